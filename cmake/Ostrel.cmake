@@ -1,0 +1,83 @@
+# Project-wide build rules: warnings, sanitizers, ccache and the one-library-per-folder helper.
+
+find_program(OSTREL_CCACHE ccache)
+if(OSTREL_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${OSTREL_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${OSTREL_CCACHE}")
+endif()
+
+# Many results are exact float32 values: no contraction into fused multiply-adds, no fast-math.
+add_compile_options(-Wall -Wextra -Wformat=2 -ffp-contract=off -fno-fast-math)
+
+if(OSTREL_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+        # Sanitized tests run much faster at -O1, and the debugger still follows them.
+        add_compile_options(-O1)
+    endif()
+endif()
+
+set_property(GLOBAL PROPERTY OSTREL_ALL_LIBRARIES "")
+
+# Target name of the library that lives in a folder: engine/foundation -> engine_foundation.
+function(ostrel_folder_target out folder)
+    string(REPLACE "/" "_" name "${folder}")
+    set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# ostrel_library([OBJECT] [RECURSE] [NAME target] [DEPENDS lib...] [SYSTEM lib...]
+#                [SOURCES glob...] [EXCLUDE regex...])
+# Makes the library of the current folder from every source file in it (or from the SOURCES globs).
+# OBJECT is for folders whose classes register themselves at start-up, so that the linker cannot
+# drop them. NAME overrides the target name for a second library in the same folder.
+function(ostrel_library)
+    cmake_parse_arguments(ARG "OBJECT;RECURSE" "NAME" "DEPENDS;SYSTEM;SOURCES;EXCLUDE" ${ARGN})
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    ostrel_folder_target(target "${folder}")
+    if(ARG_NAME)
+        set(target "${ARG_NAME}")
+    endif()
+    if(ARG_RECURSE)
+        set(glob GLOB_RECURSE)
+    else()
+        set(glob GLOB)
+    endif()
+    if(ARG_SOURCES)
+        list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+        file(${glob} sources CONFIGURE_DEPENDS ${ARG_SOURCES})
+    else()
+        file(${glob} sources CONFIGURE_DEPENDS
+             "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c"
+             "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    endif()
+    foreach(pattern IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${pattern}")
+    endforeach()
+    list(FILTER sources INCLUDE REGEX "\\.(c|cpp|h)$")
+    set(compiled ${sources})
+    list(FILTER compiled INCLUDE REGEX "\\.(c|cpp)$")
+    if(NOT compiled)
+        # Nothing to compile yet: the folder still passes on its include path and dependencies.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${target} INTERFACE ${ARG_DEPENDS} ${ARG_SYSTEM})
+    else()
+        if(ARG_OBJECT)
+            add_library(${target} OBJECT ${sources})
+        else()
+            add_library(${target} STATIC ${sources})
+        endif()
+        target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} ${ARG_SYSTEM})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY OSTREL_ALL_LIBRARIES ${target})
+    set(OSTREL_LAST_TARGET ${target} PARENT_SCOPE)
+endfunction()
+
+if(OSTREL_FUZZ)
+    # Coverage instrumentation for the engine code that the fuzz targets drive.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
