@@ -1,0 +1,327 @@
+// Text buffers of the engine strings: the shared empty texts, the small-block pools and the
+// buffer operations that the narrow and the wide string share.
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+#include "engine/foundation/String.h"
+
+namespace Ostrel::StringBuffer {
+
+constinit SEmptyText<char> g_emptyNarrowText{{-1, 0, 0, 0}, {0}};
+constinit SEmptyText<char16_t> g_emptyWideText{{-1, 0, 0, 0}, {0}};
+
+static_assert(offsetof(SEmptyText<char>, text) == sizeof(SHeader));
+static_assert(offsetof(SEmptyText<char16_t>, text) == sizeof(SHeader));
+
+namespace {
+
+constexpr int kBlocksPerSlab = 64;
+constexpr int kPoolClasses[] = {16, 32, 64};
+constexpr int kLargestPoolClass = 64;
+
+// Fixed-size blocks carved from slabs of 64. A slab starts with a link to the slab allocated
+// before it; a free block starts with a link to the next free block. Slabs are never returned:
+// strings held by objects destroyed late at exit still release their blocks into the pools, so
+// the pools live as long as the process (the slabs stay reachable from here).
+class CFixedBlockPool {
+public:
+    constexpr explicit CFixedBlockPool(size_t blockSize) : m_blockSize(blockSize) {}
+
+    void* Alloc()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_freeList == nullptr) {
+            AddSlab();
+        }
+        void* block = m_freeList;
+        m_freeList = ReadLink(block);
+        return block;
+    }
+
+    void Free(void* block) noexcept
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        WriteLink(block, m_freeList);
+        m_freeList = block;
+    }
+
+private:
+    // Blocks are only 4-byte aligned, so links are copied rather than dereferenced.
+    static void* ReadLink(const void* place) noexcept
+    {
+        void* link = nullptr;
+        std::memcpy(&link, place, sizeof(link));
+        return link;
+    }
+
+    static void WriteLink(void* place, void* link) noexcept { std::memcpy(place, &link, sizeof(link)); }
+
+    void AddSlab()
+    {
+        char* slab = static_cast<char*>(::operator new(sizeof(void*) + kBlocksPerSlab * m_blockSize));
+        WriteLink(slab, m_slabs);
+        m_slabs = slab;
+        char* firstBlock = slab + sizeof(void*);
+        // Threaded from the top so that the lowest block is taken first.
+        for (int index = kBlocksPerSlab - 1; index >= 0; --index) {
+            char* block = firstBlock + static_cast<size_t>(index) * m_blockSize;
+            WriteLink(block, m_freeList);
+            m_freeList = block;
+        }
+    }
+
+    std::mutex m_lock;
+    size_t m_blockSize;
+    void* m_slabs = nullptr;
+    void* m_freeList = nullptr;
+};
+
+static_assert(std::is_trivially_destructible_v<CFixedBlockPool>,
+              "the pools must outlive every string, so they are never destroyed");
+
+// Header, characters and terminator, raised to the next multiple of 4.
+template <typename CharT>
+constexpr size_t PoolBlockSize(int characters)
+{
+    size_t bytes = sizeof(SHeader) + (static_cast<size_t>(characters) + 1) * sizeof(CharT);
+    return (bytes + 3) & ~static_cast<size_t>(3);
+}
+
+template <typename CharT>
+struct SPools {
+    static constinit CFixedBlockPool pools[3];
+};
+
+template <typename CharT>
+constinit CFixedBlockPool SPools<CharT>::pools[3] = {
+    CFixedBlockPool(PoolBlockSize<CharT>(16)),
+    CFixedBlockPool(PoolBlockSize<CharT>(32)),
+    CFixedBlockPool(PoolBlockSize<CharT>(64)),
+};
+
+template <typename CharT>
+CFixedBlockPool& PoolOfClass(int sizeClass)
+{
+    switch (sizeClass) {
+    case 16:
+        return SPools<CharT>::pools[0];
+    case 32:
+        return SPools<CharT>::pools[1];
+    default:
+        return SPools<CharT>::pools[2];
+    }
+}
+
+bool IsPoolClass(int sizeClass)
+{
+    return std::find(std::begin(kPoolClasses), std::end(kPoolClasses), sizeClass) != std::end(kPoolClasses);
+}
+
+// A buffer of `capacity` (> 0) characters with length 0; never the shared empty text.
+template <typename CharT>
+CharT* AllocateRaw(int capacity)
+{
+    int sizeClass = capacity;
+    void* memory = nullptr;
+    if (capacity <= kLargestPoolClass) {
+        sizeClass = *std::find_if(std::begin(kPoolClasses), std::end(kPoolClasses),
+                                  [capacity](int poolClass) { return capacity <= poolClass; });
+        memory = PoolOfClass<CharT>(sizeClass).Alloc();
+    } else {
+        memory = ::operator new(sizeof(SHeader) + (static_cast<size_t>(capacity) + 1) * sizeof(CharT));
+    }
+    SHeader* header = new (memory) SHeader{{1}, 0, sizeClass, sizeClass};
+    CharT* text = reinterpret_cast<CharT*>(header + 1);
+    text[0] = 0;
+    return text;
+}
+
+template <typename CharT>
+void SetLength(CharT* text, int length)
+{
+    HeaderOf(text)->length = length;
+    text[length] = 0;
+}
+
+template <typename CharT>
+bool IsShared(const CharT* text)
+{
+    return HeaderOf(text)->refCount.load(std::memory_order_acquire) > 1;
+}
+
+// Growth for appends: the smallest power of two of at least 8 that is above the new length.
+int GrownCapacity(int length)
+{
+    if (length >= (1 << 30)) {
+        throw std::length_error("engine string too long");
+    }
+    int capacity = 8;
+    while (capacity <= length) {
+        capacity *= 2;
+    }
+    return capacity;
+}
+
+} // namespace
+
+template <typename CharT>
+CharT* Allocate(int length, int capacity)
+{
+    if (length <= 0) {
+        return EmptyText<CharT>();
+    }
+    CharT* text = AllocateRaw<CharT>(std::max(length, capacity));
+    SetLength(text, length);
+    return text;
+}
+
+template <typename CharT>
+void Free(CharT* text) noexcept
+{
+    SHeader* header = HeaderOf(text);
+    int sizeClass = header->sizeClass;
+    header->~SHeader();
+    if (IsPoolClass(sizeClass)) {
+        PoolOfClass<CharT>(sizeClass).Free(header);
+    } else {
+        ::operator delete(header);
+    }
+}
+
+template <typename CharT>
+CharT* Duplicate(const CharT* chars, int count)
+{
+    CharT* text = Allocate<CharT>(count);
+    if (count > 0) {
+        std::memcpy(text, chars, static_cast<size_t>(count) * sizeof(CharT));
+    }
+    return text;
+}
+
+template <typename CharT>
+void AssignShared(CharT*& text, CharT* source)
+{
+    if (text == source) {
+        return;
+    }
+    if (HeaderOf(source)->refCount.load(std::memory_order_relaxed) < 0) {
+        AssignChars(text, source, HeaderOf(source)->length);
+        return;
+    }
+    HeaderOf(source)->refCount.fetch_add(1, std::memory_order_relaxed);
+    Release(text);
+    text = source;
+}
+
+template <typename CharT>
+void AssignChars(CharT*& text, const CharT* chars, int count)
+{
+    count = std::max(count, 0);
+    if (IsShared(text) || HeaderOf(text)->capacity < count) {
+        // The old buffer goes only after the copy: `chars` may point into it.
+        CharT* fresh = Duplicate(chars, count);
+        Release(text);
+        text = fresh;
+        return;
+    }
+    if (text == EmptyText<CharT>()) {
+        return;
+    }
+    if (count > 0) {
+        std::memmove(text, chars, static_cast<size_t>(count) * sizeof(CharT));
+    }
+    SetLength(text, count);
+}
+
+template <typename CharT>
+void AssignFromBuffer(CharT*& text, const CharT* buffer, int count)
+{
+    int length = 0;
+    if (buffer != nullptr) {
+        while (length < count && buffer[length] != 0) {
+            ++length;
+        }
+    }
+    CharT* fresh = Duplicate(buffer, length);
+    Release(text);
+    text = fresh;
+}
+
+template <typename CharT>
+void AppendChars(CharT*& text, const CharT* chars, int count)
+{
+    if (count <= 0) {
+        return;
+    }
+    SHeader* header = HeaderOf(text);
+    int oldLength = header->length;
+    if (count > INT_MAX - oldLength) {
+        throw std::length_error("engine string too long");
+    }
+    int newLength = oldLength + count;
+    if (!IsShared(text) && header->capacity >= newLength) {
+        std::memmove(text + oldLength, chars, static_cast<size_t>(count) * sizeof(CharT));
+        SetLength(text, newLength);
+        return;
+    }
+    CharT* fresh = Allocate<CharT>(newLength, GrownCapacity(newLength));
+    std::memcpy(fresh, text, static_cast<size_t>(oldLength) * sizeof(CharT));
+    std::memcpy(fresh + oldLength, chars, static_cast<size_t>(count) * sizeof(CharT));
+    Release(text);
+    text = fresh;
+}
+
+template <typename CharT>
+void MakeUnique(CharT*& text)
+{
+    if (!IsShared(text)) {
+        return;
+    }
+    CharT* fresh = Duplicate(text, HeaderOf(text)->length);
+    Release(text);
+    text = fresh;
+}
+
+template <typename CharT>
+CharT* Substring(CharT* text, int start, int count)
+{
+    int length = HeaderOf(text)->length;
+    start = std::clamp(start, 0, length);
+    int available = length - start;
+    if (count < 0 || count > available) {
+        count = available;
+    }
+    if (count == 0) {
+        return EmptyText<CharT>();
+    }
+    if (count == length) {
+        return Share(text);
+    }
+    CharT* piece = EmptyText<CharT>();
+    AssignFromBuffer(piece, text + start, count);
+    return piece;
+}
+
+#define OSTREL_INSTANTIATE_STRING_BUFFER(CharT)                                  \
+    template CharT* Allocate<CharT>(int, int);                                  \
+    template void Free<CharT>(CharT*) noexcept;                                 \
+    template CharT* Duplicate<CharT>(const CharT*, int);                        \
+    template void AssignShared<CharT>(CharT*&, CharT*);                         \
+    template void AssignChars<CharT>(CharT*&, const CharT*, int);               \
+    template void AssignFromBuffer<CharT>(CharT*&, const CharT*, int);          \
+    template void AppendChars<CharT>(CharT*&, const CharT*, int);               \
+    template void MakeUnique<CharT>(CharT*&);                                   \
+    template CharT* Substring<CharT>(CharT*, int, int);
+
+OSTREL_INSTANTIATE_STRING_BUFFER(char)
+OSTREL_INSTANTIATE_STRING_BUFFER(char16_t)
+
+#undef OSTREL_INSTANTIATE_STRING_BUFFER
+
+} // namespace Ostrel::StringBuffer
