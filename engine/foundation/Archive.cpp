@@ -1,0 +1,302 @@
+#include "engine/foundation/Archive.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/PackTables.h"
+
+namespace Ostrel {
+
+// Fields are stored as they lie in memory, and the stored formats are little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr int SUBSTITUTION_BLOCK_SIZE = 1024;
+constexpr uint8_t LONG_STRING_MARK = 0xFF;
+constexpr int MAX_SHORT_STRING_LENGTH = 254;
+constexpr int MAX_MEDIUM_STRING_LENGTH = 0xFFFD;
+constexpr uint16_t LONG_LENGTH_MARK = 0xFFFF;
+
+[[noreturn]] void ThrowShortRead(int64_t count, int64_t read)
+{
+    ThrowException("Serialization ERROR: Cannot write %lld bytes, %lld readed", static_cast<long long>(count),
+                   static_cast<long long>(read));
+}
+
+} // namespace
+
+void CFileChunk::Check(CArchive& archive) const
+{
+    if (archive.GetStream().Tell() != GetEnd()) {
+        ThrowException("FileChunk::Check : ERROR");
+    }
+}
+
+void CArchive::Write(const void* bytes, int count)
+{
+    if (count <= 0) {
+        if (count < 0) {
+            ThrowException("Serialization ERROR: Cannot write %d bytes, %d writed", count, 0);
+        }
+        return;
+    }
+    int written = 0;
+    if (!m_substituteBytes) {
+        written = std::max(m_stream.Write(bytes, count), 0);
+    } else {
+        const auto* source = static_cast<const uint8_t*>(bytes);
+        uint8_t block[SUBSTITUTION_BLOCK_SIZE];
+        while (written < count) {
+            const int length = std::min(count - written, SUBSTITUTION_BLOCK_SIZE);
+            for (int i = 0; i < length; ++i) {
+                block[i] = PackTables::SUBSTITUTE[source[written + i]];
+            }
+            const int done = m_stream.Write(block, length);
+            if (done > 0) {
+                written += done;
+            }
+            if (done < length) {
+                break;
+            }
+        }
+    }
+    if (written < count) {
+        ThrowException("Serialization ERROR: Cannot write %d bytes, %d writed", count, written);
+    }
+}
+
+void CArchive::Read(void* bytes, int count)
+{
+    if (count <= 0) {
+        if (count < 0) {
+            ThrowShortRead(count, 0);
+        }
+        return;
+    }
+    auto* target = static_cast<uint8_t*>(bytes);
+    int read = 0;
+    while (read < count) {
+        const int done = m_stream.Read(target + read, count - read);
+        if (done <= 0) {
+            break;
+        }
+        read += done;
+    }
+    if (read < count) {
+        ThrowShortRead(count, read);
+    }
+    if (m_substituteBytes) {
+        for (int i = 0; i < count; ++i) {
+            target[i] = PackTables::RESTORE[target[i]];
+        }
+    }
+}
+
+void CArchive::SerializeInt(int32_t& value)
+{
+    if (m_writing) {
+        Write(&value, sizeof(value));
+    } else {
+        Read(&value, sizeof(value));
+    }
+}
+
+int32_t CArchive::SerializeIntValue(int32_t value)
+{
+    SerializeInt(value);
+    return value;
+}
+
+uint32_t CArchive::ReadUInt32()
+{
+    uint32_t value = 0;
+    Read(&value, sizeof(value));
+    return value;
+}
+
+void CArchive::ReadBool(bool& value)
+{
+    uint8_t byte = 0;
+    Read(&byte, 1);
+    value = byte != 0;
+}
+
+void CArchive::WriteString(const CString& text)
+{
+    const int length = text.GetLength();
+    if (length <= MAX_SHORT_STRING_LENGTH) {
+        const auto shortLength = static_cast<uint8_t>(length);
+        Write(&shortLength, 1);
+    } else {
+        Write(&LONG_STRING_MARK, 1);
+        if (length <= MAX_MEDIUM_STRING_LENGTH) {
+            const auto mediumLength = static_cast<uint16_t>(length);
+            Write(&mediumLength, 2);
+        } else {
+            Write(&LONG_LENGTH_MARK, 2);
+            const int32_t longLength = length;
+            Write(&longLength, 4);
+        }
+    }
+    Write(text.c_str(), length);
+}
+
+void CArchive::WriteText(const char* text)
+{
+    WriteString(CString(text));
+}
+
+void CArchive::ReadString(CString& text)
+{
+    uint8_t shortLength = 0;
+    Read(&shortLength, 1);
+    int64_t length = shortLength;
+    if (shortLength == LONG_STRING_MARK) {
+        uint16_t mediumLength = 0;
+        Read(&mediumLength, 2);
+        length = mediumLength;
+        if (mediumLength > MAX_MEDIUM_STRING_LENGTH) {
+            uint32_t longLength = 0;
+            Read(&longLength, 4);
+            length = longLength;
+        }
+    }
+    if (length == 0) {
+        text = CString();
+        return;
+    }
+    // The length comes from the file: a damaged one must not allocate more than the file holds.
+    if (length > MAX_SHORT_STRING_LENGTH) {
+        const int64_t left = GetBytesLeft();
+        if (length > left) {
+            ThrowShortRead(length, left);
+        }
+    }
+    std::vector<char> bytes(static_cast<size_t>(length));
+    Read(bytes.data(), static_cast<int>(length));
+    text.Assign(bytes.data(), static_cast<int>(length));
+}
+
+bool CArchive::SerializeEnumByName(int32_t& value, std::span<const SEnumName> names)
+{
+    if (m_writing) {
+        for (const SEnumName& name : names) {
+            if (name.value == value) {
+                WriteText(name.name);
+                return true;
+            }
+        }
+        WriteString(CString());
+        return true;
+    }
+    CString text;
+    ReadString(text);
+    for (const SEnumName& name : names) {
+        if (std::strcmp(name.name, text.c_str()) == 0) {
+            value = name.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CArchive::WriteChunkHeader(const CFileChunk& chunk)
+{
+    m_stream.SetOpenChunkCount(m_stream.GetOpenChunkCount() + 1);
+    const int32_t header[3] = {chunk.m_id, chunk.m_version, chunk.m_size};
+    Write(header, sizeof(header));
+}
+
+void CArchive::BeginChunk(const CFileChunk& chunk)
+{
+    if (!m_writing) {
+        ThrowException("Archive::FAILED : File must be opened for writing");
+    }
+    WriteChunkHeader(chunk);
+    m_openChunks.push_back(m_stream.Tell());
+}
+
+void CArchive::EndChunk()
+{
+    if (!m_writing) {
+        ThrowException("Archive::FAILED : File must be opened for writing");
+    }
+    if (m_openChunks.empty()) {
+        ThrowException("FAILED : No opened chunks in stack");
+    }
+    const int end = m_stream.Tell();
+    const int32_t dataPosition = m_openChunks.back();
+    m_openChunks.pop_back();
+    m_stream.Seek(dataPosition - 4, SEEK_ORIGIN_BEGIN);
+    const int32_t size = end - dataPosition;
+    Write(&size, sizeof(size));
+    m_stream.Seek(end, SEEK_ORIGIN_BEGIN);
+    const int32_t openChunks = m_stream.GetOpenChunkCount() - 1;
+    m_stream.SetOpenChunkCount(openChunks);
+    if (openChunks < 0) {
+        ThrowException("Number of File Chunks FAILED!");
+    }
+}
+
+bool CArchive::ReadChunkHeader(CFileChunk& chunk, int32_t expectedId)
+{
+    if (GetBytesLeft() < CFileChunk::HEADER_SIZE) {
+        return false;
+    }
+    const int start = m_stream.Tell();
+    int32_t header[3] = {};
+    Read(header, sizeof(header));
+    chunk.m_id = header[0];
+    chunk.m_version = header[1];
+    chunk.m_size = header[2];
+    chunk.m_start = start;
+    return expectedId == 0 || expectedId == chunk.m_id;
+}
+
+int64_t CArchive::GetBytesLeft()
+{
+    const int64_t left = int64_t{m_stream.GetSize()} - m_stream.Tell();
+    return left > 0 ? left : 0;
+}
+
+CFileChunkEx::CFileChunkEx(CArchive& archive, int32_t id, int32_t version)
+    : CFileChunk(id, version), m_archive(archive), m_uncaughtExceptions(std::uncaught_exceptions())
+{
+    if (archive.IsWriting()) {
+        archive.BeginChunk(*this);
+        return;
+    }
+    if (!archive.ReadChunkHeader(*this, 0)) {
+        return;
+    }
+    if (GetId() != id) {
+        ThrowException("Wrong Chunk ID. Expected '%i', Receive: '%i'", id, GetId());
+    }
+    // Readers may skip a chunk by its size: one that cannot fit the stream is a damaged file.
+    if (GetSize() < 0 || GetSize() > archive.GetBytesLeft()) {
+        ThrowException("FileChunk::Check : ERROR");
+    }
+}
+
+CFileChunkEx::~CFileChunkEx() noexcept(false)
+{
+    if (!m_archive.IsWriting()) {
+        return;
+    }
+    if (std::uncaught_exceptions() <= m_uncaughtExceptions) {
+        m_archive.EndChunk();
+        return;
+    }
+    // Already unwinding: the output is incomplete anyway, and a second exception would end the
+    // program.
+    try {
+        m_archive.EndChunk();
+    } catch (const CException&) {
+    }
+}
+
+} // namespace Ostrel

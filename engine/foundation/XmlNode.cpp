@@ -1,0 +1,244 @@
+#include "engine/foundation/XmlNode.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "engine/foundation/Exception.h"
+#include "engine/reflection/TextScan.h"
+
+namespace Ostrel {
+
+namespace {
+
+// A number read from the start of a text by the C library, and whether it used the whole text.
+template <typename Number>
+struct SPrefixNumber {
+    Number value = 0;
+    bool fits = false;
+    bool whole = false;
+};
+
+// strtol returns a long, which is 64-bit here: values beyond 32 bits must not be cut silently.
+SPrefixNumber<int> ReadIntPrefix(const char* text)
+{
+    SPrefixNumber<int> result;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    result.fits = errno != ERANGE && number >= INT_MIN && number <= INT_MAX;
+    result.value = result.fits ? static_cast<int>(number) : 0;
+    result.whole = end != text && *end == '\0';
+    return result;
+}
+
+// A finite double beyond the float range has no float value; infinities stay infinities.
+SPrefixNumber<float> ReadFloatPrefix(const char* text)
+{
+    SPrefixNumber<float> result;
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    result.fits = !std::isfinite(number) || std::fabs(number) <= FLT_MAX;
+    result.value = result.fits ? static_cast<float>(number) : 0.0f;
+    result.whole = end != text && *end == '\0';
+    return result;
+}
+
+} // namespace
+
+int CXMLAttr::GetIntValue() const
+{
+    const SPrefixNumber<int> number = ReadIntPrefix(value.c_str());
+    if (value.IsEmpty() || !number.whole || !number.fits) {
+        ThrowException("CXMLAttr : GetIntValue() : FAILED : Can't parse '%s' as int value",
+                       value.c_str());
+    }
+    return number.value;
+}
+
+float CXMLAttr::GetFloatValue() const
+{
+    const SPrefixNumber<float> number = ReadFloatPrefix(value.c_str());
+    if (value.IsEmpty() || !number.whole || !number.fits) {
+        ThrowException("CXMLAttr : GetFloatValue() : FAILED : Can't parse '%s' as float value",
+                       value.c_str());
+    }
+    return number.value;
+}
+
+bool CXMLAttr::ParseBool(bool& result) const
+{
+    static const char* const trueWords[] = {"true", "1", "on", "yes"};
+    static const char* const falseWords[] = {"false", "0", "off", "no"};
+    result = false;
+    for (const char* word : trueWords) {
+        if (strcasecmp(value.c_str(), word) == 0) {
+            result = true;
+            return true;
+        }
+    }
+    for (const char* word : falseWords) {
+        if (strcasecmp(value.c_str(), word) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CXMLAttr::GetIntPair(int& first, int& second) const
+{
+    int position = 0;
+    const bool firstRead = ParseInt(value, position, first);
+    const int comma = value.Find(',', position);
+    if (comma < 0) {
+        return false;
+    }
+    position = comma + 1;
+    const bool secondRead = ParseInt(value, position, second);
+    return firstRead && secondRead;
+}
+
+bool CXMLAttr::GetFloatPair(float& first, float& second) const
+{
+    std::vector<CString> pieces;
+    SplitString(value, ',', pieces);
+    if (pieces.size() < 2) {
+        return false;
+    }
+    int position = 0;
+    const bool firstRead = ParseFloat(pieces[0], position, first);
+    position = 0;
+    const bool secondRead = ParseFloat(pieces[1], position, second);
+    return firstRead && secondRead;
+}
+
+int CXMLAttrList::FindIndex(const char* name) const
+{
+    for (size_t index = 0; index < m_attributes.size(); ++index) {
+        if (std::strcmp(m_attributes[index].name.c_str(), name) == 0) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+int CXMLAttrList::GetIndex(const char* name) const
+{
+    const int index = FindIndex(name);
+    if (index < 0) {
+        ThrowException("CXMLAttrList : FAILED : Can't find attribute '%s'", name);
+    }
+    return index;
+}
+
+CString CXMLAttrList::GetValue(const char* name) const
+{
+    const int index = FindIndex(name);
+    return index < 0 ? CString() : m_attributes[static_cast<size_t>(index)].value;
+}
+
+bool CXMLAttrList::GetBoolValue(const char* name) const
+{
+    const CXMLAttr& attribute = m_attributes[static_cast<size_t>(GetIndex(name))];
+    bool result = false;
+    if (!attribute.ParseBool(result)) {
+        ThrowException("CXMLAttr : GetBoolValue() : FAILED : Can't parse '%s' as bool value",
+                       attribute.value.c_str());
+    }
+    return result;
+}
+
+const CXMLAttr* CXMLAttrList::FindNonEmpty(const char* name) const
+{
+    const int index = FindIndex(name);
+    if (index < 0 || m_attributes[static_cast<size_t>(index)].value.IsEmpty()) {
+        return nullptr;
+    }
+    return &m_attributes[static_cast<size_t>(index)];
+}
+
+bool CXMLAttrList::TryGetInt(const char* name, int& value) const
+{
+    const CXMLAttr* attribute = FindNonEmpty(name);
+    if (attribute == nullptr) {
+        return false;
+    }
+    const SPrefixNumber<int> number = ReadIntPrefix(attribute->value.c_str());
+    if (!number.fits) {
+        return false;
+    }
+    value = number.value;
+    return number.whole;
+}
+
+bool CXMLAttrList::TryGetFloat(const char* name, float& value) const
+{
+    const CXMLAttr* attribute = FindNonEmpty(name);
+    if (attribute == nullptr) {
+        return false;
+    }
+    const SPrefixNumber<float> number = ReadFloatPrefix(attribute->value.c_str());
+    if (!number.fits) {
+        return false;
+    }
+    value = number.value;
+    return number.whole;
+}
+
+bool CXMLAttrList::TryGetIntPair(const char* name, int& first, int& second) const
+{
+    const CXMLAttr* attribute = FindNonEmpty(name);
+    return attribute != nullptr && attribute->GetIntPair(first, second);
+}
+
+bool CXMLAttrList::TryGetFloatPair(const char* name, float& first, float& second) const
+{
+    const CXMLAttr* attribute = FindNonEmpty(name);
+    return attribute != nullptr && attribute->GetFloatPair(first, second);
+}
+
+CXMLNode::~CXMLNode()
+{
+    // Detach every descendant into a work list first: the nodes then die with empty child lists.
+    std::vector<std::unique_ptr<CXMLNode>> pending = std::move(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<CXMLNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (std::unique_ptr<CXMLNode>& child : node->m_children) {
+            pending.push_back(std::move(child));
+        }
+        node->m_children.clear();
+    }
+}
+
+CXMLNode* CXMLNode::FindChild(const char* name, const CXMLNode* after) const
+{
+    size_t start = 0;
+    if (after != nullptr) {
+        for (size_t index = 0; index < m_children.size(); ++index) {
+            if (m_children[index].get() == after) {
+                start = index + 1;
+                break;
+            }
+        }
+    }
+    for (size_t index = start; index < m_children.size(); ++index) {
+        if (m_children[index]->m_name == name) {
+            return m_children[index].get();
+        }
+    }
+    return nullptr;
+}
+
+CXMLNode& CXMLNode::AddChild()
+{
+    m_children.push_back(std::make_unique<CXMLNode>());
+    m_children.back()->m_parent = this;
+    return *m_children.back();
+}
+
+} // namespace Ostrel

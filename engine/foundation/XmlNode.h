@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/String.h"
+
+// The tree that CXMLFile builds from an XML file: elements with their attributes in document
+// order, their character data and their child elements. Readers walk it with typed attribute
+// getters that throw CException with precise messages.
+namespace Ostrel {
+
+// One attribute, exactly as the parser delivered it.
+class CXMLAttr {
+public:
+    CXMLAttr() = default;
+    CXMLAttr(const CString& attributeName, const CString& attributeValue)
+        : name(attributeName), value(attributeValue)
+    {
+    }
+
+    // The whole value as a base-10 integer (leading blanks and a sign allowed). Throws CException
+    // "CXMLAttr : GetIntValue() : FAILED : Can't parse '%s' as int value" for an empty value, text
+    // after the number or a number outside the 32-bit range.
+    int GetIntValue() const;
+    // The whole value as a decimal floating-point number. Throws CException
+    // "CXMLAttr : GetFloatValue() : FAILED : Can't parse '%s' as float value" for an empty value,
+    // text after the number or a finite number outside the float range.
+    float GetFloatValue() const;
+    // Recognises "true", "1", "on", "yes" (true) and "false", "0", "off", "no" (false) in any
+    // letter case. Returns whether the value was recognised; `result` is false when it was not.
+    bool ParseBool(bool& result) const;
+    // Two integers separated by a comma ("1024, 768"). False unless both have digits.
+    bool GetIntPair(int& first, int& second) const;
+    // The first two comma-separated pieces as numbers ("0.5,,0.25"); empty pieces are dropped.
+    // False unless both have digits.
+    bool GetFloatPair(float& first, float& second) const;
+
+    CString name;
+    CString value;
+};
+
+// The attributes of one element, in document order.
+class CXMLAttrList {
+public:
+    // Index of the first attribute with exactly this name, or -1.
+    int FindIndex(const char* name) const;
+    // Index of the attribute; throws CException "CXMLAttrList : FAILED : Can't find attribute '%s'"
+    // when it is absent.
+    int GetIndex(const char* name) const;
+    // The value, or the empty text when the attribute is absent.
+    CString GetValue(const char* name) const;
+    // The attribute must exist (GetIndex) and hold a recognised boolean, else CException
+    // "CXMLAttr : GetBoolValue() : FAILED : Can't parse '%s' as bool value".
+    bool GetBoolValue(const char* name) const;
+
+    // The Try readers leave the output untouched and return false when the attribute is missing
+    // or empty. TryGetInt and TryGetFloat store what a strtol or strtod prefix gave (when the
+    // number fits) and return whether the whole text was used; the pair readers return what
+    // GetIntPair and GetFloatPair return.
+    bool TryGetInt(const char* name, int& value) const;
+    bool TryGetFloat(const char* name, float& value) const;
+    bool TryGetIntPair(const char* name, int& first, int& second) const;
+    bool TryGetFloatPair(const char* name, float& first, float& second) const;
+
+    void Add(const CString& name, const CString& value) { m_attributes.emplace_back(name, value); }
+
+    const CXMLAttr& operator[](size_t index) const { return m_attributes[index]; }
+    size_t GetCount() const noexcept { return m_attributes.size(); }
+    bool IsEmpty() const noexcept { return m_attributes.empty(); }
+    std::vector<CXMLAttr>::const_iterator begin() const noexcept { return m_attributes.begin(); }
+    std::vector<CXMLAttr>::const_iterator end() const noexcept { return m_attributes.end(); }
+
+private:
+    // The attribute's value when present and not empty.
+    const CXMLAttr* FindNonEmpty(const char* name) const;
+
+    std::vector<CXMLAttr> m_attributes;
+};
+
+// One element. Owns its children; destroying a node destroys its whole subtree without
+// recursion, so that deeply nested files cannot exhaust the stack.
+class CXMLNode {
+public:
+    CXMLNode() = default;
+    ~CXMLNode();
+    CXMLNode(const CXMLNode&) = delete;
+    CXMLNode& operator=(const CXMLNode&) = delete;
+
+    // The first child named `name` after the child `after` (from the first child when `after` is
+    // null or not a child of this node), or null. A null name matches only a child without a name.
+    CXMLNode* FindChild(const char* name, const CXMLNode* after = nullptr) const;
+
+    // Appends a new child and returns it.
+    CXMLNode& AddChild();
+
+    const CString& GetName() const noexcept { return m_name; }
+    void SetName(const CString& name) { m_name = name; }
+    // All character data directly inside the element, concatenated, white space included.
+    const CString& GetText() const noexcept { return m_text; }
+    void AppendText(const char* text, int length) { m_text.Append(text, length); }
+    const CXMLAttrList& GetAttributes() const noexcept { return m_attributes; }
+    CXMLAttrList& GetAttributes() noexcept { return m_attributes; }
+    const std::vector<std::unique_ptr<CXMLNode>>& GetChildren() const noexcept { return m_children; }
+    CXMLNode* GetParent() const noexcept { return m_parent; }
+
+    // Position of the start tag: line from 1, column from 0; -1 when not known.
+    int GetLine() const noexcept { return m_line; }
+    int GetColumn() const noexcept { return m_column; }
+    void SetPosition(int line, int column) noexcept
+    {
+        m_line = line;
+        m_column = column;
+    }
+
+private:
+    std::vector<std::unique_ptr<CXMLNode>> m_children;
+    CXMLNode* m_parent = nullptr;
+    CXMLAttrList m_attributes;
+    CString m_name;
+    CString m_text;
+    int m_line = -1;
+    int m_column = -1;
+};
+
+} // namespace Ostrel

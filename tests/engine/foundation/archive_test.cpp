@@ -1,0 +1,288 @@
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/foundation/PackTables.h"
+#include "file_test_support.h"
+#include "fuzz/chunk_entry.h"
+
+namespace Ostrel {
+namespace {
+
+std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const CException& exception) {
+        return exception.GetMessage().c_str();
+    }
+    return "(no exception)";
+}
+
+std::vector<uint8_t> Contents(CMemoryFile& file)
+{
+    return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
+}
+
+// A reading archive over a copy of some bytes.
+class CReader {
+public:
+    explicit CReader(std::vector<uint8_t> bytes, bool substitute = false)
+        : m_bytes(std::move(bytes)), m_file(m_bytes.data(), static_cast<int>(m_bytes.size())),
+          m_archive(m_file, false, substitute)
+    {
+    }
+    CArchive& operator*() { return m_archive; }
+    CArchive* operator->() { return &m_archive; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    CMemoryFile m_file;
+    CArchive m_archive;
+};
+
+TEST(ArchiveStringTest, LengthsUseOneThreeOrSevenBytes)
+{
+    struct SCase {
+        int length;
+        std::vector<uint8_t> prefix;
+    };
+    const SCase cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {0xFFFD, {0xFF, 0xFD, 0xFF}},
+        {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+        {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+    };
+    for (const SCase& test : cases) {
+        std::string text(static_cast<size_t>(test.length), 'q');
+        if (test.length > 0) {
+            text[0] = 'A';
+        }
+        CMemoryFile file;
+        CArchive writer(file, true);
+        writer.WriteText(text.c_str());
+        const std::vector<uint8_t> bytes = Contents(file);
+        ASSERT_EQ(bytes.size(), test.prefix.size() + text.size()) << test.length;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(test.prefix.size())), test.prefix)
+            << test.length;
+
+        CReader reader(bytes);
+        CString read("not empty");
+        reader->ReadString(read);
+        EXPECT_EQ(std::string(read.c_str(), static_cast<size_t>(read.GetLength())), text) << test.length;
+    }
+}
+
+TEST(ArchiveStringTest, LengthsBeyondTheStreamThrowInsteadOfAllocating)
+{
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a'},
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a'},
+        {0xFF, 0x00, 0x10, 'a', 'b'},
+        {0x05, 'a', 'b'},
+        {0xFF, 0x00},
+    };
+    for (const std::vector<uint8_t>& bytes : damaged) {
+        CReader reader(bytes);
+        CString text;
+        EXPECT_NE(MessageOf([&] { reader->ReadString(text); }).find("Serialization ERROR: Cannot write"),
+                  std::string::npos);
+        EXPECT_TRUE(text.IsEmpty());
+    }
+}
+
+TEST(ArchiveChunkTest, NestedChunksGetSizesCoveringTheirContents)
+{
+    CMemoryFile file;
+    CArchive writer(file, true);
+    {
+        CFileChunkEx outer(writer, 0x4E454353, 3);
+        EXPECT_EQ(file.GetOpenChunkCount(), 1);
+        for (int32_t value : {11, 22}) {
+            CFileChunkEx inner(writer, 0x10, 1);
+            writer.SerializeInt(value);
+            EXPECT_EQ(file.GetOpenChunkCount(), 2);
+        }
+    }
+    EXPECT_EQ(file.GetOpenChunkCount(), 0);
+    const std::vector<uint8_t> bytes = Contents(file);
+    ASSERT_EQ(bytes.size(), 12u + 2 * 16u);
+    int32_t header[3];
+    std::memcpy(header, bytes.data(), sizeof(header));
+    EXPECT_EQ(header[0], 0x4E454353);
+    EXPECT_EQ(header[1], 3);
+    EXPECT_EQ(header[2], 32);
+
+    CReader reader(bytes);
+    CFileChunkEx outer(*reader, 0x4E454353, 3);
+    EXPECT_EQ(outer.GetVersion(), 3);
+    EXPECT_EQ(outer.GetStart(), 0);
+    for (int32_t expected : {11, 22}) {
+        CFileChunkEx inner(*reader, 0x10, 1);
+        EXPECT_EQ(reader->SerializeIntValue(0), expected);
+        inner.Check();
+    }
+    outer.Check();
+}
+
+TEST(ArchiveChunkTest, ReadingChecksIdsAndByteCounts)
+{
+    CMemoryFile file;
+    CArchive writer(file, true);
+    {
+        CFileChunkEx chunk(writer, 2, 0);
+        writer.SerializeIntValue(5);
+        writer.SerializeIntValue(6);
+    }
+    const std::vector<uint8_t> bytes = Contents(file);
+
+    CReader wrongId(bytes);
+    EXPECT_EQ(MessageOf([&] { CFileChunkEx chunk(*wrongId, 1, 0); }), "Wrong Chunk ID. Expected '1', Receive: '2'");
+    CReader expected(bytes);
+    CFileChunk header;
+    EXPECT_FALSE(expected->ReadChunkHeader(header, 1));
+    EXPECT_EQ(header.GetId(), 2);
+
+    CReader partly(bytes);
+    CFileChunkEx chunk(*partly, 2, 0);
+    partly->ReadUInt32();
+    EXPECT_EQ(MessageOf([&] { chunk.Check(); }), "FileChunk::Check : ERROR") << "4 bytes left unread";
+}
+
+TEST(ArchiveChunkTest, TheEndOfTheStreamAndShortReads)
+{
+    CReader reader({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    CFileChunk chunk(7, 1);
+    EXPECT_FALSE(reader->ReadChunkHeader(chunk, 0));
+    EXPECT_EQ(chunk.GetId(), 7);
+    EXPECT_EQ(chunk.GetStart(), -1);
+    CFileChunkEx scoped(*reader, 9, 0);
+    EXPECT_EQ(scoped.GetId(), 9) << "fewer than 12 bytes: no header, no exception";
+    reader->GetStream().Seek(9, SEEK_ORIGIN_BEGIN);
+    EXPECT_EQ(MessageOf([&] { reader->ReadUInt32(); }), "Serialization ERROR: Cannot write 4 bytes, 2 readed");
+    bool flag = false;
+    EXPECT_EQ(MessageOf([&] { reader->ReadBool(flag); }), "Serialization ERROR: Cannot write 1 bytes, 0 readed");
+}
+
+TEST(ArchiveChunkTest, ChunkSizesThatCannotFitAreRefused)
+{
+    for (int32_t size : {-1, 5, 0x7FFFFFFF}) {
+        std::vector<uint8_t> bytes(16, 0);
+        const int32_t header[3] = {4, 0, size};
+        std::memcpy(bytes.data(), header, sizeof(header));
+        CReader reader(bytes);
+        EXPECT_EQ(MessageOf([&] { CFileChunkEx chunk(*reader, 4, 0); }), "FileChunk::Check : ERROR") << size;
+        CReader probe(bytes);
+        CFileChunk chunk;
+        EXPECT_TRUE(probe->ReadChunkHeader(chunk, 4));
+        EXPECT_EQ(MessageOf([&] { chunk.Check(*probe); }), "FileChunk::Check : ERROR") << size;
+    }
+}
+
+TEST(ArchiveChunkTest, MisuseThrows)
+{
+    CReader reader({});
+    EXPECT_EQ(MessageOf([&] { reader->BeginChunk(CFileChunk(1)); }), "Archive::FAILED : File must be opened for writing");
+    EXPECT_EQ(MessageOf([&] { reader->EndChunk(); }), "Archive::FAILED : File must be opened for writing");
+
+    CMemoryFile file;
+    CArchive writer(file, true);
+    EXPECT_EQ(MessageOf([&] { writer.EndChunk(); }), "FAILED : No opened chunks in stack");
+    writer.BeginChunk(CFileChunk(1));
+    file.SetOpenChunkCount(0);
+    EXPECT_EQ(MessageOf([&] { writer.EndChunk(); }), "Number of File Chunks FAILED!");
+
+    char target[6] = {};
+    CMemoryFile readOnly(target, 6);
+    CArchive failing(readOnly, true);
+    EXPECT_EQ(MessageOf([&] { failing.SerializeIntValue(1); }), "Serialization ERROR: Cannot write 4 bytes, 0 writed");
+}
+
+TEST(ArchiveChunkTest, AnExceptionInsideAScopedChunkLeavesTheProgramRunning)
+{
+    char target[14] = {};
+    CMemoryFile small(target, 14);
+    CMemoryFile file;
+    CArchive writer(file, true);
+    CArchive failing(small, true);
+    EXPECT_EQ(MessageOf([&] {
+                  CFileChunkEx chunk(writer, 1, 0);
+                  failing.SerializeIntValue(1);
+              }),
+              "Serialization ERROR: Cannot write 4 bytes, 0 writed");
+    EXPECT_EQ(file.GetOpenChunkCount(), 0);
+}
+
+TEST(ArchiveFieldTest, BoolsEnumsAndSubstitutedBytes)
+{
+    const SEnumName kinds[] = {{"None", 0}, {"Farm", 1}, {"Market", 2}};
+    CMemoryFile plain;
+    CMemoryFile substituted;
+    for (CMemoryFile* file : {&plain, &substituted}) {
+        CArchive writer(*file, true, file == &substituted);
+        int32_t farm = 1;
+        int32_t unnamed = 9;
+        EXPECT_TRUE(writer.SerializeEnumByName(farm, kinds));
+        EXPECT_TRUE(writer.SerializeEnumByName(unnamed, kinds));
+        writer.WriteText("Harbour");
+        const uint8_t seven = 7;
+        writer.Write(&seven, 1);
+    }
+    const std::vector<uint8_t> plainBytes = Contents(plain);
+    std::vector<uint8_t> expected = plainBytes;
+    for (uint8_t& byte : expected) {
+        byte = PackTables::SUBSTITUTE[byte];
+    }
+    EXPECT_EQ(Contents(substituted), expected);
+    EXPECT_EQ(plainBytes[5], 0) << "a value without a name is written as the empty string";
+
+    for (bool substitute : {false, true}) {
+        CReader reader(substitute ? expected : plainBytes, substitute);
+        int32_t kind = 0;
+        EXPECT_TRUE(reader->SerializeEnumByName(kind, kinds));
+        EXPECT_EQ(kind, 1);
+        kind = 2;
+        EXPECT_FALSE(reader->SerializeEnumByName(kind, kinds)) << "the empty name is unknown";
+        EXPECT_FALSE(reader->SerializeEnumByName(kind, kinds)) << "so is Harbour";
+        EXPECT_EQ(kind, 2);
+        bool flag = false;
+        reader->ReadBool(flag);
+        EXPECT_TRUE(flag) << "any non-zero byte reads as true";
+    }
+}
+
+TEST(ChunkFuzzCorpusTest, SeedsReplayThroughTheFuzzEntry)
+{
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/chunk")) {
+        const std::string bytes = OstrelTest::ReadText(entry.path());
+        OstrelFuzz::RunChunkFuzzInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
+
+    const std::string bytes = OstrelTest::ReadText(OSTREL_SOURCE_DIR "/fuzz/corpus/chunk/sample.bin");
+    CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+    CArchive reader(file, false);
+    OstrelFuzz::SChunkSample sample;
+    OstrelFuzz::SerializeSample(reader, sample);
+    EXPECT_EQ(sample.count, 7);
+    EXPECT_EQ(sample.name, "nnnnn");
+    EXPECT_EQ(sample.kind, 2);
+    ASSERT_EQ(sample.timers.size(), 2u);
+    EXPECT_FLOAT_EQ(sample.timers[0].time, 1.0f);
+    ASSERT_EQ(sample.labels.size(), 2u);
+    EXPECT_EQ(sample.labels[1], "label 1");
+}
+
+} // namespace
+} // namespace Ostrel
