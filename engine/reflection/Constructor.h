@@ -1,0 +1,81 @@
+#pragma once
+
+// Constructor records: default and one-argument constructors of values and heap objects, and the
+// constructors of null pointers that every pointer record carries.
+
+#include "engine/reflection/InstanceBox.h"
+#include "engine/reflection/Member.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/ReflectionException.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace Ostrel::Reflection {
+
+// T's default value in a new value box.
+template <typename T>
+struct CValueInstanceCreator {
+    static CValue Create() { return MakeValue(T()); }
+};
+
+// A new T on the heap, returned in a T* box with the object's class as dynamic type. The caller
+// owns the object; a counted object starts without references.
+template <typename T>
+struct CObjectInstanceCreator {
+    template <typename... Arguments>
+    static CValue Create(Arguments&&... arguments)
+    {
+        std::unique_ptr<T> object(new T(std::forward<Arguments>(arguments)...));
+        CValue value = MakeValue(object.get());
+        object.release();
+        return value;
+    }
+};
+
+template <typename T, typename Creator>
+class CConstructorInfo0 : public CConstructorInfo {
+public:
+    explicit CConstructorInfo0(const ParameterList& parameters = {})
+        : CConstructorInfo(CReflection::GetTypeInfo(typeid(T)), parameters)
+    {
+    }
+
+    CValue Invoke(const ArgumentList& /*arguments*/) const override { return Creator::Create(); }
+};
+
+// Reads its argument as A1, converting it when needed, and hands it to T's constructor.
+template <typename T, typename Creator, typename A1>
+class CConstructorInfo1 : public CConstructorInfo {
+public:
+    explicit CConstructorInfo1(const ParameterList& parameters)
+        : CConstructorInfo(CReflection::GetTypeInfo(typeid(T)), parameters)
+    {
+    }
+    explicit CConstructorInfo1(const std::string& parameterName)
+        : CConstructorInfo1(
+            ParameterList{CParameterInfo(parameterName, CReflection::GetTypeInfo(typeid(A1)))})
+    {
+    }
+
+    CValue Invoke(const ArgumentList& arguments) const override
+    {
+        if (arguments.empty()) {
+            throw CObjectCreationException("CConstructorInfo1::Invoke : the argument is missing");
+        }
+        return Creator::Create(arguments.front().template Get<std::remove_cvref_t<A1>>());
+    }
+};
+
+// The constructor of a pointer record: a null P in a new pointer box, whatever the arguments.
+template <typename P>
+class CNullPointerConstructor : public CConstructorInfo {
+public:
+    explicit CNullPointerConstructor(CTypeInfo* pointerType) : CConstructorInfo(pointerType, {}) {}
+
+    CValue Invoke(const ArgumentList& /*arguments*/) const override { return MakeValue(P(nullptr)); }
+};
+
+} // namespace Ostrel::Reflection

@@ -1,0 +1,36 @@
+#pragma once
+
+// Name maps of the game's enumerations: each enumeration has one constant table of {name, value}
+// pairs in declaration order (the same table the chunk archive stores enumerations by) and one
+// map built from it, usually a function-local static of its subsystem.
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/foundation/Archive.h"
+
+namespace Ostrel {
+
+class CEnumNameMap {
+public:
+    explicit CEnumNameMap(std::span<const SEnumName> table);
+
+    // The name of a value; of two names declared for one value, the later. Null for a value
+    // without a name.
+    const char* GetName(int32_t value) const;
+
+    // The value of a declared name, compared byte for byte; false when no entry has it. Every
+    // declared name is found, also when another name shares its value.
+    bool FindValue(const char* name, int32_t& value) const;
+
+private:
+    std::vector<SEnumName> m_entries;
+    std::unordered_map<int32_t, const char*> m_names;
+};
+
+// The value of a declared name; throws CException "EnumName: %s. Not Found!!!" for any other.
+int32_t EnumName(const CEnumNameMap& map, const char* name);
+
+} // namespace Ostrel
