@@ -1,0 +1,8 @@
+// libFuzzer target: the PVR image reader.
+#include "fuzz/image_fuzz_entry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ImageFuzz::RunImageReader(Ostrel::ImageFormatPVR, data, size);
+    return 0;
+}
