@@ -1,0 +1,358 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/DisplayMode.h"
+#include "engine/foundation/RefCounted.h"
+#include "engine/graphics/BufferedSprites.h"
+#include "engine/graphics/DeviceObject.h"
+#include "engine/graphics/GraphicsServices.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/PrimitiveBatch.h"
+#include "engine/graphics/SpriteDrawItem.h"
+#include "engine/graphics/TextureFormat.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/image/PixelFormat.h"
+#include "engine/reflection/Color.h"
+#include "engine/reflection/Matrix.h"
+
+// The renderer every drawing subsystem talks to. The application creates one concrete back end and
+// keeps it for the whole run; the base owns what the back ends share: the render-state cache, the
+// sprite queue and the line batch, the display modes and texture formats, the file managers and the
+// texture manager, and the device objects released and restored around a device reset.
+namespace Ostrel::Graphics {
+
+inline constexpr int kSpriteQueueCapacity = 256;
+inline constexpr int kQuadVertexCapacity = kSpriteQueueCapacity * kVerticesPerQuad;
+
+// Each component times 255.5, truncated and limited to 0..255 (NaN counts as 0); the first in the
+// low byte.
+CColor PackFloatColor(const float components[4]) noexcept;
+
+class CGraphics {
+public:
+    explicit CGraphics(IGraphicsApplication* application);
+    CGraphics(const CGraphics&) = delete;
+    CGraphics& operator=(const CGraphics&) = delete;
+    virtual ~CGraphics();
+
+    // --- Interface of the back ends ---------------------------------------------------------------
+
+    virtual bool SupportsLetterbox() const { return true; }
+    virtual void OnActivateApp(bool /*active*/) {}
+    virtual void SetCursorState(bool /*show*/, bool /*shownBefore*/, int /*cursorKind*/, bool /*inside*/) {}
+    virtual void OnMouseMove(int /*x*/, int /*y*/) {}
+    // Only the software back end, which turns on dirty-rectangle tracking.
+    virtual bool IsSoftware() const { return false; }
+    virtual void GetProjectionMatrix(CMatrix44& matrix) const { matrix = CMatrix44{}; }
+    virtual void SetProjectionMatrix(const CMatrix44& /*matrix*/) {}
+    virtual void SetViewMatrix(const CMatrix34& matrix) { m_viewMatrix = matrix; }
+    virtual void SetWorldMatrix(const CMatrix34& matrix) { m_worldMatrix = matrix; }
+
+    virtual ref_ptr<CVertexBuffer> CreateVertexBuffer(int32_t vertexCount, int32_t stride, int32_t vertexFormat,
+                                                      bool dynamic) = 0;
+    virtual ref_ptr<CIndexBuffer> CreateIndexBuffer(int32_t indexKind, int32_t indexCount, int32_t usage) = 0;
+    virtual ref_ptr<CDeviceObject> CreatePixelShader(const char* source) = 0;
+    virtual ref_ptr<CDeviceObject> CreateVertexShader(const char* source) = 0;
+    virtual ref_ptr<CHardwareTexture> CreateHardwareTexture(const STextureDescription& description) = 0;
+    virtual ref_ptr<CRenderTarget> CreateRenderTarget(int32_t width, int32_t height, CTextureFormat* format) = 0;
+
+    virtual bool LoadDriver() = 0;
+    virtual void FreeDriver() = 0;
+    virtual bool Create(const char* caption, const CDisplayMode& mode) = 0;
+    virtual void Destroy() = 0;
+    virtual bool ChangeVideoMode(CDisplayMode mode) = 0;
+    virtual void gClear(int flags) = 0;
+    // First and count are in primitives; the back end applies the requested render states first.
+    virtual void DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
+                                CIndexBuffer* indexBuffer) = 0;
+    // Restores a lost device first; false when the frame cannot be drawn.
+    virtual bool gBeginScene() = 0;
+    virtual void gEndScene() = 0;
+    virtual void gFlipBuffers() = 0;
+    virtual void SetActiveRenderTarget(CRenderTarget* target) = 0;
+    virtual ref_ptr<CRenderTarget> GetActiveRenderTarget() = 0;
+    virtual ref_ptr<CRenderTarget> GetDefaultRenderTarget() = 0;
+    // Binds what was drawn into the target, so that it is sampled.
+    virtual void SetTexture(int stage, CRenderTarget* target) = 0;
+    virtual void SetTextureAddress(int stage, int uMode, int vMode) = 0;
+    // keepMask bit 0 leaves min, bit 1 mag, bit 2 mip unchanged.
+    virtual void SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter, int keepMask) = 0;
+    virtual void SetCullMode(int mode) = 0;
+    virtual void SetFrontFace(int /*winding*/) {}
+    // keepMask bit 0 leaves the source, bit 1 the destination unchanged.
+    virtual void SetBlendFactors(int source, int destination, int keepMask) = 0;
+    virtual void SetColorWriteMask(bool red, bool green, bool blue, bool alpha) = 0;
+    virtual void SetDepthFunc(int compare) = 0;
+    virtual void SetColorMaterial(int source) = 0;
+    virtual void SetAlphaFunc(int compare, float reference) = 0;
+    virtual void SetShadeMode(int mode) = 0;
+    virtual void SetStencilWriteMask(uint32_t mask) = 0;
+    virtual void SetStencilOps(int fail, int depthFail, int pass) = 0;
+    virtual void SetStencilFunc(int compare, int reference, uint32_t mask) = 0;
+    virtual void SetTexCoordGen(int stage, int mode) = 0;
+    virtual void SetTextureMatrix(int stage, const CMatrix34& matrix) = 0;
+    // A constant is four floats; null when the argument kind names none.
+    virtual void SetTextureStageOp(int stage, int operation, bool color, int firstKind, const float* firstConstant,
+                                   int secondKind, const float* secondConstant) = 0;
+    virtual void SetLight(int index, const SLight& light) = 0;
+    virtual void SetMaterial(int face, const SMaterial& material) = 0;
+    virtual void SetFog(const SFog& fog) = 0;
+    virtual void SetPerspective(float width, float height, float nearPlane, float farPlane) = 0;
+    virtual void SetOrtho(float width, float height, float nearPlane, float farPlane) = 0;
+    // Screen projection: origin at the top-left corner, y downwards.
+    virtual void SetOrtho2D(float width, float height, float nearPlane, float farPlane) = 0;
+    virtual void SetViewport(int x, int y, int width, int height) = 0;
+    virtual void SetAmbientColor(float red, float green, float blue, float ignored) = 0;
+    virtual void SetTwoSidedLighting(bool /*on*/) {}
+    virtual void SetLocalViewer(bool on) = 0;
+    virtual void gSwitch(int switchId, bool on) = 0;
+
+    // Binds an engine texture (null or one given back disables texturing for the stage).
+    void SetTextures(int stage, CTexture* texture);
+
+    // --- Render-state requests ----------------------------------------------------------------------
+
+    // Requests the blend factors of the next draw (under tracking, the factors recorded with quads).
+    void SetBlendFunc(int source, int destination);
+    // Point filtering on a display that scales the game becomes linear. Stage 0 is cached unless
+    // tracking is on; other stages are set at once.
+    void RequestTextureFilter(int stage, int minFilter, int magFilter, int mipFilter = kMipFilterNone);
+    // Requests an on/off switch for the next draw.
+    void RequestSwitch(int switchId, bool on);
+    // Sends the requests that differ from what the back end has; nothing under tracking.
+    void ApplyRenderStates(bool withSwitchesAndBlend);
+    // Blend and filter of a sprite's flag bits: 0x04 linear filtering, then the first of 0x80
+    // (blending off), 0x08, 0x10, 0x40, 0x20.
+    void ApplySpriteBlendFlags(uint32_t flags);
+    // Point filtering when the game is shown at its own size, else linear.
+    void SetDefaultTextureFilter();
+    // Alpha blending on with source alpha and inverse source alpha, global alpha 1.
+    void SetNormalAlphaBlend();
+    void SetAlphaBlendFactors() { SetBlendFunc(BlendSrcAlpha, BlendInvSrcAlpha); }
+
+    // --- Sprite transform -----------------------------------------------------------------------------
+
+    void SetTransform(const CMatrix23& transform);
+    const CMatrix23& GetTransform() const noexcept { return m_transform; }
+    const CMatrix23& GetInverseTransform() const noexcept { return m_inverseTransform; }
+    bool IsTransformIdentity() const noexcept { return m_transformIdentity; }
+    bool IsTransformAxisAligned() const noexcept { return m_transformAxisAligned; }
+
+    // --- Sprite quads and lines -----------------------------------------------------------------------
+
+    // The dynamic quad vertex buffer (1024 vertices, restored early) and its staging array.
+    void CreateQuadVertexBuffer();
+    // The 256-item queue the sprite batches share.
+    void CreateSpriteQueue();
+    void ReleaseSpriteQueue();
+    CVertexBuffer* GetQuadVertexBuffer() const noexcept { return m_quadVertexBuffer.get(); }
+    int GetQuadVertexCapacity() const noexcept { return m_quadVertexCapacity; }
+    // Vertices written into the quad vertex buffer since it was last discarded; the application sets
+    // it to 0 when a frame begins.
+    int GetQuadVerticesWritten() const noexcept { return m_quadVerticesWritten; }
+    void SetQuadVerticesWritten(int count) noexcept { m_quadVerticesWritten = count; }
+    int GetQueuedSpriteCount() const noexcept { return m_queuedSprites; }
+    int GetSpriteQueueCapacity() const noexcept { return m_spriteQueueCapacity; }
+    // The item at a queue position (0 to the queued count - 1).
+    const CSpriteDrawItem& GetQueuedSprite(int index) const { return m_spriteItems[index]; }
+    CLineBatch& GetLineBatch() noexcept { return m_lineBatch; }
+
+    // Draws a run of sprite quads, or under tracking records them with the stage-0 texture.
+    void DrawBufferedQuads(CVertexBuffer* vertexBuffer, int firstQuad, int quadCount, CIndexBuffer* indexBuffer);
+
+    // --- Dirty-rectangle tracking ---------------------------------------------------------------------
+
+    void EnableDirtyRects();
+    void DisableDirtyRects();
+    bool IsTracking() const noexcept { return m_spriteContainers[0] != nullptr; }
+    // The current frame's container, or null.
+    ref_ptr<CBufferedSpritesContainer> GetBufferedSpritesContainer() const { return m_spriteContainers[0]; }
+    const SQuadBlendState& GetTrackingBlendState() const noexcept { return m_trackingBlend; }
+
+    // --- Device objects ---------------------------------------------------------------------------
+
+    void ReleaseDeviceObjects();
+    void RestoreDeviceObjects(bool early);
+    int GetDeviceObjectCount() const noexcept { return static_cast<int>(m_deviceObjects.size()); }
+    CDeviceObject* GetDeviceObject(int index) const noexcept { return m_deviceObjects[index]; }
+    // After a device reset: the sprite files whose reload flag is set, then the others (with the
+    // loading screen when asked for), then the application's hook.
+    void ReloadSprFiles();
+
+    // --- Display modes and texture formats ----------------------------------------------------------
+
+    // Fills the display-mode list and the desktop mode once.
+    void FindVideoModes();
+    // Writes the desktop mode and the sorted mode list to the log.
+    void LogVideoModes();
+    // Fits the mode to the desktop and the modes offered: fullscreen, letterbox, depth, refresh rate.
+    // Throws for a game size of 0 or less.
+    void AdjustVideoMode(CDisplayMode& mode);
+    SWindowPlacement ComputeWindowRect(const CDisplayMode& mode) const;
+    // Client coordinates to game coordinates.
+    void ClientToGame(int32_t clientX, int32_t clientY, int32_t& gameX, int32_t& gameY) const;
+    // Asks the back end for a game of another size, in a window; a size below 1 is kept.
+    bool ChangeResolution(int width, int height);
+    void ResetViewport();
+
+    void AddTextureFormat(ref_ptr<CTextureFormat> format);
+    void ClearTextureFormats() noexcept { m_textureFormats.clear(); }
+    int GetTextureFormatCount() const noexcept { return static_cast<int>(m_textureFormats.size()); }
+    // The format at the index, or null.
+    ref_ptr<CTextureFormat> GetTextureFormat(int index) const;
+    void LogTextureFormats() const;
+    // The application may change the request first; the choice is logged. Throws "ERROR: Could not
+    // adjust right texture format!" when no format fits.
+    int AdjustTextureFormat(const CPixelFormat& request, int windowBitsPerPixel, int alphaBits,
+                            CHardwareTexture* texture);
+    int FindTextureFormat(const CPixelFormat& request, int windowBitsPerPixel, int alphaBits) const;
+
+    const std::vector<CVideoMode>& GetVideoModes() const noexcept { return m_videoModes; }
+    const CVideoMode& GetDesktopMode() const noexcept { return m_desktopMode; }
+    const CDisplayMode& GetDisplayMode() const noexcept { return m_displayMode; }
+
+    // --- Owned services --------------------------------------------------------------------------
+
+    // The sprite library gives the graphics its file managers once it exists.
+    void SetFileManagers(ref_ptr<ISprFileReloader> sprFiles, ref_ptr<CReferenced> placeFiles,
+                         ref_ptr<CReferenced> mapFiles);
+    ref_ptr<ISprFileReloader> GetSprFileManager() const { return m_sprFileManager; }
+    ref_ptr<CReferenced> GetPlaceFileManager() const { return m_placeFileManager; }
+    ref_ptr<CReferenced> GetMapFileManager() const { return m_mapFileManager; }
+    ref_ptr<CTextureManager> GetTextureManager() const { return m_textureManager; }
+    IGraphicsApplication* GetApplication() const noexcept { return m_application; }
+
+    // --- Plain state --------------------------------------------------------------------------------
+
+    float GetGlobalAlpha() const noexcept { return m_globalAlpha; }
+    void SetGlobalAlpha(float alpha) noexcept { m_globalAlpha = alpha; }
+    bool IsSceneBegun() const noexcept { return m_sceneBegun; }
+    void SetSceneBegun(bool begun) noexcept { m_sceneBegun = begun; }
+    bool HasNativeColorOrder() const noexcept { return m_nativeColorOrder; }
+    bool IsGraphicsCreated() const noexcept { return m_graphicsCreated; }
+    bool IsPresentPending() const noexcept { return m_presentPending; }
+    bool IsCloseRequested() const noexcept { return m_closeRequested; }
+    bool IsThreeFrameRotation() const noexcept { return m_threeFrameRotation; }
+    bool IsLetterboxAllowed() const noexcept { return m_letterboxAllowed; }
+    void SetLetterboxAllowed(bool allowed) noexcept { m_letterboxAllowed = allowed; }
+    bool IsHardwareDriver() const noexcept { return m_hardwareDriver; }
+    void SetHardwareDriver(bool hardware) noexcept { m_hardwareDriver = hardware; }
+    int32_t GetMinimumVideoMemory() const noexcept { return m_minimumVideoMemory; }
+    void SetMinimumVideoMemory(int32_t bytes) noexcept { m_minimumVideoMemory = bytes; }
+    bool IsLoadingProgressOnReload() const noexcept { return m_loadingProgressOnReload; }
+    void SetLoadingProgressOnReload(bool on) noexcept { m_loadingProgressOnReload = on; }
+    const CMatrix34& GetWorldMatrix() const noexcept { return m_worldMatrix; }
+    const CMatrix34& GetViewMatrix() const noexcept { return m_viewMatrix; }
+    const float* GetClearColor() const noexcept { return m_clearColor; }
+    void SetClearColor(float red, float green, float blue, float alpha) noexcept;
+
+    // Where the back end reports total and free video memory ({total, free}, 0xFFFFFFFF when not
+    // reported); none unless the application sets it.
+    void SetVideoMemoryReport(uint32_t* report) noexcept { m_videoMemoryReport = report; }
+    void SetTotalVideoMemory(uint32_t bytes) noexcept;
+    void SetFreeVideoMemory(uint32_t bytes) noexcept;
+
+protected:
+    // The render-state cache: what was requested and what the back end was last given.
+    struct SRenderStateCache {
+        int32_t requestedSwitch[kSwitchCount] = {};
+        int32_t appliedSwitch[kSwitchCount] = {};
+        int32_t requestedBlend[2] = {};
+        int32_t appliedBlend[2] = {};
+        int32_t requestedFilter[3] = {};
+        int32_t appliedFilter[3] = {};
+
+        // Every entry -1: after a device reset nothing is known of the device's state.
+        void Invalidate() noexcept;
+    };
+
+    // Binds the hardware texture of an engine texture (null: no texture) and requests point
+    // filtering for the stage.
+    virtual void BindTextures(int stage, CTexture* texture) = 0;
+    // The desktop mode and the index-th display mode of the system; false when there is none. How a
+    // platform lists them is the back end's.
+    virtual bool ReadDesktopMode(CVideoMode& /*desktop*/) { return false; }
+    virtual bool ReadDisplayMode(int /*index*/, CVideoMode& /*mode*/) { return false; }
+
+    CDisplayMode& CurrentDisplayMode() noexcept { return m_displayMode; }
+    SRenderStateCache& RenderStateCache() noexcept { return m_renderStates; }
+    void SetNativeColorOrder(bool native) noexcept { m_nativeColorOrder = native; }
+    void SetGraphicsCreated(bool created) noexcept { m_graphicsCreated = created; }
+    void SetPresentPending(bool pending) noexcept { m_presentPending = pending; }
+    void SetCloseRequested(bool requested) noexcept { m_closeRequested = requested; }
+    void SetThreeFrameRotation(bool on) noexcept { m_threeFrameRotation = on; }
+    // The display size turned by the application's orientation.
+    void GetOrientedDisplaySize(int32_t& width, int32_t& height) const;
+
+private:
+    friend class CDeviceObject;
+    friend class CSpriteBatch;
+
+    struct SSpriteRun {
+        int32_t drawnQuads = 0;
+        int32_t items = 0;
+    };
+
+    void RegisterDeviceObject(CDeviceObject* object);
+    void UnregisterDeviceObject(CDeviceObject* object) noexcept;
+    template <typename Action>
+    void ForEachDeviceObject(Action action);
+    void FitVideoModeDepth(CDisplayMode& mode) const;
+    void LogFinalVideoMode(const CDisplayMode& mode) const;
+    int FindPlainTextureFormat(const CPixelFormat& request, uint32_t windowBitsPerPixel, uint32_t alphaBits) const;
+
+    IGraphicsApplication* m_application;
+    CLineBatch m_lineBatch;
+
+    ref_ptr<CVertexBuffer> m_quadVertexBuffer;
+    int m_quadVertexCapacity = 0;
+    std::unique_ptr<SSpriteVertex[]> m_quadStaging;
+    int m_quadVerticesWritten = 0;
+    std::unique_ptr<CSpriteDrawItem[]> m_spriteItems;
+    std::unique_ptr<int32_t[]> m_spriteOrder;
+    std::unique_ptr<SSpriteRun[]> m_spriteRuns;
+    int m_spriteQueueCapacity = 0;
+    int m_queuedSprites = 0;
+
+    bool m_sceneBegun = false;
+    float m_globalAlpha = 1.0f;
+    uint32_t* m_videoMemoryReport = nullptr;
+    bool m_hardwareDriver = false;
+    int32_t m_minimumVideoMemory = -1;
+    CMatrix23 m_transform;
+    CMatrix23 m_inverseTransform;
+    bool m_transformIdentity = true;
+    bool m_transformAxisAligned = true;
+    bool m_loadingProgressOnReload = false;
+    bool m_letterboxAllowed = true;
+    bool m_threeFrameRotation = false;
+
+    ref_ptr<ISprFileReloader> m_sprFileManager;
+    ref_ptr<CReferenced> m_placeFileManager;
+    ref_ptr<CReferenced> m_mapFileManager;
+    // Current, previous and spare frame.
+    ref_ptr<CBufferedSpritesContainer> m_spriteContainers[3];
+
+    bool m_graphicsCreated = false;
+    bool m_presentPending = false;
+    bool m_closeRequested = false;
+    bool m_nativeColorOrder = false;
+    CMatrix34 m_worldMatrix;
+    CMatrix34 m_viewMatrix;
+    ref_ptr<CTextureManager> m_textureManager;
+    CDisplayMode m_displayMode;
+    std::vector<CDeviceObject*> m_deviceObjects;
+    float m_clearColor[4] = {};
+    SRenderStateCache m_renderStates;
+    SQuadBlendState m_trackingBlend;
+    // The texture DrawBufferedQuads records its quads with under tracking.
+    weak_ref_ptr<CTexture> m_stageZeroTexture;
+    std::vector<ref_ptr<CTextureFormat>> m_textureFormats;
+    std::vector<CVideoMode> m_videoModes;
+    CVideoMode m_desktopMode;
+};
+
+} // namespace Ostrel::Graphics

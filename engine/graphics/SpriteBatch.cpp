@@ -1,0 +1,500 @@
+#include "engine/graphics/SpriteBatch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
+#include "engine/graphics/Graphics.h"
+
+namespace Ostrel::Graphics {
+
+namespace {
+
+uint64_t TextureSerial(const CSpriteDrawItem& item) noexcept
+{
+    return item.texture ? item.texture->GetSerial() : 0;
+}
+
+} // namespace
+
+CSpriteBatch::~CSpriteBatch()
+{
+    if (m_graphics.m_queuedSprites == 0) {
+        return;
+    }
+    try {
+        Flush(m_sort);
+    } catch (const CException& exception) {
+        LogError("%s", exception.What());
+    }
+}
+
+void CSpriteBatch::SetOffset(float x, float y) noexcept
+{
+    m_offsetX = x;
+    m_offsetY = y;
+}
+
+void CSpriteBatch::SetClipRect(float x, float y, float width, float height) noexcept
+{
+    m_clipRect[0] = x;
+    m_clipRect[1] = y;
+    m_clipRect[2] = width;
+    m_clipRect[3] = height;
+}
+
+CSpriteDrawItem& CSpriteBatch::ReserveItem()
+{
+    CGraphics& graphics = m_graphics;
+    if (graphics.m_spriteQueueCapacity == 0) {
+        throw CException("CSpriteBatch::ReserveItem : the sprite queue has not been created");
+    }
+    if (graphics.m_quadVerticesWritten / kVerticesPerQuad + graphics.m_queuedSprites >=
+        graphics.m_spriteQueueCapacity) {
+        Flush(m_sort);
+        graphics.m_quadVerticesWritten = 0;
+    }
+    return graphics.m_spriteItems[graphics.m_queuedSprites++];
+}
+
+CSpriteDrawItem& CSpriteBatch::Push(ISprite* sprite)
+{
+    CSpriteDrawItem& item = ReserveItem();
+    item = sprite != nullptr ? sprite->GetDefaultItem() : CSpriteDrawItem{};
+    return item;
+}
+
+void CSpriteBatch::CommitItem()
+{
+    CGraphics& graphics = m_graphics;
+    if (graphics.m_queuedSprites == 0) {
+        return;
+    }
+    CSpriteDrawItem& item = graphics.m_spriteItems[graphics.m_queuedSprites - 1];
+    if ((item.flags & kSpriteBlendMask) == 0) {
+        item.flags |= SpriteBlendAlpha;
+    }
+    if (item.IsComposite()) {
+        --graphics.m_queuedSprites;
+        const CSpriteDrawItem composite = item;
+        composite.sprite->DrawItem(*this, composite);
+    }
+}
+
+void CSpriteBatch::Flush(bool sort)
+{
+    const int count = m_graphics.m_queuedSprites;
+    if (count == 0) {
+        return;
+    }
+    PrepareItems(count);
+    const int runCount = SortAndSplitRuns(count, sort);
+    if (m_graphics.IsTracking()) {
+        RecordRuns(runCount);
+    } else {
+        DrawRuns(runCount);
+    }
+    m_graphics.m_queuedSprites = 0;
+}
+
+void CSpriteBatch::PrepareItems(int count)
+{
+    CGraphics& graphics = m_graphics;
+    const bool offset = m_offsetX != 0.0f || m_offsetY != 0.0f;
+    for (int index = 0; index < count; ++index) {
+        CSpriteDrawItem& item = graphics.m_spriteItems[index];
+        item.clip = 0;
+        item.PrepareRenderState(graphics);
+        item.reserved = 0;
+        graphics.m_spriteOrder[index] = index;
+        if (offset) {
+            item.translationX += m_offsetX;
+            item.translationY += m_offsetY;
+        }
+        if (m_clip) {
+            item.clip = 1;
+            std::copy(std::begin(m_clipRect), std::end(m_clipRect), item.clipRect);
+        }
+    }
+}
+
+int CSpriteBatch::SortAndSplitRuns(int count, bool sort)
+{
+    CGraphics& graphics = m_graphics;
+    const CSpriteDrawItem* items = graphics.m_spriteItems.get();
+    int32_t* order = graphics.m_spriteOrder.get();
+    // Sorting by a serial, stably, keeps the draw order the same from run to run.
+    if (sort && count >= 2 && !graphics.IsSoftware()) {
+        std::stable_sort(order, order + count, [items](int32_t left, int32_t right) {
+            const uint64_t leftSerial = TextureSerial(items[left]);
+            const uint64_t rightSerial = TextureSerial(items[right]);
+            if (leftSerial != rightSerial) {
+                return leftSerial < rightSerial;
+            }
+            return (items[left].flags & kSpriteRunMask) < (items[right].flags & kSpriteRunMask);
+        });
+    }
+    int runCount = 0;
+    const CSpriteDrawItem* previous = nullptr;
+    for (int position = 0; position < count; ++position) {
+        const CSpriteDrawItem& item = items[order[position]];
+        if (previous == nullptr || item.texture != previous->texture ||
+            (item.flags & kSpriteRunMask) != (previous->flags & kSpriteRunMask)) {
+            graphics.m_spriteRuns[runCount++] = {0, 0};
+        }
+        ++graphics.m_spriteRuns[runCount - 1].items;
+        previous = &item;
+    }
+    return runCount;
+}
+
+void CSpriteBatch::DrawRuns(int runCount)
+{
+    CGraphics& graphics = m_graphics;
+    const CSpriteDrawItem* items = graphics.m_spriteItems.get();
+    const int32_t* order = graphics.m_spriteOrder.get();
+    SSpriteVertex* staging = graphics.m_quadStaging.get();
+    CVertexBuffer* vertexBuffer = graphics.m_quadVertexBuffer.get();
+    if (staging == nullptr || vertexBuffer == nullptr) {
+        throw CException("CSpriteBatch::Flush : the quad vertex buffer has not been created");
+    }
+
+    int newVertices = 0;
+    int position = 0;
+    for (int run = 0; run < runCount; ++run) {
+        CGraphics::SSpriteRun& record = graphics.m_spriteRuns[run];
+        for (int item = 0; item < record.items; ++item, ++position) {
+            const CSpriteDrawItem& drawn = items[order[position]];
+            if (drawn.sprite != nullptr && drawn.sprite->EmitQuad(graphics, drawn, staging + newVertices)) {
+                newVertices += kVerticesPerQuad;
+                ++record.drawnQuads;
+            }
+        }
+    }
+    if (newVertices == 0) {
+        return;
+    }
+
+    int written = graphics.m_quadVerticesWritten;
+    if (written < 0 || written + newVertices > graphics.m_quadVertexCapacity) {
+        written = 0;
+    }
+    const int vertexBytes = static_cast<int>(sizeof(SSpriteVertex));
+    void* locked = vertexBuffer->Lock(written * vertexBytes, newVertices * vertexBytes, written == 0);
+    if (locked == nullptr) {
+        return;
+    }
+    std::memcpy(locked, staging, static_cast<size_t>(newVertices) * sizeof(SSpriteVertex));
+    vertexBuffer->Unlock();
+
+    int firstQuad = written / kVerticesPerQuad;
+    position = 0;
+    for (int run = 0; run < runCount; ++run) {
+        const CGraphics::SSpriteRun& record = graphics.m_spriteRuns[run];
+        const CSpriteDrawItem& first = items[order[position]];
+        position += record.items;
+        if (record.drawnQuads == 0) {
+            continue;
+        }
+        const uint32_t runFlags = first.flags & kSpriteRunMask;
+        graphics.SetTextures(0, first.texture.get());
+        graphics.ApplySpriteBlendFlags(runFlags);
+        graphics.DrawPrimitives(PrimitiveQuadList, vertexBuffer, firstQuad, record.drawnQuads, nullptr);
+        if ((runFlags & SpriteLinearFilter) != 0) {
+            graphics.SetDefaultTextureFilter();
+        }
+        firstQuad += record.drawnQuads;
+    }
+    graphics.m_quadVerticesWritten = written + newVertices;
+}
+
+void CSpriteBatch::RecordRuns(int runCount)
+{
+    CGraphics& graphics = m_graphics;
+    const CSpriteDrawItem* items = graphics.m_spriteItems.get();
+    const int32_t* order = graphics.m_spriteOrder.get();
+    const ref_ptr<CBufferedSpritesContainer> container = graphics.GetBufferedSpritesContainer();
+    CSpriteRenderingContextWithHashValue record;
+    int position = 0;
+    for (int run = 0; run < runCount; ++run) {
+        const int runItems = graphics.m_spriteRuns[run].items;
+        const ref_ptr<CTexture> runTexture = items[order[position]].texture;
+        for (int item = 0; item < runItems; ++item, ++position) {
+            const CSpriteDrawItem& drawn = items[order[position]];
+            if (drawn.sprite == nullptr || !drawn.sprite->EmitQuad(graphics, drawn, record.vertices)) {
+                continue;
+            }
+            graphics.ApplySpriteBlendFlags(drawn.flags);
+            record.texture = runTexture;
+            record.blend = graphics.GetTrackingBlendState();
+            container->AddRecord(record);
+            if ((drawn.flags & SpriteLinearFilter) != 0) {
+                graphics.SetDefaultTextureFilter();
+            }
+        }
+    }
+}
+
+void CSpriteBatch::AddSprite(ISprite* sprite, int x, int y, int scaleX, int scaleY, CColor color)
+{
+    AddSprite(sprite, static_cast<float>(x), static_cast<float>(y), static_cast<float>(scaleX),
+              static_cast<float>(scaleY), color);
+}
+
+void CSpriteBatch::AddSprite(ISprite* sprite, int x, int y, float scaleX, float scaleY, CColor color)
+{
+    AddSprite(sprite, static_cast<float>(x), static_cast<float>(y), scaleX, scaleY, color);
+}
+
+void CSpriteBatch::AddSprite(ISprite* sprite, float x, float y, float scaleX, float scaleY, CColor color)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = x;
+    item.y = y;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.SetColor(color);
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteWithFlags(ISprite* sprite, int x, int y, float scaleX, float scaleY, CColor color,
+                                      uint32_t flags)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(x);
+    item.y = static_cast<float>(y);
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.SetColor(color);
+    item.flags = flags;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteAt(ISprite* sprite, Geometry::CPoint point, CColor color)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(point.x);
+    item.y = static_cast<float>(point.y);
+    item.SetColor(color);
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteAtWithFlags(ISprite* sprite, Geometry::CPoint point, CColor color, uint32_t flags)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(point.x);
+    item.y = static_cast<float>(point.y);
+    item.centred = 0;
+    item.SetColor(color);
+    item.flags = flags;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteScaled(ISprite* sprite, Geometry::CPoint point, float scaleX, float scaleY,
+                                   uint32_t flags)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(point.x);
+    item.y = static_cast<float>(point.y);
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.flags = flags;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteScaled(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY,
+                                   CColor color)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = point.x;
+    item.y = point.y;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.SetColor(color);
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteScaled(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY,
+                                   CColor color, uint32_t flags)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = point.x;
+    item.y = point.y;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.SetColor(color);
+    item.flags = flags;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteCentred(ISprite* sprite, int x, int y)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(x);
+    item.y = static_cast<float>(y);
+    item.centred = 1;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteCentredSnapped(ISprite* sprite, float x, float y)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = x;
+    item.y = y;
+    item.centred = 1;
+    item.flags = SpriteSnap;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteCentredSnapped(ISprite* sprite, float x, float y, CColor color)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = x;
+    item.y = y;
+    item.centred = 1;
+    item.flags = SpriteSnap;
+    item.SetColor(color);
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteCentredScaled(ISprite* sprite, float x, float y, float scaleX, float scaleY,
+                                          CColor color)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = x;
+    item.y = y;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.centred = 1;
+    item.SetColor(color);
+    item.flags = SpriteSnap;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteCentredScaled(ISprite* sprite, float x, float y, float scaleX, float scaleY,
+                                          uint32_t flags)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = x;
+    item.y = y;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.centred = 1;
+    item.flags = flags;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteCentredPoint(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY,
+                                         uint32_t flags)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = point.x;
+    item.y = point.y;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.centred = 1;
+    item.flags = flags;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteCentredColour(ISprite* sprite, int x, int y, CColor color, uint32_t flags)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(x);
+    item.y = static_cast<float>(y);
+    item.centred = 1;
+    item.SetColor(color);
+    item.flags = flags;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteCentredFilter(ISprite* sprite, Geometry::CVector2 point)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = point.x;
+    item.y = point.y;
+    item.centred = 1;
+    item.flags = SpriteLinearFilter;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteSized(ISprite* sprite, int x, int y, int width, int height, uint32_t flags)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(x);
+    item.y = static_cast<float>(y);
+    item.sourceX = 0.0f;
+    item.sourceY = 0.0f;
+    item.width = static_cast<float>(width);
+    item.height = static_cast<float>(height);
+    item.flags = flags;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteOffsetX(ISprite* sprite, int x, int sourceX, int width, int height)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(x);
+    item.y = 0.0f;
+    item.sourceX = static_cast<float>(sourceX);
+    item.sourceY = 0.0f;
+    item.width = static_cast<float>(width);
+    item.height = static_cast<float>(height);
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteStretchX(ISprite* sprite, int x, float scaleX)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = static_cast<float>(x);
+    item.y = 0.0f;
+    item.scaleX = scaleX;
+    item.scaleY = 1.0f;
+    item.flags = SpriteSnap;
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteScaledSized(ISprite* sprite, float x, float scaleX, float scaleY, int sourceX,
+                                        int width, int height)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = x;
+    item.y = 0.0f;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.sourceX = static_cast<float>(sourceX);
+    item.sourceY = 0.0f;
+    item.width = static_cast<float>(width);
+    item.height = static_cast<float>(height);
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteFill(ISprite* sprite, float scaleX, float scaleY, int width, int height)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = 0.0f;
+    item.y = 0.0f;
+    item.sourceX = 0.0f;
+    item.sourceY = 0.0f;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.width = static_cast<float>(width);
+    item.height = static_cast<float>(height);
+    CommitItem();
+}
+
+void CSpriteBatch::AddSpriteRect(ISprite* sprite, int width, int height, CColor color)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = 0.0f;
+    item.y = 0.0f;
+    item.sourceX = 0.0f;
+    item.sourceY = 0.0f;
+    item.width = static_cast<float>(width);
+    item.height = static_cast<float>(height);
+    item.SetColor(color);
+    CommitItem();
+}
+
+} // namespace Ostrel::Graphics

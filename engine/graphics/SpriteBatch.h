@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/graphics/SpriteDrawItem.h"
+#include "engine/reflection/Color.h"
+#include "engine/reflection/Geometry.h"
+
+namespace Ostrel::Graphics {
+
+class CGraphics;
+
+// A drawing routine's handle on the graphics' sprite queue. Pushes copy a sprite's default item into
+// the queue and set some of its fields; the flush draws one call per run of equal texture and blend
+// state. The queue is shared: destroying a batch flushes what every batch on the graphics queued.
+class CSpriteBatch {
+public:
+    CSpriteBatch(CGraphics& graphics, bool sort) noexcept : m_graphics(graphics), m_sort(sort) {}
+    CSpriteBatch(const CSpriteBatch&) = delete;
+    CSpriteBatch& operator=(const CSpriteBatch&) = delete;
+    ~CSpriteBatch();
+
+    CGraphics& GetGraphics() const noexcept { return m_graphics; }
+    void SetOffset(float x, float y) noexcept;
+    // Clips every item of the next flush to x, y, width, height.
+    void SetClipRect(float x, float y, float width, float height) noexcept;
+    void SetClip(bool clip) noexcept { m_clip = clip; }
+
+    // The next queue slot, after a flush when the queue (with the quads already in the vertex
+    // buffer) is full. Expansions fill it and skip CommitItem.
+    CSpriteDrawItem& ReserveItem();
+    // Finishes the item last pushed: default blending, and expansion of a composite item.
+    void CommitItem();
+    void Flush(bool sort);
+
+    void AddSprite(ISprite* sprite, int x, int y, int scaleX, int scaleY, CColor color);
+    void AddSprite(ISprite* sprite, int x, int y, float scaleX, float scaleY, CColor color);
+    void AddSprite(ISprite* sprite, float x, float y, float scaleX, float scaleY, CColor color);
+    void AddSpriteWithFlags(ISprite* sprite, int x, int y, float scaleX, float scaleY, CColor color,
+                            uint32_t flags);
+    void AddSpriteAt(ISprite* sprite, Geometry::CPoint point, CColor color);
+    void AddSpriteAtWithFlags(ISprite* sprite, Geometry::CPoint point, CColor color, uint32_t flags);
+    void AddSpriteScaled(ISprite* sprite, Geometry::CPoint point, float scaleX, float scaleY, uint32_t flags);
+    void AddSpriteScaled(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY, CColor color);
+    void AddSpriteScaled(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY, CColor color,
+                         uint32_t flags);
+    void AddSpriteCentred(ISprite* sprite, int x, int y);
+    void AddSpriteCentredSnapped(ISprite* sprite, float x, float y);
+    void AddSpriteCentredSnapped(ISprite* sprite, float x, float y, CColor color);
+    void AddSpriteCentredScaled(ISprite* sprite, float x, float y, float scaleX, float scaleY, CColor color);
+    void AddSpriteCentredScaled(ISprite* sprite, float x, float y, float scaleX, float scaleY, uint32_t flags);
+    void AddSpriteCentredPoint(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY,
+                               uint32_t flags);
+    void AddSpriteCentredColour(ISprite* sprite, int x, int y, CColor color, uint32_t flags);
+    void AddSpriteCentredFilter(ISprite* sprite, Geometry::CVector2 point);
+    void AddSpriteSized(ISprite* sprite, int x, int y, int width, int height, uint32_t flags);
+    void AddSpriteOffsetX(ISprite* sprite, int x, int sourceX, int width, int height);
+    void AddSpriteStretchX(ISprite* sprite, int x, float scaleX);
+    void AddSpriteScaledSized(ISprite* sprite, float x, float scaleX, float scaleY, int sourceX, int width,
+                              int height);
+    void AddSpriteFill(ISprite* sprite, float scaleX, float scaleY, int width, int height);
+    void AddSpriteRect(ISprite* sprite, int width, int height, CColor color);
+
+private:
+    CSpriteDrawItem& Push(ISprite* sprite);
+    void PrepareItems(int count);
+    int SortAndSplitRuns(int count, bool sort);
+    void DrawRuns(int runCount);
+    void RecordRuns(int runCount);
+
+    CGraphics& m_graphics;
+    float m_offsetX = 0.0f;
+    float m_offsetY = 0.0f;
+    // x, y, width, height.
+    float m_clipRect[4] = {0.0f, 0.0f, -1.0f, -1.0f};
+    bool m_clip = false;
+    bool m_sort;
+};
+
+} // namespace Ostrel::Graphics

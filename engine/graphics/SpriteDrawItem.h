@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/foundation/RefCounted.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/reflection/Color.h"
+
+// Every drawing subsystem describes its quads as draw items and pushes them through a sprite batch
+// into the renderer's one queue.
+namespace Ostrel::Graphics {
+
+class CGraphics;
+class CSpriteBatch;
+struct CSpriteDrawItem;
+
+// Flag bits of a draw item.
+enum ESpriteFlags : uint32_t {
+    SpriteMirrorX = 0x1,
+    SpriteMirrorY = 0x2,
+    // Linear filtering for this item; the default filter comes back after its run.
+    SpriteLinearFilter = 0x4,
+    SpriteBlendAlpha = 0x8,
+    SpriteBlendAdditive = 0x10,
+    SpriteBlendPremultiplied = 0x20,
+    SpriteBlendAlphaAdditive = 0x40,
+    SpriteBlendOpaque = 0x80,
+    SpriteFrameMode1 = 0x100,
+    SpriteFrameMode2 = 0x200,
+    SpriteTileX = 0x400,
+    SpriteTileY = 0x800,
+    SpriteSnap = 0x1000,
+    SpriteUseMatrix = 0x80000000u,
+};
+inline constexpr uint32_t kSpriteBlendMask = 0xF8;
+// Items of one run share their texture and these bits.
+inline constexpr uint32_t kSpriteRunMask = 0xFC;
+inline constexpr uint32_t kSpriteCompositeMask = 0xF00;
+
+// What the sprite queue needs of a sprite. The sprite library's sprites implement it; the queue
+// holds plain pointers, so a sprite outlives the items that name it.
+class ISprite {
+public:
+    // The item that every push copies before it sets its own fields.
+    virtual const CSpriteDrawItem& GetDefaultItem() const = 0;
+    // Whether the item must be expanded into simple items before it is queued.
+    virtual bool IsComposite(const CSpriteDrawItem& item) const = 0;
+    // Sets the item's texture to that of the frame it draws (none when the frame names none) and
+    // answers whether that frame's image is fully opaque (always for a sprite on a bare texture).
+    virtual bool ResolveFrame(CSpriteDrawItem& item) const = 0;
+    // Writes the item's quad into four vertices; false when the item is clipped away or shows nothing.
+    virtual bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const = 0;
+    // Expands a composite item into simple items pushed through the batch.
+    virtual void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) = 0;
+
+protected:
+    ~ISprite() = default;
+};
+
+// One queued sprite draw, and the default draw of every sprite.
+struct CSpriteDrawItem {
+    ISprite* sprite = nullptr;
+    // The texture of the current frame; filled in at flush.
+    ref_ptr<CTexture> texture;
+    uint8_t reserved = 0;
+    // Frame list of the sprite, and frame in it; negatives count as 0.
+    int32_t animation = 0;
+    int32_t frame = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+    // Offset into the frame (tiling scroll).
+    float sourceX = 0.0f;
+    float sourceY = 0.0f;
+    // Negative: the frame's own size.
+    float width = -1.0f;
+    float height = -1.0f;
+    float angle = 0.0f;
+    float pivotX = 0.0f;
+    float pivotY = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float skewX = 0.0f;
+    float skewY = 0.0f;
+    // Added to the corners last; the batch offset is added here at flush.
+    float translationX = 0.0f;
+    float translationY = 0.0f;
+    // {m00, m01, m02, m10, m11, m12}, used with SpriteUseMatrix.
+    float matrix[6] = {};
+    uint8_t clip = 0;
+    uint8_t frameBox = 1;
+    // x, y, width, height.
+    float clipRect[4] = {0.0f, 0.0f, -1.0f, -1.0f};
+    uint32_t flags = 0;
+    // The position names the centre of the drawn frame.
+    uint8_t centred = 0;
+    // Top-left, top-right, bottom-left, bottom-right.
+    CColor colors[4] = {CColor(0xFFFFFFFFu), CColor(0xFFFFFFFFu), CColor(0xFFFFFFFFu), CColor(0xFFFFFFFFu)};
+
+    void SetColor(CColor color) noexcept
+    {
+        for (CColor& corner : colors) {
+            corner = color;
+        }
+    }
+
+    bool IsComposite() const { return sprite != nullptr && sprite->IsComposite(*this); }
+
+    // Resolves the item's texture and blending for drawing: an alpha-blended item that draws an
+    // opaque frame fully opaque at global alpha 1 is drawn with blending off.
+    void PrepareRenderState(const CGraphics& graphics);
+};
+
+} // namespace Ostrel::Graphics

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "GraphicsTestSupport.h"
+
+namespace Ostrel::Graphics::Testing {
+namespace {
+
+// The calls between the binding of a texture and the draw that follows it.
+std::vector<std::string> StateCallsBeforeDraw(const CRecordingGraphics& graphics, const std::string& texture)
+{
+    std::vector<std::string> between;
+    bool inside = false;
+    for (const std::string& call : graphics.GetCalls()) {
+        if (call == "SetTextures(0, " + texture + ")") {
+            inside = true;
+        } else if (inside && call.rfind("DrawPrimitives", 0) == 0) {
+            break;
+        } else if (inside) {
+            between.push_back(call);
+        }
+    }
+    return between;
+}
+
+class SpriteBatchTest : public CGraphicsFixtureBase, public ::testing::Test {};
+
+struct CFreshGraphics : CGraphicsFixtureBase {
+    using CGraphicsFixtureBase::m_graphics;
+    using CGraphicsFixtureBase::MakeTexture;
+};
+
+TEST_F(SpriteBatchTest, FrameDrawsSortedRunsCallByCallAndByteByByte)
+{
+    const ref_ptr<CTexture> first = MakeTexture();
+    const ref_ptr<CTexture> second = MakeTexture();
+    CStubSprite wide(32.0f, 16.0f, first);
+    CStubSprite small(8.0f, 8.0f, second);
+    {
+        CSpriteBatch batch(m_graphics, true);
+        batch.AddSprite(&wide, 10, 20, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+        batch.AddSpriteWithFlags(&small, 5, 5, 2.0f, 2.0f, CColor(0xFF0000FFu), SpriteBlendAdditive);
+        batch.AddSprite(&wide, 50, 60, 1.0f, 1.0f, CColor(0xFF00FF00u));
+    }
+
+    const std::string vb = QuadBufferName();
+    const std::vector<std::string> expected = {
+        "Lock(" + vb + ", 0, 288, discard)",
+        "Unlock(" + vb + ")",
+        "SetTextures(0, " + NameOf(first) + ")",
+        "gSwitch(3, 1)",
+        "SetBlendFactors(5, 6, 0)",
+        "SetTextureFilter(0, 1, 1, 1, 0)",
+        "DrawPrimitives(7, " + vb + ", 0, 2, null)",
+        "SetTextures(0, " + NameOf(second) + ")",
+        "SetBlendFactors(2, 2, 0)",
+        "DrawPrimitives(7, " + vb + ", 2, 1, null)",
+    };
+    EXPECT_EQ(m_graphics.GetCalls(), expected);
+
+    // The sorted draws carry the quads of the pushed items in push order within each run.
+    ASSERT_EQ(m_graphics.GetDraws().size(), 2u);
+    ASSERT_EQ(wide.GetEmitted().size(), 2u);
+    std::vector<SSpriteVertex> firstRun = wide.ExpectedQuad(m_graphics, wide.GetEmitted()[0]);
+    const std::vector<SSpriteVertex> secondItem = wide.ExpectedQuad(m_graphics, wide.GetEmitted()[1]);
+    firstRun.insert(firstRun.end(), secondItem.begin(), secondItem.end());
+    EXPECT_TRUE(SameVertices(VerticesOf(m_graphics.GetDraws()[0].vertexBytes), firstRun));
+    EXPECT_TRUE(SameVertices(VerticesOf(m_graphics.GetDraws()[1].vertexBytes),
+                             small.ExpectedQuad(m_graphics, small.GetEmitted()[0])));
+
+    const std::vector<SSpriteVertex> drawn = VerticesOf(m_graphics.GetDraws()[0].vertexBytes);
+    EXPECT_EQ(drawn[0].x, 10.0f);
+    EXPECT_EQ(drawn[0].y, 20.0f);
+    EXPECT_EQ(drawn[2].x, 42.0f);
+    EXPECT_EQ(drawn[2].y, 36.0f);
+    EXPECT_EQ(drawn[0].color, 0x80FFFFFFu);
+    EXPECT_EQ(m_graphics.GetQuadVerticesWritten(), 12);
+    EXPECT_EQ(m_graphics.GetQueuedSpriteCount(), 0);
+}
+
+TEST_F(SpriteBatchTest, VertexColoursHaveRedAndBlueExchangedWithoutNativeOrder)
+{
+    m_graphics.SetColorOrderNative(false);
+    CStubSprite sprite(4.0f, 4.0f, MakeTexture());
+    {
+        CSpriteBatch batch(m_graphics, false);
+        batch.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80332211u));
+    }
+    ASSERT_EQ(m_graphics.GetDraws().size(), 1u);
+    EXPECT_EQ(VerticesOf(m_graphics.GetDraws()[0].vertexBytes)[0].color, 0x80112233u);
+}
+
+TEST_F(SpriteBatchTest, QueueFlushesWhenItAndTheWrittenQuadsFillTheBuffer)
+{
+    CStubSprite sprite(4.0f, 4.0f, MakeTexture());
+    const std::string vb = QuadBufferName();
+    CSpriteBatch batch(m_graphics, false);
+    for (int push = 0; push < 256; ++push) {
+        batch.AddSprite(&sprite, push, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    }
+    EXPECT_TRUE(m_graphics.GetDraws().empty());
+    batch.AddSprite(&sprite, 256, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    EXPECT_EQ(CallsStartingWith(m_graphics, "Lock"), std::vector<std::string>{"Lock(" + vb + ", 0, 24576, discard)"});
+    EXPECT_EQ(CallsStartingWith(m_graphics, "DrawPrimitives"),
+              std::vector<std::string>{"DrawPrimitives(7, " + vb + ", 0, 256, null)"});
+    EXPECT_EQ(m_graphics.GetQueuedSpriteCount(), 1);
+    batch.Flush(false);
+
+    // With 64 quads already in the buffer, the 193rd push flushes the 192 queued before it.
+    m_graphics.SetQuadVerticesWritten(64 * kVerticesPerQuad);
+    m_graphics.ClearRecord();
+    for (int push = 0; push < 192; ++push) {
+        batch.AddSprite(&sprite, push, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    }
+    EXPECT_TRUE(m_graphics.GetDraws().empty());
+    batch.AddSprite(&sprite, 192, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    EXPECT_EQ(CallsStartingWith(m_graphics, "Lock"), std::vector<std::string>{"Lock(" + vb + ", 6144, 18432, keep)"});
+    EXPECT_EQ(CallsStartingWith(m_graphics, "DrawPrimitives"),
+              std::vector<std::string>{"DrawPrimitives(7, " + vb + ", 64, 192, null)"});
+    EXPECT_EQ(m_graphics.GetQuadVerticesWritten(), 0);
+}
+
+TEST_F(SpriteBatchTest, QuadRingAppendsBehindEarlierFlushesUntilTheFrameStartsAgain)
+{
+    CStubSprite sprite(4.0f, 4.0f, MakeTexture());
+    const std::string vb = QuadBufferName();
+    CSpriteBatch batch(m_graphics, false);
+    batch.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    batch.Flush(false);
+    batch.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    batch.AddSprite(&sprite, 9, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    batch.Flush(false);
+    m_graphics.SetQuadVerticesWritten(0);
+    batch.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    batch.Flush(false);
+
+    const std::vector<std::string> locks = {"Lock(" + vb + ", 0, 96, discard)", "Lock(" + vb + ", 96, 192, keep)",
+                                            "Lock(" + vb + ", 0, 96, discard)"};
+    EXPECT_EQ(CallsStartingWith(m_graphics, "Lock"), locks);
+    const std::vector<std::string> draws = {"DrawPrimitives(7, " + vb + ", 0, 1, null)",
+                                            "DrawPrimitives(7, " + vb + ", 1, 2, null)",
+                                            "DrawPrimitives(7, " + vb + ", 0, 1, null)"};
+    EXPECT_EQ(CallsStartingWith(m_graphics, "DrawPrimitives"), draws);
+}
+
+TEST(SpriteBatchBlend, FirstBlendBitInPrecedenceOrderWins)
+{
+    struct SCase {
+        uint32_t flags;
+        std::vector<std::string> calls;
+    };
+    const SCase cases[] = {
+        {0, {}},
+        {SpriteBlendOpaque | SpriteBlendAlpha, {"gSwitch(3, 0)"}},
+        {SpriteBlendOpaque | SpriteBlendAdditive, {"gSwitch(3, 0)"}},
+        {SpriteBlendAdditive, {"SetBlendFactors(2, 2, 0)"}},
+        {SpriteBlendAlphaAdditive, {"SetBlendFactors(5, 2, 1)"}},
+        {SpriteBlendPremultiplied, {"SetBlendFactors(2, 6, 2)"}},
+        {SpriteBlendAlpha | SpriteBlendAdditive, {}},
+        {SpriteBlendAdditive | SpriteBlendAlphaAdditive | SpriteBlendPremultiplied, {"SetBlendFactors(2, 2, 0)"}},
+        {SpriteBlendAlphaAdditive | SpriteBlendPremultiplied, {"SetBlendFactors(5, 2, 1)"}},
+    };
+    for (const SCase& testCase : cases) {
+        SCOPED_TRACE(testCase.flags);
+        CFreshGraphics fresh;
+        CRecordingGraphics& graphics = fresh.m_graphics;
+        CStubSprite before(4.0f, 4.0f, fresh.MakeTexture());
+        const ref_ptr<CTexture> texture = fresh.MakeTexture();
+        CStubSprite tested(4.0f, 4.0f, texture);
+        {
+            CSpriteBatch batch(graphics, false);
+            batch.AddSprite(&before, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+            batch.AddSpriteWithFlags(&tested, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu), testCase.flags);
+        }
+        EXPECT_EQ(StateCallsBeforeDraw(graphics, RecordNameOf(texture->GetHardwareTexture())), testCase.calls);
+    }
+}
+
+TEST_F(SpriteBatchTest, OpaqueFramesDrawnFullyOpaqueLoseTheirBlending)
+{
+    struct SCase {
+        const char* what;
+        bool opaqueFrame;
+        uint32_t cornerColor;
+        float globalAlpha;
+        uint32_t flags;
+        uint32_t drawnFlags;
+    };
+    const SCase cases[] = {
+        {"opaque", true, 0xFF102030u, 1.0f, 0, 0x80},
+        {"filtered opaque", true, 0xFF102030u, 1.0f, SpriteLinearFilter | SpriteBlendAlpha, 0x84},
+        {"corner alpha", true, 0xFE102030u, 1.0f, 0, 0x08},
+        {"global alpha", true, 0xFF102030u, 0.5f, 0, 0x08},
+        {"frame alpha", false, 0xFF102030u, 1.0f, 0, 0x08},
+        {"other blend bit", true, 0xFF102030u, 1.0f, SpriteBlendAlpha | SpriteBlendAdditive, 0x18},
+    };
+    for (const SCase& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        CStubSprite sprite(4.0f, 4.0f, MakeTexture(), testCase.opaqueFrame);
+        m_graphics.SetGlobalAlpha(testCase.globalAlpha);
+        {
+            CSpriteBatch batch(m_graphics, false);
+            batch.AddSpriteWithFlags(&sprite, 0, 0, 1.0f, 1.0f, CColor(testCase.cornerColor), testCase.flags);
+        }
+        ASSERT_EQ(sprite.GetEmitted().size(), 1u);
+        EXPECT_EQ(sprite.GetEmitted()[0].flags, testCase.drawnFlags);
+    }
+}
+
+TEST_F(SpriteBatchTest, WithoutSortingEveryTextureChangeStartsADraw)
+{
+    const ref_ptr<CTexture> first = MakeTexture();
+    const ref_ptr<CTexture> second = MakeTexture();
+    CStubSprite a(4.0f, 4.0f, first);
+    CStubSprite b(4.0f, 4.0f, second);
+    const auto drawFrame = [&](bool sort) {
+        m_graphics.ClearRecord();
+        CSpriteBatch batch(m_graphics, sort);
+        batch.AddSprite(&a, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+        batch.AddSprite(&b, 1, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+        batch.AddSprite(&a, 2, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    };
+    const std::string one = "SetTextures(0, " + NameOf(first) + ")";
+    const std::string two = "SetTextures(0, " + NameOf(second) + ")";
+
+    drawFrame(false);
+    EXPECT_EQ(CallsStartingWith(m_graphics, "SetTextures"), (std::vector<std::string>{one, two, one}));
+    drawFrame(true);
+    EXPECT_EQ(CallsStartingWith(m_graphics, "SetTextures"), (std::vector<std::string>{one, two}));
+    // The software back end keeps the order: its quad records depend on it.
+    m_graphics.SetSoftware(true);
+    drawFrame(true);
+    EXPECT_EQ(CallsStartingWith(m_graphics, "SetTextures"), (std::vector<std::string>{one, two, one}));
+}
+
+TEST_F(SpriteBatchTest, SortingIsByTextureCreationAndKeepsPushOrderWithinARun)
+{
+    const ref_ptr<CTexture> older = MakeTexture();
+    const ref_ptr<CTexture> newer = MakeTexture();
+    for (int frame = 0; frame < 3; ++frame) {
+        CStubSprite newerSprite(4.0f, 4.0f, newer);
+        CStubSprite olderSprite(4.0f, 4.0f, older);
+        {
+            CSpriteBatch batch(m_graphics, true);
+            batch.AddSprite(&newerSprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+            batch.AddSprite(&olderSprite, 1, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+            batch.AddSprite(&newerSprite, 2, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+            batch.AddSprite(&olderSprite, 3, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+        }
+        ASSERT_EQ(olderSprite.GetEmitted().size(), 2u);
+        ASSERT_EQ(newerSprite.GetEmitted().size(), 2u);
+        const auto& draws = m_graphics.GetDraws();
+        ASSERT_EQ(draws.size(), 2u * static_cast<size_t>(frame + 1));
+        const std::vector<SSpriteVertex> olderRun = VerticesOf(draws[draws.size() - 2].vertexBytes);
+        const std::vector<SSpriteVertex> newerRun = VerticesOf(draws.back().vertexBytes);
+        EXPECT_EQ(olderRun[0].x, 1.0f);
+        EXPECT_EQ(olderRun[4].x, 3.0f);
+        EXPECT_EQ(newerRun[0].x, 0.0f);
+        EXPECT_EQ(newerRun[4].x, 2.0f);
+    }
+}
+
+TEST_F(SpriteBatchTest, BatchClipAndOffsetReachEveryQueuedItem)
+{
+    CStubSprite sprite(4.0f, 4.0f, MakeTexture());
+    sprite.DefaultItem().clip = 1;
+    sprite.DefaultItem().translationX = 1.0f;
+    sprite.DefaultItem().translationY = 1.0f;
+    {
+        CSpriteBatch unclipped(m_graphics, false);
+        unclipped.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    }
+    ASSERT_EQ(sprite.GetEmitted().size(), 1u);
+    EXPECT_EQ(sprite.GetEmitted()[0].clip, 0);
+
+    CSpriteBatch outer(m_graphics, false);
+    outer.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    {
+        CSpriteBatch inner(m_graphics, false);
+        inner.SetClip(true);
+        inner.SetClipRect(1.0f, 2.0f, 3.0f, 4.0f);
+        inner.SetOffset(5.0f, 7.0f);
+        inner.AddSprite(&sprite, 10, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    }
+    ASSERT_EQ(sprite.GetEmitted().size(), 3u);
+    for (size_t index = 1; index < 3; ++index) {
+        const CSpriteDrawItem& item = sprite.GetEmitted()[index];
+        EXPECT_EQ(item.clip, 1);
+        EXPECT_EQ(item.clipRect[0], 1.0f);
+        EXPECT_EQ(item.clipRect[1], 2.0f);
+        EXPECT_EQ(item.clipRect[2], 3.0f);
+        EXPECT_EQ(item.clipRect[3], 4.0f);
+        EXPECT_EQ(item.translationX, 6.0f);
+        EXPECT_EQ(item.translationY, 8.0f);
+    }
+    EXPECT_EQ(m_graphics.GetQueuedSpriteCount(), 0);
+}
+
+TEST_F(SpriteBatchTest, CompositeItemIsExpandedInItsPlaceAtCommit)
+{
+    CStubSprite sprite(16.0f, 4.0f, MakeTexture());
+    CSpriteBatch batch(m_graphics, false);
+    batch.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    batch.AddSpriteWithFlags(&sprite, 100, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu), SpriteTileX);
+    batch.AddSprite(&sprite, 200, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+
+    ASSERT_EQ(m_graphics.GetQueuedSpriteCount(), 4);
+    const float expectedX[] = {0.0f, 100.0f, 116.0f, 200.0f};
+    for (int index = 0; index < 4; ++index) {
+        EXPECT_EQ(m_graphics.GetQueuedSprite(index).x, expectedX[index]);
+        EXPECT_EQ(m_graphics.GetQueuedSprite(index).flags, static_cast<uint32_t>(SpriteBlendAlpha));
+    }
+    batch.Flush(false);
+}
+
+TEST_F(SpriteBatchTest, LinearFilterItemsRestoreTheDefaultFilterAfterTheirRun)
+{
+    const ref_ptr<CTexture> first = MakeTexture();
+    const ref_ptr<CTexture> second = MakeTexture();
+    CStubSprite filtered(4.0f, 4.0f, first);
+    CStubSprite plain(4.0f, 4.0f, second);
+    {
+        CSpriteBatch batch(m_graphics, false);
+        batch.AddSpriteCentredFilter(&filtered, Geometry::CVector2{5.0f, 5.0f});
+        batch.AddSprite(&plain, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    }
+    EXPECT_EQ(StateCallsBeforeDraw(m_graphics, NameOf(first)),
+              (std::vector<std::string>{"gSwitch(3, 1)", "SetBlendFactors(5, 6, 0)", "SetTextureFilter(0, 2, 2, 1, 0)"}));
+    EXPECT_EQ(StateCallsBeforeDraw(m_graphics, NameOf(second)), std::vector<std::string>{"SetTextureFilter(0, 1, 1, 1, 4)"});
+}
+
+TEST_F(SpriteBatchTest, ItemsThatBuildNoQuadAreNotDrawn)
+{
+    CStubSprite sprite(4.0f, 4.0f, MakeTexture());
+    sprite.SetClipLeft(0.0f);
+    CSpriteBatch batch(m_graphics, false);
+    batch.AddSprite(&sprite, -5, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    batch.Flush(false);
+    EXPECT_TRUE(m_graphics.GetCalls().empty());
+
+    batch.AddSprite(&sprite, -5, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    batch.AddSprite(&sprite, 5, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+    batch.Flush(false);
+    EXPECT_EQ(CallsStartingWith(m_graphics, "DrawPrimitives"),
+              std::vector<std::string>{"DrawPrimitives(7, " + QuadBufferName() + ", 0, 1, null)"});
+}
+
+TEST_F(SpriteBatchTest, TrackingRecordsQuadsWithTheirBlendStateInsteadOfDrawing)
+{
+    const ref_ptr<CTexture> texture = MakeTexture();
+    CStubSprite sprite(4.0f, 4.0f, texture);
+    m_graphics.EnableDirtyRects();
+    {
+        CSpriteBatch batch(m_graphics, true);
+        batch.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+        batch.AddSpriteWithFlags(&sprite, 8, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu), SpriteBlendAdditive);
+    }
+    EXPECT_EQ(m_graphics.GetCalls(), (std::vector<std::string>{"gSwitch(3, 1)", "gSwitch(3, 1)"}));
+    const auto& records = m_graphics.GetBufferedSpritesContainer()->GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].texture, texture);
+    EXPECT_EQ(records[0].blend.sourceFactor, BlendSrcAlpha);
+    EXPECT_EQ(records[0].blend.destinationFactor, BlendInvSrcAlpha);
+    EXPECT_EQ(records[1].blend.sourceFactor, BlendOne);
+    EXPECT_EQ(records[1].blend.destinationFactor, BlendOne);
+    EXPECT_EQ(records[1].blend.alphaBlend, 1u);
+    const std::vector<SSpriteVertex> recorded(std::begin(records[1].vertices), std::end(records[1].vertices));
+    EXPECT_TRUE(SameVertices(recorded, sprite.ExpectedQuad(m_graphics, sprite.GetEmitted()[1])));
+}
+
+TEST_F(SpriteBatchTest, BufferedQuadsUnderTrackingAreReadBackWithoutDiscarding)
+{
+    const ref_ptr<CTexture> texture = MakeTexture();
+    const ref_ptr<CVertexBuffer> buffer = m_graphics.CreateVertexBuffer(16, 24, kSpriteVertexFormat, true);
+    auto* vertices = static_cast<SSpriteVertex*>(buffer->Lock(0, 16 * 24, true));
+    for (int index = 0; index < 16; ++index) {
+        vertices[index] = {static_cast<float>(index), 1.0f, 0.0f, 0xFF000000u + static_cast<uint32_t>(index), 0.5f, 0.25f};
+    }
+    buffer->Unlock();
+    m_graphics.SetTextures(0, texture.get());
+
+    m_graphics.DrawBufferedQuads(buffer.get(), 1, 2, nullptr);
+    EXPECT_EQ(CallsStartingWith(m_graphics, "DrawPrimitives").back(),
+              "DrawPrimitives(7, " + RecordNameOf(buffer.get()) + ", 1, 2, null)");
+
+    m_graphics.EnableDirtyRects();
+    m_graphics.ClearRecord();
+    m_graphics.DrawBufferedQuads(buffer.get(), 1, 2, nullptr);
+    EXPECT_EQ(CallsStartingWith(m_graphics, "Lock"),
+              std::vector<std::string>{"Lock(" + RecordNameOf(buffer.get()) + ", 0, 384, keep)"});
+    const auto& records = m_graphics.GetBufferedSpritesContainer()->GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    for (size_t quad = 0; quad < 2; ++quad) {
+        EXPECT_EQ(records[quad].texture, texture);
+        for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
+            const SSpriteVertex& vertex = records[quad].vertices[corner];
+            const int index = static_cast<int>(quad + 1) * kVerticesPerQuad + corner;
+            EXPECT_EQ(vertex.x, static_cast<float>(index));
+            EXPECT_EQ(vertex.color, 0xFF000000u + static_cast<uint32_t>(index));
+        }
+    }
+}
+
+} // namespace
+} // namespace Ostrel::Graphics::Testing
