@@ -1,41 +1,62 @@
+#include <cstdio>
+#include <memory>
+
+#include "engine/app/EntryPoint.h"
+#include "engine/app/StdApplication.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
-
-#include <unistd.h>
-
-#include <climits>
-#include <cstdio>
-#include <string>
+#include "platform/AppFolders.h"
 
 namespace {
 
-// The log sits beside the program until the application frame takes over choosing its folder.
-std::string LogPathBesideProgram()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0) {
-        return "brindlemoor2.log";
+// The game's application settings on the engine's standard application, until the game's own
+// application class with its screens takes over.
+class CBrindlemoorApplication final : public Ostrel::CStdApplication {
+public:
+    CBrindlemoorApplication()
+    {
+        SetApplicationName("Brindlemoor 2");
+        SetMakerName("Tolvenna");
+        AddDisplayMode(1024, 768);
+        AddDisplayMode(1360, 768);
+        AddDisplayMode(1366, 800);
+        AddDisplayMode(1280, 800);
+        AddDisplayMode(1280, 768);
+        SetMinimumCanvas(1024, 765);
+        SetMaximumCanvas(1366, 800);
+        SetWindowSize(1024, 768);
+        SetUpdateRate(10);
+        SetUsePerMachineFolder(true);
+        SetVerticalSync(true);
+        SetKeepAspect(false);
+        SetMouseOption(false);
+        SetDebug(false);
+        SetPackFile(true);
+        // Only errors and warnings unless Settings.xml gives `loglevel`.
+        if (Ostrel::CLog* log = Ostrel::CLog::GetInstance()) {
+            log->SetLevel(0);
+        }
     }
-    path[length] = '\0';
-    return std::string(path) + ".log";
-}
+
+    Ostrel::CString GetProfileFileName() const override { return "profiles.cfg"; }
+    Ostrel::CString GetSettingsFileName() const override { return "Settings.xml"; }
+    Ostrel::CString GetDataFolderName() const override { return "data"; }
+    Ostrel::CString GetPackFileName() const override { return "data.dat"; }
+
+    void OnGameInit() override { Ostrel::LogError("WARNING: The game's start: not built yet; skipped"); }
+};
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The settings file and the data are installed beside the program.
+    if (!Ostrel::Platform::ChangeToProgramFolder()) {
+        std::fprintf(stderr, "WARNING: cannot change to the program's folder; using the current folder\n");
+    }
     try {
-        const std::string logPath = LogPathBesideProgram();
-        Ostrel::CLog* log = Ostrel::CLog::GetInstance();
-        if (log == nullptr || !log->Open(logPath.c_str(), false, false)) {
-            std::fprintf(stderr, "Cannot open the log file '%s'\n", logPath.c_str());
-            return 1;
-        }
-        Ostrel::LogMessage("Brindlemoor 2 started");
-        Ostrel::LogMessage("Brindlemoor 2 finished");
-        log->Close();
-        return 0;
+        auto application = std::make_unique<CBrindlemoorApplication>();
+        return Ostrel::RunApplication(*application, argc, argv);
     } catch (const Ostrel::CException& exception) {
         std::fprintf(stderr, "Fatal Error: %s\n", exception.What());
         return 1;

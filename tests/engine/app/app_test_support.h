@@ -1,0 +1,194 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/app/FrameRenderer.h"
+#include "engine/foundation/Clock.h"
+#include "engine/foundation/Log.h"
+
+// Helpers of the application frame tests: a scratch folder, a captured log, a clock under the
+// test's control, a renderer that records the frame, and a child process with its exit code.
+namespace OstrelTest {
+
+inline std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream input(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream output(path, std::ios::binary);
+    output << text;
+}
+
+// A private folder of its own for each test, removed afterwards.
+class CScratchFolder {
+public:
+    CScratchFolder()
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+        for (char& character : name) {
+            if (character == '/') {
+                character = '_';
+            }
+        }
+        m_path = std::filesystem::temp_directory_path() / ("ostrel_app_" + std::to_string(::getpid()) + "_" + name);
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all);
+    }
+    ~CScratchFolder() { std::filesystem::remove_all(m_path); }
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Sends every level of the engine log to a file while it lives.
+class CLogCapture {
+public:
+    explicit CLogCapture(std::filesystem::path path) : m_path(std::move(path))
+    {
+        Ostrel::CLog::GetInstance()->SetLevel(Ostrel::CLog::kDefaultLevel);
+        Ostrel::CLog::GetInstance()->Open(m_path.c_str(), true, false);
+    }
+    ~CLogCapture() { Ostrel::CLog::GetInstance()->Close(); }
+    CLogCapture(const CLogCapture&) = delete;
+    CLogCapture& operator=(const CLogCapture&) = delete;
+
+    std::string Text() const { return ReadText(m_path); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The engine clock over a millisecond source that only the test moves; optionally every reading
+// moves it on by a step, so that waits on the clock come to an end.
+class CFakeClock {
+public:
+    CFakeClock() : m_clock(&ReadMilliseconds)
+    {
+        s_milliseconds = 1'000'000;
+        s_autoAdvance = 0;
+        m_clock.Start();
+    }
+
+    Ostrel::CSystemClock& Clock() { return m_clock; }
+    void Advance(int64_t milliseconds)
+    {
+        s_milliseconds = static_cast<uint64_t>(static_cast<int64_t>(s_milliseconds) + milliseconds);
+    }
+    void SetAutoAdvance(uint64_t milliseconds) { s_autoAdvance = milliseconds; }
+    int64_t Microseconds() const { return m_clock.GetMicroseconds(); }
+
+private:
+    static uint64_t ReadMilliseconds()
+    {
+        const uint64_t reading = s_milliseconds;
+        s_milliseconds += s_autoAdvance;
+        return reading;
+    }
+
+    static inline uint64_t s_milliseconds = 0;
+    static inline uint64_t s_autoAdvance = 0;
+    Ostrel::CSystemClock m_clock;
+};
+
+// Records what the frame asks of the renderer, as short words in one list shared with the test.
+class CRecordingRenderer final : public Ostrel::IFrameRenderer {
+public:
+    explicit CRecordingRenderer(std::vector<std::string>& calls) : m_calls(calls) {}
+
+    bool ProcessMessages(bool wait) override
+    {
+        m_calls.push_back(wait ? "pump-wait" : "pump");
+        if (quitOnPump > 0 && --quitOnPump == 0) {
+            return true;
+        }
+        return false;
+    }
+    bool BeginFrame() override
+    {
+        m_calls.push_back("begin-frame");
+        return sceneBegins;
+    }
+    void EndFrame() override { m_calls.push_back("end-frame"); }
+    void SetupRenderStates2D() override { m_calls.push_back("2d-states"); }
+    Ostrel::CDisplayMode GetDisplayMode() const override { return mode; }
+    void DescribeDesktop(Ostrel::CFloatVideoModeContext& context) const override
+    {
+        context.desktopWidth = desktopWidth;
+        context.desktopHeight = desktopHeight;
+        context.desktopAspect = Ostrel::CAspectRatio(desktopWidth, desktopHeight);
+        context.hasHardwareMode = [](int32_t /*width*/, int32_t /*height*/) { return true; };
+    }
+    bool ChangeVideoMode(const Ostrel::CDisplayMode& requested) override
+    {
+        m_calls.push_back(requested.fullscreen ? "change-mode-fullscreen" : "change-mode-window");
+        if (changeSucceeds) {
+            mode = requested;
+        }
+        return changeSucceeds;
+    }
+    void ShowSystemCursor(bool show) override { m_calls.push_back(show ? "cursor-on" : "cursor-off"); }
+    void CollectDelayedLoaders(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders) override
+    {
+        loaders.insert(loaders.end(), ownLoaders.begin(), ownLoaders.end());
+    }
+    void ReleaseBatchBuffers() override { m_calls.push_back("release-batches"); }
+    void Shutdown() override { m_calls.push_back("renderer-shutdown"); }
+
+    Ostrel::CDisplayMode mode;
+    int32_t desktopWidth = 1920;
+    int32_t desktopHeight = 1080;
+    bool sceneBegins = true;
+    bool changeSucceeds = true;
+    // The pump answers "quit" on this call (counting from 1); 0 never.
+    int quitOnPump = 0;
+    std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>> ownLoaders;
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+// Runs `body` in a forked child and answers its exit code (128 + the signal when it was killed).
+inline int RunInChildProcess(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = 99;
+        try {
+            code = body();
+        } catch (...) {
+            code = 98;
+        }
+        std::_Exit(code);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return -1;
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+} // namespace OstrelTest

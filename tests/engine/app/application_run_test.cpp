@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "app_test_support.h"
+#include "engine/app/EntryPoint.h"
+#include "engine/app/StdApplication.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
+#include "platform/MessageBox.h"
+#include "platform/SdlWindow.h"
+
+// The three guarded stages, each run in a child process so that the exit code is the real one.
+namespace {
+
+using OstrelTest::CScratchFolder;
+using OstrelTest::ReadText;
+using OstrelTest::RunInChildProcess;
+using OstrelTest::WriteText;
+
+constexpr const char* kBoxFile = "box.txt";
+// The log is named after the program file.
+constexpr const char* kLogFile = "test_engine_app.log";
+
+// Records the box in the current folder instead of showing it.
+void RecordMessageBox(const char* caption, const char* text)
+{
+    if (std::FILE* file = std::fopen(kBoxFile, "w")) {
+        std::fprintf(file, "%s: %s", caption, text);
+        std::fclose(file);
+    }
+}
+
+// In the child: the scratch folder becomes the current folder and the runtime folder (so that the
+// single-instance locks of tests running side by side do not meet), and the box is recorded.
+bool EnterScratchFolder(const std::filesystem::path& folder)
+{
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    Ostrel::Platform::SetMessageBoxHook(&RecordMessageBox);
+    return chdir(folder.c_str()) == 0;
+}
+
+enum class EStage { None, Create, Execute, Destroy };
+enum class EThrown { EngineException, EmptyEngineException, StandardException, Integer };
+
+[[noreturn]] void ThrowKind(EThrown kind)
+{
+    switch (kind) {
+    case EThrown::EngineException:
+        throw Ostrel::CException("Create failed");
+    case EThrown::EmptyEngineException:
+        throw Ostrel::CException("");
+    case EThrown::StandardException:
+        throw std::runtime_error("loop broke");
+    case EThrown::Integer:
+        throw 7;
+    }
+    throw 0;
+}
+
+class CStageApplication final : public Ostrel::CApplication {
+public:
+    CStageApplication(EStage stage, EThrown kind) : m_stage(stage), m_kind(kind) {}
+
+    void Create() override { Stage(EStage::Create, "create"); }
+    void Execute() override { Stage(EStage::Execute, "execute"); }
+    void Destroy() override
+    {
+        Stage(EStage::Destroy, "destroy");
+        Shutdown(true);
+    }
+    void OnDestroy() override { Ostrel::LogError("stage: game release"); }
+
+private:
+    void Stage(EStage stage, const char* name)
+    {
+        Ostrel::LogError("stage: %s", name);
+        if (stage == m_stage) {
+            ThrowKind(m_kind);
+        }
+    }
+
+    EStage m_stage;
+    EThrown m_kind;
+};
+
+struct SGuardCase {
+    const char* name;
+    EStage stage;
+    EThrown kind;
+    int exitCode;
+    const char* logLine;
+    const char* box;
+    const char* stageNotReached;
+};
+
+void PrintTo(const SGuardCase& guardCase, std::ostream* stream)
+{
+    *stream << guardCase.name;
+}
+
+class GuardedStagesTest : public ::testing::TestWithParam<SGuardCase> {
+protected:
+    CScratchFolder m_folder;
+};
+
+TEST_P(GuardedStagesTest, EndsWithTheExitCodeAndTheBox)
+{
+    const SGuardCase& guardCase = GetParam();
+    const int exitCode = RunInChildProcess([&] {
+        if (!EnterScratchFolder(m_folder.Path())) {
+            return 90;
+        }
+        CStageApplication application(guardCase.stage, guardCase.kind);
+        const char* arguments[] = {"game"};
+        return Ostrel::RunApplication(application, 1, arguments);
+    });
+    EXPECT_EQ(exitCode, guardCase.exitCode);
+
+    const std::string log = ReadText(m_folder / kLogFile);
+    EXPECT_NE(log.find(guardCase.logLine), std::string::npos) << log;
+    EXPECT_EQ(ReadText(m_folder / kBoxFile), guardCase.box);
+    if (guardCase.stageNotReached != nullptr) {
+        EXPECT_EQ(log.find(guardCase.stageNotReached), std::string::npos) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuardedStagesTest,
+    ::testing::Values(
+        SGuardCase{"NormalRun", EStage::None, EThrown::Integer, 0, "stage: game release", "", nullptr},
+        SGuardCase{"CreateThrows", EStage::Create, EThrown::EngineException, 1, "EXCEPTION FOUND: Create failed",
+                   "Fatal Error: Create failed", "stage: execute"},
+        SGuardCase{"CreateThrowsWithoutMessage", EStage::Create, EThrown::EmptyEngineException, 1,
+                   "EXCEPTION FOUND: (no message)", "Fatal Error: (no message)", "stage: execute"},
+        SGuardCase{"ExecuteThrowsStandardException", EStage::Execute, EThrown::StandardException, 1,
+                   "EXCEPTION FOUND: loop broke", "Fatal Error: loop broke", "stage: destroy"},
+        SGuardCase{"DestroyThrowsSomethingElse", EStage::Destroy, EThrown::Integer, 1, "UNHANDLED EXCEPTION FOUND",
+                   "Fatal Error: UNHANDLED EXCEPTION FOUND", "stage: game release"}),
+    [](const ::testing::TestParamInfo<SGuardCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GuardedStagesTest, FailureShutsDownWithoutTheGameRelease)
+{
+    RunInChildProcess([&] {
+        if (!EnterScratchFolder(m_folder.Path())) {
+            return 90;
+        }
+        CStageApplication application(EStage::Execute, EThrown::EngineException);
+        return Ostrel::RunApplication(application, 0, nullptr);
+    });
+    const std::string log = ReadText(m_folder / kLogFile);
+    EXPECT_NE(log.find("Destroying Standard Application"), std::string::npos) << log;
+    EXPECT_EQ(log.find("stage: game release"), std::string::npos) << log;
+}
+
+// The standard application over the stand-in window (SDL's offscreen driver in the tests): it
+// ends its loop after a few updates with a quit request, as a closed window would.
+class CQuittingApplication final : public Ostrel::CStdApplication {
+public:
+    explicit CQuittingApplication(bool failGameStart) : m_failGameStart(failGameStart)
+    {
+        SetApplicationName("Brindlemoor: Test");
+        SetUsePerMachineFolder(true);
+        SetPackFile(true);
+        SetUpdateRate(50);
+    }
+
+    Ostrel::CString GetSettingsFileName() const override { return "Settings.xml"; }
+
+    void OnGameInit() override
+    {
+        Ostrel::LogError("game init %dx%d folder mode %d", GetWindowWidth(), GetWindowHeight(), IsPackFile() ? 0 : 1);
+        if (m_failGameStart) {
+            throw Ostrel::CException("");
+        }
+    }
+    void OnGameShutdown() override { Ostrel::LogError("game shutdown"); }
+    void Update(double /*time*/, double /*step*/) override
+    {
+        if (++m_updates == 3) {
+            Ostrel::LogError("three updates");
+            Ostrel::Platform::PostQuitEvent();
+        }
+    }
+
+private:
+    bool m_failGameStart;
+    int m_updates = 0;
+};
+
+struct SStandardRunCase {
+    const char* name;
+    const char* saveLocal;
+    bool failGameStart;
+    int exitCode;
+    // Where the log and the profiles go, under the scratch folder.
+    const char* userFolder;
+    const char* logLine;
+};
+
+void PrintTo(const SStandardRunCase& runCase, std::ostream* stream)
+{
+    *stream << runCase.name;
+}
+
+class StandardRunTest : public ::testing::TestWithParam<SStandardRunCase> {
+protected:
+    CScratchFolder m_folder;
+};
+
+TEST_P(StandardRunTest, RunsThroughTheStagesInAWindow)
+{
+    const SStandardRunCase& runCase = GetParam();
+    WriteText(m_folder / "Settings.xml",
+              std::string("<app_settings><render window_size=\"640,480\" fullscreen=\"0\"/>"
+                          "<settings packfile=\"0\" loglevel=\"2\" save_local=\"") +
+                  runCase.saveLocal + "\"/></app_settings>");
+    const int exitCode = RunInChildProcess([&] {
+        if (!EnterScratchFolder(m_folder.Path())) {
+            return 90;
+        }
+        setenv("XDG_DATA_HOME", (m_folder / "data home").c_str(), 1);
+        CQuittingApplication application(runCase.failGameStart);
+        return Ostrel::RunApplication(application, 0, nullptr);
+    });
+    EXPECT_EQ(exitCode, runCase.exitCode);
+
+    const std::filesystem::path userFolder = m_folder / runCase.userFolder;
+    const std::string log = ReadText(userFolder / kLogFile);
+    EXPECT_NE(log.find("game init 640x480 folder mode 1"), std::string::npos) << log;
+    EXPECT_NE(log.find(runCase.logLine), std::string::npos) << log;
+    if (runCase.exitCode == 0) {
+        EXPECT_TRUE(std::filesystem::exists(userFolder / "test_engine_app.cfg"));
+        EXPECT_TRUE(std::filesystem::exists(userFolder / "test_engine_app.cfg.bak"));
+        EXPECT_FALSE(std::filesystem::exists(m_folder / kBoxFile));
+    } else {
+        EXPECT_EQ(log.find("game shutdown"), std::string::npos) << log;
+        EXPECT_EQ(ReadText(m_folder / kBoxFile), "Fatal Error: (no message)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StandardRunTest,
+    ::testing::Values(SStandardRunCase{"PerUserFolder", "0", false, 0, "data home/Tolvenna/Brindlemoor - Test",
+                                       "game shutdown"},
+                      SStandardRunCase{"SaveLocal", "1", false, 0, ".", "three updates"},
+                      SStandardRunCase{"GameStartThrowsWithoutMessage", "1", true, 1, ".",
+                                       "EXCEPTION FOUND: (no message)"}),
+    [](const ::testing::TestParamInfo<SStandardRunCase>& info) { return std::string(info.param.name); });
+
+} // namespace
