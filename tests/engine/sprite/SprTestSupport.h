@@ -1,0 +1,97 @@
+#pragma once
+
+// What the sprite tests share: documents read from bytes, and a data folder on disk with a
+// recording renderer for the sprite-file managers.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/graphics/RecordingGraphics.h"
+#include "engine/sprite/SprDocument.h"
+#include "tools/sprtool/SprImages.h"
+#include "tools/sprtool/SprSamples.h"
+#include "tools/sprtool/SprWriter.h"
+
+namespace SprTest {
+
+using SprTool::CBytes;
+
+// Reads a document from bytes; the reader's exception passes on.
+inline std::unique_ptr<AnimSDK::CSprFile> LoadDocument(const CBytes& bytes)
+{
+    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+    Ostrel::CArchive archive(file, false);
+    auto document = std::make_unique<AnimSDK::CSprFile>("test.spr");
+    document->Load(archive);
+    return document;
+}
+
+// The message of the CException that reading the bytes throws, or "" when none is thrown.
+inline std::string LoadError(const CBytes& bytes)
+{
+    try {
+        LoadDocument(bytes);
+    } catch (const Ostrel::CException& exception) {
+        return exception.GetMessage().c_str();
+    }
+    return std::string();
+}
+
+// A data folder of its own, served by the engine's file system in folder mode, and a recording
+// renderer without recording (tests switch it on where they read the call log).
+class CSprFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> s_counter{0};
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("ostrel_spr_" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
+        std::filesystem::create_directories(m_folder);
+        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
+        m_oldFolderMode = fileSystem.IsFolderMode();
+        m_oldRoot = fileSystem.GetRootFolder().c_str();
+        fileSystem.SetFolderMode(true);
+        ASSERT_TRUE(fileSystem.SetRootFolder(m_folder.string().c_str()));
+        m_graphics = std::make_unique<Ostrel::Graphics::CRecordingGraphics>();
+        m_graphics->SetRecording(false);
+    }
+
+    void TearDown() override
+    {
+        m_graphics.reset();
+        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
+        fileSystem.SetFolderMode(m_oldFolderMode);
+        fileSystem.SetRootFolder(m_oldRoot.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+
+    void WriteFile(const std::string& name, const CBytes& bytes)
+    {
+        const std::filesystem::path path = m_folder / name;
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(SprTool::WriteBytesToFile(path.string(), bytes));
+    }
+
+    void WriteDocument(const std::string& name, const SprTool::SDocument& document)
+    {
+        WriteFile(name, SprTool::WriteSprFile(document));
+    }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<Ostrel::Graphics::CRecordingGraphics> m_graphics;
+
+private:
+    bool m_oldFolderMode = false;
+    std::string m_oldRoot;
+};
+
+} // namespace SprTest
