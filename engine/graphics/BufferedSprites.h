@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,20 +24,43 @@ struct CSpriteRenderingContextWithHashValue {
     SSpriteVertex vertices[kVerticesPerQuad];
     ref_ptr<CTexture> texture;
     SQuadBlendState blend;
+    // Filled in by CBufferedSpritesContainer::AddRecord.
+    uint32_t hash = 0;
+
+    // Vertex bytes, blend state and texture identity; the hash is not part of it.
+    bool HasSameContent(const CSpriteRenderingContextWithHashValue& other) const noexcept;
 };
 
-// The quads of one frame in draw order.
+// What a record is hashed over: explicit and zero-filled, so that no pointer width or padding byte
+// reaches the hash. Vertices, a 64-bit texture id, the two blend factors, the blending switch.
+using CFrameRecordKey = std::array<uint32_t, 32>;
+CFrameRecordKey MakeFrameRecordKey(const CSpriteRenderingContextWithHashValue& record) noexcept;
+// Per 16-byte block {w0, w1, w2, w3}: h = ror(h + w0, 21) ^ w3 ^ ror(w2, 7) ^ ror(w1, 14).
+uint32_t HashFrameRecordKey(const CFrameRecordKey& key) noexcept;
+
+// The quads of one frame in draw order, and a hash set of the distinct ones.
 class CBufferedSpritesContainer : public CReferenced {
 public:
-    void AddRecord(const CSpriteRenderingContextWithHashValue& record) { m_records.push_back(record); }
+    static constexpr uint32_t kBucketCount = 512;
+
+    CBufferedSpritesContainer();
+
+    // Hashes the record, enters it into the set unless an equal one is there, and appends it to the
+    // draw order in any case.
+    void AddRecord(const CSpriteRenderingContextWithHashValue& record);
     // Records quad after quad (96 bytes each) with the texture and blend state.
     void AddQuads(const SSpriteVertex* vertices, int quadCount, CTexture* texture, const SQuadBlendState& blend);
-    void Clear() noexcept { m_records.clear(); }
+    void Clear() noexcept;
+    // Whether the set holds a record equal to this one (whose hash must be filled in).
+    bool Contains(const CSpriteRenderingContextWithHashValue& record) const noexcept;
+    void Swap(CBufferedSpritesContainer& other) noexcept;
 
     const std::vector<CSpriteRenderingContextWithHashValue>& GetRecords() const noexcept { return m_records; }
 
 private:
     std::vector<CSpriteRenderingContextWithHashValue> m_records;
+    // Per bucket, positions in m_records of the distinct records.
+    std::vector<std::vector<int32_t>> m_buckets;
 };
 
 } // namespace Ostrel::Graphics
