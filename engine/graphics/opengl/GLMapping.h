@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/graphics/GraphicsTypes.h"
+
+// The engine's render-state values as OpenGL takes them, and the checks of the back end that need no
+// context. Values are GL enums as plain integers so that this header does not pull in the GL headers.
+namespace Ostrel::Graphics::OpenGL {
+
+// Compare codes 1..8; other codes give 0.
+uint32_t MapCompare(int compare) noexcept;
+uint32_t MapBlendSource(int factor) noexcept;
+uint32_t MapBlendDestination(int factor) noexcept;
+// Stencil codes 1..8: keep, zero, increment (saturating), replace, decrement (saturating), invert,
+// increment (wrapping), decrement (wrapping); other codes keep.
+uint32_t MapStencilOp(int operation) noexcept;
+// Wrap repeats, mirror repeats mirrored, anything else clamps to the edge.
+uint32_t MapTextureAddress(int mode) noexcept;
+// Minification: mip 2 or 3 selects a mip-mapped filter by min (point or linear) and mag (the mip
+// level choice); a min or mag outside 1..3 gives nearest. Magnification is nearest or linear only.
+uint32_t MapMinFilter(int minFilter, int magFilter, int mipFilter) noexcept;
+uint32_t MapMagFilter(int magFilter) noexcept;
+// The cull face for a cull mode and the winding of front faces; 0 for mode 0 (culling off).
+uint32_t MapCullFace(int mode, uint32_t frontFace) noexcept;
+
+struct SDrawRange {
+    uint32_t mode = 0;
+    int64_t firstVertex = 0;
+    int64_t vertexCount = 0;
+    // Lines are drawn without texture.
+    bool untextured = false;
+};
+// The GL primitive and the vertices (or indices) a draw of `count` primitives from `first` uses.
+SDrawRange MapPrimitives(int primitiveType, int first, int count) noexcept;
+
+// False for a "%d.%d" version below 1.3; a string that does not start with two numbers passes.
+bool IsDriverVersionSupported(const char* version) noexcept;
+
+} // namespace Ostrel::Graphics::OpenGL
