@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/Random.h"
+
+namespace GlintParticles {
+
+class CGlintParticleEmitter;
+
+namespace CGlintAse {
+struct CNode;
+}
+
+// A nested emitter instance carried by a particle, with the effect time it started at.
+struct SNestedInstance {
+    float startTime = 0.0f;
+    std::unique_ptr<CGlintParticleEmitter> emitter;
+};
+
+struct CGlintParticle {
+    float position[3] = {};
+    float offsetFromEmitter[3] = {};
+    // Also the orbit centre.
+    float emitterPosition[3] = {};
+    float direction[3] = {};
+    float noisePhase = 0.0f;
+    float rotation = 0.0f;
+
+    float speed = 0.0f;
+    float size = 0.0f;
+    float spin = 0.0f;
+    float meshSpin = 0.0f;
+    float noise = 0.0f;
+    float wind = 0.0f;
+    float orbit = 0.0f;
+    float contraction = 0.0f;
+    float opacity = 0.0f;
+    float scale = 1.0f;
+
+    float birthOpacity = 0.0f;
+    float birthTime = 0.0f;
+    float birthSpeed = 0.0f;
+    float birthSpin = 0.0f;
+    float birthMeshSpin = 0.0f;
+    float birthNoise = 0.0f;
+    float birthSize = 0.0f;
+    float birthWeight = 0.0f;
+    float birthWind = 0.0f;
+    float birthOrbit = 0.0f;
+    float birthContraction = 0.0f;
+    float life = 0.0f;
+
+    float color[4] = {};
+    float tint[4] = {};
+    float tintAmount = 0.0f;
+
+    const CGlintAse::CNode* shapeNode = nullptr;
+    float meshAxis[3] = {0.0f, 0.0f, 1.0f};
+    float meshAngle = 0.0f;
+    float meshScale = 1.0f;
+
+    bool alive = false;
+    bool colorChosen = false;
+    int32_t frameIndex = 0;
+
+    std::vector<SNestedInstance> nested;
+
+    CGlintParticle* previous = nullptr;
+    CGlintParticle* next = nullptr;
+};
+
+// Particles come from blocks of 64 that are never returned; freed particles are reused first.
+class CGlintParticlePool {
+public:
+    static constexpr int kBlockSize = 64;
+
+    CGlintParticle* Take();
+    // Resets the particle (its nested instances go) and puts it at the front of the free list.
+    void Give(CGlintParticle* particle) noexcept;
+
+    static CGlintParticlePool& GetInstance();
+
+private:
+    std::vector<std::unique_ptr<CGlintParticle[]>> m_blocks;
+    CGlintParticle* m_free = nullptr;
+};
+
+// The runtime's own generator, seeded from the process clock at its first use; tests seed it.
+Ostrel::CRandomGenerator& GetGlintRandom();
+// In [0, 1).
+float Rand01();
+// In [-1, 1).
+float RandSym();
+// The spread of a birth value.
+float Vary(float base, float spread);
+
+} // namespace GlintParticles

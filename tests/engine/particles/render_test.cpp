@@ -1,0 +1,192 @@
+#include "EngineTestSupport.h"
+
+namespace {
+
+using PfxGen::Curve;
+using PfxTest::OneLayerEffect;
+
+class ParticleRenderTest : public PfxTest::CEngineParticlesTest {
+protected:
+    // One particle of the layer, born at (100, 50), drawn once.
+    std::vector<Ostrel::Graphics::SSpriteVertex> DrawOne(const PfxGen::Effect& effect)
+    {
+        auto file = LoadInMemory(effect);
+        auto handle = file->CreateEmitter("emit_1", 0.0f);
+        handle->SetPosition(100.0f, 50.0f, 0.0f);
+        handle->Advance(0.1f, 0.1f);
+        m_graphics->ClearRecord();
+        EXPECT_EQ(file->RenderEmitter(*handle), 1);
+        EXPECT_TRUE(handle->IsDrawn());
+        return DrawnVertices();
+    }
+};
+
+TEST_F(ParticleRenderTest, UntexturedQuadIs128PixelsWithFullUVs)
+{
+    const auto vertices = DrawOne(OneLayerEffect(PfxGen::MakePlainLayer(10.0f, 1000.0f)));
+    ASSERT_EQ(vertices.size(), 4u);
+    const float expected[4][4] = {{36, -14, 0, 0}, {164, -14, 1, 0}, {164, 114, 1, 1}, {36, 114, 0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(vertices[i].x, expected[i][0], 1e-3f) << i;
+        EXPECT_NEAR(vertices[i].y, expected[i][1], 1e-3f) << i;
+        EXPECT_EQ(vertices[i].u, expected[i][2]) << i;
+        EXPECT_EQ(vertices[i].v, expected[i][3]) << i;
+        EXPECT_EQ(vertices[i].color, 0xFFFFFFFFu);
+    }
+    EXPECT_TRUE(HasCall("SetTextures(0, null)"));
+    EXPECT_EQ(m_graphics->GetDraws()[0].primitiveType, Ostrel::Graphics::PrimitiveQuadList);
+}
+
+TEST_F(ParticleRenderTest, PivotFlipAndTextureSize)
+{
+    PfxGen::Layer layer = PfxGen::MakePlainLayer(10.0f, 1000.0f);
+    layer.pivot = {0.5f, -1.0f};
+    layer.flipU = true;
+    layer.textureId = 3;
+    PfxGen::Effect effect = OneLayerEffect(layer);
+    effect.textures.push_back(PfxGen::MakeSolidTexture(3, {0xFFFFFFFFu}, 8.0f));
+    const auto vertices = DrawOne(effect);
+    ASSERT_EQ(vertices.size(), 4u);
+    // Half extents 8: the centre moves by -0.5 * 8 in x and +1 * 8 in y.
+    EXPECT_NEAR(vertices[0].x, 100.0f - 4.0f - 8.0f, 1e-3f);
+    EXPECT_NEAR(vertices[0].y, 50.0f + 8.0f - 8.0f, 1e-3f);
+    EXPECT_NEAR(vertices[2].x, 100.0f - 4.0f + 8.0f, 1e-3f);
+    EXPECT_EQ(vertices[0].u, 1.0f);
+    EXPECT_EQ(vertices[1].u, 0.0f);
+    EXPECT_FALSE(HasCall("SetTextures(0, null)"));
+    EXPECT_TRUE(HasCall("SetTextures(0, "));
+}
+
+TEST_F(ParticleRenderTest, ColoursPackInBothOrdersAndClamp)
+{
+    struct SCase {
+        PfxGen::ColorKey color;
+        bool native;
+        uint32_t expected;
+    };
+    const SCase cases[] = {
+        {{0.0f, 1.0f, 0.5f, 0.0f, 1.0f}, true, 0xFF0080FFu},
+        {{0.0f, 1.0f, 0.5f, 0.0f, 1.0f}, false, 0xFFFF8000u},
+        {{0.0f, 2.0f, -1.0f, 0.5f, 0.5f}, true, 0x808000FFu},
+    };
+    for (const SCase& test : cases) {
+        m_graphics->SetColorOrderNative(test.native);
+        PfxGen::Layer layer = PfxGen::MakePlainLayer(10.0f, 1000.0f);
+        layer.color.keys = {test.color};
+        const auto vertices = DrawOne(OneLayerEffect(layer));
+        ASSERT_EQ(vertices.size(), 4u);
+        EXPECT_EQ(vertices[0].color, test.expected) << std::hex << test.expected;
+    }
+}
+
+TEST_F(ParticleRenderTest, BlendFactorsPerLayer)
+{
+    PfxGen::Layer additive = PfxGen::MakePlainLayer(10.0f, 1000.0f);
+    additive.additive = true;
+    additive.alphaSource = false;
+    PfxGen::Effect effect = OneLayerEffect(PfxGen::MakePlainLayer(10.0f, 1000.0f));
+    effect.emitters[0].layers.push_back(additive);
+    auto file = LoadInMemory(effect);
+    auto handle = file->CreateEmitter("emit_1", 0.0f);
+    handle->Advance(0.1f, 0.1f);
+    m_graphics->ClearRecord();
+    EXPECT_EQ(file->RenderEmitter(*handle), 2);
+    std::vector<std::string> blends;
+    for (const std::string& call : m_graphics->GetCalls()) {
+        if (call.rfind("SetBlendFactors", 0) == 0 || call.rfind("DrawPrimitives", 0) == 0) {
+            blends.push_back(call.substr(0, call.find('(')) + (call[0] == 'S' ? call.substr(call.find('(')) : ""));
+        }
+    }
+    ASSERT_EQ(blends.size(), 4u);
+    EXPECT_EQ(blends[0].rfind("SetBlendFactors(5, 6", 0), 0u) << blends[0];
+    EXPECT_EQ(blends[1], "DrawPrimitives");
+    EXPECT_EQ(blends[2].rfind("SetBlendFactors(2, 2", 0), 0u) << blends[2];
+    EXPECT_EQ(blends[3], "DrawPrimitives");
+}
+
+TEST_F(ParticleRenderTest, MoreThan512QuadsWrapTheSharedBuffer)
+{
+    PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 1000.0f);
+    layer.options = 0x1;
+    layer.burstCount = 600;
+    auto file = LoadInMemory(OneLayerEffect(layer));
+    auto handle = file->CreateEmitter("emit_1", 0.0f);
+    handle->Advance(0.0f, 0.1f);
+    m_graphics->ClearRecord();
+    EXPECT_EQ(file->RenderEmitter(*handle), 600);
+    const auto& draws = m_graphics->GetDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].first, 0);
+    EXPECT_EQ(draws[0].count, 512);
+    EXPECT_EQ(draws[1].first, 0);
+    EXPECT_EQ(draws[1].count, 88);
+    EXPECT_TRUE(HasCall("Lock(" + draws[0].vertexBuffer + ", 0, 49152, discard)"));
+    EXPECT_TRUE(HasCall("Lock(" + draws[1].vertexBuffer + ", 0, 8448, discard)"));
+    // The next batch goes after the last one, keeping it.
+    m_graphics->ClearRecord();
+    handle->GetEmitter()->Render(1, false);
+    ASSERT_EQ(m_graphics->GetDraws().size(), 1u);
+    EXPECT_EQ(m_graphics->GetDraws()[0].first, 88);
+    EXPECT_TRUE(HasCall("Lock(" + draws[0].vertexBuffer + ", 8448, 96, keep)"));
+}
+
+TEST_F(ParticleRenderTest, CountDrawsTheNewestOldestFirst)
+{
+    PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 1000.0f);
+    layer.options = 0x1;
+    layer.burstCount = 100;
+    for (bool additive : {false, true}) {
+        PfxGen::Layer tested = layer;
+        tested.additive = additive;
+        // Newest first is ignored for additive layers.
+        tested.newestFirst = additive;
+        auto file = LoadInMemory(OneLayerEffect(tested));
+        auto handle = file->CreateEmitter("emit_1", 0.0f);
+        int birth = 0;
+        handle->GetEmitter()->SetCreationCallback([](float record[7], void* user) {
+            record[0] = static_cast<float>((*static_cast<int*>(user))++);
+        }, &birth);
+        handle->Advance(0.0f, 0.1f);
+        m_graphics->ClearRecord();
+        EXPECT_EQ(handle->GetEmitter()->Render(10, false), 10);
+        const auto vertices = DrawnVertices();
+        ASSERT_EQ(vertices.size(), 40u);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_NEAR(vertices[static_cast<size_t>(i) * 4].x + 64.0f, 90.0f + static_cast<float>(i), 1e-3f) << i;
+        }
+    }
+}
+
+TEST_F(ParticleRenderTest, NewestFirstWalksFromTheHead)
+{
+    PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 1000.0f);
+    layer.options = 0x1;
+    layer.burstCount = 5;
+    layer.newestFirst = true;
+    auto file = LoadInMemory(OneLayerEffect(layer));
+    auto handle = file->CreateEmitter("emit_1", 0.0f);
+    int birth = 0;
+    handle->GetEmitter()->SetCreationCallback([](float record[7], void* user) {
+        record[0] = static_cast<float>((*static_cast<int*>(user))++);
+    }, &birth);
+    handle->Advance(0.0f, 0.1f);
+    m_graphics->ClearRecord();
+    EXPECT_EQ(handle->GetEmitter()->Render(3, false), 3);
+    const auto vertices = DrawnVertices();
+    ASSERT_EQ(vertices.size(), 12u);
+    EXPECT_NEAR(vertices[0].x + 64.0f, 4.0f, 1e-3f);
+    EXPECT_NEAR(vertices[8].x + 64.0f, 2.0f, 1e-3f);
+}
+
+TEST_F(ParticleRenderTest, FaintParticlesAreNotDrawn)
+{
+    PfxGen::Layer layer = PfxGen::MakePlainLayer(10.0f, 1000.0f);
+    layer.curves["Opacity"] = Curve::Constant(0.01f);
+    auto file = LoadInMemory(OneLayerEffect(layer));
+    auto handle = file->CreateEmitter("emit_1", 0.0f);
+    handle->Advance(0.5f, 0.5f);
+    EXPECT_EQ(file->RenderEmitter(*handle), 0);
+    EXPECT_FALSE(handle->IsDrawn());
+}
+
+} // namespace
