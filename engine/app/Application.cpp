@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/app/ApplicationWindowBridge.h"
 #include "engine/foundation/Log.h"
 #include "engine/sound/SoundDriver.h"
 #include "engine/sound/SoundManager.h"
@@ -129,6 +130,9 @@ void CApplication::OnActivate(bool active)
     m_activatedEdge = !m_active && active;
     m_deactivatedEdge = m_active && !active;
     m_active = active;
+    if (m_activatedEdge) {
+        m_input.GetMouse().Poll();
+    }
 }
 
 void CApplication::Pause(bool entering)
@@ -224,6 +228,7 @@ void CApplication::Shutdown(bool callGameRelease)
         m_particleFiles->ReleaseResources();
         m_particleFiles.reset();
     }
+    m_input.ShutdownDrivers();
     if (m_renderer != nullptr) {
         m_renderer->ReleaseBatchBuffers();
     }

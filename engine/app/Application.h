@@ -6,6 +6,7 @@
 
 #include "engine/app/AppServices.h"
 #include "engine/app/FrameRenderer.h"
+#include "engine/app/Input.h"
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/DisplayMode.h"
 #include "engine/foundation/Settings.h"
@@ -19,6 +20,8 @@ namespace Ostrel {
 namespace Sound {
 class CSoundDriver;
 }
+
+class CApplicationWindowBridge;
 
 // The base of every application: its names and folders, the log's place, the single-instance
 // lock, the services it owns, pause and activation bookkeeping, and the guard that turns any
@@ -41,6 +44,11 @@ public:
     static constexpr uint32_t SERVICE_NETWORK = 0x100;
     static constexpr uint32_t SERVICE_KEYBOARD_BY_MESSAGES = 0x200;
     static constexpr uint32_t SERVICE_MOUSE_BY_MESSAGES = 0x400;
+    static constexpr uint32_t SERVICE_KEYBOARD_EXCLUSIVE = 0x800;
+    static constexpr uint32_t SERVICE_MOUSE_EXCLUSIVE = 0x1000;
+    static constexpr uint32_t SERVICE_ACCELEROMETER = 0x4000;
+    static constexpr uint32_t SERVICE_TOUCH_SCREEN = 0x8000;
+    static constexpr uint32_t SERVICE_PASSED_THROUGH = 0x10000;
 
     static constexpr const char* FATAL_ERROR_CAPTION = "Fatal Error";
     static constexpr const char* UNHANDLED_EXCEPTION_TEXT = "UNHANDLED EXCEPTION FOUND";
@@ -85,6 +93,27 @@ public:
     virtual void OnActivate(bool active);
     virtual void Pause(bool entering);
     virtual void OnMouseEnter() {}
+    virtual void OnMouseLeave() {}
+    virtual void RequestToggleFullscreen() {}
+
+    // The window's input: engine key codes (-1 for a key without one), characters, wheel deltas
+    // (120 a notch), buttons (0 left, 1 right, 2 middle) and game coordinates. Each does nothing
+    // for a device without a driver; key downs, key ups and characters also enter the key queue.
+    virtual void OnKeyDown(int32_t code) { m_input.OnKeyDown(code); }
+    virtual void OnKeyUp(int32_t code) { m_input.OnKeyUp(code); }
+    virtual void OnChar(char16_t character) { m_input.OnChar(character); }
+    virtual void OnMouseWheel(int32_t delta) { m_input.OnMouseWheel(delta); }
+    virtual void OnMouseButtonDown(int32_t button) { m_input.OnMouseButtonDown(button); }
+    virtual void OnMouseButtonUp(int32_t button) { m_input.OnMouseButtonUp(button); }
+    virtual void OnMouseMove(int32_t x, int32_t y) { m_input.OnMouseMove(x, y); }
+    CInputManager& GetInput() noexcept { return m_input; }
+
+    // The clipboard of the game window: Unicode text in and out.
+    void SetClipboardText(const CStringBaseW& text);
+    CStringBaseW GetClipboardText() const;
+    // The file managers' contents, video memory and device objects in the log.
+    virtual void ReportUsedResources();
+    uint64_t GetAvailablePhysicalMemory() const noexcept { return m_availablePhysicalMemory; }
     // The system enters suspend mode.
     virtual void OnSuspend() {}
 
@@ -184,6 +213,11 @@ private:
     void RecordError(const char* text);
     void ShutdownAfterFailure();
     void ReleaseSound();
+    // The DirectInput driver when asked for and available, else the window-message driver.
+    void CreateKeyboardDriver(uint32_t services, Input::CDriverParams& params);
+    void CreateMouseDriver(uint32_t services, Input::CDriverParams& params);
+    // The audio driver, else the silent one, and the sample manager; false when either fails.
+    bool CreateSound();
 
     CSystemClock* m_clock;
     int m_orientation = 0;
@@ -215,6 +249,11 @@ private:
     CString m_logPath;
     bool m_quitRequested = false;
     CString m_commandLine;
+    uint64_t m_availablePhysicalMemory = 0;
+
+    // The renderer reaches both while it lives: they go after it.
+    CInputManager m_input;
+    std::unique_ptr<CApplicationWindowBridge> m_windowBridge;
 
     std::unique_ptr<IControlsBuilder> m_controlsBuilder;
     std::unique_ptr<IFrameControls> m_controls;

@@ -1,60 +1,206 @@
 #include <string>
 
+#include "engine/app/AppLogSection_local.h"
 #include "engine/app/Application.h"
+#include "engine/app/ApplicationWindowBridge.h"
+#include "engine/app/DirectXLoader.h"
+#include "engine/app/GraphicsFrameRenderer.h"
+#include "engine/app/InputCallbackDrivers.h"
+#include "engine/app/RendererChoice.h"
 #include "engine/app/StandInRenderer.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "engine/sound/SoundDriverStartup.h"
+#include "engine/sound/SoundManager.h"
+#include "platform/SdlInput.h"
 
-// The start-up steps whose subsystems are not part of the program yet. Each says so in the log
-// and lets start-up go on without its service.
 namespace Ostrel {
 
-uint32_t CApplication::ChooseGraphicsDriver(int /*driverIndex*/, const CDisplayMode& mode, uint32_t services,
-                                            uint32_t /*minimumVideoMemory*/)
+namespace {
+
+bool HasAnyBackEnd(const std::vector<CGraphicsDriverEntry>& table)
 {
-    LogError("WARNING: Renderer choice: no renderer back end is built yet; a plain window stands in");
-    std::string error;
-    std::unique_ptr<CStandInRenderer> renderer = CStandInRenderer::Create(*this, mode, error);
-    if (renderer == nullptr) {
-        LogError("WARNING: Renderer choice: cannot open a window: %s", error.c_str());
-        throw CException("Unable to init Graphics driver");
+    for (const CGraphicsDriverEntry& entry : table) {
+        if (entry.factory != nullptr) {
+            return true;
+        }
     }
-    SetRenderer(std::move(renderer));
+    return false;
+}
+
+} // namespace
+
+uint32_t CApplication::ChooseGraphicsDriver(int driverIndex, const CDisplayMode& mode, uint32_t services,
+                                            uint32_t minimumVideoMemory)
+{
+    const std::vector<CGraphicsDriverEntry> table = MakeGraphicsDriverTable();
+    if (!HasAnyBackEnd(table)) {
+        LogError("WARNING: Renderer choice: no renderer back end is built yet; a plain window stands in");
+        std::string error;
+        std::unique_ptr<CStandInRenderer> renderer = CStandInRenderer::Create(*this, mode, error);
+        if (renderer == nullptr) {
+            LogError("WARNING: Renderer choice: cannot open a window: %s", error.c_str());
+            throw CException("Unable to init Graphics driver");
+        }
+        SetRenderer(std::move(renderer));
+    } else {
+        if (m_windowBridge == nullptr) {
+            m_windowBridge = std::make_unique<CApplicationWindowBridge>(*this);
+        }
+        SGraphicsChoiceRequest request;
+        request.requestedIndex = driverIndex;
+        request.mode = mode;
+        request.minimumVideoMemory = minimumVideoMemory;
+        request.keepAspect = IsKeepAspect();
+        const CString caption = GetWindowTitle();
+        request.caption = caption.c_str();
+        SGraphicsChoice choice = ChooseGraphicsBackEnd(table, request, this, m_windowBridge.get());
+        auto renderer = std::make_unique<CGraphicsFrameRenderer>(std::move(choice));
+        Graphics::CGraphics& graphics = renderer->GetGraphics();
+        if ((services & GRAPHICS_SPRITE_BATCH) != 0) {
+            graphics.CreateQuadVertexBuffer();
+            graphics.CreateSpriteQueue();
+        }
+        if ((services & GRAPHICS_PRIMITIVE_BATCH) != 0) {
+            graphics.GetLineBatch().Init();
+        }
+        SetRenderer(std::move(renderer));
+    }
     if ((services & GRAPHICS_PARTICLE_FILES) != 0) {
         LogError("WARNING: Renderer choice: particle effects are not built yet; skipped");
     }
+    const CDisplayMode shown = GetRenderer()->GetDisplayMode();
+    m_input.GetMouse().SetDisplaySize(shown.displayWidth, shown.displayHeight);
     return services;
 }
 
 uint32_t CApplication::OnCreate(uint32_t services)
 {
-    struct SWaitingService {
-        uint32_t bit;
-        const char* name;
-    };
-    static constexpr SWaitingService kWaitingServices[] = {
-        {SERVICE_KEYBOARD, "Keyboard"},
-        {SERVICE_MOUSE, "Mouse"},
-        {SERVICE_SOUND, "Sound"},
-        {SERVICE_NETWORK, "Internet"},
-        {SERVICE_CONTROLS, "Controls"},
-        {SERVICE_CONTROLS_BUILDER, "Controls Builder"},
-    };
-    for (const SWaitingService& service : kWaitingServices) {
-        if ((services & service.bit) != 0) {
-            LogError("WARNING: Initializing %s: not built yet; skipped", service.name);
+    uint32_t created = 0;
+    {
+        CAppLogSection creating("Application Initialization", 1);
+        Input::CDriverParams params;
+        if ((services & SERVICE_KEYBOARD) != 0) {
+            CAppLogSection section("Initializing Keyboard", 2);
+            CreateKeyboardDriver(services, params);
+            created |= services & (SERVICE_KEYBOARD | SERVICE_KEYBOARD_BY_MESSAGES | SERVICE_KEYBOARD_EXCLUSIVE);
         }
+        if ((services & SERVICE_MOUSE) != 0) {
+            CAppLogSection section("Initializing Mouse", 2);
+            CreateMouseDriver(services, params);
+            created |= services & (SERVICE_MOUSE | SERVICE_MOUSE_SYSTEM_CURSOR | SERVICE_MOUSE_BY_MESSAGES |
+                                   SERVICE_MOUSE_EXCLUSIVE);
+        }
+        if ((services & SERVICE_TOUCH_SCREEN) != 0) {
+            CAppLogSection section("Initializing Touch Screen", 2);
+            auto driver = std::make_unique<Drivers::Callback::CTouchScreen>();
+            driver->Init();
+            m_input.GetTouchScreen().SetDriver(std::move(driver));
+            created |= SERVICE_TOUCH_SCREEN;
+        }
+        if ((services & SERVICE_ACCELEROMETER) != 0) {
+            CAppLogSection section("Initializing Accelerometer", 2);
+            auto driver = std::make_unique<Drivers::CAccelerometerDriver_NoAccelerometer>();
+            driver->Init();
+            m_input.GetAccelerometer().SetDriver(std::move(driver));
+            created |= SERVICE_ACCELEROMETER;
+        }
+        if ((services & SERVICE_SOUND) != 0) {
+            CAppLogSection section("Initializing Sound", 2);
+            if (CreateSound()) {
+                created |= SERVICE_SOUND;
+            }
+        }
+        static constexpr struct {
+            uint32_t bit;
+            const char* section;
+        } kWaitingServices[] = {
+            {SERVICE_NETWORK, "Initializing Internet"},
+            {SERVICE_CONTROLS, "Initializing Controls"},
+            {SERVICE_CONTROLS_BUILDER, "Initializing Controls Builder"},
+        };
+        for (const auto& service : kWaitingServices) {
+            if ((services & service.bit) != 0) {
+                CAppLogSection section(service.section, 2);
+                LogError("WARNING: %s: not built yet; skipped", service.section);
+                created |= service.bit;
+            }
+        }
+        created |= services & SERVICE_PASSED_THROUGH;
     }
     if (!CanCompleteCreate()) {
         throw CException("Application::OnCreate() : FAILED");
     }
-    m_createdServices = services;
-    return services;
+    m_createdServices = created;
+    return created;
 }
 
-void CApplication::ReportSystem()
+void CApplication::CreateKeyboardDriver(uint32_t services, Input::CDriverParams& params)
 {
-    LogError("WARNING: System report: not built yet; skipped");
+    if ((services & SERVICE_KEYBOARD_BY_MESSAGES) == 0) {
+        params.exclusive = (services & SERVICE_KEYBOARD_EXCLUSIVE) != 0;
+        std::unique_ptr<Input::CKeyboardDriver> driver = DirectXDrivers::CreateDirectInputKeyboard();
+        if (driver != nullptr && driver->Init(params)) {
+            m_input.GetKeyboard().SetDriver(std::move(driver));
+            return;
+        }
+    }
+    auto driver = std::make_unique<Drivers::Callback::CKeyboard>();
+    driver->Init(params);
+    m_input.GetKeyboard().SetDriver(std::move(driver));
+}
+
+void CApplication::CreateMouseDriver(uint32_t services, Input::CDriverParams& params)
+{
+    CMouseState& mouse = m_input.GetMouse();
+    if (IFrameRenderer* renderer = GetRenderer()) {
+        const CDisplayMode mode = renderer->GetDisplayMode();
+        mouse.SetDisplaySize(mode.displayWidth, mode.displayHeight);
+    }
+    mouse.SetClamp((services & SERVICE_MOUSE_SYSTEM_CURSOR) == 0);
+    if ((services & SERVICE_MOUSE_BY_MESSAGES) == 0) {
+        params.exclusive = (services & SERVICE_MOUSE_EXCLUSIVE) != 0;
+        std::unique_ptr<Input::CMouseDriver> driver = DirectXDrivers::CreateDirectInputMouse();
+        if (driver != nullptr && driver->Init(params)) {
+            mouse.SetDriver(std::move(driver));
+            return;
+        }
+    }
+    params.cursorPosition = [this](int32_t& x, int32_t& y) {
+        int32_t clientX = 0;
+        int32_t clientY = 0;
+        if (!Platform::GetCursorClientPosition(clientX, clientY)) {
+            return false;
+        }
+        if (auto* renderer = dynamic_cast<CGraphicsFrameRenderer*>(GetRenderer())) {
+            renderer->GetGraphics().ClientToGame(clientX, clientY, x, y);
+        } else {
+            x = clientX;
+            y = clientY;
+        }
+        return true;
+    };
+    auto driver = std::make_unique<Drivers::Callback::CMouseDriverCallback>(mouse);
+    driver->Init(params);
+    mouse.SetDriver(std::move(driver));
+}
+
+bool CApplication::CreateSound()
+{
+    LogWriteLine("Initializing Sound ...");
+    Sound::CSoundManager& soundManager = Sound::CSoundManager::GetInstance();
+    Sound::SoundDriver_DSound::CSoundDriver_DSound::CParams params;
+    std::unique_ptr<Sound::CSoundDriver> driver = Sound::StartSoundDriver(soundManager, params);
+    if (driver == nullptr) {
+        return false;
+    }
+    soundManager.SetDriver(driver.get());
+    SetSoundDriver(std::move(driver));
+    if (soundManager.Init()) {
+        return true;
+    }
+    ReleaseSound();
+    return false;
 }
 
 } // namespace Ostrel

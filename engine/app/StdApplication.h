@@ -57,7 +57,7 @@ public:
     void RunDelayedLoading(bool updateControls);
 
     // Alt+Enter: the next tick switches between full screen and a window.
-    virtual void RequestToggleFullscreen() { m_pendingFullscreenToggle = true; }
+    void RequestToggleFullscreen() override { m_pendingFullscreenToggle = true; }
 
     // The renderer asks for the full-screen size of `mode`: the renderer's desktop with the
     // application's supported sizes, canvas bounds and keep-aspect flag.
@@ -90,7 +90,7 @@ public:
     virtual void SetupRenderStates2D();
     virtual void Render() {}
     virtual void OnAfterDraw() {}
-    virtual void PollInput() {}
+    virtual void PollInput() { GetInput().PollInput(); }
     virtual void SetLoadingProgress(float /*fraction*/, bool /*outsideLoadingLoop*/) {}
     virtual void UpdateLoading(double /*time*/, double /*step*/) {}
     virtual void OnLoadingBegin() {}

@@ -1,0 +1,49 @@
+#include "engine/app/AppLogSection_local.h"
+#include "engine/app/Application.h"
+#include "engine/app/DirectXLoader.h"
+#include "engine/app/GraphicsFrameRenderer.h"
+#include "engine/app/SystemReport.h"
+#include "engine/foundation/Log.h"
+#include "engine/sound/SampleManager.h"
+#include "engine/sound/SoundManager.h"
+#include "platform/SdlClipboard.h"
+#include "platform/SystemInfo.h"
+
+// The application's reports in the log, and its clipboard.
+namespace Ostrel {
+
+void CApplication::ReportSystem()
+{
+    const Platform::SSystemInfo info = Platform::ReadSystemInfo();
+    m_availablePhysicalMemory = info.availablePhysical;
+    WriteSystemReport(GetApplicationName(), FormatBuildStamp(__DATE__, __TIME__), std::time(nullptr), info);
+}
+
+void CApplication::ReportUsedResources()
+{
+    CAppLogSection report("Report used resources", 1);
+    if (ref_ptr<Sound::CSampleManager> samples = Sound::CSoundManager::GetInstance().GetSampleManager()) {
+        CAppLogSection section("SampleFileManager", 1);
+        samples->ReportObjects();
+    }
+    {
+        CAppLogSection section("Video Memory", 1);
+        uint32_t total = 0;
+        uint32_t available = 0;
+        DirectXDrivers::GetVideoMemory(total, available);
+    }
+    const auto* renderer = dynamic_cast<const CGraphicsFrameRenderer*>(GetRenderer());
+    LogMessage("Device Objects : %d", renderer != nullptr ? renderer->GetGraphics().GetDeviceObjectCount() : 0);
+}
+
+void CApplication::SetClipboardText(const CStringBaseW& text)
+{
+    Platform::SetClipboardUtf8(WideToUtf8(text).c_str());
+}
+
+CStringBaseW CApplication::GetClipboardText() const
+{
+    return Utf8ToWide(CStringBase(Platform::GetClipboardUtf8().c_str()));
+}
+
+} // namespace Ostrel

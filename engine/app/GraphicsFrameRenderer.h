@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/app/FrameRenderer.h"
+#include "engine/app/RendererChoice.h"
+#include "engine/graphics/Graphics.h"
+
+namespace Ostrel {
+
+// The frame's renderer over a chosen back end.
+class CGraphicsFrameRenderer final : public IFrameRenderer {
+public:
+    explicit CGraphicsFrameRenderer(SGraphicsChoice choice) noexcept : m_choice(std::move(choice)) {}
+    ~CGraphicsFrameRenderer() override;
+
+    Graphics::CGraphics& GetGraphics() const noexcept { return *m_choice.graphics; }
+    const VideoMemoryReport& GetVideoMemory() const noexcept { return *m_choice.videoMemory; }
+
+    bool ProcessMessages(bool wait) override;
+    bool BeginFrame() override;
+    void EndFrame() override;
+    void SetupRenderStates2D() override;
+    CDisplayMode GetDisplayMode() const override { return m_choice.graphics->GetDisplayMode(); }
+    void DescribeDesktop(CFloatVideoModeContext& context) const override;
+    bool ChangeVideoMode(const CDisplayMode& mode) override { return m_choice.graphics->ChangeVideoMode(mode); }
+    void ShowSystemCursor(bool show) override;
+    void CollectDelayedLoaders(std::vector<ref_ptr<IDelayedLoader>>& loaders) override;
+    void ReleaseBatchBuffers() override;
+    void Shutdown() override;
+
+private:
+    SGraphicsChoice m_choice;
+    bool m_shutDown = false;
+    bool m_cursorShown = true;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,190 @@
+#include "engine/app/Input.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Ostrel {
+
+void CMouseState::ShutdownDriver()
+{
+    if (m_driver != nullptr) {
+        m_driver->Shutdown();
+        m_driver.reset();
+    }
+}
+
+void CMouseState::SetDisplaySize(int32_t width, int32_t height) noexcept
+{
+    m_width = width;
+    m_height = height;
+}
+
+int32_t CMouseState::Clamp(int32_t value, int32_t size) noexcept
+{
+    // A display of width 0 would give the range [0, -1].
+    if (size <= 0) {
+        return 0;
+    }
+    return std::clamp(value, 0, size - 1);
+}
+
+void CMouseState::Poll()
+{
+    std::memcpy(m_previousButtons, m_buttons, sizeof(m_buttons));
+    if (m_driver == nullptr) {
+        return;
+    }
+    Input::SMousePoll result;
+    if (!m_driver->Poll(m_x, m_y, m_width, m_height, result)) {
+        return;
+    }
+    int32_t newX = m_x + result.dx;
+    int32_t newY = m_y + result.dy;
+    if (m_clamp) {
+        newX = Clamp(newX, m_width);
+        newY = Clamp(newY, m_height);
+    }
+    m_dx = newX - m_x;
+    m_dy = newY - m_y;
+    m_x = newX;
+    m_y = newY;
+    m_wheel = result.wheel;
+    m_wheelTotal += result.wheel;
+    std::memcpy(m_buttons, result.buttons, sizeof(m_buttons));
+}
+
+void CKeyboardState::ShutdownDriver()
+{
+    if (m_driver != nullptr) {
+        m_driver->Shutdown();
+        m_driver.reset();
+    }
+}
+
+void CKeyboardState::Poll()
+{
+    std::memcpy(m_previousKeys, m_keys, sizeof(m_keys));
+    if (m_driver != nullptr) {
+        m_driver->Poll(m_keys);
+    }
+}
+
+void CAccelerometerState::ShutdownDriver()
+{
+    if (m_driver != nullptr) {
+        m_driver->Shutdown();
+        m_driver.reset();
+    }
+}
+
+void CAccelerometerState::Poll()
+{
+    if (m_driver != nullptr) {
+        m_driver->Read(m_three, m_two);
+    }
+}
+
+void Input::CTouchScreen::ShutdownDriver()
+{
+    if (m_driver != nullptr) {
+        m_driver->Shutdown();
+        m_driver.reset();
+    }
+}
+
+void CInputManager::PollInput()
+{
+    m_mouse.Poll();
+    m_keyboard.Poll();
+    m_accelerometer.Poll();
+}
+
+void CInputManager::ShutdownDrivers()
+{
+    m_mouse.ShutdownDriver();
+    m_keyboard.ShutdownDriver();
+    m_touchScreen.ShutdownDriver();
+    m_accelerometer.ShutdownDriver();
+}
+
+void CInputManager::AppendKeyEvent(const SKeyEvent& event)
+{
+    while (m_keyQueue.size() >= KEY_QUEUE_CAPACITY) {
+        m_keyQueue.pop_front();
+    }
+    m_keyQueue.push_back(event);
+}
+
+void CInputManager::OnKeyDown(int32_t code)
+{
+    if (Input::CKeyboardDriver* driver = m_keyboard.GetDriver()) {
+        driver->OnKeyDown(code);
+        AppendKeyEvent({SKeyEvent::KeyDown, code, 0});
+    }
+}
+
+void CInputManager::OnKeyUp(int32_t code)
+{
+    if (Input::CKeyboardDriver* driver = m_keyboard.GetDriver()) {
+        driver->OnKeyUp(code);
+        AppendKeyEvent({SKeyEvent::KeyUp, code, 0});
+    }
+}
+
+void CInputManager::OnChar(char16_t character)
+{
+    if (m_keyboard.GetDriver() != nullptr) {
+        AppendKeyEvent({SKeyEvent::Character, 0, character});
+    }
+}
+
+void CInputManager::OnMouseWheel(int32_t delta)
+{
+    if (Input::CMouseDriver* driver = m_mouse.GetDriver()) {
+        driver->OnWheel(delta);
+    }
+}
+
+void CInputManager::OnMouseButtonDown(int32_t button)
+{
+    if (Input::CMouseDriver* driver = m_mouse.GetDriver()) {
+        driver->OnButtonDown(button);
+    }
+}
+
+void CInputManager::OnMouseButtonUp(int32_t button)
+{
+    if (Input::CMouseDriver* driver = m_mouse.GetDriver()) {
+        driver->OnButtonUp(button);
+    }
+}
+
+void CInputManager::OnMouseMove(int32_t x, int32_t y)
+{
+    if (Input::CMouseDriver* driver = m_mouse.GetDriver()) {
+        driver->OnMove(x, y);
+    }
+}
+
+void CInputManager::OnTouch(const std::vector<Input::STouch>& touches)
+{
+    if (Input::CTouchScreenDriver* driver = m_touchScreen.GetDriver()) {
+        driver->OnTouch(touches);
+    }
+}
+
+void CInputManager::OnAccelerometer(const int32_t (&values)[5])
+{
+    if (Input::CAccelerometerDriver* driver = m_accelerometer.GetDriver()) {
+        driver->OnAccelerometer(values);
+    }
+}
+
+std::vector<SKeyEvent> CInputManager::TakeKeyEvents()
+{
+    std::vector<SKeyEvent> events(m_keyQueue.begin(), m_keyQueue.end());
+    m_keyQueue.clear();
+    return events;
+}
+
+} // namespace Ostrel

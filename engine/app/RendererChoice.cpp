@@ -1,0 +1,173 @@
+#include "engine/app/RendererChoice.h"
+
+#include <cstddef>
+
+#include "engine/app/DirectXLoader.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
+
+namespace Ostrel {
+
+namespace {
+
+struct SInstalledFactory {
+    GraphicsFactory factory = nullptr;
+    GraphicsMessagePump pump = nullptr;
+};
+
+SInstalledFactory g_d3d8;
+SInstalledFactory g_openGL{GetOpenGLFactory(), GetOpenGLMessagePump()};
+SInstalledFactory g_software;
+
+SInstalledFactory* FindInstalled(int32_t id)
+{
+    switch (id) {
+    case GRAPHICS_DRIVER_D3D8:
+        return &g_d3d8;
+    case GRAPHICS_DRIVER_OPENGL:
+        return &g_openGL;
+    case GRAPHICS_DRIVER_SOFTWARE:
+        return &g_software;
+    default:
+        return nullptr;
+    }
+}
+
+// Tries one entry; the back end on success, null after cleaning up a failure.
+std::unique_ptr<Graphics::CGraphics> TryGraphicsDriver(const CGraphicsDriverEntry& entry, bool namedBySettings,
+                                                       const SGraphicsChoiceRequest& request,
+                                                       VideoMemoryReport& videoMemory,
+                                                       Graphics::IGraphicsApplication* application,
+                                                       Graphics::IWindowApplication* window)
+{
+    LogMessage("%s Init", entry.longName);
+    videoMemory = {VIDEO_MEMORY_UNKNOWN, VIDEO_MEMORY_UNKNOWN};
+    if (entry.factory == nullptr) {
+        // Direct3D 8 fails as a missing library does; the other back ends say they are absent.
+        if (entry.id == GRAPHICS_DRIVER_D3D8) {
+            if (DirectXDrivers::InitDirect3D8()) {
+                DirectXDrivers::DoneDirect3D8();
+            }
+        } else {
+            LogError("WARNING: %s: this back end is not part of the program", entry.longName);
+        }
+        return nullptr;
+    }
+    std::unique_ptr<Graphics::CGraphics> graphics = entry.factory(application, window);
+    if (graphics == nullptr || !graphics->LoadDriver()) {
+        return nullptr;
+    }
+    graphics->SetHardwareDriver(namedBySettings ? false : entry.hardware);
+    graphics->SetVideoMemoryReport(videoMemory.data());
+    graphics->SetMinimumVideoMemory(static_cast<int32_t>(request.minimumVideoMemory));
+    graphics->SetLetterboxAllowed(request.keepAspect);
+
+    CDisplayMode mode = request.mode;
+    int32_t desktopWidth = mode.gameWidth;
+    int32_t desktopHeight = mode.gameHeight;
+    if (request.keepAspect && mode.fullscreen) {
+        graphics->FindVideoModes();
+        const Graphics::CVideoMode& desktop = graphics->GetDesktopMode();
+        if (desktop.width > 0 && desktop.height > 0) {
+            desktopWidth = desktop.width;
+            desktopHeight = desktop.height;
+        }
+    }
+    ComputeGameArea(mode, request.keepAspect, desktopWidth, desktopHeight);
+    if (graphics->Create(request.caption, mode)) {
+        return graphics;
+    }
+    graphics->Destroy();
+    graphics->FreeDriver();
+    graphics->SetVideoMemoryReport(nullptr);
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<CGraphicsDriverEntry> MakeGraphicsDriverTable()
+{
+    return {
+        {GRAPHICS_DRIVER_D3D8, "D3D8", "Direct3D 8", g_d3d8.factory, g_d3d8.pump, true, true},
+        {GRAPHICS_DRIVER_OPENGL, "OpenGL", "OpenGL", g_openGL.factory, g_openGL.pump, true, true},
+        {GRAPHICS_DRIVER_SOFTWARE, "SFTW", "Software Emulation", g_software.factory, g_software.pump, false, true},
+    };
+}
+
+void SetGraphicsDriverFactory(int32_t id, GraphicsFactory factory, GraphicsMessagePump pump)
+{
+    if (SInstalledFactory* installed = FindInstalled(id)) {
+        installed->factory = factory;
+        installed->pump = pump;
+    }
+}
+
+void ComputeGameArea(CDisplayMode& mode, bool keepAspect, int32_t desktopWidth, int32_t desktopHeight)
+{
+    const int32_t gameWidth = mode.gameWidth;
+    const int32_t gameHeight = mode.gameHeight;
+    if (keepAspect && mode.fullscreen && gameWidth > 0 && gameHeight > 0 && desktopWidth > 0 && desktopHeight > 0) {
+        const CAspectRatio game(gameWidth, gameHeight);
+        const CAspectRatio desktop(desktopWidth, desktopHeight);
+        if (static_cast<int64_t>(desktop.width) * game.height > static_cast<int64_t>(desktop.height) * game.width) {
+            const int32_t areaWidth =
+                static_cast<int32_t>(static_cast<int64_t>(gameWidth) * desktopHeight / gameHeight);
+            mode.displayWidth = desktopWidth;
+            mode.displayHeight = desktopHeight;
+            mode.gameAreaLeft = (desktopWidth - areaWidth) / 2;
+            mode.gameAreaTop = 0;
+            mode.gameAreaRight = mode.gameAreaLeft + areaWidth;
+            mode.gameAreaBottom = desktopHeight;
+            mode.widescreen = true;
+            return;
+        }
+    }
+    mode.displayWidth = gameWidth;
+    mode.displayHeight = gameHeight;
+    mode.gameAreaLeft = 0;
+    mode.gameAreaTop = 0;
+    mode.gameAreaRight = gameWidth;
+    mode.gameAreaBottom = gameHeight;
+}
+
+SGraphicsChoice ChooseGraphicsBackEnd(const std::vector<CGraphicsDriverEntry>& table,
+                                      const SGraphicsChoiceRequest& request,
+                                      Graphics::IGraphicsApplication* application,
+                                      Graphics::IWindowApplication* window)
+{
+    SGraphicsChoice choice;
+    choice.videoMemory =
+        std::make_unique<VideoMemoryReport>(VideoMemoryReport{VIDEO_MEMORY_UNKNOWN, VIDEO_MEMORY_UNKNOWN});
+    if (request.requestedIndex >= 0) {
+        if (static_cast<size_t>(request.requestedIndex) < table.size()) {
+            const CGraphicsDriverEntry& entry = table[static_cast<size_t>(request.requestedIndex)];
+            choice.graphics = TryGraphicsDriver(entry, true, request, *choice.videoMemory, application, window);
+            choice.pump = entry.pump;
+        } else {
+            LogError("WARNING: Renderer choice: there is no graphics driver %d", request.requestedIndex);
+        }
+    } else {
+        bool shortOfVideoMemory = false;
+        for (const CGraphicsDriverEntry& entry : table) {
+            if (!entry.enabled || (entry.hardware && shortOfVideoMemory)) {
+                continue;
+            }
+            choice.graphics = TryGraphicsDriver(entry, false, request, *choice.videoMemory, application, window);
+            if (choice.graphics != nullptr) {
+                choice.pump = entry.pump;
+                break;
+            }
+            const uint32_t freeMemory = (*choice.videoMemory)[1];
+            if (freeMemory != VIDEO_MEMORY_UNKNOWN && request.minimumVideoMemory != VIDEO_MEMORY_UNKNOWN &&
+                freeMemory < request.minimumVideoMemory) {
+                shortOfVideoMemory = true;
+            }
+        }
+    }
+    if (choice.graphics == nullptr) {
+        throw CException("Unable to init Graphics driver");
+    }
+    return choice;
+}
+
+} // namespace Ostrel
