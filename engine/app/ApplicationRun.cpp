@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "engine/particles/GlintException.h"
 #include "platform/MessageBox.h"
 
 namespace Ostrel {
@@ -55,6 +56,8 @@ bool CApplication::Guard(const std::function<void()>& operation)
         return false;
     } catch (const CException& exception) {
         RecordError(exception.What());
+    } catch (const GlintParticles::CGlintException& exception) {
+        RecordError(NonEmptyText(exception.GetMessage()));
     } catch (const std::exception& exception) {
         RecordError(NonEmptyText(exception.what()));
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "engine/app/StandInRenderer.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "engine/app/ParticleFilesService.h"
 #include "engine/sound/SoundDriverStartup.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/SdlInput.h"
@@ -64,10 +65,10 @@ uint32_t CApplication::ChooseGraphicsDriver(int driverIndex, const CDisplayMode&
         if ((services & GRAPHICS_PRIMITIVE_BATCH) != 0) {
             graphics.GetLineBatch().Init();
         }
+        if ((services & GRAPHICS_PARTICLE_FILES) != 0) {
+            m_particleFiles = std::make_unique<CParticleFilesService>(graphics);
+        }
         SetRenderer(std::move(renderer));
-    }
-    if ((services & GRAPHICS_PARTICLE_FILES) != 0) {
-        LogError("WARNING: Renderer choice: particle effects are not built yet; skipped");
     }
     const CDisplayMode shown = GetRenderer()->GetDisplayMode();
     m_input.GetMouse().SetDisplaySize(shown.displayWidth, shown.displayHeight);

@@ -1,0 +1,16 @@
+#include "engine/app/ParticleFilesService.h"
+
+namespace Ostrel {
+
+CParticleFilesService::CParticleFilesService(Graphics::CGraphics& graphics) : m_system(graphics)
+{
+    m_system.Init();
+}
+
+void CParticleFilesService::ReleaseResources()
+{
+    // The effects' textures must go while the renderer that made them still exists.
+    m_system.Shutdown();
+}
+
+} // namespace Ostrel
