@@ -1,5 +1,7 @@
 #include "platform/SdlGlWindow.h"
 
+#include "platform/SdlInput.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -24,8 +26,8 @@ constexpr SKeyName kKeys[] = {
     {SDL_SCANCODE_APOSTROPHE, 0xDE, 0x28}, {SDL_SCANCODE_GRAVE, 0xC0, 0x29},
     {SDL_SCANCODE_LSHIFT, 0x10, 0x2A},    {SDL_SCANCODE_BACKSLASH, 0xDC, 0x2B},
     {SDL_SCANCODE_COMMA, 0xBC, 0x33},     {SDL_SCANCODE_PERIOD, 0xBE, 0x34},
-    {SDL_SCANCODE_SLASH, 0xBF, 0x35},     {SDL_SCANCODE_RSHIFT, 0x10, 0x36},
-    {SDL_SCANCODE_KP_MULTIPLY, 0x6A, 0x37}, {SDL_SCANCODE_LALT, kVirtualKeyAlt, 0x38},
+    {SDL_SCANCODE_SLASH, 0xBF, 0x35},     {SDL_SCANCODE_RSHIFT, 0x10, 0x2A},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x6A, 0x37}, {SDL_SCANCODE_LALT, kVirtualKeyAlt, -1},
     {SDL_SCANCODE_SPACE, 0x20, 0x39},     {SDL_SCANCODE_CAPSLOCK, 0x14, 0x3A},
     {SDL_SCANCODE_NUMLOCKCLEAR, 0x90, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x91, 0x46},
     {SDL_SCANCODE_KP_7, 0x67, 0x47},      {SDL_SCANCODE_KP_8, 0x68, 0x48},
@@ -35,9 +37,9 @@ constexpr SKeyName kKeys[] = {
     {SDL_SCANCODE_KP_1, 0x61, 0x4F},      {SDL_SCANCODE_KP_2, 0x62, 0x50},
     {SDL_SCANCODE_KP_3, 0x63, 0x51},      {SDL_SCANCODE_KP_0, 0x60, 0x52},
     {SDL_SCANCODE_KP_PERIOD, 0x6E, 0x53}, {SDL_SCANCODE_F11, 0x7A, 0x57},
-    {SDL_SCANCODE_F12, 0x7B, 0x58},       {SDL_SCANCODE_KP_ENTER, kVirtualKeyEnter, 0x9C},
-    {SDL_SCANCODE_RCTRL, 0x11, 0x9D},     {SDL_SCANCODE_KP_DIVIDE, 0x6F, 0xB5},
-    {SDL_SCANCODE_RALT, kVirtualKeyAlt, 0xB8}, {SDL_SCANCODE_PAUSE, 0x13, 0xC5},
+    {SDL_SCANCODE_F12, 0x7B, 0x58},       {SDL_SCANCODE_KP_ENTER, kVirtualKeyEnter, 0x1C},
+    {SDL_SCANCODE_RCTRL, 0x11, 0x1D},     {SDL_SCANCODE_KP_DIVIDE, 0x6F, 0xB5},
+    {SDL_SCANCODE_RALT, kVirtualKeyAlt, -1}, {SDL_SCANCODE_PAUSE, 0x13, 0xC5},
     {SDL_SCANCODE_HOME, 0x24, 0xC7},      {SDL_SCANCODE_UP, 0x26, 0xC8},
     {SDL_SCANCODE_PAGEUP, 0x21, 0xC9},    {SDL_SCANCODE_LEFT, 0x25, 0xCB},
     {SDL_SCANCODE_RIGHT, 0x27, 0xCD},     {SDL_SCANCODE_END, 0x23, 0xCF},
@@ -329,6 +331,11 @@ void CSdlGlWindow::TranslateEvent(const void* data)
             }
         } else {
             Post(EWindowMessage::KeyDown, virtualKey, keyCode);
+            // SDL's text events never carry the control characters that edit controls act on.
+            const bool controlDown = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            if (const char16_t control = ControlCharacterOfKey(virtualKey, controlDown); control != 0) {
+                Post(EWindowMessage::Character, control);
+            }
         }
         break;
     }

@@ -79,9 +79,11 @@ TEST(SdlGlWindow, SdlEventsReachTheApplication)
     motion.motion.x = 40;
     motion.motion.y = 5;
     SDL_PushEvent(&motion);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_C, KMOD_LCTRL);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, KMOD_NONE);
     EXPECT_FALSE(graphics.ProcessMessages(false));
     EXPECT_EQ(application.calls, (std::vector<std::string>{"down 30", "up 30", "toggle", "char 233", "wheel -120",
-                                                           "button 1", "move 31 5"}));
+                                                           "button 1", "move 31 5", "down 46", "char 3", "down 42"}));
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
