@@ -62,20 +62,14 @@ void Done(SLibraryState& state, bool hasObject)
 }
 
 // A DirectInput device holds one use of DirectInput until its Shutdown; its event slots do nothing.
-class CKeyboardUse final : public Input::CKeyboardDriver {
+template <class TDriver>
+class CDirectInputUse : public TDriver {
 public:
-    explicit CKeyboardUse(std::unique_ptr<Input::CKeyboardDriver> device) noexcept : m_device(std::move(device)) {}
-    ~CKeyboardUse() override { Shutdown(); }
+    explicit CDirectInputUse(std::unique_ptr<TDriver> device) noexcept : m_device(std::move(device)) {}
+    ~CDirectInputUse() override { ReleaseDevice(); }
 
     bool Init(const Input::CDriverParams& params) override { return m_device != nullptr && m_device->Init(params); }
-    void Shutdown() override
-    {
-        if (m_device != nullptr) {
-            m_device->Shutdown();
-            m_device.reset();
-            DoneDirectInput();
-        }
-    }
+    void Shutdown() override { ReleaseDevice(); }
     void Acquire() override
     {
         if (m_device != nullptr) {
@@ -88,40 +82,34 @@ public:
             m_device->Unacquire();
         }
     }
+
+protected:
+    std::unique_ptr<TDriver> m_device;
+
+private:
+    void ReleaseDevice()
+    {
+        if (m_device != nullptr) {
+            m_device->Shutdown();
+            m_device.reset();
+            DoneDirectInput();
+        }
+    }
+};
+
+class CKeyboardUse final : public CDirectInputUse<Input::CKeyboardDriver> {
+public:
+    using CDirectInputUse::CDirectInputUse;
+
     bool Poll(uint8_t (&keys)[256]) override { return m_device != nullptr && m_device->Poll(keys); }
     void OnKeyDown(int32_t /*code*/) override {}
     void OnKeyUp(int32_t /*code*/) override {}
-
-private:
-    std::unique_ptr<Input::CKeyboardDriver> m_device;
 };
 
-class CMouseUse final : public Input::CMouseDriver {
+class CMouseUse final : public CDirectInputUse<Input::CMouseDriver> {
 public:
-    explicit CMouseUse(std::unique_ptr<Input::CMouseDriver> device) noexcept : m_device(std::move(device)) {}
-    ~CMouseUse() override { Shutdown(); }
+    using CDirectInputUse::CDirectInputUse;
 
-    bool Init(const Input::CDriverParams& params) override { return m_device != nullptr && m_device->Init(params); }
-    void Shutdown() override
-    {
-        if (m_device != nullptr) {
-            m_device->Shutdown();
-            m_device.reset();
-            DoneDirectInput();
-        }
-    }
-    void Acquire() override
-    {
-        if (m_device != nullptr) {
-            m_device->Acquire();
-        }
-    }
-    void Unacquire() override
-    {
-        if (m_device != nullptr) {
-            m_device->Unacquire();
-        }
-    }
     bool Poll(int32_t x, int32_t y, int32_t width, int32_t height, Input::SMousePoll& result) override
     {
         return m_device != nullptr && m_device->Poll(x, y, width, height, result);
@@ -130,9 +118,6 @@ public:
     void OnButtonUp(int32_t /*button*/) override {}
     void OnButtonDown(int32_t /*button*/) override {}
     void OnMove(int32_t /*x*/, int32_t /*y*/) override {}
-
-private:
-    std::unique_ptr<Input::CMouseDriver> m_device;
 };
 
 struct SResultName {
