@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/graphics/SpriteDrawItem.h"
 
 // The drawable handle of one sprite of a sprite file, or of a bare texture. It carries the current
@@ -11,9 +13,11 @@ class CGraphics;
 namespace SprFile {
 class CSprFile;
 class CSpriteRecord;
+class CFrameRecord;
+struct CFramePiece;
 } // namespace SprFile
 
-class CSprite {
+class CSprite : public ISprite {
 public:
     // A sprite on a bare texture, which the caller sets in the default item.
     explicit CSprite(CGraphics& graphics);
@@ -29,16 +33,39 @@ public:
     SprFile::CSprFile* GetFile() const noexcept { return m_file; }
     SprFile::CSpriteRecord* GetRecord() const noexcept { return m_record; }
     CSpriteDrawItem& GetDefaultItem() noexcept { return m_defaultItem; }
-    const CSpriteDrawItem& GetDefaultItem() const noexcept { return m_defaultItem; }
+    const CSpriteDrawItem& GetDefaultItem() const noexcept override { return m_defaultItem; }
 
     // The file is going away: the sprite no longer refers to it or to its record.
     void Unhook() noexcept;
+
+    // 1 for a bare-texture sprite; 0 for a record without frames.
+    int GetFrameCount() const noexcept;
+    int GetFrameIndex() const noexcept { return m_defaultItem.animation; }
+    // Clamped to the frames; -1 when there are none.
+    void SetFrameIndex(int index) noexcept;
+    // Wrapped around the frames, negative indexes counting from the end; -1 when there are none.
+    void SetFrameWrapped(int index) noexcept;
+    // The canvas size of a frame (negative: the current one); 0 x 0 for a frame that does not exist
+    // and for a bare-texture sprite without a texture bitmap.
+    void GetFrameSize(int& width, int& height, int frameIndex = -1) const noexcept;
+
+    // The frame and piece an item draws, or null when the sprite has no record or the indexes are
+    // past the frames or pieces.
+    const SprFile::CFrameRecord* FindFrame(int frameIndex) const noexcept;
+    const SprFile::CFramePiece* FindPiece(int frameIndex, int pieceIndex) const noexcept;
+
+    bool IsComposite(const CSpriteDrawItem& item) const override;
+    bool ResolveFrame(CSpriteDrawItem& item) const override;
+    bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const override;
+    void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) override;
 
 private:
     CGraphics* m_graphics;
     SprFile::CSprFile* m_file = nullptr;
     SprFile::CSpriteRecord* m_record = nullptr;
     CSpriteDrawItem m_defaultItem;
+    // The bare sprite that fill tiles draw with; lives as long as the items that name it can.
+    std::unique_ptr<CSprite> m_fillSprite;
 };
 
 } // namespace Ostrel::Graphics
