@@ -157,10 +157,11 @@ void BM_OggBareOvRead(benchmark::State& state)
 }
 BENCHMARK(BM_OggBareOvRead)->Unit(benchmark::kMillisecond);
 
-void BM_OggDecoderChain(benchmark::State& state)
+// Streams a file through the decoder chain in the driver's block size.
+void BM_DecoderChain(benchmark::State& state, const char* fileName)
 {
     Files();
-    auto chain = OpenChain("music.ogg");
+    auto chain = OpenChain(fileName);
     if (chain == nullptr) {
         state.SkipWithError("the chain did not prepare");
         return;
@@ -170,7 +171,7 @@ void BM_OggDecoderChain(benchmark::State& state)
         ReadChainToEnd(*chain, block, state);
     }
 }
-BENCHMARK(BM_OggDecoderChain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecoderChain, Ogg, "music.ogg")->Unit(benchmark::kMillisecond);
 
 // The whole decode of a static sample: the output grows by doubling and shrinks at the end.
 void BM_OggDecoderChainDecodeAll(benchmark::State& state)
@@ -192,20 +193,7 @@ void BM_OggDecoderChainDecodeAll(benchmark::State& state)
 }
 BENCHMARK(BM_OggDecoderChainDecodeAll)->Unit(benchmark::kMillisecond);
 
-void BM_AdpcmDecoderChain(benchmark::State& state)
-{
-    Files();
-    auto chain = OpenChain("voice.wav");
-    if (chain == nullptr) {
-        state.SkipWithError("the chain did not prepare");
-        return;
-    }
-    std::vector<char> block(READ_BYTES);
-    for (auto _ : state) {
-        ReadChainToEnd(*chain, block, state);
-    }
-}
-BENCHMARK(BM_AdpcmDecoderChain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecoderChain, Adpcm, "voice.wav")->Unit(benchmark::kMillisecond);
 
 #if defined(OSTREL_HAVE_SNDFILE)
 
