@@ -25,6 +25,9 @@ public:
     // Clips every item of the next flush to x, y, width, height.
     void SetClipRect(float x, float y, float width, float height) noexcept;
     void SetClip(bool clip) noexcept { m_clip = clip; }
+    // Whether flushes that the batch starts itself (a full queue, its destruction) sort the items.
+    bool IsSorting() const noexcept { return m_sort; }
+    void SetSort(bool sort) noexcept { m_sort = sort; }
 
     // The next queue slot, after a flush when the queue (with the quads already in the vertex
     // buffer) is full. Expansions fill it and skip CommitItem.

@@ -46,6 +46,13 @@ void CTextTool::Reset()
     m_lineStartX = 0.0f;
     m_snapToPixels = true;
     m_filterWhenScaled = true;
+    // Glyphs are queued in reading order and overlap where kerning pulls them together; a sorting
+    // batch would regroup them by texture. What it holds was queued for sorting and goes out so;
+    // from here on it keeps the order, also for its owner.
+    if (m_batch->IsSorting()) {
+        m_batch->Flush(true);
+        m_batch->SetSort(false);
+    }
 }
 
 void CTextTool::SetFont(CFont* font)

@@ -56,6 +56,8 @@ public:
     // Flushes what the batches hold.
     ~CTextTool();
 
+    // The defaults of a new tool. A sorting batch in use first draws what it holds and stops
+    // sorting, so that text keeps its order (a borrowed batch stays unsorted afterwards).
     void Reset();
     // Its line height becomes the tool's.
     void SetFont(CFont* font);

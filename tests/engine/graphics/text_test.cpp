@@ -269,6 +269,36 @@ TEST_F(TextToolTest, FadeEffectRevealsGlyphsOneAfterTheOther)
     EXPECT_EQ(order, u"abcd");
 }
 
+TEST_F(TextToolTest, ResetFlushesASortingBatchAndLeavesItUnsorted)
+{
+    CStubSprite other(4.0f, 4.0f, MakeTexture("other"));
+    CSpriteBatch unsorted(m_graphics, false);
+    unsorted.AddSprite(&other, 0, 0, 1, 1, CColor(0xFFFFFFFFu));
+    {
+        CTextTool keeps(unsorted);
+        EXPECT_EQ(m_graphics.GetQueuedSpriteCount(), 1);
+        EXPECT_FALSE(unsorted.IsSorting());
+    }
+    EXPECT_EQ(m_graphics.GetQueuedSpriteCount(), 0);
+
+    CSpriteBatch sorted(m_graphics, true);
+    sorted.AddSprite(&other, 0, 0, 1, 1, CColor(0xFFFFFFFFu));
+    sorted.AddSprite(&other, 8, 0, 1, 1, CColor(0xFFFFFFFFu));
+    {
+        CTextTool tool(sorted);
+        EXPECT_EQ(m_graphics.GetQueuedSpriteCount(), 0);
+        EXPECT_FALSE(sorted.IsSorting());
+        tool.SetFont(m_font.get());
+        sorted.SetSort(true);
+        tool.DrawText(0, 0, u"ab", -1, 500, 100, 0, 0);
+        // A Reset later in the tool's life does the same.
+        tool.Reset();
+        EXPECT_EQ(m_graphics.GetQueuedSpriteCount(), 0);
+        EXPECT_FALSE(sorted.IsSorting());
+    }
+    EXPECT_FALSE(sorted.IsSorting());
+}
+
 TEST_F(TextToolTest, BBCodeParserServesTheLocaleManager)
 {
     CBBCodeParser parser;
