@@ -140,6 +140,16 @@ public:
     const CMatrix23& GetInverseTransform() const noexcept { return m_inverseTransform; }
     bool IsTransformIdentity() const noexcept { return m_transformIdentity; }
     bool IsTransformAxisAligned() const noexcept { return m_transformAxisAligned; }
+    // The visible area in drawing coordinates: the back buffer, taken back through the scale and
+    // translation of the inverse transform when there is one. Empty while no display size is known.
+    SRectF GetViewRect() const noexcept;
+    // Sprites wholly outside the view are dropped while culling is switched on (the default) and the
+    // transform keeps the axes (the identity or a positive axis-aligned scale).
+    void SetViewCulling(bool on) noexcept { m_viewCulling = on; }
+    bool IsViewCullingOn() const noexcept
+    {
+        return m_viewCulling && (m_transformIdentity || m_transformAxisAligned);
+    }
 
     // --- Sprite quads and lines -----------------------------------------------------------------------
 
@@ -326,6 +336,7 @@ private:
     CMatrix23 m_inverseTransform;
     bool m_transformIdentity = true;
     bool m_transformAxisAligned = true;
+    bool m_viewCulling = true;
     bool m_loadingProgressOnReload = false;
     bool m_letterboxAllowed = true;
     bool m_threeFrameRotation = false;

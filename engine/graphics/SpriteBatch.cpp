@@ -497,4 +497,14 @@ void CSpriteBatch::AddSpriteRect(ISprite* sprite, int width, int height, CColor 
     CommitItem();
 }
 
+void CSpriteBatch::AddSpriteTransformed(ISprite* sprite, Geometry::CVector2 position, float angle, float scaleX,
+                                        float scaleY, Geometry::CVector2 pivot, float sourceX, float sourceY,
+                                        float width, float height, CColor color, uint32_t flags)
+{
+    CSpriteDrawItem& item = ReserveItem();
+    CSpriteDrawItem::SetTransformed(sprite != nullptr ? sprite->GetDefaultItem() : CSpriteDrawItem{}, item, position,
+                                    angle, scaleX, scaleY, pivot, sourceX, sourceY, width, height, color, flags);
+    CommitItem();
+}
+
 } // namespace Ostrel::Graphics

@@ -22,6 +22,8 @@ public:
 
     CGraphics& GetGraphics() const noexcept { return m_graphics; }
     void SetOffset(float x, float y) noexcept;
+    float GetOffsetX() const noexcept { return m_offsetX; }
+    float GetOffsetY() const noexcept { return m_offsetY; }
     // Clips every item of the next flush to x, y, width, height.
     void SetClipRect(float x, float y, float width, float height) noexcept;
     void SetClip(bool clip) noexcept { m_clip = clip; }
@@ -63,6 +65,10 @@ public:
                               int height);
     void AddSpriteFill(ISprite* sprite, float scaleX, float scaleY, int width, int height);
     void AddSpriteRect(ISprite* sprite, int width, int height, CColor color);
+    // The sprite's default item placed by its centre (CSpriteDrawItem::SetTransformed).
+    void AddSpriteTransformed(ISprite* sprite, Geometry::CVector2 position, float angle, float scaleX, float scaleY,
+                              Geometry::CVector2 pivot, float sourceX, float sourceY, float width, float height,
+                              CColor color, uint32_t flags);
 
 private:
     CSpriteDrawItem& Push(ISprite* sprite);

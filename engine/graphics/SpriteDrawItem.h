@@ -6,6 +6,7 @@
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/reflection/Color.h"
+#include "engine/reflection/Geometry.h"
 
 // Every drawing subsystem describes its quads as draw items and pushes them through a sprite batch
 // into the renderer's one queue.
@@ -105,6 +106,12 @@ struct CSpriteDrawItem {
     }
 
     bool IsComposite() const { return sprite != nullptr && sprite->IsComposite(*this); }
+
+    // The base item placed by its centre: copies the base and sets these fields, the colour on all
+    // four corners and the centre flag.
+    static void SetTransformed(const CSpriteDrawItem& base, CSpriteDrawItem& item, Geometry::CVector2 position,
+                               float angle, float scaleX, float scaleY, Geometry::CVector2 pivot, float sourceX,
+                               float sourceY, float width, float height, CColor color, uint32_t flags);
 
     // Resolves the item's texture and blending for drawing: an alpha-blended item that draws an
     // opaque frame fully opaque at global alpha 1 is drawn with blending off.

@@ -58,6 +58,15 @@ public:
     bool ResolveFrame(CSpriteDrawItem& item) const override;
     bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const override;
     void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) override;
+    // Expands a composite item into one item per visible piece and tile: queued in the batch, or
+    // drawn at once without one.
+    void DrawItem(CSpriteBatch* batch, const CSpriteDrawItem& item);
+    // Draws one simple item at once, through the quad ring of the renderer (or into the frame's
+    // record while dirty rectangles are tracked). The item's own sprite emits the quad.
+    void DrawItemImmediate(const CSpriteDrawItem& item);
+    // The default item at the origin, stretched over the game's canvas with one colour on every
+    // corner: a one-texel sprite becomes a full-screen fade.
+    void DrawWithColour(CColor colour);
 
 private:
     CGraphics* m_graphics;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -162,6 +163,47 @@ void PlaceAxisAligned(const CSpriteDrawItem& item, const SQuadSource& source, SS
     quad[3].y = y1;
 }
 
+// A quad with no corner inside the view, tested on its top edge and its left and right sides as the
+// axis-aligned paths lay them out.
+bool IsOutsideView(const CGraphics& graphics, const CSpriteDrawItem& item, const SSpriteVertex* quad)
+{
+    const SRectF view = graphics.GetViewRect();
+    // Before the display size is known there is no view to cull against.
+    if (!(view.right > view.left) || !(view.bottom > view.top)) {
+        return false;
+    }
+    const float left = view.left - item.translationX;
+    const float right = view.right - item.translationX;
+    const float top = view.top - item.translationY;
+    const float bottom = view.bottom - item.translationY;
+    const SSpriteVertex& topLeft = quad[0];
+    const SSpriteVertex& topRight = quad[1];
+    const SSpriteVertex& bottomRight = quad[2];
+    return left > std::max(topLeft.x, topRight.x) || std::min(topLeft.x, topRight.x) > right ||
+           top > std::max(topLeft.y, bottomRight.y) || std::min(topLeft.y, bottomRight.y) > bottom;
+}
+
+// The renderer's view transform takes every corner, offset included, to the back buffer.
+void PlaceInView(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad)
+{
+    if (graphics.IsTransformIdentity()) {
+        if (item.translationX != 0.0f || item.translationY != 0.0f) {
+            for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
+                quad[corner].x += item.translationX;
+                quad[corner].y += item.translationY;
+            }
+        }
+        return;
+    }
+    const auto& m = graphics.GetTransform().m;
+    for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
+        const float x = quad[corner].x + item.translationX;
+        const float y = quad[corner].y + item.translationY;
+        quad[corner].x = m[0][0] * x + m[0][1] * y + m[0][2];
+        quad[corner].y = m[1][0] * x + m[1][1] * y + m[1][2];
+    }
+}
+
 void ApplySkew(const CSpriteDrawItem& item, SSpriteVertex* quad)
 {
     const float kx = std::tan(item.skewX);
@@ -299,10 +341,18 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
     }
 
     const bool axisAligned = item.angle == 0.0f;
+    bool visible = true;
     if (axisAligned) {
         PlaceAxisAligned(item, source, quad);
+        const bool matrixMode = item.centred != 0 && (item.flags & SpriteUseMatrix) != 0;
+        if (!matrixMode && graphics.IsViewCullingOn()) {
+            visible = !IsOutsideView(graphics, item, quad);
+        }
     } else {
         PlaceRotated(item, source, quad);
+    }
+    if (!visible) {
+        return false;
     }
     if (item.skewX != 0.0f || item.skewY != 0.0f) {
         ApplySkew(item, quad);
@@ -315,7 +365,6 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
     if (axisAligned && (quad[0].x == quad[2].x || quad[0].y == quad[2].y)) {
         return false;
     }
-    bool visible = true;
     if (axisAligned && item.clip != 0) {
         ClipToRect(item, quad, visible);
     }
@@ -323,12 +372,7 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
         return false;
     }
     ApplyColors(graphics, item, quad);
-    if (item.translationX != 0.0f || item.translationY != 0.0f) {
-        for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
-            quad[corner].x += item.translationX;
-            quad[corner].y += item.translationY;
-        }
-    }
+    PlaceInView(graphics, item, quad);
     return true;
 }
 

@@ -1,0 +1,196 @@
+// A sprite sheet made here, loaded through the sprite-file manager and drawn through the OpenGL back
+// end (SDL off screen, Mesa): batched, expanded, tiled, turned and immediate items, checked pixel by
+// pixel against the picture they must make.
+#include "SprTestSupport.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/opengl/GraphicsOGL.h"
+#include "engine/sprite/SprFile.h"
+#include "engine/sprite/SprFileManager.h"
+#include "engine/sprite/Sprite.h"
+#include "tools/sprtool/SprImages.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace Ostrel::Graphics;
+using Ostrel::CColor;
+using Ostrel::ref_ptr;
+
+namespace {
+
+constexpr int kSize = 64;
+// 0xAABBGGRR, as glReadPixels returns RGBA bytes.
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFFFF0000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// A 16 x 16 sheet of four 8 x 8 squares: red, green on top; blue, white below.
+SprTool::SDocument MakeQuadrantSheet()
+{
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t colour = y < 8 ? (x < 8 ? kRed : kGreen) : (x < 8 ? kBlue : kWhite);
+            std::memcpy(&pixels[static_cast<size_t>((y * 16 + x) * 4)], &colour, 4);
+        }
+    }
+    SprTool::SBitmap sheet;
+    sheet.image = SprTool::EncodePng(16, 16, pixels.data());
+    const auto piece = [](int left, int top, int right, int bottom, int x) {
+        SprTool::SPiece result;
+        result.left = left;
+        result.top = top;
+        result.right = right;
+        result.bottom = bottom;
+        result.x = x;
+        result.alphaKind = 2;
+        return result;
+    };
+    const auto sprite = [](const char* name, int width, int height, std::vector<SprTool::SPiece> pieces) {
+        SprTool::SSprite result;
+        result.name = name;
+        SprTool::SFrame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.pieces = std::move(pieces);
+        result.frames = {frame};
+        return result;
+    };
+    SprTool::SDocument document;
+    document.bitmaps = {sheet};
+    document.sprites = {
+        sprite("red", 8, 8, {piece(0, 0, 8, 8, 0)}),
+        sprite("white", 8, 8, {piece(8, 8, 16, 16, 0)}),
+        // Green on the left, blue on the right.
+        sprite("pair", 16, 8, {piece(8, 0, 16, 8, 0), piece(0, 8, 8, 16, 8)}),
+        // The top four rows of the sheet: red on the left, green on the right.
+        sprite("strip", 16, 4, {piece(0, 0, 16, 4, 0)}),
+    };
+    return document;
+}
+
+struct SImage {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(kSize * kSize, kBlack);
+
+    void Fill(int left, int top, int right, int bottom, uint32_t colour)
+    {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                pixels[static_cast<size_t>(y * kSize + x)] = colour;
+            }
+        }
+    }
+};
+
+class SpriteGLScreenshotTest : public SprTest::CSprFolderTest {
+protected:
+    void SetUp() override
+    {
+        CSprFolderTest::SetUp();
+        WriteDocument("sheet.spr", MakeQuadrantSheet());
+        Ostrel::CDisplayMode mode;
+        mode.gameWidth = kSize;
+        mode.gameHeight = kSize;
+        mode.colourBits = 32;
+        ASSERT_TRUE(m_gl.Create("sprites", mode));
+        m_gl.CreateQuadVertexBuffer();
+        m_gl.CreateSpriteQueue();
+        m_local = new CSprFileLocalManager(m_gl);
+        m_file = m_local->LoadSprFileNow("sheet.spr");
+    }
+
+    void TearDown() override
+    {
+        m_file.reset();
+        m_local.reset();
+        CSprFolderTest::TearDown();
+    }
+
+    CSprite& Sprite(const char* name) { return *m_file->GetSprite(name, true); }
+
+    SImage ReadBack()
+    {
+        glFinish();
+        std::vector<uint32_t> rows(kSize * kSize);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        SImage image;
+        for (int y = 0; y < kSize; ++y) {
+            std::memcpy(&image.pixels[static_cast<size_t>(y * kSize)],
+                        &rows[static_cast<size_t>((kSize - 1 - y) * kSize)], kSize * sizeof(uint32_t));
+        }
+        return image;
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa keeps driver allocations for the life of the process.
+    __lsan::ScopedDisabler m_driverAllocations;
+#endif
+    CGraphics_OGL m_gl{nullptr};
+    ref_ptr<CSprFileLocalManager> m_local;
+    ref_ptr<SprFile::CSprFile> m_file;
+};
+
+TEST_F(SpriteGLScreenshotTest, SheetDrawsRight)
+{
+    m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
+    m_gl.RequestSwitch(SwitchDepthTest, false);
+    m_gl.RequestSwitch(SwitchLighting, false);
+    m_gl.RequestSwitch(SwitchFog, false);
+    m_gl.SetCullMode(CullNone);
+    m_gl.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    m_gl.gClear(ClearColor);
+    {
+        CSpriteBatch batch(m_gl, true);
+        batch.AddSprite(&Sprite("red"), 0.0f, 0.0f, 2.0f, 2.0f, CColor(kWhite));
+        // Mirrored, the pair shows blue then green.
+        batch.AddSpriteWithFlags(&Sprite("pair"), 16, 0, 1.0f, 1.0f, CColor(kWhite), SpriteMirrorX);
+        batch.AddSpriteSized(&Sprite("white"), 0, 32, 20, 8, SpriteTileX);
+        // A quarter turn about its centre stands the strip up with red on top.
+        batch.AddSpriteTransformed(&Sprite("strip"), {48.0f, 48.0f}, static_cast<float>(M_PI / 2), 1.0f, 1.0f,
+                                   {0.0f, 0.0f}, 0.0f, 0.0f, -1.0f, -1.0f, CColor(kWhite), 0);
+    }
+    CSprite& white = Sprite("white");
+    CSpriteDrawItem item = white.GetDefaultItem();
+    item.x = 48.0f;
+    item.y = 0.0f;
+    item.flags = SpriteBlendAlpha;
+    white.DrawItemImmediate(item);
+    m_gl.gEndScene();
+
+    SImage expected;
+    expected.Fill(0, 0, 16, 16, kRed);
+    expected.Fill(16, 0, 24, 8, kBlue);
+    expected.Fill(24, 0, 32, 8, kGreen);
+    expected.Fill(0, 32, 20, 40, kWhite);
+    expected.Fill(46, 40, 50, 48, kRed);
+    expected.Fill(46, 48, 50, 56, kGreen);
+    expected.Fill(48, 0, 56, 8, kWhite);
+    const SImage actual = ReadBack();
+    int differences = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t got = actual.pixels[static_cast<size_t>(y * kSize + x)];
+            const uint32_t want = expected.pixels[static_cast<size_t>(y * kSize + x)];
+            if (got != want && ++differences <= 10) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << want;
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+} // namespace
