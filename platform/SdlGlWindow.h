@@ -66,7 +66,6 @@ private:
 
     // Queues the messages of one SDL event.
     void TranslateEvent(const void* event);
-    void TranslateWindowEvent(unsigned char event);
     void Post(EWindowMessage type, int32_t first = 0, int32_t second = 0);
 
     SDL_Window* m_window = nullptr;

@@ -17,7 +17,7 @@ struct SInstalledFactory {
 
 SInstalledFactory g_d3d8;
 SInstalledFactory g_openGL{GetOpenGLFactory(), GetOpenGLMessagePump()};
-SInstalledFactory g_software;
+SInstalledFactory g_software{GetSoftwareFactory(), GetSoftwareMessagePump()};
 
 SInstalledFactory* FindInstalled(int32_t id)
 {

@@ -40,6 +40,9 @@ inline constexpr int32_t GRAPHICS_DRIVER_SOFTWARE = 4;
 // The OpenGL back end's factory and message pump.
 GraphicsFactory GetOpenGLFactory() noexcept;
 GraphicsMessagePump GetOpenGLMessagePump() noexcept;
+// The software back end's factory and message pump.
+GraphicsFactory GetSoftwareFactory() noexcept;
+GraphicsMessagePump GetSoftwareMessagePump() noexcept;
 
 // Direct3D 8, OpenGL, software emulation, in the order the automatic choice tries them, with the
 // factories of the back ends the program has.
