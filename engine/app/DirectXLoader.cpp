@@ -1,5 +1,6 @@
 #include "engine/app/DirectXLoader.h"
 
+#include "engine/app/D3D8BackEnd.h"
 #include "engine/foundation/Log.h"
 
 namespace Ostrel::DirectXDrivers {
@@ -12,7 +13,8 @@ struct SLibraryState {
     int32_t useCount = 0;
 };
 
-SLibraryState g_libraries[4];
+// Direct3D 8 is the program's own library from the start; the others wait for their layers.
+SLibraryState g_libraries[4] = {{}, {}, {SSubstitute{.load = &LoadDirect3D8Substitute}}, {}};
 
 SLibraryState& State(ELibrary library)
 {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/app/D3D8BackEnd.h"
 #include "engine/app/DirectXLoader.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
@@ -15,7 +16,7 @@ struct SInstalledFactory {
     GraphicsMessagePump pump = nullptr;
 };
 
-SInstalledFactory g_d3d8;
+SInstalledFactory g_d3d8{GetD3D8Factory(), GetD3D8MessagePump()};
 SInstalledFactory g_openGL{GetOpenGLFactory(), GetOpenGLMessagePump()};
 SInstalledFactory g_software{GetSoftwareFactory(), GetSoftwareMessagePump()};
 

@@ -51,7 +51,9 @@ TEST(DirectXLoader, MissingLibrariesFailWithTheirLines)
     {
         OstrelTest::CLogCapture log(folder / "log.txt");
         EXPECT_FALSE(DX::InitDirectInput());
-        EXPECT_FALSE(DX::InitDirect3D8());
+        // Direct3D 8 is the program's own library: it is always there.
+        EXPECT_TRUE(DX::InitDirect3D8());
+        DX::DoneDirect3D8();
         EXPECT_FALSE(DX::InitDirectSound());
         EXPECT_EQ(DX::CreateDirectInputKeyboard(), nullptr);
         uint32_t total = 0;
@@ -61,11 +63,13 @@ TEST(DirectXLoader, MissingLibrariesFailWithTheirLines)
         EXPECT_EQ(free, 0xFFFFFFFFu);
         text = log.Text();
     }
-    for (const char* line : {"LoadLibrary(\"dinput.dll\") : FAILED", "LoadLibrary(\"d3d8.dll\") : FAILED",
-                             "LoadLibrary(\"dsound.dll\") : FAILED", "LoadLibrary(\"ddraw.dll\") : FAILED"}) {
+    for (const char* line : {"LoadLibrary(\"dinput.dll\") : FAILED", "LoadLibrary(\"dsound.dll\") : FAILED",
+                             "LoadLibrary(\"ddraw.dll\") : FAILED"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+    EXPECT_EQ(text.find("LoadLibrary(\"d3d8.dll\") : FAILED"), std::string::npos);
     EXPECT_EQ(DX::GetUseCount(DX::ELibrary::DirectInput), 0);
+    EXPECT_EQ(DX::GetUseCount(DX::ELibrary::Direct3D8), 0);
 }
 
 TEST(DirectXLoader, TwoInputDriversShareOneObject)

@@ -1,0 +1,55 @@
+#include "engine/app/D3D8BackEnd.h"
+
+#include "engine/app/DirectXLoader.h"
+#include "engine/graphics/d3d8/GraphicsD3D8.h"
+#include "platform/Time.h"
+
+namespace Ostrel {
+
+namespace {
+
+bool LoadDirect3D8Library()
+{
+    return DirectXDrivers::InitDirect3D8();
+}
+
+bool ReadLocalVideoMemory(uint32_t& total, uint32_t& free)
+{
+    return DirectXDrivers::GetVideoMemory(total, free);
+}
+
+std::unique_ptr<Graphics::CGraphics> CreateD3D8BackEnd(Graphics::IGraphicsApplication* application,
+                                                       Graphics::IWindowApplication* window)
+{
+    Graphics::SD3D8DriverServices services;
+    services.loadLibrary = &LoadDirect3D8Library;
+    services.freeLibrary = &DirectXDrivers::DoneDirect3D8;
+    services.readVideoMemory = &ReadLocalVideoMemory;
+    services.resultName = &DirectXDrivers::GetResultName;
+    services.sleepMilliseconds = &Platform::SleepMilliseconds;
+    return std::make_unique<Graphics::CGraphics_D3D8>(application, window, services);
+}
+
+bool PumpD3D8Messages(Graphics::CGraphics& graphics, bool wait)
+{
+    return static_cast<Graphics::CGraphics_D3D8&>(graphics).ProcessMessages(wait);
+}
+
+} // namespace
+
+GraphicsFactory GetD3D8Factory() noexcept
+{
+    return &CreateD3D8BackEnd;
+}
+
+GraphicsMessagePump GetD3D8MessagePump() noexcept
+{
+    return &PumpD3D8Messages;
+}
+
+bool DirectXDrivers::LoadDirect3D8Substitute()
+{
+    return true;
+}
+
+} // namespace Ostrel

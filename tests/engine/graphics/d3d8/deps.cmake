@@ -1,0 +1,2 @@
+# The scene is drawn through both back ends, and the driver table falls back from one to the other.
+set(OSTREL_TEST_DEPENDS engine_graphics_opengl engine_app)

@@ -1,0 +1,283 @@
+#include "D3D8Fixture.h"
+
+#include <cstring>
+
+#include "platform/d3d8/D3DX8.h"
+
+namespace {
+
+struct SScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+struct STexturedVertex {
+    float x, y, z;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr DWORD kTexturedFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+class D3D8Rendering : public CD3D8Fixture {
+protected:
+    // Fills a vertex buffer with the vertices and draws them as a triangle strip.
+    template <class Vertex, size_t Count>
+    void DrawStrip(const Vertex (&vertices)[Count], DWORD fvf)
+    {
+        IDirect3DVertexBuffer8* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &buffer),
+                  D3D_OK);
+        BYTE* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, vertices, sizeof vertices);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        EXPECT_EQ(m_device->SetVertexShader(fvf), D3D_OK);
+        EXPECT_EQ(m_device->SetStreamSource(0, buffer, sizeof(Vertex)), D3D_OK);
+        EXPECT_EQ(m_device->BeginScene(), D3D_OK);
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, Count - 2), D3D_OK);
+        EXPECT_EQ(m_device->EndScene(), D3D_OK);
+        EXPECT_EQ(m_device->SetStreamSource(0, nullptr, 0), D3D_OK);
+        buffer->Release();
+    }
+
+    // The engine's screen projection: pixel coordinates from the top-left corner, shifted by half
+    // a pixel so that texel centres fall on Direct3D's pixel centres.
+    void SetScreenProjection()
+    {
+        const float w = static_cast<float>(kWidth);
+        const float h = static_cast<float>(kHeight);
+        D3DMATRIX projection{};
+        projection.m[0][0] = 2.0f / w;
+        projection.m[1][1] = -2.0f / h;
+        projection.m[2][2] = 1.0f;
+        projection.m[3][0] = (2.0f / w) * (-w / 2.0f - 0.5f);
+        projection.m[3][1] = (-2.0f / h) * (-h / 2.0f - 0.5f);
+        projection.m[3][3] = 1.0f;
+        EXPECT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE), D3D_OK);
+    }
+
+    IDirect3DTexture8* MakeTexture(D3DFORMAT format, UINT width, UINT height, const void* pixels, size_t rowBytes)
+    {
+        IDirect3DTexture8* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
+        if (texture == nullptr) {
+            return nullptr;
+        }
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT row = 0; row < height; ++row) {
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + row * locked.Pitch,
+                        static_cast<const BYTE*>(pixels) + row * rowBytes, rowBytes);
+        }
+        EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+        return texture;
+    }
+
+    void DrawTexturedQuad(IDirect3DTexture8* texture, float left, float top, float right, float bottom)
+    {
+        const STexturedVertex quad[] = {{left, top, 0.5f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                        {right, top, 0.5f, 0xFFFFFFFF, 1.0f, 0.0f},
+                                        {left, bottom, 0.5f, 0xFFFFFFFF, 0.0f, 1.0f},
+                                        {right, bottom, 0.5f, 0xFFFFFFFF, 1.0f, 1.0f}};
+        EXPECT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+        DrawStrip(quad, kTexturedFvf);
+        EXPECT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
+    }
+};
+
+// Direct3D puts pixel centres on integer coordinates: a quad from 4.4 to 8.4 covers the centres
+// 5..8, where OpenGL's convention would give 4..7. Row 0 of the back buffer is the top row.
+TEST_F(D3D8Rendering, ScreenQuadCoversTheDirect3DPixelCentres)
+{
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0), D3D_OK);
+    ExpectBlock(ReadBack(), 0, 0, 0, 0, 0, 0xFF102030);
+
+    const D3DCOLOR red = 0xFFFF0000;
+    const SScreenVertex quad[] = {{4.4f, 1.4f, 0.0f, 1.0f, red},
+                                  {8.4f, 1.4f, 0.0f, 1.0f, red},
+                                  {4.4f, 3.4f, 0.0f, 1.0f, red},
+                                  {8.4f, 3.4f, 0.0f, 1.0f, red}};
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+    DrawStrip(quad, kScreenFvf);
+    ExpectBlock(ReadBack(), 5, 2, 9, 4, red, 0xFF102030);
+}
+
+// Through the engine's projection a 4 × 4 texture drawn at 4 × 4 pixels maps texel to pixel,
+// its first row at the top, its bytes read as B, G, R, A.
+TEST_F(D3D8Rendering, TexelsMapOneToOneThroughTheScreenProjection)
+{
+    SetScreenProjection();
+    uint8_t texels[4][4][4];
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            texels[y][x][0] = static_cast<uint8_t>(16 * x);       // blue
+            texels[y][x][1] = static_cast<uint8_t>(16 * y);       // green
+            texels[y][x][2] = static_cast<uint8_t>(200 + x + y);  // red
+            texels[y][x][3] = 0xFF;
+        }
+    }
+    IDirect3DTexture8* texture = MakeTexture(D3DFMT_A8R8G8B8, 4, 4, texels, sizeof texels[0]);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    DrawTexturedQuad(texture, 8.0f, 4.0f, 12.0f, 8.0f);
+    const std::vector<D3DCOLOR> pixels = ReadBack();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const D3DCOLOR expected = 0xFF000000u | (static_cast<D3DCOLOR>(200 + x + y) << 16) |
+                                      static_cast<D3DCOLOR>(16 * y) << 8 | static_cast<D3DCOLOR>(16 * x);
+            EXPECT_EQ(pixels[(4 + y) * kWidth + 8 + x], expected) << "texel " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(pixels[3 * kWidth + 8], 0xFF000000u);
+    EXPECT_EQ(pixels[4 * kWidth + 7], 0xFF000000u);
+    texture->Release();
+}
+
+// Each texture format's memory layout reaches the screen as the colour it means.
+TEST_F(D3D8Rendering, TextureFormatsDecodeAsDirect3DDefinesThem)
+{
+    struct SCase {
+        D3DFORMAT format;
+        size_t size;
+        uint8_t bytes[4];
+        D3DCOLOR expected;
+    };
+    const SCase cases[] = {
+        {D3DFMT_A8R8G8B8, 4, {0x30, 0x20, 0x10, 0xFF}, 0xFF102030},
+        {D3DFMT_X8R8G8B8, 4, {0x30, 0x20, 0x10, 0x00}, 0xFF102030},
+        {D3DFMT_R5G6B5, 2, {0x00, 0xF8}, 0xFFFF0000},
+        {D3DFMT_R5G6B5, 2, {0xE0, 0x07}, 0xFF00FF00},
+        {D3DFMT_A1R5G5B5, 2, {0x1F, 0x80}, 0xFF0000FF},
+        {D3DFMT_A4R4G4B4, 2, {0xF0, 0xF0}, 0xFF00FF00},
+    };
+    SetScreenProjection();
+    for (const SCase& testCase : cases) {
+        IDirect3DTexture8* texture = MakeTexture(testCase.format, 1, 1, testCase.bytes, testCase.size);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        DrawTexturedQuad(texture, 0.0f, 0.0f, 2.0f, 2.0f);
+        EXPECT_EQ(ReadBack()[kWidth + 1], testCase.expected) << "format " << testCase.format;
+        texture->Release();
+    }
+}
+
+// The sprite path: vertex colour times the stage's texture (white when none is set), blended by
+// source alpha over the background.
+TEST_F(D3D8Rendering, VertexAlphaBlendsOverTheBackground)
+{
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    SetScreenProjection();
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1), D3D_OK);
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+    EXPECT_EQ(m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), D3D_OK);
+    EXPECT_EQ(m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
+    // A later stage that would read its missing texture ends the cascade instead.
+    EXPECT_EQ(m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE), D3D_OK);
+    EXPECT_EQ(m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_DIFFUSE), D3D_OK);
+    EXPECT_EQ(m_device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), D3D_OK);
+    const D3DCOLOR halfRed = 0x80FF0000;
+    const STexturedVertex quad[] = {{0.0f, 0.0f, 0.5f, halfRed, 0, 0},
+                                    {4.0f, 0.0f, 0.5f, halfRed, 0, 0},
+                                    {0.0f, 4.0f, 0.5f, halfRed, 0, 0},
+                                    {4.0f, 4.0f, 0.5f, halfRed, 0, 0}};
+    DrawStrip(quad, kTexturedFvf);
+    const D3DCOLOR blended = ReadBack()[kWidth + 1];
+    EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), 128, 1);
+    EXPECT_EQ((blended >> 8) & 0xFF, 0u);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), 127, 1);
+}
+
+// Clockwise triangles are front faces; the default cull mode removes counter-clockwise ones.
+TEST_F(D3D8Rendering, DefaultCullingKeepsClockwiseTriangles)
+{
+    const D3DCOLOR green = 0xFF00FF00;
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    // Untransformed and counter-clockwise on screen (y down): culled.
+    const STexturedVertex counterClockwise[] = {
+        {-1.0f, 1.0f, 0.5f, green, 0, 0}, {-1.0f, -1.0f, 0.5f, green, 0, 0}, {1.0f, 1.0f, 0.5f, green, 0, 0}};
+    DrawStrip(counterClockwise, kTexturedFvf);
+    ExpectBlock(ReadBack(), 0, 0, 0, 0, 0, 0xFF000000);
+    const STexturedVertex clockwise[] = {
+        {-1.0f, 1.0f, 0.5f, green, 0, 0}, {1.0f, 1.0f, 0.5f, green, 0, 0}, {-1.0f, -1.0f, 0.5f, green, 0, 0}};
+    DrawStrip(clockwise, kTexturedFvf);
+    EXPECT_EQ(ReadBack()[1 * kWidth + 1], green);
+}
+
+// The back buffer keeps its content through Present, whatever the swap effect.
+TEST_F(D3D8Rendering, PresentCopiesAndKeepsTheBackBuffer)
+{
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060, 1.0f, 0), D3D_OK);
+    const RECT source{0, 0, 16, 8};
+    const RECT destination{8, 4, 24, 12};
+    EXPECT_EQ(m_device->Present(&source, &destination, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ExpectBlock(ReadBack(), 0, 0, 0, 0, 0, 0xFF405060);
+    const std::vector<D3D8Testing::SPresentCall> presents = D3D8Testing::TakePresentCalls();
+    ASSERT_EQ(presents.size(), 2u);
+    EXPECT_TRUE(presents[0].hasSource && presents[0].hasDestination);
+    EXPECT_EQ(presents[0].destination.right, 24);
+    EXPECT_FALSE(presents[1].hasSource || presents[1].hasDestination);
+}
+
+// A render-target texture is drawn into, copied to system memory and back (the save and restore
+// of a target around a reset), and the back buffer can be copied into it.
+TEST_F(D3D8Rendering, RenderTargetContentSurvivesCopiesThroughSystemMemory)
+{
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+              D3D_OK);
+    IDirect3DSurface8* colour = nullptr;
+    IDirect3DSurface8* backBuffer = nullptr;
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &colour), D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTarget(&backBuffer), D3D_OK);
+    ASSERT_EQ(m_device->GetDepthStencilSurface(&depth), D3D_OK);
+
+    ASSERT_EQ(m_device->SetRenderTarget(colour, nullptr), D3D_OK);
+    D3DVIEWPORT8 viewport{};
+    EXPECT_EQ(m_device->GetViewport(&viewport), D3D_OK);
+    EXPECT_EQ(viewport.Width, 16u);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80FF8000, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+
+    IDirect3DSurface8* saved = nullptr;
+    ASSERT_EQ(m_device->CreateImageSurface(16, 16, D3DFMT_A8R8G8B8, &saved), D3D_OK);
+    const RECT whole{0, 0, 16, 16};
+    const POINT origin{0, 0};
+    ASSERT_EQ(m_device->CopyRects(colour, &whole, 1, saved, &origin), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(saved->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+    EXPECT_EQ(bytes[0], 0x00);  // blue
+    EXPECT_EQ(bytes[1], 0x80);  // green
+    EXPECT_EQ(bytes[2], 0xFF);  // red
+    EXPECT_EQ(bytes[3], 0x80);  // alpha
+    EXPECT_EQ(saved->UnlockRect(), D3D_OK);
+
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->CopyRects(saved, &whole, 1, colour, &origin), D3D_OK);
+    std::vector<D3DCOLOR> pixels;
+    UINT width = 0;
+    UINT height = 0;
+    ASSERT_TRUE(D3D8Testing::ReadSurface(colour, pixels, width, height));
+    EXPECT_EQ(pixels[15 * 16 + 15], 0x80FF8000u);
+
+    ASSERT_EQ(m_device->SetRenderTarget(backBuffer, depth), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->CopyRects(backBuffer, &whole, 1, colour, nullptr), D3D_OK);
+    ASSERT_TRUE(D3D8Testing::ReadSurface(colour, pixels, width, height));
+    EXPECT_EQ(pixels[0], 0xFF112233u);
+
+    saved->Release();
+    depth->Release();
+    backBuffer->Release();
+    colour->Release();
+    target->Release();
+}
+
+} // namespace
