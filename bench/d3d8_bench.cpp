@@ -7,97 +7,34 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-
+#include "bench/BenchSupport.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/d3d8/GraphicsD3D8.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
-#include "engine/image/Bitmap.h"
 
 namespace {
 
 using namespace Ostrel;
 using namespace Ostrel::Graphics;
-
-constexpr int kSprites = 10000;
-constexpr int kScreenSide = 256;
-constexpr float kSpriteSide = 8.0f;
-constexpr uint32_t kColour = 0xC0FFFFFFu;
-
-float SpriteX(int item)
-{
-    return static_cast<float>((item * 7) % (kScreenSide - 8));
-}
-
-float SpriteY(int item)
-{
-    return static_cast<float>((item * 13) % (kScreenSide - 8));
-}
-
-class CBenchSprite final : public ISprite {
-public:
-    explicit CBenchSprite(ref_ptr<CTexture> texture) : m_texture(std::move(texture)) { m_item.sprite = this; }
-
-    const CSpriteDrawItem& GetDefaultItem() const override { return m_item; }
-    bool IsComposite(const CSpriteDrawItem& /*item*/) const override { return false; }
-    bool ResolveFrame(CSpriteDrawItem& item) const override
-    {
-        item.texture = m_texture;
-        return false;
-    }
-    bool EmitQuad(const CGraphics& /*graphics*/, const CSpriteDrawItem& item, SSpriteVertex* quad) const override
-    {
-        const float x = item.x + item.translationX;
-        const float y = item.y + item.translationY;
-        const uint32_t colour = item.colors[0].value;
-        quad[0] = {x, y, 0.0f, colour, 0.0f, 0.0f};
-        quad[1] = {x + kSpriteSide, y, 0.0f, colour, 1.0f, 0.0f};
-        quad[2] = {x + kSpriteSide, y + kSpriteSide, 0.0f, colour, 1.0f, 1.0f};
-        quad[3] = {x, y + kSpriteSide, 0.0f, colour, 0.0f, 1.0f};
-        return true;
-    }
-    void DrawItem(CSpriteBatch& /*batch*/, const CSpriteDrawItem& /*item*/) override {}
-
-private:
-    ref_ptr<CTexture> m_texture;
-    CSpriteDrawItem m_item;
-};
+using namespace OstrelBench::Scene;
+using OstrelBench::CBenchSprite;
 
 // Runs the scene on one back end; each benchmark makes its own window, so that its context is the
 // current one.
 void RunScene(benchmark::State& state, CGraphics& graphics, const char* name)
 {
-    CDisplayMode mode;
-    mode.gameWidth = kScreenSide;
-    mode.gameHeight = kScreenSide;
-    mode.colourBits = 32;
-    if (!graphics.Create(name, mode)) {
+    if (!CreateSceneGraphics(graphics, name)) {
         state.SkipWithError("the back end could not be created");
         return;
     }
-    graphics.CreateQuadVertexBuffer();
-    graphics.CreateSpriteQueue();
-    ref_ptr<CBitmap> bitmap = new CBitmap;
-    bitmap->Create(8, 8);
-    for (size_t byte = 0; byte < bitmap->GetPixelsSize(); ++byte) {
-        bitmap->GetPixels()[byte] = 0xFF;
-    }
-    STextureRequest request;
-    request.name = "bench";
-    ref_ptr<CTexture> texture = graphics.GetTextureManager()->Create(bitmap, request);
+    ref_ptr<CTexture> texture = MakeSceneTexture(graphics);
     {
-        CBenchSprite sprite(texture);
+        CBenchSprite sprite(texture, kSpriteSide);
         CSpriteBatch batch(graphics, false);
         const CColor colour(kColour);
         for (auto _ : state) {
             graphics.gBeginScene();
-            graphics.SetOrtho2D(kScreenSide, kScreenSide, -1.0f, 1.0f);
-            graphics.RequestSwitch(SwitchDepthTest, false);
-            graphics.RequestSwitch(SwitchLighting, false);
-            graphics.SetNormalAlphaBlend();
-            graphics.gClear(ClearColor);
+            BeginSceneFrame(graphics);
             graphics.SetQuadVerticesWritten(0);
             for (int item = 0; item < kSprites; ++item) {
                 batch.AddSprite(&sprite, SpriteX(item), SpriteY(item), 1.0f, 1.0f, colour);

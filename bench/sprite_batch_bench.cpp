@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/graphics/SpriteBatch.h"
 
@@ -13,56 +14,18 @@ namespace {
 
 using namespace Ostrel;
 using namespace Ostrel::Graphics;
+using OstrelBench::CBenchSprite;
 
 constexpr int kItemsPerFlush = kSpriteQueueCapacity;
 constexpr float kFrameSide = 32.0f;
 
-// The four corners of an item's frame at its position, as a quad builder writes them.
-void WriteQuad(float x, float y, float scaleX, float scaleY, const CColor (&colors)[4], SSpriteVertex* quad)
-{
-    const float right = x + kFrameSide * scaleX;
-    const float bottom = y + kFrameSide * scaleY;
-    quad[0] = {x, y, 0.0f, colors[0].value, 0.0f, 0.0f};
-    quad[1] = {right, y, 0.0f, colors[1].value, 1.0f, 0.0f};
-    quad[2] = {right, bottom, 0.0f, colors[3].value, 1.0f, 1.0f};
-    quad[3] = {x, bottom, 0.0f, colors[2].value, 0.0f, 1.0f};
-}
-
-class CBenchSprite final : public ISprite {
-public:
-    explicit CBenchSprite(ref_ptr<CTexture> texture) : m_texture(std::move(texture)) { m_item.sprite = this; }
-
-    const CSpriteDrawItem& GetDefaultItem() const override { return m_item; }
-    bool IsComposite(const CSpriteDrawItem& /*item*/) const override { return false; }
-    bool ResolveFrame(CSpriteDrawItem& item) const override
-    {
-        item.texture = m_texture;
-        return false;
-    }
-    bool EmitQuad(const CGraphics& /*graphics*/, const CSpriteDrawItem& item, SSpriteVertex* quad) const override
-    {
-        WriteQuad(item.x + item.translationX, item.y + item.translationY, item.scaleX, item.scaleY, item.colors, quad);
-        return true;
-    }
-    void DrawItem(CSpriteBatch& /*batch*/, const CSpriteDrawItem& /*item*/) override {}
-
-private:
-    ref_ptr<CTexture> m_texture;
-    CSpriteDrawItem m_item;
-};
-
 struct SBenchGraphics {
     SBenchGraphics()
     {
-        CDisplayMode& mode = graphics.EditDisplayMode();
-        mode.gameWidth = mode.displayWidth = 1024;
-        mode.gameHeight = mode.displayHeight = 768;
-        graphics.SetRecording(false);
-        graphics.CreateQuadVertexBuffer();
-        graphics.CreateSpriteQueue();
+        OstrelBench::PrepareRecordingScreen(graphics);
         for (int index = 0; index < 4; ++index) {
-            sprites.push_back(
-                std::make_unique<CBenchSprite>(graphics.GetTextureManager()->Create(nullptr, STextureRequest{})));
+            sprites.push_back(std::make_unique<CBenchSprite>(
+                graphics.GetTextureManager()->Create(nullptr, STextureRequest{}), kFrameSide));
         }
     }
 
@@ -105,8 +68,9 @@ void BM_PlainQuadWrite(benchmark::State& state)
     const CColor colors[4] = {CColor(0xC0FFFFFFu), CColor(0xC0FFFFFFu), CColor(0xC0FFFFFFu), CColor(0xC0FFFFFFu)};
     for (auto _ : state) {
         for (int item = 0; item < kItemsPerFlush; ++item) {
-            WriteQuad(static_cast<float>(item & 31) * 32.0f, static_cast<float>(item >> 5) * 32.0f, 1.0f, 1.0f, colors,
-                      buffer.data() + static_cast<size_t>(item) * kVerticesPerQuad);
+            OstrelBench::WriteBenchQuad(static_cast<float>(item & 31) * 32.0f, static_cast<float>(item >> 5) * 32.0f,
+                                        kFrameSide, kFrameSide, colors,
+                                        buffer.data() + static_cast<size_t>(item) * kVerticesPerQuad);
         }
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/graphics/DeviceObject.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/graphics/SpriteBatch.h"
@@ -32,12 +33,7 @@ void ReportPerItem(benchmark::State& state)
 struct SBenchScene {
     SBenchScene()
     {
-        CDisplayMode& mode = graphics.EditDisplayMode();
-        mode.gameWidth = mode.displayWidth = 1024;
-        mode.gameHeight = mode.displayHeight = 768;
-        graphics.SetRecording(false);
-        graphics.CreateQuadVertexBuffer();
-        graphics.CreateSpriteQueue();
+        OstrelBench::PrepareRecordingScreen(graphics);
         ref_ptr<CBitmap> bitmap = new CBitmap;
         bitmap->Create(32, 32);
         STextureDescription description;

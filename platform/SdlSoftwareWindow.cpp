@@ -29,11 +29,7 @@ bool ClipRectangle(const SPresentRect& rectangle, int32_t width, int32_t height,
 
 CSdlSoftwareWindow::~CSdlSoftwareWindow()
 {
-    for (SDL_Cursor* cursor : m_cursors) {
-        if (cursor != nullptr) {
-            SDL_FreeCursor(cursor);
-        }
-    }
+    FreeCursors();
     if (m_texture != nullptr) {
         SDL_DestroyTexture(m_texture);
     }
@@ -85,18 +81,13 @@ CSdlSoftwareWindow::CVideoUse::~CVideoUse()
 bool CSdlSoftwareWindow::ReadDesktopMode(SDisplayModeInfo& mode)
 {
     const CVideoUse video;
-    return CSdlGlWindow::ReadDesktopMode(mode);
+    return ReadSdlDesktopMode(mode);
 }
 
 bool CSdlSoftwareWindow::ReadDisplayMode(int index, SDisplayModeInfo& mode)
 {
     const CVideoUse video;
-    return CSdlGlWindow::ReadDisplayMode(index, mode);
-}
-
-void CSdlSoftwareWindow::SetTitle(const char* title)
-{
-    SDL_SetWindowTitle(m_window, title != nullptr ? title : "");
+    return ReadSdlDisplayMode(index, mode);
 }
 
 void CSdlSoftwareWindow::Show()
@@ -117,27 +108,12 @@ bool CSdlSoftwareWindow::SetWindowed(int32_t width, int32_t height)
 
 bool CSdlSoftwareWindow::SetFullscreen(const SDisplayModeInfo& mode)
 {
-    SDL_DisplayMode wanted{};
-    wanted.w = mode.width;
-    wanted.h = mode.height;
-    wanted.refresh_rate = mode.refreshRate;
-    SDL_DisplayMode closest{};
-    if (SDL_GetClosestDisplayMode(0, &wanted, &closest) == nullptr ||
-        SDL_SetWindowDisplayMode(m_window, &closest) != 0) {
-        return false;
-    }
-    SDL_SetWindowSize(m_window, mode.width, mode.height);
-    return SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) == 0;
+    return EnterSdlFullscreen(m_window, mode.width, mode.height, mode.refreshRate);
 }
 
 void CSdlSoftwareWindow::LeaveFullscreen()
 {
     SDL_SetWindowFullscreen(m_window, 0);
-}
-
-void CSdlSoftwareWindow::Minimise()
-{
-    SDL_MinimizeWindow(m_window);
 }
 
 bool CSdlSoftwareWindow::IsMinimised() const
@@ -288,86 +264,6 @@ bool CSdlSoftwareWindow::PresentToTexture(const uint8_t* pixels, int32_t width, 
     SDL_RenderPresent(m_renderer);
     m_stats.streamingTexture = true;
     return true;
-}
-
-bool CSdlSoftwareWindow::NextMessage(bool wait, SWindowMessage& message)
-{
-    while (m_messages.empty()) {
-        SDL_Event event;
-        if ((wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event)) == 0) {
-            return false;
-        }
-        SSdlWindowEventContext context;
-        context.windowId = SDL_GetWindowID(m_window);
-        context.focusless = m_focusless;
-        context.activeNow = IsActiveWindow();
-        TranslateSdlEvent(event, context, m_messages);
-    }
-    message = m_messages.front();
-    m_messages.pop_front();
-    return true;
-}
-
-bool CSdlSoftwareWindow::IsActiveWindow() const
-{
-    const Uint32 flags = SDL_GetWindowFlags(m_window);
-    if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
-        return false;
-    }
-    return m_focusless || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
-bool CSdlSoftwareWindow::GetCursorClientPosition(int32_t& x, int32_t& y) const
-{
-    if (SDL_GetMouseFocus() != m_window) {
-        return false;
-    }
-    int mouseX = 0;
-    int mouseY = 0;
-    SDL_GetMouseState(&mouseX, &mouseY);
-    x = mouseX;
-    y = mouseY;
-    return true;
-}
-
-void CSdlSoftwareWindow::GetClientSize(int32_t& width, int32_t& height) const
-{
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(m_window, &w, &h);
-    width = w;
-    height = h;
-}
-
-void CSdlSoftwareWindow::SetMouseCapture(bool captured)
-{
-    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
-    m_captured = captured;
-}
-
-void CSdlSoftwareWindow::ConfineCursor(bool confine, int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    if (!confine) {
-        SDL_SetWindowMouseRect(m_window, nullptr);
-        return;
-    }
-    const SDL_Rect rect{left, top, right - left + 1, bottom - top + 1};
-    SDL_SetWindowMouseRect(m_window, &rect);
-}
-
-void CSdlSoftwareWindow::SetCursor(int32_t kind, bool show)
-{
-    const int32_t slot = kind >= 0 && kind < 16 ? kind : 0;
-    if (show) {
-        if (m_cursors[slot] == nullptr) {
-            m_cursors[slot] = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(SdlSystemCursorOfKind(slot)));
-        }
-        if (m_cursors[slot] != nullptr) {
-            SDL_SetCursor(m_cursors[slot]);
-        }
-    }
-    // SDL hides the cursor only while it is over the window.
-    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 } // namespace Ostrel::Platform

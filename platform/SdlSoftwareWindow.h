@@ -2,15 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
-#include "platform/SdlGlWindow.h"
+#include "platform/SdlWindowShared.h"
 #include "platform/WindowMessages.h"
 
 struct SDL_Window;
-struct SDL_Cursor;
 struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -39,10 +37,8 @@ struct SPresentStats {
     bool streamingTexture = false;
 };
 
-class CSdlSoftwareWindow final : public IWindowHost {
+class CSdlSoftwareWindow final : public CSdlWindowHost {
 public:
-    CSdlSoftwareWindow(const CSdlSoftwareWindow&) = delete;
-    CSdlSoftwareWindow& operator=(const CSdlSoftwareWindow&) = delete;
     ~CSdlSoftwareWindow();
 
     // Starts SDL's video and opens a hidden window with a client area of that size. Null, with SDL's
@@ -68,14 +64,12 @@ public:
     static bool ReadDesktopMode(SDisplayModeInfo& mode);
     static bool ReadDisplayMode(int index, SDisplayModeInfo& mode);
 
-    void SetTitle(const char* title);
     void Show();
     // A window with that client size, or full screen in the display mode given.
     bool SetWindowed(int32_t width, int32_t height);
     bool SetFullscreen(const SDisplayModeInfo& mode);
     // Back to the desktop's own mode, the window minimised.
     void LeaveFullscreen();
-    void Minimise();
     bool IsMinimised() const;
 
     // Copies the rectangles (clipped to the buffer and the client area) of a 32-bit top-down buffer,
@@ -85,15 +79,6 @@ public:
     bool Present(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitch, const SPresentRect* rectangles,
                  size_t count);
     const SPresentStats& GetPresentStats() const noexcept { return m_stats; }
-
-    bool NextMessage(bool wait, SWindowMessage& message) override;
-    bool IsActiveWindow() const override;
-    bool GetCursorClientPosition(int32_t& x, int32_t& y) const override;
-    void GetClientSize(int32_t& width, int32_t& height) const override;
-    void SetMouseCapture(bool captured) override;
-    bool HasMouseCapture() const override { return m_captured; }
-    void ConfineCursor(bool confine, int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void SetCursor(int32_t kind, bool show) override;
 
     uint32_t GetWindowId() const;
 
@@ -105,11 +90,8 @@ private:
                           const SPresentRect* rectangles, size_t count, bool whole);
     void CountRectangle(const SPresentRect& rectangle);
 
-    SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
-    SDL_Cursor* m_cursors[16] = {};
-    std::deque<SWindowMessage> m_messages;
     SPresentStats m_stats;
     // The sizes of the last presentation: a change repaints everything.
     int32_t m_shownClientWidth = -1;
@@ -117,8 +99,6 @@ private:
     int32_t m_shownBufferWidth = -1;
     int32_t m_shownBufferHeight = -1;
     bool m_useTexture = false;
-    bool m_focusless = false;
-    bool m_captured = false;
     bool m_videoStarted = false;
 };
 

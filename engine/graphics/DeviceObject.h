@@ -7,6 +7,10 @@
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/image/Bitmap.h"
 
+namespace Ostrel {
+class CBitmapIO;
+}
+
 // Everything a back end allocates on the device registers itself with its graphics, so that the
 // graphics can free the device memory of every live object before a device reset or a mode change
 // and re-create it afterwards without the owners of the objects noticing.
@@ -56,6 +60,10 @@ enum EDither : int32_t {
 
 // "No", "Pattern" or "Diffusion" for the log.
 const char* GetDitherName(int32_t dither) noexcept;
+
+// A copy of the bitmap's pixels resampled to width x height into `resampled`, for textures whose
+// size differs from their image; false when the resampler refuses the sizes.
+bool ResampleBitmap(const CBitmap& bitmap, int32_t width, int32_t height, CBitmapIO& resampled);
 
 struct STextureDescription {
     ref_ptr<CBitmap> image;

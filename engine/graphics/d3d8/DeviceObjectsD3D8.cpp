@@ -1,9 +1,7 @@
 #include "engine/graphics/d3d8/DeviceObjectsD3D8.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
-#include <memory>
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
@@ -184,12 +182,7 @@ void CHardwareTexture_D3D8::CreateTexture(int32_t width, int32_t height)
     if (width != bitmap->GetWidth() || height != bitmap->GetHeight()) {
         LogWriteLine("Resizing Bitmap from (%d, %d) to (%d, %d)", bitmap->GetWidth(), bitmap->GetHeight(), width,
                      height);
-        CBitmapIO source;
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[bitmap->GetPixelsSize()]);
-        std::memcpy(copy.get(), bitmap->GetPixels(), bitmap->GetPixelsSize());
-        source.SetImage(bitmap->GetWidth(), bitmap->GetHeight(), std::move(copy), bitmap->GetPixelsSize(),
-                        bitmap->GetFormat());
-        if (!source.Resample(width, height, resampled)) {
+        if (!ResampleBitmap(*bitmap, width, height, resampled)) {
             ThrowException("Texture_D3D8::Bitmap is not loaded (%d, %d)", bitmap->GetWidth(), bitmap->GetHeight());
         }
         sourceFormat = resampled.GetFormat();

@@ -5,6 +5,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/GraphicsLog_local.h"
+#include "engine/graphics/WindowModes.h"
 #include "engine/image/Bitmap.h"
 #include "platform/SdlGlWindow.h"
 
@@ -124,29 +125,12 @@ void CGraphics_D3D8::FreeDriver()
 
 bool CGraphics_D3D8::ReadDesktopMode(CVideoMode& desktop)
 {
-    Platform::SDisplayModeInfo info;
-    if (!Platform::CSdlGlWindow::ReadDesktopMode(info)) {
-        return false;
-    }
-    desktop.width = info.width;
-    desktop.height = info.height;
-    desktop.bitsPerPixel = info.bitsPerPixel;
-    desktop.refreshRate = info.refreshRate;
-    return true;
+    return ReadDesktopVideoMode(&Platform::CSdlGlWindow::ReadDesktopMode, desktop);
 }
 
 bool CGraphics_D3D8::ReadDisplayMode(int index, CVideoMode& mode)
 {
-    Platform::SDisplayModeInfo info;
-    if (!Platform::CSdlGlWindow::ReadDisplayMode(index, info)) {
-        return false;
-    }
-    mode = CVideoMode{};
-    mode.width = info.width;
-    mode.height = info.height;
-    mode.bitsPerPixel = info.bitsPerPixel;
-    mode.refreshRate = info.refreshRate;
-    return true;
+    return ReadIndexedVideoMode(&Platform::CSdlGlWindow::ReadDisplayMode, index, mode);
 }
 
 void CGraphics_D3D8::FillPresentParameters(D3DPRESENT_PARAMETERS& parameters, const CDisplayMode& mode,
@@ -209,10 +193,7 @@ bool CGraphics_D3D8::Create(const char* caption, const CDisplayMode& mode)
 bool CGraphics_D3D8::CreateWindow(const char* caption)
 {
     const CDisplayMode& mode = GetDisplayMode();
-    Platform::SGlWindowFormat format;
-    format.colourBits = mode.colourBits == 16 ? 16 : 32;
-    format.depthBits = mode.depthBits == 0 ? 0 : mode.depthBits == 16 ? 16 : 24;
-    format.stencilBits = mode.stencilBits;
+    const Platform::SGlWindowFormat format = GlWindowFormatOf(mode);
     std::string error;
     m_window = Platform::CSdlGlWindow::Create(caption, mode.displayWidth, mode.displayHeight, format, error);
     if (m_window == nullptr) {

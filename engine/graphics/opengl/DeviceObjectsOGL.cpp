@@ -5,7 +5,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
@@ -90,12 +90,7 @@ void CHardwareTexture_OGL::Restore()
     if (width != bitmap->GetWidth() || height != bitmap->GetHeight()) {
         LogWriteLine("Resizing bitmap from (%d, %d) to (%d, %d)", bitmap->GetWidth(), bitmap->GetHeight(), width,
                      height);
-        CBitmapIO source;
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[bitmap->GetPixelsSize()]);
-        std::memcpy(copy.get(), bitmap->GetPixels(), bitmap->GetPixelsSize());
-        source.SetImage(bitmap->GetWidth(), bitmap->GetHeight(), std::move(copy), bitmap->GetPixelsSize(),
-                        bitmap->GetFormat());
-        if (!source.Resample(width, height, resampled)) {
+        if (!ResampleBitmap(*bitmap, width, height, resampled)) {
             LogWriteLine("WARNING: Texture: \"%s\" could not be resized", m_description.name.c_str());
             return;
         }

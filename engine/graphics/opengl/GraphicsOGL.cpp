@@ -9,6 +9,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/GraphicsLog_local.h"
+#include "engine/graphics/WindowModes.h"
 #include "engine/graphics/opengl/GLMapping.h"
 #include "engine/image/Bitmap.h"
 #include "platform/SdlGlWindow.h"
@@ -92,29 +93,12 @@ void CGraphics_OGL::SelectStage(int stage) const
 
 bool CGraphics_OGL::ReadDesktopMode(CVideoMode& desktop)
 {
-    Platform::SDisplayModeInfo info;
-    if (!Platform::CSdlGlWindow::ReadDesktopMode(info)) {
-        return false;
-    }
-    desktop.width = info.width;
-    desktop.height = info.height;
-    desktop.bitsPerPixel = info.bitsPerPixel;
-    desktop.refreshRate = info.refreshRate;
-    return true;
+    return ReadDesktopVideoMode(&Platform::CSdlGlWindow::ReadDesktopMode, desktop);
 }
 
 bool CGraphics_OGL::ReadDisplayMode(int index, CVideoMode& mode)
 {
-    Platform::SDisplayModeInfo info;
-    if (!Platform::CSdlGlWindow::ReadDisplayMode(index, info)) {
-        return false;
-    }
-    mode = CVideoMode{};
-    mode.width = info.width;
-    mode.height = info.height;
-    mode.bitsPerPixel = info.bitsPerPixel;
-    mode.refreshRate = info.refreshRate;
-    return true;
+    return ReadIndexedVideoMode(&Platform::CSdlGlWindow::ReadDisplayMode, index, mode);
 }
 
 bool CGraphics_OGL::Create(const char* caption, const CDisplayMode& mode)
@@ -127,10 +111,7 @@ bool CGraphics_OGL::Create(const char* caption, const CDisplayMode& mode)
     const CDisplayMode& current = GetDisplayMode();
 
     CLogSection section("OpenGL Driver Create", kLogSectionLevel);
-    Platform::SGlWindowFormat format;
-    format.colourBits = current.colourBits == 16 ? 16 : 32;
-    format.depthBits = current.depthBits == 0 ? 0 : current.depthBits == 16 ? 16 : 24;
-    format.stencilBits = current.stencilBits;
+    const Platform::SGlWindowFormat format = GlWindowFormatOf(current);
     {
         CLogSection pixelFormat("PIXELFORMATDESCRIPTOR", kLogSectionLevel);
         LogWriteLine("cColorBits   = %d", format.colourBits);

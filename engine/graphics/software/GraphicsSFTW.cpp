@@ -7,6 +7,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/GraphicsLog_local.h"
+#include "engine/graphics/WindowModes.h"
 #include "platform/SdlSoftwareWindow.h"
 
 namespace Ostrel::Graphics {
@@ -51,29 +52,12 @@ CGraphics_SFTW::~CGraphics_SFTW()
 
 bool CGraphics_SFTW::ReadDesktopMode(CVideoMode& desktop)
 {
-    Platform::SDisplayModeInfo info;
-    if (!Platform::CSdlSoftwareWindow::ReadDesktopMode(info)) {
-        return false;
-    }
-    desktop.width = info.width;
-    desktop.height = info.height;
-    desktop.bitsPerPixel = info.bitsPerPixel;
-    desktop.refreshRate = info.refreshRate;
-    return true;
+    return ReadDesktopVideoMode(&Platform::CSdlSoftwareWindow::ReadDesktopMode, desktop);
 }
 
 bool CGraphics_SFTW::ReadDisplayMode(int index, CVideoMode& mode)
 {
-    Platform::SDisplayModeInfo info;
-    if (!Platform::CSdlSoftwareWindow::ReadDisplayMode(index, info)) {
-        return false;
-    }
-    mode = CVideoMode{};
-    mode.width = info.width;
-    mode.height = info.height;
-    mode.bitsPerPixel = info.bitsPerPixel;
-    mode.refreshRate = info.refreshRate;
-    return true;
+    return ReadIndexedVideoMode(&Platform::CSdlSoftwareWindow::ReadDisplayMode, index, mode);
 }
 
 bool CGraphics_SFTW::Create(const char* caption, const CDisplayMode& mode)

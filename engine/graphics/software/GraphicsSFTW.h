@@ -10,7 +10,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/WindowProcedure.h"
 #include "engine/graphics/software/DeviceObjectsSFTW.h"
-#include "platform/SdlGlWindow.h"
+#include "platform/SdlWindowShared.h"
 
 namespace Ostrel::Platform {
 class CSdlSoftwareWindow;

@@ -1,13 +1,7 @@
 #include "GraphicsTestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
-#include "engine/foundation/Log.h"
 #include "engine/graphics/TextureFormat.h"
 
 namespace Ostrel::Graphics::Testing {
@@ -135,46 +129,6 @@ int CStubSprFileManager::ReloadBitmaps(int flagValue, ProgressCallback callback,
         }
     }
     return images;
-}
-
-CLogCapture::CLogCapture()
-{
-    static int s_captureNumber = 0;
-    m_path = (std::filesystem::temp_directory_path() /
-              ("ostrel_graphics_test_" + std::to_string(getpid()) + "_" + std::to_string(++s_captureNumber) + ".log"))
-                 .string();
-    CLog* log = CLog::GetInstance();
-    log->SetLevel(CLog::kDefaultLevel);
-    m_open = log->Open(m_path.c_str(), false, false);
-}
-
-CLogCapture::~CLogCapture()
-{
-    if (m_open) {
-        CLog::GetInstance()->Close();
-    }
-    std::remove(m_path.c_str());
-}
-
-std::vector<std::string> CLogCapture::Lines()
-{
-    if (m_open) {
-        CLog::GetInstance()->Close();
-        m_open = false;
-    }
-    std::vector<std::string> lines;
-    std::ifstream file(m_path);
-    std::string line;
-    while (std::getline(file, line)) {
-        // "[hh:mm:ss] " then four spaces per open section.
-        if (line.size() >= 11 && line[0] == '[' && line[3] == ':' && line[9] == ']') {
-            line.erase(0, 11);
-        }
-        const size_t indent = line.find_first_not_of(' ');
-        line.erase(0, indent == std::string::npos ? line.size() : indent);
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 CGraphicsFixtureBase::CGraphicsFixtureBase() : m_graphics(&m_application)

@@ -7,6 +7,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "tests/engine/graphics/LogCapture.h"
 
 // Test doubles for what the renderer needs of its neighbours: sprites (the sprite library's part of
 // drawing), the application's hooks and the sprite-file manager, and a capture of the log.
@@ -78,22 +79,6 @@ private:
     CRecordingGraphics& m_graphics;
     int m_flaggedImages;
     int m_otherImages;
-};
-
-// Sends the log to a file of its own for the life of the object; Lines() closes it and answers its
-// lines without time stamps and indentation.
-class CLogCapture {
-public:
-    CLogCapture();
-    ~CLogCapture();
-    CLogCapture(const CLogCapture&) = delete;
-    CLogCapture& operator=(const CLogCapture&) = delete;
-
-    std::vector<std::string> Lines();
-
-private:
-    std::string m_path;
-    bool m_open = false;
 };
 
 // A recording graphics at 1024 x 768 (display and game), with the quad vertex buffer, the sprite

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
@@ -93,5 +96,31 @@ private:
     bool m_oldFolderMode = false;
     std::string m_oldRoot;
 };
+
+// A piece of a frame: the sheet's rectangle, its place in the frame and its alpha kind.
+inline SprTool::SPiece Piece(int left, int top, int right, int bottom, int x, int y, uint32_t alphaKind)
+{
+    SprTool::SPiece result;
+    result.left = left;
+    result.top = top;
+    result.right = right;
+    result.bottom = bottom;
+    result.x = x;
+    result.y = y;
+    result.alphaKind = alphaKind;
+    return result;
+}
+
+inline SprTool::SSprite OneFrameSprite(const char* name, int width, int height, std::vector<SprTool::SPiece> pieces)
+{
+    SprTool::SSprite result;
+    result.name = name;
+    SprTool::SFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pieces = std::move(pieces);
+    result.frames = {frame};
+    return result;
+}
 
 } // namespace SprTest

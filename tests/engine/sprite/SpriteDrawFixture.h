@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/graphics/RecordingDeviceObjects.h"
@@ -30,36 +29,15 @@ inline constexpr int kViewHeight = 240;
 //   "empty": a 4 x 4 frame whose piece has nothing to draw.
 inline SprTool::SDocument MakeSheetDocument()
 {
-    const auto piece = [](int left, int top, int right, int bottom, int x, int y, uint32_t alphaKind) {
-        SprTool::SPiece result;
-        result.left = left;
-        result.top = top;
-        result.right = right;
-        result.bottom = bottom;
-        result.x = x;
-        result.y = y;
-        result.alphaKind = alphaKind;
-        return result;
-    };
-    const auto sprite = [](const char* name, int width, int height, std::vector<SprTool::SPiece> pieces) {
-        SprTool::SSprite result;
-        result.name = name;
-        SprTool::SFrame frame;
-        frame.width = width;
-        frame.height = height;
-        frame.pieces = std::move(pieces);
-        result.frames = {frame};
-        return result;
-    };
     SprTool::SDocument document;
     SprTool::SBitmap sheet;
     sheet.image = SprTool::MakeSamplePng(32, 16, 3);
     document.bitmaps = {sheet};
     document.sprites = {
-        sprite("block", 16, 8, {piece(0, 0, 8, 4, 2, 1, 2)}),
-        sprite("tile", 8, 8, {piece(16, 0, 24, 8, 0, 0, 1)}),
-        sprite("pair", 16, 8, {piece(0, 8, 8, 16, 0, 0, 2), piece(8, 8, 16, 16, 8, 0, 2)}),
-        sprite("empty", 4, 4, {piece(24, 0, 28, 4, 0, 0, 0)}),
+        OneFrameSprite("block", 16, 8, {Piece(0, 0, 8, 4, 2, 1, 2)}),
+        OneFrameSprite("tile", 8, 8, {Piece(16, 0, 24, 8, 0, 0, 1)}),
+        OneFrameSprite("pair", 16, 8, {Piece(0, 8, 8, 16, 0, 0, 2), Piece(8, 8, 16, 16, 8, 0, 2)}),
+        OneFrameSprite("empty", 4, 4, {Piece(24, 0, 28, 4, 0, 0, 0)}),
     };
     return document;
 }

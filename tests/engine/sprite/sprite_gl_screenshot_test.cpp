@@ -3,12 +3,9 @@
 // pixel against the picture they must make.
 #include "SprTestSupport.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "engine/graphics/SpriteBatch.h"
@@ -16,6 +13,7 @@
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
 #include "engine/sprite/Sprite.h"
+#include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tools/sprtool/SprImages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,7 +28,6 @@ namespace {
 
 constexpr int kSize = 64;
 // 0xAABBGGRR, as glReadPixels returns RGBA bytes.
-constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFFFF0000u;
@@ -48,51 +45,21 @@ SprTool::SDocument MakeQuadrantSheet()
     }
     SprTool::SBitmap sheet;
     sheet.image = SprTool::EncodePng(16, 16, pixels.data());
-    const auto piece = [](int left, int top, int right, int bottom, int x) {
-        SprTool::SPiece result;
-        result.left = left;
-        result.top = top;
-        result.right = right;
-        result.bottom = bottom;
-        result.x = x;
-        result.alphaKind = 2;
-        return result;
-    };
-    const auto sprite = [](const char* name, int width, int height, std::vector<SprTool::SPiece> pieces) {
-        SprTool::SSprite result;
-        result.name = name;
-        SprTool::SFrame frame;
-        frame.width = width;
-        frame.height = height;
-        frame.pieces = std::move(pieces);
-        result.frames = {frame};
-        return result;
-    };
     SprTool::SDocument document;
     document.bitmaps = {sheet};
     document.sprites = {
-        sprite("red", 8, 8, {piece(0, 0, 8, 8, 0)}),
-        sprite("white", 8, 8, {piece(8, 8, 16, 16, 0)}),
+        SprTest::OneFrameSprite("red", 8, 8, {SprTest::Piece(0, 0, 8, 8, 0, 0, 2)}),
+        SprTest::OneFrameSprite("white", 8, 8, {SprTest::Piece(8, 8, 16, 16, 0, 0, 2)}),
         // Green on the left, blue on the right.
-        sprite("pair", 16, 8, {piece(8, 0, 16, 8, 0), piece(0, 8, 8, 16, 8)}),
+        SprTest::OneFrameSprite("pair", 16, 8,
+                                {SprTest::Piece(8, 0, 16, 8, 0, 0, 2), SprTest::Piece(0, 8, 8, 16, 8, 0, 2)}),
         // The top four rows of the sheet: red on the left, green on the right.
-        sprite("strip", 16, 4, {piece(0, 0, 16, 4, 0)}),
+        SprTest::OneFrameSprite("strip", 16, 4, {SprTest::Piece(0, 0, 16, 4, 0, 0, 2)}),
     };
     return document;
 }
 
-struct SImage {
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(kSize * kSize, kBlack);
-
-    void Fill(int left, int top, int right, int bottom, uint32_t colour)
-    {
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
-                pixels[static_cast<size_t>(y * kSize + x)] = colour;
-            }
-        }
-    }
-};
+using SImage = OstrelTest::TScreenImage<kSize>;
 
 class SpriteGLScreenshotTest : public SprTest::CSprFolderTest {
 protected:
@@ -119,21 +86,6 @@ protected:
     }
 
     CSprite& Sprite(const char* name) { return *m_file->GetSprite(name, true); }
-
-    SImage ReadBack()
-    {
-        glFinish();
-        std::vector<uint32_t> rows(kSize * kSize);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        SImage image;
-        for (int y = 0; y < kSize; ++y) {
-            std::memcpy(&image.pixels[static_cast<size_t>(y * kSize)],
-                        &rows[static_cast<size_t>((kSize - 1 - y) * kSize)], kSize * sizeof(uint32_t));
-        }
-        return image;
-    }
 
 #if defined(__SANITIZE_ADDRESS__)
     // Mesa keeps driver allocations for the life of the process.
@@ -179,18 +131,7 @@ TEST_F(SpriteGLScreenshotTest, SheetDrawsRight)
     expected.Fill(46, 40, 50, 48, kRed);
     expected.Fill(46, 48, 50, 56, kGreen);
     expected.Fill(48, 0, 56, 8, kWhite);
-    const SImage actual = ReadBack();
-    int differences = 0;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const uint32_t got = actual.pixels[static_cast<size_t>(y * kSize + x)];
-            const uint32_t want = expected.pixels[static_cast<size_t>(y * kSize + x)];
-            if (got != want && ++differences <= 10) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << want;
-            }
-        }
-    }
-    EXPECT_EQ(differences, 0);
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), expected);
 }
 
 } // namespace

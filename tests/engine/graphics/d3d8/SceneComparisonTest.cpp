@@ -1,15 +1,14 @@
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "D3D8TestSupport.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
-#include "engine/image/Bitmap.h"
+#include "tests/engine/graphics/ScenePainter.h"
+#include "tests/engine/graphics/opengl/GlScreenImage.h"
 
 namespace Ostrel::Graphics {
 namespace {
@@ -20,114 +19,51 @@ constexpr uint32_t kRed = 0xFF0000FF;
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFFFF0000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kYellow = 0xFF00FFFF;
 constexpr uint32_t kHalfRed = 0x800000FF;
 
-uint32_t SwapRedBlue(uint32_t colour)
-{
-    return (colour & 0xFF00FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16);
-}
+using Testing::SwapRedBlue;
 
 // Draws the same scene through any back end: solid quads, a point-sampled texture, a blended quad,
 // lines, and a render target drawn back into the frame.
 class CScene {
 public:
-    explicit CScene(CGraphics& graphics) : m_graphics(graphics)
-    {
-        m_quads = graphics.CreateVertexBuffer(64, sizeof(SSpriteVertex), kSpriteVertexFormat, true);
-        m_lines = graphics.CreateVertexBuffer(16, sizeof(SLineVertex), kLineVertexFormat, true);
-    }
+    explicit CScene(CGraphics& graphics) : m_graphics(graphics), m_painter(graphics) {}
 
     void Draw()
     {
-        ref_ptr<CTexture> checker = MakeChecker();
+        ref_ptr<CTexture> checker = m_painter.MakeChecker();
         ref_ptr<CRenderTarget> target = m_graphics.CreateRenderTarget(16, 16, FindFormat().get());
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(m_graphics.gBeginScene());
         m_graphics.SetActiveRenderTarget(target.get());
-        Begin2D(16.0f, 16.0f);
-        Clear(0.0f, 0.0f, 1.0f);
+        m_painter.Begin2D(16.0f, 16.0f);
+        m_painter.Clear(0.0f, 0.0f, 1.0f);
         m_graphics.SetTextures(0, nullptr);
-        DrawQuad(0, 0, 8, 8, kRed);
+        m_painter.DrawQuad(0, 0, 8, 8, kRed);
 
         m_graphics.SetActiveRenderTarget(m_graphics.GetDefaultRenderTarget().get());
         m_graphics.ResetViewport();
-        Begin2D(kSize, kSize);
-        Clear(0.0f, 0.0f, 0.0f);
+        m_painter.Begin2D(kSize, kSize);
+        m_painter.Clear(0.0f, 0.0f, 0.0f);
         m_graphics.SetTextures(0, nullptr);
-        DrawQuad(0, 0, 16, 16, kRed);
-        DrawQuad(16, 0, 32, 8, kBlue);
+        m_painter.DrawQuad(0, 0, 16, 16, kRed);
+        m_painter.DrawQuad(16, 0, 32, 8, kBlue);
         m_graphics.SetTextures(0, checker.get());
-        DrawQuad(32, 0, 48, 16, kWhite);
+        m_painter.DrawQuad(32, 0, 48, 16, kWhite);
         m_graphics.SetTextures(0, nullptr);
         m_graphics.SetNormalAlphaBlend();
-        DrawQuad(48, 16, 64, 32, kHalfRed);
+        m_painter.DrawQuad(48, 16, 64, 32, kHalfRed);
         m_graphics.RequestSwitch(SwitchAlphaBlend, false);
-        DrawLine(0.0f, 40.5f, 64.0f, 40.5f, kGreen);
-        DrawLine(20.5f, 44.0f, 20.5f, 60.0f, kWhite);
+        m_painter.DrawLine(0.0f, 40.5f, 64.0f, 40.5f, kGreen);
+        m_painter.DrawLine(20.5f, 44.0f, 20.5f, 60.0f, kWhite);
         m_graphics.SetTexture(0, target.get());
         const SRectF used = target->GetTexCoordRect();
-        DrawQuad(0, 48, 16, 64, kWhite, used.right, used.bottom);
+        m_painter.DrawQuad(0, 48, 16, 64, kWhite, used.right, used.bottom);
         m_graphics.SetTexture(0, nullptr);
         m_graphics.gEndScene();
     }
 
 private:
-    uint32_t Colour(uint32_t engineColour) const
-    {
-        return m_graphics.HasNativeColorOrder() ? engineColour : SwapRedBlue(engineColour);
-    }
-
-    void Begin2D(float width, float height)
-    {
-        m_graphics.SetOrtho2D(width, height, -1.0f, 1.0f);
-        m_graphics.RequestSwitch(SwitchAlphaBlend, false);
-        m_graphics.RequestSwitch(SwitchDepthTest, false);
-        m_graphics.RequestSwitch(SwitchLighting, false);
-        m_graphics.RequestSwitch(SwitchFog, false);
-    }
-
-    void Clear(float red, float green, float blue)
-    {
-        m_graphics.SetClearColor(red, green, blue, 1.0f);
-        m_graphics.gClear(ClearColor);
-    }
-
-    void DrawQuad(float left, float top, float right, float bottom, uint32_t colour, float u1 = 1.0f, float v1 = 1.0f)
-    {
-        const uint32_t vertexColour = Colour(colour);
-        auto* vertex = static_cast<SSpriteVertex*>(m_quads->Lock(0, kQuadBytes, true));
-        vertex[0] = {left, top, 0.0f, vertexColour, 0.0f, 0.0f};
-        vertex[1] = {right, top, 0.0f, vertexColour, u1, 0.0f};
-        vertex[2] = {right, bottom, 0.0f, vertexColour, u1, v1};
-        vertex[3] = {left, bottom, 0.0f, vertexColour, 0.0f, v1};
-        m_quads->Unlock();
-        m_graphics.DrawPrimitives(PrimitiveQuadList, m_quads.get(), 0, 1, nullptr);
-    }
-
-    void DrawLine(float x0, float y0, float x1, float y1, uint32_t colour)
-    {
-        auto* vertex = static_cast<SLineVertex*>(m_lines->Lock(0, 2 * sizeof(SLineVertex), true));
-        vertex[0] = {x0, y0, 0.0f, Colour(colour)};
-        vertex[1] = {x1, y1, 0.0f, Colour(colour)};
-        m_lines->Unlock();
-        m_graphics.DrawPrimitives(PrimitiveLineList, m_lines.get(), 0, 1, nullptr);
-    }
-
-    ref_ptr<CTexture> MakeChecker()
-    {
-        ref_ptr<CBitmap> bitmap = new CBitmap;
-        bitmap->Create(4, 4);
-        auto* texels = reinterpret_cast<uint32_t*>(bitmap->GetPixels());
-        for (int index = 0; index < 16; ++index) {
-            texels[index] = ((index / 4 + index % 4) % 2) == 0 ? kWhite : kYellow;
-        }
-        STextureDescription description;
-        description.image = bitmap;
-        description.name = "checker";
-        return ref_ptr<CTexture>(new CTexture(m_graphics.CreateHardwareTexture(description), nullptr));
-    }
-
     // A 32-bit format with alpha.
     ref_ptr<CTextureFormat> FindFormat() const
     {
@@ -141,8 +77,7 @@ private:
     }
 
     CGraphics& m_graphics;
-    ref_ptr<CVertexBuffer> m_quads;
-    ref_ptr<CVertexBuffer> m_lines;
+    Testing::CScenePainter m_painter;
 };
 
 CDisplayMode SceneMode()
@@ -159,17 +94,7 @@ std::vector<uint32_t> DrawThroughOpenGL()
         CScene scene(graphics);
         scene.Draw();
     }
-    glFinish();
-    std::vector<uint32_t> rows(kSize * kSize);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    std::vector<uint32_t> image(kSize * kSize);
-    for (int y = 0; y < kSize; ++y) {
-        std::memcpy(&image[static_cast<size_t>(y * kSize)], &rows[static_cast<size_t>((kSize - 1 - y) * kSize)],
-                    kSize * sizeof(uint32_t));
-    }
-    return image;
+    return OstrelTest::ReadGlBackBuffer(kSize);
 }
 
 std::vector<uint32_t> DrawThroughDirect3D8()

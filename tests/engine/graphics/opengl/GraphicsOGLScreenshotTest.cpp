@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
+#include <memory>
 
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/image/Bitmap.h"
+#include "tests/engine/graphics/ScenePainter.h"
+#include "tests/engine/graphics/opengl/GlScreenImage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -18,26 +19,13 @@ namespace Ostrel::Graphics {
 namespace {
 
 constexpr int kSize = 64;
-constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kRed = 0xFF0000FF;
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFFFF0000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kYellow = 0xFF00FFFF;
 
-// An image of 0xAABBGGRR pixels, top row first, as the scene should come out.
-struct SImage {
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(kSize * kSize, kBlack);
-
-    void Fill(int left, int top, int right, int bottom, uint32_t colour)
-    {
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
-                pixels[static_cast<size_t>(y * kSize + x)] = colour;
-            }
-        }
-    }
-};
+using SImage = OstrelTest::TScreenImage<kSize>;
 
 class GraphicsOGLScreenshot : public ::testing::Test {
 protected:
@@ -50,59 +38,7 @@ protected:
         mode.fullscreen = false;
         ASSERT_TRUE(m_graphics.Create("screenshot", mode));
         ASSERT_EQ(m_graphics.GetDisplayMode().displayWidth, kSize);
-        m_quads = m_graphics.CreateVertexBuffer(64, sizeof(SSpriteVertex), kSpriteVertexFormat, true);
-        m_lines = m_graphics.CreateVertexBuffer(16, sizeof(SLineVertex), kLineVertexFormat, true);
-    }
-
-    void Begin2D(float width, float height)
-    {
-        m_graphics.SetOrtho2D(width, height, -1.0f, 1.0f);
-        m_graphics.RequestSwitch(SwitchAlphaBlend, false);
-        m_graphics.RequestSwitch(SwitchDepthTest, false);
-        m_graphics.RequestSwitch(SwitchLighting, false);
-        m_graphics.RequestSwitch(SwitchFog, false);
-    }
-
-    void Clear(float red, float green, float blue)
-    {
-        m_graphics.SetClearColor(red, green, blue, 1.0f);
-        m_graphics.gClear(ClearColor);
-    }
-
-    void DrawQuad(float left, float top, float right, float bottom, uint32_t colour, float u1 = 1.0f, float v1 = 1.0f)
-    {
-        auto* vertex = static_cast<SSpriteVertex*>(m_quads->Lock(0, kQuadBytes, true));
-        vertex[0] = {left, top, 0.0f, colour, 0.0f, 0.0f};
-        vertex[1] = {right, top, 0.0f, colour, u1, 0.0f};
-        vertex[2] = {right, bottom, 0.0f, colour, u1, v1};
-        vertex[3] = {left, bottom, 0.0f, colour, 0.0f, v1};
-        m_quads->Unlock();
-        m_graphics.DrawPrimitives(PrimitiveQuadList, m_quads.get(), 0, 1, nullptr);
-    }
-
-    void DrawLine(float x0, float y0, float x1, float y1, uint32_t colour)
-    {
-        auto* vertex = static_cast<SLineVertex*>(m_lines->Lock(0, 2 * sizeof(SLineVertex), true));
-        vertex[0] = {x0, y0, 0.0f, colour};
-        vertex[1] = {x1, y1, 0.0f, colour};
-        m_lines->Unlock();
-        m_graphics.DrawPrimitives(PrimitiveLineList, m_lines.get(), 0, 1, nullptr);
-    }
-
-    ref_ptr<CTexture> MakeCheckerTexture(bool freeAfterUpload)
-    {
-        ref_ptr<CBitmap> bitmap = new CBitmap;
-        bitmap->Create(4, 4);
-        auto* texels = reinterpret_cast<uint32_t*>(bitmap->GetPixels());
-        for (int index = 0; index < 16; ++index) {
-            texels[index] = ((index / 4 + index % 4) % 2) == 0 ? kWhite : kYellow;
-        }
-        STextureDescription description;
-        description.image = bitmap;
-        description.freeAfterUpload = freeAfterUpload;
-        description.name = "checker";
-        ref_ptr<CHardwareTexture> hardware = m_graphics.CreateHardwareTexture(description);
-        return ref_ptr<CTexture>(new CTexture(hardware, nullptr));
+        m_painter = std::make_unique<Testing::CScenePainter>(m_graphics);
     }
 
     int FindRgbaFormat() const
@@ -119,26 +55,26 @@ protected:
     void DrawScene(CTexture* checker, CRenderTarget* target)
     {
         m_graphics.SetActiveRenderTarget(target);
-        Begin2D(16.0f, 16.0f);
-        Clear(0.0f, 0.0f, 1.0f);
+        m_painter->Begin2D(16.0f, 16.0f);
+        m_painter->Clear(0.0f, 0.0f, 1.0f);
         m_graphics.SetTextures(0, nullptr);
-        DrawQuad(0, 0, 8, 8, kRed);
+        m_painter->DrawQuad(0, 0, 8, 8, kRed);
 
         m_graphics.SetActiveRenderTarget(m_graphics.GetDefaultRenderTarget().get());
         m_graphics.ResetViewport();
-        Begin2D(kSize, kSize);
-        Clear(0.0f, 0.0f, 0.0f);
+        m_painter->Begin2D(kSize, kSize);
+        m_painter->Clear(0.0f, 0.0f, 0.0f);
         m_graphics.SetTextures(0, nullptr);
-        DrawQuad(0, 0, 16, 16, kRed);
-        DrawQuad(16, 0, 32, 8, kBlue);
+        m_painter->DrawQuad(0, 0, 16, 16, kRed);
+        m_painter->DrawQuad(16, 0, 32, 8, kBlue);
         m_graphics.SetTextures(0, checker);
-        DrawQuad(32, 0, 48, 16, kWhite);
+        m_painter->DrawQuad(32, 0, 48, 16, kWhite);
         m_graphics.SetTextures(0, nullptr);
-        DrawLine(0.0f, 40.5f, 64.0f, 40.5f, kGreen);
-        DrawLine(20.5f, 44.0f, 20.5f, 60.0f, kWhite);
+        m_painter->DrawLine(0.0f, 40.5f, 64.0f, 40.5f, kGreen);
+        m_painter->DrawLine(20.5f, 44.0f, 20.5f, 60.0f, kWhite);
         m_graphics.SetTexture(0, target);
         const SRectF used = target->GetTexCoordRect();
-        DrawQuad(0, 48, 16, 64, kWhite, used.right, used.bottom);
+        m_painter->DrawQuad(0, 48, 16, 64, kWhite, used.right, used.bottom);
         m_graphics.SetTexture(0, nullptr);
         m_graphics.gEndScene();
     }
@@ -160,72 +96,41 @@ protected:
         return image;
     }
 
-    SImage ReadBack()
-    {
-        glFinish();
-        std::vector<uint32_t> rows(kSize * kSize);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        SImage image;
-        for (int y = 0; y < kSize; ++y) {
-            std::memcpy(&image.pixels[static_cast<size_t>(y * kSize)], &rows[static_cast<size_t>((kSize - 1 - y) * kSize)],
-                        kSize * sizeof(uint32_t));
-        }
-        return image;
-    }
-
-    static void ExpectSame(const SImage& actual, const SImage& expected)
-    {
-        int differences = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const uint32_t got = actual.pixels[static_cast<size_t>(y * kSize + x)];
-                const uint32_t want = expected.pixels[static_cast<size_t>(y * kSize + x)];
-                if (got != want && ++differences <= 10) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << want;
-                }
-            }
-        }
-        EXPECT_EQ(differences, 0);
-    }
-
 #if defined(__SANITIZE_ADDRESS__)
     // Mesa keeps driver strings and compiled draw states for the life of the process and unloads the
     // driver before the leak check could name it: what is allocated while GL runs is not checked.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
     CGraphics_OGL m_graphics{nullptr};
-    ref_ptr<CVertexBuffer> m_quads;
-    ref_ptr<CVertexBuffer> m_lines;
+    std::unique_ptr<Testing::CScenePainter> m_painter;
 };
 
 TEST_F(GraphicsOGLScreenshot, SceneMatchesReferencePixelForPixel)
 {
-    ref_ptr<CTexture> checker = MakeCheckerTexture(true);
+    ref_ptr<CTexture> checker = m_painter->MakeChecker(true);
     const int format = FindRgbaFormat();
     ASSERT_GE(format, 0);
     ref_ptr<CRenderTarget> target = m_graphics.CreateRenderTarget(16, 16, m_graphics.GetTextureFormat(format).get());
     ASSERT_NE(target, nullptr);
     DrawScene(checker.get(), target.get());
-    ExpectSame(ReadBack(), ExpectedScene());
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), ExpectedScene());
 }
 
 TEST_F(GraphicsOGLScreenshot, ModeChangeKeepsTexturesWhosePixelsWereDiscarded)
 {
-    ref_ptr<CTexture> checker = MakeCheckerTexture(true);
+    ref_ptr<CTexture> checker = m_painter->MakeChecker(true);
     ref_ptr<CRenderTarget> target =
         m_graphics.CreateRenderTarget(16, 16, m_graphics.GetTextureFormat(FindRgbaFormat()).get());
     CDisplayMode mode = m_graphics.GetDisplayMode();
     ASSERT_TRUE(m_graphics.ChangeVideoMode(mode));
     DrawScene(checker.get(), target.get());
-    ExpectSame(ReadBack(), ExpectedScene());
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), ExpectedScene());
 }
 
 TEST_F(GraphicsOGLScreenshot, ReleaseAndRestoreRebuildsTexturesThatKeepTheirPixels)
 {
-    ref_ptr<CTexture> checker = MakeCheckerTexture(false);
-    ref_ptr<CTexture> discarded = MakeCheckerTexture(true);
+    ref_ptr<CTexture> checker = m_painter->MakeChecker(false);
+    ref_ptr<CTexture> discarded = m_painter->MakeChecker(true);
     ref_ptr<CRenderTarget> target =
         m_graphics.CreateRenderTarget(16, 16, m_graphics.GetTextureFormat(FindRgbaFormat()).get());
     m_graphics.ReleaseDeviceObjects();
@@ -236,7 +141,7 @@ TEST_F(GraphicsOGLScreenshot, ReleaseAndRestoreRebuildsTexturesThatKeepTheirPixe
     ASSERT_NE(empty, nullptr);
     EXPECT_NE(empty->GetName(), kNoTexture);
     DrawScene(checker.get(), target.get());
-    ExpectSame(ReadBack(), ExpectedScene());
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), ExpectedScene());
 }
 
 TEST_F(GraphicsOGLScreenshot, UploadClampsToTheImageAndPlacesTheRectangle)
@@ -253,33 +158,33 @@ TEST_F(GraphicsOGLScreenshot, UploadClampsToTheImageAndPlacesTheRectangle)
     }
     hardware->Upload(2, 2, 4000, 4000);
     ref_ptr<CTexture> texture = new CTexture(hardware, nullptr);
-    Begin2D(kSize, kSize);
-    Clear(0.0f, 0.0f, 0.0f);
+    m_painter->Begin2D(kSize, kSize);
+    m_painter->Clear(0.0f, 0.0f, 0.0f);
     m_graphics.SetTextures(0, texture.get());
-    DrawQuad(0, 0, 16, 16, kWhite);
+    m_painter->DrawQuad(0, 0, 16, 16, kWhite);
     m_graphics.gEndScene();
     SImage expected;
     expected.Fill(0, 0, 16, 16, 0x00000000);
     expected.Fill(8, 8, 16, 16, kGreen);
     // Created pixels are transparent black; blending is off, so they are written as they are.
-    SImage actual = ReadBack();
+    SImage actual = OstrelTest::ReadGlScreenImage<kSize>();
     for (uint32_t& pixel : actual.pixels) {
         pixel |= 0xFF000000u;
     }
     for (uint32_t& pixel : expected.pixels) {
         pixel |= 0xFF000000u;
     }
-    ExpectSame(actual, expected);
+    OstrelTest::ExpectSameImage(actual, expected);
 }
 
 TEST_F(GraphicsOGLScreenshot, VertexBufferLockOutsideThrows)
 {
-    EXPECT_THROW(m_quads->Lock(0, 64 * sizeof(SSpriteVertex) + 1, false), CException);
-    EXPECT_THROW(m_quads->Lock(-4, 4, false), CException);
-    auto* start = static_cast<uint8_t*>(m_quads->GetLockedData());
-    EXPECT_EQ(m_quads->Lock(96, 24, false), start + 96);
-    m_quads->Unlock();
-    EXPECT_EQ(m_quads->GetLockedData(), start);
+    EXPECT_THROW(m_painter->Quads().Lock(0, 64 * sizeof(SSpriteVertex) + 1, false), CException);
+    EXPECT_THROW(m_painter->Quads().Lock(-4, 4, false), CException);
+    auto* start = static_cast<uint8_t*>(m_painter->Quads().GetLockedData());
+    EXPECT_EQ(m_painter->Quads().Lock(96, 24, false), start + 96);
+    m_painter->Quads().Unlock();
+    EXPECT_EQ(m_painter->Quads().GetLockedData(), start);
 }
 
 TEST_F(GraphicsOGLScreenshot, TexturesArePowersOfTwoAndMipMapsComeFromGlu)
@@ -338,7 +243,7 @@ TEST_F(GraphicsOGLScreenshot, RenderStatesReachTheContext)
     m_graphics.SetCullMode(CullNone);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 
-    m_graphics.SetTextures(0, MakeCheckerTexture(false).get());
+    m_graphics.SetTextures(0, m_painter->MakeChecker(false).get());
     m_graphics.SetTextureAddress(0, AddressClamp, AddressMirror);
     m_graphics.SetTextureFilter(0, FilterLinear, FilterLinear, 2, 0);
     GLint wrapS = 0;

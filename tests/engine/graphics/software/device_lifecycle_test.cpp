@@ -14,7 +14,7 @@ constexpr uint32_t kGreen = 0xFF00FF00u;
 
 TEST(SoftwareDevice, CreationLogsTheDirectDrawFailureThenTheWindowBuffer)
 {
-    CLogLines log;
+    CLogCapture log;
     {
         CTestWindowApplication application;
         CGraphics_SFTW graphics(nullptr, &application);

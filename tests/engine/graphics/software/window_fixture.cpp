@@ -1,14 +1,8 @@
 #include "window_fixture.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-
-#include "engine/foundation/Log.h"
 
 namespace Ostrel::Graphics::Testing {
 
@@ -87,46 +81,6 @@ uint32_t SoftwareWindowTest::BackBufferPixel(int x, int y) const
     uint32_t pixel = 0;
     std::memcpy(&pixel, m_graphics->GetBackBuffer() + y * m_graphics->GetBackBufferPitch() + x * 4, 4);
     return pixel;
-}
-
-CLogLines::CLogLines()
-{
-    static int s_number = 0;
-    m_path = (std::filesystem::temp_directory_path() /
-              ("ostrel_software_test_" + std::to_string(getpid()) + "_" + std::to_string(++s_number) + ".log"))
-                 .string();
-    CLog* log = CLog::GetInstance();
-    log->SetLevel(CLog::kDefaultLevel);
-    m_open = log->Open(m_path.c_str(), false, false);
-}
-
-CLogLines::~CLogLines()
-{
-    if (m_open) {
-        CLog::GetInstance()->Close();
-    }
-    std::remove(m_path.c_str());
-}
-
-std::vector<std::string> CLogLines::Lines()
-{
-    if (m_open) {
-        CLog::GetInstance()->Close();
-        m_open = false;
-    }
-    std::vector<std::string> lines;
-    std::ifstream file(m_path);
-    std::string line;
-    while (std::getline(file, line)) {
-        // "[hh:mm:ss] " then the section indentation.
-        if (line.size() >= 11 && line[0] == '[' && line[3] == ':' && line[9] == ']') {
-            line.erase(0, 11);
-        }
-        const size_t indent = line.find_first_not_of(' ');
-        line.erase(0, indent == std::string::npos ? line.size() : indent);
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 int FindLine(const std::vector<std::string>& lines, const std::string& text)

@@ -9,6 +9,7 @@
 #include "engine/graphics/software/GraphicsSFTW.h"
 #include "engine/graphics/WindowProcedure.h"
 #include "platform/SdlSoftwareWindow.h"
+#include "tests/engine/graphics/LogCapture.h"
 
 // A software back end on an offscreen window of 256 x 192 pixels (4 x 4 dirty cells), with frames of
 // coloured rectangles drawn the way the application's frame loop draws them.
@@ -53,22 +54,6 @@ protected:
     std::unique_ptr<CGraphics_SFTW> m_graphics;
     ref_ptr<CVertexBuffer> m_quads;
     bool m_forceStreamingTexture = false;
-};
-
-// Sends the log to a file of its own while it lives; Lines() closes it and gives the lines without
-// time stamps and indentation.
-class CLogLines {
-public:
-    CLogLines();
-    ~CLogLines();
-    CLogLines(const CLogLines&) = delete;
-    CLogLines& operator=(const CLogLines&) = delete;
-
-    std::vector<std::string> Lines();
-
-private:
-    std::string m_path;
-    bool m_open = false;
 };
 
 // SDL's window surfaces in system memory, without a renderer behind them.

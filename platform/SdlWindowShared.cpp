@@ -1,0 +1,157 @@
+#include "platform/SdlWindowShared.h"
+
+#include <SDL.h>
+
+#include "platform/SdlWindowEvents.h"
+
+namespace Ostrel::Platform {
+
+namespace {
+
+bool ToModeInfo(int result, const SDL_DisplayMode& sdlMode, SDisplayModeInfo& mode)
+{
+    if (result != 0) {
+        return false;
+    }
+    mode.width = sdlMode.w;
+    mode.height = sdlMode.h;
+    mode.bitsPerPixel = static_cast<int32_t>(SDL_BITSPERPIXEL(sdlMode.format));
+    if (mode.bitsPerPixel == 24 && SDL_BYTESPERPIXEL(sdlMode.format) == 4) {
+        mode.bitsPerPixel = 32;
+    }
+    mode.refreshRate = sdlMode.refresh_rate;
+    return true;
+}
+
+} // namespace
+
+bool ReadSdlDesktopMode(SDisplayModeInfo& mode)
+{
+    SDL_DisplayMode sdlMode{};
+    return ToModeInfo(SDL_GetDesktopDisplayMode(0, &sdlMode), sdlMode, mode);
+}
+
+bool ReadSdlDisplayMode(int index, SDisplayModeInfo& mode)
+{
+    if (index < 0 || index >= SDL_GetNumDisplayModes(0)) {
+        return false;
+    }
+    SDL_DisplayMode sdlMode{};
+    return ToModeInfo(SDL_GetDisplayMode(0, index, &sdlMode), sdlMode, mode);
+}
+
+bool EnterSdlFullscreen(SDL_Window* window, int32_t width, int32_t height, int32_t refreshRate)
+{
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    wanted.refresh_rate = refreshRate;
+    SDL_DisplayMode closest{};
+    if (SDL_GetClosestDisplayMode(0, &wanted, &closest) == nullptr || SDL_SetWindowDisplayMode(window, &closest) != 0) {
+        return false;
+    }
+    SDL_SetWindowSize(window, width, height);
+    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void CSdlWindowHost::SetTitle(const char* title)
+{
+    SDL_SetWindowTitle(m_window, title != nullptr ? title : "");
+}
+
+void CSdlWindowHost::Minimise()
+{
+    SDL_MinimizeWindow(m_window);
+}
+
+bool CSdlWindowHost::NextMessage(bool wait, SWindowMessage& message)
+{
+    while (m_messages.empty()) {
+        SDL_Event event;
+        if ((wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event)) == 0) {
+            return false;
+        }
+        SSdlWindowEventContext context;
+        context.windowId = SDL_GetWindowID(m_window);
+        context.focusless = m_focusless;
+        context.activeNow = IsActiveWindow();
+        TranslateSdlEvent(event, context, m_messages);
+    }
+    message = m_messages.front();
+    m_messages.pop_front();
+    return true;
+}
+
+bool CSdlWindowHost::IsActiveWindow() const
+{
+    const Uint32 flags = SDL_GetWindowFlags(m_window);
+    if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+        return false;
+    }
+    return m_focusless || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool CSdlWindowHost::GetCursorClientPosition(int32_t& x, int32_t& y) const
+{
+    if (SDL_GetMouseFocus() != m_window) {
+        return false;
+    }
+    int mouseX = 0;
+    int mouseY = 0;
+    SDL_GetMouseState(&mouseX, &mouseY);
+    x = mouseX;
+    y = mouseY;
+    return true;
+}
+
+void CSdlWindowHost::GetClientSize(int32_t& width, int32_t& height) const
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    width = w;
+    height = h;
+}
+
+void CSdlWindowHost::SetMouseCapture(bool captured)
+{
+    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+    m_captured = captured;
+}
+
+void CSdlWindowHost::ConfineCursor(bool confine, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (!confine) {
+        SDL_SetWindowMouseRect(m_window, nullptr);
+        return;
+    }
+    const SDL_Rect rect{left, top, right - left + 1, bottom - top + 1};
+    SDL_SetWindowMouseRect(m_window, &rect);
+}
+
+void CSdlWindowHost::SetCursor(int32_t kind, bool show)
+{
+    const int32_t slot = kind >= 0 && kind < 16 ? kind : 0;
+    if (show) {
+        if (m_cursors[slot] == nullptr) {
+            m_cursors[slot] = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(SdlSystemCursorOfKind(slot)));
+        }
+        if (m_cursors[slot] != nullptr) {
+            SDL_SetCursor(m_cursors[slot]);
+        }
+    }
+    // SDL hides the cursor only while it is over the window.
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void CSdlWindowHost::FreeCursors()
+{
+    for (SDL_Cursor*& cursor : m_cursors) {
+        if (cursor != nullptr) {
+            SDL_FreeCursor(cursor);
+            cursor = nullptr;
+        }
+    }
+}
+
+} // namespace Ostrel::Platform

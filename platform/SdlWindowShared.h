@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/WindowMessages.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+// What the game windows over SDL (the OpenGL one and the software renderer's) do alike: the display
+// modes, full screen, and the window host.
+namespace Ostrel::Platform {
+
+struct SDisplayModeInfo {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+    int32_t refreshRate = 0;
+};
+
+// The desktop mode and the index-th mode of the first display (SDL's video running); false past the
+// end.
+bool ReadSdlDesktopMode(SDisplayModeInfo& mode);
+bool ReadSdlDisplayMode(int index, SDisplayModeInfo& mode);
+
+// Full screen in the display mode closest to that size and rate, the window at that size.
+bool EnterSdlFullscreen(SDL_Window* window, int32_t width, int32_t height, int32_t refreshRate);
+
+// The window host of an SDL game window: its messages, activity, mouse, cursors and client area.
+// The derived window makes and destroys the SDL window, and frees the cursors before SDL's video stops.
+class CSdlWindowHost : public IWindowHost {
+public:
+    CSdlWindowHost(const CSdlWindowHost&) = delete;
+    CSdlWindowHost& operator=(const CSdlWindowHost&) = delete;
+
+    bool NextMessage(bool wait, SWindowMessage& message) override;
+    bool IsActiveWindow() const override;
+    bool GetCursorClientPosition(int32_t& x, int32_t& y) const override;
+    void GetClientSize(int32_t& width, int32_t& height) const override;
+    void SetMouseCapture(bool captured) override;
+    bool HasMouseCapture() const override { return m_captured; }
+    void ConfineCursor(bool confine, int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    void SetCursor(int32_t kind, bool show) override;
+
+    void SetTitle(const char* title);
+    void Minimise();
+
+protected:
+    CSdlWindowHost() = default;
+    ~CSdlWindowHost() = default;
+
+    void FreeCursors();
+
+    SDL_Window* m_window = nullptr;
+    // Drivers without a keyboard focus (offscreen, dummy) count a shown window as active.
+    bool m_focusless = false;
+
+private:
+    SDL_Cursor* m_cursors[16] = {};
+    std::deque<SWindowMessage> m_messages;
+    bool m_captured = false;
+};
+
+} // namespace Ostrel::Platform
