@@ -222,9 +222,7 @@ void CFrameCompare::ClearDirtyMap() noexcept
 
 void CFrameCompare::ClearBufferedSprites() noexcept
 {
-    if (const ref_ptr<CBufferedSpritesContainer> current = m_graphics.GetBufferedSpritesContainer()) {
-        current->Clear();
-    }
+    m_graphics.ClearBufferedSprites();
     m_previous->Clear();
 }
 

@@ -217,6 +217,15 @@ void CGraphics::EnableDirtyRects()
     }
 }
 
+void CGraphics::ClearBufferedSprites() noexcept
+{
+    for (const ref_ptr<CBufferedSpritesContainer>& container : m_spriteContainers) {
+        if (container) {
+            container->Clear();
+        }
+    }
+}
+
 void CGraphics::DisableDirtyRects()
 {
     for (ref_ptr<CBufferedSpritesContainer>& container : m_spriteContainers) {

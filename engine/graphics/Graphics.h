@@ -178,6 +178,8 @@ public:
     void EnableDirtyRects();
     void DisableDirtyRects();
     bool IsTracking() const noexcept { return m_spriteContainers[0] != nullptr; }
+    // Forgets the quads recorded so far (a new mode or device draws everything anew).
+    void ClearBufferedSprites() noexcept;
     // The current frame's container, or null.
     ref_ptr<CBufferedSpritesContainer> GetBufferedSpritesContainer() const { return m_spriteContainers[0]; }
     const SQuadBlendState& GetTrackingBlendState() const noexcept { return m_trackingBlend; }
@@ -196,6 +198,8 @@ public:
 
     // Fills the display-mode list and the desktop mode once.
     void FindVideoModes();
+    // Makes the next FindVideoModes read the modes and the desktop again.
+    void ForgetVideoModes() noexcept { m_videoModes.clear(); }
     // Writes the desktop mode and the sorted mode list to the log.
     void LogVideoModes();
     // Fits the mode to the desktop and the modes offered: fullscreen, letterbox, depth, refresh rate.

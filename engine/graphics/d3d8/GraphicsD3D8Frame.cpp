@@ -160,6 +160,9 @@ bool CGraphics_D3D8::ResetLostDevice()
     ReleaseQuadIndexBuffer();
     if (!GetDisplayMode().fullscreen && SUCCEEDED(m_direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &m_desktopMode))) {
         m_presentParameters.BackBufferFormat = m_desktopMode.Format;
+        // The desktop may have changed while the device was lost.
+        ForgetVideoModes();
+        FindVideoModes();
     }
     if (FAILED(m_device->Reset(&m_presentParameters))) {
         Sleep(kLostDeviceSleep);
@@ -167,6 +170,7 @@ bool CGraphics_D3D8::ResetLostDevice()
     }
     m_windowProcedure.UpdateCursor();
     SetThreeFrameRotation(GetDisplayMode().fullscreen);
+    ClearBufferedSprites();
     SetPresentPending(false);
     if (GetDisplayMode().fullscreen && GetDisplayMode().widescreen) {
         ClearBothBuffers();
@@ -253,6 +257,7 @@ bool CGraphics_D3D8::ChangeVideoMode(CDisplayMode mode)
         m_windowProcedure.UpdateCursor();
     }
     SetThreeFrameRotation(current.fullscreen);
+    ClearBufferedSprites();
     SetPresentPending(false);
     if (current.fullscreen && current.widescreen) {
         ClearBothBuffers();

@@ -347,6 +347,7 @@ bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
     m_frontFace = GL_CCW;
     ResetViewport();
     SetThreeFrameRotation(GetDisplayMode().fullscreen);
+    ClearBufferedSprites();
     SetPresentPending(false);
     return answer;
 }

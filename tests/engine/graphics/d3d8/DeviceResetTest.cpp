@@ -149,6 +149,24 @@ TEST_F(DeviceReset, FailedResetOfALostDeviceIsTriedAgainNextFrame)
     m_graphics->gEndScene();
 }
 
+TEST_F(DeviceReset, LostDeviceInAWindowReadsTheDisplayModesAgain)
+{
+    const auto timesRead = [this] {
+        const std::string text = m_log.Text();
+        size_t count = 0;
+        for (size_t at = text.find("[Find VideoModes]"); at != std::string::npos;
+             at = text.find("[Find VideoModes]", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const size_t before = timesRead();
+    D3D8Testing::LoseDevice(0);
+    EXPECT_TRUE(m_graphics->gBeginScene());
+    m_graphics->gEndScene();
+    EXPECT_EQ(timesRead(), before + 1);
+}
+
 TEST_F(DeviceReset, ModeChangeKeepsTexturesWhosePixelsWereDiscarded)
 {
     ref_ptr<CTexture> texture = MakeDiscardedTexture(0xFF00FF00u);
