@@ -1,0 +1,44 @@
+#pragma once
+
+// CClassDir: which controller class animates which value type, and the objects a scene file
+// shares by id while it is read or written.
+
+#include <cstdint>
+#include <map>
+
+#include "engine/foundation/RefCounted.h"
+#include "engine/reflection/TypeInfo.h"
+#include "engine/scene/Animatable.h"
+
+namespace Ostrel::Scene {
+
+class CClassDir {
+public:
+    // The directory, built from the registry on first use. Building throws CException
+    // "Duplicate default controller for type '%s'" and is tried again on the next call. Null once
+    // the directory has been destroyed at exit.
+    static CClassDir* GetInstance();
+
+    CClassDir() = default;
+    CClassDir(const CClassDir&) = delete;
+    CClassDir& operator=(const CClassDir&) = delete;
+
+    // Enters every registered controller class that carries IDefaultController, in the
+    // registry's order.
+    void RegisterDefaultControllers();
+    // Enters one class under the value type of its IValueTypeAttribute; a value type entered
+    // before throws CException "Duplicate default controller for type '%s'".
+    void RegisterDefaultController(Reflection::CTypeInfo* controllerClass);
+    // The controller class for the value type, or null.
+    Reflection::CTypeInfo* FindDefaultController(const Reflection::CTypeInfo* valueType) const;
+
+    void AddSharedObject(int32_t id, CAnimatable* object);
+    ref_ptr<CAnimatable> FindSharedObject(int32_t id) const;
+    void ClearSharedObjects();
+
+private:
+    std::map<const Reflection::CTypeInfo*, Reflection::CTypeInfo*> m_defaultControllers;
+    std::map<int32_t, ref_ptr<CAnimatable>> m_sharedObjects;
+};
+
+} // namespace Ostrel::Scene

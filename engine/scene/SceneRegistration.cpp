@@ -1,0 +1,102 @@
+#include "engine/scene/SceneRegistration.h"
+
+#include "engine/reflection/ClassRegistration.h"
+#include "engine/scene/Animatable.h"
+#include "engine/scene/Controller.h"
+#include "engine/scene/ReferenceTarget.h"
+#include "engine/scene/Scene.h"
+
+namespace Ostrel::Reflection {
+
+using namespace Ostrel::Scene;
+
+template <>
+CTypeInfo** RegisterClass<IReflectionAnimObject>()
+{
+    CTypeInfo** type = InitClass<IReflectionAnimObject>("Ostrel::Scene::IReflectionAnimObject");
+    RegisterBase<IReflectionAnimObject, CReferenceTarget>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CReferenceTarget>()
+{
+    return InitClass<CReferenceTarget>("Ostrel::Scene::CReferenceTarget");
+}
+
+template <>
+CTypeInfo** RegisterClass<CAnimatable>()
+{
+    CTypeInfo** type = InitClass<CAnimatable>("Ostrel::Scene::CAnimatable");
+    RegisterBase<CAnimatable, IReflectionAnimObject>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CController>()
+{
+    CTypeInfo** type = InitClass<CController>("Ostrel::Scene::CController");
+    RegisterBase<CController, CAnimatable>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CSubSceneBase>()
+{
+    CTypeInfo** type = InitClass<CSubSceneBase>("Ostrel::Scene::CSubSceneBase");
+    RegisterBase<CSubSceneBase, CAnimatable>();
+    AddConstructor<CSubSceneBase, IAnimatableTarget*>("pTarget");
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CSubScene>()
+{
+    CTypeInfo** type = InitClass<CSubScene>("Ostrel::Scene::CSubScene");
+    RegisterBase<CSubScene, CSubSceneBase>();
+    AddConstructor<CSubScene, IAnimatableTarget*>("pTarget");
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CSceneObject>()
+{
+    using T = CSceneObject;
+    CTypeInfo** type = InitClass<T>("Ostrel::Scene::CSceneObject");
+    RegisterBase<T, CSubSceneBase>();
+    AddConstructor<T, IAnimatableTarget*>("pTarget");
+    AddProperty<T>("FloatValue", &T::GetFloatValue, &T::SetFloatValue);
+    AddProperty<T>("Vector2Value", &T::GetVector2Value, &T::SetVector2Value);
+    AddProperty<T>("Vector3Value", &T::GetVector3Value, &T::SetVector3Value);
+    AddProperty<T>("Vector4Value", &T::GetVector4Value, &T::SetVector4Value);
+    AddProperty<T>("StringValue", &T::GetStringValue, &T::SetStringValue);
+    return type;
+}
+
+} // namespace Ostrel::Reflection
+
+namespace Ostrel::Scene {
+
+using Reflection::RegisterClassRoutine;
+using Reflection::SStartupRegistration;
+
+std::span<const SStartupRegistration> GetSceneTypeRegistrations()
+{
+    static const SStartupRegistration registrations[] = {
+        {"Ostrel::Scene::IReflectionAnimObject", &RegisterClassRoutine<IReflectionAnimObject>},
+        {"Ostrel::Scene::CReferenceTarget", &RegisterClassRoutine<CReferenceTarget>},
+        {"Ostrel::Scene::CAnimatable", &RegisterClassRoutine<CAnimatable>},
+        {"Ostrel::Scene::CController", &RegisterClassRoutine<CController>},
+        {"Ostrel::Scene::CSubSceneBase", &RegisterClassRoutine<CSubSceneBase>},
+        {"Ostrel::Scene::CSubScene", &RegisterClassRoutine<CSubScene>},
+        {"Ostrel::Scene::CSceneObject", &RegisterClassRoutine<CSceneObject>},
+    };
+    return registrations;
+}
+
+void RegisterSceneTypes()
+{
+    Reflection::RunStartupRegistrations(GetSceneTypeRegistrations());
+}
+
+} // namespace Ostrel::Scene
