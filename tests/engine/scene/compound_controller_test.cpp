@@ -9,6 +9,8 @@
 #include "engine/reflection/ReflectionException.h"
 #include "engine/scene/ClassDir.h"
 #include "engine/scene/CompoundControllers.h"
+#include "engine/scene/DirectEvaluation.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneAttributes.h"
 #include "scene_test_support.h"
 
@@ -263,6 +265,24 @@ TEST_F(CompoundControllerTest, ClassDirectoryAndAttributes)
     const ref_ptr<CAnimatable> created = CreateAnimatable(colourType);
     ASSERT_NE(dynamic_cast<CRGBAController*>(created.get()), nullptr);
     EXPECT_EQ(created->GetNumParams(), 4);
+}
+
+TEST_F(CompoundControllerTest, SceneObjectAnimatesAVectorThroughACompoundMadeByName)
+{
+    const auto object = Make<CSceneObject>();
+    const int32_t vectorParam = object->FindParamByPropertyName("Vector3Value");
+    ASSERT_GE(vectorParam, 0);
+    const Reflection::CTypeInfo* type = CReflection::Instance()->FindType("Ostrel::Scene::CVector3Controller");
+    const ref_ptr<CAnimatable> compound = CreateAnimatable(type);
+    ASSERT_TRUE(object->SetParamControllerAt(compound.get(), vectorParam));
+    EXPECT_EQ(Direct::GetSubAnimRaw(*object, vectorParam), compound.get());
+
+    Component(*compound, 2)->keys = {{0.0, 1.0f}, {4.0, 5.0f}};
+    object->Update(1.0);
+    EXPECT_EQ(object->GetVector3Value(), (CVector3{0.0f, 0.0f, 2.0f}));
+    object->Update(10.0);
+    EXPECT_EQ(object->GetVector3Value(), (CVector3{0.0f, 0.0f, 5.0f}));
+    object->ReleaseSubAnims();
 }
 
 } // namespace
