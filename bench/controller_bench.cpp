@@ -23,7 +23,9 @@ std::atomic<long long> g_allocations{0};
 
 } // namespace
 
-// Every allocation of the program is counted; each new pairs with the delete below.
+// Every allocation of the program is counted; each new pairs with the delete below, whatever the
+// compiler guesses from the inlined standard library.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
