@@ -156,20 +156,28 @@ void CAnimatable::Update(double time)
             sub->Update(time);
         }
     }
+    // One argument list for all parameters, the value moved into it: a frame applies thousands of
+    // values, and SetValue would copy each into a new list.
+    Reflection::ArgumentList arguments;
     for (size_t index = 0; index < m_params.size(); ++index) {
-        const SParam& param = m_params[index];
-        CController* evaluator = param.evaluator;
+        CController* evaluator = m_params[index].evaluator;
         if (evaluator == nullptr || !IsAlive(evaluator) || evaluator->IsConstant()) {
             continue;
         }
         CValue value;
         evaluator->Evaluate(time, value);
-        if (value.IsEmpty()) {
+        const CPropertyInfo* property = GetParamDesc(static_cast<int32_t>(index));
+        if (value.IsEmpty() || property == nullptr) {
             continue;
         }
-        if (const CPropertyInfo* property = GetParamDesc(static_cast<int32_t>(index))) {
+        const Reflection::CMethodInfo* setter = property->GetSetter();
+        if (setter == nullptr) {
             property->SetValue(m_target, value);
+            continue;
         }
+        arguments.resize(1);
+        arguments.front() = std::move(value);
+        setter->Invoke(m_target, arguments);
     }
 }
 

@@ -232,13 +232,16 @@ TEST(AnimatableTest, ClassDirectoryFindsDefaultsAndRefusesASecondOne)
 
 TEST(AnimatableTest, AttributeLookupsSearchTheClassThenItsBases)
 {
+    // The controller carries the default mark itself and finds its value type on its interface.
     CTypeInfo* controllerClass = Registered("SceneTests::CTestFloatCtrl");
     const auto* valueType = Ostrel::Scene::FindValueTypeAttribute(controllerClass);
     ASSERT_NE(valueType, nullptr);
+    EXPECT_EQ(valueType, Ostrel::Scene::FindValueTypeAttribute(Registered("SceneTests::ITestFloatController")));
     EXPECT_EQ(valueType->GetValueType(), CReflection::GetTypeInfo(typeid(float)));
     EXPECT_NE(Ostrel::Scene::FindDefaultControllerAttribute(controllerClass), nullptr);
+    EXPECT_EQ(Ostrel::Scene::FindDefaultControllerAttribute(Registered("SceneTests::ITestFloatController")), nullptr);
     EXPECT_EQ(Ostrel::Scene::FindValueTypeAttribute(Registered("Ostrel::Scene::CController")), nullptr);
-    EXPECT_EQ(Ostrel::Scene::FindDefaultControllerAttribute(Registered("Ostrel::Scene::CSubScene")), nullptr);
+    EXPECT_EQ(Ostrel::Scene::FindValueTypeAttribute(nullptr), nullptr);
 }
 
 TEST(AnimatableTest, CreateAnimatableMakesRegisteredAnimatablesOnly)

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "scene_test_support.h"
+
+#include "engine/foundation/file_test_support.h"
+#include "engine/reflection/InstanceBox.h"
+#include "engine/reflection/Member.h"
+#include "engine/scene/SceneRegistration.h"
 
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/TypeInfo.h"
@@ -310,7 +316,12 @@ TEST(SceneTest, SubSceneDurations)
     stage.scene->GetTimeRange().speed = 2.0f;
     EXPECT_EQ(stage.scene->GetSubSceneDurationByIndex(1), 5.0);
     EXPECT_EQ(CScene::GetSubSceneDuration(stage.scene.get(), "Loop"), 5.0);
-    EXPECT_EQ(CScene::GetSubSceneDuration(stage.scene.get(), "Missing"), 0.0);
+    {
+        const OstrelTest::CScratchFolder folder;
+        const OstrelTest::CLogCapture log(folder);
+        EXPECT_EQ(CScene::GetSubSceneDuration(stage.scene.get(), "Missing"), 0.0);
+        EXPECT_TRUE(log.Contains("WARNING: Scene 'Default Scene' has no sub-scene named 'Missing'")) << log.Text();
+    }
     EXPECT_EQ(CScene::GetSubSceneDuration(nullptr, "Loop"), 0.0);
     EXPECT_EQ(stage.scene->GetSubSceneDurationByIndex(2), -1.0);
     EXPECT_EQ(stage.scene->GetSubScene(1), stage.subScenes[1]);
@@ -336,23 +347,53 @@ TEST(SceneTest, SceneObjectExposesItsFiveValuesAsParameters)
     object->ReleaseSubAnims();
 }
 
-TEST(SceneTest, SceneClassesAreCreatedByRegisteredName)
+TEST(SceneTest, EveryRegisteredSceneClassIsCreatedByNameAndItsPropertiesRoundTrip)
 {
     using Ostrel::Reflection::CTypeInfo;
+    using Ostrel::Reflection::CValue;
+    using Ostrel::Reflection::MakeValue;
+    const std::vector<CValue> samples = {MakeValue(2.5f), MakeValue(Ostrel::Geometry::CVector2{1.5f, -2.0f}),
+        MakeValue(Ostrel::Geometry::CVector3{1.0f, 2.0f, 3.0f}),
+        MakeValue(Ostrel::Geometry::CVector4{1.0f, 2.0f, 3.0f, 4.0f}), MakeValue(Ostrel::CStringBase("lit"))};
     CReflection* registry = CReflection::Instance();
-    const auto subScene = Ostrel::Scene::CreateAnimatable(registry->FindType("Ostrel::Scene::CSubScene"));
-    ASSERT_NE(dynamic_cast<CSubScene*>(subScene.get()), nullptr);
-    EXPECT_STREQ(static_cast<CSubScene*>(subScene.get())->GetName(), "SubScene1");
-    const auto object = Ostrel::Scene::CreateAnimatable(registry->FindType("Ostrel::Scene::CSceneObject"));
-    EXPECT_EQ(object->GetNumParams(), 5);
+    int created = 0;
+    int roundTrips = 0;
+    for (const auto& registration : Ostrel::Scene::GetSceneTypeRegistrations()) {
+        SCOPED_TRACE(registration.name);
+        const CTypeInfo* type = registry->FindType(registration.name);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetFullName(), registration.name);
+        if (type->constructors.empty()) {
+            continue;
+        }
+        ASSERT_EQ(type->constructors[0]->GetParameters().size(), 1u);
+        EXPECT_EQ(type->constructors[0]->GetParameters()[0].name, "pTarget");
+        const ref_ptr<Ostrel::Scene::CAnimatable> object = Ostrel::Scene::CreateAnimatable(type);
+        ++created;
+        EXPECT_EQ(std::string("Ostrel::Scene::") + object->GetClassName().c_str(), registration.name);
+        const bool sceneObject = std::string(registration.name) == "Ostrel::Scene::CSceneObject";
+        EXPECT_STREQ(object->GetDisplayName(), sceneObject ? "SceneObject" : "SubScene1");
+        const CValue target = MakeValue(object.get());
+        std::vector<Ostrel::Reflection::CPropertyInfo*> properties;
+        type->CollectProperties(properties);
+        for (const auto* property : properties) {
+            SCOPED_TRACE(property->GetName());
+            const auto sample = std::find_if(samples.begin(), samples.end(),
+                [property](const CValue& value) { return value.GetType() == property->GetValueType(); });
+            ASSERT_NE(sample, samples.end());
+            property->SetValue(target, *sample);
+            EXPECT_TRUE(property->GetValue(target).Equals(*sample));
+            ++roundTrips;
+        }
+    }
+    EXPECT_EQ(created, 3);
+    EXPECT_EQ(roundTrips, 5);
 
     const CTypeInfo* sceneObjectType = registry->FindType("Ostrel::Scene::CSceneObject");
-    ASSERT_EQ(sceneObjectType->bases.size(), 1u);
-    EXPECT_EQ(sceneObjectType->bases[0], registry->FindType("Ostrel::Scene::CSubSceneBase"));
-    EXPECT_TRUE(sceneObjectType->IsDerivedFrom(registry->FindType("Ostrel::Scene::CReferenceTarget")));
-    EXPECT_EQ(registry->FindType("Ostrel::Scene::CScene"), nullptr);
+    EXPECT_EQ(sceneObjectType->bases, (std::vector<CTypeInfo*>{registry->FindType("Ostrel::Scene::CSubSceneBase")}));
     EXPECT_EQ(registry->FindType("Ostrel::Scene::CController")->bases,
         (std::vector<CTypeInfo*>{registry->FindType("Ostrel::Scene::CAnimatable")}));
+    EXPECT_EQ(registry->FindType("Ostrel::Scene::CScene"), nullptr);
 }
 
 TEST(SceneTest, ASceneReleasedByItsOwnerIsFreedCompletely)

@@ -11,13 +11,22 @@
 namespace Ostrel::Reflection {
 
 template <>
+CTypeInfo** RegisterClass<SceneTests::ITestFloatController>()
+{
+    using T = SceneTests::ITestFloatController;
+    CTypeInfo** type = InitClass<T>("SceneTests::ITestFloatController");
+    Scene::AddValueTypeAttribute<T, float>();
+    return type;
+}
+
+template <>
 CTypeInfo** RegisterClass<SceneTests::CTestFloatCtrl>()
 {
     using T = SceneTests::CTestFloatCtrl;
     CTypeInfo** type = InitClass<T>("SceneTests::CTestFloatCtrl");
-    Scene::AddValueTypeAttribute<T, float>();
     Scene::AddDefaultControllerAttribute<T>();
     RegisterBase<T, Scene::CController>();
+    RegisterBase<T, SceneTests::ITestFloatController>();
     AddConstructor<T, Scene::IAnimatableTarget*>("pTarget");
     return type;
 }
@@ -117,6 +126,7 @@ void EnsureSceneTypesRegistered()
 {
     static const bool registered = [] {
         static const Ostrel::Reflection::SStartupRegistration fixtures[] = {
+            {"SceneTests::ITestFloatController", &RegisterClassRoutine<ITestFloatController>},
             {"SceneTests::CTestFloatCtrl", &RegisterClassRoutine<CTestFloatCtrl>},
             {"SceneTests::CTestLamp", &RegisterClassRoutine<CTestLamp>},
             {"SceneTests::CTestSpotLamp", &RegisterClassRoutine<CTestSpotLamp>},

@@ -17,9 +17,15 @@ namespace SceneTests {
 
 using Ostrel::ref_ptr;
 
+// The interface that names the value type, as the float controllers' interface does.
+class ITestFloatController {
+public:
+    virtual ~ITestFloatController() = default;
+};
+
 // Keys of (time, value), interpolated linearly and held beyond the ends. A controller with at
 // most one key is constant (the animatable rule).
-class CTestFloatCtrl : public Ostrel::Scene::CController {
+class CTestFloatCtrl : public Ostrel::Scene::CController, public ITestFloatController {
 public:
     CTestFloatCtrl() { ++s_alive; }
     explicit CTestFloatCtrl(Ostrel::Scene::IAnimatableTarget* /*target*/) : CTestFloatCtrl() {}
