@@ -7,6 +7,7 @@
 
 #include "engine/foundation/String.h"
 #include "engine/reflection/InstanceBox.h"
+#include "engine/scene/CompoundControllers.h"
 #include "engine/scene/CurveLists.h"
 #include "engine/scene/Keys.h"
 #include "engine/scene/StdController.h"
@@ -278,6 +279,26 @@ TEST(StdControllerTest, ControllerWithCurvesIsFreedWhenLetGo)
     controller = nullptr;
     // The list let its curve go with the controller; LeakSanitizer checks the rest.
     EXPECT_EQ(curve->GetNumDependents(), 0);
+}
+
+TEST(StdControllerTest, KeyRangeComesFromTheFirstParameter)
+{
+    EnsureRegistered();
+    const ref_ptr<CRangeCtrl> withoutParameters(new CRangeCtrl);
+    EXPECT_TRUE(withoutParameters->CController::GetKeyRange(1).IsEmptyMarker());
+
+    const ref_ptr<CVector2Controller> compound(new CVector2Controller);
+    const ref_ptr<CRangeCtrl> first(new CRangeCtrl);
+    first->range = {2.0, 6.0};
+    ASSERT_TRUE(compound->SetParamControllerAt(first.get(), 0));
+    const CTimeRange range = compound->GetKeyRange(1);
+    EXPECT_EQ(range.start, 2.0);
+    EXPECT_EQ(range.end, 6.0);
+    first->range = {3.0, 3.0};
+    const CTimeRange single = compound->GetKeyRange(1);
+    EXPECT_EQ(single.start, 0.0);
+    EXPECT_EQ(single.end, 0.0);
+    compound->ReleaseSubAnims();
 }
 
 } // namespace
