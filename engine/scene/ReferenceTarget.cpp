@@ -1,6 +1,7 @@
 #include "engine/scene/ReferenceTarget.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Ostrel::Scene {
 
@@ -156,17 +157,16 @@ bool CReferenceTarget::ReachesByReferences(const CReferenceTarget* object) const
     // The graph is kept acyclic, but shared objects are reached along several paths: each is
     // walked once.
     std::vector<const CReferenceTarget*> pending{this};
-    std::vector<const CReferenceTarget*> visited;
+    std::unordered_set<const CReferenceTarget*> visited;
     while (!pending.empty()) {
         const CReferenceTarget* current = pending.back();
         pending.pop_back();
         if (current == object) {
             return true;
         }
-        if (std::find(visited.begin(), visited.end(), current) != visited.end()) {
+        if (!visited.insert(current).second) {
             continue;
         }
-        visited.push_back(current);
         for (const auto& reference : current->m_references) {
             pending.push_back(reference.get());
         }
@@ -176,7 +176,15 @@ bool CReferenceTarget::ReachesByReferences(const CReferenceTarget* object) const
 
 bool CReferenceTarget::WouldCloseCycle(const CReferenceTarget* target) const
 {
-    return target != nullptr && target->ReachesByReferences(this);
+    if (target == nullptr) {
+        return false;
+    }
+    // Whatever reaches this object references it, so an object without dependents is reached
+    // from nothing but itself.
+    if (m_dependents.empty()) {
+        return target == this;
+    }
+    return target->ReachesByReferences(this);
 }
 
 } // namespace Ostrel::Scene
