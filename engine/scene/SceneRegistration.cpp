@@ -3,6 +3,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "engine/scene/Animatable.h"
 #include "engine/scene/Controller.h"
+#include "engine/scene/ControllerRegistration_local.h"
 #include "engine/scene/ReferenceTarget.h"
 #include "engine/scene/Scene.h"
 
@@ -84,12 +85,35 @@ std::span<const SStartupRegistration> GetSceneTypeRegistrations()
 {
     static const SStartupRegistration registrations[] = {
         {"Ostrel::Scene::IReflectionAnimObject", &RegisterClassRoutine<IReflectionAnimObject>},
+        {"Ostrel::Scene::IKeyControl", &RegisterClassRoutine<IKeyControl>},
+        {"Ostrel::Scene::IParamStringTextBox", &RegisterClassRoutine<IParamStringTextBox>},
+        {"Ostrel::Scene::CStdController", &RegisterClassRoutine<CStdController>},
+        {"Ostrel::Scene::IKey", &RegisterClassRoutine<IKey>},
+        {"Ostrel::Scene::ILinFloatKey", &RegisterClassRoutine<ILinFloatKey>},
+        {"Ostrel::Scene::IBezFloatKey", &RegisterClassRoutine<IBezFloatKey>},
+        {"Ostrel::Scene::IStringKey", &RegisterClassRoutine<IStringKey>},
+        {"Ostrel::Scene::IBoolFloatKey", &RegisterClassRoutine<IBoolFloatKey>},
+        {"Ostrel::Scene::CEaseCurveList", &RegisterClassRoutine<CEaseCurveList>},
+        {"Ostrel::Scene::CMultCurveList", &RegisterClassRoutine<CMultCurveList>},
+        {"Ostrel::Scene::IFloatController", &RegisterClassRoutine<IFloatController>},
+        {"Ostrel::Scene::IBoolController", &RegisterClassRoutine<IBoolController>},
+        {"Ostrel::Scene::IStringController", &RegisterClassRoutine<IStringController>},
+        {"Ostrel::Scene::IVector2Controller", &RegisterClassRoutine<IVector2Controller>},
+        {"Ostrel::Scene::IVector3Controller", &RegisterClassRoutine<IVector3Controller>},
+        {"Ostrel::Scene::IVector4Controller", &RegisterClassRoutine<IVector4Controller>},
+        {"Ostrel::Scene::IAXYZController", &RegisterClassRoutine<IAXYZController>},
+        {"Ostrel::Scene::ISupportGetORTControllerValue", &RegisterClassRoutine<ISupportGetORTControllerValue>},
         {"Ostrel::Scene::CReferenceTarget", &RegisterClassRoutine<CReferenceTarget>},
         {"Ostrel::Scene::CAnimatable", &RegisterClassRoutine<CAnimatable>},
         {"Ostrel::Scene::CController", &RegisterClassRoutine<CController>},
         {"Ostrel::Scene::CSubSceneBase", &RegisterClassRoutine<CSubSceneBase>},
         {"Ostrel::Scene::CSubScene", &RegisterClassRoutine<CSubScene>},
         {"Ostrel::Scene::CSceneObject", &RegisterClassRoutine<CSceneObject>},
+        {"Ostrel::Scene::CVector2Controller", &RegisterClassRoutine<CVector2Controller>},
+        {"Ostrel::Scene::CVector3Controller", &RegisterClassRoutine<CVector3Controller>},
+        {"Ostrel::Scene::CEuler3Controller", &RegisterClassRoutine<CEuler3Controller>},
+        {"Ostrel::Scene::CVector4Controller", &RegisterClassRoutine<CVector4Controller>},
+        {"Ostrel::Scene::CRGBAController", &RegisterClassRoutine<CRGBAController>},
     };
     return registrations;
 }

@@ -77,7 +77,7 @@ TEST(AnimatableTest, PropertiesBecomeParametersBasesFirst)
     EXPECT_STREQ(spot->GetParamName(0), "Brightness");
     EXPECT_STREQ(spot->GetParamName(1), "Tint");
     EXPECT_STREQ(spot->GetParamName(2), "Aim");
-    EXPECT_EQ(spot->GetParamType(2).type, CReflection::GetTypeInfo(typeid(Ostrel::Geometry::CVector2)));
+    EXPECT_EQ(spot->GetParamType(2).type, CReflection::GetTypeInfo(typeid(Ostrel::Geometry::CPoint)));
     EXPECT_TRUE(spot->GetParamType(2).found);
     EXPECT_EQ(spot->FindParam("Tint"), 1);
     EXPECT_EQ(spot->FindParamByPropertyName("Aim"), 2);
@@ -202,9 +202,9 @@ TEST(AnimatableTest, CreateDefaultControllersNamesATypeWithoutDefault)
     const auto spot = Make<CTestSpotLamp>();
     try {
         spot->CreateDefaultControllers();
-        FAIL() << "no default controller exists for CVector2";
+        FAIL() << "no default controller exists for CPoint";
     } catch (const CException& error) {
-        EXPECT_STREQ(error.GetMessage(), "Can't find default controller for type 'Ostrel::Geometry::CVector2'");
+        EXPECT_STREQ(error.GetMessage(), "Can't find default controller for type 'Ostrel::Geometry::CPoint'");
     }
     // The parameters handled before the failing one keep their new controllers.
     EXPECT_NE(spot->GetParamController(0), nullptr);

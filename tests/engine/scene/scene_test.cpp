@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/TypeInfo.h"
+#include "engine/scene/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneAttributes.h"
 
@@ -356,7 +359,12 @@ TEST(SceneTest, EveryRegisteredSceneClassIsCreatedByNameAndItsPropertiesRoundTri
         MakeValue(Ostrel::Geometry::CVector3{1.0f, 2.0f, 3.0f}),
         MakeValue(Ostrel::Geometry::CVector4{1.0f, 2.0f, 3.0f, 4.0f}), MakeValue(Ostrel::CStringBase("lit"))};
     CReflection* registry = CReflection::Instance();
+    const std::map<std::string, std::string> displayNames = {
+        {"Ostrel::Scene::CSceneObject", "SceneObject"}, {"Ostrel::Scene::CSubSceneBase", "SubScene1"},
+        {"Ostrel::Scene::CSubScene", "SubScene1"}, {"Ostrel::Scene::CEaseCurveList", "EaseCurveList"},
+        {"Ostrel::Scene::CMultCurveList", "MultCurveList"}};
     int created = 0;
+    int keys = 0;
     int roundTrips = 0;
     for (const auto& registration : Ostrel::Scene::GetSceneTypeRegistrations()) {
         SCOPED_TRACE(registration.name);
@@ -366,13 +374,21 @@ TEST(SceneTest, EveryRegisteredSceneClassIsCreatedByNameAndItsPropertiesRoundTri
         if (type->constructors.empty()) {
             continue;
         }
+        if (type->constructors[0]->GetParameters().empty()) {
+            // The keys: made without arguments, at time 0.
+            const std::unique_ptr<Ostrel::Scene::IKey> key(type->CreateObject<Ostrel::Scene::IKey>({}));
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->time, 0.0);
+            ++keys;
+            continue;
+        }
         ASSERT_EQ(type->constructors[0]->GetParameters().size(), 1u);
         EXPECT_EQ(type->constructors[0]->GetParameters()[0].name, "pTarget");
         const ref_ptr<Ostrel::Scene::CAnimatable> object = Ostrel::Scene::CreateAnimatable(type);
         ++created;
         EXPECT_EQ(std::string("Ostrel::Scene::") + object->GetClassName().c_str(), registration.name);
-        const bool sceneObject = std::string(registration.name) == "Ostrel::Scene::CSceneObject";
-        EXPECT_STREQ(object->GetDisplayName(), sceneObject ? "SceneObject" : "SubScene1");
+        const auto displayName = displayNames.find(registration.name);
+        EXPECT_STREQ(object->GetDisplayName(), displayName != displayNames.end() ? displayName->second.c_str() : "Controller");
         const CValue target = MakeValue(object.get());
         std::vector<Ostrel::Reflection::CPropertyInfo*> properties;
         type->CollectProperties(properties);
@@ -386,8 +402,10 @@ TEST(SceneTest, EveryRegisteredSceneClassIsCreatedByNameAndItsPropertiesRoundTri
             ++roundTrips;
         }
     }
-    EXPECT_EQ(created, 3);
-    EXPECT_EQ(roundTrips, 5);
+    EXPECT_EQ(created, 10);
+    EXPECT_EQ(keys, 4);
+    // The scene object's five, then X to W of the five compound controllers.
+    EXPECT_EQ(roundTrips, 5 + 2 + 3 + 3 + 4 + 4);
 
     const CTypeInfo* sceneObjectType = registry->FindType("Ostrel::Scene::CSceneObject");
     EXPECT_EQ(sceneObjectType->bases, (std::vector<CTypeInfo*>{registry->FindType("Ostrel::Scene::CSubSceneBase")}));

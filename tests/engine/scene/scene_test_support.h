@@ -77,10 +77,10 @@ class CTestSpotLamp : public CTestLamp {
 public:
     CTestSpotLamp();
 
-    Ostrel::Geometry::CVector2 GetAim() const { return aim; }
-    void SetAim(Ostrel::Geometry::CVector2 value) { aim = value; }
+    Ostrel::Geometry::CPoint GetAim() const { return aim; }
+    void SetAim(Ostrel::Geometry::CPoint value) { aim = value; }
 
-    Ostrel::Geometry::CVector2 aim{};
+    Ostrel::Geometry::CPoint aim{};
 };
 
 // One received message: who got it, from whom, which.
