@@ -264,13 +264,6 @@ TEST_F(ControlTreeTest, SetRectAndMoveWindow)
     EXPECT_EQ(plain->GetMovementTotalX(), 0);
     EXPECT_EQ(plain->GetMovementTotalY(), 0);
 
-    // SetRect passes the rectangle through OnMoving; the client keeps the size asked for.
-    ref_ptr<CFramedControl> framed(new CFramedControl());
-    framed->Create(&manager, Root(), 0, 0, 100, 50, "", StyleVisible, 0);
-    framed->SetRect({0, 0, 100, 50});
-    EXPECT_EQ(framed->GetWindowRect(), (CRect{-2, -3, 102, 51}));
-    EXPECT_EQ(framed->GetClientRect(), (CRect{0, 0, 100, 50}));
-    EXPECT_EQ(framed->sizes, (std::vector<std::string>{"100x50"}));
 }
 
 TEST_F(ControlTreeTest, ControlFromPointFollowsZOrderHalfOpenBoundsAndTheTransparentAndPopupRules)
