@@ -249,15 +249,20 @@ struct SDrawnQuad {
     bool operator==(const SDrawnQuad&) const = default;
 };
 
-// A recording graphics of the given size, with the quad ring and the sprite queue, keeping engine
-// colour order.
+// A recording graphics with its device created, windowed at the given size, with the quad ring and
+// the sprite queue, keeping engine colour order.
 class CRecordingScreen {
 public:
     CRecordingScreen(int32_t width, int32_t height)
     {
-        Ostrel::CDisplayMode& mode = graphics.EditDisplayMode();
+        graphics.SetDesktopMode({1920, 1080, 60, 32, 0, {}});
+        graphics.SetSystemModes({{1920, 1080, 60, 32, 0, {}}});
+        Ostrel::CDisplayMode mode;
         mode.gameWidth = mode.displayWidth = width;
         mode.gameHeight = mode.displayHeight = height;
+        mode.colourBits = 32;
+        mode.fullscreen = false;
+        graphics.Create("controls", mode);
         graphics.SetColorOrderNative(true);
         graphics.CreateQuadVertexBuffer();
         graphics.CreateSpriteQueue();
