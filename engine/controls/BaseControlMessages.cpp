@@ -40,6 +40,17 @@ uint32_t CaptionButtonState(int32_t hit)
 
 // --- Sending ---------------------------------------------------------------------------------------------------
 
+CControlMessage::CControlMessage()
+{
+    Clear();
+}
+
+CControlMessage::CControlMessage(const CControlMessage& other) = default;
+CControlMessage::CControlMessage(CControlMessage&& other) noexcept = default;
+CControlMessage& CControlMessage::operator=(const CControlMessage& other) = default;
+CControlMessage& CControlMessage::operator=(CControlMessage&& other) noexcept = default;
+CControlMessage::~CControlMessage() = default;
+
 void CControlMessage::Clear()
 {
     type = 0;

@@ -53,7 +53,12 @@ enum EControlMessage : int32_t {
 
 class CControlMessage {
 public:
-    CControlMessage() { Clear(); }
+    CControlMessage();
+    CControlMessage(const CControlMessage& other);
+    CControlMessage(CControlMessage&& other) noexcept;
+    CControlMessage& operator=(const CControlMessage& other);
+    CControlMessage& operator=(CControlMessage&& other) noexcept;
+    ~CControlMessage();
 
     // Every number to 0, the references dropped, the text emptied.
     void Clear();

@@ -28,6 +28,8 @@ CTimer::CTimer(CControlsManager* manager, CBaseControl* owner, float period)
 {
 }
 
+CTimer::~CTimer() = default;
+
 CControlsManager::CControlsManager(IControlsApplication* application, std::unique_ptr<CControlsDrawing> drawing)
     : m_application(application), m_drawing(std::move(drawing))
 {

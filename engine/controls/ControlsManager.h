@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/controls/BaseControl.h"
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlTypes.h"
 #include "engine/controls/ControlsDrawing.h"
+#include "engine/controls/Desktop.h"
 #include "engine/controls/Timer.h"
 #include "engine/foundation/RefCounted.h"
 
@@ -19,8 +21,6 @@ class CGraphics;
 // snapshot, the default colours and metrics, and the controls drawing.
 namespace Ostrel::Controls {
 
-class CBaseControl;
-class CDesktop;
 class CDrawContext;
 
 // The application's input as the manager reads it once per poll.

@@ -11,6 +11,7 @@ class CControlsManager;
 class CTimer : public CReferenced {
 public:
     CTimer(CControlsManager* manager, CBaseControl* owner, float period);
+    ~CTimer() override;
 
     CControlsManager* GetManager() const noexcept { return m_manager; }
     CBaseControl* GetOwner() const noexcept { return m_owner.get(); }
