@@ -11,6 +11,7 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Desktop.h"
 #include "engine/foundation/Exception.h"
+#include "engine/graphics/TextTool.h"
 #include "engine/sprite/Sprite.h"
 
 namespace Ostrel::Controls {
@@ -488,6 +489,26 @@ void CBaseControl::SetFont(Graphics::CFont* font, bool recursive)
         }
     }
     m_font = font;
+}
+
+void CBaseControl::MeasureText(float layoutWidth, bool wrap, float& width, float& height) const
+{
+    width = 0.0f;
+    height = 0.0f;
+    const ref_ptr<Graphics::CFont> font = GetFont();
+    IControlsApplication* application = m_manager != nullptr ? m_manager->GetApplication() : nullptr;
+    Graphics::CGraphics* graphics = application != nullptr ? application->GetControlsGraphics() : nullptr;
+    if (font == nullptr || graphics == nullptr) {
+        return;
+    }
+    Graphics::CTextTool tool(*graphics);
+    tool.SetFont(font.get());
+    tool.ResetMeasuredExtents();
+    const CStringBaseW text = Utf8ToWide(m_text);
+    constexpr uint32_t kMeasureFlags = Graphics::TextMeasureOnly | 0x200u;
+    tool.DrawText(0.0f, 0.0f, text.c_str(), -1, layoutWidth, 0.0f, kMeasureFlags | (wrap ? Graphics::TextWrap : 0u), 0);
+    width = tool.GetMeasuredRight();
+    height = tool.GetMeasuredBottom();
 }
 
 // --- Update --------------------------------------------------------------------------------------------------

@@ -218,6 +218,9 @@ public:
     ref_ptr<Graphics::CFont> GetFont() const;
     // Recursive: the children first, in list order.
     void SetFont(Graphics::CFont* font, bool recursive);
+    // The size of the control's text in its font, wrapped at the layout width when asked; 0 x 0
+    // without a font or without graphics to measure with.
+    void MeasureText(float layoutWidth, bool wrap, float& width, float& height) const;
     uint32_t GetColour() const noexcept { return m_colour; }
     void SetColour(uint32_t colour) noexcept { m_colour = colour; }
     bool GetPlaceFlag() const noexcept { return m_placeFlag; }
