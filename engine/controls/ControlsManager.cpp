@@ -74,8 +74,9 @@ bool CControlsManager::OnCreate(IControlsApplication* application)
 
 void CControlsManager::DestroyRootDesktop()
 {
-    if (CBaseControl::IsAlive(m_rootDesktop.get())) {
-        m_rootDesktop->Destroy();
+    // The tree is destroyed once: at shutdown, and by the destructor only when nobody did before.
+    if (const ref_ptr<CDesktop> root = std::move(m_rootDesktop)) {
+        root->Destroy();
     }
 }
 

@@ -73,7 +73,7 @@ public:
 
     // Creates the root desktop over the screen and sets the defaults; true.
     bool OnCreate(IControlsApplication* application);
-    // Destroys the root desktop's tree when it is alive.
+    // Destroys the root desktop's tree and lets go of the root.
     void DestroyRootDesktop();
 
     // Once per frame: the input snapshot, the queued key and mouse messages, the set-cursor pass.

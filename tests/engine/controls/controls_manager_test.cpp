@@ -295,6 +295,12 @@ TEST(ControlsManagerLifetime, OnCreateMakesTheRootOverTheScreenAndTheDestructorD
         dialog = new CLoggingControl(log, "dialog");
         dialog->Create(&manager, root, 0, 0, 10, 10, "", StyleVisible, 0);
         log.clear();
+        // As the application's shutdown does, before the manager goes; the destructor finds nothing left.
+        manager.DestroyRootDesktop();
+        EXPECT_EQ(manager.GetRootDesktop(), nullptr);
+        manager.Update(1.0f, 0.1f);
+        manager.PollInput();
+        manager.Render();
     }
     EXPECT_EQ(log, (std::vector<std::string>{"dialog 13", "dialog.OnDestroy()"}));
     EXPECT_EQ(dialog->GetStyle(), 0u);
