@@ -130,20 +130,62 @@ public:
     bool OnPaste() override { return Answer(37, "OnPaste()", false); }
     bool OnCut() override { return Answer(37, "OnCut()", false); }
     bool OnSelectAll() override { return Answer(37, "OnSelectAll()", false); }
-    bool OnLButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(22, "OnLButtonDown", x, y, f, h); }
-    bool OnLButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(23, "OnLButtonUp", x, y, f, h); }
-    bool OnRButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(24, "OnRButtonDown", x, y, f, h); }
-    bool OnRButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(25, "OnRButtonUp", x, y, f, h); }
-    bool OnMButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(26, "OnMButtonDown", x, y, f, h); }
-    bool OnMButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(27, "OnMButtonUp", x, y, f, h); }
-    bool OnNcLButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(28, "OnNcLButtonDown", x, y, f, h); }
-    bool OnNcLButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(29, "OnNcLButtonUp", x, y, f, h); }
-    bool OnNcRButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(30, "OnNcRButtonDown", x, y, f, h); }
-    bool OnNcRButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(31, "OnNcRButtonUp", x, y, f, h); }
-    bool OnNcMButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(32, "OnNcMButtonDown", x, y, f, h); }
-    bool OnNcMButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(33, "OnNcMButtonUp", x, y, f, h); }
-    bool OnMouseMove(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(18, "OnMouseMove", x, y, f, h); }
-    bool OnNcMouseMove(int32_t x, int32_t y, int32_t f, int32_t h) override { return Mouse(19, "OnNcMouseMove", x, y, f, h); }
+    bool OnLButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(22, "OnLButtonDown", x, y, f, h, [&] { return CBaseControl::OnLButtonDown(x, y, f, h); });
+    }
+    bool OnLButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(23, "OnLButtonUp", x, y, f, h, [&] { return CBaseControl::OnLButtonUp(x, y, f, h); });
+    }
+    bool OnRButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(24, "OnRButtonDown", x, y, f, h, [&] { return CBaseControl::OnRButtonDown(x, y, f, h); });
+    }
+    bool OnRButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(25, "OnRButtonUp", x, y, f, h, [&] { return CBaseControl::OnRButtonUp(x, y, f, h); });
+    }
+    bool OnMButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(26, "OnMButtonDown", x, y, f, h, [&] { return CBaseControl::OnMButtonDown(x, y, f, h); });
+    }
+    bool OnMButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(27, "OnMButtonUp", x, y, f, h, [&] { return CBaseControl::OnMButtonUp(x, y, f, h); });
+    }
+    bool OnNcLButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(28, "OnNcLButtonDown", x, y, f, h, [&] { return CBaseControl::OnNcLButtonDown(x, y, f, h); });
+    }
+    bool OnNcLButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(29, "OnNcLButtonUp", x, y, f, h, [&] { return CBaseControl::OnNcLButtonUp(x, y, f, h); });
+    }
+    bool OnNcRButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(30, "OnNcRButtonDown", x, y, f, h, [&] { return CBaseControl::OnNcRButtonDown(x, y, f, h); });
+    }
+    bool OnNcRButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(31, "OnNcRButtonUp", x, y, f, h, [&] { return CBaseControl::OnNcRButtonUp(x, y, f, h); });
+    }
+    bool OnNcMButtonDown(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(32, "OnNcMButtonDown", x, y, f, h, [&] { return CBaseControl::OnNcMButtonDown(x, y, f, h); });
+    }
+    bool OnNcMButtonUp(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(33, "OnNcMButtonUp", x, y, f, h, [&] { return CBaseControl::OnNcMButtonUp(x, y, f, h); });
+    }
+    bool OnMouseMove(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(18, "OnMouseMove", x, y, f, h, [&] { return CBaseControl::OnMouseMove(x, y, f, h); });
+    }
+    bool OnNcMouseMove(int32_t x, int32_t y, int32_t f, int32_t h) override
+    {
+        return Mouse(19, "OnNcMouseMove", x, y, f, h, [&] { return CBaseControl::OnNcMouseMove(x, y, f, h); });
+    }
 
     void Draw(Ostrel::Controls::CDrawContext& context) override
     {
@@ -171,22 +213,15 @@ private:
         m_log.push_back(m_name + "." + call);
         return handles.count(type) != 0 || base;
     }
-    bool Mouse(int32_t type, const char* handler, int32_t x, int32_t y, int32_t flags, int32_t hit)
+    // Logs the call, then runs the base handler (which fires the control's event).
+    bool Mouse(int32_t type, const char* handler, int32_t x, int32_t y, int32_t flags, int32_t hit,
+               const std::function<bool()>& base)
     {
         const std::string call = std::string(handler) + "(" + std::to_string(x) + "," + std::to_string(y) + "," +
                                  std::to_string(flags) + "," + std::to_string(hit) + ")";
-        bool base = false;
-        switch (type) {
-        case 18:
-            base = CBaseControl::OnMouseMove(x, y, flags, hit);
-            break;
-        case 19:
-            base = CBaseControl::OnNcMouseMove(x, y, flags, hit);
-            break;
-        default:
-            break;
-        }
-        return Answer(type, call, base);
+        m_log.push_back(m_name + "." + call);
+        const bool handled = base();
+        return handles.count(type) != 0 || handled;
     }
 
     std::vector<std::string>& m_log;

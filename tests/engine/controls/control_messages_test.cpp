@@ -179,6 +179,36 @@ TEST_F(ControlMessagesTest, EventsKeepOneHandlerPerPairAndCallEveryHandler)
     EXPECT_EQ(mover.calls, (std::vector<std::string>{"first"}));
 }
 
+class CCloser {
+public:
+    bool Close(const ref_ptr<CBaseControl>& sender)
+    {
+        sender->GetParent()->Destroy();
+        return true;
+    }
+};
+
+TEST_F(ControlMessagesTest, AnEventHandlerMayDestroyTheDialogOfItsControl)
+{
+    ref_ptr<CLoggingControl> dialog = Make("dialog", {100, 100, 300, 200});
+    ref_ptr<CLoggingControl> button = Make("button", {10, 10, 60, 30}, StyleChild, dialog.get());
+    CCloser closer;
+    button->m_OnLButtonDown.Subscribe(&closer, &CCloser::Close);
+    const Ostrel::weak_ref_ptr<CBaseControl> watcher(button.get());
+    // Only the tree holds them now.
+    dialog.reset();
+    button.reset();
+    input.MoveTo(120, 120);
+    Frame();
+    input.SetButton(0, true);
+    log.clear();
+    Frame();
+    EXPECT_NE(std::find(log.begin(), log.end(), "button 13"), log.end());
+    EXPECT_EQ(Root()->GetChildCount(), 0);
+    EXPECT_EQ(manager.GetHover(), nullptr);
+    EXPECT_EQ(watcher.get(), nullptr) << "the button is gone once its press was delivered";
+}
+
 TEST_F(ControlMessagesTest, CaptionDragMovesTheControlWithThePointerThroughTheTrackingMessage)
 {
     ref_ptr<CLoggingControl> window = Make("window", {100, 100, 300, 200}, StyleCaption);
