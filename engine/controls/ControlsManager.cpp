@@ -92,12 +92,20 @@ void CControlsManager::SetCapture(CBaseControl* control, bool cancel)
     if (m_capture.get() == control) {
         return;
     }
-    if (CBaseControl* old = m_capture.get()) {
+    // The old holder keeps the capture while it hears of the change, so it swallows that message
+    // like any other. A handler that changes the capture meanwhile does not tell it again.
+    const ref_ptr<CBaseControl> old = m_capture.get();
+    if (old != nullptr && old.get() != m_releasingHolder) {
+        CBaseControl* const outerHolder = m_releasingHolder;
+        m_releasingHolder = old.get();
         CControlMessage message;
         message.type = cancel ? MsgCaptureCancelled : MsgCaptureReleased;
         message.control = control;
-        m_capture = nullptr;
         SendControlMessage(old, message);
+        m_releasingHolder = outerHolder;
+        if (m_capture.get() == control) {
+            return;
+        }
     }
     if (CBaseControl::IsAlive(control)) {
         m_capture = control;

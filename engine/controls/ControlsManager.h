@@ -163,6 +163,8 @@ private:
     void DeliverQueue();
 
     weak_ref_ptr<CBaseControl> m_capture;
+    // The holder that SetCapture is telling of its loss.
+    CBaseControl* m_releasingHolder = nullptr;
     weak_ref_ptr<CBaseControl> m_focus;
     weak_ref_ptr<CBaseControl> m_hover;
     weak_ref_ptr<CBaseControl> m_activeWindow;

@@ -149,13 +149,11 @@ TEST_F(ControlTreeTest, DestroyIsPreOrderLetsGoOfTheSlotsAndHandsTheFocusToTheFo
     log.clear();
 
     panel->Destroy();
-    // The hover message is swallowed by the capture holder; the capture message, sent once the slot
-    // is empty, climbs.
+    // The capture holder swallows the hover and capture messages it leaves unhandled.
     const std::vector<std::string> expected = {
         "panel 13",  "panel.OnDestroy()",  "field 13",  "field.OnDestroy()",     "field 41",
         "button 13", "button.OnDestroy()", "button 21", "button.OnMouseLeave()", "button 38",
-        "button.OnCaptureReleased()", "panel 38", "panel.OnCaptureReleased()", "dialog 38",
-        "dialog.OnCaptureReleased()", "dialog 42"};
+        "button.OnCaptureReleased()", "dialog 42"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(manager.GetFocus(), dialog.get());
     EXPECT_EQ(manager.GetKeyboardTarget(), dialog.get());

@@ -115,6 +115,19 @@ TEST_F(ControlsManagerTest, TheCaptureHolderGetsEveryButtonMessageAsAClientMessa
     log.clear();
     manager.SetCapture(nullptr, true);
     EXPECT_EQ(log, (std::vector<std::string>{"b 40", "b.OnCaptureCancelled()"}));
+
+    // A holder that lets go again while it hears of the release does not start the release over.
+    manager.SetCaptureControl(a.get());
+    a->onMessage = [this](CLoggingControl&, CControlMessage& message) {
+        if (message.type == MsgCaptureReleased) {
+            manager.ReleaseCapture();
+            manager.SetCaptureControl(b.get());
+        }
+    };
+    log.clear();
+    manager.SetCaptureControl(b.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"a 38", "b 39", "b.OnCaptureSet(b)", "a.OnCaptureReleased()"}));
+    EXPECT_EQ(manager.GetCapture(), b.get());
 }
 
 TEST_F(ControlsManagerTest, APressOutsideTheActiveWindowGoesToItAsANonClientPress)
