@@ -7,7 +7,7 @@ OSTREL_PACKAGES=(
     libexpat1-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev libmuparser-dev
     libgtest-dev libgmock-dev libbenchmark-dev unicode-data
 )
-OSTREL_OPTIONAL_PACKAGES=(ccache libsndfile1-dev libsdl2-mixer-dev libpixman-1-dev)
+OSTREL_OPTIONAL_PACKAGES=(ccache libsndfile1-dev libsdl2-mixer-dev libpixman-1-dev libimgui-dev)
 
 ostrel_missing_packages() {
     local package

@@ -4,18 +4,26 @@
 // its subsystem's start-up step; an application without it runs on without it.
 namespace Ostrel {
 
+namespace Controls {
+class CControlsManager;
+}
+
 // The GUI controls manager.
 class IFrameControls {
 public:
     virtual ~IFrameControls() = default;
 
-    // Copies the keyboard and mouse states and turns key and button edges into control messages.
+    // Copies the keyboard and mouse states and the queued key events, and turns key and button
+    // edges into control messages; they are delivered by the next Update.
     virtual void PollInput() = 0;
-    virtual void DispatchQueuedMessages() = 0;
-    // Advances the controls' timers and animations (seconds).
+    // Advances the controls' timers and animations (seconds) and delivers the queued messages.
     virtual void Update(float time, float step) = 0;
+    // The mouse left the window: a live capture holder loses the capture, cancelled.
+    virtual void CancelCapture() = 0;
     // Destroys the root desktop when it is alive; the manager is deleted next.
     virtual void DestroyRootDesktop() = 0;
+    // For the screens, which draw the tree.
+    virtual Controls::CControlsManager* GetManager() = 0;
 };
 
 // The controls builder; deleting it releases what it holds.

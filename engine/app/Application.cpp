@@ -212,6 +212,13 @@ void CApplication::SetSystemCursorShown(bool shown)
     m_systemCursorShown = state;
 }
 
+void CApplication::OnMouseLeave()
+{
+    if (m_controls != nullptr) {
+        m_controls->CancelCapture();
+    }
+}
+
 void CApplication::Shutdown(bool callGameRelease)
 {
     CLogSection section("Destroying Standard Application", 1);

@@ -93,7 +93,8 @@ public:
     virtual void OnActivate(bool active);
     virtual void Pause(bool entering);
     virtual void OnMouseEnter() {}
-    virtual void OnMouseLeave() {}
+    // A live mouse-capture holder of the controls loses the capture, cancelled.
+    virtual void OnMouseLeave();
     virtual void RequestToggleFullscreen() {}
 
     // The window's input: engine key codes (-1 for a key without one), characters, wheel deltas

@@ -3,6 +3,7 @@
 #include "engine/app/AppLogSection_local.h"
 #include "engine/app/Application.h"
 #include "engine/app/ApplicationWindowBridge.h"
+#include "engine/app/ControlsService.h"
 #include "engine/app/DirectXLoader.h"
 #include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/app/InputCallbackDrivers.h"
@@ -112,12 +113,19 @@ uint32_t CApplication::OnCreate(uint32_t services)
                 created |= SERVICE_SOUND;
             }
         }
+        if ((services & SERVICE_CONTROLS) != 0) {
+            CAppLogSection section("Initializing Controls", 2);
+            auto controls = std::make_unique<CControlsService>(*this);
+            if (controls->Init()) {
+                m_controls = std::move(controls);
+                created |= SERVICE_CONTROLS;
+            }
+        }
         static constexpr struct {
             uint32_t bit;
             const char* section;
         } kWaitingServices[] = {
             {SERVICE_NETWORK, "Initializing Internet"},
-            {SERVICE_CONTROLS, "Initializing Controls"},
             {SERVICE_CONTROLS_BUILDER, "Initializing Controls Builder"},
         };
         for (const auto& service : kWaitingServices) {

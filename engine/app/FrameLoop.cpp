@@ -110,7 +110,6 @@ void CStdApplication::PollAllInput()
     PollInput();
     if (IFrameControls* controls = GetControls()) {
         controls->PollInput();
-        controls->DispatchQueuedMessages();
     }
 }
 

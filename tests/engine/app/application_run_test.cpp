@@ -10,6 +10,7 @@
 #include "app_test_support.h"
 #include "engine/app/EntryPoint.h"
 #include "engine/app/StdApplication.h"
+#include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "platform/MessageBox.h"
@@ -175,6 +176,9 @@ public:
     void OnGameInit() override
     {
         Ostrel::LogError("game init %dx%d folder mode %d", GetWindowWidth(), GetWindowHeight(), IsPackFile() ? 0 : 1);
+        if (const Ostrel::Controls::CDesktop* root = ControlsRoot()) {
+            Ostrel::LogError("controls root %dx%d", root->GetWindowRect().Width(), root->GetWindowRect().Height());
+        }
         if (m_failGameStart) {
             throw Ostrel::CException("");
         }
@@ -183,12 +187,22 @@ public:
     void Update(double /*time*/, double /*step*/) override
     {
         if (++m_updates == 3) {
+            const Ostrel::Controls::CDesktop* root = ControlsRoot();
+            if (root != nullptr && root->GetVisibleTime() > 0.0f) {
+                Ostrel::LogError("controls updated");
+            }
             Ostrel::LogError("three updates");
             Ostrel::Platform::PostQuitEvent();
         }
     }
 
 private:
+    const Ostrel::Controls::CDesktop* ControlsRoot() const
+    {
+        Ostrel::Controls::CControlsManager* manager = GetControls() != nullptr ? GetControls()->GetManager() : nullptr;
+        return manager != nullptr ? manager->GetRootDesktop() : nullptr;
+    }
+
     bool m_failGameStart;
     int m_updates = 0;
 };
@@ -233,8 +247,10 @@ TEST_P(StandardRunTest, RunsThroughTheStagesInAWindow)
     const std::filesystem::path userFolder = m_folder / runCase.userFolder;
     const std::string log = ReadText(userFolder / kLogFile);
     EXPECT_NE(log.find("game init 640x480 folder mode 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("controls root 640x480"), std::string::npos) << log;
     EXPECT_NE(log.find(runCase.logLine), std::string::npos) << log;
     if (runCase.exitCode == 0) {
+        EXPECT_NE(log.find("controls updated"), std::string::npos) << log;
         EXPECT_TRUE(std::filesystem::exists(userFolder / "test_engine_app.cfg"));
         EXPECT_TRUE(std::filesystem::exists(userFolder / "test_engine_app.cfg.bak"));
         EXPECT_FALSE(std::filesystem::exists(m_folder / kBoxFile));

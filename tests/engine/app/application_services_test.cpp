@@ -7,7 +7,9 @@
 
 #include "app_test_support.h"
 #include "engine/app/StdApplication.h"
+#include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
 
 namespace {
 
@@ -51,6 +53,45 @@ TEST_F(ApplicationServicesTest, RequestOfTheGameIsMadeWhole)
     const std::string text = log.Text();
     EXPECT_NE(text.find("[Initializing Keyboard]"), std::string::npos);
     EXPECT_NE(text.find("[Initializing Sound]"), std::string::npos);
+}
+
+TEST_F(ApplicationServicesTest, ControlsTakeTheWindowsKeysAndLoseTheCaptureWhenTheMouseLeaves)
+{
+    using namespace Ostrel::Controls;
+    CServicesApplication application;
+    ASSERT_EQ(application.OnCreate(0x1 | 0x2 | 0x20 | 0x200 | 0x400), 0x1u | 0x2 | 0x20 | 0x200 | 0x400);
+    ASSERT_NE(application.GetControls(), nullptr);
+    CControlsManager* manager = application.GetControls()->GetManager();
+    ASSERT_NE(manager->GetRootDesktop(), nullptr);
+    std::vector<std::string> log;
+    Ostrel::ref_ptr<ControlsTest::CLoggingControl> field(new ControlsTest::CLoggingControl(log, "field"));
+    field->Create(manager, manager->GetRootDesktop(), 100, 100, 10, 10, "", StyleVisible, 0);
+    field->handles = {MsgKeyDown, MsgChar, MsgCaptureCancelled};
+    ASSERT_TRUE(manager->SetFocus(field.get()));
+
+    // The frame's order: the application's poll, the controls' poll, then the step's update.
+    const auto frame = [&application](float time) {
+        application.PollInput();
+        application.GetControls()->PollInput();
+        application.GetControls()->Update(time, 0.1f);
+    };
+    frame(0.1f);
+    log.clear();
+    application.OnKeyDown(0x1E);
+    application.OnChar(u'a');
+    frame(0.2f);
+    EXPECT_EQ(log, (std::vector<std::string>{"field 35", "field.OnKeyDown(30,0)", "field 37", "field.OnChar(97,0)"}));
+    EXPECT_TRUE(application.GetInput().GetKeyQueue().empty());
+
+    manager->SetCaptureControl(field.get());
+    log.clear();
+    application.OnMouseLeave();
+    EXPECT_EQ(log, (std::vector<std::string>{"field 40", "field.OnCaptureCancelled()"}));
+    EXPECT_EQ(manager->GetCapture(), nullptr);
+
+    application.Shutdown(false);
+    EXPECT_EQ(application.GetControls(), nullptr);
+    EXPECT_EQ(field->GetStyle(), 0u);
 }
 
 TEST_F(ApplicationServicesTest, OtherServiceBits)

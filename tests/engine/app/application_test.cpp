@@ -164,9 +164,10 @@ public:
     ~CRecordingControls() override { m_calls.push_back("controls deleted"); }
 
     void PollInput() override {}
-    void DispatchQueuedMessages() override {}
     void Update(float /*time*/, float /*step*/) override {}
+    void CancelCapture() override {}
     void DestroyRootDesktop() override { m_calls.push_back("root desktop destroyed"); }
+    Ostrel::Controls::CControlsManager* GetManager() override { return nullptr; }
 
 private:
     std::vector<std::string>& m_calls;

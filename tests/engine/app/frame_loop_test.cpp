@@ -23,6 +23,21 @@ std::string Seconds(double value)
     return text;
 }
 
+// The controls manager's steps, in the shared call list.
+class CRecordingControls final : public Ostrel::IFrameControls {
+public:
+    explicit CRecordingControls(std::vector<std::string>& calls) : m_calls(calls) {}
+
+    void PollInput() override { m_calls.push_back("controls-poll"); }
+    void Update(float /*time*/, float step) override { m_calls.push_back("controls-update " + Seconds(step)); }
+    void CancelCapture() override { m_calls.push_back("controls-cancel-capture"); }
+    void DestroyRootDesktop() override {}
+    Ostrel::Controls::CControlsManager* GetManager() override { return nullptr; }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
 // Writes every hook the frame calls into the shared call list.
 class CRecordingApplication final : public Ostrel::CStdApplication {
 public:
@@ -33,6 +48,7 @@ public:
     }
 
     CRecordingRenderer& Renderer() { return static_cast<CRecordingRenderer&>(*GetRenderer()); }
+    void InstallControls() { SetControls(std::make_unique<CRecordingControls>(calls)); }
 
     // Running and active, as after start-up and the first activation.
     void StartRunning()
@@ -174,6 +190,26 @@ TEST_F(FrameLoopTest, InputIsPolledBetweenStepsNotAfterTheLast)
         "update 0.200 0.050 last", "step-end",
         "begin-frame", "2d-states", "render", "after-draw", "end-frame"};
     EXPECT_EQ(m_app.calls, expected);
+}
+
+TEST_F(FrameLoopTest, ControlsPollAfterTheApplicationAndUpdateBeforeEveryStep)
+{
+    m_app.InstallControls();
+    m_app.SetUpdateRate(10);
+    m_app.StartRunning();
+    m_clock.Advance(250);
+    m_app.Tick();
+    const std::vector<std::string> expected = {
+        "poll", "controls-poll", "begin-tick 0.250",
+        "controls-update 0.100", "update 0.000 0.100", "poll", "controls-poll", "step-end",
+        "controls-update 0.100", "update 0.100 0.100", "poll", "controls-poll", "step-end",
+        "controls-update 0.050", "update 0.200 0.050 last", "step-end",
+        "begin-frame", "2d-states", "render", "after-draw", "end-frame"};
+    EXPECT_EQ(m_app.calls, expected);
+
+    m_app.calls.clear();
+    m_app.OnMouseLeave();
+    EXPECT_EQ(m_app.calls, (std::vector<std::string>{"controls-cancel-capture"}));
 }
 
 TEST_F(FrameLoopTest, ClockRunningBackwardsCostsOneFrameAndResynchronises)
@@ -370,6 +406,22 @@ private:
     int m_count;
     CFakeClock* m_clock;
 };
+
+TEST_F(FrameLoopTest, LoadingLoopUpdatesTheControlsOnlyWhenAsked)
+{
+    m_app.InstallControls();
+    m_app.gameLoaders.push_back(Ostrel::ref_ptr<Ostrel::IDelayedLoader>(
+        new CRecordingLoader(m_app.calls, "game", 1, &m_clock)));
+    m_app.RunDelayedLoading(false);
+    EXPECT_EQ(m_app.Count("controls-update 0.000") + m_app.Count("controls-update 0.250"), 0);
+    m_app.calls.clear();
+    m_app.RunDelayedLoading(true);
+    int updates = 0;
+    for (const std::string& call : m_app.calls) {
+        updates += call.rfind("controls-update", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(updates, 2);
+}
 
 TEST_F(FrameLoopTest, LoadingLoopDrawsOneFrameMoreThanItems)
 {

@@ -1,0 +1,60 @@
+#include "engine/controls/DrawContext.h"
+
+#include "engine/graphics/GraphicsTypes.h"
+
+namespace Ostrel::Controls {
+
+CDrawContext::CDrawContext(Graphics::CGraphics& graphics)
+    : m_graphics(graphics), m_solidSprite(graphics), m_spriteBatch(graphics, false), m_textTool(m_spriteBatch),
+      m_primitiveBatch(graphics)
+{
+}
+
+CDrawContext::~CDrawContext() = default;
+
+void CDrawContext::Flush()
+{
+    if (m_graphics.GetQueuedSpriteCount() > 0) {
+        m_spriteBatch.Flush(false);
+    }
+}
+
+void CDrawContext::ApplyToDrawers()
+{
+    Flush();
+    m_spriteBatch.SetOffset(static_cast<float>(originX), static_cast<float>(originY));
+    m_spriteBatch.SetClip(clipEnabled);
+    m_spriteBatch.SetClipRect(static_cast<float>(clip.left), static_cast<float>(clip.top),
+                              static_cast<float>(clip.Width()), static_cast<float>(clip.Height()));
+}
+
+void CDrawContext::SetBlending(bool on)
+{
+    m_graphics.RequestSwitch(Graphics::SwitchAlphaBlend, on);
+    // With a device the state goes out at once, so that it holds for drawing that does not go
+    // through the sprite queue; without one it waits in the request for the device.
+    if (m_graphics.IsGraphicsCreated()) {
+        m_graphics.ApplyRenderStates(true);
+    }
+}
+
+void CDrawContext::EnableBlending()
+{
+    SetBlending(true);
+}
+
+void CDrawContext::DisableBlending()
+{
+    SetBlending(false);
+}
+
+void CDrawContext::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour)
+{
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // A sprite without texture is one unit square: its scale is the quad's size.
+    m_spriteBatch.AddSprite(&m_solidSprite, x, y, width, height, CColor(colour));
+}
+
+} // namespace Ostrel::Controls
