@@ -1,4 +1,4 @@
-#include "engine/sprite/AnimBitmap.h"
+#include "engine/sdk/anim/AnimBitmap.h"
 
 #include <vector>
 
@@ -6,8 +6,8 @@
 #include "engine/image/BitmapIO.h"
 #include "engine/image/ConvertPixels.h"
 #include "engine/image/PixelFormat.h"
-#include "engine/sprite/SprDocument.h"
-#include "engine/sprite/SprPacked_local.h"
+#include "engine/sdk/anim/SprDocument.h"
+#include "engine/sdk/anim/SprPacked.h"
 
 namespace AnimSDK {
 

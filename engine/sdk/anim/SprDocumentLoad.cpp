@@ -1,8 +1,8 @@
 #include <cstdint>
 
 #include "engine/foundation/Exception.h"
-#include "engine/place/ChunkReading.h"
-#include "engine/sprite/SprDocument.h"
+#include "engine/sdk/place/ChunkReading.h"
+#include "engine/sdk/anim/SprDocument.h"
 
 namespace AnimSDK {
 

@@ -10,10 +10,10 @@
 #include "engine/foundation/File.h"
 #include "engine/foundation/RefCounted.h"
 #include "engine/foundation/String.h"
-#include "engine/sprite/AnimBitmap.h"
-#include "engine/sprite/AnimMask.h"
-#include "engine/sprite/AnimSprite.h"
-#include "engine/sprite/SprProfile.h"
+#include "engine/sdk/anim/AnimBitmap.h"
+#include "engine/sdk/anim/AnimMask.h"
+#include "engine/sdk/anim/AnimSprite.h"
+#include "engine/sdk/anim/SprProfile.h"
 
 // The document of a `.spr` sprite file (magic "anim"): the packed images it cuts its sprites from,
 // their packing profiles, the sprites with their frames and pieces, and the masks.

@@ -1,11 +1,11 @@
 // The `.spr` reader and the document objects it builds.
-#include "SprTestSupport.h"
+#include "SprDocumentSupport.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/sprite/SprDocument.h"
-#include "engine/sprite/SprPath.h"
+#include "engine/sdk/anim/SprDocument.h"
+#include "engine/sdk/anim/SprPath.h"
 
 using namespace SprTest;
 using AnimSDK::CAnimBitmap;

@@ -1,4 +1,4 @@
-#include "engine/sprite/SprDocument.h"
+#include "engine/sdk/anim/SprDocument.h"
 
 #include <algorithm>
 

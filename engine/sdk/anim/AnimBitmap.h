@@ -5,7 +5,7 @@
 
 #include "engine/foundation/File.h"
 #include "engine/foundation/RefCounted.h"
-#include "engine/sprite/SprProfile.h"
+#include "engine/sdk/anim/SprProfile.h"
 
 namespace AnimSDK {
 

@@ -1,4 +1,4 @@
-#include "engine/sprite/SprPath.h"
+#include "engine/sdk/anim/SprPath.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "engine/place/Spline.h"
+#include "engine/sdk/place/Spline.h"
 
-#include "engine/place/ChunkReading.h"
-#include "engine/place/PlaceException.h"
+#include "engine/sdk/place/ChunkReading.h"
+#include "engine/sdk/place/PlaceException.h"
 
 namespace PlaceSDK {
 

@@ -1,7 +1,7 @@
-#include "engine/sprite/AnimMask.h"
+#include "engine/sdk/anim/AnimMask.h"
 
 #include "engine/foundation/Exception.h"
-#include "engine/place/ChunkReading.h"
+#include "engine/sdk/place/ChunkReading.h"
 
 namespace AnimSDK {
 

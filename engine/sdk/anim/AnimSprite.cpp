@@ -1,9 +1,9 @@
-#include "engine/sprite/AnimSprite.h"
+#include "engine/sdk/anim/AnimSprite.h"
 
 #include <algorithm>
 
-#include "engine/sprite/AnimBitmap.h"
-#include "engine/sprite/SprDocument.h"
+#include "engine/sdk/anim/AnimBitmap.h"
+#include "engine/sdk/anim/SprDocument.h"
 
 namespace AnimSDK {
 
