@@ -43,7 +43,7 @@ void CSpline::Serialize(CArchive& archive)
     if (archive.IsWriting()) {
         Write(archive);
     } else {
-        Read(archive);
+        ReadWithin(archive, archive.GetStream().GetSize());
     }
 }
 
@@ -71,7 +71,7 @@ void CSpline::Write(CArchive& archive) const
     archive.EndChunk();
 }
 
-void CSpline::Read(CArchive& archive)
+void CSpline::ReadWithin(CArchive& archive, int64_t limit)
 {
     using namespace Ostrel::ChunkReading;
     Ostrel::CFileChunk chunk;
@@ -79,13 +79,23 @@ void CSpline::Read(CArchive& archive)
     if (chunk.GetId() != CHUNK_ID) {
         throw CPlaceException();
     }
+    const int64_t end = chunk.GetEnd();
+    if (chunk.GetSize() < 0 || end > limit) {
+        throw CPlaceException(Ostrel::FormatString("Spline: chunk of %d bytes runs past its record", chunk.GetSize()));
+    }
     const bool withZ = chunk.GetVersion() > CHUNK_VERSION_2D;
     const uint32_t count = ReadUInt32(archive);
     const bool closed = ReadInt32(archive) != 0;
     Ostrel::CFileChunk reserved;
     ReadHeader(archive, reserved);
+    if (reserved.GetEnd() > end) {
+        throw CPlaceException("Spline: reserved chunk runs past the spline");
+    }
     SkipChunk(archive, reserved);
-    RequireBytes(archive, int64_t{count} * (withZ ? POINT_BYTES : POINT_BYTES_2D));
+    const int64_t left = end - archive.GetStream().Tell();
+    if (int64_t{count} * (withZ ? POINT_BYTES : POINT_BYTES_2D) > left) {
+        throw CPlaceException(Ostrel::FormatString("Spline: %u points do not fit in its chunk", count));
+    }
     for (uint32_t i = 0; i < count; ++i) {
         CSplinePoint point;
         point.inTangent = ReadVector(archive, withZ);
@@ -98,6 +108,21 @@ void CSpline::Read(CArchive& archive)
         m_points.push_back(point);
     }
     UpdateHandles();
+}
+
+void CSpline::Transform(const float matrix[12]) noexcept
+{
+    const auto map = [matrix](CVector3& v) {
+        const CVector3 p = v;
+        v.x = matrix[0] * p.x + matrix[1] * p.y + matrix[2] * p.z + matrix[3];
+        v.y = matrix[4] * p.x + matrix[5] * p.y + matrix[6] * p.z + matrix[7];
+        v.z = matrix[8] * p.x + matrix[9] * p.y + matrix[10] * p.z + matrix[11];
+    };
+    for (CSplinePoint& point : m_points) {
+        map(point.position);
+        map(point.inTangent);
+        map(point.outTangent);
+    }
 }
 
 void CSpline::UpdateSegmentHandles(int index)

@@ -46,6 +46,12 @@ public:
     // Writes the spline chunk, or reads one and appends its points. A wrong chunk id throws
     // CPlaceException; a short or damaged stream the archive's CException.
     void Serialize(Ostrel::CArchive& archive);
+    // Reads a spline chunk that must end by the stream position `limit` (the end of the record
+    // that holds it); its point count must fit in the chunk. Either fault throws CPlaceException.
+    void ReadWithin(Ostrel::CArchive& archive, int64_t limit);
+
+    // Maps every position and both tangents by a 3 x 4 matrix stored row by row.
+    void Transform(const float matrix[12]) noexcept;
 
     int GetPointCount() const noexcept { return static_cast<int>(m_points.size()); }
     // The index must be below the point count.
@@ -66,7 +72,6 @@ public:
 
 private:
     void Write(Ostrel::CArchive& archive) const;
-    void Read(Ostrel::CArchive& archive);
 
     Ostrel::CString m_name;
     bool m_closed = false;

@@ -203,3 +203,32 @@ TEST(SplineChunk, DamagedChunksThrowTheShortRead)
     std::memcpy(hugeReserved.data() + 12 + 8 + 8, &reservedSize, sizeof(reservedSize));
     EXPECT_THROW(ReadInto(spline, hugeReserved), Ostrel::CException);
 }
+
+TEST(SplineChunk, TransformMapsPositionsAndBothTangents)
+{
+    CSpline spline;
+    ReadInto(spline, MakeChunk(CSpline::CHUNK_VERSION, false, {At(1, 2, 0, 0), At(3, 4, 0, 0)}));
+    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    spline.Transform(identity);
+    EXPECT_EQ(spline.GetPoint(1).position.x, 3.0f);
+    EXPECT_EQ(spline.GetPoint(1).inTangent.y, 3.0f);
+    const float shift[12] = {1, 0, 0, 5, 0, 2, 0, 0, 0, 0, 1, 1};
+    spline.Transform(shift);
+    const CSplinePoint& point = spline.GetPoint(0);
+    EXPECT_EQ(point.position.x, 6.0f);
+    EXPECT_EQ(point.position.y, 4.0f);
+    EXPECT_EQ(point.position.z, 1.0f);
+    EXPECT_EQ(point.inTangent.x, 5.0f);
+    EXPECT_EQ(point.outTangent.x, 7.0f);
+    EXPECT_EQ(point.outTangent.y, 6.0f);
+    EXPECT_EQ(point.inTangentKind, 0);
+}
+
+TEST(SplineChunk, ChunkMustEndWithinItsRecord)
+{
+    const CBytes chunk = MakeChunk(CSpline::CHUNK_VERSION, true, {At(1, 2, 0, 0)});
+    CMemoryFile file(chunk.data(), static_cast<int>(chunk.size()));
+    CArchive archive(file, false);
+    CSpline spline;
+    EXPECT_THROW(spline.ReadWithin(archive, static_cast<int64_t>(chunk.size()) - 1), CPlaceException);
+}
