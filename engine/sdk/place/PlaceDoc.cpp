@@ -177,10 +177,10 @@ void CPlaceLayer::AddObject(CPlaceObject* object)
         factory->RemoveObjectFromLayer(object);
         object->SetLayer(nullptr);
     }
-    if (std::find(m_objects.begin(), m_objects.end(), object) == m_objects.end()) {
-        object->SetLayer(this);
-        m_objects.push_back(object);
-    }
+    // An object is in a layer's list exactly while its layer is that layer, and it has just left
+    // every other one: no search of the list is needed to keep it listed once.
+    object->SetLayer(this);
+    m_objects.push_back(object);
 }
 
 void CPlaceLayer::RemoveObject(CPlaceObject* object)
