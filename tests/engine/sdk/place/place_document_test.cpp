@@ -564,3 +564,34 @@ TEST(PlaceDocument, ParticleLoopRestartsAfterTheEffect)
     particles.CheckRestart(time, true);
     EXPECT_EQ(time, 9.0f);
 }
+
+TEST(PlaceDocument, GroupsAnnounceEachNewChildOnce)
+{
+    struct CCountingFactory : CPlaceFileFactory {
+        void OnObjectAddedToGroup(CPlaceGroupObject* /*group*/, CPlaceObject* /*object*/, int index) override
+        {
+            indexes.push_back(index);
+        }
+        std::vector<int> indexes;
+    } factory;
+    PlaceTool::CStandInSpriteLibrary sprites;
+    CPlaceDoc doc(&factory, &sprites, nullptr);
+    auto* group = static_cast<CPlaceGroupObject*>(factory.CreateGroupObject(&doc));
+    CPlaceObject* first = factory.CreatePointObject(&doc);
+    CPlaceObject* second = factory.CreateSpriteObject(&doc);
+    group->AddChild(first);
+    group->AddChild(first);
+    group->AddChild(second);
+    EXPECT_EQ(group->GetChildren().size(), 2u);
+    EXPECT_EQ(factory.indexes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(second->GetRect().m_ParentRect, &group->GetRect());
+    EXPECT_TRUE(group->RemoveChild(first));
+    EXPECT_FALSE(group->RemoveChild(first));
+    EXPECT_EQ(first->GetParent(), nullptr);
+    factory.DeleteObject(first);
+    factory.DeleteObject(group);
+
+    // A document without libraries still writes and reads both library chunks.
+    const auto copy = Load(Save(doc));
+    EXPECT_TRUE(copy->doc.GetLayers().empty());
+}
