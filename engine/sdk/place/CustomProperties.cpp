@@ -190,8 +190,11 @@ bool CCustomPropertyValue::Read(CPlaceReader& reader, const CCustomDocProperty& 
     if (headerless) {
         found = definitions.FindById(id);
         // Without a length or a type name nothing after it could be found again.
-        if (found == nullptr || GetPropertyTypeName(found->type) == nullptr) {
+        if (found == nullptr) {
             throw CPlaceException(Ostrel::FormatString("Property value: unknown property id %d", id));
+        }
+        if (GetPropertyTypeName(found->type) == nullptr) {
+            throw CPlaceException(Ostrel::FormatString("Property value: property id %d has an unknown type", id));
         }
     } else {
         const Ostrel::CString name = reader.ReadString("Property value");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "engine/foundation/Exception.h"
 #include "engine/sdk/place/PlaceDoc.h"
@@ -531,26 +530,13 @@ CPlaceCameraObject::CPlaceCameraObject(CPlaceDoc* document) : CPlaceObject(docum
     m_FlipY = true;
 }
 
-void CPlaceCameraObject::SetAspectRatio(int32_t numerator, int32_t denominator) noexcept
-{
-    int64_t top = numerator;
-    int64_t bottom = denominator <= 0 ? 1 : denominator;
-    const int64_t divisor = std::gcd(top < 0 ? -top : top, bottom);
-    if (divisor > 1) {
-        top /= divisor;
-        bottom /= divisor;
-    }
-    m_AspectNumerator = static_cast<int32_t>(top);
-    m_AspectDenominator = static_cast<int32_t>(bottom);
-}
-
 void CPlaceCameraObject::Write(CPlaceWriter& writer)
 {
     CPlaceObject::Write(writer);
     CArchive& archive = writer.GetArchive();
     archive.BeginChunk(CFileChunk(CHUNK_ID, CHUNK_VERSION));
-    writer.WriteInt(m_AspectNumerator);
-    writer.WriteInt(m_AspectDenominator);
+    writer.WriteInt(m_Aspect.width);
+    writer.WriteInt(m_Aspect.height);
     writer.WriteUInt(Bit(!m_CameraFlags[0], 0) | Bit(!m_CameraFlags[1], 1) | Bit(m_CameraFlags[2], 2) |
                      Bit(!m_CameraFlags[3], 3) | Bit(m_CameraFlags[4], 4));
     writer.WriteFloat(m_Distance);
@@ -575,7 +561,7 @@ void CPlaceCameraObject::Read(CPlaceReader& reader, int32_t docVersion)
     reader.Enter(chunk, "Camera");
     const int32_t numerator = reader.ReadInt();
     const int32_t denominator = reader.ReadInt();
-    SetAspectRatio(numerator, denominator);
+    m_Aspect.Set(numerator, denominator);
     const uint32_t flags = reader.ReadUInt();
     m_CameraFlags[0] = !HasBit(flags, 0);
     m_CameraFlags[1] = !HasBit(flags, 1);

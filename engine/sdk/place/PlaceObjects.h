@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/foundation/Archive.h"
+#include "engine/foundation/DisplayMode.h"
 #include "engine/foundation/String.h"
 #include "engine/scene/AnimatableTarget.h"
 #include "engine/sdk/place/CustomProperties.h"
@@ -239,21 +240,14 @@ public:
     // Turns the stored layer ids into layers; an id no layer was read under throws.
     void ResolveReferences() override;
 
-    // Reduced by the greatest common divisor; a denominator of 0 or less becomes 1.
-    void SetAspectRatio(int32_t numerator, int32_t denominator) noexcept;
-    int32_t GetAspectNumerator() const noexcept { return m_AspectNumerator; }
-    int32_t GetAspectDenominator() const noexcept { return m_AspectDenominator; }
-
     std::vector<CPlaceLayer*> m_Layers;
     std::vector<uint32_t> m_PendingLayerIds;
+    // Kept reduced.
+    Ostrel::CAspectRatio m_Aspect{4, 3};
     float m_Distance = 100.0f;
     float m_Scale = 0.024142136f;
     float m_Angle = 0.7853982f;
     bool m_CameraFlags[5] = {true, true, false, true, false};
-
-private:
-    int32_t m_AspectNumerator = 4;
-    int32_t m_AspectDenominator = 3;
 };
 
 // One particle-effect file known to the document's emitter library.

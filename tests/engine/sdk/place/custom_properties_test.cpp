@@ -133,5 +133,5 @@ TEST(CustomProperties, HeaderlessValuesNeedAKnownDefinition)
     layout.values.values.push_back(Value(3, "", "", 1));
     EXPECT_EQ(LoadError(layout), "Property value: unknown property id 3");
     layout.values.values.back().definitionId = 2;
-    EXPECT_EQ(LoadError(layout), "Property value: unknown property id 2");
+    EXPECT_EQ(LoadError(layout), "Property value: property id 2 has an unknown type");
 }

@@ -128,8 +128,8 @@ TEST(PlaceDocument, CurrentLayoutReadsEveryRecord)
 
     auto* camera = As<CPlaceCameraObject>(ObjectAt(doc, 1, 0));
     EXPECT_EQ(view.GetCamera(), camera);
-    EXPECT_EQ(camera->GetAspectNumerator(), 16);
-    EXPECT_EQ(camera->GetAspectDenominator(), 9);
+    EXPECT_EQ(camera->m_Aspect.width, 16);
+    EXPECT_EQ(camera->m_Aspect.height, 9);
     const bool cameraFlags[5] = {false, true, true, true, false};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(camera->m_CameraFlags[i], cameraFlags[i]) << "camera flag " << i;
@@ -225,6 +225,8 @@ TEST(PlaceDocument, VersionBranchesBetweenTheOldestAndTheCurrent)
     layout.layers[0].objects[0].version = 258;
     // Camera 257: distance, scale and angle, and flip Y inverted.
     layout.layers[1].objects[0].cameraVersion = 257;
+    layout.layers[1].objects[0].aspect[0] = 32;
+    layout.layers[1].objects[0].aspect[1] = 0;
     // Particle 258: the ages and flags but not the multiple-emitter count.
     layout.layers[1].objects[1].glintVersion = 258;
     // Masks below 256 are skipped.
@@ -242,6 +244,8 @@ TEST(PlaceDocument, VersionBranchesBetweenTheOldestAndTheCurrent)
     auto* camera = As<CPlaceCameraObject>(ObjectAt(doc, 1, 0));
     EXPECT_EQ(camera->m_Distance, 250.0f);
     EXPECT_FALSE(camera->m_FlipY);
+    EXPECT_EQ(camera->m_Aspect.width, 32);
+    EXPECT_EQ(camera->m_Aspect.height, 1);
     auto* sparks = As<CPlaceGlintObject>(ObjectAt(doc, 1, 1));
     EXPECT_EQ(sparks->m_MaximumAge, 4.0f);
     EXPECT_EQ(sparks->m_MultipleEmitterCount, 10.0f);
