@@ -350,6 +350,15 @@ TEST(PlaceDocument, CountsAndSizesFromTheFileAreCheckedAgainstTheirChunk)
     PutInt(layers, FindHeader(layers, 0x2222, 0x102) - 4, 0x7FFFFFFF);
     EXPECT_EQ(LoadError(layers).rfind("Document: count 2147483647", 0), 0u) << LoadError(layers);
 
+    // An old mask chunk is skipped by its size, which may neither reach past its record nor go back.
+    SLayout oldMask = PlaceTool::MakeCurrentSample();
+    oldMask.layers[0].objects[1].maskOuterVersion = 255;
+    for (const int32_t size : {0x7FFFFFF0, -20}) {
+        CBytes damaged = PlaceTool::WritePlaceLayout(oldMask);
+        PutInt(damaged, FindHeader(damaged, 0, 255) + 8, size);
+        EXPECT_TRUE(ThrowsPlaceException(damaged)) << size << ": " << LoadError(damaged);
+    }
+
     // A long name that runs past its shrunken object chunk.
     SLayout named = PlaceTool::MakeCurrentSample();
     named.layers[0].objects[2].name = std::string(300, 'x');
@@ -598,4 +607,29 @@ TEST(PlaceDocument, GroupsAnnounceEachNewChildOnce)
     // A document without libraries still writes and reads both library chunks.
     const auto copy = Load(Save(doc));
     EXPECT_TRUE(copy->doc.GetLayers().empty());
+}
+
+TEST(PlaceDocument, DamagedBytesFailCleanly)
+{
+    // Bytes changed at random, a few at a time: every load ends in a result or a CException, and the
+    // sanitizers see no fault or leak on the way.
+    const CBytes original = PlaceTool::WritePlaceLayout(PlaceTool::MakeCurrentSample());
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    int failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        CBytes damaged = original;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const size_t at = next() % damaged.size();
+            damaged[at] = static_cast<uint8_t>(next() % 3 == 0 ? 0xFF : next());
+        }
+        if (LoadError(damaged) != "(none)") {
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
