@@ -527,8 +527,13 @@ TEST(PlaceDocument, NewObjectsKeepTheirKindsThroughSavingAndLoading)
     inner->AddObject(group);
     EXPECT_EQ(group->GetParent(), nullptr);
     doc.GetView().SetCamera(camera);
+    // A mask without points is dropped when saved.
+    point->EnsureSplineMask();
 
     const auto loaded = Load(Save(doc));
+    EXPECT_EQ(point->GetSplineMask(), nullptr);
+    EXPECT_EQ(ObjectAt(loaded->doc, 0, 0)->GetChildren()[0]->GetSplineMask(), nullptr);
+    EXPECT_TRUE(ObjectAt(loaded->doc, 0, 0)->GetChildren()[2]->GetChildren().empty());
     CPlaceObject* copy = ObjectAt(loaded->doc, 0, 0);
     ASSERT_EQ(copy->GetKind(), PlaceObjectGroup);
     ASSERT_EQ(copy->GetChildren().size(), 3u);
