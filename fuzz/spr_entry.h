@@ -8,7 +8,7 @@
 #include "engine/foundation/File.h"
 #include "engine/foundation/RefCounted.h"
 #include "engine/graphics/RecordingGraphics.h"
-#include "engine/sprite/SprDocument.h"
+#include "engine/sdk/anim/SprDocument.h"
 #include "engine/sprite/SprFile.h"
 
 // The entry point shared by the `.spr` fuzz target and the test that replays its corpus: the

@@ -7,7 +7,7 @@
 #include "engine/foundation/File.h"
 #include "engine/graphics/DeviceObject.h"
 #include "engine/sprite/SprFile.h"
-#include "engine/sprite/SprPacked_local.h"
+#include "engine/sdk/anim/SprPacked.h"
 #include "engine/sprite/Sprite.h"
 
 namespace Ostrel::Graphics::SprFile {

@@ -9,7 +9,7 @@
 #include "engine/foundation/String.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/image/Bitmap.h"
-#include "engine/sprite/SprDocument.h"
+#include "engine/sdk/anim/SprDocument.h"
 
 // The engine's records over a sprite-file document: per sprite its frames with their pieces'
 // texture coordinates, and per document bitmap the decoded pixels and the texture made from them.

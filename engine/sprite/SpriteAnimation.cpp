@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/sprite/AnimSprite.h"
+#include "engine/sdk/anim/AnimSprite.h"
 #include "engine/sprite/SprFileRecords.h"
 
 namespace Ostrel::Graphics {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/place/Spline.h"
+#include "engine/sdk/place/Spline.h"
 
 // Writes `.spr` sprite files: the current layout by default, and every older layout the engine
 // reads (headerless sprites, legacy profiles and frame grids) when a record asks for it. Fields

@@ -18,7 +18,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/graphics/RecordingGraphics.h"
-#include "engine/sprite/SprDocument.h"
+#include "engine/sdk/anim/SprDocument.h"
 #include "tools/sprtool/SprImages.h"
 #include "tools/sprtool/SprSamples.h"
 #include "tools/sprtool/SprWriter.h"
@@ -26,27 +26,6 @@
 namespace SprTest {
 
 using SprTool::CBytes;
-
-// Reads a document from bytes; the reader's exception passes on.
-inline std::unique_ptr<AnimSDK::CSprFile> LoadDocument(const CBytes& bytes)
-{
-    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
-    Ostrel::CArchive archive(file, false);
-    auto document = std::make_unique<AnimSDK::CSprFile>("test.spr");
-    document->Load(archive);
-    return document;
-}
-
-// The message of the CException that reading the bytes throws, or "" when none is thrown.
-inline std::string LoadError(const CBytes& bytes)
-{
-    try {
-        LoadDocument(bytes);
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return std::string();
-}
 
 // A data folder of its own, served by the engine's file system in folder mode, and a recording
 // renderer without recording (tests switch it on where they read the call log).

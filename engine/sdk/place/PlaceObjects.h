@@ -1,0 +1,339 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/DisplayMode.h"
+#include "engine/foundation/String.h"
+#include "engine/scene/AnimatableTarget.h"
+#include "engine/sdk/place/CustomProperties.h"
+#include "engine/sdk/place/Spline.h"
+#include "engine/sdk/spr/SpriteLibDoc.h"
+
+// The objects placed on the layers of a place document, their transform record and their stored
+// records. Objects are made, attached and destroyed through the document's factory, so that the
+// engine can substitute subclasses of its own.
+namespace PlaceSDK {
+
+class CPlaceDoc;
+class CPlaceLayer;
+class CPlaceReader;
+class CPlaceWriter;
+class CGlintEmitter;
+
+enum EPlaceObjectKind : int32_t {
+    PlaceObjectSprite = 1,
+    PlaceObjectSpline = 2,
+    // A sprite-class object stored under its own kind; the default kind of a bare object.
+    PlaceObjectKind3 = 3,
+    PlaceObjectGroup = 4,
+    PlaceObjectPoint = 5,
+    PlaceObjectGlint = 6,
+    PlaceObjectCamera = 7,
+};
+
+// Document versions from which records change shape.
+constexpr int32_t DOC_VERSION_CURRENT = 0x102B;
+// Up to this version sizes are integers and spline objects are stored in layout space.
+constexpr int32_t DOC_VERSION_INTEGER_SIZES = 0x1011;
+// Up to this version rects have no rotation axis.
+constexpr int32_t DOC_VERSION_NO_AXIS = 0x1020;
+
+// The one pointer that a document's owner hangs on its layers and objects (the engine: its view).
+class CUserDataProvider {
+public:
+    void* GetUserData() const noexcept { return m_userData; }
+    void SetUserData(void* userData) noexcept { m_userData = userData; }
+
+private:
+    void* m_userData = nullptr;
+};
+
+// The placement of an object: size, pivot position, pivot as a fraction of the size, scale,
+// rotation about an axis, skew, and the rect of the group it belongs to.
+class CPlaceRect {
+public:
+    CPlaceRect() noexcept { Reset(); }
+    virtual ~CPlaceRect() = default;
+    // Reset, then the size and centre of the bounds.
+    virtual void SetFromBounds(float left, float top, float right, float bottom);
+
+    // Size, position and angle 0, pivot (0.5, 0.5, 0), scale (1, 1, 0), axis (0, 0, 1).
+    void Reset() noexcept;
+
+    void Write(CPlaceWriter& writer) const;
+    void Read(CPlaceReader& reader, int32_t docVersion);
+
+    float m_Width = 0.0f, m_Height = 0.0f, m_Depth = 0.0f;
+    float m_X = 0.0f, m_Y = 0.0f, m_Z = 0.0f;
+    float m_PivotX = 0.5f, m_PivotY = 0.5f, m_PivotZ = 0.0f;
+    float m_ScaleX = 1.0f, m_ScaleY = 1.0f, m_ScaleZ = 0.0f;
+    float m_Angle = 0.0f;
+    float m_SkewX = 0.0f, m_SkewY = 0.0f;
+    float m_AxisX = 0.0f, m_AxisY = 0.0f, m_AxisZ = 1.0f;
+    CPlaceRect* m_ParentRect = nullptr;
+};
+
+class CPlaceObject : public SprSDK::ISprSpritesContainer,
+                     public Ostrel::Scene::IAnimatableTarget,
+                     public CUserDataProvider {
+public:
+    static constexpr int32_t CHUNK_ID = 0x1111;
+    static constexpr int32_t CHUNK_VERSION = 260;
+    static constexpr int32_t MASK_OUTER_CHUNK_ID = 0x0000;
+    static constexpr int32_t MASK_OUTER_CHUNK_VERSION = 256;
+    static constexpr int32_t MASK_CHUNK_ID = 0x7383;
+    static constexpr int32_t MASK_CHUNK_VERSION = 257;
+
+    explicit CPlaceObject(CPlaceDoc* document);
+    ~CPlaceObject() override;
+    CPlaceObject(const CPlaceObject&) = delete;
+    CPlaceObject& operator=(const CPlaceObject&) = delete;
+
+    void VisitSprites(SprSDK::CSprSpriteVisitor& visitor) override;
+    virtual bool TestFlag2() const;
+    virtual CPlaceObject* MatchObject(CPlaceObject* object);
+    virtual void PrepareEmitterShape();
+    // The object's record after its kind; docVersion is the document's stored version.
+    virtual void Write(CPlaceWriter& writer);
+    virtual void Read(CPlaceReader& reader, int32_t docVersion);
+    virtual void ResolveReferences();
+
+    // Writes (kind first) or reads (the kind already consumed) the object on its own.
+    void Serialize(Ostrel::CArchive& archive, int32_t docVersion);
+
+    void EnsureSplineMask();
+    // Clears the link of every other object of the document that points at this one.
+    void ClearLinksTo();
+
+    CPlaceDoc* GetDocument() const noexcept { return m_document; }
+    CPlaceObject* GetParent() const noexcept { return m_parent; }
+    void SetParent(CPlaceObject* parent) noexcept { m_parent = parent; }
+    CPlaceLayer* GetLayer() const noexcept { return m_layer; }
+    void SetLayer(CPlaceLayer* layer) noexcept { m_layer = layer; }
+    // The layer of the object, or of the top of its parent chain.
+    CPlaceLayer* FindLayer() const noexcept;
+    int32_t GetKind() const noexcept { return m_kind; }
+    void SetKind(int32_t kind) noexcept { m_kind = kind; }
+    bool IsGroup() const noexcept { return m_kind == PlaceObjectGroup; }
+    const std::vector<CPlaceObject*>& GetChildren() const noexcept { return m_children; }
+    CPlaceRect& GetRect() const noexcept { return *m_rect; }
+    CSpline* GetSplineMask() const noexcept { return m_splineMask.get(); }
+    void SetSplineMask(std::unique_ptr<CSpline> mask) noexcept { m_splineMask = std::move(mask); }
+    CPlaceObject* GetLink() const noexcept { return m_link; }
+    void SetLink(CPlaceObject* link) noexcept;
+    CCustomPropertyValues& GetPropertyValues() noexcept { return m_values; }
+    const CCustomPropertyValues& GetPropertyValues() const noexcept { return m_values; }
+
+    Ostrel::CString m_Name;
+    bool m_FlipX = false;
+    bool m_FlipY = false;
+    bool m_FlagBit1 = false;
+    bool m_Hidden = false;
+    bool m_FlagBit2 = false;
+    // Whether an object walk without its descend-all flag enters this group.
+    bool m_Descend = false;
+    bool m_FlagBit7 = false;
+    bool m_FlagBit9 = false;
+    uint32_t m_Color = 0xFFFFFFFF;
+
+protected:
+    friend class CPlaceGroupObject;
+
+    // Turns a layout-space spline into the object's own space, as records of old versions need.
+    void ConvertToLocalSpace(CSpline& spline) const;
+
+    std::vector<CPlaceObject*> m_children;
+
+private:
+    CPlaceDoc* m_document;
+    CPlaceObject* m_parent = nullptr;
+    CPlaceLayer* m_layer = nullptr;
+    int32_t m_kind = PlaceObjectKind3;
+    // The saved id the object was read under, taken out of the document's map when it goes.
+    int32_t m_loadedId = 0;
+    CCustomPropertyValues m_values;
+    std::unique_ptr<CSpline> m_splineMask;
+    CPlaceObject* m_link = nullptr;
+    std::unique_ptr<CPlaceRect> m_rect;
+};
+
+class CPlaceSpriteObject : public CPlaceObject {
+public:
+    static constexpr int32_t CHUNK_ID = 0x40;
+    static constexpr int32_t CHUNK_VERSION = 2;
+
+    explicit CPlaceSpriteObject(CPlaceDoc* document);
+
+    void VisitSprites(SprSDK::CSprSpriteVisitor& visitor) override;
+    bool TestFlag2() const override;
+    void Write(CPlaceWriter& writer) override;
+    void Read(CPlaceReader& reader, int32_t docVersion) override;
+
+    virtual SprSDK::CSprSprite* GetSprite() const { return m_Sprite; }
+    virtual void SetSprite(SprSDK::CSprSprite* sprite) { m_Sprite = sprite; }
+    virtual int32_t GetFrameIndex() const { return m_FrameIndex; }
+    virtual void SetFrameIndex(int32_t index) { m_FrameIndex = index; }
+
+    int32_t m_FrameIndex = 0;
+    bool m_TileX = false;
+    bool m_TileY = false;
+    float m_TileCountX = 1.0f;
+    float m_TileCountY = 1.0f;
+    float m_SpriteOffsetX = 0.0f;
+    float m_SpriteOffsetY = 0.0f;
+    bool m_Bit1Switch = false;
+    int32_t m_BlendKind = 0;
+    bool m_Bit0Switch = false;
+    SprSDK::CSprSprite* m_Sprite = nullptr;
+};
+
+// Its spline is the spline mask, made with the object.
+class CPlaceSplineObject : public CPlaceObject {
+public:
+    explicit CPlaceSplineObject(CPlaceDoc* document);
+
+    void Write(CPlaceWriter& writer) override;
+    void Read(CPlaceReader& reader, int32_t docVersion) override;
+};
+
+class CPlaceGroupObject : public CPlaceObject {
+public:
+    static constexpr int32_t CHUNK_ID = 0xABAB;
+    static constexpr int32_t CHUNK_VERSION = 257;
+    static constexpr int32_t RESERVED_CHUNK_ID = 0x0100;
+    static constexpr int32_t RESERVED_CHUNK_VERSION = 1;
+
+    explicit CPlaceGroupObject(CPlaceDoc* document);
+    ~CPlaceGroupObject() override;
+
+    void VisitSprites(SprSDK::CSprSpriteVisitor& visitor) override;
+    void Write(CPlaceWriter& writer) override;
+    void Read(CPlaceReader& reader, int32_t docVersion) override;
+
+    // Makes the object a member, taking it from its layer or its group first.
+    void AddObject(CPlaceObject* object);
+    // Attaches a child that belongs to no container; nothing when it is a member already.
+    void AddChild(CPlaceObject* child);
+    // False when the object is not a member.
+    bool RemoveChild(CPlaceObject* object);
+};
+
+class CPlacePointObject : public CPlaceObject {
+public:
+    explicit CPlacePointObject(CPlaceDoc* document) : CPlaceObject(document) { SetKind(PlaceObjectPoint); }
+};
+
+class CPlaceCameraObject : public CPlaceObject {
+public:
+    static constexpr int32_t CHUNK_ID = 0xCAAA;
+    static constexpr int32_t CHUNK_VERSION = 258;
+    static constexpr int32_t LAYERS_CHUNK_ID = 0xCAAD;
+    static constexpr int32_t LAYERS_CHUNK_VERSION = 256;
+
+    explicit CPlaceCameraObject(CPlaceDoc* document);
+
+    void Write(CPlaceWriter& writer) override;
+    void Read(CPlaceReader& reader, int32_t docVersion) override;
+    // Turns the stored layer ids into layers; an id no layer was read under throws.
+    void ResolveReferences() override;
+
+    std::vector<CPlaceLayer*> m_Layers;
+    std::vector<uint32_t> m_PendingLayerIds;
+    // Kept reduced.
+    Ostrel::CAspectRatio m_Aspect{4, 3};
+    float m_Distance = 100.0f;
+    float m_Scale = 0.024142136f;
+    float m_Angle = 0.7853982f;
+    bool m_CameraFlags[5] = {true, true, false, true, false};
+};
+
+// One particle-effect file known to the document's emitter library.
+class CGlintFile {
+public:
+    explicit CGlintFile(const char* name) : m_Name(name) {}
+    virtual const char* GetEmitterName(int /*index*/) const { return nullptr; }
+    virtual int GetEmitterCount() const { return 0; }
+    virtual ~CGlintFile() = default;
+
+    Ostrel::CString m_Name;
+};
+
+class IGlintEmitterCreationDelegate;
+
+// The emitter a particle object shows: one emitter of a particle file, with its stored settings.
+class CGlintEmitter : public CUserDataProvider {
+public:
+    CGlintEmitter(CGlintFile* file, const char* name) : m_File(file), m_EmitterName(name) {}
+    virtual void SetOpacity(float opacity) { m_Opacity = opacity; }
+    virtual int GetParticleCount() const { return 0; }
+    virtual void Reserved1() {}
+    virtual void Reserved2() {}
+    virtual ~CGlintEmitter() = default;
+
+    // Emitting flag (a byte), opacity, tint colour.
+    void SerializeSettings(Ostrel::CArchive& archive);
+
+    CGlintFile* m_File;
+    uint32_t m_TintColor = 0xFFFFFFFF;
+    IGlintEmitterCreationDelegate* m_CreationDelegate = nullptr;
+    bool m_Emitting = true;
+    float m_Time = 0.0f;
+    float m_Opacity = 1.0f;
+    Ostrel::CString m_EmitterName;
+    uint32_t m_Reserved[2] = {0, 0};
+};
+
+struct SEmitterTriangle {
+    float corners[3][3];
+    float area;
+};
+
+class CPlaceGlintObject : public CPlaceObject {
+public:
+    static constexpr int32_t CHUNK_ID = 0x5151;
+    static constexpr int32_t CHUNK_VERSION = 259;
+
+    explicit CPlaceGlintObject(CPlaceDoc* document);
+    ~CPlaceGlintObject() override;
+
+    void PrepareEmitterShape() override;
+    void Write(CPlaceWriter& writer) override;
+    void Read(CPlaceReader& reader, int32_t docVersion) override;
+
+    // The loop step after each emitter update: the time starts again once the effect is over.
+    void CheckRestart(float& time, bool alive);
+
+    CGlintEmitter* GetEmitter() const noexcept { return m_emitter.get(); }
+    void SetEmitter(std::unique_ptr<CGlintEmitter> emitter) noexcept { m_emitter = std::move(emitter); }
+
+    std::vector<SEmitterTriangle> m_AreaTriangles;
+    float m_TotalArea = 0.0f;
+    float m_EmitterShapeOffset = 0.0f;
+    bool m_UpdateOnlyVisible = false;
+    float m_MinimumAge = 0.0f;
+    float m_DeadDelay = 0.2f;
+    float m_MaximumAge = 3.0f;
+    bool m_LifetimeMode = true;
+    bool m_CullOffScreen = false;
+    bool m_FlagP2 = true;
+    bool m_PlayOnce = false;
+    float m_LastAliveTime = 0.0f;
+    bool m_LocalCoordinates = false;
+    bool m_EmitFromShape = false;
+    bool m_AreaMode = true;
+    bool m_MultipleEmitters = false;
+    float m_MultipleEmitterCount = 10.0f;
+
+private:
+    std::unique_ptr<CGlintEmitter> m_emitter;
+};
+
+// Reads the kind and the record of one object made through the document's factory. A kind outside
+// 1-7 throws CPlaceException.
+CPlaceObject* ReadPlaceObject(CPlaceDoc* document, CPlaceReader& reader, int32_t docVersion);
+CPlaceObject* ReadPlaceObject(CPlaceDoc* document, Ostrel::CArchive& archive, int32_t docVersion);
+
+} // namespace PlaceSDK

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceFileFactory.h"
+#include "tools/placetool/PlaceStandIns.h"
+
+// The place document reader's fuzz entry, shared by the libFuzzer target and the corpus replay
+// test: the document with its stand-in libraries, its saved ids resolved, then written again.
+namespace OstrelFuzz {
+
+inline int RunPlaceFuzzInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20)) {
+        return 0;
+    }
+    PlaceSDK::CPlaceFileFactory factory;
+    PlaceTool::CStandInSpriteLibrary sprites;
+    PlaceTool::CStandInEmitterLibrary emitters;
+    PlaceSDK::CPlaceDoc document(&factory, &sprites, &emitters);
+    try {
+        Ostrel::CMemoryFile file(data, static_cast<int>(size));
+        Ostrel::CArchive reader(file, false);
+        document.Serialize(reader);
+        document.FinishLoading();
+        Ostrel::CMemoryFile copy;
+        Ostrel::CArchive writer(copy, true);
+        document.Serialize(writer);
+    } catch (const Ostrel::CException&) {
+    }
+    return 0;
+}
+
+} // namespace OstrelFuzz

@@ -1,0 +1,2 @@
+# The fixtures are written with the sprite-file writer of tools/sprtool.
+set(OSTREL_TEST_DEPENDS tools_sprtool)
