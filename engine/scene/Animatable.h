@@ -12,6 +12,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "engine/foundation/String.h"
 #include "engine/reflection/Value.h"
+#include "engine/scene/AnimatableTarget.h"
 #include "engine/scene/ReferenceTarget.h"
 
 namespace Ostrel::Reflection {
@@ -23,12 +24,6 @@ namespace Ostrel::Scene {
 
 class IKey;
 class CController;
-
-// Anything an animatable or controller animates; the "pTarget" constructors take one.
-class IAnimatableTarget {
-public:
-    virtual ~IAnimatableTarget() = default;
-};
 
 // One key of a key controller: key index, part of the key (0 the key itself, 1 and 2 a Bezier
 // key's tangent handles), and the component (-1 from a key table; a compound's parameter index).

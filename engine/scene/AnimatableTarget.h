@@ -2,7 +2,7 @@
 
 namespace Ostrel::Scene {
 
-// Anything an animatable or a controller animates; they hold it by a plain pointer.
+// Anything an animatable or controller animates; the "pTarget" constructors take one.
 class IAnimatableTarget {
 public:
     virtual ~IAnimatableTarget() = default;
