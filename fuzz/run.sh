@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs one fuzz target on a copy of its seed corpus with the -max_len of its options file.
+#   fuzz/run.sh BUILD_DIR NAME SECONDS [more libFuzzer flags]
+# Findings (crash-*, leak-*, timeout-*) land in BUILD_DIR/fuzz/findings/NAME.
+set -euo pipefail
+build=$1 name=$2 seconds=$3
+shift 3
+source_dir=$(cd "$(dirname "$0")" && pwd)
+program="$build/fuzz/fuzz_${name}_fuzz"
+options="$program.options"
+max_len=$(sed -n 's/^max_len *= *//p' "$options")
+work="$build/fuzz/work/$name"
+findings="$build/fuzz/findings/$name"
+mkdir -p "$work" "$findings"
+exec "$program" -max_len="$max_len" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$@" "$work" "$source_dir/corpus/$name"
