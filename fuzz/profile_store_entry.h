@@ -37,7 +37,12 @@ class CProfileStoreFolder {
 public:
     CProfileStoreFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ostrel_profile_store_XXXXXX").string();
+        // Memory-backed where there is such a folder: every save flushes its files to the disk.
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "ostrel_profile_store_XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             m_path = pattern;
         }
