@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs one fuzz target on a copy of its seed corpus with the -max_len of its options file.
-#   fuzz/run.sh BUILD_DIR NAME SECONDS [more libFuzzer flags]
-# Findings (crash-*, leak-*, timeout-*) land in BUILD_DIR/fuzz/findings/NAME.
+# Runs one fuzz target with the -max_len of its options file. The seeds in fuzz/corpus/NAME are only
+# read; new inputs go to BUILD_DIR/fuzz/work/NAME and findings (crash-*, leak-*, timeout-*) to
+# BUILD_DIR/fuzz/findings/NAME.
+#   fuzz/run.sh BUILD_DIR NAME SECONDS [more libFuzzer flags]      (NAME: pfx for fuzz_pfx_fuzz)
 set -euo pipefail
 build=$1 name=$2 seconds=$3
 shift 3
