@@ -77,7 +77,10 @@ function(ostrel_library)
 endfunction()
 
 if(OSTREL_FUZZ)
-    # Coverage instrumentation for the engine code that the fuzz targets drive.
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # Coverage instrumentation for the engine code that the fuzz targets drive. Undefined behaviour
+    # stops the run and keeps the input, as in the test build; -O1 -g keeps file and line in reports
+    # whatever the build type.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer -O1 -g)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "engine/foundation/File.h"
 #include "engine/foundation/PackArchive.h"
+#include "fuzz/memory_path.h"
 
 // Mounts the bytes as a pack archive and reads its entries back, as the game does. Shared by the
 // libFuzzer target and the test that replays its corpus.
@@ -33,28 +30,15 @@ inline void ReadPackEntry(const Ostrel::CPakFile& pak, int index)
 
 inline int RunPackFuzzInput(const uint8_t* data, size_t size)
 {
-    // The archive reader opens entries by path, so the bytes go to an anonymous in-memory file.
-    const int descriptor = ::memfd_create("pack_fuzz", 0);
-    if (descriptor < 0) {
-        return 0;
-    }
-    size_t written = 0;
-    while (written < size) {
-        const ssize_t done = ::write(descriptor, data + written, size - written);
-        if (done <= 0) {
-            break;
-        }
-        written += static_cast<size_t>(done);
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    // The archive reader opens entries by path.
+    const CMemoryPath bytes(data, size);
     Ostrel::CPakFile pak;
-    if (written == size && pak.Open(path.c_str())) {
+    if (!bytes.GetPath().empty() && pak.Open(bytes.GetPath().c_str())) {
         for (int i = 0; i < pak.GetCount() && i < MAX_FUZZ_ENTRIES; ++i) {
             pak.FindEntry(pak.GetEntry(i).name);
             ReadPackEntry(pak, i);
         }
     }
-    ::close(descriptor);
     return 0;
 }
 

@@ -80,7 +80,24 @@ public:
     int32_t GetColorOrder() override { return 1; }
 };
 
-// Loads the bytes as an effect file, makes its textures and an instance of every emitter. Every
+inline constexpr int PFX_FUZZ_FRAMES = 12;
+inline constexpr float PFX_FUZZ_FRAME_TIME = 1.0f / 30.0f;
+
+// A few frames as the game runs them: emitting while it moves, so that the emission, ageing and
+// nested-emitter paths all see the file's values; then drawn.
+inline void RunEmitter(GlintParticles::IGlintParticleEmitter& emitter)
+{
+    float time = 0.0f;
+    for (int frame = 0; frame < PFX_FUZZ_FRAMES; ++frame) {
+        emitter.Update(time, PFX_FUZZ_FRAME_TIME, 2.0f * static_cast<float>(frame), 1.0f, 0.0f,
+                       frame < PFX_FUZZ_FRAMES - 2);
+        time += PFX_FUZZ_FRAME_TIME;
+    }
+    emitter.Render();
+    emitter.Render(3, true);
+}
+
+// Loads the bytes as an effect file, makes its textures and an instance of every emitter, runs it. Every
 // failure must be one of the runtime's exceptions.
 inline int RunPfxEntry(const uint8_t* data, size_t size)
 {
@@ -94,7 +111,7 @@ inline int RunPfxEntry(const uint8_t* data, size_t size)
         for (int i = 0; i < file->GetNumEmitters(); ++i) {
             const char* name = file->GetEmitter(i)->GetName();
             std::unique_ptr<GlintParticles::IGlintParticleEmitter> instance = file->CreateEmitter(name);
-            instance->Update(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false);
+            RunEmitter(*instance);
         }
         file->DestroyTextures();
     } catch (const GlintParticles::CGlintException&) {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
 #include "engine/sound/SampleDecoder.h"
 #include "engine/sound/SampleFormat.h"
 #include "engine/sound/SampleManager.h"
 #include "engine/sound/SampleRateConverter.h"
-#include "engine/sound/testing/SoundTestFiles.h"
+#include "fuzz/file_system_root.h"
 
 // Decodes the bytes as a sample file the way a driver does: the decoder chain with delays and a
 // minimum duration, the whole decode at the output rate, then looping stream refills from memory.
@@ -49,15 +52,26 @@ inline void DecodeSoundChain(Ostrel::Sound::CSampleDecoder& chain)
     chain.ReadRaw(refill.data(), bytes, false);
 }
 
-inline int RunSoundDecoderInput(const uint8_t* data, size_t size, const char* fileName)
+// The decoder opens its file by name through the file system: the bytes stay in memory behind
+// one, and the format is told from the bytes as the sample manager tells it from an opened file.
+inline int RunSoundDecoderInput(const uint8_t* data, size_t size)
 {
     using namespace Ostrel::Sound;
-    Testing::CTempDataFolder folder("ostrel_sound_fuzz");
-    folder.Write(fileName, Testing::Bytes(data, data + size));
+    if (size > INT_MAX) {
+        return 0;
+    }
+    const CMemoryPath bytes(data, size);
+    const CFuzzFileSystemRoot root(bytes);
+    if (!root.IsReady()) {
+        return 0;
+    }
     try {
         CSampleDecoder chain;
         chain.AddDelay(0.01);
-        CSampleManager::CreateSampleDecoder(chain, fileName);
+        Ostrel::CMemoryFile probe(data, static_cast<int>(size));
+        std::unique_ptr<CSampleDecoderBase> decoder = CSampleManager::ProbeSampleFormat(probe);
+        decoder->SetFileName(root.GetName().c_str());
+        chain.AddDecoder(std::move(decoder));
         chain.AddDelay(0.02);
         chain.AddMinDuration(0.25);
         if (chain.Prepare()) {

@@ -5,5 +5,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return OstrelFuzz::RunSoundDecoderInput(data, size, "fuzz.wav");
+    return OstrelFuzz::RunSoundDecoderInput(data, size);
 }

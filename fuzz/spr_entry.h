@@ -16,17 +16,6 @@
 // with its images decoded and its textures made on a recording renderer.
 namespace OstrelFuzz {
 
-inline Ostrel::Graphics::CRecordingGraphics& SprFuzzGraphics()
-{
-    // Kept for the whole run: every input's textures come and go through its texture manager.
-    static auto* graphics = [] {
-        auto* made = new Ostrel::Graphics::CRecordingGraphics();
-        made->SetRecording(false);
-        return made;
-    }();
-    return *graphics;
-}
-
 inline void ReadSprDocument(const uint8_t* data, size_t size)
 {
     Ostrel::CMemoryFile file(data, static_cast<int>(size));
@@ -43,8 +32,11 @@ inline void ReadEngineSprFile(const uint8_t* data, size_t size)
 {
     Ostrel::CMemoryFile file(data, static_cast<int>(size));
     Ostrel::CArchive archive(file, false);
+    // A renderer of its own per input, so that no texture or state of an earlier input carries over.
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    graphics.SetRecording(false);
     const Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> sprFile(
-        new Ostrel::Graphics::SprFile::CSprFile(SprFuzzGraphics(), "fuzz.spr"));
+        new Ostrel::Graphics::SprFile::CSprFile(graphics, "fuzz.spr"));
     try {
         sprFile->Read(archive, true);
         for (int i = 0; i < sprFile->GetSpriteRecordCount(); ++i) {

@@ -38,12 +38,13 @@ void CApplication::ReportUsedResources()
 
 void CApplication::SetClipboardText(const CStringBaseW& text)
 {
-    Platform::SetClipboardUtf8(WideToUtf8(text).c_str());
+    Platform::SetClipboardUtf16(text.View());
 }
 
 CStringBaseW CApplication::GetClipboardText() const
 {
-    return Utf8ToWide(CStringBase(Platform::GetClipboardUtf8().c_str()));
+    const std::u16string text = Platform::GetClipboardUtf16();
+    return CStringBaseW(text.data(), static_cast<int>(text.size()));
 }
 
 } // namespace Ostrel

@@ -33,10 +33,14 @@ void CLocaleManager::ParseFile(CAbstractFile& file, bool activeLocaleOnly)
 
 void CLocaleManager::SetActiveLocale(const char* language)
 {
-    for (const std::unique_ptr<CLocale>& locale : m_locales) {
-        if (strcasecmp(locale->language.c_str(), language) == 0) {
-            m_activeLocale = locale.get();
-            return;
+    if (language == nullptr) {
+        language = "";
+    } else {
+        for (const std::unique_ptr<CLocale>& locale : m_locales) {
+            if (strcasecmp(locale->language.c_str(), language) == 0) {
+                m_activeLocale = locale.get();
+                return;
+            }
         }
     }
     ThrowException("Can't find Active locale: '%s'", language);

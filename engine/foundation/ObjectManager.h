@@ -26,7 +26,10 @@ struct CStringKeyHash {
 };
 
 // An object that a manager keeps: counted, and named by the normalised file name it came from.
-class CManagedObject : public CReferenced {
+// Counted is CReferenced, or CThreadSafeReferenced for objects whose references another thread
+// takes and drops.
+template <typename Counted>
+class CNamedObject : public Counted {
 public:
     const CString& GetName() const noexcept { return m_name; }
     void SetName(const CString& name) { m_name = name; }
@@ -34,6 +37,9 @@ public:
 private:
     CString m_name;
 };
+
+using CManagedObject = CNamedObject<CReferenced>;
+using CThreadSafeManagedObject = CNamedObject<CThreadSafeReferenced>;
 
 namespace ObjectManagerLog {
 void FileLoaded(const CString& name);
@@ -43,7 +49,8 @@ void ReportObject(const CString& name);
 
 template <typename T>
 class CObjectManager {
-    static_assert(std::is_base_of_v<CManagedObject, T>, "managed objects derive from CManagedObject");
+    static_assert(std::is_base_of_v<CManagedObject, T> || std::is_base_of_v<CThreadSafeManagedObject, T>,
+                  "managed objects derive from CManagedObject or CThreadSafeManagedObject");
 
 public:
     struct SEntry {

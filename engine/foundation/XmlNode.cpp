@@ -118,6 +118,9 @@ bool CXMLAttr::GetFloatPair(float& first, float& second) const
 
 int CXMLAttrList::FindIndex(const char* name) const
 {
+    if (name == nullptr) {
+        return -1;
+    }
     for (size_t index = 0; index < m_attributes.size(); ++index) {
         if (std::strcmp(m_attributes[index].name.c_str(), name) == 0) {
             return static_cast<int>(index);
@@ -130,7 +133,7 @@ int CXMLAttrList::GetIndex(const char* name) const
 {
     const int index = FindIndex(name);
     if (index < 0) {
-        ThrowException("CXMLAttrList : FAILED : Can't find attribute '%s'", name);
+        ThrowException("CXMLAttrList : FAILED : Can't find attribute '%s'", name != nullptr ? name : "");
     }
     return index;
 }

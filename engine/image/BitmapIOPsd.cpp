@@ -54,6 +54,10 @@ public:
             if (!m_Reader.ReadByte(header)) {
                 return false;
             }
+            if (header == 128) {
+                // A no-op byte: encoders pad rows with it.
+                continue;
+            }
             if (header < 128) {
                 const size_t literal = header + 1u;
                 const size_t kept = std::min(literal, count - filled);
@@ -169,8 +173,8 @@ bool CBitmapIO::LoadPSD(CFile& file)
     const uint64_t pixelCount = static_cast<uint64_t>(header.width) * header.height;
     const uint64_t sampleBytes = header.depth / 8;
     const uint64_t channelBytes = pixelCount * sampleBytes;
-    // Each PackBits pair of bytes gives at most 129 bytes.
-    const uint64_t leastChannelBytes = packBits ? (channelBytes + 128) / 129 * 2 : channelBytes;
+    // Each PackBits pair of bytes gives at most 128 bytes.
+    const uint64_t leastChannelBytes = packBits ? (channelBytes + 127) / 128 * 2 : channelBytes;
     const uint64_t rowCounts = packBits ? uint64_t{header.channels} * header.height * 2 : 0;
     if (rowCounts + leastChannelBytes * header.channels > fileRemaining || !reader.Skip(rowCounts)) {
         return false;

@@ -82,6 +82,11 @@ class CGlintParticleEmitter : public IGlintParticleEmitter {
 public:
     // Nested emitters deeper than this refuse the file.
     static constexpr int kMaxNestingDepth = 8;
+    // Particles one top-level Update may create, nested emitters included, and the largest burst
+    // or point count a file may ask for: a damaged file must not stall a frame or fill memory.
+    static constexpr int64_t kMaxEmittedPerUpdate = 10000;
+    static constexpr uint32_t kMaxBurstCount = 10000;
+    static constexpr uint32_t kMaxPointCount = 10000;
     static constexpr float kTimeScale = 50.0f;
 
     // A template read from a file.
@@ -163,6 +168,8 @@ private:
     std::vector<int32_t> m_userValues;
     bool m_userValuesShared = false;
     const CGlintParticleEmitter* m_parent = nullptr;
+    // What is left of kMaxEmittedPerUpdate in the running Update; kept by the root emitter.
+    mutable int64_t m_emissionBudget = 0;
     const CGlintParticleEmitter* m_template = nullptr;
     GlintCreationCallback m_creationCallback = nullptr;
     void* m_creationUser = nullptr;

@@ -57,6 +57,9 @@ std::unique_ptr<SLayerDesc> ReadLayer(CGlintReader& reader, CGlintFile& file, CG
     layer->shapeList.Read(reader, file.GetScene());
     layer->alphaSource = reader.ReadFlag();
     layer->burstCount = reader.ReadUInt32();
+    if (layer->burstCount > CGlintParticleEmitter::kMaxBurstCount) {
+        throw CGlintException("PFX: Burst count out of range");
+    }
     reader.ReadUInt32();
     ReadCurves(reader, layer->curves, MeshSpin, MeshSpinOverLife);
     layer->pivot[0] = reader.ReadFloat();
@@ -102,6 +105,9 @@ std::unique_ptr<CGlintParticleEmitter> CGlintParticleEmitter::ReadTemplate(CGlin
     desc->tint.alpha = reader.ReadFloat();
     desc->evenPoints = reader.ReadFlag();
     desc->pointCount = reader.ReadUInt32();
+    if (desc->pointCount > kMaxPointCount) {
+        throw CGlintException("PFX: Point count out of range");
+    }
     desc->mirror = reader.ReadFlag();
     desc->mirrorAlternately = reader.ReadFlag();
     desc->shape = static_cast<int32_t>(reader.ReadUInt32());

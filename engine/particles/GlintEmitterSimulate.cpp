@@ -59,6 +59,9 @@ void CGlintParticleEmitter::Update(float time, float dt, float x, float y, float
             m_emissionFrame[r][c] = kEmissionFrame[r][c];
         }
     }
+    if (m_parent == nullptr) {
+        m_emissionBudget = kMaxEmittedPerUpdate;
+    }
     const float ticks = kTimeScale * time;
     for (int curve = 0; curve < EmitterCurveCount; ++curve) {
         m_current[curve] = curve == ReservedScale ? 0.0f : m_desc->curves[curve].Evaluate(ticks);
@@ -121,8 +124,13 @@ void CGlintParticleEmitter::Emit(CGlintParticleLayer& layer, float time, float d
         count = desc.burstCount;
         layer.m_burstDone = true;
     } else {
-        const float rate = VaryBy(m_current[RateScale] * values[Rate], values[RateVariation]);
-        layer.m_emissionCarry += rate * dt;
+        // Values from a damaged file may be NaN or infinite; such a rate emits nothing, and the
+        // carry stays within what one Update may emit, so that its conversion is defined.
+        const float variation = std::isfinite(values[RateVariation]) ? values[RateVariation] : 0.0f;
+        const float rate = VaryBy(m_current[RateScale] * values[Rate], variation);
+        const float carry = layer.m_emissionCarry + (std::isfinite(rate) ? rate : 0.0f) * dt;
+        constexpr float kCarryLimit = static_cast<float>(kMaxEmittedPerUpdate);
+        layer.m_emissionCarry = std::isfinite(carry) ? std::clamp(carry, -kCarryLimit, kCarryLimit) : 0.0f;
         count = static_cast<int64_t>(layer.m_emissionCarry);
         layer.m_emissionCarry -= static_cast<float>(count);
     }
@@ -137,8 +145,13 @@ void CGlintParticleEmitter::Emit(CGlintParticleLayer& layer, float time, float d
             points *= 2;
         }
     }
+    int64_t& budget = GetRoot().m_emissionBudget;
     for (int64_t i = 0; i < count; ++i) {
         for (int64_t k = 0; k < points; ++k) {
+            if (budget <= 0) {
+                return;
+            }
+            --budget;
             CreateParticle(layer, static_cast<int>(k), time, values);
         }
     }

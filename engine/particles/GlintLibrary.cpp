@@ -38,7 +38,12 @@ std::unique_ptr<IGlintFile> CGlintParticleLibrary::LoadGlintFile(const char* fil
     }
     Ostrel::CArchive archive(stream, false, false);
     auto file = std::make_unique<CGlintFile>(*this);
-    file->Read(archive);
+    // Loaded the same way as from a byte source: a damaged file is the runtime's error.
+    try {
+        file->Read(archive);
+    } catch (const Ostrel::CException& error) {
+        throw CGlintException(error.GetMessage().c_str());
+    }
     if (stream.Tell() != stream.GetSize()) {
         throw CGlintException(Ostrel::FormatString("PFX: File Error '%s'", fileName).c_str());
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -138,8 +139,14 @@ float GradientNoiseIntegral(float a, float b) noexcept
         return IntegrateCell(lowG0, lowG1, highOffset) - IntegrateCell(lowG0, lowG1, lowOffset);
     }
     float sum = IntegrateCell(lowG0, lowG1, 1.0f) - IntegrateCell(lowG0, lowG1, lowOffset);
-    for (int cell = lowCell.index + 1; cell < highCell.index; ++cell) {
-        sum += 0.15f * (GetGradient(cell) - GetNextGradient(cell));
+    // The gradients repeat every kCellCount cells, and the whole cells of one period add up to 0:
+    // only the cells after the last whole period are summed, so that bounds far apart cost no more
+    // than one period.
+    const int64_t firstCell = int64_t{lowCell.index} + 1;
+    const int64_t wholeCells = std::max<int64_t>(int64_t{highCell.index} - firstCell, 0);
+    const int64_t skipped = wholeCells / kCellCount * kCellCount;
+    for (int64_t cell = firstCell + skipped; cell < highCell.index; ++cell) {
+        sum += 0.15f * (GetGradient(static_cast<int>(cell)) - GetNextGradient(static_cast<int>(cell)));
     }
     sum += IntegrateCell(GetGradient(highCell.index), GetNextGradient(highCell.index), highOffset);
     return sum;

@@ -6,10 +6,11 @@
 #include "engine/sound/SampleImpl.h"
 
 // A sample: a sound file by its normalised name, with the driver's sample that plays it. Samples
-// are shared through the sample manager's registry.
+// are shared through the sample manager's registry. The music tick takes and drops references on
+// the sound thread while the main thread copies them, so the counts are atomic.
 namespace Ostrel::Sound {
 
-class CSampleBase : public CManagedObject {
+class CSampleBase : public CThreadSafeManagedObject {
 public:
     // The name is kept normalised (lower case, slashes): it is the registry key.
     explicit CSampleBase(const char* fileName);

@@ -1,5 +1,7 @@
 #include "tools/pfxgen/PfxSamples.h"
 
+#include <limits>
+
 namespace PfxGen {
 
 Layer MakePlainLayer(float rate, float lifeTicks)
@@ -98,6 +100,22 @@ std::vector<std::pair<std::string, Effect>> MakeSampleEffects()
     shaped.layers.push_back(shardLayer);
     shapes.emitters.push_back(shaped);
     samples.emplace_back("shapes.pfx", shapes);
+
+    // A value a damaged file may hold: a NaN rate variation, on a circle of even points mirrored
+    // alternately.
+    Effect damaged;
+    Emitter wild;
+    wild.name = "wild";
+    wild.shape = 2;
+    wild.evenPoints = true;
+    wild.pointCount = 8;
+    wild.mirror = true;
+    wild.mirrorAlternately = true;
+    Layer nanLayer = MakePlainLayer(30.0f, 20.0f);
+    nanLayer.curves["RateVariation"] = Curve::Constant(std::numeric_limits<float>::quiet_NaN());
+    wild.layers = {nanLayer};
+    damaged.emitters.push_back(wild);
+    samples.emplace_back("nan_rate.pfx", damaged);
 
     return samples;
 }

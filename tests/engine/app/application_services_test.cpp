@@ -9,6 +9,7 @@
 #include "engine/app/StdApplication.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
+#include "platform/SdlClipboard.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 
 namespace {
@@ -126,6 +127,18 @@ TEST_F(ApplicationServicesTest, ClipboardRoundTrip)
     const Ostrel::CStringBaseW text = Ostrel::Utf8ToWide("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
     application.SetClipboardText(text);
     EXPECT_TRUE(application.GetClipboardText() == text);
+    // Beyond U+FFFF: a surrogate pair in the engine, one four-byte sequence on the clipboard.
+    const char16_t pair[] = {u'a', 0xD83D, 0xDE00, u'b', 0};
+    application.SetClipboardText(Ostrel::CStringBaseW(pair));
+    EXPECT_EQ(Ostrel::Platform::GetClipboardUtf8(), "a\xF0\x9F\x98\x80" "b");
+    EXPECT_TRUE(application.GetClipboardText() == Ostrel::CStringBaseW(pair));
+    ASSERT_TRUE(Ostrel::Platform::SetClipboardUtf8("\xF0\x90\x8D\x88"));
+    const char16_t gothic[] = {0xD800, 0xDF48, 0};
+    EXPECT_TRUE(application.GetClipboardText() == Ostrel::CStringBaseW(gothic));
+    // A surrogate without its partner cannot be written as UTF-8.
+    const char16_t lone[] = {u'x', 0xDC00, 0};
+    application.SetClipboardText(Ostrel::CStringBaseW(lone));
+    EXPECT_EQ(Ostrel::Platform::GetClipboardUtf8(), "x\xEF\xBF\xBD");
     application.SetClipboardText(Ostrel::CStringBaseW());
     EXPECT_TRUE(application.GetClipboardText().IsEmpty());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

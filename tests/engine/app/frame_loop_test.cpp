@@ -465,6 +465,24 @@ TEST_F(FrameLoopTest, QuitDuringLoadingEndsTheLoopAfterLoading)
     EXPECT_EQ(m_app.calls, std::vector<std::string>{"pump-wait"}) << "no tick after the quit";
 }
 
+// The pump answers quit while the tick waits out the frame cap: the quit is kept, so the loop ends
+// at its next pump after this tick, which still runs to its end.
+TEST_F(FrameLoopTest, QuitDuringTheFrameCapWaitEndsTheLoopAfterTheTick)
+{
+    m_app.SetUpdateRate(1000);
+    m_app.SetFrameCap(60);
+    // The first pump is the loop's own; the next two are passes of the wait.
+    m_app.Renderer().quitOnPump = 3;
+    m_app.StartRunning();
+    m_clock.SetAutoAdvance(1);
+    m_app.MainLoop();
+    EXPECT_EQ(m_app.Count("pump-wait"), 2);
+    EXPECT_EQ(m_app.Count("render"), 1);
+    EXPECT_EQ(m_app.Count("begin-tick 0.017"), 1);
+    ASSERT_FALSE(m_app.calls.empty());
+    EXPECT_EQ(m_app.calls.back(), "pump-wait");
+}
+
 TEST_F(FrameLoopTest, MainLoopTicksUntilThePumpAnswersQuit)
 {
     m_app.Renderer().quitOnPump = 3;

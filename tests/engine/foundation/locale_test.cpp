@@ -146,6 +146,13 @@ TEST_F(LocaleTest, ActiveLocaleSwitchesInAnyLetterCase)
     } catch (const CException& exception) {
         EXPECT_STREQ(exception.GetMessage(), "Can't find Active locale: 'fr'");
     }
+    try {
+        manager.SetActiveLocale(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const CException& exception) {
+        EXPECT_STREQ(exception.GetMessage(), "Can't find Active locale: ''");
+    }
+    EXPECT_EQ(manager.GetActiveLanguage(), "EN");
     manager.KeepOnlyActiveLocale();
     ASSERT_EQ(manager.GetLocales().size(), 1u);
     EXPECT_EQ(manager.GetLocales()[0]->language, "EN");

@@ -14,6 +14,7 @@
 #include "engine/foundation/ProfileStore.h"
 #include "file_test_support.h"
 #include "fuzz/profile_entry.h"
+#include "fuzz/profile_store_entry.h"
 
 namespace Ostrel {
 namespace {
@@ -474,6 +475,46 @@ TEST(ProfileFuzzCorpus, ReplaysEveryFile)
     EXPECT_TRUE(loaded.config->IsDrawnCursor());
     ASSERT_EQ(loaded.profiles.GetCount(), 2);
     EXPECT_EQ(loaded.profiles.GetCurrentProfile(), &loaded.profiles.GetProfile(1));
+}
+
+const char* const kProfileStoreCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/profile_store";
+
+// Writes the seeds of the on-disk profile store's fuzz target: main and backup files as Save
+// writes them, damaged in the ways a crash or a full disk leaves them. Runs only when
+// OSTREL_WRITE_FUZZ_CORPUS is set.
+TEST(ProfileStoreFuzzCorpus, WriteSeeds)
+{
+    if (std::getenv("OSTREL_WRITE_FUZZ_CORPUS") == nullptr) {
+        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS to rewrite the seeds";
+    }
+    const std::filesystem::path folder(kProfileStoreCorpusFolder);
+    std::filesystem::create_directories(folder);
+    OstrelFuzz::SFuzzConfig two;
+    two.profiles.AddProfile("Anna").SetFirstVolume(0.25f);
+    two.profiles.AddProfile("Bert");
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(two.config->BuildImage(stored));
+    OstrelFuzz::SFuzzConfig one;
+    one.profiles.AddProfile("Carl");
+    std::vector<uint8_t> older;
+    ASSERT_TRUE(one.config->BuildImage(older));
+    std::vector<uint8_t> cut(stored.begin(), stored.begin() + static_cast<long>(stored.size() / 2));
+
+    OstrelTest::WriteBytes(folder / "main_and_backup", OstrelFuzz::ProfileStoreInput(stored, older));
+    OstrelTest::WriteBytes(folder / "main_only", OstrelFuzz::ProfileStoreInput(stored, {}));
+    OstrelTest::WriteBytes(folder / "cut_main_good_backup", OstrelFuzz::ProfileStoreInput(cut, older));
+    OstrelTest::WriteBytes(folder / "empty_main_cut_backup", OstrelFuzz::ProfileStoreInput({}, cut));
+}
+
+TEST(ProfileStoreFuzzCorpus, ReplaysEveryFile)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kProfileStoreCorpusFolder)) {
+        const std::string bytes = OstrelTest::ReadText(entry.path());
+        OstrelFuzz::RunProfileStoreInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ++files;
+    }
+    EXPECT_GE(files, 4);
 }
 
 } // namespace

@@ -262,12 +262,20 @@ TEST(XmlAttrList, LooksUpAttributesByExactName)
     const CXMLAttrList& attributes = xml->GetRoot()->GetAttributes();
     EXPECT_EQ(attributes.FindIndex("name"), 1);
     EXPECT_EQ(attributes.FindIndex("NAME"), -1);
+    EXPECT_EQ(attributes.FindIndex(nullptr), -1);
     EXPECT_EQ(attributes.GetValue("missing"), "");
+    EXPECT_EQ(attributes.GetValue(nullptr), "");
     try {
         attributes.GetIndex("missing");
         ADD_FAILURE() << "no exception";
     } catch (const CException& exception) {
         EXPECT_STREQ(exception.GetMessage(), "CXMLAttrList : FAILED : Can't find attribute 'missing'");
+    }
+    try {
+        attributes.GetIndex(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const CException& exception) {
+        EXPECT_STREQ(exception.GetMessage(), "CXMLAttrList : FAILED : Can't find attribute ''");
     }
     try {
         attributes.GetBoolValue("flag");

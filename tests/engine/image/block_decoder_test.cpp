@@ -210,6 +210,47 @@ TEST(DecodePVRTC, BlocksAreFoundInTwiddledOrder)
     }
 }
 
+// Colour A is interpolated between the four blocks around a pixel: at a block's centre it is the
+// block's own colour, halfway between two centres the mean. With modulation 0 every pixel is A.
+// 8 x 8 at four bits: blocks (0, 0) opaque red, (1, 0) opaque green, (0, 1) translucent red of
+// alpha 6 (of 15), (1, 1) translucent black of alpha 0; stored in twiddled order 0, 2, 1, 3.
+TEST(DecodePVRTC, ColoursBlendBetweenNeighbouringBlocks)
+{
+    const uint32_t opaqueRed = 0x8000 | (31u << 10);
+    const uint32_t opaqueGreen = 0x8000 | (31u << 5);
+    // Translucent: alpha bits 12-14 = 3 (6 once widened), red bits 8-11 = 15.
+    const uint32_t translucentRed = (3u << 12) | (15u << 8);
+    const uint32_t translucentBlack = 0;
+    CBytes data;
+    for (const uint32_t colourA : {opaqueRed, translucentRed, opaqueGreen, translucentBlack}) {
+        const CBytes block = PvrtcBlock(0, colourA | (colourA << 16));
+        data.insert(data.end(), block.begin(), block.end());
+    }
+    CBytes out(8 * 8 * 4);
+    ASSERT_TRUE(DecodePVRTC(data.data(), false, 8, 8, out.data()));
+    struct CCase
+    {
+        int x;
+        int y;
+        CPixel expected;
+    };
+    const CCase cases[] = {
+        // The centre of the red block: 31 x 16 >> 1 = 248, + 248 >> 5; alpha 15 x 16 + 15.
+        {2, 2, {255, 0, 0, 255}},
+        // Between red and green: 8 x (31 + 0) >> 1 = 124, + 3.
+        {4, 2, {127, 127, 0, 255}},
+        // A quarter of the way: (12 x 31) >> 1 = 186, + 5; green (4 x 31) >> 1 = 62, + 1.
+        {3, 2, {191, 63, 0, 255}},
+        // The centre of the translucent red block: alpha 6 x 16 = 96, + 6.
+        {2, 6, {255, 0, 0, 102}},
+        // Among all four: red 4 x (31 + 31) >> 1 = 124, + 3; green 62 + 1; alpha 4 x (15 + 15 + 6) = 144, + 9.
+        {4, 4, {127, 63, 0, 153}},
+    };
+    for (const CCase& c : cases) {
+        EXPECT_EQ(PixelAt(out, 8, c.x, c.y), c.expected) << c.x << "," << c.y;
+    }
+}
+
 TEST(DecodePVRTC, PunchThroughClearsAlpha)
 {
     // Four-bit mode with the mode bit set: value 2 is punch-through, halfway between A and B.

@@ -1,5 +1,6 @@
 #include "engine/image/BlockDecoders.h"
 #include "engine/image/ConvertPixels.h"
+#include "engine/image/DitherMatrix.h"
 
 #include "ImageFixtures.h"
 
@@ -119,6 +120,59 @@ TEST(ConvertPixels, DitheringRoundsUpOnAverageButNeverPastTheMaximum)
     }
     EXPECT_GT(sum, 16 * 16);
     EXPECT_LT(sum, 16 * 17);
+}
+
+// Each channel reads the table at its own row and column offset: red (y + 33, x + 123), green
+// (y + 117, x + 177), blue (y + 177, x + 117), alpha (y + 123, x + 33). An image whose channels
+// all differ from pixel to pixel shows a wrong offset in some pixel.
+TEST(ConvertPixels, DitherTablesAreReadAtEachChannelsOffset)
+{
+    constexpr int kSide = 8;
+    // The 4 x 4 table as written down for the format, not as the converter holds it.
+    constexpr uint8_t kOrdered[4][4] = {{0, 32, 8, 40}, {48, 16, 56, 24}, {12, 44, 4, 36}, {60, 28, 52, 20}};
+    constexpr int kRowOffsets[4] = {33, 117, 177, 123};
+    constexpr int kColumnOffsets[4] = {123, 177, 117, 33};
+    CBytes source;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            source.push_back(static_cast<uint8_t>(x * 37 + y * 11 + 3));
+            source.push_back(static_cast<uint8_t>(x * 13 + y * 29 + 101));
+            source.push_back(static_cast<uint8_t>(x * 5 + y * 45 + 60));
+            source.push_back(static_cast<uint8_t>(x * 23 + y * 7 + 17));
+        }
+    }
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        auto table = [&](int channel, int x, int y) {
+            const int row = y + kRowOffsets[channel];
+            const int column = x + kColumnOffsets[channel];
+            return mode == 1 ? kOrdered[row % 4][column % 4] : DitherMatrix128[row % 128][column % 128];
+        };
+        CBytes out(kSide * kSide * 2);
+        ASSERT_TRUE(ConvertPixels(kSide, kSide, PixelFormatA8B8G8R8, source.data(), 0, PixelFormatA1B5G5R5,
+                                  out.data(), 0, mode, mode));
+        int roundedUp = 0;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const size_t pixel = static_cast<size_t>(y * kSide + x);
+                uint32_t expected = 0;
+                for (int channel = 0; channel < 3; ++channel) {
+                    const uint8_t value = source[pixel * 4 + static_cast<size_t>(channel)];
+                    uint32_t five = value >> 3;
+                    // Three dropped bits against the table value >> (6 - 3).
+                    if ((value & 7u) > (table(channel, x, y) >> 3u) && five < 31) {
+                        ++five;
+                        ++roundedUp;
+                    }
+                    expected |= five << (5 * channel);
+                }
+                // Seven dropped alpha bits: t = 0, so any of them sets the bit.
+                expected |= (source[pixel * 4 + 3] != 0 ? 1u : 0u) << 15;
+                EXPECT_EQ(Read16(out, pixel), expected) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(roundedUp, 20);
+    }
 }
 
 TEST(ConvertPixels, OneBitAlphaDitherSetsAlphaForAnyDroppedBit)

@@ -127,6 +127,9 @@ TEST(BitmapIOPsd, ColourModes)
     indexed.colourData = {10, 20, 30, 40, 50, 60};
     CPsdOptions packed = PsdOf(3, 3, 8, {0xFF, 1, 0xFF, 2, 0x01, 3, 4});
     packed.packBits = true;
+    // Encoders pad each row with the no-op byte 0x80.
+    CPsdOptions padded = PsdOf(3, 3, 8, {0x01, 1, 2, 0x80, 0x01, 3, 4, 0x80, 0x80, 0x01, 5, 6, 0x80});
+    padded.packBits = true;
     struct CCase
     {
         const char* name;
@@ -149,6 +152,7 @@ TEST(BitmapIOPsd, ColourModes)
         {"CMYK with alpha", PsdOf(4, 5, 8, Planes({{0, 0}, {0, 0}, {0, 0}, {0, 0}, {33, 44}})), {0, 0, 0, 33},
          {0, 0, 0, 44}},
         {"PackBits runs across the channels' rows", packed, {1, 2, 3, 255}, {1, 2, 4, 255}},
+        {"PackBits no-op bytes between rows", padded, {1, 3, 5, 255}, {2, 4, 6, 255}},
     };
     for (const CCase& c : cases) {
         CBitmapIO image;
@@ -162,6 +166,9 @@ TEST(BitmapIOPsd, RefusesWhatItCannotShow)
 {
     CPsdOptions palette = PsdOf(2, 1, 8, {0, 0});
     palette.colourData = {1, 2, 3, 4};
+    // Cut one byte short after a no-op byte.
+    CPsdOptions cutAfterNoOp = PsdOf(3, 3, 8, {0x01, 1, 2, 0x80, 0x01, 3, 4, 0x80, 0x01, 5});
+    cutAfterNoOp.packBits = true;
     const CPsdOptions cases[] = {
         PsdOf(3, 2, 8, Planes({{1, 2}, {3, 4}})),
         PsdOf(3, 3, 1, {0}),
@@ -169,6 +176,7 @@ TEST(BitmapIOPsd, RefusesWhatItCannotShow)
         PsdOf(7, 3, 8, Planes({{1, 2}, {3, 4}, {5, 6}})),
         PsdOf(3, 25, 8, CBytes(50, 0)),
         palette,
+        cutAfterNoOp,
     };
     for (const CPsdOptions& options : cases) {
         CBitmapIO image;

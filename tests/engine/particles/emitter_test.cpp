@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "PfxTestSupport.h"
@@ -41,6 +42,54 @@ TEST_F(EmitterTest, BurstEmitsOnceUntilKilled)
     EXPECT_FALSE(emitter->HasParticles());
     emitter->Update(0.2f, 0.1f, 0, 0, 0, true);
     EXPECT_EQ(emitter->GetNumParticles(), 5);
+}
+
+// Rates from a damaged file: a NaN variation counts as none, a rate that is not finite emits
+// nothing and leaves the layer working, and a huge one stops at what one Update may emit.
+TEST_F(EmitterTest, RatesFromDamagedFilesStayBounded)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const int64_t cap = GlintParticles::CGlintParticleEmitter::kMaxEmittedPerUpdate;
+    struct SCase {
+        const char* name;
+        float rate;
+        float variation;
+        int64_t first;
+    };
+    const SCase cases[] = {
+        {"NaN variation", 10.0f, nan, 10},
+        {"infinite variation", 10.0f, infinity, 10},
+        {"NaN rate", nan, 0.0f, 0},
+        {"infinite rate", infinity, 0.0f, 0},
+        {"rate beyond 2^63", 1e20f, 0.0f, cap},
+        {"negative infinite rate", -infinity, 0.0f, 0},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        PfxGen::Layer layer = PfxGen::MakePlainLayer(test.rate, 1000.0f);
+        layer.curves["RateVariation"] = Curve::Constant(test.variation);
+        auto emitter = Instance(OneLayerEffect(layer));
+        emitter->Update(1.0f, 1.0f, 0, 0, 0, true);
+        EXPECT_EQ(emitter->GetNumParticles(), test.first);
+        emitter->Update(1.0f, 1.0f, 0, 0, 0, true);
+        EXPECT_EQ(emitter->GetNumParticles(), 2 * test.first);
+    }
+}
+
+// The largest burst at the largest point count asks for 10^8 particles in one Update.
+TEST_F(EmitterTest, OneUpdateEmitsAtMostItsCap)
+{
+    PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 1000.0f);
+    layer.options = 0x1;
+    layer.burstCount = GlintParticles::CGlintParticleEmitter::kMaxBurstCount;
+    PfxGen::Effect effect = OneLayerEffect(layer);
+    effect.emitters[0].shape = 2;
+    effect.emitters[0].evenPoints = true;
+    effect.emitters[0].pointCount = GlintParticles::CGlintParticleEmitter::kMaxPointCount;
+    auto emitter = Instance(effect);
+    emitter->Update(0.0f, 0.1f, 0, 0, 0, true);
+    EXPECT_EQ(emitter->GetNumParticles(), GlintParticles::CGlintParticleEmitter::kMaxEmittedPerUpdate);
 }
 
 TEST_F(EmitterTest, ParticlesAgeAndDieAtTheirLife)

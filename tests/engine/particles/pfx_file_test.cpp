@@ -4,6 +4,7 @@
 
 #include "PfxTestSupport.h"
 #include "engine/particles/GlintFile.h"
+#include "fuzz/pfx_path_entry.h"
 
 namespace {
 
@@ -146,6 +147,14 @@ TEST(PfxFile, HostileFilesAreRefused)
     deep.emitters = {inner};
     cases.push_back({"nesting", deep, "CGlint: PFX: Emitters nested too deeply"});
 
+    PfxGen::Effect burst = Sample("burst.pfx");
+    burst.emitters[0].layers[0].burstCount = GlintParticles::CGlintParticleEmitter::kMaxBurstCount + 1;
+    cases.push_back({"burst count", burst, "CGlint: PFX: Burst count out of range"});
+
+    PfxGen::Effect points = Sample("simple.pfx");
+    points.emitters[0].pointCount = 0xFFFFFFFFu;
+    cases.push_back({"point count", points, "CGlint: PFX: Point count out of range"});
+
     for (const SCase& test : cases) {
         EXPECT_EQ(LoadError(PfxGen::WriteEffect(test.effect)), test.error) << test.name;
     }
@@ -207,6 +216,11 @@ TEST(PfxFile, LoadingByNameReportsTheName)
     fileSystem.SetFolderMode(true);
     ASSERT_TRUE(fileSystem.SetRootFolder(folder.string().c_str()));
     std::vector<uint8_t> bytes = PfxGen::WriteEffect(Sample("simple.pfx"));
+    {
+        // Cut short: the same short-read error as from a byte source, as the runtime's exception.
+        std::ofstream out(folder / "cut.pfx", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
+    }
     bytes.push_back(0);
     {
         std::ofstream out(folder / "extra.pfx", std::ios::binary);
@@ -222,13 +236,15 @@ TEST(PfxFile, LoadingByNameReportsTheName)
         return std::string();
     };
     EXPECT_EQ(messageOf("extra.pfx"), "PFX: File Error 'extra.pfx'");
+    EXPECT_EQ(messageOf("cut.pfx").rfind("Serialization ERROR: ", 0), 0u) << messageOf("cut.pfx");
     EXPECT_EQ(messageOf("absent.pfx"), "Can't open particle file 'absent.pfx'");
     fileSystem.SetFolderMode(oldFolderMode);
     fileSystem.SetRootFolder(oldRoot.c_str());
     std::filesystem::remove_all(folder);
 }
 
-TEST(PfxFile, FuzzCorpusReplays)
+// Both targets' corpora are written by pfxgen.
+TEST(PfxFile, FuzzCorporaReplay)
 {
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/pfx")) {
@@ -237,7 +253,16 @@ TEST(PfxFile, FuzzCorpusReplays)
         EXPECT_EQ(OstrelFuzz::RunPfxEntry(bytes.data(), bytes.size()), 0);
         ++replayed;
     }
-    EXPECT_GT(replayed, 0);
+    EXPECT_GE(replayed, 7);
+    EXPECT_TRUE(std::filesystem::exists(OSTREL_SOURCE_DIR "/fuzz/corpus/pfx/nan_rate.pfx"));
+    int replayedByPath = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/pfx_path")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(OstrelFuzz::RunPfxPathEntry(bytes.data(), bytes.size()), 0);
+        ++replayedByPath;
+    }
+    EXPECT_GE(replayedByPath, 7);
 }
 
 } // namespace

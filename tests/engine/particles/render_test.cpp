@@ -178,6 +178,87 @@ TEST_F(ParticleRenderTest, NewestFirstWalksFromTheHead)
     EXPECT_NEAR(vertices[8].x + 64.0f, 2.0f, 1e-3f);
 }
 
+void ExpectCorners(const std::vector<Ostrel::Graphics::SSpriteVertex>& vertices, const float (&expected)[4][3])
+{
+    ASSERT_EQ(vertices.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(vertices[i].x, expected[i][0], 1e-3f) << i;
+        EXPECT_NEAR(vertices[i].y, expected[i][1], 1e-3f) << i;
+        EXPECT_NEAR(vertices[i].z, expected[i][2], 1e-3f) << i;
+    }
+}
+
+// The tint amount blends the layer's colour (white) towards the emitter's tint (blue).
+TEST_F(ParticleRenderTest, TintAmountBlendsTowardsTheTint)
+{
+    m_graphics->SetColorOrderNative(true);
+    const std::pair<float, uint32_t> cases[] = {
+        {0.0f, 0xFFFFFFFFu},
+        // 1 x 0.75 + 0 x 0.25 = 0.75 -> 191 for red and green.
+        {0.25f, 0xFFFFBFBFu},
+        {1.0f, 0xFFFF0000u},
+    };
+    for (const auto& [amount, expected] : cases) {
+        PfxGen::Effect effect = OneLayerEffect(PfxGen::MakePlainLayer(10.0f, 1000.0f));
+        effect.emitters[0].tint = {0.0f, 0.0f, 1.0f, 1.0f};
+        effect.emitters[0].curves["TintAmount"] = Curve::Constant(amount);
+        const auto vertices = DrawOne(effect);
+        ASSERT_EQ(vertices.size(), 4u);
+        EXPECT_EQ(vertices[0].color, expected) << amount;
+    }
+}
+
+// Corners of the 128-pixel quad at (100, 50): (36, -14), (164, -14), (164, 114), (36, 114); the
+// emitter's scale and offset give offset + scale x corner, its transform then maps each corner.
+TEST_F(ParticleRenderTest, ScaleOffsetAndTransformMoveTheCorners)
+{
+    auto file = LoadInMemory(OneLayerEffect(PfxGen::MakePlainLayer(10.0f, 1000.0f)));
+    auto handle = file->CreateEmitter("emit_1", 0.0f);
+    handle->SetPosition(100.0f, 50.0f, 0.0f);
+    handle->Advance(0.1f, 0.1f);
+    GlintParticles::IGlintParticleEmitter& emitter = *handle->GetEmitter();
+    auto draw = [&] {
+        m_graphics->ClearRecord();
+        EXPECT_EQ(emitter.Render(), 1);
+        return DrawnVertices();
+    };
+    emitter.SetScale(2.0f);
+    emitter.SetOffset(5.0f, 6.0f, 1.0f);
+    ExpectCorners(draw(), {{77, -22, 1}, {333, -22, 1}, {333, 234, 1}, {77, 234, 1}});
+
+    emitter.SetScale(1.0f);
+    emitter.SetOffset(0.0f, 0.0f, 0.0f);
+    // A quarter turn and a move: (x, y, z) -> (10 - y, 20 + x, 3 + z).
+    const float rows[3][4] = {{0, -1, 0, 10}, {1, 0, 0, 20}, {0, 0, 1, 3}};
+    emitter.SetTransform(rows);
+    ExpectCorners(draw(), {{24, 56, 3}, {24, 184, 3}, {-104, 184, 3}, {-104, 56, 3}});
+}
+
+// In three dimensions a layer with orientation angles lies in the plane of its orientation's first
+// two rows, turned about the third by the particle's rotation; its v runs the other way.
+TEST_F(ParticleRenderTest, ThreeDimensionalQuadsFollowTheLayerOrientation)
+{
+    auto draw = [&](uint32_t rotationMode, int32_t rotationOffset) {
+        PfxGen::Layer layer = PfxGen::MakePlainLayer(10.0f, 1000.0f);
+        // A quarter turn about x: rows (1, 0, 0), (0, 0, -1), (0, 1, 0).
+        layer.orientationAngles = {1.5707964f, 0.0f, 0.0f};
+        layer.rotationMode = rotationMode;
+        layer.rotationOffset = rotationOffset;
+        PfxGen::Effect effect = OneLayerEffect(layer);
+        effect.emitters[0].options = 1;
+        auto vertices = DrawOne(effect);
+        return vertices;
+    };
+    // Unturned: u = (64, 0, 0), v = (0, 0, -64) about (100, 50, 0).
+    const auto flat = draw(2, 0);
+    ExpectCorners(flat, {{36, 50, 64}, {164, 50, 64}, {164, 50, -64}, {36, 50, -64}});
+    ASSERT_EQ(flat.size(), 4u);
+    EXPECT_EQ(flat[0].v, 1.0f);
+    EXPECT_EQ(flat[2].v, 0.0f);
+    // Turned a quarter about (0, 1, 0): u = (0, 0, -64), v = (-64, 0, 0).
+    ExpectCorners(draw(2, 90), {{164, 50, 64}, {164, 50, -64}, {36, 50, -64}, {36, 50, 64}});
+}
+
 TEST_F(ParticleRenderTest, FaintParticlesAreNotDrawn)
 {
     PfxGen::Layer layer = PfxGen::MakePlainLayer(10.0f, 1000.0f);

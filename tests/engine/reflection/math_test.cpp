@@ -8,6 +8,7 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
+#include "engine/foundation/file_test_support.h"
 #include "engine/foundation/Random.h"
 #include "engine/reflection/GeometryArchive.h"
 #include "engine/reflection/GeometryMath.h"
@@ -93,6 +94,23 @@ TEST(NoiseTest, IntegralMatchesTheNoise)
     // Two integrals that meet at a whole number add up.
     EXPECT_NEAR(GradientNoiseIntegral(0.5f, 2.0f) + GradientNoiseIntegral(2.0f, 4.5f),
                 GradientNoiseIntegral(0.5f, 4.5f), 1e-6f);
+}
+
+// The noise repeats every 512 units and a whole period integrates to 0, so bounds moved apart by
+// whole periods give the same integral; bounds from data as far apart as 2e9 stay cheap and finite.
+TEST(NoiseTest, IntegralOverWholePeriods)
+{
+    const float near = GradientNoiseIntegral(0.25f, 3.5f);
+    for (const float periods : {1.0f, 3.0f, 1000.0f}) {
+        SCOPED_TRACE(periods);
+        EXPECT_NEAR(GradientNoiseIntegral(0.25f, 3.5f + 512.0f * periods), near, 1e-4f);
+        EXPECT_NEAR(GradientNoiseIntegral(0.25f - 512.0f * periods, 3.5f), near, 1e-4f);
+    }
+    for (const float bound : {1e9f, 3e9f}) {
+        const float far = GradientNoiseIntegral(-bound, bound);
+        EXPECT_TRUE(std::isfinite(far)) << bound;
+        EXPECT_LT(std::fabs(far), 256.0f) << bound;
+    }
 }
 
 void ExpectMatrixNear(const CMatrix34& actual, const float (&expected)[3][4])
@@ -281,8 +299,13 @@ TEST(SplineFitTest, ThreePointsCarryEveryControlPoint)
 
 TEST(SplineFitTest, CoincidentEndsGiveATranslation)
 {
+    const OstrelTest::CScratchFolder folder;
+    const OstrelTest::CLogCapture log(folder);
     const Geometry::CSplineFitPoints spline{1, {3, 4}, {3, 4}, {3, 4}};
     const CMatrix23 m = Geometry::GetFitSimilarity(spline, {10, 20}, {30, 40});
+    EXPECT_TRUE(log.Contains("WARNING: GetFitSimilarity: the spline's first and last points coincide at "
+                             "(3.000000, 4.000000); only moving it"))
+        << log.Text();
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 3; ++column) {
             EXPECT_TRUE(std::isfinite(m.m[row][column]));

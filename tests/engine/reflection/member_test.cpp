@@ -295,6 +295,23 @@ TEST_F(MemberTest, AttributesAreInheritedAlongTheBases)
     getWeight->GetParentProviders(parents);
     EXPECT_TRUE(parents.empty());
     EXPECT_EQ(weight->FindAttribute<Samples::CLegsAttribute>()->legs, 2);
+
+    // A derived class's own record of that property has the base's record as its parent and so
+    // finds the base's attribute.
+    struct CPuppy {};
+    CTypeInfo* puppy = *CReflector<CPuppy>::Init("Samples::CPuppy");
+    puppy->bases.push_back(Record<CMammal>());
+    puppy->properties.push_back(std::make_unique<CPropertyInfo>("Weight", puppy, Record<float>(), nullptr, nullptr));
+    const CPropertyInfo* puppyWeight = puppy->FindProperty("Weight", Record<float>(), false);
+    ASSERT_NE(puppyWeight, nullptr);
+    ASSERT_NE(puppyWeight, weight);
+    ProviderList puppyParents;
+    puppyWeight->GetParentProviders(puppyParents);
+    ASSERT_EQ(puppyParents.size(), 1u);
+    EXPECT_EQ(puppyParents[0], weight);
+    const auto* inherited = puppyWeight->FindAttribute<Samples::CLegsAttribute>();
+    ASSERT_NE(inherited, nullptr);
+    EXPECT_EQ(inherited->legs, 2);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/foundation/Exception.h"
@@ -198,6 +199,26 @@ TEST_F(SampleManagerTest, SampleOperationsReachEveryBuffer)
     EXPECT_EQ(impl.Buffer(0).stops, 1);
     sample->PrepareStreams();
     EXPECT_EQ(m_driver.lockDepth, 0);
+}
+
+// The music tick copies and drops sample references on the sound thread while the main thread
+// does the same: no count may be lost, and the sample outlives both until the last reference.
+TEST_F(SampleManagerTest, SampleReferencesAreCountedAcrossThreads)
+{
+    ref_ptr<CSample> sample = Create("sfx/shared.ogg");
+    ASSERT_NE(sample, nullptr);
+    const int32_t before = sample->GetRefCount();
+    constexpr int kRounds = 200000;
+    auto churn = [&sample] {
+        for (int i = 0; i < kRounds; ++i) {
+            ref_ptr<CSample> copy = sample;
+            ref_ptr<CSampleBase> asBase = copy;
+        }
+    };
+    std::thread soundThread(churn);
+    churn();
+    soundThread.join();
+    EXPECT_EQ(sample->GetRefCount(), before);
 }
 
 TEST(SilentSampleManagerTest, SamplesAreRegisteredButNeverPlay)

@@ -16,13 +16,13 @@ using Testing::SWaveFormat;
 
 const std::filesystem::path CORPUS_ROOT = OSTREL_SOURCE_DIR "/fuzz/corpus";
 
-void ReplayCorpus(const char* folder, const char* fileName)
+void ReplayCorpus(const char* folder)
 {
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(CORPUS_ROOT / folder)) {
         SCOPED_TRACE(entry.path().string());
         const Bytes bytes = Testing::ReadFile(entry.path());
-        EXPECT_EQ(OstrelFuzz::RunSoundDecoderInput(bytes.data(), bytes.size(), fileName), 0);
+        EXPECT_EQ(OstrelFuzz::RunSoundDecoderInput(bytes.data(), bytes.size()), 0);
         ++inputs;
     }
     EXPECT_GT(inputs, 0);
@@ -30,12 +30,12 @@ void ReplayCorpus(const char* folder, const char* fileName)
 
 TEST(SoundFuzzCorpusTest, WaveCorpusReplays)
 {
-    ReplayCorpus("sound_wav", "fuzz.wav");
+    ReplayCorpus("sound_wav");
 }
 
 TEST(SoundFuzzCorpusTest, OggCorpusReplays)
 {
-    ReplayCorpus("sound_ogg", "fuzz.ogg");
+    ReplayCorpus("sound_ogg");
 }
 
 // Writes the seed corpora. Run by hand when the formats' seeds should change:

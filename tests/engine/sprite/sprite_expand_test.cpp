@@ -107,6 +107,30 @@ TEST_F(SpriteExpandTest, FillItemsDrawPlainQuadsBesideTheHomeTile)
     EXPECT_EQ(CallsStartingWith("SetTextures").size(), 1u);
 }
 
+// A frame without width or height has nothing to tile: tiling it must neither loop nor divide by
+// its size, and draws nothing, whatever the box.
+TEST_F(SpriteExpandTest, ZeroSizeFramesExpandToNothing)
+{
+    SprTool::SDocument document = MakeSheetDocument();
+    document.sprites = {OneFrameSprite("flat", 0, 8, {Piece(16, 0, 24, 8, 0, 0, 1)}),
+                        OneFrameSprite("thin", 8, 0, {Piece(16, 0, 24, 8, 0, 0, 1)})};
+    WriteDocument("flat.spr", document);
+    const Ostrel::ref_ptr<SprFile::CSprFile> file = m_local->LoadSprFileNow("flat.spr");
+    for (const char* name : {"flat", "thin"}) {
+        CSprite& sprite = *file->GetSprite(name, true);
+        for (const uint32_t flags : {0u, static_cast<uint32_t>(SpriteTileX | SpriteTileY),
+                                     static_cast<uint32_t>(SpriteFrameMode2 | SpriteTileX | SpriteTileY)}) {
+            CSpriteDrawItem item = sprite.GetDefaultItem();
+            item.width = 64.0f;
+            item.height = 64.0f;
+            item.sourceX = 3.0f;
+            item.flags = flags | SpriteBlendAlpha;
+            EXPECT_TRUE(ExpandAndDraw(sprite, item).empty()) << name << " " << flags;
+            EXPECT_EQ(m_queued, 0) << name << " " << flags;
+        }
+    }
+}
+
 TEST_F(SpriteExpandTest, PiecesMirrorAndCentreAsOneFrame)
 {
     CSprite& pair = Sprite("pair");

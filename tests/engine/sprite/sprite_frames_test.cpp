@@ -52,4 +52,31 @@ TEST_F(SpriteFramesTest, FramesWrapClampAndExpandTheirPieces)
     EXPECT_TRUE(frame == 0 || frame == count - 1);
 }
 
+// A sprite without frames has no frame to wrap to: every index gives -1, and nothing divides by
+// the count of none.
+TEST_F(SpriteFramesTest, ASpriteWithoutFramesWrapsToNone)
+{
+    SprTool::SDocument document = SprTool::MakeCurrentSample();
+    SprTool::SSprite bare;
+    bare.name = "bare";
+    document.sprites.push_back(bare);
+    WriteDocument("bare.spr", document);
+    const Ostrel::ref_ptr<CSprFileLocalManager> local = new CSprFileLocalManager(*m_graphics);
+    const Ostrel::ref_ptr<SprFile::CSprFile> file = local->LoadSprFileNow("bare.spr");
+    CSprite* sprite = file->GetSprite("bare", true);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->GetFrameCount(), 0);
+    for (const int index : {-1, 0, 1, 7, -2147483647 - 1}) {
+        sprite->SetFrameWrapped(index);
+        EXPECT_EQ(sprite->GetFrameIndex(), -1) << index;
+        sprite->SetFrameIndex(index);
+        EXPECT_EQ(sprite->GetFrameIndex(), -1) << index;
+    }
+    int width = -1;
+    int height = -1;
+    sprite->GetFrameSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+}
+
 } // namespace

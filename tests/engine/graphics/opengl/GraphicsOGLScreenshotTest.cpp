@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/TextureManager.h"
@@ -213,6 +214,61 @@ TEST_F(GraphicsOGLScreenshot, TexturesArePowersOfTwoAndMipMapsComeFromGlu)
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 6, GL_TEXTURE_WIDTH, &smallestLevel);
         EXPECT_EQ(smallestLevel, item.mipmap ? 1 : 0) << item.width;
     }
+}
+
+// An image wider than the context's largest texture gets a texture of that largest size.
+TEST_F(GraphicsOGLScreenshot, TexturesAreCappedAtTheContextsLargestSize)
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    EXPECT_EQ(m_graphics.GetMaxTextureSize(), largest);
+    ref_ptr<CBitmap> bitmap = new CBitmap;
+    ASSERT_TRUE(bitmap->Create(largest + 1, 2));
+    STextureDescription description;
+    description.image = bitmap;
+    ref_ptr<CHardwareTexture> texture = m_graphics.CreateHardwareTexture(description);
+    const auto* glTexture = dynamic_cast<const CHardwareTexture_OGL*>(texture.get());
+    ASSERT_NE(glTexture, nullptr);
+    EXPECT_EQ(glTexture->GetTextureWidth(), largest);
+    EXPECT_EQ(glTexture->GetTextureHeight(), 2);
+    glBindTexture(GL_TEXTURE_2D, glTexture->GetName());
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, largest);
+}
+
+// Rectangle uploads copy 32-bit RGBA rows: an image of any other format leaves the texture as it was.
+TEST_F(GraphicsOGLScreenshot, UploadRefusesImagesThatAreNot32BitRgba)
+{
+    ref_ptr<CBitmap> bitmap = new CBitmap;
+    ASSERT_TRUE(bitmap->Create(4, 4));
+    bitmap->SetFormat(PixelFormatB5G6R5);
+    STextureDescription description;
+    description.image = bitmap;
+    description.freeAfterUpload = false;
+    ref_ptr<CHardwareTexture> texture = m_graphics.CreateHardwareTexture(description);
+    const auto* glTexture = dynamic_cast<const CHardwareTexture_OGL*>(texture.get());
+    ASSERT_NE(glTexture, nullptr);
+    auto readTexture = [&] {
+        std::vector<uint32_t> texels(16);
+        glBindTexture(GL_TEXTURE_2D, glTexture->GetName());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        return texels;
+    };
+    const std::vector<uint32_t> before = readTexture();
+    auto* pixels = reinterpret_cast<uint32_t*>(bitmap->GetPixels());
+    for (int index = 0; index < 16; ++index) {
+        pixels[index] = kGreen;
+    }
+    texture->Upload(0, 0, 4, 4);
+    EXPECT_EQ(readTexture(), before);
+
+    // The same rectangle from a 32-bit image goes through.
+    bitmap->SetFormat(PixelFormatA8B8G8R8);
+    texture->Upload(0, 0, 4, 4);
+    EXPECT_EQ(readTexture(), std::vector<uint32_t>(16, kGreen));
 }
 
 TEST_F(GraphicsOGLScreenshot, RenderStatesReachTheContext)

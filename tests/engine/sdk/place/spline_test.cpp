@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/foundation/Archive.h"
@@ -8,6 +12,7 @@
 #include "engine/foundation/File.h"
 #include "engine/sdk/place/PlaceException.h"
 #include "engine/sdk/place/Spline.h"
+#include "fuzz/spline_entry.h"
 
 using namespace PlaceSDK;
 using Ostrel::CArchive;
@@ -231,4 +236,55 @@ TEST(SplineChunk, ChunkMustEndWithinItsRecord)
     CArchive archive(file, false);
     CSpline spline;
     EXPECT_THROW(spline.ReadWithin(archive, static_cast<int64_t>(chunk.size()) - 1), CPlaceException);
+}
+
+namespace {
+
+const char* const kSplineCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/spline";
+
+void WriteSeed(const std::filesystem::path& path, const CBytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+// Writes the seeds of the spline fuzz target; runs only when OSTREL_WRITE_FUZZ_CORPUS is set.
+TEST(SplineFuzzCorpus, WriteSeeds)
+{
+    if (std::getenv("OSTREL_WRITE_FUZZ_CORPUS") == nullptr) {
+        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS to rewrite the seeds";
+    }
+    const std::filesystem::path folder(kSplineCorpusFolder);
+    std::filesystem::create_directories(folder);
+    CSpline written;
+    written.SetClosed(true);
+    for (const float x : {0.0f, 10.0f, 10.0f}) {
+        CSplinePoint& point = written.AppendPoint();
+        point.position = {x, x * 0.5f, 1.0f};
+        point.inTangentKind = TangentAutomatic;
+    }
+    written.EditPoint(1).outTangentKind = TangentFree;
+    written.UpdateHandles();
+    CMemoryFile file;
+    CArchive writer(file, true);
+    written.Serialize(writer);
+    WriteSeed(folder / "closed_3d", CBytes(file.GetBuffer(), file.GetBuffer() + file.GetSize()));
+    WriteSeed(folder / "open_2d", MakeChunk(0x101, false, {At(3, 4, 0, 0), At(10, 20, 1, 2), At(10, 20, 2, 1)}));
+    WriteSeed(folder / "reserved_body", MakeChunk(0x102, false, {At(6, 7, 0, 0)}, CSpline::CHUNK_ID, 0x7777,
+                                                 CBytes{1, 2, 3, 4, 5}));
+    WriteSeed(folder / "empty_closed", MakeChunk(0x102, true, {}));
+}
+
+TEST(SplineFuzzCorpus, ReplaysEveryFile)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kSplineCorpusFolder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const CBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(OstrelFuzz::RunSplineInput(bytes.data(), bytes.size()), 0) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 4);
 }
