@@ -79,12 +79,15 @@ void CGraphicsFrameRenderer::ShowSystemCursor(bool show)
 void CGraphicsFrameRenderer::CollectDelayedLoaders(std::vector<ref_ptr<IDelayedLoader>>& loaders)
 {
     Graphics::CGraphics& graphics = *m_choice.graphics;
-    // The graphics keeps its managers alive; the loaders take their own references.
+    // Each manager makes a loader over the files it deferred; the loading screen runs them in
+    // this order.
     CReferenced* const managers[] = {graphics.GetSprFileManager().get(), graphics.GetPlaceFileManager().get(),
                                      graphics.GetMapFileManager().get()};
     for (CReferenced* manager : managers) {
-        if (auto* loader = dynamic_cast<IDelayedLoader*>(manager)) {
-            loaders.emplace_back(loader);
+        if (auto* source = dynamic_cast<IDelayedLoaderSource*>(manager)) {
+            if (ref_ptr<IDelayedLoader> loader = source->CreateDelayedLoader()) {
+                loaders.push_back(std::move(loader));
+            }
         }
     }
 }
