@@ -72,12 +72,19 @@ void CStdApplication::Create()
     ReportSystem();
 
     const CDisplayMode mode = BuildDisplayMode(record);
-    GetClock().SetSpeedFactor(record.speedFactor);
+    if (!GetClock().SetSpeedFactor(record.speedFactor)) {
+        LogError("WARNING: The speed factor %g is not a positive number; keeping %g", record.speedFactor,
+                 GetClock().GetSpeedFactor());
+    }
     const uint32_t graphics = ChooseGraphicsDriver(record.driverIndex, mode, GRAPHICS_ALL, m_minimumVideoMemory);
     if (GetRenderer() == nullptr || graphics != GRAPHICS_ALL) {
         throw CException("Unable to Init Graphics Window");
     }
-    const uint32_t services = m_mouseOption ? kServicesWithSystemCursorMouse : kServicesWithClampedMouse;
+    uint32_t services = m_mouseOption ? kServicesWithSystemCursorMouse : kServicesWithClampedMouse;
+    if (!OffersControls()) {
+        LogError("WARNING: The GUI controls are not part of this program; starting without them");
+        services &= ~(SERVICE_CONTROLS | SERVICE_CONTROLS_BUILDER);
+    }
     if ((OnCreate(services) & services) != services) {
         throw CException("Ostrel Application Initialization Error!");
     }

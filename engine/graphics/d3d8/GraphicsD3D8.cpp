@@ -227,7 +227,8 @@ void CGraphics_D3D8::FitVideoMode(CDisplayMode& mode)
 void CGraphics_D3D8::ApplyWindowMode(const CDisplayMode& mode)
 {
     if (m_window != nullptr &&
-        !m_window->SetDisplay(mode.fullscreen, mode.displayWidth, mode.displayHeight, mode.refreshRate)) {
+        !m_window->SetDisplay(mode.fullscreen, mode.displayWidth, mode.displayHeight, mode.colourBits + mode.alphaBits,
+                              mode.refreshRate)) {
         LogError("WARNING: D3D8 : the window cannot take the mode %dx%d %s", mode.displayWidth, mode.displayHeight,
                  mode.fullscreen ? "Fullscreen" : "Windowed");
     }

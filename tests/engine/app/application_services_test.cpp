@@ -6,10 +6,23 @@
 #include <string>
 
 #include "app_test_support.h"
+#include "engine/app/DirectXLoader.h"
 #include "engine/app/StdApplication.h"
 #include "engine/foundation/Exception.h"
+#include "engine/sound/SoundDriverDSound.h"
+#include "platform/SdlAudioDevice.h"
 
 namespace {
+
+class CFakeControls final : public Ostrel::IFrameControls {
+public:
+    void PollInput() override {}
+    void DispatchQueuedMessages() override {}
+    void Update(float /*time*/, float /*step*/) override {}
+    void DestroyRootDesktop() override {}
+};
+
+class CFakeControlsBuilder final : public Ostrel::IControlsBuilder {};
 
 class CServicesApplication final : public Ostrel::CStdApplication {
 public:
@@ -17,9 +30,27 @@ public:
     using CStdApplication::Shutdown;
 
     bool CanCompleteCreate() override { return m_canComplete; }
+    bool OffersControls() const override { return m_offersControls; }
+    std::unique_ptr<Ostrel::IFrameControls> CreateControlsManager() override
+    {
+        return m_offersControls ? std::make_unique<CFakeControls>() : nullptr;
+    }
+    std::unique_ptr<Ostrel::IControlsBuilder> CreateControlsBuilder(Ostrel::IFrameControls& /*controls*/) override
+    {
+        return m_offersControls ? std::make_unique<CFakeControlsBuilder>() : nullptr;
+    }
+    std::unique_ptr<Ostrel::Sound::CSoundDriver> StartSoundDriver(Ostrel::Sound::CSoundManager& manager) override
+    {
+        return m_soundStarts ? CStdApplication::StartSoundDriver(manager) : nullptr;
+    }
 
     bool m_canComplete = true;
+    bool m_offersControls = true;
+    bool m_soundStarts = true;
 };
+
+using Ostrel::DirectXDrivers::ELibrary;
+using Ostrel::DirectXDrivers::GetUseCount;
 
 class ApplicationServicesTest : public ::testing::Test {
 protected:
@@ -40,7 +71,11 @@ TEST_F(ApplicationServicesTest, RequestOfTheGameIsMadeWhole)
     EXPECT_NE(application.GetInput().GetKeyboard().GetDriver(), nullptr);
     ASSERT_NE(application.GetInput().GetMouse().GetDriver(), nullptr);
     EXPECT_TRUE(application.GetInput().GetMouse().IsClamped());
-    EXPECT_NE(application.GetSoundDriver(), nullptr);
+    EXPECT_NE(application.GetControls(), nullptr);
+    // The audio output is DirectSound's, held through the loader while the driver runs.
+    ASSERT_NE(dynamic_cast<Ostrel::Sound::SoundDriver_DSound::CSoundDriver_DSound*>(application.GetSoundDriver()),
+              nullptr);
+    EXPECT_EQ(GetUseCount(ELibrary::DirectSound), 1);
 
     // The window's keys reach the key states through the application's slots.
     application.OnKeyDown(0x1E);
@@ -48,9 +83,41 @@ TEST_F(ApplicationServicesTest, RequestOfTheGameIsMadeWhole)
     EXPECT_TRUE(application.GetInput().GetKeyboard().IsKeyDown(0x1E));
     application.Shutdown(false);
     EXPECT_EQ(application.GetInput().GetKeyboard().GetDriver(), nullptr);
+    EXPECT_EQ(GetUseCount(ELibrary::DirectSound), 0);
     const std::string text = log.Text();
     EXPECT_NE(text.find("[Initializing Keyboard]"), std::string::npos);
     EXPECT_NE(text.find("[Initializing Sound]"), std::string::npos);
+}
+
+// Only what was made is reported, so that start-up sees what is missing.
+TEST_F(ApplicationServicesTest, ServicesThatCannotBeMadeStayClear)
+{
+    struct SCase {
+        const char* name;
+        bool offersControls;
+        bool soundStarts;
+        bool audioOutput;
+        uint32_t made;
+    };
+    const SCase cases[] = {
+        {"no controls library", false, true, true, 0x70Bu},
+        {"no audio output: the silent driver stands in", true, true, false, 0x76Bu},
+        {"no sound driver starts", true, false, true, 0x763u},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CServicesApplication application;
+        application.m_offersControls = test.offersControls;
+        application.m_soundStarts = test.soundStarts;
+        Ostrel::Platform::SetAudioOutputRefused(!test.audioOutput);
+        EXPECT_EQ(application.OnCreate(0x76B), test.made);
+        Ostrel::Platform::SetAudioOutputRefused(false);
+        EXPECT_EQ(application.GetCreatedServices(), test.made);
+        EXPECT_EQ(application.GetControls() != nullptr, test.offersControls);
+        EXPECT_EQ(application.GetSoundDriver() != nullptr, test.soundStarts);
+        application.Shutdown(false);
+        EXPECT_EQ(GetUseCount(ELibrary::DirectSound), 0);
+    }
 }
 
 TEST_F(ApplicationServicesTest, OtherServiceBits)

@@ -113,6 +113,8 @@ TEST(ApplicationNamesTest, NamesComeFromTheProgramFile)
     EXPECT_EQ(std::string(application.GetWindowTitle()), "Ostrel Game Engine");
     application.SetWindowTitle("Title");
     EXPECT_EQ(std::string(application.GetWindowTitle()), "Title");
+    // All bits set until the system report has read it.
+    EXPECT_EQ(application.GetAvailablePhysicalMemory(), UINT64_MAX);
 }
 
 TEST(ApplicationDisplayTest, FullScreenSizeSearchUsesTheRenderersDesktop)
@@ -172,6 +174,22 @@ private:
     std::vector<std::string>& m_calls;
 };
 
+class CRecordingKeyboard final : public Ostrel::Input::CKeyboardDriver {
+public:
+    explicit CRecordingKeyboard(std::vector<std::string>& calls) : m_calls(calls) {}
+
+    bool Init(const Ostrel::Input::CDriverParams& /*params*/) override { return true; }
+    void Shutdown() override { m_calls.push_back("keyboard shut down"); }
+    void Acquire() override {}
+    void Unacquire() override {}
+    bool Poll(uint8_t (&/*keys*/)[256]) override { return true; }
+    void OnKeyDown(int32_t /*code*/) override {}
+    void OnKeyUp(int32_t /*code*/) override {}
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
 TEST(ApplicationShutdownTest, ReleasesInOrderAndStopsTheSoundThreadFirst)
 {
     std::vector<std::string> calls;
@@ -183,11 +201,13 @@ TEST(ApplicationShutdownTest, ReleasesInOrderAndStopsTheSoundThreadFirst)
     application.SetSoundDriver(std::move(driver));
     application.SetControls(std::make_unique<CRecordingControls>(calls));
     application.SetRenderer(std::make_unique<CRecordingRenderer>(calls));
+    application.GetInput().GetKeyboard().SetDriver(std::make_unique<CRecordingKeyboard>(calls));
 
     application.Shutdown(true);
+    // The input drivers go after the sound driver, just before the renderer.
     const std::vector<std::string> expected = {
         "game release", "root desktop destroyed", "controls deleted", "release-batches",
-        "sound thread stopped, samples alive", "sound driver deleted", "renderer-shutdown"};
+        "sound thread stopped, samples alive", "sound driver deleted", "keyboard shut down", "renderer-shutdown"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(soundManager.GetSampleManager(), nullptr);
     EXPECT_EQ(soundManager.GetDriver(), nullptr);
