@@ -53,13 +53,13 @@ void CGraphicsFrameRenderer::SetupRenderStates2D()
     graphics.SetAlphaBlendFactors();
 }
 
-void CGraphicsFrameRenderer::DescribeDesktop(CFloatVideoModeContext& context) const
+void DescribeDesktopOf(const Graphics::CGraphics& graphics, CFloatVideoModeContext& context)
 {
-    const Graphics::CVideoMode& desktop = m_choice.graphics->GetDesktopMode();
+    const Graphics::CVideoMode& desktop = graphics.GetDesktopMode();
     context.desktopWidth = desktop.width;
     context.desktopHeight = desktop.height;
     context.desktopAspect = CAspectRatio(desktop.width, desktop.height);
-    const std::vector<Graphics::CVideoMode>& modes = m_choice.graphics->GetVideoModes();
+    const std::vector<Graphics::CVideoMode>& modes = graphics.GetVideoModes();
     context.hasHardwareMode = [&modes](int32_t width, int32_t height) {
         for (const Graphics::CVideoMode& mode : modes) {
             if (mode.width == width && mode.height == height) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/foundation/CpuInfo.h"
+#include "engine/foundation/DisplayModeSearch.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/Log.h"
@@ -168,12 +170,10 @@ void CStdApplication::GetDefaultDisplaySettings(CDisplayMode& mode)
     }
 }
 
-void CStdApplication::AdjustFloatVideoModes(CDisplayMode& mode)
+void CStdApplication::AdjustFloatVideoModes(CDisplayMode& mode, const Graphics::CGraphics& graphics)
 {
     CFloatVideoModeContext context;
-    if (IFrameRenderer* renderer = GetRenderer()) {
-        renderer->DescribeDesktop(context);
-    }
+    DescribeDesktopOf(graphics, context);
     context.supportedSizes = m_supportedModes;
     context.minimumCanvasWidth = m_minimumCanvasWidth;
     context.minimumCanvasHeight = m_minimumCanvasHeight;

@@ -157,7 +157,7 @@ void CGraphics::AdjustVideoMode(CDisplayMode& mode)
         mode.gameAreaBottom = mode.gameHeight;
     }
     if (m_application != nullptr) {
-        m_application->AdjustFloatVideoModes(mode);
+        m_application->AdjustFloatVideoModes(mode, *this);
     }
     if (mode.fullscreen) {
         FitVideoModeDepth(mode);

@@ -166,8 +166,11 @@ void CGraphics_D3D8::FillPresentParameters(D3DPRESENT_PARAMETERS& parameters, co
 bool CGraphics_D3D8::Create(const char* caption, const CDisplayMode& mode)
 {
     CurrentDisplayMode() = mode;
-    FindVideoModes();
-    FitVideoMode(CurrentDisplayMode());
+    {
+        const Platform::CSdlGlWindow::CVideoScope video;
+        FindVideoModes();
+        FitVideoMode(CurrentDisplayMode());
+    }
     if (!CreateWindow(caption)) {
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include "app_test_support.h"
 #include "engine/app/StdApplication.h"
+#include "engine/graphics/RecordingGraphics.h"
 #include "engine/sound/SoundDriver.h"
 #include "engine/sound/SoundManager.h"
 
@@ -117,11 +118,22 @@ TEST(ApplicationNamesTest, NamesComeFromTheProgramFile)
     EXPECT_EQ(application.GetAvailablePhysicalMemory(), UINT64_MAX);
 }
 
-TEST(ApplicationDisplayTest, FullScreenSizeSearchUsesTheRenderersDesktop)
+// The back end asks while it is being made: the search reads its desktop and modes.
+TEST(ApplicationDisplayTest, FullScreenSizeSearchUsesTheBackEndsDesktop)
 {
     std::vector<std::string> calls;
     CTestApplication application(calls);
-    application.SetRenderer(std::make_unique<CRecordingRenderer>(calls));
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    Ostrel::Graphics::CVideoMode desktop;
+    desktop.width = 1920;
+    desktop.height = 1080;
+    desktop.bitsPerPixel = 32;
+    Ostrel::Graphics::CVideoMode hardware = desktop;
+    hardware.width = 1360;
+    hardware.height = 765;
+    graphics.SetDesktopMode(desktop);
+    graphics.SetSystemModes({desktop, hardware});
+    graphics.FindVideoModes();
     application.AddDisplayMode(1024, 768);
     application.SetMinimumCanvas(1024, 765);
     application.SetMaximumCanvas(1366, 800);
@@ -130,7 +142,7 @@ TEST(ApplicationDisplayTest, FullScreenSizeSearchUsesTheRenderersDesktop)
     mode.fullscreen = true;
     mode.gameWidth = 1024;
     mode.gameHeight = 768;
-    application.AdjustFloatVideoModes(mode);
+    application.AdjustFloatVideoModes(mode, graphics);
     EXPECT_EQ(mode.gameWidth, 1360);
     EXPECT_EQ(mode.gameHeight, 765);
     EXPECT_EQ(mode.displayWidth, 1360);
