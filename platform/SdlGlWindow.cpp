@@ -55,6 +55,15 @@ std::unique_ptr<CSdlGlWindow> CSdlGlWindow::Create(const char* title, int32_t wi
     return window;
 }
 
+CSdlGlWindow::CVideoScope::CVideoScope() : m_started(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+CSdlGlWindow::CVideoScope::~CVideoScope()
+{
+    if (m_started) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
 bool CSdlGlWindow::ReadDesktopMode(SDisplayModeInfo& mode)
 {
     return ReadSdlDesktopMode(mode);
@@ -85,7 +94,8 @@ void CSdlGlWindow::Show()
     SDL_ShowWindow(m_window);
 }
 
-bool CSdlGlWindow::SetDisplay(bool fullscreen, int32_t width, int32_t height, int32_t refreshRate)
+bool CSdlGlWindow::SetDisplay(bool fullscreen, int32_t width, int32_t height, int32_t bitsPerPixel,
+                              int32_t refreshRate)
 {
     if (!fullscreen) {
         SDL_SetWindowFullscreen(m_window, 0);
@@ -93,7 +103,7 @@ bool CSdlGlWindow::SetDisplay(bool fullscreen, int32_t width, int32_t height, in
         // Some drivers make a new surface for the new size: the context follows it.
         return SDL_GL_MakeCurrent(m_window, m_context) == 0;
     }
-    return EnterSdlFullscreen(m_window, width, height, refreshRate) && SDL_GL_MakeCurrent(m_window, m_context) == 0;
+    return EnterSdlFullscreen(m_window, width, height, bitsPerPixel, refreshRate) && SDL_GL_MakeCurrent(m_window, m_context) == 0;
 }
 
 } // namespace Ostrel::Platform

@@ -28,7 +28,21 @@ public:
     static std::unique_ptr<CSdlGlWindow> Create(const char* title, int32_t width, int32_t height,
                                                 const SGlWindowFormat& format, std::string& error);
 
-    // The desktop mode and the index-th mode of the first display; false past the end.
+    // Keeps SDL's video running while it lives, so that the modes can be read before the window
+    // exists.
+    class CVideoScope {
+    public:
+        CVideoScope();
+        ~CVideoScope();
+        CVideoScope(const CVideoScope&) = delete;
+        CVideoScope& operator=(const CVideoScope&) = delete;
+
+    private:
+        bool m_started;
+    };
+
+    // The desktop mode and the index-th mode of the first display (SDL's video running); false
+    // past the end.
     static bool ReadDesktopMode(SDisplayModeInfo& mode);
     static bool ReadDisplayMode(int index, SDisplayModeInfo& mode);
 
@@ -38,7 +52,7 @@ public:
     bool SetSwapInterval(int interval);
     void Show();
     // Full screen at the display size given, or a window with that client size.
-    bool SetDisplay(bool fullscreen, int32_t width, int32_t height, int32_t refreshRate);
+    bool SetDisplay(bool fullscreen, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t refreshRate);
 
 private:
     CSdlGlWindow() = default;

@@ -108,7 +108,7 @@ bool CSdlSoftwareWindow::SetWindowed(int32_t width, int32_t height)
 
 bool CSdlSoftwareWindow::SetFullscreen(const SDisplayModeInfo& mode)
 {
-    return EnterSdlFullscreen(m_window, mode.width, mode.height, mode.refreshRate);
+    return EnterSdlFullscreen(m_window, mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate);
 }
 
 void CSdlSoftwareWindow::LeaveFullscreen()

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "platform/SdlWindowEvents.h"
 
 namespace Ostrel::Platform {
@@ -40,14 +42,47 @@ bool ReadSdlDisplayMode(int index, SDisplayModeInfo& mode)
     return ToModeInfo(SDL_GetDisplayMode(0, index, &sdlMode), sdlMode, mode);
 }
 
-bool EnterSdlFullscreen(SDL_Window* window, int32_t width, int32_t height, int32_t refreshRate)
+int ChooseDisplaySetting(std::span<const SDisplayModeInfo> settings, int32_t width, int32_t height,
+                         int32_t bitsPerPixel, int32_t refreshRate)
 {
-    SDL_DisplayMode wanted{};
-    wanted.w = width;
-    wanted.h = height;
-    wanted.refresh_rate = refreshRate;
-    SDL_DisplayMode closest{};
-    if (SDL_GetClosestDisplayMode(0, &wanted, &closest) == nullptr || SDL_SetWindowDisplayMode(window, &closest) != 0) {
+    int chosen = -1;
+    for (size_t index = 0; index < settings.size(); ++index) {
+        const SDisplayModeInfo& setting = settings[index];
+        if (setting.width != width || setting.height != height || setting.bitsPerPixel != bitsPerPixel) {
+            continue;
+        }
+        if (chosen < 0 || (setting.refreshRate > settings[static_cast<size_t>(chosen)].refreshRate &&
+                           (refreshRate == 0 || setting.refreshRate <= refreshRate))) {
+            chosen = static_cast<int>(index);
+        }
+    }
+    return chosen;
+}
+
+bool EnterSdlFullscreen(SDL_Window* window, int32_t width, int32_t height, int32_t bitsPerPixel,
+                        int32_t refreshRate)
+{
+    std::vector<SDisplayModeInfo> settings;
+    SDisplayModeInfo setting;
+    while (ReadSdlDisplayMode(static_cast<int>(settings.size()), setting)) {
+        settings.push_back(setting);
+    }
+    const int chosen = ChooseDisplaySetting(settings, width, height, bitsPerPixel, refreshRate);
+    SDL_DisplayMode mode{};
+    if (chosen >= 0) {
+        if (SDL_GetDisplayMode(0, chosen, &mode) != 0) {
+            return false;
+        }
+    } else {
+        SDL_DisplayMode wanted{};
+        wanted.w = width;
+        wanted.h = height;
+        wanted.refresh_rate = refreshRate;
+        if (SDL_GetClosestDisplayMode(0, &wanted, &mode) == nullptr) {
+            return false;
+        }
+    }
+    if (SDL_SetWindowDisplayMode(window, &mode) != 0) {
         return false;
     }
     SDL_SetWindowSize(window, width, height);
@@ -73,6 +108,13 @@ bool CSdlWindowHost::NextMessage(bool wait, SWindowMessage& message)
         }
         SSdlWindowEventContext context;
         context.windowId = SDL_GetWindowID(m_window);
+        if (event.type == SDL_WINDOWEVENT && event.window.windowID == context.windowId) {
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                m_focusLost = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                m_focusLost = false;
+            }
+        }
         context.focusless = m_focusless;
         context.activeNow = IsActiveWindow();
         TranslateSdlEvent(event, context, m_messages);
@@ -88,7 +130,7 @@ bool CSdlWindowHost::IsActiveWindow() const
     if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
         return false;
     }
-    return m_focusless || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return (m_focusless && !m_focusLost) || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 bool CSdlWindowHost::GetCursorClientPosition(int32_t& x, int32_t& y) const

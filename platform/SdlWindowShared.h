@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 
 #include "platform/WindowMessages.h"
 
@@ -24,8 +25,16 @@ struct SDisplayModeInfo {
 bool ReadSdlDesktopMode(SDisplayModeInfo& mode);
 bool ReadSdlDisplayMode(int index, SDisplayModeInfo& mode);
 
-// Full screen in the display mode closest to that size and rate, the window at that size.
-bool EnterSdlFullscreen(SDL_Window* window, int32_t width, int32_t height, int32_t refreshRate);
+// The setting full screen takes: the first of that size and depth, replaced by a later one of a
+// higher rate when that rate is not above the requested one (any rate when 0 is requested); -1 when
+// no setting has that size and depth.
+int ChooseDisplaySetting(std::span<const SDisplayModeInfo> settings, int32_t width, int32_t height,
+                         int32_t bitsPerPixel, int32_t refreshRate);
+
+// Full screen in the display mode ChooseDisplaySetting picks, or in the closest to that size and
+// rate when none has that depth; the window at that size.
+bool EnterSdlFullscreen(SDL_Window* window, int32_t width, int32_t height, int32_t bitsPerPixel,
+                        int32_t refreshRate);
 
 // The window host of an SDL game window: its messages, activity, mouse, cursors and client area.
 // The derived window makes and destroys the SDL window, and frees the cursors before SDL's video stops.
@@ -53,8 +62,10 @@ protected:
     void FreeCursors();
 
     SDL_Window* m_window = nullptr;
-    // Drivers without a keyboard focus (offscreen, dummy) count a shown window as active.
+    // Drivers without a keyboard focus (offscreen, dummy) count a shown window as active until an
+    // event says it lost the focus.
     bool m_focusless = false;
+    bool m_focusLost = false;
 
 private:
     SDL_Cursor* m_cursors[16] = {};

@@ -39,6 +39,8 @@ public:
 
     // Releases the effects' textures and the particle library; the manager is deleted next.
     virtual void ReleaseResources() = 0;
+    // The file manager's report of the files in use.
+    virtual void ReportObjects() const = 0;
 };
 
 // The application's sample bank ("xml/sounds.xml").

@@ -6,6 +6,7 @@
 #include "engine/app/ApplicationWindowBridge.h"
 #include "engine/foundation/Log.h"
 #include "engine/sound/SoundDriver.h"
+#include "engine/sound/SoundDriverDSound.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/AppFolders.h"
 
@@ -135,6 +136,13 @@ void CApplication::OnActivate(bool active)
     }
 }
 
+void CApplication::OnWindowState(bool minimised, bool foreground)
+{
+    if (auto* driver = dynamic_cast<Sound::SoundDriver_DSound::CSoundDriver_DSound*>(m_soundDriver.get())) {
+        driver->SetWindowState(true, minimised, foreground);
+    }
+}
+
 void CApplication::Pause(bool entering)
 {
     const int previous = m_pauseCount;
@@ -231,15 +239,16 @@ void CApplication::Shutdown(bool callGameRelease)
         m_controls->DestroyRootDesktop();
         m_controls.reset();
     }
+    m_networkPlaceholder.reset();
     if (m_particleFiles != nullptr) {
         m_particleFiles->ReleaseResources();
         m_particleFiles.reset();
     }
-    m_input.ShutdownDrivers();
     if (m_renderer != nullptr) {
         m_renderer->ReleaseBatchBuffers();
     }
     ReleaseSound();
+    m_input.ShutdownDrivers();
     if (m_renderer != nullptr) {
         m_renderer->Shutdown();
         m_renderer.reset();

@@ -7,6 +7,7 @@
 #include "engine/app/AppServices.h"
 #include "engine/app/FrameRenderer.h"
 #include "engine/app/Input.h"
+#include "engine/app/StartupTypes.h"
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/DisplayMode.h"
 #include "engine/foundation/Settings.h"
@@ -19,7 +20,8 @@ namespace Ostrel {
 
 namespace Sound {
 class CSoundDriver;
-}
+class CSoundManager;
+} // namespace Sound
 
 class CApplicationWindowBridge;
 
@@ -66,6 +68,10 @@ public:
     virtual void Execute() = 0;
     virtual void Destroy() = 0;
 
+    // The start-up registration lists that Run runs first in its guarded start: the engine's. An
+    // application with classes of its own returns these with its list appended.
+    virtual std::vector<StartupRegistrationList> GetStartupRegistrations() const;
+
     // Called once by the entry point, before the single-instance check.
     virtual void OnFirstRun() {}
     // False makes Run return at once.
@@ -84,6 +90,14 @@ public:
     // Quarter turns of the screen, kept within 0 to 3.
     void SetOrientation(int orientation) noexcept { m_orientation = orientation & 3; }
 
+    // The GUI controls manager on the renderer and its builder on it, which the controls library
+    // makes for an application that links it; null when they cannot be made. Start-up asks for
+    // them only when the application offers them.
+    virtual bool OffersControls() const { return true; }
+    virtual bool OffersControlsBuilder() const { return false; }
+    virtual std::unique_ptr<IFrameControls> CreateControlsManager();
+    virtual std::unique_ptr<IControlsBuilder> CreateControlsBuilder(IFrameControls& /*controls*/) { return nullptr; }
+
     // Asked at the end of the service creation; false fails start-up.
     virtual bool CanCompleteCreate() { return true; }
     // First step of shutdown, only when the game is released normally.
@@ -91,6 +105,9 @@ public:
 
     // Activation changes of the window, and pauses (deactivation, window menus, moving or sizing).
     virtual void OnActivate(bool active);
+    // The window was minimised, restored, or came to or left the front: the sound driver's fades
+    // and the sample bank's tick stand still unless it is in front and not minimised.
+    void OnWindowState(bool minimised, bool foreground);
     virtual void Pause(bool entering);
     virtual void OnMouseEnter() {}
     // A live mouse-capture holder of the controls loses the capture, cancelled.
@@ -196,6 +213,8 @@ protected:
     uint32_t OnCreate(uint32_t services);
     // The system report in the log.
     void ReportSystem();
+    // The audio driver through the DirectX loader, else the silent driver; null when neither starts.
+    virtual std::unique_ptr<Sound::CSoundDriver> StartSoundDriver(Sound::CSoundManager& soundManager);
 
     // A clock of the test's own, in place of the engine clock.
     void SetClock(CSystemClock& clock) noexcept { m_clock = &clock; }
@@ -250,12 +269,18 @@ private:
     CString m_logPath;
     bool m_quitRequested = false;
     CString m_commandLine;
-    uint64_t m_availablePhysicalMemory = 0;
+    // All bits set until the system report reads it.
+    uint64_t m_availablePhysicalMemory = UINT64_MAX;
 
     // The renderer reaches both while it lives: they go after it.
     CInputManager m_input;
     std::unique_ptr<CApplicationWindowBridge> m_windowBridge;
 
+    // Stands for the network service of the service mask, which carries no behaviour.
+    struct SNetworkPlaceholder {
+        uint8_t unused = 0;
+    };
+    std::unique_ptr<SNetworkPlaceholder> m_networkPlaceholder;
     std::unique_ptr<IControlsBuilder> m_controlsBuilder;
     std::unique_ptr<IFrameControls> m_controls;
     std::unique_ptr<IParticleFiles> m_particleFiles;

@@ -19,12 +19,33 @@ void CApplication::ReportSystem()
     WriteSystemReport(GetApplicationName(), FormatBuildStamp(__DATE__, __TIME__), std::time(nullptr), info);
 }
 
+namespace {
+
+// A manager section when the manager exists and can report.
+void ReportManager(const char* section, CReferenced* manager)
+{
+    if (const auto* report = dynamic_cast<const IObjectReport*>(manager)) {
+        CAppLogSection managerSection(section, 1);
+        report->ReportObjects();
+    }
+}
+
+} // namespace
+
 void CApplication::ReportUsedResources()
 {
     CAppLogSection report("Report used resources", 1);
-    if (ref_ptr<Sound::CSampleManager> samples = Sound::CSoundManager::GetInstance().GetSampleManager()) {
-        CAppLogSection section("SampleFileManager", 1);
-        samples->ReportObjects();
+    const auto* renderer = dynamic_cast<const CGraphicsFrameRenderer*>(GetRenderer());
+    ReportManager("SampleFileManager", Sound::CSoundManager::GetInstance().GetSampleManager().get());
+    if (renderer != nullptr) {
+        const Graphics::CGraphics& graphics = renderer->GetGraphics();
+        ReportManager("PlaceFileManager", graphics.GetPlaceFileManager().get());
+        ReportManager("SprFileManager", graphics.GetSprFileManager().get());
+        ReportManager("MapFileManager", graphics.GetMapFileManager().get());
+    }
+    if (m_particleFiles != nullptr) {
+        CAppLogSection section("GlintFileManager", 1);
+        m_particleFiles->ReportObjects();
     }
     {
         CAppLogSection section("Video Memory", 1);
@@ -32,7 +53,6 @@ void CApplication::ReportUsedResources()
         uint32_t available = 0;
         DirectXDrivers::GetVideoMemory(total, available);
     }
-    const auto* renderer = dynamic_cast<const CGraphicsFrameRenderer*>(GetRenderer());
     LogMessage("Device Objects : %d", renderer != nullptr ? renderer->GetGraphics().GetDeviceObjectCount() : 0);
 }
 

@@ -30,7 +30,12 @@ bool CApplication::Run()
             log->Open(m_logPath.c_str(), false, m_logAppend);
         }
     }
-    if (Guard([this] { Create(); })) {
+    // Classes are registered before anything can create one by name; a clash of names stops the
+    // start like any other failure of it.
+    if (Guard([this] {
+            RunRegistrationLists(GetStartupRegistrations());
+            Create();
+        })) {
         ShutdownAfterFailure();
         FatalError();
         return false;
@@ -47,6 +52,12 @@ bool CApplication::Run()
         log->Close();
     }
     return true;
+}
+
+std::vector<StartupRegistrationList> CApplication::GetStartupRegistrations() const
+{
+    const std::span<const StartupRegistrationList> engine = GetEngineRegistrationLists();
+    return {engine.begin(), engine.end()};
 }
 
 bool CApplication::Guard(const std::function<void()>& operation)

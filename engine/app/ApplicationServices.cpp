@@ -45,6 +45,8 @@ uint32_t CApplication::ChooseGraphicsDriver(int driverIndex, const CDisplayMode&
             throw CException("Unable to init Graphics driver");
         }
         SetRenderer(std::move(renderer));
+        // The stand-in window has no sprite batch, primitive batch or particle files.
+        services = 0;
     } else {
         if (m_windowBridge == nullptr) {
             m_windowBridge = std::make_unique<CApplicationWindowBridge>(*this);
@@ -73,7 +75,16 @@ uint32_t CApplication::ChooseGraphicsDriver(int driverIndex, const CDisplayMode&
     }
     const CDisplayMode shown = GetRenderer()->GetDisplayMode();
     m_input.GetMouse().SetDisplaySize(shown.displayWidth, shown.displayHeight);
-    return services;
+    return services & GRAPHICS_ALL;
+}
+
+std::unique_ptr<IFrameControls> CApplication::CreateControlsManager()
+{
+    auto controls = std::make_unique<CControlsService>(*this);
+    if (!controls->Init()) {
+        return nullptr;
+    }
+    return controls;
 }
 
 uint32_t CApplication::OnCreate(uint32_t services)
@@ -113,26 +124,25 @@ uint32_t CApplication::OnCreate(uint32_t services)
                 created |= SERVICE_SOUND;
             }
         }
+        if ((services & SERVICE_NETWORK) != 0) {
+            CAppLogSection section("Initializing Internet", 2);
+            m_networkPlaceholder = std::make_unique<SNetworkPlaceholder>();
+            created |= SERVICE_NETWORK;
+        }
         if ((services & SERVICE_CONTROLS) != 0) {
             CAppLogSection section("Initializing Controls", 2);
-            auto controls = std::make_unique<CControlsService>(*this);
-            if (controls->Init()) {
-                m_controls = std::move(controls);
+            m_controls = CreateControlsManager();
+            if (m_controls != nullptr) {
                 created |= SERVICE_CONTROLS;
             }
         }
-        static constexpr struct {
-            uint32_t bit;
-            const char* section;
-        } kWaitingServices[] = {
-            {SERVICE_NETWORK, "Initializing Internet"},
-            {SERVICE_CONTROLS_BUILDER, "Initializing Controls Builder"},
-        };
-        for (const auto& service : kWaitingServices) {
-            if ((services & service.bit) != 0) {
-                CAppLogSection section(service.section, 2);
-                LogError("WARNING: %s: not built yet; skipped", service.section);
-                created |= service.bit;
+        if ((services & SERVICE_CONTROLS_BUILDER) != 0) {
+            CAppLogSection section("Initializing Controls Builder", 2);
+            if (m_controls != nullptr) {
+                m_controlsBuilder = CreateControlsBuilder(*m_controls);
+            }
+            if (m_controlsBuilder != nullptr) {
+                created |= SERVICE_CONTROLS_BUILDER;
             }
         }
         created |= services & SERVICE_PASSED_THROUGH;
@@ -194,12 +204,21 @@ void CApplication::CreateMouseDriver(uint32_t services, Input::CDriverParams& pa
     mouse.SetDriver(std::move(driver));
 }
 
+std::unique_ptr<Sound::CSoundDriver> CApplication::StartSoundDriver(Sound::CSoundManager& soundManager)
+{
+    // The audio output is DirectSound's object, reached through the DirectX loader as the
+    // renderer reaches Direct3D 8; the driver gives its use back when it closes the output.
+    Sound::SoundDriver_DSound::CSoundDriver_DSound::CParams params;
+    params.deviceFactory = &DirectXDrivers::OpenDirectSoundDevice;
+    params.deviceClosed = &DirectXDrivers::DoneDirectSound;
+    return Sound::StartSoundDriver(soundManager, params);
+}
+
 bool CApplication::CreateSound()
 {
     LogWriteLine("Initializing Sound ...");
     Sound::CSoundManager& soundManager = Sound::CSoundManager::GetInstance();
-    Sound::SoundDriver_DSound::CSoundDriver_DSound::CParams params;
-    std::unique_ptr<Sound::CSoundDriver> driver = Sound::StartSoundDriver(soundManager, params);
+    std::unique_ptr<Sound::CSoundDriver> driver = StartSoundDriver(soundManager);
     if (driver == nullptr) {
         return false;
     }

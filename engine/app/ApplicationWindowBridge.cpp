@@ -19,6 +19,11 @@ void CApplicationWindowBridge::OnActivate(bool active)
     m_application.OnActivate(active);
 }
 
+void CApplicationWindowBridge::OnWindowState(bool minimised, bool foreground)
+{
+    m_application.OnWindowState(minimised, foreground);
+}
+
 void CApplicationWindowBridge::Pause(bool entering)
 {
     m_application.Pause(entering);

@@ -20,6 +20,7 @@ public:
     void BeginMessagePump() override;
     bool IsActive() const override;
     void OnActivate(bool active) override;
+    void OnWindowState(bool minimised, bool foreground) override;
     void Pause(bool entering) override;
     void OnKeyDown(int keyCode) override;
     void OnKeyUp(int keyCode) override;

@@ -13,8 +13,19 @@ struct SLibraryState {
     int32_t useCount = 0;
 };
 
-// Direct3D 8 is the program's own library from the start; the others wait for their layers.
-SLibraryState g_libraries[4] = {{}, {}, {SSubstitute{.load = &LoadDirect3D8Substitute}}, {}};
+// The platform's audio output stands in for DirectSound.
+bool LoadDirectSoundSubstitute()
+{
+    return true;
+}
+
+// Direct3D 8 and DirectSound are the program's own libraries from the start; the others wait for
+// their layers.
+SLibraryState g_libraries[4] = {
+    {},
+    {},
+    {SSubstitute{.load = &LoadDirect3D8Substitute}},
+    {SSubstitute{.load = &LoadDirectSoundSubstitute, .openAudio = &Platform::CAudioDevice::OpenOutput}}};
 
 SLibraryState& State(ELibrary library)
 {
@@ -288,6 +299,24 @@ void DoneDirectSound()
         LogWriteLine("m_pDS->Release() : %d", 0);
     }
     Done(state, true);
+}
+
+std::unique_ptr<Platform::CAudioDevice> OpenDirectSoundDevice(std::string& error)
+{
+    if (!InitDirectSound()) {
+        error = "DirectSound is not available";
+        return nullptr;
+    }
+    const SSubstitute& substitute = State(ELibrary::DirectSound).substitute;
+    std::unique_ptr<Platform::CAudioDevice> device =
+        substitute.openAudio != nullptr ? substitute.openAudio(error) : nullptr;
+    if (device == nullptr) {
+        if (error.empty()) {
+            error = "DirectSound has no output";
+        }
+        DoneDirectSound();
+    }
+    return device;
 }
 
 std::unique_ptr<Input::CKeyboardDriver> CreateDirectInputKeyboard()

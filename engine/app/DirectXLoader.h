@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/app/InputDrivers.h"
+#include "platform/SdlAudioDevice.h"
 
 // The run-time loading of the platform's input, display, 3-D and sound libraries. Here each library
 // is the program's own substitute, installed by the layer that provides it; a library without a
@@ -23,6 +25,8 @@ struct SSubstitute {
     std::unique_ptr<Input::CMouseDriver> (*createMouse)() = nullptr;
     // The DirectDraw video-memory query: total and free local video memory.
     bool (*videoMemory)(uint32_t& total, uint32_t& free) = nullptr;
+    // DirectSound's output on the default device.
+    std::unique_ptr<Platform::CAudioDevice> (*openAudio)(std::string& error) = nullptr;
 };
 
 // Installs (or, with an empty substitute, removes) a library's substitute. Only while the library
@@ -44,6 +48,11 @@ void DoneDirectSound();
 // null when DirectInput or its device is missing.
 std::unique_ptr<Input::CKeyboardDriver> CreateDirectInputKeyboard();
 std::unique_ptr<Input::CMouseDriver> CreateDirectInputMouse();
+
+// DirectSound's output on the default device, holding one use of DirectSound that DoneDirectSound
+// gives back when the output is closed; null, with the reason, when DirectSound or the output is
+// missing.
+std::unique_ptr<Platform::CAudioDevice> OpenDirectSoundDevice(std::string& error);
 
 // Total and free local video memory; false with both 0xFFFFFFFF when it cannot be read.
 bool GetVideoMemory(uint32_t& total, uint32_t& free);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/foundation/DisplayMode.h"
-#include "engine/foundation/DisplayModeSearch.h"
 #include "engine/foundation/ObjectManager.h"
 #include "engine/foundation/RefCounted.h"
 
@@ -30,9 +29,6 @@ public:
     virtual void SetupRenderStates2D() = 0;
 
     virtual CDisplayMode GetDisplayMode() const = 0;
-    // The desktop's size and reduced ratio, and which sizes the hardware offers, for the
-    // full-screen size search.
-    virtual void DescribeDesktop(CFloatVideoModeContext& context) const = 0;
     virtual bool ChangeVideoMode(const CDisplayMode& mode) = 0;
     virtual void ShowSystemCursor(bool show) = 0;
 

@@ -53,13 +53,13 @@ void CGraphicsFrameRenderer::SetupRenderStates2D()
     graphics.SetAlphaBlendFactors();
 }
 
-void CGraphicsFrameRenderer::DescribeDesktop(CFloatVideoModeContext& context) const
+void DescribeDesktopOf(const Graphics::CGraphics& graphics, CFloatVideoModeContext& context)
 {
-    const Graphics::CVideoMode& desktop = m_choice.graphics->GetDesktopMode();
+    const Graphics::CVideoMode& desktop = graphics.GetDesktopMode();
     context.desktopWidth = desktop.width;
     context.desktopHeight = desktop.height;
     context.desktopAspect = CAspectRatio(desktop.width, desktop.height);
-    const std::vector<Graphics::CVideoMode>& modes = m_choice.graphics->GetVideoModes();
+    const std::vector<Graphics::CVideoMode>& modes = graphics.GetVideoModes();
     context.hasHardwareMode = [&modes](int32_t width, int32_t height) {
         for (const Graphics::CVideoMode& mode : modes) {
             if (mode.width == width && mode.height == height) {
@@ -79,12 +79,15 @@ void CGraphicsFrameRenderer::ShowSystemCursor(bool show)
 void CGraphicsFrameRenderer::CollectDelayedLoaders(std::vector<ref_ptr<IDelayedLoader>>& loaders)
 {
     Graphics::CGraphics& graphics = *m_choice.graphics;
-    // The graphics keeps its managers alive; the loaders take their own references.
+    // Each manager makes a loader over the files it deferred; the loading screen runs them in
+    // this order.
     CReferenced* const managers[] = {graphics.GetSprFileManager().get(), graphics.GetPlaceFileManager().get(),
                                      graphics.GetMapFileManager().get()};
     for (CReferenced* manager : managers) {
-        if (auto* loader = dynamic_cast<IDelayedLoader*>(manager)) {
-            loaders.emplace_back(loader);
+        if (auto* source = dynamic_cast<IDelayedLoaderSource*>(manager)) {
+            if (ref_ptr<IDelayedLoader> loader = source->CreateDelayedLoader()) {
+                loaders.push_back(std::move(loader));
+            }
         }
     }
 }

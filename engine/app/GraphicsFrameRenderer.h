@@ -5,6 +5,7 @@
 
 #include "engine/app/FrameRenderer.h"
 #include "engine/app/RendererChoice.h"
+#include "engine/foundation/DisplayModeSearch.h"
 #include "engine/graphics/Graphics.h"
 
 namespace Ostrel {
@@ -23,7 +24,6 @@ public:
     void EndFrame() override;
     void SetupRenderStates2D() override;
     CDisplayMode GetDisplayMode() const override { return m_choice.graphics->GetDisplayMode(); }
-    void DescribeDesktop(CFloatVideoModeContext& context) const override;
     bool ChangeVideoMode(const CDisplayMode& mode) override { return m_choice.graphics->ChangeVideoMode(mode); }
     void ShowSystemCursor(bool show) override;
     void CollectDelayedLoaders(std::vector<ref_ptr<IDelayedLoader>>& loaders) override;
@@ -35,5 +35,9 @@ private:
     bool m_shutDown = false;
     bool m_cursorShown = true;
 };
+
+// The back end's desktop size and reduced ratio, and which sizes its hardware offers, for the
+// full-screen size search.
+void DescribeDesktopOf(const Graphics::CGraphics& graphics, CFloatVideoModeContext& context);
 
 } // namespace Ostrel

@@ -13,4 +13,11 @@ void CParticleFilesService::ReleaseResources()
     m_system.Shutdown();
 }
 
+void CParticleFilesService::ReportObjects() const
+{
+    if (const Particles::CGlintFileManager* manager = m_system.GetManager()) {
+        manager->ReportObjects();
+    }
+}
+
 } // namespace Ostrel

@@ -15,6 +15,7 @@ public:
     explicit CParticleFilesService(Graphics::CGraphics& graphics);
 
     void ReleaseResources() override;
+    void ReportObjects() const override;
 
     Particles::CParticleSystem& GetSystem() noexcept { return m_system; }
 

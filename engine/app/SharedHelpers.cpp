@@ -32,6 +32,30 @@ Geometry::CPoint RotatePointQuarterTurns(Geometry::CPoint point, int orientation
     return Turn(point, (4 - (orientation & 3)) & 3);
 }
 
+CPixelConverter::CPixelConverter() noexcept : m_format(PixelFormatA8B8G8R8)
+{
+    for (size_t value = 0; value < m_unitTable.size(); ++value) {
+        m_unitTable[value] = static_cast<float>(value) / 255.0f;
+    }
+}
+
+CPixelConverter::~CPixelConverter()
+{
+    FreeOwnedBuffer(*this);
+}
+
+void CPixelConverter::AdoptBuffer(void* buffer) noexcept
+{
+    FreeOwnedBuffer(*this);
+    m_ownedBuffer = buffer;
+}
+
+void FreeOwnedBuffer(CPixelConverter& converter) noexcept
+{
+    std::free(converter.m_ownedBuffer);
+    converter.m_ownedBuffer = nullptr;
+}
+
 Geometry::CVector3 PointDeque::GetAverage(const std::deque<Geometry::CVector3>& points) noexcept
 {
     Geometry::CVector3 sum;

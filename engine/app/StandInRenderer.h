@@ -30,7 +30,6 @@ public:
     void SetupRenderStates2D() override {}
     CDisplayMode GetDisplayMode() const override { return m_mode; }
     // A plain window never goes full screen: it offers no desktop.
-    void DescribeDesktop(CFloatVideoModeContext& /*context*/) const override {}
     // A plain window cannot change its mode.
     bool ChangeVideoMode(const CDisplayMode& /*mode*/) override { return false; }
     void ShowSystemCursor(bool /*show*/) override {}

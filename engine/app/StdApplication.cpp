@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/foundation/CpuInfo.h"
+#include "engine/foundation/DisplayModeSearch.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/Log.h"
@@ -72,12 +74,22 @@ void CStdApplication::Create()
     ReportSystem();
 
     const CDisplayMode mode = BuildDisplayMode(record);
-    GetClock().SetSpeedFactor(record.speedFactor);
+    if (!GetClock().SetSpeedFactor(record.speedFactor)) {
+        LogError("WARNING: The speed factor %g is not a positive number; keeping %g", record.speedFactor,
+                 GetClock().GetSpeedFactor());
+    }
     const uint32_t graphics = ChooseGraphicsDriver(record.driverIndex, mode, GRAPHICS_ALL, m_minimumVideoMemory);
     if (GetRenderer() == nullptr || graphics != GRAPHICS_ALL) {
         throw CException("Unable to Init Graphics Window");
     }
-    const uint32_t services = m_mouseOption ? kServicesWithSystemCursorMouse : kServicesWithClampedMouse;
+    uint32_t services = m_mouseOption ? kServicesWithSystemCursorMouse : kServicesWithClampedMouse;
+    if (!OffersControls()) {
+        LogError("WARNING: The GUI controls are not part of this program; starting without them");
+        services &= ~(SERVICE_CONTROLS | SERVICE_CONTROLS_BUILDER);
+    } else if (!OffersControlsBuilder()) {
+        LogError("WARNING: The controls builder is not part of this program; starting without it");
+        services &= ~SERVICE_CONTROLS_BUILDER;
+    }
     if ((OnCreate(services) & services) != services) {
         throw CException("Ostrel Application Initialization Error!");
     }
@@ -161,12 +173,10 @@ void CStdApplication::GetDefaultDisplaySettings(CDisplayMode& mode)
     }
 }
 
-void CStdApplication::AdjustFloatVideoModes(CDisplayMode& mode)
+void CStdApplication::AdjustFloatVideoModes(CDisplayMode& mode, const Graphics::CGraphics& graphics)
 {
     CFloatVideoModeContext context;
-    if (IFrameRenderer* renderer = GetRenderer()) {
-        renderer->DescribeDesktop(context);
-    }
+    DescribeDesktopOf(graphics, context);
     context.supportedSizes = m_supportedModes;
     context.minimumCanvasWidth = m_minimumCanvasWidth;
     context.minimumCanvasHeight = m_minimumCanvasHeight;

@@ -61,7 +61,7 @@ public:
 
     // The renderer asks for the full-screen size of `mode`: the renderer's desktop with the
     // application's supported sizes, canvas bounds and keep-aspect flag.
-    void AdjustFloatVideoModes(CDisplayMode& mode) override;
+    void AdjustFloatVideoModes(CDisplayMode& mode, const Graphics::CGraphics& graphics) override;
 
     // The configuration's display defaults: full screen, and 24 or 16 colour bits.
     virtual void GetDefaultDisplaySettings(CDisplayMode& mode);

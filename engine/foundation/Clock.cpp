@@ -1,5 +1,7 @@
 #include "engine/foundation/Clock.h"
 
+#include <cmath>
+
 namespace Ostrel {
 
 namespace {
@@ -37,13 +39,19 @@ double CSystemClock::GetSeconds() const
     return static_cast<double>(GetRawReading() - m_base) * 1e-6;
 }
 
-void CSystemClock::SetSpeedFactor(double factor)
+bool CSystemClock::SetSpeedFactor(double factor)
 {
+    // The base is rescaled by dividing by the old factor: a zero or non-finite factor would make
+    // every later change convert infinity or NaN to an integer.
+    if (!std::isfinite(factor) || factor <= 0.0) {
+        return false;
+    }
     if (factor == m_speedFactor) {
-        return;
+        return true;
     }
     m_base = static_cast<int64_t>(static_cast<double>(m_base) / m_speedFactor * factor);
     m_speedFactor = factor;
+    return true;
 }
 
 int64_t CSystemClock::GetRawReading() const

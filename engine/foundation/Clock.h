@@ -24,8 +24,9 @@ public:
     int64_t GetMicroseconds() const;
     double GetSeconds() const;
 
-    // Rescales the base so that readings stay continuous under the new factor.
-    void SetSpeedFactor(double factor);
+    // Rescales the base so that readings stay continuous under the new factor. A factor that is
+    // not finite and positive is refused (false) and the old one kept.
+    bool SetSpeedFactor(double factor);
     double GetSpeedFactor() const noexcept { return m_speedFactor; }
 
     int64_t GetBase() const noexcept { return m_base; }

@@ -47,8 +47,18 @@ void FileRemoved(const CString& name);
 void ReportObject(const CString& name);
 } // namespace ObjectManagerLog
 
+// What the resource report asks of every manager, whatever it manages.
+class IObjectReport {
+public:
+    // Logs the name of every live object.
+    virtual void ReportObjects() const = 0;
+
+protected:
+    ~IObjectReport() = default;
+};
+
 template <typename T>
-class CObjectManager {
+class CObjectManager : public IObjectReport {
     static_assert(std::is_base_of_v<CManagedObject, T> || std::is_base_of_v<CThreadSafeManagedObject, T>,
                   "managed objects derive from CManagedObject or CThreadSafeManagedObject");
 
@@ -122,8 +132,7 @@ public:
         return found == m_entries.end() ? 0 : found->second.useCount;
     }
 
-    // Logs the name of every live object (the report of resources in use).
-    void ReportObjects() const
+    void ReportObjects() const override
     {
         for (const auto& [name, entry] : m_entries) {
             if (entry.object && entry.object->GetRefCount() > 0) {
@@ -145,12 +154,18 @@ public:
     virtual void LoadItem(int index) = 0;
 };
 
-template <typename T>
-class CDelayedLoadingObjectManager : public CObjectManager<T> {
+// What the loading screen asks of every manager with deferred loads, whatever it manages.
+class IDelayedLoaderSource {
 public:
-    // A loader over the manager's pending loads.
+    // A new loader over the manager's pending loads.
     virtual ref_ptr<IDelayedLoader> CreateDelayedLoader() = 0;
+
+protected:
+    ~IDelayedLoaderSource() = default;
 };
+
+template <typename T>
+class CDelayedLoadingObjectManager : public CObjectManager<T>, public IDelayedLoaderSource {};
 
 // Loads the item with a global index counted across all loaders in order; an index past them all
 // loads nothing.

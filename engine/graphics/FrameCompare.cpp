@@ -205,7 +205,6 @@ CFrameCompare::CFrameCompare(CGraphics& graphics) : m_graphics(graphics)
 {
     m_graphics.EnableDirtyRects();
     m_dirtyRects = new CDirtyRects(graphics);
-    m_previous = new CBufferedSpritesContainer();
 }
 
 CFrameCompare::~CFrameCompare()
@@ -223,7 +222,6 @@ void CFrameCompare::ClearDirtyMap() noexcept
 void CFrameCompare::ClearBufferedSprites() noexcept
 {
     m_graphics.ClearBufferedSprites();
-    m_previous->Clear();
 }
 
 void CFrameCompare::ResetDirtyRects()
@@ -236,16 +234,17 @@ void CFrameCompare::ResetDirtyRects()
 void CFrameCompare::FinishFrameDirtyRects()
 {
     const ref_ptr<CBufferedSpritesContainer> current = m_graphics.GetBufferedSpritesContainer();
-    if (!current) {
+    const ref_ptr<CBufferedSpritesContainer> previous = m_graphics.GetPreviousSpritesContainer();
+    if (!current || !previous) {
         return;
     }
-    for (const CSpriteRenderingContextWithHashValue& record : m_previous->GetRecords()) {
+    for (const CSpriteRenderingContextWithHashValue& record : previous->GetRecords()) {
         if (!current->Contains(record)) {
             m_dirtyRects->MarkRecord(record);
         }
     }
     for (const CSpriteRenderingContextWithHashValue& record : current->GetRecords()) {
-        if (!m_previous->Contains(record)) {
+        if (!previous->Contains(record)) {
             m_dirtyRects->MarkRecord(record);
         }
     }
@@ -266,9 +265,8 @@ void CFrameCompare::FinishFrameDirtyRects()
             DrawClipped(record, rectangle);
         }
     }
-    // The emptied last frame becomes the next frame's container; this frame becomes the last.
-    m_previous->Clear();
-    m_previous->Swap(*current);
+    previous->Clear();
+    m_graphics.RotateSpriteContainers();
 }
 
 void CFrameCompare::FillClearQuad(int& flags)

@@ -42,7 +42,6 @@ private:
 
     CGraphics& m_graphics;
     ref_ptr<CDirtyRects> m_dirtyRects;
-    ref_ptr<CBufferedSpritesContainer> m_previous;
     std::vector<SPixelRect> m_rectangles;
 };
 

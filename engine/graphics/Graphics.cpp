@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/foundation/Log.h"
 
@@ -223,6 +224,21 @@ void CGraphics::ClearBufferedSprites() noexcept
         if (container) {
             container->Clear();
         }
+    }
+}
+
+void CGraphics::RotateSpriteContainers() noexcept
+{
+    ref_ptr<CBufferedSpritesContainer>& current = m_spriteContainers[0];
+    ref_ptr<CBufferedSpritesContainer>& previous = m_spriteContainers[1];
+    ref_ptr<CBufferedSpritesContainer>& spare = m_spriteContainers[2];
+    if (m_threeFrameRotation) {
+        ref_ptr<CBufferedSpritesContainer> oldCurrent = std::move(current);
+        current = std::move(previous);
+        previous = std::move(spare);
+        spare = std::move(oldCurrent);
+    } else {
+        std::swap(current, previous);
     }
 }
 

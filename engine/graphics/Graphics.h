@@ -182,6 +182,12 @@ public:
     void ClearBufferedSprites() noexcept;
     // The current frame's container, or null.
     ref_ptr<CBufferedSpritesContainer> GetBufferedSpritesContainer() const { return m_spriteContainers[0]; }
+    // The container the current frame is compared with, or null.
+    ref_ptr<CBufferedSpritesContainer> GetPreviousSpritesContainer() const { return m_spriteContainers[1]; }
+    // The emptied previous container becomes the next frame's. With the three-frame rotation (a
+    // flip chain, where the back buffer holds the frame before last) the next frame is compared
+    // with the spare; otherwise with this frame.
+    void RotateSpriteContainers() noexcept;
     const SQuadBlendState& GetTrackingBlendState() const noexcept { return m_trackingBlend; }
 
     // --- Device objects ---------------------------------------------------------------------------

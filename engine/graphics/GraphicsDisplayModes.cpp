@@ -157,7 +157,7 @@ void CGraphics::AdjustVideoMode(CDisplayMode& mode)
         mode.gameAreaBottom = mode.gameHeight;
     }
     if (m_application != nullptr) {
-        m_application->AdjustFloatVideoModes(mode);
+        m_application->AdjustFloatVideoModes(mode, *this);
     }
     if (mode.fullscreen) {
         FitVideoModeDepth(mode);
@@ -267,18 +267,34 @@ SWindowPlacement CGraphics::ComputeWindowRect(const CDisplayMode& mode) const
     return placement;
 }
 
+namespace {
+
+// One axis of the client area onto the game: the span [start, end) of the client that shows the
+// game covers the game's size.
+int32_t ClientAxisToGame(int32_t client, int32_t start, int32_t end, int32_t gameSize)
+{
+    const int32_t span = end - start;
+    if (span <= 0 || (start == 0 && span == gameSize)) {
+        return client;
+    }
+    return static_cast<int32_t>(
+        std::floor(static_cast<double>(gameSize) * (client - start) / span + 0.5));
+}
+
+} // namespace
+
 void CGraphics::ClientToGame(int32_t clientX, int32_t clientY, int32_t& gameX, int32_t& gameY) const
 {
     const CDisplayMode& mode = m_displayMode;
-    gameX = clientX;
-    gameY = clientY;
-    if (mode.displayWidth != 0 && mode.displayWidth != mode.gameWidth) {
-        gameX = static_cast<int32_t>(
-            std::floor(static_cast<double>(mode.gameWidth) * clientX / mode.displayWidth + 0.5));
-    }
-    if (mode.displayHeight != 0 && mode.displayHeight != mode.gameHeight) {
-        gameY = static_cast<int32_t>(
-            std::floor(static_cast<double>(mode.gameHeight) * clientY / mode.displayHeight + 0.5));
+    // Between side bars (or bars above and below) the game shows in its game area only.
+    const bool barred = mode.widescreen && mode.gameAreaRight > mode.gameAreaLeft &&
+                        mode.gameAreaBottom > mode.gameAreaTop;
+    if (barred) {
+        gameX = ClientAxisToGame(clientX, mode.gameAreaLeft, mode.gameAreaRight, mode.gameWidth);
+        gameY = ClientAxisToGame(clientY, mode.gameAreaTop, mode.gameAreaBottom, mode.gameHeight);
+    } else {
+        gameX = ClientAxisToGame(clientX, 0, mode.displayWidth, mode.gameWidth);
+        gameY = ClientAxisToGame(clientY, 0, mode.displayHeight, mode.gameHeight);
     }
 }
 

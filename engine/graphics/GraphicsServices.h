@@ -9,6 +9,7 @@
 // them; the renderer only calls.
 namespace Ostrel::Graphics {
 
+class CGraphics;
 class CHardwareTexture;
 
 // The application as the renderer sees it. Every hook does nothing unless the application fills it.
@@ -23,7 +24,9 @@ public:
     // The back end's device and window exist.
     virtual bool OnGraphicsCreate() { return true; }
     virtual void OnGraphicsWindowReady() {}
-    virtual void AdjustFloatVideoModes(CDisplayMode& /*mode*/) {}
+    // The full-screen size search, over the desktop and display modes the back end has read: the
+    // back end asks while it is being made, before the application holds it.
+    virtual void AdjustFloatVideoModes(CDisplayMode& /*mode*/, const CGraphics& /*graphics*/) {}
     // The back end is about to release its device objects at shutdown.
     virtual void OnGraphicsDestroy() {}
     // Quarter turns of the screen, 0 to 3.

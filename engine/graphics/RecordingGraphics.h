@@ -18,6 +18,8 @@ namespace Ostrel::Graphics {
 // recording off it only moves bytes, which is what the benchmarks measure.
 class CRecordingGraphics : public CGraphics {
 public:
+    using CGraphics::SetThreeFrameRotation;
+
     // One DrawPrimitives call with the bytes of the vertices it drew.
     struct SDraw {
         int primitiveType = 0;

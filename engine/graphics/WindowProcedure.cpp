@@ -49,7 +49,12 @@ void CWindowProcedure::HandleMessage(const Platform::SWindowMessage& message)
 {
     switch (message.type) {
     case EWindowMessage::Activate:
+        if (m_application != nullptr) {
+            m_application->OnWindowState(message.second != 0, message.first != 0);
+        }
         OnActivate(message.first != 0 && message.second == 0);
+        // The system asks for the cursor again after an activation change, a move and a leave.
+        UpdateCursor();
         break;
     case EWindowMessage::Paint:
         break;
@@ -81,6 +86,7 @@ void CWindowProcedure::HandleMessage(const Platform::SWindowMessage& message)
         break;
     case EWindowMessage::MouseMove:
         OnMouseMove(message.first, message.second);
+        UpdateCursor();
         break;
     case EWindowMessage::ButtonDown:
         if (m_application != nullptr) {
@@ -108,6 +114,7 @@ void CWindowProcedure::HandleMessage(const Platform::SWindowMessage& message)
         if (m_application != nullptr && (m_host == nullptr || !m_host->HasMouseCapture())) {
             m_application->OnMouseLeave();
         }
+        UpdateCursor();
         break;
     }
 }

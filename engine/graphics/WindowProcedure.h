@@ -25,6 +25,8 @@ public:
     virtual bool WantsSystemCursor() const { return false; }
 
     virtual void OnActivate(bool /*active*/) {}
+    // Every activation message: whether the window is minimised and whether it is in front.
+    virtual void OnWindowState(bool /*minimised*/, bool /*foreground*/) {}
     virtual void Pause(bool /*entering*/) {}
     // Engine key codes; -1 for a key that has none.
     virtual void OnKeyDown(int /*keyCode*/) {}

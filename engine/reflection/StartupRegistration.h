@@ -24,6 +24,9 @@ void RunStartupRegistrations(std::span<const SStartupRegistration> registrations
 // types, then the eleven implicit conversions between built-in types.
 std::span<const SStartupRegistration> GetValueTypeRegistrations();
 
+// The foundation's classes: the counted base "Ostrel::CReferenced", linked with its ref_ptr record.
+std::span<const SStartupRegistration> GetFoundationClassRegistrations();
+
 // Runs GetValueTypeRegistrations.
 void RegisterValueTypes();
 

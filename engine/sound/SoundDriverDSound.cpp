@@ -7,6 +7,8 @@
 #include "platform/Threading.h"
 #include "platform/Time.h"
 
+#include <utility>
+
 namespace Ostrel::Sound::SoundDriver_DSound {
 
 CSoundDriver_DSound::CSoundDriver_DSound(CSoundManager* soundManager) : CSoundDriver2(soundManager) {}
@@ -23,13 +25,14 @@ bool CSoundDriver_DSound::Init(CDriverParams* params, int frequency, int /*flags
     }
     const CParams defaults;
     const auto* driverParams = dynamic_cast<const CParams*>(params);
-    const DeviceFactory factory = driverParams != nullptr ? driverParams->deviceFactory : defaults.deviceFactory;
+    const CParams& chosen = driverParams != nullptr ? *driverParams : defaults;
     std::string error;
-    m_device = factory(error);
+    m_device = chosen.deviceFactory(error);
     if (m_device == nullptr) {
         LogError("DirectSoundCreate: %s", error.c_str());
         return false;
     }
+    m_deviceClosed = chosen.deviceClosed;
     LogError("DirectSoundCreate: %s", "DS_OK");
     SetFrequency(frequency);
     m_stopFlag.store(0);
@@ -37,7 +40,7 @@ bool CSoundDriver_DSound::Init(CDriverParams* params, int frequency, int /*flags
         m_serviceThread.Create(&CSoundDriver_DSound::ServiceThread, this);
     } catch (const CException& exception) {
         LogError("%s", exception.What());
-        m_device.reset();
+        CloseDevice();
         return false;
     }
     m_initialised = true;
@@ -57,8 +60,16 @@ void CSoundDriver_DSound::Shutdown()
     // Never joined under the driver lock: the thread takes the lock to see the stop flag.
     m_serviceThread.Join();
     ClearLiveBuffers();
-    m_device.reset();
+    CloseDevice();
     m_initialised = false;
+}
+
+void CSoundDriver_DSound::CloseDevice()
+{
+    m_device.reset();
+    if (m_deviceClosed != nullptr) {
+        std::exchange(m_deviceClosed, nullptr)();
+    }
 }
 
 std::unique_ptr<CSampleImpl> CSoundDriver_DSound::CreateSample()

@@ -29,6 +29,8 @@ public:
     class CParams : public CDriverParams {
     public:
         DeviceFactory deviceFactory = &Platform::CAudioDevice::OpenOutput;
+        // Called once the device the factory made is closed; gives back what the factory took.
+        void (*deviceClosed)() = nullptr;
     };
 
     explicit CSoundDriver_DSound(CSoundManager* soundManager);
@@ -47,6 +49,7 @@ public:
     // stand still while the window is gone, minimised or not in front. In front until told.
     void SetWindowState(bool exists, bool minimised, bool foreground) noexcept;
 
+    bool IsWindowInFront() const noexcept;
     bool IsInitialised() const noexcept { return m_initialised; }
     Platform::CAudioDevice* GetDevice() const noexcept { return m_device.get(); }
 
@@ -55,13 +58,14 @@ private:
     void RunService();
     // One pass of the service thread, with the driver lock held.
     void Service(uint64_t& lastFadeTime);
-    bool IsWindowInFront() const noexcept;
+    void CloseDevice();
 
     bool m_initialised = false;
     CEvent m_wakeEvent;
     Thread::CThread m_serviceThread;
     std::atomic<int> m_stopFlag{0};
     std::unique_ptr<Platform::CAudioDevice> m_device;
+    void (*m_deviceClosed)() = nullptr;
     std::atomic<bool> m_windowExists{true};
     std::atomic<bool> m_windowMinimised{false};
     std::atomic<bool> m_windowForeground{true};

@@ -16,7 +16,10 @@ std::unique_ptr<CSoundDriver> StartSoundDriver(CSoundManager& manager,
     driver.reset();
     LogError("WARNING: Sound: the audio output did not start; the game runs without sound");
     driver = std::make_unique<SoundDriver_NoSound::CSoundDriver_NoSound>(&manager);
-    driver->Init(&params, frequency, 0);
+    if (!driver->Init(&params, frequency, 0)) {
+        LogError("WARNING: Sound: the silent driver did not start either");
+        return nullptr;
+    }
     return driver;
 }
 

@@ -15,7 +15,8 @@ inline constexpr int APPLICATION_MIXING_FREQUENCY = 44100;
 
 // The DirectSound driver bound to the manager, initialised with `params` at `frequency`; when it
 // does not start, the silent driver, initialised the same way, and a warning in the log (the
-// driver has logged the reason before it). The caller stores the driver in the manager.
+// driver has logged the reason before it); null when neither starts. The caller stores the driver
+// in the manager.
 std::unique_ptr<CSoundDriver> StartSoundDriver(CSoundManager& manager,
                                                SoundDriver_DSound::CSoundDriver_DSound::CParams& params,
                                                int frequency = APPLICATION_MIXING_FREQUENCY);

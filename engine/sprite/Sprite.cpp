@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/foundation/Exception.h"
 #include "engine/graphics/DeviceObject.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileRecords.h"
 
@@ -12,6 +14,17 @@ namespace Ostrel::Graphics {
 CSprite::CSprite(CGraphics& graphics) : m_graphics(&graphics)
 {
     m_defaultItem.sprite = this;
+}
+
+std::unique_ptr<CSprite> CreateTextureSprite(CTexture& texture)
+{
+    CHardwareTexture* hardwareTexture = texture.GetHardwareTexture();
+    if (hardwareTexture == nullptr || hardwareTexture->GetOwner() == nullptr) {
+        throw CException("CreateTextureSprite: the texture has no hardware texture");
+    }
+    auto sprite = std::make_unique<CSprite>(*hardwareTexture->GetOwner());
+    sprite->GetDefaultItem().texture = &texture;
+    return sprite;
 }
 
 CSprite::CSprite(SprFile::CSprFile& file, SprFile::CSpriteRecord& record)

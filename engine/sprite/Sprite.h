@@ -17,9 +17,11 @@ class CFrameRecord;
 struct CFramePiece;
 } // namespace SprFile
 
+class CTexture;
+
 class CSprite : public ISprite {
 public:
-    // A sprite on a bare texture, which the caller sets in the default item.
+    // A sprite without a file and without a texture yet (CreateTextureSprite gives it one).
     explicit CSprite(CGraphics& graphics);
     // Made only by the file: SprFile::CSprFile::GetSprite and CreateSprite.
     CSprite(SprFile::CSprFile& file, SprFile::CSpriteRecord& record);
@@ -76,5 +78,10 @@ private:
     // The bare sprite that fill tiles draw with; lives as long as the items that name it can.
     std::unique_ptr<CSprite> m_fillSprite;
 };
+
+// A sprite on the texture's graphics whose default item draws the whole texture. Throws
+// CException "CreateTextureSprite: the texture has no hardware texture" for a texture that was
+// given back, whose graphics is then unknown.
+std::unique_ptr<CSprite> CreateTextureSprite(CTexture& texture);
 
 } // namespace Ostrel::Graphics

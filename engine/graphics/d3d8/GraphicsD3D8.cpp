@@ -166,8 +166,11 @@ void CGraphics_D3D8::FillPresentParameters(D3DPRESENT_PARAMETERS& parameters, co
 bool CGraphics_D3D8::Create(const char* caption, const CDisplayMode& mode)
 {
     CurrentDisplayMode() = mode;
-    FindVideoModes();
-    FitVideoMode(CurrentDisplayMode());
+    {
+        const Platform::CSdlGlWindow::CVideoScope video;
+        FindVideoModes();
+        FitVideoMode(CurrentDisplayMode());
+    }
     if (!CreateWindow(caption)) {
         return false;
     }
@@ -227,7 +230,8 @@ void CGraphics_D3D8::FitVideoMode(CDisplayMode& mode)
 void CGraphics_D3D8::ApplyWindowMode(const CDisplayMode& mode)
 {
     if (m_window != nullptr &&
-        !m_window->SetDisplay(mode.fullscreen, mode.displayWidth, mode.displayHeight, mode.refreshRate)) {
+        !m_window->SetDisplay(mode.fullscreen, mode.displayWidth, mode.displayHeight, mode.colourBits + mode.alphaBits,
+                              mode.refreshRate)) {
         LogError("WARNING: D3D8 : the window cannot take the mode %dx%d %s", mode.displayWidth, mode.displayHeight,
                  mode.fullscreen ? "Fullscreen" : "Windowed");
     }

@@ -1,5 +1,7 @@
 #include "engine/graphics/opengl/GLMapping.h"
 
+#include <cstring>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -157,6 +159,27 @@ bool IsDriverVersionSupported(const char* version) noexcept
         return true;
     }
     return major > 1 || (major == 1 && minor >= 3);
+}
+
+bool AreIndicesWithin(const uint8_t* indices, int32_t indexSize, int64_t first, int64_t count,
+                      int64_t vertexCount) noexcept
+{
+    for (int64_t position = first; position < first + count; ++position) {
+        int64_t value = 0;
+        if (indexSize == 2) {
+            uint16_t index = 0;
+            std::memcpy(&index, indices + position * 2, sizeof(index));
+            value = index;
+        } else {
+            uint32_t index = 0;
+            std::memcpy(&index, indices + position * 4, sizeof(index));
+            value = index;
+        }
+        if (value >= vertexCount) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Ostrel::Graphics::OpenGL

@@ -70,7 +70,8 @@ void ToGLMatrix(const CMatrix44& matrix, GLfloat out[16])
 } // namespace
 
 CGraphics_OGL::CGraphics_OGL(IGraphicsApplication* application, IWindowApplication* windowApplication)
-    : CGraphics(application), m_windowApplication(windowApplication), m_windowProcedure(*this), m_frontFace(GL_CCW)
+    : CGraphics(application), m_windowApplication(windowApplication), m_windowProcedure(*this),
+      m_clock(&GetSystemClock()), m_frontFace(GL_CCW)
 {
     SetNativeColorOrder(true);
     m_defaultTarget = new CRenderTarget_OGL(*this);
@@ -106,8 +107,11 @@ bool CGraphics_OGL::Create(const char* caption, const CDisplayMode& mode)
     CurrentDisplayMode() = mode;
     CurrentDisplayMode().forceFullscreen = false;
     CurrentDisplayMode().forceWindowed = false;
-    FindVideoModes();
-    AdjustVideoMode(CurrentDisplayMode());
+    {
+        const Platform::CSdlGlWindow::CVideoScope video;
+        FindVideoModes();
+        AdjustVideoMode(CurrentDisplayMode());
+    }
     const CDisplayMode& current = GetDisplayMode();
 
     CLogSection section("OpenGL Driver Create", kLogSectionLevel);
@@ -158,7 +162,8 @@ bool CGraphics_OGL::Create(const char* caption, const CDisplayMode& mode)
 
 void CGraphics_OGL::ApplyDisplay(const CDisplayMode& mode)
 {
-    if (!m_window->SetDisplay(mode.fullscreen, mode.displayWidth, mode.displayHeight, mode.refreshRate)) {
+    if (!m_window->SetDisplay(mode.fullscreen, mode.displayWidth, mode.displayHeight, mode.colourBits + mode.alphaBits,
+                              mode.refreshRate)) {
         LogWriteLine("Ostrel::Graphics::CGraphics_OGL::Create()::ChangeDisplaySettings(...) : FAILED");
     }
 }
@@ -321,18 +326,20 @@ bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
         mode.displayWidth = mode.gameWidth;
         mode.displayHeight = mode.gameHeight;
     }
+    const bool clockStarted = m_clock->IsStarted();
+    const int64_t started = clockStarted ? m_clock->GetMicroseconds() : 0;
     const CDisplayMode previous = GetDisplayMode();
     CurrentDisplayMode() = mode;
     bool answer = true;
     // SDL keeps the context across a mode change, so the device objects keep their GL objects and
     // need no release and restore (which could not rebuild a texture whose pixels were discarded).
-    if (m_window != nullptr &&
-        !m_window->SetDisplay(mode.fullscreen, mode.displayWidth, mode.displayHeight, mode.refreshRate)) {
+    if (m_window != nullptr && !m_window->SetDisplay(mode.fullscreen, mode.displayWidth, mode.displayHeight,
+                                                     mode.colourBits + mode.alphaBits, mode.refreshRate)) {
         LogWriteLine("OpenGL Change Display Settings - FAILED : Trying to restore previous mode");
         CurrentDisplayMode() = previous;
         answer = false;
         if (!m_window->SetDisplay(previous.fullscreen, previous.displayWidth, previous.displayHeight,
-                                  previous.refreshRate)) {
+                                  previous.colourBits + previous.alphaBits, previous.refreshRate)) {
             throw CException("Ostrel::Graphics::CGraphics_OGL::WindowProc()::ChangeDisplaySettings(...) : FAILED");
         }
     }
@@ -349,6 +356,10 @@ bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
     SetThreeFrameRotation(GetDisplayMode().fullscreen);
     ClearBufferedSprites();
     SetPresentPending(false);
+    // The time the display took to change is left out of the game's time, like a pause.
+    if (clockStarted && m_clock->IsStarted()) {
+        m_clock->MoveBaseForward(m_clock->GetMicroseconds() - started);
+    }
     return answer;
 }
 
@@ -393,6 +404,12 @@ void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffe
     if (index != nullptr ? range.firstVertex + range.vertexCount > index->GetIndexCount()
                          : range.firstVertex + range.vertexCount > vertices->GetVertexCount()) {
         LogWriteLine("WARNING: DrawPrimitives(%d, %d, %d) leaves the buffer", primitiveType, first, count);
+        return;
+    }
+    if (index != nullptr && !OpenGL::AreIndicesWithin(index->GetMemory(), index->GetIndexSize(), range.firstVertex,
+                                                      range.vertexCount, vertices->GetVertexCount())) {
+        LogWriteLine("WARNING: DrawPrimitives(%d, %d, %d) names a vertex past the buffer", primitiveType, first,
+                     count);
         return;
     }
     const int32_t format = vertices->GetVertexFormat();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/foundation/Clock.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/WindowProcedure.h"
 #include "engine/graphics/opengl/DeviceObjectsOGL.h"
@@ -86,6 +87,8 @@ public:
     void SetCursorKind(int32_t kind) { m_windowProcedure.SetCursorKind(kind); }
     CWindowProcedure& GetWindowProcedure() noexcept { return m_windowProcedure; }
     Platform::CSdlGlWindow* GetWindow() const noexcept { return m_window.get(); }
+    // The clock whose base a mode change moves; the engine clock unless a test gives another.
+    void SetClock(CSystemClock* clock) noexcept { m_clock = clock; }
 
     // What the device objects need of their graphics.
     const OpenGL::SGLExtensions& GetExtensions() const noexcept { return m_extensions; }
@@ -128,6 +131,7 @@ private:
     IWindowApplication* m_windowApplication;
     CWindowProcedure_OGL m_windowProcedure;
     std::unique_ptr<Platform::CSdlGlWindow> m_window;
+    CSystemClock* m_clock;
     OpenGL::SGLExtensions m_extensions;
     uint32_t m_currentFramebuffer = 0;
     uint32_t m_frontFace;

@@ -132,13 +132,6 @@ public:
     void EndFrame() override { m_calls.push_back("end-frame"); }
     void SetupRenderStates2D() override { m_calls.push_back("2d-states"); }
     Ostrel::CDisplayMode GetDisplayMode() const override { return mode; }
-    void DescribeDesktop(Ostrel::CFloatVideoModeContext& context) const override
-    {
-        context.desktopWidth = desktopWidth;
-        context.desktopHeight = desktopHeight;
-        context.desktopAspect = Ostrel::CAspectRatio(desktopWidth, desktopHeight);
-        context.hasHardwareMode = [](int32_t /*width*/, int32_t /*height*/) { return true; };
-    }
     bool ChangeVideoMode(const Ostrel::CDisplayMode& requested) override
     {
         m_calls.push_back(requested.fullscreen ? "change-mode-fullscreen" : "change-mode-window");
@@ -156,8 +149,6 @@ public:
     void Shutdown() override { m_calls.push_back("renderer-shutdown"); }
 
     Ostrel::CDisplayMode mode;
-    int32_t desktopWidth = 1920;
-    int32_t desktopHeight = 1080;
     bool sceneBegins = true;
     bool changeSucceeds = true;
     // The pump answers "quit" on this call (counting from 1); 0 never.

@@ -9,10 +9,15 @@
 
 #include "app_test_support.h"
 #include "engine/app/EntryPoint.h"
+#include "engine/app/RendererChoice.h"
 #include "engine/app/StdApplication.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "engine/reflection/ClassRegistration.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/TypeInfo.h"
+#include "engine/sound/SoundDriver.h"
 #include "platform/MessageBox.h"
 #include "platform/SdlWindow.h"
 
@@ -268,5 +273,135 @@ INSTANTIATE_TEST_SUITE_P(
                       SStandardRunCase{"GameStartThrowsWithoutMessage", "1", true, 1, ".",
                                        "EXCEPTION FOUND: (no message)"}),
     [](const ::testing::TestParamInfo<SStandardRunCase>& info) { return std::string(info.param.name); });
+
+// Classes of a game whose registration or construction goes wrong.
+class CClashingClass {};
+class CThrowingClass {
+public:
+    CThrowingClass() { throw Ostrel::CException("CThrowingClass cannot be made"); }
+};
+
+} // namespace
+
+namespace Ostrel::Reflection {
+
+template <>
+CTypeInfo** RegisterClass<CClashingClass>()
+{
+    // The counted base holds this name already.
+    return InitClass<CClashingClass>("Ostrel::CReferenced");
+}
+
+template <>
+CTypeInfo** RegisterClass<CThrowingClass>()
+{
+    CTypeInfo** type = InitClass<CThrowingClass>("StartTests::CThrowingClass");
+    AddDefaultConstructor<CThrowingClass>();
+    return type;
+}
+
+} // namespace Ostrel::Reflection
+
+namespace {
+
+enum class EStartFailure { ClashingName, ThrowingConstructor, NoSoundDriver, NoRendererBackEnd };
+
+constexpr Ostrel::Reflection::SStartupRegistration kClashingList[] = {
+    {"Ostrel::CReferenced", &Ostrel::Reflection::RegisterClassRoutine<CClashingClass>}};
+constexpr Ostrel::Reflection::SStartupRegistration kThrowingList[] = {
+    {"StartTests::CThrowingClass", &Ostrel::Reflection::RegisterClassRoutine<CThrowingClass>}};
+
+// The standard application with one part of its start broken.
+class CBrokenStartApplication final : public Ostrel::CStdApplication {
+public:
+    explicit CBrokenStartApplication(EStartFailure failure) : m_failure(failure) {}
+
+    Ostrel::CString GetSettingsFileName() const override { return "Settings.xml"; }
+    std::vector<Ostrel::StartupRegistrationList> GetStartupRegistrations() const override
+    {
+        std::vector<Ostrel::StartupRegistrationList> lists = CStdApplication::GetStartupRegistrations();
+        if (m_failure == EStartFailure::ClashingName) {
+            lists.emplace_back(kClashingList);
+        } else if (m_failure == EStartFailure::ThrowingConstructor) {
+            lists.emplace_back(kThrowingList);
+        }
+        return lists;
+    }
+    std::unique_ptr<Ostrel::Sound::CSoundDriver> StartSoundDriver(Ostrel::Sound::CSoundManager& manager) override
+    {
+        return m_failure == EStartFailure::NoSoundDriver ? nullptr : CStdApplication::StartSoundDriver(manager);
+    }
+    void OnGameInit() override
+    {
+        Ostrel::LogError("game init");
+        if (m_failure == EStartFailure::ThrowingConstructor) {
+            Ostrel::Reflection::CReflection::Instance()->FindType("StartTests::CThrowingClass")->CreateInstance();
+        }
+    }
+    void OnGameShutdown() override { Ostrel::LogError("game shutdown"); }
+
+private:
+    EStartFailure m_failure;
+};
+
+struct SStartFailureCase {
+    const char* name;
+    EStartFailure failure;
+    const char* box;
+    // Whether the game's own start was reached.
+    bool gameInit;
+};
+
+void PrintTo(const SStartFailureCase& failureCase, std::ostream* stream)
+{
+    *stream << failureCase.name;
+}
+
+class StartFailureTest : public ::testing::TestWithParam<SStartFailureCase> {
+protected:
+    CScratchFolder m_folder;
+};
+
+// Each failure ends the start with its message in the box and exit code 1, and shuts down what was
+// made without the game's release.
+TEST_P(StartFailureTest, EndsWithTheBoxAndExitCodeOne)
+{
+    const SStartFailureCase& failureCase = GetParam();
+    WriteText(m_folder / "Settings.xml",
+              "<app_settings><render window_size=\"64,48\" fullscreen=\"0\"/><settings packfile=\"0\"/>"
+              "</app_settings>");
+    const int exitCode = RunInChildProcess([&] {
+        if (!EnterScratchFolder(m_folder.Path())) {
+            return 90;
+        }
+        if (failureCase.failure == EStartFailure::NoRendererBackEnd) {
+            for (const int32_t id : {Ostrel::GRAPHICS_DRIVER_D3D8, Ostrel::GRAPHICS_DRIVER_OPENGL,
+                                     Ostrel::GRAPHICS_DRIVER_SOFTWARE}) {
+                Ostrel::SetGraphicsDriverFactory(id, nullptr, nullptr);
+            }
+        }
+        CBrokenStartApplication application(failureCase.failure);
+        return Ostrel::RunApplication(application, 0, nullptr);
+    });
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(ReadText(m_folder / kBoxFile), std::string("Fatal Error: ") + failureCase.box);
+    const std::string log = ReadText(m_folder / kLogFile);
+    EXPECT_EQ(log.find("game init") != std::string::npos, failureCase.gameInit) << log;
+    EXPECT_EQ(log.find("game shutdown"), std::string::npos) << log;
+    EXPECT_NE(log.find("Destroying Standard Application"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartFailureTest,
+    ::testing::Values(
+        SStartFailureCase{"ClashingName", EStartFailure::ClashingName,
+                          "Duplicate type name found 'Ostrel::CReferenced'", false},
+        SStartFailureCase{"ThrowingConstructor", EStartFailure::ThrowingConstructor, "CThrowingClass cannot be made",
+                          true},
+        SStartFailureCase{"NoSoundDriver", EStartFailure::NoSoundDriver, "Ostrel Application Initialization Error!",
+                          false},
+        SStartFailureCase{"NoRendererBackEnd", EStartFailure::NoRendererBackEnd, "Unable to Init Graphics Window",
+                          false}),
+    [](const ::testing::TestParamInfo<SStartFailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace

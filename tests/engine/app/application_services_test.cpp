@@ -6,13 +6,27 @@
 #include <string>
 
 #include "app_test_support.h"
+#include "engine/app/DirectXLoader.h"
 #include "engine/app/StdApplication.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
+#include "engine/sound/SoundDriverDSound.h"
+#include "platform/SdlAudioDevice.h"
 #include "platform/SdlClipboard.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 
 namespace {
+
+class CFakeControls final : public Ostrel::IFrameControls {
+public:
+    void PollInput() override {}
+    void Update(float /*time*/, float /*step*/) override {}
+    void CancelCapture() override {}
+    void DestroyRootDesktop() override {}
+    Ostrel::Controls::CControlsManager* GetManager() override { return nullptr; }
+};
+
+class CFakeControlsBuilder final : public Ostrel::IControlsBuilder {};
 
 class CServicesApplication final : public Ostrel::CStdApplication {
 public:
@@ -20,9 +34,32 @@ public:
     using CStdApplication::Shutdown;
 
     bool CanCompleteCreate() override { return m_canComplete; }
+    bool OffersControls() const override { return m_offersControls; }
+    bool OffersControlsBuilder() const override { return m_offersControls; }
+    std::unique_ptr<Ostrel::IFrameControls> CreateControlsManager() override
+    {
+        if (m_realControls) {
+            return CStdApplication::CreateControlsManager();
+        }
+        return m_offersControls ? std::make_unique<CFakeControls>() : nullptr;
+    }
+    std::unique_ptr<Ostrel::IControlsBuilder> CreateControlsBuilder(Ostrel::IFrameControls& /*controls*/) override
+    {
+        return m_offersControls ? std::make_unique<CFakeControlsBuilder>() : nullptr;
+    }
+    std::unique_ptr<Ostrel::Sound::CSoundDriver> StartSoundDriver(Ostrel::Sound::CSoundManager& manager) override
+    {
+        return m_soundStarts ? CStdApplication::StartSoundDriver(manager) : nullptr;
+    }
 
     bool m_canComplete = true;
+    bool m_offersControls = true;
+    bool m_realControls = false;
+    bool m_soundStarts = true;
 };
+
+using Ostrel::DirectXDrivers::ELibrary;
+using Ostrel::DirectXDrivers::GetUseCount;
 
 class ApplicationServicesTest : public ::testing::Test {
 protected:
@@ -43,7 +80,11 @@ TEST_F(ApplicationServicesTest, RequestOfTheGameIsMadeWhole)
     EXPECT_NE(application.GetInput().GetKeyboard().GetDriver(), nullptr);
     ASSERT_NE(application.GetInput().GetMouse().GetDriver(), nullptr);
     EXPECT_TRUE(application.GetInput().GetMouse().IsClamped());
-    EXPECT_NE(application.GetSoundDriver(), nullptr);
+    EXPECT_NE(application.GetControls(), nullptr);
+    // The audio output is DirectSound's, held through the loader while the driver runs.
+    ASSERT_NE(dynamic_cast<Ostrel::Sound::SoundDriver_DSound::CSoundDriver_DSound*>(application.GetSoundDriver()),
+              nullptr);
+    EXPECT_EQ(GetUseCount(ELibrary::DirectSound), 1);
 
     // The window's keys reach the key states through the application's slots.
     application.OnKeyDown(0x1E);
@@ -51,6 +92,7 @@ TEST_F(ApplicationServicesTest, RequestOfTheGameIsMadeWhole)
     EXPECT_TRUE(application.GetInput().GetKeyboard().IsKeyDown(0x1E));
     application.Shutdown(false);
     EXPECT_EQ(application.GetInput().GetKeyboard().GetDriver(), nullptr);
+    EXPECT_EQ(GetUseCount(ELibrary::DirectSound), 0);
     const std::string text = log.Text();
     EXPECT_NE(text.find("[Initializing Keyboard]"), std::string::npos);
     EXPECT_NE(text.find("[Initializing Sound]"), std::string::npos);
@@ -60,6 +102,7 @@ TEST_F(ApplicationServicesTest, ControlsTakeTheWindowsKeysAndLoseTheCaptureWhenT
 {
     using namespace Ostrel::Controls;
     CServicesApplication application;
+    application.m_realControls = true;
     ASSERT_EQ(application.OnCreate(0x1 | 0x2 | 0x20 | 0x200 | 0x400), 0x1u | 0x2 | 0x20 | 0x200 | 0x400);
     ASSERT_NE(application.GetControls(), nullptr);
     CControlsManager* manager = application.GetControls()->GetManager();
@@ -93,6 +136,37 @@ TEST_F(ApplicationServicesTest, ControlsTakeTheWindowsKeysAndLoseTheCaptureWhenT
     application.Shutdown(false);
     EXPECT_EQ(application.GetControls(), nullptr);
     EXPECT_EQ(field->GetStyle(), 0u);
+}
+
+// Only what was made is reported, so that start-up sees what is missing.
+TEST_F(ApplicationServicesTest, ServicesThatCannotBeMadeStayClear)
+{
+    struct SCase {
+        const char* name;
+        bool offersControls;
+        bool soundStarts;
+        bool audioOutput;
+        uint32_t made;
+    };
+    const SCase cases[] = {
+        {"no controls library", false, true, true, 0x70Bu},
+        {"no audio output: the silent driver stands in", true, true, false, 0x76Bu},
+        {"no sound driver starts", true, false, true, 0x763u},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CServicesApplication application;
+        application.m_offersControls = test.offersControls;
+        application.m_soundStarts = test.soundStarts;
+        Ostrel::Platform::SetAudioOutputRefused(!test.audioOutput);
+        EXPECT_EQ(application.OnCreate(0x76B), test.made);
+        Ostrel::Platform::SetAudioOutputRefused(false);
+        EXPECT_EQ(application.GetCreatedServices(), test.made);
+        EXPECT_EQ(application.GetControls() != nullptr, test.offersControls);
+        EXPECT_EQ(application.GetSoundDriver() != nullptr, test.soundStarts);
+        application.Shutdown(false);
+        EXPECT_EQ(GetUseCount(ELibrary::DirectSound), 0);
+    }
 }
 
 TEST_F(ApplicationServicesTest, OtherServiceBits)

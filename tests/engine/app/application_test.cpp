@@ -10,6 +10,7 @@
 
 #include "app_test_support.h"
 #include "engine/app/StdApplication.h"
+#include "engine/graphics/RecordingGraphics.h"
 #include "engine/sound/SoundDriver.h"
 #include "engine/sound/SoundManager.h"
 
@@ -113,13 +114,26 @@ TEST(ApplicationNamesTest, NamesComeFromTheProgramFile)
     EXPECT_EQ(std::string(application.GetWindowTitle()), "Ostrel Game Engine");
     application.SetWindowTitle("Title");
     EXPECT_EQ(std::string(application.GetWindowTitle()), "Title");
+    // All bits set until the system report has read it.
+    EXPECT_EQ(application.GetAvailablePhysicalMemory(), UINT64_MAX);
 }
 
-TEST(ApplicationDisplayTest, FullScreenSizeSearchUsesTheRenderersDesktop)
+// The back end asks while it is being made: the search reads its desktop and modes.
+TEST(ApplicationDisplayTest, FullScreenSizeSearchUsesTheBackEndsDesktop)
 {
     std::vector<std::string> calls;
     CTestApplication application(calls);
-    application.SetRenderer(std::make_unique<CRecordingRenderer>(calls));
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    Ostrel::Graphics::CVideoMode desktop;
+    desktop.width = 1920;
+    desktop.height = 1080;
+    desktop.bitsPerPixel = 32;
+    Ostrel::Graphics::CVideoMode hardware = desktop;
+    hardware.width = 1360;
+    hardware.height = 765;
+    graphics.SetDesktopMode(desktop);
+    graphics.SetSystemModes({desktop, hardware});
+    graphics.FindVideoModes();
     application.AddDisplayMode(1024, 768);
     application.SetMinimumCanvas(1024, 765);
     application.SetMaximumCanvas(1366, 800);
@@ -128,7 +142,7 @@ TEST(ApplicationDisplayTest, FullScreenSizeSearchUsesTheRenderersDesktop)
     mode.fullscreen = true;
     mode.gameWidth = 1024;
     mode.gameHeight = 768;
-    application.AdjustFloatVideoModes(mode);
+    application.AdjustFloatVideoModes(mode, graphics);
     EXPECT_EQ(mode.gameWidth, 1360);
     EXPECT_EQ(mode.gameHeight, 765);
     EXPECT_EQ(mode.displayWidth, 1360);
@@ -173,6 +187,22 @@ private:
     std::vector<std::string>& m_calls;
 };
 
+class CRecordingKeyboard final : public Ostrel::Input::CKeyboardDriver {
+public:
+    explicit CRecordingKeyboard(std::vector<std::string>& calls) : m_calls(calls) {}
+
+    bool Init(const Ostrel::Input::CDriverParams& /*params*/) override { return true; }
+    void Shutdown() override { m_calls.push_back("keyboard shut down"); }
+    void Acquire() override {}
+    void Unacquire() override {}
+    bool Poll(uint8_t (&/*keys*/)[256]) override { return true; }
+    void OnKeyDown(int32_t /*code*/) override {}
+    void OnKeyUp(int32_t /*code*/) override {}
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
 TEST(ApplicationShutdownTest, ReleasesInOrderAndStopsTheSoundThreadFirst)
 {
     std::vector<std::string> calls;
@@ -184,11 +214,13 @@ TEST(ApplicationShutdownTest, ReleasesInOrderAndStopsTheSoundThreadFirst)
     application.SetSoundDriver(std::move(driver));
     application.SetControls(std::make_unique<CRecordingControls>(calls));
     application.SetRenderer(std::make_unique<CRecordingRenderer>(calls));
+    application.GetInput().GetKeyboard().SetDriver(std::make_unique<CRecordingKeyboard>(calls));
 
     application.Shutdown(true);
+    // The input drivers go after the sound driver, just before the renderer.
     const std::vector<std::string> expected = {
         "game release", "root desktop destroyed", "controls deleted", "release-batches",
-        "sound thread stopped, samples alive", "sound driver deleted", "renderer-shutdown"};
+        "sound thread stopped, samples alive", "sound driver deleted", "keyboard shut down", "renderer-shutdown"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(soundManager.GetSampleManager(), nullptr);
     EXPECT_EQ(soundManager.GetDriver(), nullptr);

@@ -51,10 +51,11 @@ TEST(DirectXLoader, MissingLibrariesFailWithTheirLines)
     {
         OstrelTest::CLogCapture log(folder / "log.txt");
         EXPECT_FALSE(DX::InitDirectInput());
-        // Direct3D 8 is the program's own library: it is always there.
+        // Direct3D 8 and DirectSound are the program's own libraries: they are always there.
         EXPECT_TRUE(DX::InitDirect3D8());
         DX::DoneDirect3D8();
-        EXPECT_FALSE(DX::InitDirectSound());
+        EXPECT_TRUE(DX::InitDirectSound());
+        DX::DoneDirectSound();
         EXPECT_EQ(DX::CreateDirectInputKeyboard(), nullptr);
         uint32_t total = 0;
         uint32_t free = 0;
@@ -63,13 +64,40 @@ TEST(DirectXLoader, MissingLibrariesFailWithTheirLines)
         EXPECT_EQ(free, 0xFFFFFFFFu);
         text = log.Text();
     }
-    for (const char* line : {"LoadLibrary(\"dinput.dll\") : FAILED", "LoadLibrary(\"dsound.dll\") : FAILED",
-                             "LoadLibrary(\"ddraw.dll\") : FAILED"}) {
+    for (const char* line : {"LoadLibrary(\"dinput.dll\") : FAILED", "LoadLibrary(\"ddraw.dll\") : FAILED"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(text.find("LoadLibrary(\"d3d8.dll\") : FAILED"), std::string::npos);
+    EXPECT_EQ(text.find("LoadLibrary(\"dsound.dll\") : FAILED"), std::string::npos);
     EXPECT_EQ(DX::GetUseCount(DX::ELibrary::DirectInput), 0);
     EXPECT_EQ(DX::GetUseCount(DX::ELibrary::Direct3D8), 0);
+}
+
+TEST(DirectXLoader, TheSoundOutputHoldsOneUseOfDirectSound)
+{
+    std::string error;
+    {
+        std::unique_ptr<Ostrel::Platform::CAudioDevice> device = DX::OpenDirectSoundDevice(error);
+        ASSERT_NE(device, nullptr) << error;
+        EXPECT_EQ(DX::GetUseCount(DX::ELibrary::DirectSound), 1);
+    }
+    DX::DoneDirectSound();
+    EXPECT_EQ(DX::GetUseCount(DX::ELibrary::DirectSound), 0);
+
+    // Without the library, or without an output, nothing stays in use.
+    DX::InstallSubstitute(DX::ELibrary::DirectSound, DX::SSubstitute{});
+    EXPECT_EQ(DX::OpenDirectSoundDevice(error), nullptr);
+    EXPECT_FALSE(error.empty());
+    DX::SSubstitute substitute;
+    substitute.load = [] { return true; };
+    substitute.openAudio = &Ostrel::Platform::CAudioDevice::OpenOutput;
+    DX::InstallSubstitute(DX::ELibrary::DirectSound, substitute);
+    Ostrel::Platform::SetAudioOutputRefused(true);
+    error.clear();
+    EXPECT_EQ(DX::OpenDirectSoundDevice(error), nullptr);
+    EXPECT_FALSE(error.empty());
+    Ostrel::Platform::SetAudioOutputRefused(false);
+    EXPECT_EQ(DX::GetUseCount(DX::ELibrary::DirectSound), 0);
 }
 
 TEST(DirectXLoader, TwoInputDriversShareOneObject)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/app/SharedHelpers.h"
 
 namespace {
@@ -39,6 +41,24 @@ TEST(SharedHelpers, AverageOfPoints)
     EXPECT_FLOAT_EQ(average.x, 2.0f);
     EXPECT_FLOAT_EQ(average.y, 3.0f);
     EXPECT_FLOAT_EQ(average.z, 4.0f);
+}
+
+TEST(SharedHelpers, PixelConverterStartsOnTheDefaultFormatAndFreesItsBuffer)
+{
+    Ostrel::CPixelConverter converter;
+    EXPECT_EQ(converter.GetFormat(), Ostrel::PixelFormatA8B8G8R8);
+    EXPECT_EQ(converter.GetUnitTable()[0], 0.0f);
+    EXPECT_EQ(converter.GetUnitTable()[255], 1.0f);
+    EXPECT_FLOAT_EQ(converter.GetUnitTable()[51], 0.2f);
+    EXPECT_EQ(converter.GetOwnedBuffer(), nullptr);
+
+    converter.AdoptBuffer(std::malloc(64));
+    converter.AdoptBuffer(std::malloc(32));  // the first is freed
+    ASSERT_NE(converter.GetOwnedBuffer(), nullptr);
+    Ostrel::FreeOwnedBuffer(converter);
+    EXPECT_EQ(converter.GetOwnedBuffer(), nullptr);
+    Ostrel::FreeOwnedBuffer(converter);  // nothing left to free
+    converter.AdoptBuffer(std::malloc(16));  // the destructor frees this one
 }
 
 } // namespace

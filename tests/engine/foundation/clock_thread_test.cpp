@@ -9,6 +9,7 @@
 #include "file_test_support.h"
 
 #include <atomic>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -70,6 +71,22 @@ TEST_F(SystemClockTest, SpeedFactorScalesReadingsAndBase)
     m_clock.SetSpeedFactor(2.0);  // the same factor changes nothing
     EXPECT_EQ(m_clock.GetBase(), 10'000'000);
     EXPECT_DOUBLE_EQ(m_clock.GetSpeedFactor(), 2.0);
+}
+
+TEST_F(SystemClockTest, FactorsThatAreNotFiniteAndPositiveAreRefused)
+{
+    m_clock.Start();
+    ASSERT_TRUE(m_clock.SetSpeedFactor(2.0));
+    for (const double factor : {0.0, -1.0, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(factor);
+        EXPECT_FALSE(m_clock.SetSpeedFactor(factor));
+        EXPECT_DOUBLE_EQ(m_clock.GetSpeedFactor(), 2.0);
+        EXPECT_EQ(m_clock.GetBase(), 10'000'000);
+    }
+    // A later change still rescales from the kept factor.
+    EXPECT_TRUE(m_clock.SetSpeedFactor(1.0));
+    EXPECT_EQ(m_clock.GetBase(), 5'000'000);
 }
 
 TEST_F(SystemClockTest, ScaledValuesAreTruncated)

@@ -107,7 +107,7 @@ void CRecordingApplication::OnGraphicsDestroy()
     }
 }
 
-void CRecordingApplication::AdjustFloatVideoModes(CDisplayMode& mode)
+void CRecordingApplication::AdjustFloatVideoModes(CDisplayMode& mode, const CGraphics& /*graphics*/)
 {
     if (m_graphics != nullptr) {
         m_graphics->RecordCall("AdjustFloatVideoModes(%dx%d)", mode.displayWidth, mode.displayHeight);

@@ -58,7 +58,7 @@ public:
     void OnSprFilesReloaded() override;
     bool OnGraphicsCreate() override;
     void OnGraphicsDestroy() override;
-    void AdjustFloatVideoModes(CDisplayMode& mode) override;
+    void AdjustFloatVideoModes(CDisplayMode& mode, const CGraphics& graphics) override;
     int GetOrientation() const override { return m_orientation; }
 
 private:

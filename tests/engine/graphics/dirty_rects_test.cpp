@@ -144,6 +144,23 @@ TEST_F(DirtyRectsTest, IdenticalFrameMarksAndRedrawsNothing)
     EXPECT_FALSE(compare.GetDirtyRects()->HasMarkedCell(everything));
 }
 
+// In a flip chain the back buffer holds the frame before last: with the three-frame rotation each
+// frame is compared with that one.
+TEST_F(DirtyRectsTest, TheThreeFrameRotationComparesWithTheFrameBeforeLast)
+{
+    const std::vector<CSpriteRenderingContextWithHashValue> first = {MakeQuad(10, 10, 50, 40)};
+    const std::vector<CSpriteRenderingContextWithHashValue> second = {MakeQuad(300, 200, 400, 260)};
+    for (const bool threeFrames : {false, true}) {
+        SCOPED_TRACE(threeFrames);
+        m_graphics.SetThreeFrameRotation(threeFrames);
+        CFrameCompare compare(m_graphics);
+        RunFrame(compare, first);
+        RunFrame(compare, second);
+        RunFrame(compare, first);
+        EXPECT_EQ(m_graphics.GetDraws().empty(), threeFrames);
+    }
+}
+
 TEST_F(DirtyRectsTest, MovedSpriteRedrawsItsOldAndNewCellsWithEveryQuadThereInDrawOrder)
 {
     CFrameCompare compare(m_graphics);

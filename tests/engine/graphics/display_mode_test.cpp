@@ -182,26 +182,42 @@ TEST_F(DisplayModeTest, WindowRectangleFollowsTheMode)
     EXPECT_EQ(placement.rect, (SRect{0, 0, 1024, 768}));
 }
 
-TEST_F(DisplayModeTest, ClientPointsScaleToTheGame)
+TEST_F(DisplayModeTest, ClientPointsMapToTheGameArea)
 {
     struct SCase {
+        const char* name;
         int32_t displayWidth;
         int32_t displayHeight;
+        bool widescreen;
+        // left, top, right, bottom
+        int32_t area[4];
         int32_t client[2];
         int32_t game[2];
     };
     const SCase cases[] = {
-        {1920, 1080, {960, 540}, {512, 384}},
-        {1920, 1080, {1919, 1079}, {1023, 767}},
-        {1024, 768, {100, 200}, {100, 200}},
-        {0, 0, {100, 200}, {100, 200}},
+        {"window", 1024, 768, false, {0, 0, 1024, 768}, {100, 200}, {100, 200}},
+        {"no display size", 0, 0, false, {0, 0, 0, 0}, {100, 200}, {100, 200}},
+        {"stretched centre", 1920, 1080, false, {0, 0, 1024, 768}, {960, 540}, {512, 384}},
+        {"stretched corner", 1920, 1080, false, {0, 0, 1024, 768}, {1919, 1079}, {1023, 767}},
+        {"pillarbox first column", 1920, 1080, true, {240, 0, 1680, 1080}, {240, 0}, {0, 0}},
+        {"pillarbox last column", 1920, 1080, true, {240, 0, 1680, 1080}, {1679, 1079}, {1023, 767}},
+        {"pillarbox centre", 1920, 1080, true, {240, 0, 1680, 1080}, {960, 540}, {512, 384}},
+        {"pillarbox left bar", 1920, 1080, true, {240, 0, 1680, 1080}, {0, 0}, {-171, 0}},
+        {"letterbox first row", 1024, 1024, true, {0, 128, 1024, 896}, {0, 128}, {0, 0}},
+        {"letterbox last row", 1024, 1024, true, {0, 128, 1024, 896}, {1023, 895}, {1023, 767}},
     };
     for (const SCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
         CDisplayMode& mode = m_graphics.EditDisplayMode();
         mode.gameWidth = 1024;
         mode.gameHeight = 768;
         mode.displayWidth = testCase.displayWidth;
         mode.displayHeight = testCase.displayHeight;
+        mode.widescreen = testCase.widescreen;
+        mode.gameAreaLeft = testCase.area[0];
+        mode.gameAreaTop = testCase.area[1];
+        mode.gameAreaRight = testCase.area[2];
+        mode.gameAreaBottom = testCase.area[3];
         int32_t x = -1;
         int32_t y = -1;
         m_graphics.ClientToGame(testCase.client[0], testCase.client[1], x, y);

@@ -126,10 +126,16 @@ TEST_F(SpriteImmediateTest, DrawWithColourCoversTheCanvas)
     description.image = texel;
     description.name = "texel";
     const Ostrel::ref_ptr<CTexture> texture = new CTexture(m_graphics->CreateHardwareTexture(description), nullptr);
-    CSprite fade(*m_graphics);
-    fade.GetDefaultItem().texture = texture;
+    const std::unique_ptr<CSprite> fade = CreateTextureSprite(*texture);
+    EXPECT_EQ(&fade->GetGraphics(), m_graphics.get());
+    EXPECT_EQ(fade->GetDefaultItem().texture.get(), texture.get());
+    int width = 0;
+    int height = 0;
+    fade->GetFrameSize(width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
     StartRecording();
-    fade.DrawWithColour(CColor(0x80102030u));
+    fade->DrawWithColour(CColor(0x80102030u));
     ASSERT_EQ(CallsStartingWith("DrawPrimitives").size(), 1u);
     EXPECT_EQ(CallsStartingWith("gSwitch"), std::vector<std::string>{"gSwitch(3, 1)"});
     EXPECT_EQ(CallsStartingWith("SetBlendFactors"), std::vector<std::string>{"SetBlendFactors(5, 6, 0)"});
@@ -137,6 +143,12 @@ TEST_F(SpriteImmediateTest, DrawWithColourCoversTheCanvas)
     ASSERT_EQ(drawn.size(), 4u);
     ExpectCorners(drawn.data(), Box(0, 0, kViewWidth, kViewHeight, 0, 0, 1, 1), "fade");
     EXPECT_EQ(drawn[0].color, 0x80102030u);
+}
+
+TEST_F(SpriteImmediateTest, ATextureWithoutItsHardwareTextureMakesNoSprite)
+{
+    CTexture givenBack(nullptr, nullptr);
+    EXPECT_THROW(CreateTextureSprite(givenBack), Ostrel::CException);
 }
 
 TEST_F(SpriteImmediateTest, ExpansionWithoutABatchDrawsEachTileAtOnce)

@@ -70,6 +70,21 @@ TEST(GLMapping, PrimitiveVertexCounts)
     }
 }
 
+TEST(GLMapping, IndicesAreCheckedAgainstTheVertexCount)
+{
+    const uint16_t shortIndices[] = {0, 1, 2, 3, 7};
+    const uint32_t longIndices[] = {0, 3, 70000};
+    const auto* shorts = reinterpret_cast<const uint8_t*>(shortIndices);
+    const auto* longs = reinterpret_cast<const uint8_t*>(longIndices);
+    EXPECT_TRUE(AreIndicesWithin(shorts, 2, 0, 4, 4));
+    EXPECT_FALSE(AreIndicesWithin(shorts, 2, 0, 5, 4));
+    EXPECT_TRUE(AreIndicesWithin(shorts, 2, 4, 1, 8));
+    EXPECT_TRUE(AreIndicesWithin(shorts, 2, 1, 0, 0));
+    EXPECT_TRUE(AreIndicesWithin(longs, 4, 0, 2, 4));
+    EXPECT_FALSE(AreIndicesWithin(longs, 4, 1, 2, 65536));
+    EXPECT_TRUE(AreIndicesWithin(longs, 4, 2, 1, 70001));
+}
+
 TEST(GLMapping, DriverVersionCheck)
 {
     EXPECT_FALSE(IsDriverVersionSupported("1.2.1"));

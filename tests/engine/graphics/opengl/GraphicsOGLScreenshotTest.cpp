@@ -1,10 +1,12 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/foundation/Clock.h"
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
@@ -126,6 +128,59 @@ TEST_F(GraphicsOGLScreenshot, ModeChangeKeepsTexturesWhosePixelsWereDiscarded)
     ASSERT_TRUE(m_graphics.ChangeVideoMode(mode));
     DrawScene(checker.get(), target.get());
     OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), ExpectedScene());
+}
+
+// Each reading of this clock is a second after the one before.
+uint64_t g_stepMilliseconds = 0;
+uint64_t ReadSteppingClock()
+{
+    g_stepMilliseconds += 1000;
+    return g_stepMilliseconds;
+}
+
+TEST_F(GraphicsOGLScreenshot, ModeChangeTimeIsLeftOutOfTheClock)
+{
+    CSystemClock clock(&ReadSteppingClock);
+    clock.Start();
+    m_graphics.SetClock(&clock);
+    const int64_t before = clock.GetMicroseconds();
+    ASSERT_TRUE(m_graphics.ChangeVideoMode(m_graphics.GetDisplayMode()));
+    // The change read the clock at its start and its end: that second is not game time.
+    EXPECT_EQ(clock.GetMicroseconds() - before, 2'000'000);
+    m_graphics.SetClock(&GetSystemClock());
+}
+
+TEST_F(GraphicsOGLScreenshot, IndicesNamingMissingVerticesDrawNothing)
+{
+    ref_ptr<CVertexBuffer> vertices = m_graphics.CreateVertexBuffer(4, sizeof(SSpriteVertex), kSpriteVertexFormat, false);
+    ref_ptr<CIndexBuffer> indices = m_graphics.CreateIndexBuffer(Index16, 6, 0);
+    auto* vertex = static_cast<SSpriteVertex*>(vertices->Lock(0, 4 * sizeof(SSpriteVertex), true));
+    vertex[0] = {0.0f, 0.0f, 0.0f, kRed, 0.0f, 0.0f};
+    vertex[1] = {16.0f, 0.0f, 0.0f, kRed, 0.0f, 0.0f};
+    vertex[2] = {16.0f, 16.0f, 0.0f, kRed, 0.0f, 0.0f};
+    vertex[3] = {0.0f, 16.0f, 0.0f, kRed, 0.0f, 0.0f};
+    vertices->Unlock();
+    auto fill = [&](uint16_t last) {
+        ASSERT_TRUE(indices->Lock());
+        auto* index = static_cast<uint16_t*>(indices->GetLockedData());
+        const uint16_t values[6] = {0, 1, 2, 0, 2, last};
+        std::copy(values, values + 6, index);
+        indices->Unlock();
+    };
+    m_painter->Begin2D(kSize, kSize);
+    m_painter->Clear(0.0f, 0.0f, 0.0f);
+    m_graphics.SetTextures(0, nullptr);
+    fill(4);
+    m_graphics.DrawPrimitives(PrimitiveTriangleList, vertices.get(), 0, 2, indices.get());
+    m_graphics.gEndScene();
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), SImage());
+
+    fill(3);
+    m_graphics.DrawPrimitives(PrimitiveTriangleList, vertices.get(), 0, 2, indices.get());
+    m_graphics.gEndScene();
+    SImage expected;
+    expected.Fill(0, 0, 16, 16, kRed);
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), expected);
 }
 
 TEST_F(GraphicsOGLScreenshot, ReleaseAndRestoreRebuildsTexturesThatKeepTheirPixels)

@@ -1,0 +1,25 @@
+#include "engine/app/StartupTypes.h"
+
+#include "engine/scene/SceneRegistration.h"
+
+namespace Ostrel {
+
+std::span<const StartupRegistrationList> GetEngineRegistrationLists()
+{
+    // A library that registers classes adds its list here, in the order its classes must exist.
+    static const StartupRegistrationList kLists[] = {
+        Reflection::GetValueTypeRegistrations(),
+        Reflection::GetFoundationClassRegistrations(),
+        Scene::GetSceneTypeRegistrations(),
+    };
+    return kLists;
+}
+
+void RunRegistrationLists(std::span<const StartupRegistrationList> lists)
+{
+    for (const StartupRegistrationList list : lists) {
+        Reflection::RunStartupRegistrations(list);
+    }
+}
+
+} // namespace Ostrel

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/app/StdApplication.h"
+#include "engine/app/StartupTypes.h"
+#include "engine/foundation/RefCounted.h"
+#include "engine/reflection/Comparator.h"
+#include "engine/reflection/InstanceBox.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/TypeInfo.h"
+#include "engine/reflection/Value.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// The registry as the program's start leaves it, walked whole: whatever a library adds to the
+// start-up lists is covered here without a test of its own.
+namespace {
+
+using Ostrel::Reflection::CReflection;
+using Ostrel::Reflection::CTypeInfo;
+using Ostrel::Reflection::CValue;
+using Ostrel::Reflection::MakeValue;
+
+// An object created by name has no owner the walk could know of: the few made here are left to
+// the process instead of being reported as leaks.
+class CUnownedAllocations {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    CUnownedAllocations() { __lsan_disable(); }
+    ~CUnownedAllocations() { __lsan_enable(); }
+#endif
+    CUnownedAllocations(const CUnownedAllocations&) = delete;
+    CUnownedAllocations& operator=(const CUnownedAllocations&) = delete;
+};
+
+class CRegisteringApplication final : public Ostrel::CStdApplication {};
+
+// The lists of the program's start, run as Run runs them.
+std::vector<Ostrel::StartupRegistrationList> RegisterAsTheProgramDoes()
+{
+    const CRegisteringApplication application;
+    const std::vector<Ostrel::StartupRegistrationList> lists = application.GetStartupRegistrations();
+    Ostrel::RunRegistrationLists(lists);
+    return lists;
+}
+
+bool IsConversion(const char* registrationName)
+{
+    return std::string(registrationName).find(" -> ") != std::string::npos;
+}
+
+void CheckPropertiesRoundTrip(const CTypeInfo& type, const CValue& object)
+{
+    std::vector<Ostrel::Reflection::CPropertyInfo*> properties;
+    type.CollectProperties(properties);
+    for (const Ostrel::Reflection::CPropertyInfo* property : properties) {
+        if (property->GetGetter() == nullptr || property->GetSetter() == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(property->GetName());
+        const CValue original = property->GetValue(object);
+        const CValue fresh = property->GetValueType()->CreateInstance();
+        property->SetValue(object, fresh);
+        EXPECT_TRUE(property->GetValue(object).Equals(fresh));
+        property->SetValue(object, original);
+        EXPECT_TRUE(property->GetValue(object).Equals(original));
+    }
+}
+
+TEST(RegistryWalk, EveryRegisteredTypeIsWholeAndCreatable)
+{
+    const std::vector<Ostrel::StartupRegistrationList> lists = RegisterAsTheProgramDoes();
+    CReflection& registry = *CReflection::Instance();
+
+    // A routine the linker dropped, or one that registers under another name, leaves its name unknown.
+    for (const Ostrel::StartupRegistrationList list : lists) {
+        for (const Ostrel::Reflection::SStartupRegistration& registration : list) {
+            if (!IsConversion(registration.name)) {
+                EXPECT_NE(registry.FindType(registration.name), nullptr) << registration.name;
+            }
+        }
+    }
+
+    int created = 0;
+    for (const auto& [name, type] : registry.GetDatabase()->names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(registry.FindType(name), type);
+        EXPECT_EQ(type->GetFullName(), name);
+        EXPECT_TRUE(type->registered);
+        ASSERT_NE(type->pointerType, nullptr);
+        ASSERT_NE(type->constPointerType, nullptr);
+        EXPECT_EQ(type->pointerType->GetFullName(), name + " *");
+        EXPECT_EQ(type->constPointerType->GetFullName(), "const " + name + " *");
+        EXPECT_EQ(type->pointerType->pointee, type);
+        EXPECT_NE(type->constPointerType->comparator, nullptr);
+        if (type->hasRefPtrType) {
+            ASSERT_NE(type->refPtrLink, nullptr);
+            EXPECT_EQ(type->refPtrLink->refPtrLink, type);
+            EXPECT_TRUE(type->refPtrLink->isRefPtrType);
+        }
+        if (type->isAbstract || type->FindConstructor({}) == nullptr) {
+            continue;
+        }
+        const CUnownedAllocations unowned;
+        const CValue object = type->CreateInstance();
+        ASSERT_FALSE(object.IsEmpty());
+        EXPECT_TRUE(object.GetType() == type || object.GetType() == type->pointerType);
+        CheckPropertiesRoundTrip(*type, object);
+        ++created;
+    }
+    // The value types at least.
+    EXPECT_GE(created, 23);
+}
+
+TEST(RegistryWalk, TheCountedBaseIsLinkedWithItsReference)
+{
+    RegisterAsTheProgramDoes();
+    CTypeInfo* counted = CReflection::Instance()->FindType("Ostrel::CReferenced");
+    ASSERT_NE(counted, nullptr);
+    EXPECT_TRUE(counted->bases.empty());
+    EXPECT_TRUE(counted->constructors.empty());
+    EXPECT_EQ(counted->refPtrLink, CReflection::GetTypeInfo(typeid(Ostrel::ref_ptr<Ostrel::CReferenced>)));
+    EXPECT_FALSE(counted->pointerType->constructors.empty());
+    EXPECT_FALSE(counted->constPointerType->constructors.empty());
+
+    // const CReferenced* orders by address.
+    Ostrel::ref_ptr<Ostrel::CReferenced> first(new Ostrel::CReferenced());
+    Ostrel::ref_ptr<Ostrel::CReferenced> second(new Ostrel::CReferenced());
+    const Ostrel::CReferenced* low = std::min(first.get(), second.get());
+    const Ostrel::CReferenced* high = std::max(first.get(), second.get());
+    const auto& comparator = *counted->constPointerType->comparator;
+    EXPECT_TRUE(comparator.LessOrEqual(MakeValue(low), MakeValue(high)));
+    EXPECT_FALSE(comparator.LessOrEqual(MakeValue(high), MakeValue(low)));
+    EXPECT_TRUE(comparator.Equal(MakeValue(low), MakeValue(low)));
+}
+
+} // namespace
