@@ -10,9 +10,9 @@
 #include "engine/foundation/Log.h"
 #include "engine/graphics/GraphicsLog_local.h"
 #include "engine/graphics/WindowModes.h"
-#include "engine/graphics/opengl/GLMapping.h"
 #include "engine/image/Bitmap.h"
 #include "platform/SdlGlWindow.h"
+#include "platform/gl/GLMapping.h"
 
 namespace Ostrel::Graphics {
 
@@ -244,7 +244,7 @@ bool CGraphics_OGL::CheckDriver()
             throw CException("There are no available alpha texture formats");
         }
         const char* version = GLText(GL_VERSION);
-        if (!OpenGL::IsDriverVersionSupported(version)) {
+        if (!Platform::GL::IsDriverVersionSupported(version)) {
             ThrowException("Unsupported driver version (Found : %s, Required : %d.%d)", version, 1, 3);
         }
     } catch (const CException& exception) {
@@ -384,7 +384,7 @@ void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffe
     if (vertices == nullptr || count <= 0 || first < 0) {
         return;
     }
-    const OpenGL::SDrawRange range = OpenGL::MapPrimitives(primitiveType, first, count);
+    const Platform::GL::SDrawRange range = Platform::GL::MapPrimitives(primitiveType, first, count);
     if (range.untextured) {
         glDisable(GL_TEXTURE_2D);
     }

@@ -1,11 +1,11 @@
-#include "engine/graphics/opengl/GLMapping.h"
+#include "platform/gl/GLMapping.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <cstdio>
 
-namespace Ostrel::Graphics::OpenGL {
+namespace Ostrel::Platform::GL {
 
 uint32_t MapCompare(int compare) noexcept
 {
@@ -159,4 +159,4 @@ bool IsDriverVersionSupported(const char* version) noexcept
     return major > 1 || (major == 1 && minor >= 3);
 }
 
-} // namespace Ostrel::Graphics::OpenGL
+} // namespace Ostrel::Platform::GL
