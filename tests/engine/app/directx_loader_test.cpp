@@ -49,7 +49,7 @@ TEST(DirectXLoader, MissingLibrariesFailWithTheirLines)
     OstrelTest::CScratchFolder folder;
     std::string text;
     {
-        OstrelTest::CLogCapture log(folder / "log.txt");
+        OstrelTest::CLogCapture log(folder);
         EXPECT_FALSE(DX::InitDirectInput());
         // Direct3D 8 is the program's own library: it is always there.
         EXPECT_TRUE(DX::InitDirect3D8());

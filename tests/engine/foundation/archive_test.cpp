@@ -10,7 +10,8 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/PackTables.h"
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "fuzz/chunk_entry.h"
 
 namespace Ostrel {

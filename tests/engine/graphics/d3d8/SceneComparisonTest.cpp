@@ -7,8 +7,9 @@
 #include "D3D8TestSupport.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
-#include "tests/engine/graphics/ScenePainter.h"
+#include "tests/support/ScenePainter.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
+#include "tests/support/GlContext.h"
 
 namespace Ostrel::Graphics {
 namespace {
@@ -129,6 +130,7 @@ int ChannelDifference(uint32_t first, uint32_t second)
 
 TEST(SceneComparison, BothBackEndsDrawTheSameFrame)
 {
+    OSTREL_SKIP_WITHOUT_GL();
     OstrelTest::CD3D8Hooks hooks;
     const std::vector<uint32_t> openGL = DrawThroughOpenGL();
     const std::vector<uint32_t> direct3D = DrawThroughDirect3D8();
