@@ -2,12 +2,20 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace OstrelTest {
 
 namespace {
 
 std::string ProbeGlContext()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps allocations for the life of the process once loaded.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return std::string("SDL video: ") + SDL_GetError();
     }
