@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/String.h"
-#include "engine/reflection/TextScan.h"
+#include "engine/foundation/TextScan.h"
 
 namespace {
 

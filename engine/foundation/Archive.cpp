@@ -21,13 +21,35 @@ constexpr int MAX_SHORT_STRING_LENGTH = 254;
 constexpr int MAX_MEDIUM_STRING_LENGTH = 0xFFFD;
 constexpr uint16_t LONG_LENGTH_MARK = 0xFFFF;
 
-[[noreturn]] void ThrowShortRead(int64_t count, int64_t read)
+} // namespace
+
+void ThrowShortRead(int64_t wanted, int64_t available)
 {
-    ThrowException("Serialization ERROR: Cannot write %lld bytes, %lld readed", static_cast<long long>(count),
-                   static_cast<long long>(read));
+    ThrowException("Serialization ERROR: Cannot write %lld bytes, %lld readed", static_cast<long long>(wanted),
+                   static_cast<long long>(available));
 }
 
-} // namespace
+void ReadExactly(CAbstractFile& stream, void* bytes, int count)
+{
+    if (count <= 0) {
+        if (count < 0) {
+            ThrowShortRead(count, 0);
+        }
+        return;
+    }
+    auto* target = static_cast<uint8_t*>(bytes);
+    int read = 0;
+    while (read < count) {
+        const int done = stream.Read(target + read, count - read);
+        if (done <= 0) {
+            break;
+        }
+        read += done;
+    }
+    if (read < count) {
+        ThrowShortRead(count, read);
+    }
+}
 
 void CFileChunk::Check(CArchive& archive) const
 {
@@ -71,25 +93,9 @@ void CArchive::Write(const void* bytes, int count)
 
 void CArchive::Read(void* bytes, int count)
 {
-    if (count <= 0) {
-        if (count < 0) {
-            ThrowShortRead(count, 0);
-        }
-        return;
-    }
-    auto* target = static_cast<uint8_t*>(bytes);
-    int read = 0;
-    while (read < count) {
-        const int done = m_stream.Read(target + read, count - read);
-        if (done <= 0) {
-            break;
-        }
-        read += done;
-    }
-    if (read < count) {
-        ThrowShortRead(count, read);
-    }
+    ReadExactly(m_stream, bytes, count);
     if (m_substituteBytes) {
+        auto* target = static_cast<uint8_t*>(bytes);
         for (int i = 0; i < count; ++i) {
             target[i] = PackTables::RESTORE[target[i]];
         }
@@ -114,6 +120,27 @@ int32_t CArchive::SerializeIntValue(int32_t value)
 uint32_t CArchive::ReadUInt32()
 {
     uint32_t value = 0;
+    Read(&value, sizeof(value));
+    return value;
+}
+
+int32_t CArchive::ReadInt32()
+{
+    int32_t value = 0;
+    Read(&value, sizeof(value));
+    return value;
+}
+
+uint16_t CArchive::ReadUInt16()
+{
+    uint16_t value = 0;
+    Read(&value, sizeof(value));
+    return value;
+}
+
+float CArchive::ReadFloat()
+{
+    float value = 0.0f;
     Read(&value, sizeof(value));
     return value;
 }
@@ -171,10 +198,7 @@ void CArchive::ReadString(CString& text)
     }
     // The length comes from the file: a damaged one must not allocate more than the file holds.
     if (length > MAX_SHORT_STRING_LENGTH) {
-        const int64_t left = GetBytesLeft();
-        if (length > left) {
-            ThrowShortRead(length, left);
-        }
+        RequireBytes(length);
     }
     std::vector<char> bytes(static_cast<size_t>(length));
     Read(bytes.data(), static_cast<int>(length));
@@ -261,6 +285,22 @@ int64_t CArchive::GetBytesLeft()
 {
     const int64_t left = int64_t{m_stream.GetSize()} - m_stream.Tell();
     return left > 0 ? left : 0;
+}
+
+void CArchive::RequireBytes(int64_t size)
+{
+    const int64_t left = GetBytesLeft();
+    if (size < 0 || size > left) {
+        ThrowShortRead(size, left);
+    }
+}
+
+uint32_t CArchive::ReadCount(int64_t minimumItemBytes)
+{
+    const uint32_t count = ReadUInt32();
+    // A count below 2^32 times an item size far below 2^31 stays well inside 64 bits.
+    RequireBytes(int64_t{count} * minimumItemBytes);
+    return count;
 }
 
 CFileChunkEx::CFileChunkEx(CArchive& archive, int32_t id, int32_t version)

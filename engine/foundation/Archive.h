@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/String.h"
 
@@ -15,6 +16,13 @@
 namespace Ostrel {
 
 class CArchive;
+
+// The short read of every binary reader: CException "Serialization ERROR: Cannot write %d bytes,
+// %d readed" with the bytes wanted and the bytes there were.
+[[noreturn]] void ThrowShortRead(int64_t wanted, int64_t available);
+
+// Reads `count` bytes from the stream, else the short read.
+void ReadExactly(CAbstractFile& stream, void* bytes, int count);
 
 // A chunk header as read or written: id, version, size of the bytes after the 12-byte header and
 // the stream position of the header (-1 before it is read or written).
@@ -80,6 +88,9 @@ public:
     // Writes the value and returns it, or reads and returns one.
     int32_t SerializeIntValue(int32_t value);
     uint32_t ReadUInt32();
+    int32_t ReadInt32();
+    uint16_t ReadUInt16();
+    float ReadFloat();
     void ReadBool(bool& value);
 
     void WriteString(const CString& text);
@@ -112,6 +123,12 @@ public:
 
     // Bytes between the position and the end of the stream (0 when the position is past it).
     int64_t GetBytesLeft();
+    // Checks of sizes and counts that come from the stream, made before anything is allocated,
+    // skipped or looped over: the short read unless `size` bytes are left (a negative size too),
+    // and an unsigned count of items taking at least `minimumItemBytes` each that the rest of the
+    // stream must be able to hold.
+    void RequireBytes(int64_t size);
+    uint32_t ReadCount(int64_t minimumItemBytes);
     int GetOpenChunkDepth() const noexcept { return static_cast<int>(m_openChunks.size()); }
 
 private:

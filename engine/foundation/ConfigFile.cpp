@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/Log.h"
@@ -29,12 +30,6 @@ void AppendWord(std::vector<uint8_t>& image, uint32_t word)
     for (int shift = 0; shift < 32; shift += 8) {
         image.push_back(static_cast<uint8_t>(word >> shift));
     }
-}
-
-uint32_t ReadWord(const uint8_t* bytes)
-{
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-           uint32_t{bytes[3]} << 24;
 }
 
 } // namespace
@@ -108,7 +103,7 @@ bool CConfigFile::LoadConfigFile(std::span<uint8_t> image)
         return false;
     }
     const size_t plainLength = image.size() - kChecksumSize;
-    const uint32_t storedChecksum = ReadWord(image.data() + plainLength);
+    const uint32_t storedChecksum = ReadLittleEndian32(image.data() + plainLength);
     Scramble(image.data(), plainLength);
     if (Checksum(image.data(), plainLength) != storedChecksum) {
         LogError("WARNING: LoadConfigFile(): Invalid CRC!");

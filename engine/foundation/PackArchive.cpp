@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/PackTables.h"
@@ -10,11 +11,6 @@
 namespace Ostrel {
 
 namespace {
-
-uint32_t ReadLittleEndian32(const uint8_t* bytes)
-{
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
 
 char NormalizeNameCharacter(char character)
 {

@@ -9,7 +9,7 @@
 #include <strings.h>
 
 #include "engine/foundation/Exception.h"
-#include "engine/reflection/TextScan.h"
+#include "engine/foundation/TextScan.h"
 
 namespace Ostrel {
 

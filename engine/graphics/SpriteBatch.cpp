@@ -236,265 +236,145 @@ void CSpriteBatch::RecordRuns(int runCount)
     }
 }
 
+// The fields a push sets on the sprite's default item; the item keeps the default's other fields.
+struct CSpriteBatch::SPushedFields {
+    enum : uint32_t { Scale = 0x1, Colour = 0x2, Flags = 0x4, Centred = 0x8, Source = 0x10 };
+
+    uint32_t set = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    CColor color = CColor();
+    uint32_t flags = 0;
+    uint8_t centred = 0;
+    // Source offset and size.
+    float sourceX = 0.0f;
+    float sourceY = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+void CSpriteBatch::PushItem(ISprite* sprite, const SPushedFields& fields)
+{
+    CSpriteDrawItem& item = Push(sprite);
+    item.x = fields.x;
+    item.y = fields.y;
+    if ((fields.set & SPushedFields::Scale) != 0) {
+        item.scaleX = fields.scaleX;
+        item.scaleY = fields.scaleY;
+    }
+    if ((fields.set & SPushedFields::Source) != 0) {
+        item.sourceX = fields.sourceX;
+        item.sourceY = fields.sourceY;
+        item.width = fields.width;
+        item.height = fields.height;
+    }
+    if ((fields.set & SPushedFields::Centred) != 0) {
+        item.centred = fields.centred;
+    }
+    if ((fields.set & SPushedFields::Colour) != 0) {
+        item.SetColor(fields.color);
+    }
+    if ((fields.set & SPushedFields::Flags) != 0) {
+        item.flags = fields.flags;
+    }
+    CommitItem();
+}
+
+namespace {
+
+constexpr float Float(int value) noexcept
+{
+    return static_cast<float>(value);
+}
+
+} // namespace
+
 void CSpriteBatch::AddSprite(ISprite* sprite, int x, int y, int scaleX, int scaleY, CColor color)
 {
-    AddSprite(sprite, static_cast<float>(x), static_cast<float>(y), static_cast<float>(scaleX),
-              static_cast<float>(scaleY), color);
+    AddSprite(sprite, Float(x), Float(y), Float(scaleX), Float(scaleY), color);
 }
 
 void CSpriteBatch::AddSprite(ISprite* sprite, int x, int y, float scaleX, float scaleY, CColor color)
 {
-    AddSprite(sprite, static_cast<float>(x), static_cast<float>(y), scaleX, scaleY, color);
+    AddSprite(sprite, Float(x), Float(y), scaleX, scaleY, color);
 }
 
 void CSpriteBatch::AddSprite(ISprite* sprite, float x, float y, float scaleX, float scaleY, CColor color)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = x;
-    item.y = y;
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.SetColor(color);
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Scale | SPushedFields::Colour, .x = x, .y = y, .scaleX = scaleX,
+                      .scaleY = scaleY, .color = color});
 }
 
 void CSpriteBatch::AddSpriteWithFlags(ISprite* sprite, int x, int y, float scaleX, float scaleY, CColor color,
                                       uint32_t flags)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(x);
-    item.y = static_cast<float>(y);
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.SetColor(color);
-    item.flags = flags;
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Scale | SPushedFields::Colour | SPushedFields::Flags, .x = Float(x),
+                      .y = Float(y), .scaleX = scaleX, .scaleY = scaleY, .color = color, .flags = flags});
 }
 
 void CSpriteBatch::AddSpriteAt(ISprite* sprite, Geometry::CPoint point, CColor color)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(point.x);
-    item.y = static_cast<float>(point.y);
-    item.SetColor(color);
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Colour, .x = Float(point.x), .y = Float(point.y), .color = color});
 }
 
 void CSpriteBatch::AddSpriteAtWithFlags(ISprite* sprite, Geometry::CPoint point, CColor color, uint32_t flags)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(point.x);
-    item.y = static_cast<float>(point.y);
-    item.centred = 0;
-    item.SetColor(color);
-    item.flags = flags;
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Colour | SPushedFields::Flags | SPushedFields::Centred,
+                      .x = Float(point.x), .y = Float(point.y), .color = color, .flags = flags, .centred = 0});
 }
 
 void CSpriteBatch::AddSpriteScaled(ISprite* sprite, Geometry::CPoint point, float scaleX, float scaleY,
                                    uint32_t flags)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(point.x);
-    item.y = static_cast<float>(point.y);
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.flags = flags;
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Scale | SPushedFields::Flags, .x = Float(point.x), .y = Float(point.y),
+                      .scaleX = scaleX, .scaleY = scaleY, .flags = flags});
 }
 
 void CSpriteBatch::AddSpriteScaled(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY,
                                    CColor color)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = point.x;
-    item.y = point.y;
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.SetColor(color);
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Scale | SPushedFields::Colour, .x = point.x, .y = point.y,
+                      .scaleX = scaleX, .scaleY = scaleY, .color = color});
 }
 
 void CSpriteBatch::AddSpriteScaled(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY,
                                    CColor color, uint32_t flags)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = point.x;
-    item.y = point.y;
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.SetColor(color);
-    item.flags = flags;
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteCentred(ISprite* sprite, int x, int y)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(x);
-    item.y = static_cast<float>(y);
-    item.centred = 1;
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteCentredSnapped(ISprite* sprite, float x, float y)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = x;
-    item.y = y;
-    item.centred = 1;
-    item.flags = SpriteSnap;
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteCentredSnapped(ISprite* sprite, float x, float y, CColor color)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = x;
-    item.y = y;
-    item.centred = 1;
-    item.flags = SpriteSnap;
-    item.SetColor(color);
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteCentredScaled(ISprite* sprite, float x, float y, float scaleX, float scaleY,
-                                          CColor color)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = x;
-    item.y = y;
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.centred = 1;
-    item.SetColor(color);
-    item.flags = SpriteSnap;
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteCentredScaled(ISprite* sprite, float x, float y, float scaleX, float scaleY,
-                                          uint32_t flags)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = x;
-    item.y = y;
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.centred = 1;
-    item.flags = flags;
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteCentredPoint(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY,
-                                         uint32_t flags)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = point.x;
-    item.y = point.y;
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.centred = 1;
-    item.flags = flags;
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteCentredColour(ISprite* sprite, int x, int y, CColor color, uint32_t flags)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(x);
-    item.y = static_cast<float>(y);
-    item.centred = 1;
-    item.SetColor(color);
-    item.flags = flags;
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Scale | SPushedFields::Colour | SPushedFields::Flags, .x = point.x,
+                      .y = point.y, .scaleX = scaleX, .scaleY = scaleY, .color = color, .flags = flags});
 }
 
 void CSpriteBatch::AddSpriteCentredFilter(ISprite* sprite, Geometry::CVector2 point)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = point.x;
-    item.y = point.y;
-    item.centred = 1;
-    item.flags = SpriteLinearFilter;
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Flags | SPushedFields::Centred, .x = point.x, .y = point.y,
+                      .flags = SpriteLinearFilter, .centred = 1});
 }
 
 void CSpriteBatch::AddSpriteSized(ISprite* sprite, int x, int y, int width, int height, uint32_t flags)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(x);
-    item.y = static_cast<float>(y);
-    item.sourceX = 0.0f;
-    item.sourceY = 0.0f;
-    item.width = static_cast<float>(width);
-    item.height = static_cast<float>(height);
-    item.flags = flags;
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Source | SPushedFields::Flags, .x = Float(x), .y = Float(y),
+                      .flags = flags, .width = Float(width), .height = Float(height)});
 }
 
 void CSpriteBatch::AddSpriteOffsetX(ISprite* sprite, int x, int sourceX, int width, int height)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(x);
-    item.y = 0.0f;
-    item.sourceX = static_cast<float>(sourceX);
-    item.sourceY = 0.0f;
-    item.width = static_cast<float>(width);
-    item.height = static_cast<float>(height);
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteStretchX(ISprite* sprite, int x, float scaleX)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = static_cast<float>(x);
-    item.y = 0.0f;
-    item.scaleX = scaleX;
-    item.scaleY = 1.0f;
-    item.flags = SpriteSnap;
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Source, .x = Float(x), .sourceX = Float(sourceX), .width = Float(width),
+                      .height = Float(height)});
 }
 
 void CSpriteBatch::AddSpriteScaledSized(ISprite* sprite, float x, float scaleX, float scaleY, int sourceX,
                                         int width, int height)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = x;
-    item.y = 0.0f;
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.sourceX = static_cast<float>(sourceX);
-    item.sourceY = 0.0f;
-    item.width = static_cast<float>(width);
-    item.height = static_cast<float>(height);
-    CommitItem();
-}
-
-void CSpriteBatch::AddSpriteFill(ISprite* sprite, float scaleX, float scaleY, int width, int height)
-{
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = 0.0f;
-    item.y = 0.0f;
-    item.sourceX = 0.0f;
-    item.sourceY = 0.0f;
-    item.scaleX = scaleX;
-    item.scaleY = scaleY;
-    item.width = static_cast<float>(width);
-    item.height = static_cast<float>(height);
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Scale | SPushedFields::Source, .x = x, .scaleX = scaleX,
+                      .scaleY = scaleY, .sourceX = Float(sourceX), .width = Float(width), .height = Float(height)});
 }
 
 void CSpriteBatch::AddSpriteRect(ISprite* sprite, int width, int height, CColor color)
 {
-    CSpriteDrawItem& item = Push(sprite);
-    item.x = 0.0f;
-    item.y = 0.0f;
-    item.sourceX = 0.0f;
-    item.sourceY = 0.0f;
-    item.width = static_cast<float>(width);
-    item.height = static_cast<float>(height);
-    item.SetColor(color);
-    CommitItem();
+    PushItem(sprite, {.set = SPushedFields::Colour | SPushedFields::Source, .color = color, .width = Float(width),
+                      .height = Float(height)});
 }
 
 void CSpriteBatch::AddSpriteTransformed(ISprite* sprite, Geometry::CVector2 position, float angle, float scaleX,

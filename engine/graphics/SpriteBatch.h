@@ -49,21 +49,11 @@ public:
     void AddSpriteScaled(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY, CColor color);
     void AddSpriteScaled(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY, CColor color,
                          uint32_t flags);
-    void AddSpriteCentred(ISprite* sprite, int x, int y);
-    void AddSpriteCentredSnapped(ISprite* sprite, float x, float y);
-    void AddSpriteCentredSnapped(ISprite* sprite, float x, float y, CColor color);
-    void AddSpriteCentredScaled(ISprite* sprite, float x, float y, float scaleX, float scaleY, CColor color);
-    void AddSpriteCentredScaled(ISprite* sprite, float x, float y, float scaleX, float scaleY, uint32_t flags);
-    void AddSpriteCentredPoint(ISprite* sprite, Geometry::CVector2 point, float scaleX, float scaleY,
-                               uint32_t flags);
-    void AddSpriteCentredColour(ISprite* sprite, int x, int y, CColor color, uint32_t flags);
     void AddSpriteCentredFilter(ISprite* sprite, Geometry::CVector2 point);
     void AddSpriteSized(ISprite* sprite, int x, int y, int width, int height, uint32_t flags);
     void AddSpriteOffsetX(ISprite* sprite, int x, int sourceX, int width, int height);
-    void AddSpriteStretchX(ISprite* sprite, int x, float scaleX);
     void AddSpriteScaledSized(ISprite* sprite, float x, float scaleX, float scaleY, int sourceX, int width,
                               int height);
-    void AddSpriteFill(ISprite* sprite, float scaleX, float scaleY, int width, int height);
     void AddSpriteRect(ISprite* sprite, int width, int height, CColor color);
     // The sprite's default item placed by its centre (CSpriteDrawItem::SetTransformed).
     void AddSpriteTransformed(ISprite* sprite, Geometry::CVector2 position, float angle, float scaleX, float scaleY,
@@ -71,7 +61,11 @@ public:
                               CColor color, uint32_t flags);
 
 private:
+    struct SPushedFields;
+
     CSpriteDrawItem& Push(ISprite* sprite);
+    // The one body of the pushes above.
+    void PushItem(ISprite* sprite, const SPushedFields& fields);
     void PrepareItems(int count);
     int SortAndSplitRuns(int count, bool sort);
     void DrawRuns(int runCount);

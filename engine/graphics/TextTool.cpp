@@ -115,10 +115,11 @@ void CTextTool::ApplyEscape(SStyle& style, const char16_t* text) const
     }
 }
 
-float CTextTool::MeasureRun(SStyle& style, const char16_t* text, size_t count) const
+template <typename PlaceGlyph>
+float CTextTool::WalkGlyphs(SStyle& style, const char16_t* text, size_t count, PlaceGlyph&& placeGlyph) const
 {
     const CLocalePadding& padding = m_font->GetLetterPadding();
-    float width = 0.0f;
+    float x = 0.0f;
     bool pairing = false;
     char16_t previous = 0;
     for (size_t index = 0; index < count;) {
@@ -134,21 +135,29 @@ float CTextTool::MeasureRun(SStyle& style, const char16_t* text, size_t count) c
         }
         ++index;
         if (character == u'\t') {
-            width += m_tabWidth * style.scaleX;
+            x += m_tabWidth * style.scaleX;
             pairing = false;
             continue;
         }
         if (pairing) {
-            width += static_cast<float>(m_font->GetKerning(previous, character)) * style.scaleX;
+            x += static_cast<float>(m_font->GetKerning(previous, character)) * style.scaleX;
         }
         previous = character;
         pairing = true;
         const SGlyphInfo glyph = m_font->GetGlyph(character);
-        if (glyph.imageIndex >= 0) {
-            width += static_cast<float>(padding.left + padding.right + glyph.advance) * style.scaleX;
+        if (glyph.imageIndex < 0) {
+            continue;
         }
+        const float advance = static_cast<float>(padding.left + padding.right + glyph.advance) * style.scaleX;
+        placeGlyph(glyph, character, x, advance);
+        x += advance;
     }
-    return width;
+    return x;
+}
+
+float CTextTool::MeasureRun(SStyle& style, const char16_t* text, size_t count) const
+{
+    return WalkGlyphs(style, text, count, [](const SGlyphInfo&, char16_t, float, float) {});
 }
 
 uint32_t CTextTool::ComputeItemFlags(uint32_t itemFlags) const noexcept
@@ -169,69 +178,42 @@ float CTextTool::DrawGlyphRun(float x, float y, const char16_t* text, size_t cou
 {
     const CLocalePadding& letterPadding = m_font->GetLetterPadding();
     const CLocalePadding& texturePadding = m_font->GetTexturePadding();
-    const float start = x;
-    uint32_t glyphFlags = ComputeItemFlags(itemFlags);
-    bool pairing = false;
-    char16_t previous = 0;
-    for (size_t index = 0; index < count;) {
-        const char16_t character = text[index];
-        if (character == kTextEscape) {
-            const size_t length = GetEscapeLength(text + index, count - index);
-            if (length == 0) {
-                break;
-            }
-            ApplyEscape(m_style, text + index);
-            glyphFlags = ComputeItemFlags(itemFlags);
-            index += length;
-            continue;
-        }
-        ++index;
-        if (character == u'\t') {
-            x += m_tabWidth;
-            pairing = false;
-            continue;
-        }
-        if (pairing) {
-            x += static_cast<float>(m_font->GetKerning(previous, character)) * m_style.scaleX;
-        }
-        previous = character;
-        pairing = true;
-        const SGlyphInfo glyph = m_font->GetGlyph(character);
-        if (glyph.imageIndex < 0 || glyph.sprite == nullptr) {
-            continue;
-        }
-        const float advance =
-            static_cast<float>(letterPadding.left + letterPadding.right + glyph.advance) * m_style.scaleX;
-        const float fullHeight = m_lineHeight + static_cast<float>(letterPadding.top + letterPadding.bottom);
+    const float fullHeight = m_lineHeight + static_cast<float>(letterPadding.top + letterPadding.bottom);
+    const auto placeGlyph = [&](const SGlyphInfo& glyph, char16_t character, float penX, float advance) {
+        const float glyphLeft = x + penX;
         if ((flags & TextMeasureOnly) != 0) {
-            m_measuredRight = std::max(m_measuredRight, x + advance);
+            m_measuredRight = std::max(m_measuredRight, glyphLeft + advance);
             m_measuredBottom = std::max(m_measuredBottom, y + fullHeight * m_style.scaleY);
-        } else {
-            const float glyphX =
-                static_cast<float>(letterPadding.left + glyph.offsetX - texturePadding.left) * m_style.scaleX + x;
-            const float glyphY =
-                static_cast<float>(letterPadding.top + glyph.offsetY - texturePadding.top) * m_style.scaleY + y;
-            if (m_letterMode) {
-                STextGlyphRecord record;
-                record.x = glyphX;
-                record.y = glyphY;
-                record.scaleX = m_style.scaleX;
-                record.scaleY = m_style.scaleY;
-                record.centreX = x + advance * 0.5f;
-                record.centreY = y + fullHeight * 0.5f * m_style.scaleY;
-                record.sprite = glyph.sprite;
-                record.imageIndex = glyph.imageIndex;
-                record.character = character;
-                record.color = m_style.color;
-                record.itemFlags = glyphFlags;
-                m_storedGlyphs.push_back(record);
-            } else {
-                AddGlyph(glyph, glyphX, glyphY, glyphFlags);
-            }
+            return;
         }
-        x += advance;
-    }
-    return x - start;
+        if (glyph.sprite == nullptr) {
+            return;
+        }
+        const float glyphX =
+            static_cast<float>(letterPadding.left + glyph.offsetX - texturePadding.left) * m_style.scaleX + glyphLeft;
+        const float glyphY =
+            static_cast<float>(letterPadding.top + glyph.offsetY - texturePadding.top) * m_style.scaleY + y;
+        // Size escapes change the scale, and the scale the item flags.
+        const uint32_t glyphFlags = ComputeItemFlags(itemFlags);
+        if (m_letterMode) {
+            STextGlyphRecord record;
+            record.x = glyphX;
+            record.y = glyphY;
+            record.scaleX = m_style.scaleX;
+            record.scaleY = m_style.scaleY;
+            record.centreX = glyphLeft + advance * 0.5f;
+            record.centreY = y + fullHeight * 0.5f * m_style.scaleY;
+            record.sprite = glyph.sprite;
+            record.imageIndex = glyph.imageIndex;
+            record.character = character;
+            record.color = m_style.color;
+            record.itemFlags = glyphFlags;
+            m_storedGlyphs.push_back(record);
+        } else {
+            AddGlyph(glyph, glyphX, glyphY, glyphFlags);
+        }
+    };
+    return WalkGlyphs(m_style, text, count, placeGlyph);
 }
 
 void CTextTool::AddGlyph(const SGlyphInfo& glyph, float x, float y, uint32_t itemFlags)

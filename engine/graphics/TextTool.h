@@ -122,7 +122,13 @@ private:
 
     // Applies the escape at text[0] (whose length was checked).
     void ApplyEscape(SStyle& style, const char16_t* text) const;
-    // Width of a run in the given style (which escapes change), as drawing would advance.
+    // The one walk over a run that measuring and drawing share: escapes change `style`, a tab
+    // advances by the tab width, kerning moves between neighbouring characters and each glyph the
+    // font has advances by its padded width, scaled. `placeGlyph(glyph, character, x, advance)`
+    // sees each glyph at its pen position from the run's start; the answer is the total advance.
+    template <typename PlaceGlyph>
+    float WalkGlyphs(SStyle& style, const char16_t* text, size_t count, PlaceGlyph&& placeGlyph) const;
+    // Width of a run in the given style (which escapes change), as drawing advances.
     float MeasureRun(SStyle& style, const char16_t* text, size_t count) const;
     float DrawGlyphRun(float x, float y, const char16_t* text, size_t count, uint32_t flags, uint32_t itemFlags);
     void AddGlyph(const SGlyphInfo& glyph, float x, float y, uint32_t itemFlags);

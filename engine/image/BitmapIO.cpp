@@ -25,8 +25,8 @@ bool HasBytes(const uint8_t* bytes, const char* text)
 bool LooksLikeTGA(const uint8_t header[kTGAHeaderSize])
 {
     const uint8_t depth = header[16];
-    const auto width = static_cast<int16_t>(ReadLE16(header + 12));
-    const auto height = static_cast<int16_t>(ReadLE16(header + 14));
+    const auto width = static_cast<int16_t>(ReadLittleEndian16(header + 12));
+    const auto height = static_cast<int16_t>(ReadLittleEndian16(header + 14));
     return (depth == 8 || depth == 16 || depth == 24 || depth == 32) && width > 0 && height > 0;
 }
 
@@ -133,7 +133,7 @@ int32_t CBitmapIO::DetectFormat(CFile& file)
     if (!haveWords) {
         return ImageFormatUnknown;
     }
-    if (ReadLE32(words) == kPNGMagic) {
+    if (ReadLittleEndian32(words) == kPNGMagic) {
         return ImageFormatPNG;
     }
     if (words[0] == 0xFF && words[1] == 0xD8) {
@@ -157,7 +157,7 @@ int32_t CBitmapIO::DetectFormat(CFile& file)
     if (haveHeader && LooksLikeTGA(header)) {
         return ImageFormatTGA;
     }
-    if (ReadLE32(words) == kPVRHeaderSize) {
+    if (ReadLittleEndian32(words) == kPVRHeaderSize) {
         uint8_t tag[4];
         file.Seek(start + static_cast<int64_t>(kPVRTagOffset), SeekStart);
         const bool haveTag = ReadExact(file, tag, sizeof(tag));

@@ -34,7 +34,7 @@ int32_t VariantOfFourCC(uint32_t fourCC)
 {
     const char* const names[] = {"DXT1", "DXT2", "DXT3", "DXT4", "DXT5"};
     for (int32_t variant = 0; variant < 5; ++variant) {
-        if (fourCC == ReadLE32(reinterpret_cast<const uint8_t*>(names[variant]))) {
+        if (fourCC == ReadLittleEndian32(reinterpret_cast<const uint8_t*>(names[variant]))) {
             return variant;
         }
     }
@@ -89,17 +89,17 @@ bool CBitmapIO::LoadDDS(CFile& file, bool decode)
     Clear();
     uint8_t bytes[kFileHeaderSize];
     if (!ReadExact(file, bytes, kFileHeaderSize) || std::memcmp(bytes, "DDS ", 4) != 0 ||
-        ReadLE32(bytes + 4) != kHeaderSize || ReadLE32(bytes + 76) != kPixelFormatSize) {
+        ReadLittleEndian32(bytes + 4) != kHeaderSize || ReadLittleEndian32(bytes + 76) != kPixelFormatSize) {
         return false;
     }
     CDDSHeader header;
-    header.height = ReadLE32(bytes + 12);
-    header.width = ReadLE32(bytes + 16);
-    header.pixelFormatFlags = ReadLE32(bytes + 80);
-    header.fourCC = ReadLE32(bytes + 84);
-    header.bitCount = ReadLE32(bytes + 88);
+    header.height = ReadLittleEndian32(bytes + 12);
+    header.width = ReadLittleEndian32(bytes + 16);
+    header.pixelFormatFlags = ReadLittleEndian32(bytes + 80);
+    header.fourCC = ReadLittleEndian32(bytes + 84);
+    header.bitCount = ReadLittleEndian32(bytes + 88);
     for (int i = 0; i < 4; ++i) {
-        header.masks[i] = ReadLE32(bytes + 92 + 4 * i);
+        header.masks[i] = ReadLittleEndian32(bytes + 92 + 4 * i);
     }
     if (!IsImageSizeAllowed(header.width, header.height)) {
         return false;

@@ -29,7 +29,7 @@ bool CBitmapIO::LoadEngineImage(CFile& file)
     if (!ReadExact(file, bytes, kHeaderSize) || std::memcmp(bytes, "QIMG", 4) != 0) {
         return false;
     }
-    auto field = [&](size_t offset) { return ReadLE32(bytes + offset); };
+    auto field = [&](size_t offset) { return ReadLittleEndian32(bytes + offset); };
     if (field(4) > kCurrentVersion || field(8) != kImageKind || field(12) > kCurrentVersion) {
         return false;
     }

@@ -36,13 +36,13 @@ bool CBitmapIO::LoadPVR(CFile& file, bool decode)
 {
     Clear();
     uint8_t bytes[kHeaderSize];
-    if (!ReadExact(file, bytes, kHeaderSize) || ReadLE32(bytes) != kHeaderSize || std::memcmp(bytes + 44, "PVR!", 4) != 0) {
+    if (!ReadExact(file, bytes, kHeaderSize) || ReadLittleEndian32(bytes) != kHeaderSize || std::memcmp(bytes + 44, "PVR!", 4) != 0) {
         return false;
     }
-    const uint32_t height = ReadLE32(bytes + 4);
-    const uint32_t width = ReadLE32(bytes + 8);
-    const uint32_t flags = ReadLE32(bytes + 16);
-    const uint32_t dataSize = ReadLE32(bytes + 20);
+    const uint32_t height = ReadLittleEndian32(bytes + 4);
+    const uint32_t width = ReadLittleEndian32(bytes + 8);
+    const uint32_t flags = ReadLittleEndian32(bytes + 16);
+    const uint32_t dataSize = ReadLittleEndian32(bytes + 20);
     bool fourBits = false;
     if (!PixelTypeOf(flags, fourBits) || !IsImageSizeAllowed(width, height)) {
         return false;

@@ -38,10 +38,10 @@ CTGAHeader ParseHeader(const uint8_t bytes[kHeaderSize])
     header.idLength = bytes[0];
     header.runLength = (bytes[2] & kRunLengthFlag) != 0;
     header.imageType = static_cast<uint8_t>(bytes[2] & ~kRunLengthFlag);
-    header.colourMapLength = ReadLE16(bytes + 5);
+    header.colourMapLength = ReadLittleEndian16(bytes + 5);
     header.colourMapEntryBits = bytes[7];
-    header.width = static_cast<int16_t>(ReadLE16(bytes + 12));
-    header.height = static_cast<int16_t>(ReadLE16(bytes + 14));
+    header.width = static_cast<int16_t>(ReadLittleEndian16(bytes + 12));
+    header.height = static_cast<int16_t>(ReadLittleEndian16(bytes + 14));
     header.depth = bytes[16];
     header.descriptor = bytes[17];
     return header;
@@ -82,7 +82,7 @@ bool ReadColourMap(CBufferedReader& reader, const CTGAHeader& header, uint8_t ta
             continue;
         }
         if (entryBytes == 2) {
-            Store555(table[i], ReadLE16(entry));
+            Store555(table[i], ReadLittleEndian16(entry));
         } else {
             StorePixel(table[i], entry[2], entry[1], entry[0], entryBytes == 4 ? entry[3] : 255);
         }
@@ -190,7 +190,7 @@ bool CBitmapIO::LoadTGA(CFile& file)
                 }
                 break;
             case 16:
-                Store555(target, ReadLE16(value));
+                Store555(target, ReadLittleEndian16(value));
                 break;
             case 24:
                 StorePixel(target, value[2], value[1], value[0], 255);

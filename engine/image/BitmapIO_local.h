@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/foundation/ByteOrder.h"
+
 namespace Ostrel::ImageReading {
 
 // No image of the game comes near these; larger claims are taken for damaged files.
@@ -29,17 +31,6 @@ size_t ReadWithoutThrowing(CBitmapIO::CFile& file, void* buffer, size_t count) n
 
 // An uninitialised buffer, or null when the memory cannot be had.
 std::unique_ptr<uint8_t[]> AllocateBytes(size_t count);
-
-inline uint16_t ReadLE16(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-inline uint32_t ReadLE32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 inline uint16_t ReadBE16(const uint8_t* bytes)
 {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/foundation/ByteOrder.h"
+
 namespace Ostrel {
 
 namespace {
@@ -16,17 +18,6 @@ struct CDXTColour
     uint8_t b;
     uint8_t a;
 };
-
-uint16_t ReadU16(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 CDXTColour ExpandEndpoint(uint16_t packed)
 {
@@ -47,8 +38,8 @@ uint8_t Half(int a, int b)
 // The four entries of a colour block. Only DXT1 has the three-colour form with a transparent entry.
 void DecodeColourTable(const uint8_t* block, bool allowThreeColourForm, CDXTColour table[4])
 {
-    const uint16_t c0 = ReadU16(block);
-    const uint16_t c1 = ReadU16(block + 2);
+    const uint16_t c0 = ReadLittleEndian16(block);
+    const uint16_t c1 = ReadLittleEndian16(block + 2);
     const CDXTColour a = ExpandEndpoint(c0);
     const CDXTColour b = ExpandEndpoint(c1);
     table[0] = a;
@@ -66,7 +57,7 @@ void DecodeColourTable(const uint8_t* block, bool allowThreeColourForm, CDXTColo
 void DecodeExplicitAlpha(const uint8_t* block, uint8_t alpha[16])
 {
     for (int row = 0; row < 4; ++row) {
-        const uint16_t bits = ReadU16(block + 2 * row);
+        const uint16_t bits = ReadLittleEndian16(block + 2 * row);
         for (int column = 0; column < 4; ++column) {
             alpha[4 * row + column] = static_cast<uint8_t>(((bits >> (4 * column)) & 0xF) * 17);
         }
@@ -149,7 +140,7 @@ bool DecodeDXT(int32_t width, int32_t height, const uint8_t* blocks, int32_t var
             } else if (hasAlphaBlock) {
                 DecodeInterpolatedAlpha(block, alpha);
             }
-            const uint32_t indices = ReadU32(colourBlock + 4);
+            const uint32_t indices = ReadLittleEndian32(colourBlock + 4);
             const int32_t rows = std::min(4, height - 4 * blockY);
             const int32_t columns = std::min(4, width - 4 * blockX);
             for (int32_t row = 0; row < rows; ++row) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/foundation/ByteOrder.h"
+
 namespace Ostrel {
 
 namespace {
@@ -47,12 +49,6 @@ struct CDecodeLayout
     uint32_t blocksWide;
     uint32_t blocksHigh;
 };
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 bool IsPowerOfTwo(int32_t value)
 {
@@ -148,8 +144,8 @@ void UnpackNeighbourhood(const uint8_t* data, const CDecodeLayout& layout, uint3
             const uint32_t x = (blockX + column) % layout.blocksWide;
             const uint32_t y = (blockY + row) % layout.blocksHigh;
             const uint8_t* block = data + static_cast<size_t>(TwiddleIndex(x, y, layout.blocksWide, layout.blocksHigh)) * 8;
-            const uint32_t modulation = ReadU32(block);
-            const uint32_t colourData = ReadU32(block + 4);
+            const uint32_t modulation = ReadLittleEndian32(block);
+            const uint32_t colourData = ReadLittleEndian32(block + 4);
             target.colourA[row][column] = UnpackColour(colourData & 0xFFFE, true);
             target.colourB[row][column] = UnpackColour(colourData >> 16, false);
             UnpackModulation(modulation, colourData, layout, target,

@@ -1,31 +1,22 @@
 #include "engine/particles/GlintReader.h"
 
 #include <algorithm>
-#include <limits>
-
-#include "engine/foundation/Exception.h"
 
 namespace GlintParticles {
 
 uint32_t CGlintReader::ReadUInt32()
 {
-    uint32_t value = 0;
-    m_archive.Read(&value, 4);
-    return value;
+    return m_archive.ReadUInt32();
 }
 
 int32_t CGlintReader::ReadInt32()
 {
-    int32_t value = 0;
-    m_archive.Read(&value, 4);
-    return value;
+    return m_archive.ReadInt32();
 }
 
 float CGlintReader::ReadFloat()
 {
-    float value = 0.0f;
-    m_archive.Read(&value, 4);
-    return value;
+    return m_archive.ReadFloat();
 }
 
 bool CGlintReader::ReadFlag()
@@ -59,7 +50,7 @@ void CGlintReader::Skip(int32_t byteCount)
 
 std::vector<uint8_t> CGlintReader::ReadBlock(uint32_t size)
 {
-    Require(size);
+    m_archive.RequireBytes(size);
     std::vector<uint8_t> block(size);
     if (size > 0) {
         m_archive.Read(block.data(), static_cast<int>(size));
@@ -69,18 +60,7 @@ std::vector<uint8_t> CGlintReader::ReadBlock(uint32_t size)
 
 uint32_t CGlintReader::ReadCount(uint32_t minimumRecordBytes)
 {
-    const uint32_t count = ReadUInt32();
-    Require(static_cast<uint64_t>(count) * minimumRecordBytes);
-    return count;
-}
-
-void CGlintReader::Require(uint64_t byteCount)
-{
-    const int64_t left = m_archive.GetBytesLeft();
-    if (static_cast<int64_t>(std::min<uint64_t>(byteCount, std::numeric_limits<int64_t>::max())) > left) {
-        const int asked = static_cast<int>(std::min<uint64_t>(byteCount, std::numeric_limits<int>::max()));
-        Ostrel::ThrowException("Serialization ERROR: Cannot write %d bytes, %d readed", asked, static_cast<int>(left));
-    }
+    return m_archive.ReadCount(minimumRecordBytes);
 }
 
 } // namespace GlintParticles

@@ -30,9 +30,6 @@ public:
     uint32_t ReadCount(uint32_t minimumRecordBytes);
 
 private:
-    // Throws the archive's short-read message when `byteCount` bytes are not left.
-    void Require(uint64_t byteCount);
-
     Ostrel::CArchive& m_archive;
 };
 

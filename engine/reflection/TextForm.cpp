@@ -8,7 +8,7 @@
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/ReflectionException.h"
 #include "engine/reflection/TextForm_local.h"
-#include "engine/reflection/TextScan.h"
+#include "engine/foundation/TextScan.h"
 
 namespace Ostrel::Reflection {
 

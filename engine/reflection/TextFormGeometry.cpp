@@ -3,7 +3,7 @@
 #include "engine/reflection/Geometry.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/TextForm_local.h"
-#include "engine/reflection/TextScan.h"
+#include "engine/foundation/TextScan.h"
 
 namespace Ostrel::Geometry {
 

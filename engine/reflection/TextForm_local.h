@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/foundation/String.h"
-#include "engine/reflection/TextScan.h"
+#include "engine/foundation/TextScan.h"
 
 namespace Ostrel::Reflection::Detail {
 

@@ -2,7 +2,7 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/String.h"
-#include "engine/reflection/TextScan.h"
+#include "engine/foundation/TextScan.h"
 
 namespace Ostrel::Sound {
 

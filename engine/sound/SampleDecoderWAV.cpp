@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/foundation/Exception.h"
+#include "engine/foundation/Archive.h"
 #include "engine/foundation/Log.h"
 #include "engine/sound/SampleFormat.h"
 #include "engine/sound/WavChildDecoders_local.h"
@@ -20,24 +20,6 @@ constexpr int64_t FIRST_CHUNK_OFFSET = 12;
 constexpr int CHUNK_FIELD_BYTES = 4;
 constexpr uint32_t FORMAT_RECORD_BYTES = 16;
 constexpr unsigned ADPCM_HEADER_BYTES = 4;
-
-uint16_t ReadLittleEndian16(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-uint32_t ReadLittleEndian32(const uint8_t* bytes)
-{
-    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
-}
-
-void ReadExactly(CAbstractFile& file, void* buffer, int count)
-{
-    const int read = file.Read(buffer, count);
-    if (read != count) {
-        ThrowException("Serialization ERROR: Cannot write %d bytes, %d readed", count, std::max(read, 0));
-    }
-}
 
 bool IsChunk(const uint8_t* id, const char* name)
 {

@@ -116,16 +116,20 @@ void CSoundDriver_DSound::RunService()
     Platform::RestoreThreadPriority(previousPriority);
 }
 
+void CSoundDriver_DSound::AdvanceFades(uint64_t elapsedMilliseconds)
+{
+    // Time in the background is dropped: fades and the bank's tick stand still there.
+    if (IsWindowInFront()) {
+        UpdateFades(static_cast<float>(elapsedMilliseconds) * 0.001f);
+    }
+}
+
 void CSoundDriver_DSound::Service(uint64_t& lastFadeTime)
 {
     const uint64_t now = Platform::GetMilliseconds();
     if (now - lastFadeTime >= FADE_INTERVAL_MILLISECONDS) {
-        const uint64_t elapsed = now - lastFadeTime;
+        AdvanceFades(now - lastFadeTime);
         lastFadeTime = now;
-        // Time in the background is dropped: fades and the bank's tick stand still there.
-        if (IsWindowInFront()) {
-            UpdateFades(static_cast<float>(elapsed) * 0.001f);
-        }
     }
     const std::vector<CBuffer2*>& buffers = GetLiveBuffers();
     for (size_t i = 0; i < buffers.size(); ++i) {

@@ -48,6 +48,9 @@ public:
     // The game window's state, set by the main thread when it changes: fades and the bank's tick
     // stand still while the window is gone, minimised or not in front. In front until told.
     void SetWindowState(bool exists, bool minimised, bool foreground) noexcept;
+    // Moves the fades and the bank's tick on by the time passed, unless the window is not in front
+    // (that time is dropped). The service thread calls it every interval with the driver lock held.
+    void AdvanceFades(uint64_t elapsedMilliseconds);
 
     bool IsWindowInFront() const noexcept;
     bool IsInitialised() const noexcept { return m_initialised; }

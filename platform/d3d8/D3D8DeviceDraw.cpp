@@ -1,8 +1,7 @@
 #include "platform/d3d8/D3D8Device_local.h"
 #include "platform/d3d8/D3D8Hooks_local.h"
 
-#include "engine/graphics/GraphicsTypes.h"
-#include "engine/graphics/opengl/GLMapping.h"
+#include "platform/gl/GLMapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,122 +14,119 @@ namespace D3D8Substitute {
 
 namespace {
 
-namespace Engine = Ostrel::Graphics;
-namespace Mapping = Ostrel::Graphics::OpenGL;
+namespace Mapping = Ostrel::Platform::GL;
 
-// Direct3D's values as the engine's render-state codes, which the shared OpenGL mapping takes.
-int EngineCompare(DWORD compare)
+// Direct3D's values as the render-state codes that the shared OpenGL mapping takes.
+int CompareCode(DWORD compare)
 {
     switch (compare) {
     case D3DCMP_NEVER:
-        return Engine::CompareNever;
+        return Mapping::CompareNever;
     case D3DCMP_LESS:
-        return Engine::CompareLess;
+        return Mapping::CompareLess;
     case D3DCMP_EQUAL:
-        return Engine::CompareEqual;
+        return Mapping::CompareEqual;
     case D3DCMP_LESSEQUAL:
-        return Engine::CompareLessEqual;
+        return Mapping::CompareLessEqual;
     case D3DCMP_GREATER:
-        return Engine::CompareGreater;
+        return Mapping::CompareGreater;
     case D3DCMP_NOTEQUAL:
-        return Engine::CompareNotEqual;
+        return Mapping::CompareNotEqual;
     case D3DCMP_GREATEREQUAL:
-        return Engine::CompareGreaterEqual;
+        return Mapping::CompareGreaterEqual;
     default:
-        return Engine::CompareAlways;
+        return Mapping::CompareAlways;
     }
 }
 
 GLenum MapCompare(DWORD compare)
 {
-    return Mapping::MapCompare(EngineCompare(compare));
+    return Mapping::MapCompare(CompareCode(compare));
 }
 
-int EngineBlend(DWORD factor)
+int BlendCode(DWORD factor)
 {
     switch (factor) {
     case D3DBLEND_ONE:
-        return Engine::BlendOne;
+        return Mapping::BlendOne;
     case D3DBLEND_SRCCOLOR:
-        return Engine::BlendSrcColor;
+        return Mapping::BlendSrcColor;
     case D3DBLEND_INVSRCCOLOR:
-        return Engine::BlendInvSrcColor;
+        return Mapping::BlendInvSrcColor;
     case D3DBLEND_SRCALPHA:
-        return Engine::BlendSrcAlpha;
+        return Mapping::BlendSrcAlpha;
     case D3DBLEND_INVSRCALPHA:
-        return Engine::BlendInvSrcAlpha;
+        return Mapping::BlendInvSrcAlpha;
     case D3DBLEND_DESTALPHA:
-        return Engine::BlendDestAlpha;
+        return Mapping::BlendDestAlpha;
     case D3DBLEND_INVDESTALPHA:
-        return Engine::BlendInvDestAlpha;
+        return Mapping::BlendInvDestAlpha;
     case D3DBLEND_DESTCOLOR:
-        return Engine::BlendDestColor;
+        return Mapping::BlendDestColor;
     case D3DBLEND_INVDESTCOLOR:
-        return Engine::BlendInvDestColor;
+        return Mapping::BlendInvDestColor;
     case D3DBLEND_SRCALPHASAT:
-        return Engine::BlendSrcAlphaSaturated;
+        return Mapping::BlendSrcAlphaSaturated;
     default:
-        return Engine::BlendZero;
+        return Mapping::BlendZero;
     }
 }
 
-// The shared mapping names stencil operations in the order keep, zero, increment (saturating),
-// replace, decrement (saturating), invert, increment, decrement.
-int EngineStencilOp(DWORD operation)
+int StencilOpCode(DWORD operation)
 {
     switch (operation) {
     case D3DSTENCILOP_ZERO:
-        return 2;
+        return Mapping::StencilZero;
     case D3DSTENCILOP_INCRSAT:
-        return 3;
+        return Mapping::StencilIncrementSaturated;
     case D3DSTENCILOP_REPLACE:
-        return 4;
+        return Mapping::StencilReplace;
     case D3DSTENCILOP_DECRSAT:
-        return 5;
+        return Mapping::StencilDecrementSaturated;
     case D3DSTENCILOP_INVERT:
-        return 6;
+        return Mapping::StencilInvert;
     case D3DSTENCILOP_INCR:
-        return 7;
+        return Mapping::StencilIncrement;
     case D3DSTENCILOP_DECR:
-        return 8;
+        return Mapping::StencilDecrement;
     default:
-        return 1;
+        return Mapping::StencilKeep;
     }
 }
 
-int EngineAddress(DWORD address)
+int AddressCode(DWORD address)
 {
     switch (address) {
     case D3DTADDRESS_WRAP:
-        return Engine::AddressWrap;
+        return Mapping::AddressWrap;
     case D3DTADDRESS_MIRROR:
-        return Engine::AddressMirror;
+        return Mapping::AddressMirror;
     default:
-        return Engine::AddressClamp;
+        return Mapping::AddressClamp;
     }
 }
 
-int EngineFilter(DWORD filter)
+int FilterCode(DWORD filter)
 {
     switch (filter) {
     case D3DTEXF_LINEAR:
-        return Engine::FilterLinear;
+        return Mapping::FilterLinear;
     case D3DTEXF_ANISOTROPIC:
-        return Engine::FilterAnisotropic;
+        return Mapping::FilterAnisotropic;
     default:
-        return Engine::FilterPoint;
+        return Mapping::FilterPoint;
     }
 }
 
-int EngineCull(DWORD cull)
+int CullCode(DWORD cull)
 {
     switch (cull) {
     case D3DCULL_CW:
-        return Engine::CullClockwise;
+        return Mapping::CullClockwise;
     case D3DCULL_CCW:
-        return Engine::CullCounterClockwise;
+        return Mapping::CullCounterClockwise;
     default:
-        return Engine::CullNone;
+        return Mapping::CullNone;
     }
 }
 
@@ -382,12 +378,12 @@ void CDevice8::ApplyRenderStates(bool transformed)
     } else {
         glDisable(GL_BLEND);
     }
-    glBlendFunc(Mapping::MapBlendSource(EngineBlend(states[D3DRS_SRCBLEND])),
-                Mapping::MapBlendDestination(EngineBlend(states[D3DRS_DESTBLEND])));
+    glBlendFunc(Mapping::MapBlendSource(BlendCode(states[D3DRS_SRCBLEND])),
+                Mapping::MapBlendDestination(BlendCode(states[D3DRS_DESTBLEND])));
     // Direct3D's front faces are clockwise on screen; the flip of y makes them counter-clockwise in
     // OpenGL's window coordinates, so the shared mapping is asked as for clockwise front faces.
     glFrontFace(GL_CCW);
-    const GLenum culled = Mapping::MapCullFace(EngineCull(states[D3DRS_CULLMODE]), GL_CW);
+    const GLenum culled = Mapping::MapCullFace(CullCode(states[D3DRS_CULLMODE]), GL_CW);
     if (culled == 0) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -401,9 +397,9 @@ void CDevice8::ApplyRenderStates(bool transformed)
     }
     glStencilFunc(MapCompare(states[D3DRS_STENCILFUNC]), static_cast<GLint>(states[D3DRS_STENCILREF]),
                   states[D3DRS_STENCILMASK]);
-    glStencilOp(Mapping::MapStencilOp(EngineStencilOp(states[D3DRS_STENCILFAIL])),
-                Mapping::MapStencilOp(EngineStencilOp(states[D3DRS_STENCILZFAIL])),
-                Mapping::MapStencilOp(EngineStencilOp(states[D3DRS_STENCILPASS])));
+    glStencilOp(Mapping::MapStencilOp(StencilOpCode(states[D3DRS_STENCILFAIL])),
+                Mapping::MapStencilOp(StencilOpCode(states[D3DRS_STENCILZFAIL])),
+                Mapping::MapStencilOp(StencilOpCode(states[D3DRS_STENCILPASS])));
     glStencilMask(states[D3DRS_STENCILWRITEMASK]);
     const DWORD writeMask = states[D3DRS_COLORWRITEENABLE];
     glColorMask((writeMask & D3DCOLORWRITEENABLE_RED) != 0, (writeMask & D3DCOLORWRITEENABLE_GREEN) != 0,
@@ -555,20 +551,20 @@ void CDevice8::ApplyStages()
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->GetGLTexture() : m_whiteTexture);
         if (texture != nullptr) {
-            const int minFilter = EngineFilter(states[D3DTSS_MINFILTER]);
+            const int minFilter = FilterCode(states[D3DTSS_MINFILTER]);
             const bool mipmapped = texture->GetLevelCount() > 1 && states[D3DTSS_MIPFILTER] != D3DTEXF_NONE;
             // The shared mapping picks the level choice from its second argument.
             const GLenum minification =
                 mipmapped ? Mapping::MapMinFilter(minFilter,
-                                                  states[D3DTSS_MIPFILTER] == D3DTEXF_POINT ? Engine::FilterPoint
-                                                                                            : Engine::FilterLinear,
+                                                  states[D3DTSS_MIPFILTER] == D3DTEXF_POINT ? Mapping::FilterPoint
+                                                                                            : Mapping::FilterLinear,
                                                   2)
-                          : Mapping::MapMinFilter(minFilter, Engine::FilterPoint, Engine::kMipFilterNone);
+                          : Mapping::MapMinFilter(minFilter, Mapping::FilterPoint, Mapping::kMipFilterNone);
             texture->ApplySampling(
-                static_cast<GLint>(Mapping::MapTextureAddress(EngineAddress(states[D3DTSS_ADDRESSU]))),
-                static_cast<GLint>(Mapping::MapTextureAddress(EngineAddress(states[D3DTSS_ADDRESSV]))),
+                static_cast<GLint>(Mapping::MapTextureAddress(AddressCode(states[D3DTSS_ADDRESSU]))),
+                static_cast<GLint>(Mapping::MapTextureAddress(AddressCode(states[D3DTSS_ADDRESSV]))),
                 static_cast<GLint>(minification),
-                static_cast<GLint>(Mapping::MapMagFilter(EngineFilter(states[D3DTSS_MAGFILTER]))));
+                static_cast<GLint>(Mapping::MapMagFilter(FilterCode(states[D3DTSS_MAGFILTER]))));
         }
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);

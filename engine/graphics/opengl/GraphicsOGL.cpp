@@ -9,10 +9,11 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/GraphicsLog_local.h"
+#include "engine/graphics/VertexLayout.h"
 #include "engine/graphics/WindowModes.h"
-#include "engine/graphics/opengl/GLMapping.h"
 #include "engine/image/Bitmap.h"
 #include "platform/SdlGlWindow.h"
+#include "platform/gl/GLMapping.h"
 
 namespace Ostrel::Graphics {
 
@@ -249,7 +250,7 @@ bool CGraphics_OGL::CheckDriver()
             throw CException("There are no available alpha texture formats");
         }
         const char* version = GLText(GL_VERSION);
-        if (!OpenGL::IsDriverVersionSupported(version)) {
+        if (!Platform::GL::IsDriverVersionSupported(version)) {
             ThrowException("Unsupported driver version (Found : %s, Required : %d.%d)", version, 1, 3);
         }
     } catch (const CException& exception) {
@@ -395,7 +396,7 @@ void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffe
     if (vertices == nullptr || count <= 0 || first < 0) {
         return;
     }
-    const OpenGL::SDrawRange range = OpenGL::MapPrimitives(primitiveType, first, count);
+    const Platform::GL::SDrawRange range = Platform::GL::MapPrimitives(primitiveType, first, count);
     if (range.untextured) {
         glDisable(GL_TEXTURE_2D);
     }
@@ -406,62 +407,56 @@ void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffe
         LogWriteLine("WARNING: DrawPrimitives(%d, %d, %d) leaves the buffer", primitiveType, first, count);
         return;
     }
-    if (index != nullptr && !OpenGL::AreIndicesWithin(index->GetMemory(), index->GetIndexSize(), range.firstVertex,
+    if (index != nullptr && !Platform::GL::AreIndicesWithin(index->GetMemory(), index->GetIndexSize(), range.firstVertex,
                                                       range.vertexCount, vertices->GetVertexCount())) {
         LogWriteLine("WARNING: DrawPrimitives(%d, %d, %d) names a vertex past the buffer", primitiveType, first,
                      count);
         return;
     }
-    const int32_t format = vertices->GetVertexFormat();
     const GLsizei stride = vertices->GetStride();
-    const uint8_t* cursor = vertices->GetMemory();
+    const SVertexLayout layout = DecodeVertexLayout(vertices->GetVertexFormat());
+    if (layout.size > stride) {
+        LogWriteLine("WARNING: DrawPrimitives(%d, %d, %d) leaves the buffer", primitiveType, first, count);
+        return;
+    }
+    const uint8_t* memory = vertices->GetMemory();
     bool positions = false;
     bool normals = false;
     bool colours = false;
     bool secondary = false;
-    bool texCoords[4] = {};
-    if ((format & VertexPosition) != 0) {
-        glVertexPointer(3, GL_FLOAT, stride, cursor);
+    bool texCoords[SVertexLayout::kTexCoordStages] = {};
+    if (layout.position >= 0) {
+        glVertexPointer(3, GL_FLOAT, stride, memory + layout.position);
         glEnableClientState(GL_VERTEX_ARRAY);
         positions = true;
-        cursor += 12;
     }
-    if ((format & VertexTransformedPosition) != 0) {
-        cursor += 4;
-    }
-    if ((format & VertexNormal) != 0) {
-        glNormalPointer(GL_FLOAT, stride, cursor);
+    if (layout.normal >= 0) {
+        glNormalPointer(GL_FLOAT, stride, memory + layout.normal);
         glEnableClientState(GL_NORMAL_ARRAY);
         normals = true;
-        cursor += 12;
     }
-    if ((format & VertexDiffuse) != 0) {
-        glColorPointer(4, GL_UNSIGNED_BYTE, stride, cursor);
+    if (layout.diffuse >= 0) {
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, memory + layout.diffuse);
         glEnableClientState(GL_COLOR_ARRAY);
         colours = true;
-        cursor += 4;
     }
-    if ((format & VertexSpecular) != 0 && m_extensions.secondaryColorPointer != nullptr) {
-        m_extensions.secondaryColorPointer(4, GL_UNSIGNED_BYTE, stride, cursor);
+    if (layout.specular >= 0 && m_extensions.secondaryColorPointer != nullptr) {
+        m_extensions.secondaryColorPointer(4, GL_UNSIGNED_BYTE, stride, memory + layout.specular);
         glEnableClientState(GL_SECONDARY_COLOR_ARRAY_EXT);
         secondary = true;
-        cursor += 4;
     }
-    for (int stage = 0; stage < 4; ++stage) {
-        if ((format & (VertexTexCoord1 << stage)) == 0) {
+    for (int stage = 0; stage < SVertexLayout::kTexCoordStages; ++stage) {
+        if (layout.texCoords[stage] < 0 || (stage > 0 && m_extensions.clientActiveTexture == nullptr)) {
             continue;
         }
-        if (stage == 0 || m_extensions.clientActiveTexture != nullptr) {
-            if (m_extensions.clientActiveTexture != nullptr) {
-                m_extensions.clientActiveTexture(GL_TEXTURE0_ARB + static_cast<GLenum>(stage));
-            }
-            if (!m_stageTextureOff[stage]) {
-                glTexCoordPointer(2, GL_FLOAT, stride, cursor);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                texCoords[stage] = true;
-            }
+        if (m_extensions.clientActiveTexture != nullptr) {
+            m_extensions.clientActiveTexture(GL_TEXTURE0_ARB + static_cast<GLenum>(stage));
         }
-        cursor += 8;
+        if (!m_stageTextureOff[stage]) {
+            glTexCoordPointer(2, GL_FLOAT, stride, memory + layout.texCoords[stage]);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            texCoords[stage] = true;
+        }
     }
     if (index != nullptr) {
         const GLenum indexType = index->GetIndexKind() == Index16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;

@@ -1,12 +1,51 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "engine/graphics/opengl/GLMapping.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
+#include "platform/gl/GLMapping.h"
 
 namespace Ostrel::Graphics {
 
-using namespace OpenGL;
+using Platform::GL::MapBlendDestination;
+using Platform::GL::MapBlendSource;
+using Platform::GL::MapCompare;
+using Platform::GL::MapCullFace;
+using Platform::GL::MapMagFilter;
+using Platform::GL::MapMinFilter;
+using Platform::GL::MapStencilOp;
+using Platform::GL::MapTextureAddress;
+
+// The renderer's codes are the GL helper's, so states go to it unchanged.
+namespace GLCode = Platform::GL;
+constexpr int kSharedCodes[][2] = {
+    {BlendZero, GLCode::BlendZero}, {BlendOne, GLCode::BlendOne}, {BlendDestColor, GLCode::BlendDestColor},
+    {BlendInvDestColor, GLCode::BlendInvDestColor}, {BlendSrcAlpha, GLCode::BlendSrcAlpha},
+    {BlendInvSrcAlpha, GLCode::BlendInvSrcAlpha}, {BlendDestAlpha, GLCode::BlendDestAlpha},
+    {BlendInvDestAlpha, GLCode::BlendInvDestAlpha}, {BlendSrcAlphaSaturated, GLCode::BlendSrcAlphaSaturated},
+    {BlendSrcColor, GLCode::BlendSrcColor}, {BlendInvSrcColor, GLCode::BlendInvSrcColor},
+    {CompareNever, GLCode::CompareNever}, {CompareLess, GLCode::CompareLess},
+    {CompareLessEqual, GLCode::CompareLessEqual}, {CompareEqual, GLCode::CompareEqual},
+    {CompareGreater, GLCode::CompareGreater}, {CompareNotEqual, GLCode::CompareNotEqual},
+    {CompareGreaterEqual, GLCode::CompareGreaterEqual}, {CompareAlways, GLCode::CompareAlways},
+    {FilterPoint, GLCode::FilterPoint}, {FilterLinear, GLCode::FilterLinear},
+    {FilterAnisotropic, GLCode::FilterAnisotropic}, {kMipFilterNone, GLCode::kMipFilterNone},
+    {AddressWrap, GLCode::AddressWrap}, {AddressClamp, GLCode::AddressClamp}, {AddressMirror, GLCode::AddressMirror},
+    {CullNone, GLCode::CullNone}, {CullCounterClockwise, GLCode::CullCounterClockwise},
+    {CullClockwise, GLCode::CullClockwise}, {PrimitivePointList, GLCode::PrimitivePointList},
+    {PrimitiveLineList, GLCode::PrimitiveLineList}, {PrimitiveLineStrip, GLCode::PrimitiveLineStrip},
+    {PrimitiveTriangleList, GLCode::PrimitiveTriangleList}, {PrimitiveTriangleStrip, GLCode::PrimitiveTriangleStrip},
+    {PrimitiveTriangleFan, GLCode::PrimitiveTriangleFan}, {PrimitiveQuadList, GLCode::PrimitiveQuadList},
+};
+constexpr bool SameCodes()
+{
+    for (const auto& pair : kSharedCodes) {
+        if (pair[0] != pair[1]) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(SameCodes(), "the renderer's render-state codes must stay the GL helper's");
 
 namespace {
 

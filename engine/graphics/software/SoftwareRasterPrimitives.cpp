@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/VertexLayout.h"
 #include "engine/graphics/software/SoftwareRaster.h"
 #include "engine/graphics/software/SoftwareRaster_local.h"
 
@@ -30,26 +31,11 @@ public:
     CVertexReader(const SSoftwareVertexData& vertices, const SSoftwareIndexData* indices) noexcept
         : m_vertices(vertices), m_indices(indices)
     {
-        int32_t offset = 12;
-        if ((vertices.format & VertexTransformedPosition) != 0) {
-            offset += 4;
-        }
-        if ((vertices.format & VertexNormal) != 0) {
-            offset += 12;
-        }
-        if ((vertices.format & VertexDiffuse) != 0) {
-            m_colorOffset = offset;
-            offset += 4;
-        }
-        if ((vertices.format & VertexSpecular) != 0) {
-            offset += 4;
-        }
-        if ((vertices.format & VertexTexCoord1) != 0) {
-            m_texCoordOffset = offset;
-            offset += 8;
-        }
-        m_valid = (vertices.format & VertexPosition) != 0 && vertices.data != nullptr && vertices.vertexCount >= 0 &&
-                  offset <= vertices.stride &&
+        const SVertexLayout layout = DecodeVertexLayout(vertices.format);
+        m_colorOffset = layout.diffuse;
+        m_texCoordOffset = layout.texCoords[0];
+        m_valid = layout.position >= 0 && vertices.data != nullptr && vertices.vertexCount >= 0 &&
+                  layout.size <= vertices.stride &&
                   (indices == nullptr || (indices->data != nullptr && indices->indexCount >= 0 &&
                                           (indices->indexSize == 2 || indices->indexSize == 4)));
     }

@@ -1,21 +1,15 @@
 #include "engine/sdk/place/ChunkReading.h"
 
-#include "engine/foundation/Exception.h"
-
 namespace Ostrel::ChunkReading {
 
 void ThrowShortRead(int64_t wanted, int64_t available)
 {
-    ThrowException("Serialization ERROR: Cannot write %lld bytes, %lld readed", static_cast<long long>(wanted),
-                   static_cast<long long>(available));
+    Ostrel::ThrowShortRead(wanted, available);
 }
 
 void RequireBytes(CArchive& archive, int64_t size)
 {
-    const int64_t left = archive.GetBytesLeft();
-    if (size < 0 || size > left) {
-        ThrowShortRead(size, left);
-    }
+    archive.RequireBytes(size);
 }
 
 void ReadHeader(CArchive& archive, CFileChunk& chunk)
@@ -38,13 +32,7 @@ void SkipChunk(CArchive& archive, const CFileChunk& chunk)
 
 uint32_t ReadCount(CArchive& archive, int64_t minimumItemBytes)
 {
-    const uint32_t count = ReadUInt32(archive);
-    const int64_t needed = int64_t{count} * minimumItemBytes;
-    const int64_t left = archive.GetBytesLeft();
-    if (needed > left) {
-        ThrowShortRead(needed, left);
-    }
-    return count;
+    return archive.ReadCount(minimumItemBytes);
 }
 
 uint32_t ReadUInt32(CArchive& archive)
@@ -54,23 +42,17 @@ uint32_t ReadUInt32(CArchive& archive)
 
 int32_t ReadInt32(CArchive& archive)
 {
-    int32_t value = 0;
-    archive.Read(&value, sizeof(value));
-    return value;
+    return archive.ReadInt32();
 }
 
 uint16_t ReadUInt16(CArchive& archive)
 {
-    uint16_t value = 0;
-    archive.Read(&value, sizeof(value));
-    return value;
+    return archive.ReadUInt16();
 }
 
 float ReadFloat(CArchive& archive)
 {
-    float value = 0.0f;
-    archive.Read(&value, sizeof(value));
-    return value;
+    return archive.ReadFloat();
 }
 
 CString ReadString(CArchive& archive)

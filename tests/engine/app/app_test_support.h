@@ -16,68 +16,12 @@
 #include "engine/app/FrameRenderer.h"
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/Log.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 
-// Helpers of the application frame tests: a scratch folder, a captured log, a clock under the
-// test's control, a renderer that records the frame, and a child process with its exit code.
+// Helpers of the application frame tests: a clock under the test's control, a renderer that
+// records the frame, and a child process with its exit code.
 namespace OstrelTest {
-
-inline std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream input(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream output(path, std::ios::binary);
-    output << text;
-}
-
-// A private folder of its own for each test, removed afterwards.
-class CScratchFolder {
-public:
-    CScratchFolder()
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-        for (char& character : name) {
-            if (character == '/') {
-                character = '_';
-            }
-        }
-        m_path = std::filesystem::temp_directory_path() / ("ostrel_app_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all);
-    }
-    ~CScratchFolder() { std::filesystem::remove_all(m_path); }
-    CScratchFolder(const CScratchFolder&) = delete;
-    CScratchFolder& operator=(const CScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-// Sends every level of the engine log to a file while it lives.
-class CLogCapture {
-public:
-    explicit CLogCapture(std::filesystem::path path) : m_path(std::move(path))
-    {
-        Ostrel::CLog::GetInstance()->SetLevel(Ostrel::CLog::kDefaultLevel);
-        Ostrel::CLog::GetInstance()->Open(m_path.c_str(), true, false);
-    }
-    ~CLogCapture() { Ostrel::CLog::GetInstance()->Close(); }
-    CLogCapture(const CLogCapture&) = delete;
-    CLogCapture& operator=(const CLogCapture&) = delete;
-
-    std::string Text() const { return ReadText(m_path); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // The engine clock over a millisecond source that only the test moves; optionally every reading
 // moves it on by a step, so that waits on the clock come to an end.

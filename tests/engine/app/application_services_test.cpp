@@ -73,7 +73,7 @@ protected:
 TEST_F(ApplicationServicesTest, RequestOfTheGameIsMadeWhole)
 {
     OstrelTest::CScratchFolder folder;
-    OstrelTest::CLogCapture log(folder / "log.txt");
+    OstrelTest::CLogCapture log(folder);
     CServicesApplication application;
     EXPECT_EQ(application.OnCreate(0x76B), 0x76Bu);
     EXPECT_EQ(application.GetCreatedServices(), 0x76Bu);

@@ -49,7 +49,7 @@ TEST(DirectXLoader, MissingLibrariesFailWithTheirLines)
     OstrelTest::CScratchFolder folder;
     std::string text;
     {
-        OstrelTest::CLogCapture log(folder / "log.txt");
+        OstrelTest::CLogCapture log(folder);
         EXPECT_FALSE(DX::InitDirectInput());
         // Direct3D 8 and DirectSound are the program's own libraries: they are always there.
         EXPECT_TRUE(DX::InitDirect3D8());

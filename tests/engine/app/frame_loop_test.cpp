@@ -107,7 +107,7 @@ public:
 class FrameLoopTest : public ::testing::Test {
 protected:
     CScratchFolder m_folder;
-    CLogCapture m_log{m_folder / "frame.log"};
+    CLogCapture m_log{m_folder};
     CFakeClock m_clock;
     CRecordingApplication m_app{m_clock};
 };

@@ -71,7 +71,7 @@ TEST(SystemReport, SectionsAndLines)
     CTimeZone zone("CET-1");
     std::string text;
     {
-        OstrelTest::CLogCapture log(folder / "log.txt");
+        OstrelTest::CLogCapture log(folder);
         Ostrel::Platform::SSystemInfo info;
         info.versionMajor = 6;
         info.versionMinor = 1;

@@ -10,7 +10,8 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/PackTables.h"
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "fuzz/chunk_entry.h"
 
 namespace Ostrel {
@@ -171,6 +172,37 @@ TEST(ArchiveChunkTest, TheEndOfTheStreamAndShortReads)
     EXPECT_EQ(MessageOf([&] { reader->ReadUInt32(); }), "Serialization ERROR: Cannot write 4 bytes, 2 readed");
     bool flag = false;
     EXPECT_EQ(MessageOf([&] { reader->ReadBool(flag); }), "Serialization ERROR: Cannot write 1 bytes, 0 readed");
+}
+
+// Counts and sizes from a file are checked against the bytes left before a reader trusts them.
+TEST(ArchiveChunkTest, CountsAndSizesMustFitTheBytesLeft)
+{
+    struct SCase {
+        uint32_t count;
+        int64_t itemBytes;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {2, 4, nullptr},
+        {2, 5, "Serialization ERROR: Cannot write 10 bytes, 8 readed"},
+        {0, 1000, nullptr},
+        // No overflow of count x size.
+        {0xFFFFFFFFu, 0x7FFFFFFF, "Serialization ERROR: Cannot write 9223372030412324865 bytes, 8 readed"},
+    };
+    for (const SCase& item : cases) {
+        std::vector<uint8_t> bytes(12, 0);
+        std::memcpy(bytes.data(), &item.count, 4);
+        CReader reader(bytes);
+        if (item.message == nullptr) {
+            EXPECT_EQ(reader->ReadCount(item.itemBytes), item.count);
+        } else {
+            EXPECT_EQ(MessageOf([&] { reader->ReadCount(item.itemBytes); }), item.message) << item.count;
+        }
+    }
+    CReader reader({1, 2, 3});
+    EXPECT_EQ(MessageOf([&] { reader->RequireBytes(-1); }), "Serialization ERROR: Cannot write -1 bytes, 3 readed");
+    EXPECT_EQ(MessageOf([&] { reader->RequireBytes(4); }), "Serialization ERROR: Cannot write 4 bytes, 3 readed");
+    reader->RequireBytes(3);
 }
 
 TEST(ArchiveChunkTest, ChunkSizesThatCannotFitAreRefused)

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <atomic>
 #include <limits>

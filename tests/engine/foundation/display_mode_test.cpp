@@ -5,7 +5,8 @@
 #include "engine/foundation/DisplayMode.h"
 #include "engine/foundation/DisplayModeSearch.h"
 #include "engine/foundation/Exception.h"
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Ostrel {
 namespace {

@@ -8,7 +8,8 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Ostrel {
 namespace {

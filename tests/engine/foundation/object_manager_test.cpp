@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/foundation/ObjectManager.h"
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Ostrel {
 namespace {

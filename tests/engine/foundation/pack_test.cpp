@@ -9,7 +9,8 @@
 #include "engine/foundation/PackArchive.h"
 #include "engine/foundation/PackTables.h"
 #include "engine/foundation/PackWriter.h"
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "fuzz/pack_entry.h"
 
 namespace Ostrel {

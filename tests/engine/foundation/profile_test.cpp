@@ -12,7 +12,8 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Profile.h"
 #include "engine/foundation/ProfileStore.h"
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "fuzz/profile_entry.h"
 #include "fuzz/profile_store_entry.h"
 

@@ -10,8 +10,9 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/Settings.h"
 #include "engine/foundation/XmlFile.h"
-#include "file_test_support.h"
 #include "fuzz/settings_entry.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Ostrel {
 namespace {

@@ -9,7 +9,8 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/XmlFile.h"
-#include "file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "fuzz/xml_entry.h"
 
 namespace Ostrel {

@@ -7,11 +7,13 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/graphics/SpriteBatch.h"
-#include "tests/engine/graphics/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 // Test doubles for what the renderer needs of its neighbours: sprites (the sprite library's part of
 // drawing), the application's hooks and the sprite-file manager, and a capture of the log.
 namespace Ostrel::Graphics::Testing {
+
+using OstrelTest::CLogCapture;
 
 // A sprite whose frame is a w x h rectangle of its texture. Its quad is the item's rectangle at
 // (x + translation, y + translation), scaled, with the corner colours (red and blue exchanged when the

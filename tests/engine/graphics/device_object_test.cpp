@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsTestSupport.h"
+#include "engine/graphics/VertexLayout.h"
 
 namespace Ostrel::Graphics::Testing {
 namespace {
@@ -178,6 +179,36 @@ TEST(TextureSizes, PowersOfTwoAndByteCountsStayWithinLimits)
     EXPECT_EQ(bytes, uint64_t{4} << 30);
     EXPECT_FALSE(ComputePixelBytes(65536, 65536, 32, bytes));
     EXPECT_FALSE(ComputePixelBytes(-1, 4, 32, bytes));
+}
+
+// The layouts the back ends read vertices with, against the vertex records the engine writes.
+TEST(VertexLayoutTest, OffsetsFollowTheFormatBitsInOrder)
+{
+    struct SCase {
+        int32_t format;
+        int32_t position, normal, diffuse, specular, texCoord0, texCoord1, size;
+    };
+    const SCase cases[] = {
+        {kSpriteVertexFormat, 0, -1, 12, -1, 16, -1, static_cast<int32_t>(sizeof(SSpriteVertex))},
+        {kLineVertexFormat, 0, -1, 12, -1, -1, -1, static_cast<int32_t>(sizeof(SLineVertex))},
+        // A transformed position takes a fourth float before the colour.
+        {VertexPosition | VertexTransformedPosition | VertexDiffuse | VertexTexCoord1, 0, -1, 16, -1, 20, -1, 28},
+        // A specular colour moves the texture coordinates whatever a back end does with it.
+        {VertexPosition | VertexNormal | VertexSpecular | VertexTexCoord1 | VertexTexCoord2, 0, 12, -1, 24, 28, 36, 44},
+        {VertexNormal, -1, 0, -1, -1, -1, -1, 12},
+        {0, -1, -1, -1, -1, -1, -1, 0},
+    };
+    for (const SCase& item : cases) {
+        const SVertexLayout layout = DecodeVertexLayout(item.format);
+        EXPECT_EQ(layout.position, item.position) << item.format;
+        EXPECT_EQ(layout.normal, item.normal) << item.format;
+        EXPECT_EQ(layout.diffuse, item.diffuse) << item.format;
+        EXPECT_EQ(layout.specular, item.specular) << item.format;
+        EXPECT_EQ(layout.texCoords[0], item.texCoord0) << item.format;
+        EXPECT_EQ(layout.texCoords[1], item.texCoord1) << item.format;
+        EXPECT_EQ(layout.size, item.size) << item.format;
+    }
+    EXPECT_EQ(DecodeVertexLayout(0x1FF).size, 68);
 }
 
 } // namespace

@@ -172,6 +172,21 @@ TEST_F(TextToolTest, LinesAlignInTheBox)
     EXPECT_FLOAT_EQ(items[22].y, 20.0f);
 }
 
+// Measuring and drawing walk the glyphs alike: a scaled tab moves the pen as far as it was measured.
+TEST_F(TextToolTest, ScaledTabsDrawAsFarAsTheyMeasure)
+{
+    CSpriteBatch batch(m_graphics, false);
+    CTextTool tool(batch);
+    tool.SetFont(m_font.get());
+    const CStringW text = Utf8ToWide(ParseBBCode(CString("[size=200]a\tb[/size]")));
+    tool.DrawText(0, 0, text.c_str(), -1, 200, 50, TextAlignRight, 0);
+    const std::vector<CSpriteDrawItem> items = Queued();
+    ASSERT_EQ(items.size(), 2u);
+    // 20 + 2 x 16 + 20 wide: the last glyph ends on the box's right edge.
+    EXPECT_FLOAT_EQ(items[0].x, 128.0f);
+    EXPECT_FLOAT_EQ(items[1].x, 180.0f);
+}
+
 TEST_F(TextToolTest, WrappingPutsWordsThatDoNotFitOnLinesOfTheirOwn)
 {
     CSpriteBatch batch(m_graphics, false);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "PfxTestSupport.h"
 #include "engine/foundation/File.h"
 #include "engine/graphics/RecordingGraphics.h"
+#include "tests/support/FileSystemRoot.h"
 #include "engine/particles/ParticleFiles.h"
 
 namespace PfxTest {
@@ -28,11 +30,8 @@ protected:
         m_folder = std::filesystem::temp_directory_path() /
                    ("ostrel_pfx_" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
         std::filesystem::create_directories(m_folder);
-        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-        m_oldFolderMode = fileSystem.IsFolderMode();
-        m_oldRoot = fileSystem.GetRootFolder().c_str();
-        fileSystem.SetFolderMode(true);
-        ASSERT_TRUE(fileSystem.SetRootFolder(m_folder.string().c_str()));
+        m_root.emplace(m_folder);
+        ASSERT_TRUE(m_root->IsSet());
         m_graphics = std::make_unique<Ostrel::Graphics::CRecordingGraphics>();
         m_system = std::make_unique<Ostrel::Particles::CParticleSystem>(*m_graphics);
         m_system->Init();
@@ -42,9 +41,7 @@ protected:
     {
         m_system.reset();
         m_graphics.reset();
-        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-        fileSystem.SetFolderMode(m_oldFolderMode);
-        fileSystem.SetRootFolder(m_oldRoot.c_str());
+        m_root.reset();
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }
@@ -92,8 +89,7 @@ protected:
     }
 
     std::filesystem::path m_folder;
-    bool m_oldFolderMode = false;
-    std::string m_oldRoot;
+    std::optional<OstrelTest::CFileSystemRoot> m_root;
     std::unique_ptr<Ostrel::Graphics::CRecordingGraphics> m_graphics;
     std::unique_ptr<Ostrel::Particles::CParticleSystem> m_system;
 };

@@ -13,6 +13,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#include "tests/support/GlContext.h"
 #endif
 
 namespace {
@@ -26,6 +27,7 @@ class ParticleGLPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        OSTREL_SKIP_WITHOUT_GL();
         Ostrel::CDisplayMode mode;
         mode.gameWidth = kSize;
         mode.gameHeight = kSize;

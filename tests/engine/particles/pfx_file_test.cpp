@@ -5,6 +5,7 @@
 #include "PfxTestSupport.h"
 #include "engine/particles/GlintFile.h"
 #include "fuzz/pfx_path_entry.h"
+#include "tests/support/FileSystemRoot.h"
 
 namespace {
 
@@ -210,11 +211,8 @@ TEST(PfxFile, LoadingByNameReportsTheName)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("ostrel_pfx_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(folder);
-    Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-    const bool oldFolderMode = fileSystem.IsFolderMode();
-    const std::string oldRoot = fileSystem.GetRootFolder().c_str();
-    fileSystem.SetFolderMode(true);
-    ASSERT_TRUE(fileSystem.SetRootFolder(folder.string().c_str()));
+    std::optional<OstrelTest::CFileSystemRoot> root(folder);
+    ASSERT_TRUE(root->IsSet());
     std::vector<uint8_t> bytes = PfxGen::WriteEffect(Sample("simple.pfx"));
     {
         // Cut short: the same short-read error as from a byte source, as the runtime's exception.
@@ -238,8 +236,7 @@ TEST(PfxFile, LoadingByNameReportsTheName)
     EXPECT_EQ(messageOf("extra.pfx"), "PFX: File Error 'extra.pfx'");
     EXPECT_EQ(messageOf("cut.pfx").rfind("Serialization ERROR: ", 0), 0u) << messageOf("cut.pfx");
     EXPECT_EQ(messageOf("absent.pfx"), "Can't open particle file 'absent.pfx'");
-    fileSystem.SetFolderMode(oldFolderMode);
-    fileSystem.SetRootFolder(oldRoot.c_str());
+    root.reset();
     std::filesystem::remove_all(folder);
 }
 

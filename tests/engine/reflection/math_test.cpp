@@ -8,7 +8,8 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
-#include "engine/foundation/file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/foundation/Random.h"
 #include "engine/reflection/GeometryArchive.h"
 #include "engine/reflection/GeometryMath.h"

@@ -10,7 +10,8 @@
 
 #include "scene_test_support.h"
 
-#include "engine/foundation/file_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/Member.h"
 #include "engine/scene/SceneRegistration.h"

@@ -240,18 +240,15 @@ TEST_F(DSoundDriverTest, FadesStandStillWhileTheWindowIsNotInFront)
         buffer.Play(params);
         buffer.FadeOut(0.3f, true);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     {
         CLockScope scope(m_driver);
+        m_driver.AdvanceFades(400);
         EXPECT_EQ(buffer.GetFadeLevel(), 1.0f);
         EXPECT_EQ(buffer.IsStopped(), 0);
     }
     m_driver.SetWindowState(true, false, true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (sample->IsPlaying() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
     CLockScope scope(m_driver);
+    m_driver.AdvanceFades(400);
     EXPECT_EQ(buffer.IsStopped(), 1);
     EXPECT_EQ(buffer.GetFadeLevel(), 0.0f);
 }

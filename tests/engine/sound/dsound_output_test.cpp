@@ -179,4 +179,62 @@ TEST(DSoundOutputTest, WithoutAnOutputTheApplicationRunsSilentAndSaysWhy)
     EXPECT_EQ(log.Count("WARNING: Sound: the audio output did not start; the game runs without sound"), 1);
 }
 
+// Drivers that answer Init as the test says and count how many were made.
+class CScriptedDriver final : public Ostrel::Sound::CSoundDriver {
+public:
+    CScriptedDriver(CSoundManager& manager, bool starts) : CSoundDriver(&manager), m_starts(starts) { ++s_made; }
+    bool Init(Ostrel::Sound::CDriverParams* /*params*/, int /*frequency*/, int /*flags*/) override { return m_starts; }
+    void Shutdown() override {}
+    std::unique_ptr<Ostrel::Sound::CSampleImpl> CreateSample() override { return nullptr; }
+
+    static inline int s_made = 0;
+
+private:
+    bool m_starts;
+};
+
+std::unique_ptr<Ostrel::Sound::CSoundDriver> MakeStarting(CSoundManager& manager)
+{
+    return std::make_unique<CScriptedDriver>(manager, true);
+}
+
+std::unique_ptr<Ostrel::Sound::CSoundDriver> MakeFailing(CSoundManager& manager)
+{
+    return std::make_unique<CScriptedDriver>(manager, false);
+}
+
+TEST(DSoundOutputTest, DriverRowsAreTriedInOrderAndTheLastIsTheFallback)
+{
+    using Ostrel::Sound::SSoundDriverRow;
+    const auto rows = Ostrel::Sound::GetSoundDriverRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_STREQ(rows[0].name, "DirectSound");
+    EXPECT_STREQ(rows[1].name, "NoSound");
+
+    struct SCase {
+        std::vector<SSoundDriverRow> rows;
+        int made;
+        int warnings;
+    };
+    const SCase cases[] = {
+        {{{"starts", &MakeStarting}, {"unused", &MakeStarting}}, 1, 0},
+        {{{"fails", &MakeFailing}, {"starts", &MakeStarting}}, 2, 1},
+        // The fallback is kept even when it does not start.
+        {{{"fails", &MakeFailing}, {"fails too", &MakeFailing}}, 2, 1},
+    };
+    CTempDataFolder folder("ostrel_driver_rows");
+    CSoundManager& manager = CSoundManager::GetInstance();
+    CSoundDriver_DSound::CParams params;
+    for (const SCase& item : cases) {
+        CScriptedDriver::s_made = 0;
+        CLogCapture log(folder.Path());
+        const std::unique_ptr<Ostrel::Sound::CSoundDriver> driver =
+            Ostrel::Sound::StartSoundDriver(manager, params, 22050, item.rows);
+        EXPECT_NE(dynamic_cast<CScriptedDriver*>(driver.get()), nullptr);
+        EXPECT_EQ(CScriptedDriver::s_made, item.made);
+        EXPECT_EQ(log.Count("WARNING: Sound: the audio output did not start; the game runs without sound"),
+                  item.warnings);
+    }
+}
+
 } // namespace

@@ -11,42 +11,14 @@
 #include "engine/sound/SampleDecoder.h"
 #include "engine/sound/SampleDecoderBase.h"
 #include "engine/sound/testing/SoundTestFiles.h"
+#include "tests/support/LogCapture.h"
 
 // Helpers shared by the sound tests.
 namespace OstrelSoundTest {
 
 using Ostrel::Sound::Testing::Bytes;
 
-// Sends the engine log to a file while it lives.
-class CLogCapture {
-public:
-    explicit CLogCapture(const std::filesystem::path& folder) : m_path(folder / "capture.log")
-    {
-        Ostrel::CLog::GetInstance()->SetLevel(Ostrel::CLog::kDefaultLevel);
-        Ostrel::CLog::GetInstance()->Open(m_path.c_str(), true, false);
-    }
-    ~CLogCapture() { Ostrel::CLog::GetInstance()->Open(nullptr, false, false); }
-    CLogCapture(const CLogCapture&) = delete;
-    CLogCapture& operator=(const CLogCapture&) = delete;
-
-    std::string Text() const
-    {
-        const Bytes bytes = Ostrel::Sound::Testing::ReadFile(m_path);
-        return {bytes.begin(), bytes.end()};
-    }
-    int Count(const std::string& text) const
-    {
-        const std::string log = Text();
-        int count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+using OstrelTest::CLogCapture;
 
 // Reads a decoder to its end in pieces of `pieceBytes`.
 inline Bytes ReadToEnd(Ostrel::Sound::CSampleDecoderBase& decoder, unsigned pieceBytes = 4096)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "engine/foundation/File.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/sdk/anim/SprDocument.h"
+#include "tests/support/FileSystemRoot.h"
 #include "tools/sprtool/SprImages.h"
 #include "tools/sprtool/SprSamples.h"
 #include "tools/sprtool/SprWriter.h"
@@ -37,11 +39,8 @@ protected:
         m_folder = std::filesystem::temp_directory_path() /
                    ("ostrel_spr_" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
         std::filesystem::create_directories(m_folder);
-        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-        m_oldFolderMode = fileSystem.IsFolderMode();
-        m_oldRoot = fileSystem.GetRootFolder().c_str();
-        fileSystem.SetFolderMode(true);
-        ASSERT_TRUE(fileSystem.SetRootFolder(m_folder.string().c_str()));
+        m_root.emplace(m_folder);
+        ASSERT_TRUE(m_root->IsSet());
         m_graphics = std::make_unique<Ostrel::Graphics::CRecordingGraphics>();
         m_graphics->SetRecording(false);
     }
@@ -49,9 +48,7 @@ protected:
     void TearDown() override
     {
         m_graphics.reset();
-        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-        fileSystem.SetFolderMode(m_oldFolderMode);
-        fileSystem.SetRootFolder(m_oldRoot.c_str());
+        m_root.reset();
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }
@@ -72,8 +69,7 @@ protected:
     std::unique_ptr<Ostrel::Graphics::CRecordingGraphics> m_graphics;
 
 private:
-    bool m_oldFolderMode = false;
-    std::string m_oldRoot;
+    std::optional<OstrelTest::CFileSystemRoot> m_root;
 };
 
 // A piece of a frame: the sheet's rectangle, its place in the frame and its alpha kind.

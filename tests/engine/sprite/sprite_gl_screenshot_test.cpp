@@ -18,6 +18,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#include "tests/support/GlContext.h"
 #endif
 
 using namespace Ostrel::Graphics;
@@ -66,6 +67,7 @@ protected:
     void SetUp() override
     {
         CSprFolderTest::SetUp();
+        OSTREL_SKIP_WITHOUT_GL();
         WriteDocument("sheet.spr", MakeQuadrantSheet());
         Ostrel::CDisplayMode mode;
         mode.gameWidth = kSize;

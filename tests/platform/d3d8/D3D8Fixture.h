@@ -12,6 +12,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#include "tests/support/GlContext.h"
 #endif
 
 // A window with a Direct3D 8 device of the substitute on SDL's offscreen driver.
@@ -24,6 +25,7 @@ protected:
     {
         D3D8Testing::ResetHooks();
         m_liveBefore = D3D8Testing::GetLiveObjectCount();
+        OSTREL_SKIP_WITHOUT_GL();
         std::string error;
         m_window = Ostrel::Platform::CSdlGlWindow::Create("d3d8", kWidth, kHeight, {}, error);
         ASSERT_NE(m_window, nullptr) << error;

@@ -7,12 +7,13 @@
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/Exception.h"
 #include "engine/image/Bitmap.h"
+#include "tests/support/GlContext.h"
 
 namespace Ostrel::Graphics {
 namespace {
 
 using OstrelTest::CD3D8Hooks;
-using OstrelTest::CD3D8LogCapture;
+using OstrelTest::CLogCapture;
 
 std::vector<std::string> g_events;
 uint64_t g_milliseconds = 0;
@@ -56,6 +57,7 @@ class DeviceReset : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        OSTREL_SKIP_WITHOUT_GL();
         g_events.clear();
         g_milliseconds = 1'000'000;
         m_clock.Start();
@@ -112,7 +114,7 @@ protected:
     }
 
     CD3D8Hooks m_hooks;
-    CD3D8LogCapture m_log;
+    CLogCapture m_log;
     CSystemClock m_clock{&ReadMilliseconds};
     std::unique_ptr<CGraphics_D3D8> m_graphics;
 };

@@ -3,6 +3,7 @@
 #include "D3D8TestSupport.h"
 #include "engine/app/RendererChoice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
+#include "tests/support/GlContext.h"
 
 namespace Ostrel::Graphics {
 namespace {
@@ -19,8 +20,9 @@ SGraphicsChoiceRequest AutomaticRequest()
 
 TEST(D3D8DriverChoice, AutomaticChoiceStartsDirect3D8FromTheProgramsOwnLibrary)
 {
+    OSTREL_SKIP_WITHOUT_GL();
     OstrelTest::CD3D8Hooks hooks;
-    OstrelTest::CD3D8LogCapture log;
+    OstrelTest::CLogCapture log;
     SGraphicsChoice choice = ChooseGraphicsBackEnd(MakeGraphicsDriverTable(), AutomaticRequest(), nullptr, nullptr);
     ASSERT_NE(dynamic_cast<CGraphics_D3D8*>(choice.graphics.get()), nullptr);
     EXPECT_EQ(DX::GetUseCount(DX::ELibrary::Direct3D8), 1);
@@ -33,8 +35,9 @@ TEST(D3D8DriverChoice, AutomaticChoiceStartsDirect3D8FromTheProgramsOwnLibrary)
 
 TEST(D3D8DriverChoice, RefusedSourceAlphaBlendingFallsBackToTheNextDriver)
 {
+    OSTREL_SKIP_WITHOUT_GL();
     OstrelTest::CD3D8Hooks hooks;
-    OstrelTest::CD3D8LogCapture log;
+    OstrelTest::CLogCapture log;
     D3D8Testing::SetCapsFilter([](D3DCAPS8& caps) { caps.SrcBlendCaps &= ~D3DPBLENDCAPS_SRCALPHA; });
     SGraphicsChoice choice = ChooseGraphicsBackEnd(MakeGraphicsDriverTable(), AutomaticRequest(), nullptr, nullptr);
     ASSERT_NE(dynamic_cast<CGraphics_OGL*>(choice.graphics.get()), nullptr);

@@ -9,15 +9,18 @@
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/image/Bitmap.h"
+#include "tests/support/GlContext.h"
 
 namespace Ostrel::Graphics {
 namespace {
 
 using OstrelTest::CD3D8Hooks;
-using OstrelTest::CD3D8LogCapture;
+using OstrelTest::CLogCapture;
 
 class GraphicsD3D8 : public ::testing::Test {
 protected:
+    void SetUp() override { OSTREL_SKIP_WITHOUT_GL(); }
+
     void CreateGraphics(int width = 64, int height = 64)
     {
         ASSERT_TRUE(m_graphics.Create("d3d8", OstrelTest::WindowMode(width, height))) << m_log.Text();
@@ -70,7 +73,7 @@ protected:
     }
 
     CD3D8Hooks m_hooks;
-    CD3D8LogCapture m_log;
+    CLogCapture m_log;
     CGraphics_D3D8 m_graphics{nullptr, nullptr, OstrelTest::TestServices()};
 };
 

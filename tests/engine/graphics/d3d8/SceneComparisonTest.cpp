@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "D3D8TestSupport.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
-#include "tests/engine/graphics/ScenePainter.h"
+#include "engine/graphics/software/GraphicsSFTW.h"
+#include "tests/support/ScenePainter.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
+#include "tests/support/GlContext.h"
 
 namespace Ostrel::Graphics {
 namespace {
@@ -117,6 +121,56 @@ std::vector<uint32_t> DrawThroughDirect3D8()
     return image;
 }
 
+std::vector<uint32_t> DrawThroughSoftware()
+{
+    CGraphics_SFTW graphics(nullptr);
+    EXPECT_TRUE(graphics.Create("scene", SceneMode()));
+    {
+        CScene scene(graphics);
+        scene.Draw();
+    }
+    std::vector<uint32_t> image;
+    EXPECT_EQ(graphics.GetBackBufferWidth(), kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            // Bytes blue, green, red, alpha.
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, graphics.GetBackBuffer() + y * graphics.GetBackBufferPitch() + x * 4, 4);
+            image.push_back(SwapRedBlue(pixel));
+        }
+    }
+    return image;
+}
+
+// The frame the scene must give, painted pixel by pixel from its description.
+std::vector<uint32_t> ExpectedScene()
+{
+    std::vector<uint32_t> image(kSize * kSize, 0xFF000000u);
+    const auto fill = [&](int left, int top, int right, int bottom, uint32_t colour) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                image[static_cast<size_t>(y * kSize + x)] = colour;
+            }
+        }
+    };
+    fill(0, 0, 16, 16, kRed);
+    fill(16, 0, 32, 8, kBlue);
+    for (int texel = 0; texel < 16; ++texel) {
+        const int column = texel % 4;
+        const int row = texel / 4;
+        const uint32_t colour =
+            (column + row) % 2 == 0 ? Testing::CScenePainter::kCheckerWhite : Testing::CScenePainter::kCheckerYellow;
+        fill(32 + column * 4, row * 4, 36 + column * 4, row * 4 + 4, colour);
+    }
+    fill(48, 16, 64, 32, 0xFF000080u);
+    fill(0, 40, 64, 41, kGreen);
+    fill(20, 44, 21, 60, kWhite);
+    // The render target: blue with a red quarter.
+    fill(0, 48, 16, 64, kBlue);
+    fill(0, 48, 8, 56, kRed);
+    return image;
+}
+
 int ChannelDifference(uint32_t first, uint32_t second)
 {
     int largest = 0;
@@ -127,27 +181,40 @@ int ChannelDifference(uint32_t first, uint32_t second)
     return largest;
 }
 
-TEST(SceneComparison, BothBackEndsDrawTheSameFrame)
+TEST(SceneComparison, EveryBackEndDrawsTheExpectedFrame)
 {
+    OSTREL_SKIP_WITHOUT_GL();
     OstrelTest::CD3D8Hooks hooks;
-    const std::vector<uint32_t> openGL = DrawThroughOpenGL();
-    const std::vector<uint32_t> direct3D = DrawThroughDirect3D8();
-    ASSERT_EQ(openGL.size(), direct3D.size());
-    int differences = 0;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const uint32_t gl = openGL[static_cast<size_t>(y * kSize + x)];
-            const uint32_t d3d = direct3D[static_cast<size_t>(y * kSize + x)];
-            if (ChannelDifference(gl, d3d) > 1 && ++differences <= 10) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << d3d << " through Direct3D 8, "
-                              << gl << " through OpenGL";
+    const std::vector<uint32_t> expected = ExpectedScene();
+    const struct {
+        const char* name;
+        std::vector<uint32_t> image;
+    } frames[] = {
+        {"OpenGL", DrawThroughOpenGL()},
+        {"Direct3D 8", DrawThroughDirect3D8()},
+        {"software", DrawThroughSoftware()},
+    };
+    for (const auto& frame : frames) {
+        ASSERT_EQ(frame.image.size(), expected.size()) << frame.name;
+        // The software rasteriser draws no line lists, and its frame shows no render target drawn as a
+        // texture: those parts are left out of its comparison.
+        const bool software = std::string(frame.name) == "software";
+        int differences = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (software && (y == 40 || (x == 20 && y >= 44 && y < 60) || (x < 16 && y >= 48))) {
+                    continue;
+                }
+                const uint32_t drawn = frame.image[static_cast<size_t>(y * kSize + x)];
+                const uint32_t wanted = expected[static_cast<size_t>(y * kSize + x)];
+                if (ChannelDifference(drawn, wanted) > 1 && ++differences <= 10) {
+                    ADD_FAILURE() << frame.name << ": pixel (" << x << ", " << y << ") is " << std::hex << drawn
+                                  << ", expected " << wanted;
+                }
             }
         }
+        EXPECT_EQ(differences, 0) << frame.name;
     }
-    EXPECT_EQ(differences, 0);
-    // The scene is not blank: the red square and the blended quad are where they belong.
-    EXPECT_EQ(openGL[0] & 0xFFFFFFu, kRed & 0xFFFFFFu);
-    EXPECT_LE(ChannelDifference(openGL[20 * kSize + 56], 0xFF000080u), 1);
 }
 
 } // namespace

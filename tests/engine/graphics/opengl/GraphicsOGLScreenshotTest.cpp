@@ -11,11 +11,12 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/image/Bitmap.h"
-#include "tests/engine/graphics/ScenePainter.h"
+#include "tests/support/ScenePainter.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#include "tests/support/GlContext.h"
 #endif
 
 namespace Ostrel::Graphics {
@@ -34,6 +35,7 @@ class GraphicsOGLScreenshot : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        OSTREL_SKIP_WITHOUT_GL();
         CDisplayMode mode;
         mode.gameWidth = kSize;
         mode.gameHeight = kSize;

@@ -9,6 +9,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#include "tests/support/GlContext.h"
 #endif
 
 namespace Ostrel::Graphics {
@@ -42,6 +43,7 @@ void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 modifiers)
 
 TEST(SdlGlWindow, SdlEventsReachTheApplication)
 {
+    OSTREL_SKIP_WITHOUT_GL();
 #if defined(__SANITIZE_ADDRESS__)
     // Mesa's allocations live until the driver unloads; see the screenshot test.
     __lsan::ScopedDisabler driverAllocations;

@@ -9,11 +9,13 @@
 #include "engine/graphics/software/GraphicsSFTW.h"
 #include "engine/graphics/WindowProcedure.h"
 #include "platform/SdlSoftwareWindow.h"
-#include "tests/engine/graphics/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 // A software back end on an offscreen window of 256 x 192 pixels (4 x 4 dirty cells), with frames of
 // coloured rectangles drawn the way the application's frame loop draws them.
 namespace Ostrel::Graphics::Testing {
+
+using OstrelTest::CLogCapture;
 
 class CTestWindowApplication final : public IWindowApplication {
 public:

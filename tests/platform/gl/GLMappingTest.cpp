@@ -2,9 +2,9 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
-#include "engine/graphics/opengl/GLMapping.h"
+#include "platform/gl/GLMapping.h"
 
-namespace Ostrel::Graphics::OpenGL {
+namespace Ostrel::Platform::GL {
 namespace {
 
 TEST(GLMapping, StencilCodesAreStencilOperations)
@@ -96,4 +96,4 @@ TEST(GLMapping, DriverVersionCheck)
 }
 
 } // namespace
-} // namespace Ostrel::Graphics::OpenGL
+} // namespace Ostrel::Platform::GL

@@ -1,4 +1,4 @@
-#include "engine/graphics/opengl/GLMapping.h"
+#include "platform/gl/GLMapping.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace Ostrel::Graphics::OpenGL {
+namespace Ostrel::Platform::GL {
 
 uint32_t MapCompare(int compare) noexcept
 {
@@ -182,4 +182,4 @@ bool AreIndicesWithin(const uint8_t* indices, int32_t indexSize, int64_t first, 
     return true;
 }
 
-} // namespace Ostrel::Graphics::OpenGL
+} // namespace Ostrel::Platform::GL

@@ -1,4 +1,4 @@
-#include "engine/reflection/TextScan.h"
+#include "engine/foundation/TextScan.h"
 
 #include <cstdint>
 

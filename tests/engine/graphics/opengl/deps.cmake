@@ -1,0 +1,1 @@
+set(OSTREL_TEST_LABELS gl)
