@@ -132,6 +132,8 @@ public:
     void Write(Ostrel::CArchive& archive) const;
     void Read(CPlaceReader& reader);
 
+    CPlaceDoc* GetDocument() const noexcept { return m_document; }
+
     std::vector<std::unique_ptr<CPlaceRuler>> m_Rulers;
     int32_t m_Flags = 31;
     int32_t m_Value1 = 10;
