@@ -1,6 +1,7 @@
 #include "engine/sdk/spr/SpriteLib.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/foundation/Exception.h"
@@ -284,9 +285,15 @@ void CSprSpriteFile::BindSprites(AnimSDK::CSprFile* document)
     if (document == nullptr) {
         return;
     }
+    // The first library sprite of each name, as FindSprite would give it, without a walk per name.
+    std::unordered_map<Ostrel::CString, CSprSprite*> byName;
+    byName.reserve(m_Sprites.size());
+    for (CSprSprite* sprite : m_Sprites) {
+        byName.emplace(sprite->GetName(), sprite);
+    }
     for (int i = 0; i < document->GetSpriteCount(); ++i) {
         AnimSDK::CAnimSprite& documentSprite = document->GetSprite(i);
-        CSprSprite* sprite = FindSprite(documentSprite.m_Name.c_str());
+        CSprSprite*& sprite = byName[documentSprite.m_Name];
         if (sprite == nullptr) {
             sprite = m_Library->NewSprite(this).release();
             m_Sprites.push_back(sprite);
