@@ -12,6 +12,7 @@
 #include "engine/foundation/File.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
+#include "engine/sdk/spr/SpriteLib.h"
 #include "tools/placetool/PlaceLayout.h"
 #include "tools/placetool/PlaceStandIns.h"
 
@@ -34,7 +35,7 @@ void BM_ReadPlaceDocument(benchmark::State& state)
     uint64_t allocations = 0;
     for (auto _ : state) {
         PlaceSDK::CPlaceFileFactory factory;
-        PlaceTool::CStandInSpriteLibrary sprites;
+        SprSDK::CSprSpriteLib sprites;
         PlaceTool::CStandInEmitterLibrary emitters;
         PlaceSDK::CPlaceDoc document(&factory, &sprites, &emitters);
         const uint64_t before = g_allocations.load(std::memory_order_relaxed);

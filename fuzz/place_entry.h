@@ -8,10 +8,11 @@
 #include "engine/foundation/File.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
+#include "engine/sdk/spr/SpriteLib.h"
 #include "tools/placetool/PlaceStandIns.h"
 
 // The place document reader's fuzz entry, shared by the libFuzzer target and the corpus replay
-// test: the document with its stand-in libraries, its saved ids resolved, then written again.
+// test: the document with a plain sprite library and the stand-in emitter library, its saved ids resolved, then written again.
 namespace OstrelFuzz {
 
 inline int RunPlaceFuzzInput(const uint8_t* data, size_t size)
@@ -20,7 +21,7 @@ inline int RunPlaceFuzzInput(const uint8_t* data, size_t size)
         return 0;
     }
     PlaceSDK::CPlaceFileFactory factory;
-    PlaceTool::CStandInSpriteLibrary sprites;
+    SprSDK::CSprSpriteLib sprites;
     PlaceTool::CStandInEmitterLibrary emitters;
     PlaceSDK::CPlaceDoc document(&factory, &sprites, &emitters);
     try {

@@ -9,7 +9,7 @@
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
-#include "engine/sdk/place/Spline.h"
+#include "engine/sdk/base/Spline.h"
 
 // The spline chunk on its own, as place layouts, spline objects and sprite masks store it: read,
 // its tangents recomputed, written and read back. Shared by the libFuzzer target and the test

@@ -299,6 +299,29 @@ void WriteView(CByteWriter& out, const SView& view)
     out.Close(chunk);
 }
 
+void WriteSpriteLibrary(CByteWriter& out, const std::vector<SSpriteFile>& files, int32_t chunkId)
+{
+    const size_t library = out.Open(chunkId, 0x1002);
+    out.UInt(static_cast<uint32_t>(files.size()));
+    for (const SSpriteFile& file : files) {
+        out.String(file.name);
+        out.UInt(static_cast<uint32_t>(file.sprites.size()));
+        for (const SLibrarySprite& sprite : file.sprites) {
+            const size_t chunk = out.Open(sprite.chunkId, 0x101);
+            out.UInt(sprite.id);
+            out.String(sprite.name);
+            out.UInt(0);
+            out.UInt(0);
+            out.Int(sprite.valueA);
+            out.Int(sprite.valueB);
+            out.UInt(0);
+            out.UInt(0);
+            out.Close(chunk);
+        }
+    }
+    out.Close(library);
+}
+
 void WriteSnap(CByteWriter& out, const SSnap& snap)
 {
     const size_t chunk = out.Open(snap.chunkId, snap.version);
@@ -363,6 +386,13 @@ SObject Placed(int32_t kind, const char* name, uint32_t savedId, float x, float 
 
 } // namespace
 
+CBytes WriteSpriteLibraryChunk(const std::vector<SSpriteFile>& files, int32_t chunkId)
+{
+    CByteWriter out;
+    WriteSpriteLibrary(out, files, chunkId);
+    return out.Take();
+}
+
 CBytes WritePlaceLayout(const SLayout& layout)
 {
     CByteWriter out;
@@ -393,25 +423,7 @@ CBytes WritePlaceLayout(const SLayout& layout)
     }
     out.Close(definitions);
     WriteValues(out, layout.values);
-    const size_t sprites = out.Open(layout.spriteLibraryChunkId, 0x1002);
-    out.UInt(static_cast<uint32_t>(layout.spriteFiles.size()));
-    for (const SSpriteFile& file : layout.spriteFiles) {
-        out.String(file.name);
-        out.UInt(static_cast<uint32_t>(file.sprites.size()));
-        for (const SLibrarySprite& sprite : file.sprites) {
-            const size_t chunk = out.Open(0x2020, 0x101);
-            out.UInt(sprite.id);
-            out.String(sprite.name);
-            out.UInt(0);
-            out.UInt(0);
-            out.Int(-1);
-            out.Int(-1);
-            out.UInt(0);
-            out.UInt(0);
-            out.Close(chunk);
-        }
-    }
-    out.Close(sprites);
+    WriteSpriteLibrary(out, layout.spriteFiles, layout.spriteLibraryChunkId);
     out.Int(static_cast<int32_t>(layout.layers.size()));
     for (const SLayer& layer : layout.layers) {
         WriteLayer(out, layer, layout.documentVersion);
@@ -632,6 +644,20 @@ bool WriteFuzzSeeds(const std::string& folder)
            save("legacy.place", WritePlaceLayout(MakeLegacySample())) && save("empty.place", WritePlaceLayout(empty)) &&
            save("skipped_value.place", WritePlaceLayout(unknownValue)) &&
            save("large.place", WritePlaceLayout(MakeLargeSample(50)));
+}
+
+bool WriteSpriteLibraryFuzzSeeds(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    const auto save = [&folder](const char* name, const CBytes& bytes) {
+        std::ofstream file(std::filesystem::path(folder) / name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(file);
+    };
+    const std::vector<SSpriteFile> twice = {{"a.spr", {{1, "x"}, {2, "y"}}}, {"a.spr", {{3, "y"}, {1, "z"}}}};
+    return save("empty.sprlib", WriteSpriteLibraryChunk({})) &&
+           save("sample.sprlib", WriteSpriteLibraryChunk(MakeCurrentSample().spriteFiles)) &&
+           save("twice.sprlib", WriteSpriteLibraryChunk(twice));
 }
 
 } // namespace PlaceTool

@@ -163,6 +163,9 @@ struct SSnap {
 struct SLibrarySprite {
     uint32_t id = 0;
     std::string name;
+    int32_t valueA = -1;
+    int32_t valueB = -1;
+    int32_t chunkId = 0x2020;
 };
 
 struct SSpriteFile {
@@ -192,6 +195,10 @@ struct SLayout {
 };
 
 CBytes WritePlaceLayout(const SLayout& layout);
+// The sprite library chunk alone, as a place layout embeds it.
+CBytes WriteSpriteLibraryChunk(const std::vector<SSpriteFile>& files, int32_t chunkId = 0x9090);
+// Seeds of the sprite library chunk reader's fuzz target.
+bool WriteSpriteLibraryFuzzSeeds(const std::string& folder);
 
 // A layout with every object kind and record of the current versions; saved ids are numbered in
 // the order a writer meets them (layers and objects from 1).

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdk/place/Spline.h"
+#include "engine/sdk/base/Spline.h"
 
 // Writes `.spr` sprite files: the current layout by default, and every older layout the engine
 // reads (headerless sprites, legacy profiles and frame grids) when a record asks for it. Fields

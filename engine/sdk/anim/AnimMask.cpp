@@ -1,7 +1,7 @@
 #include "engine/sdk/anim/AnimMask.h"
 
 #include "engine/foundation/Exception.h"
-#include "engine/sdk/place/ChunkReading.h"
+#include "engine/sdk/base/ChunkReading.h"
 
 namespace AnimSDK {
 

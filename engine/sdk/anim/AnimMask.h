@@ -7,7 +7,7 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/String.h"
-#include "engine/sdk/place/Spline.h"
+#include "engine/sdk/base/Spline.h"
 #include "engine/reflection/Geometry.h"
 
 // Masks of a sprite-file document: named outlines that frames refer to through mask references.

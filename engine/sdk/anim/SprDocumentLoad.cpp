@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "engine/foundation/Exception.h"
-#include "engine/sdk/place/ChunkReading.h"
+#include "engine/sdk/base/ChunkReading.h"
 #include "engine/sdk/anim/SprDocument.h"
 
 namespace AnimSDK {

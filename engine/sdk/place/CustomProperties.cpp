@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/sdk/place/PlaceException.h"
+#include "engine/sdk/base/PlaceException.h"
 #include "engine/sdk/place/PlaceStreams_local.h"
 
 namespace PlaceSDK {

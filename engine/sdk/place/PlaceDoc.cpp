@@ -1,9 +1,10 @@
 #include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/spr/SpriteLib.h"
 
 #include <algorithm>
 #include <ctime>
 
-#include "engine/sdk/place/PlaceException.h"
+#include "engine/sdk/base/PlaceException.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/place/PlaceStreams_local.h"
 
@@ -372,7 +373,7 @@ void CPlaceSnap::Read(CPlaceReader& reader)
 
 // ---- CPlaceDoc ----
 
-CPlaceDoc::CPlaceDoc(CPlaceFileFactory* factory, SprSDK::ISprSpriteLibrary* sprites, IPlaceEmitterLibrary* emitters)
+CPlaceDoc::CPlaceDoc(CPlaceFileFactory* factory, SprSDK::CSprSpriteLib* sprites, IPlaceEmitterLibrary* emitters)
     : SprSDK::CSpriteLibDoc(sprites),
       m_random(static_cast<uint32_t>(std::clock())),
       m_factory(factory != nullptr ? factory : &DefaultFactory()),
@@ -483,7 +484,7 @@ void CPlaceDoc::Write(CArchive& archive)
     }
     m_definitions.Write(archive);
     m_values.Write(archive);
-    if (SprSDK::ISprSpriteLibrary* sprites = GetSpriteLibrary()) {
+    if (SprSDK::CSprSpriteLib* sprites = GetSpriteLibrary()) {
         sprites->Serialize(archive);
     } else {
         archive.BeginChunk(CFileChunk(SPRITE_LIBRARY_CHUNK_ID, SPRITE_LIBRARY_CHUNK_VERSION));
@@ -542,7 +543,7 @@ void CPlaceDoc::Read(CArchive& archive)
     }
     m_definitions.Read(reader);
     m_values.Read(reader);
-    if (SprSDK::ISprSpriteLibrary* sprites = GetSpriteLibrary()) {
+    if (SprSDK::CSprSpriteLib* sprites = GetSpriteLibrary()) {
         sprites->Serialize(archive);
         reader.CheckWithin("Sprite library");
     } else {

@@ -161,7 +161,7 @@ public:
     static constexpr int32_t VERSION_WITHOUT_EMITTERS = 0x1010;
 
     // Neither the factory nor the libraries are owned.
-    CPlaceDoc(CPlaceFileFactory* factory, SprSDK::ISprSpriteLibrary* sprites, IPlaceEmitterLibrary* emitters);
+    CPlaceDoc(CPlaceFileFactory* factory, SprSDK::CSprSpriteLib* sprites, IPlaceEmitterLibrary* emitters);
     ~CPlaceDoc() override;
 
     void Report(const char* text) override;

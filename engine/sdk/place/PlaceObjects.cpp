@@ -5,7 +5,8 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/sdk/place/PlaceDoc.h"
-#include "engine/sdk/place/PlaceException.h"
+#include "engine/sdk/spr/SpriteLib.h"
+#include "engine/sdk/base/PlaceException.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/place/PlaceStreams_local.h"
 
@@ -356,7 +357,7 @@ void CPlaceSpriteObject::Write(CPlaceWriter& writer)
     CPlaceObject::Write(writer);
     CArchive& archive = writer.GetArchive();
     Ostrel::CFileChunkEx chunk(archive, CHUNK_ID, CHUNK_VERSION);
-    const SprSDK::ISprSpriteLibrary* library = writer.GetSpriteLibrary();
+    const SprSDK::CSprSpriteLib* library = writer.GetSpriteLibrary();
     const SprSDK::CSprSprite* sprite = GetSprite();
     writer.WriteUInt(sprite != nullptr && library != nullptr ? library->GetSpriteId(sprite) : 0);
     writer.WriteFloat(m_SpriteOffsetX);

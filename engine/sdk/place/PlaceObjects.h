@@ -9,7 +9,7 @@
 #include "engine/foundation/String.h"
 #include "engine/scene/AnimatableTarget.h"
 #include "engine/sdk/place/CustomProperties.h"
-#include "engine/sdk/place/Spline.h"
+#include "engine/sdk/base/Spline.h"
 #include "engine/sdk/spr/SpriteLibDoc.h"
 
 // The objects placed on the layers of a place document, their transform record and their stored

@@ -8,7 +8,7 @@
 #include "engine/foundation/String.h"
 
 namespace SprSDK {
-class ISprSpriteLibrary;
+class CSprSpriteLib;
 }
 
 namespace PlaceSDK {
@@ -67,13 +67,13 @@ private:
 // non-zero per kind within one file.
 class CPlaceWriter {
 public:
-    CPlaceWriter(Ostrel::CArchive& archive, const SprSDK::ISprSpriteLibrary* sprites) noexcept
+    CPlaceWriter(Ostrel::CArchive& archive, const SprSDK::CSprSpriteLib* sprites) noexcept
         : m_archive(archive), m_sprites(sprites)
     {
     }
 
     Ostrel::CArchive& GetArchive() const noexcept { return m_archive; }
-    const SprSDK::ISprSpriteLibrary* GetSpriteLibrary() const noexcept { return m_sprites; }
+    const SprSDK::CSprSpriteLib* GetSpriteLibrary() const noexcept { return m_sprites; }
 
     // 0 for none.
     uint32_t IdOf(const CPlaceObject* object);
@@ -90,7 +90,7 @@ public:
 
 private:
     Ostrel::CArchive& m_archive;
-    const SprSDK::ISprSpriteLibrary* m_sprites;
+    const SprSDK::CSprSpriteLib* m_sprites;
     std::unordered_map<const CPlaceObject*, uint32_t> m_objectIds;
     std::unordered_map<const CPlaceLayer*, uint32_t> m_layerIds;
 };

@@ -1,8 +1,10 @@
 #include "engine/sdk/spr/SpriteLibDoc.h"
 
+#include "engine/sdk/spr/SpriteLib.h"
+
 namespace SprSDK {
 
-CSpriteLibDoc::CSpriteLibDoc(ISprSpriteLibrary* library) : m_spriteLibrary(library)
+CSpriteLibDoc::CSpriteLibDoc(CSprSpriteLib* library) : m_spriteLibrary(library)
 {
     if (m_spriteLibrary != nullptr) {
         m_spriteLibrary->SetDocument(this);
@@ -21,12 +23,7 @@ void CSpriteLibDoc::VisitSprites(CSprSpriteVisitor& /*visitor*/) {}
 
 void CSpriteLibDoc::OnSpriteDeleted(CSprSprite* sprite)
 {
-    for (auto entry = m_spriteIds.begin(); entry != m_spriteIds.end(); ++entry) {
-        if (entry->second == sprite) {
-            m_spriteIds.erase(entry);
-            return;
-        }
-    }
+    ForgetSprite(sprite);
 }
 
 void CSpriteLibDoc::OnSpriteFileRemoved(CSprSpriteFile* /*file*/) {}
@@ -34,6 +31,20 @@ void CSpriteLibDoc::OnSpriteFileRemoved(CSprSpriteFile* /*file*/) {}
 Ostrel::CString CSpriteLibDoc::DescribeSpriteUse(CSprSprite* /*sprite*/)
 {
     return Ostrel::CString();
+}
+
+void CSpriteLibDoc::RedirectSpriteIds(CSprSpriteFile* oldFile, CSprSpriteFile* newFile)
+{
+    for (auto& entry : m_spriteIds) {
+        if (entry.second != nullptr && entry.second->GetFile() == oldFile) {
+            entry.second = newFile != nullptr ? newFile->FindSprite(entry.second->GetName().c_str()) : nullptr;
+        }
+    }
+}
+
+void CSpriteLibDoc::ForgetSprite(const CSprSprite* sprite)
+{
+    std::erase_if(m_spriteIds, [sprite](const auto& entry) { return entry.second == sprite; });
 }
 
 CSprSprite* CSpriteLibDoc::FindSpriteById(int32_t id) const

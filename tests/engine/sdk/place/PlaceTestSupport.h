@@ -1,6 +1,6 @@
 #pragma once
 
-// Documents read from and written to bytes, with the stand-in sprite and emitter libraries.
+// Documents read from and written to bytes, with the sprite library and the stand-in emitter library.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/sdk/place/PlaceDoc.h"
-#include "engine/sdk/place/PlaceException.h"
+#include "engine/sdk/base/PlaceException.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
+#include "engine/sdk/spr/SpriteLib.h"
 #include "tools/placetool/PlaceLayout.h"
 #include "tools/placetool/PlaceStandIns.h"
 
@@ -24,10 +25,21 @@ using PlaceTool::CBytes;
 // A document with its own factory and libraries.
 struct SDocument {
     PlaceSDK::CPlaceFileFactory factory;
-    PlaceTool::CStandInSpriteLibrary sprites;
+    SprSDK::CSprSpriteLib sprites;
     PlaceTool::CStandInEmitterLibrary emitters;
     PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
 };
+
+// The first library sprite of the name in any file, or null.
+inline SprSDK::CSprSprite* FindLibrarySprite(const SprSDK::CSprSpriteLib& library, const char* name)
+{
+    for (SprSDK::CSprSpriteFile* file : library.GetFiles()) {
+        if (SprSDK::CSprSprite* sprite = file->FindSprite(name)) {
+            return sprite;
+        }
+    }
+    return nullptr;
+}
 
 // Reads the bytes and resolves the saved ids; the reader's exceptions pass on.
 inline std::unique_ptr<SDocument> Load(const CBytes& bytes, bool finish = true)

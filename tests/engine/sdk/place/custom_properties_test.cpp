@@ -2,7 +2,7 @@
 #include "PlaceTestSupport.h"
 
 #include "engine/sdk/place/CustomProperties.h"
-#include "engine/sdk/place/PlaceException.h"
+#include "engine/sdk/base/PlaceException.h"
 
 using namespace PlaceTest;
 using namespace PlaceSDK;

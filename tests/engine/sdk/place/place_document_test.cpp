@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/sdk/place/PlaceException.h"
+#include "engine/sdk/base/PlaceException.h"
 
 using namespace PlaceTest;
 using namespace PlaceSDK;
@@ -82,7 +82,7 @@ TEST(PlaceDocument, CurrentLayoutReadsEveryRecord)
     EXPECT_EQ(button->GetRect().m_X, 100.0f);
     EXPECT_EQ(button->GetRect().m_Width, 64.0f);
     EXPECT_EQ(button->GetRect().m_AxisZ, 1.0f);
-    EXPECT_EQ(button->GetSprite(), loaded->sprites.FindSprite("button"));
+    EXPECT_EQ(button->GetSprite(), FindLibrarySprite(loaded->sprites, "button"));
     EXPECT_EQ(button->m_SpriteOffsetX, 0.25f);
     EXPECT_TRUE(button->m_TileX);
     EXPECT_FALSE(button->m_TileY);
@@ -105,7 +105,7 @@ TEST(PlaceDocument, CurrentLayoutReadsEveryRecord)
 
     auto* kind3 = As<CPlaceSpriteObject>(ObjectAt(doc, 0, 1));
     EXPECT_EQ(kind3->GetKind(), PlaceObjectKind3);
-    EXPECT_EQ(kind3->GetSprite(), loaded->sprites.FindSprite("frame"));
+    EXPECT_EQ(kind3->GetSprite(), FindLibrarySprite(loaded->sprites, "frame"));
 
     auto* path = As<CPlaceSplineObject>(ObjectAt(doc, 0, 2));
     ASSERT_NE(path->GetSplineMask(), nullptr);
@@ -466,17 +466,19 @@ TEST(PlaceDocument, SpriteUsersAreDescribedAndClearedWhenTheSpriteGoes)
 {
     const auto loaded = Load(PlaceTool::MakeCurrentSample());
     CPlaceDoc& doc = loaded->doc;
-    SprSDK::CSprSprite* button = loaded->sprites.FindSprite("button");
+    SprSDK::CSprSprite* button = FindLibrarySprite(loaded->sprites, "button");
     EXPECT_STREQ(doc.DescribeSpriteUse(button).c_str(),
                  "(Layer: 'Background', Object: 'Button') (Layer: 'Background', Object: 'Inner')");
     ObjectAt(doc, 0, 0)->m_Name = "";
     EXPECT_STREQ(doc.DescribeSpriteUse(button).c_str(),
                  "(Layer: 'Background', Object: '(null)') (Layer: 'Background', Object: 'Inner')");
-    EXPECT_STREQ(doc.DescribeSpriteUse(loaded->sprites.AddSprite("x.spr", "unused", 9)).c_str(), "");
+    SprSDK::CSprSpriteFile* extra = loaded->sprites.AddSpriteFile("x.spr");
+    extra->GetSprites().push_back(new SprSDK::CSprSprite(extra));
+    EXPECT_STREQ(doc.DescribeSpriteUse(extra->GetSprites().back()).c_str(), "");
 
     doc.OnSpriteDeleted(button);
     EXPECT_EQ(As<CPlaceSpriteObject>(ObjectAt(doc, 0, 0))->GetSprite(), nullptr);
-    EXPECT_EQ(As<CPlaceSpriteObject>(ObjectAt(doc, 0, 1))->GetSprite(), loaded->sprites.FindSprite("frame"));
+    EXPECT_EQ(As<CPlaceSpriteObject>(ObjectAt(doc, 0, 1))->GetSprite(), FindLibrarySprite(loaded->sprites, "frame"));
     EXPECT_STREQ(doc.DescribeSpriteUse(button).c_str(), "");
 }
 
@@ -592,7 +594,7 @@ TEST(PlaceDocument, GroupsAnnounceEachNewChildOnce)
         }
         std::vector<int> indexes;
     } factory;
-    PlaceTool::CStandInSpriteLibrary sprites;
+    SprSDK::CSprSpriteLib sprites;
     CPlaceDoc doc(&factory, &sprites, nullptr);
     auto* group = static_cast<CPlaceGroupObject*>(factory.CreateGroupObject(&doc));
     CPlaceObject* first = factory.CreatePointObject(&doc);

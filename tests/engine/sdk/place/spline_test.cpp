@@ -10,8 +10,8 @@
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
-#include "engine/sdk/place/PlaceException.h"
-#include "engine/sdk/place/Spline.h"
+#include "engine/sdk/base/PlaceException.h"
+#include "engine/sdk/base/Spline.h"
 #include "fuzz/spline_entry.h"
 
 using namespace PlaceSDK;

@@ -1,4 +1,4 @@
-#include "engine/sdk/place/ChunkReading.h"
+#include "engine/sdk/base/ChunkReading.h"
 
 namespace Ostrel::ChunkReading {
 

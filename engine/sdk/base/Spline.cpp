@@ -1,7 +1,7 @@
-#include "engine/sdk/place/Spline.h"
+#include "engine/sdk/base/Spline.h"
 
-#include "engine/sdk/place/ChunkReading.h"
-#include "engine/sdk/place/PlaceException.h"
+#include "engine/sdk/base/ChunkReading.h"
+#include "engine/sdk/base/PlaceException.h"
 
 namespace PlaceSDK {
 
