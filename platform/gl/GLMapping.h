@@ -47,6 +47,11 @@ struct SDrawRange {
 // The GL primitive and the vertices (or indices) a draw of `count` primitives from `first` uses.
 SDrawRange MapPrimitives(int primitiveType, int first, int count) noexcept;
 
+// True when each of `count` indices from `first` (16-bit when `indexSize` is 2, else 32-bit) names
+// one of `vertexCount` vertices: drawing from client memory reads every vertex an index names.
+bool AreIndicesWithin(const uint8_t* indices, int32_t indexSize, int64_t first, int64_t count,
+                      int64_t vertexCount) noexcept;
+
 // False for a "%d.%d" version below 1.3; a string that does not start with two numbers passes.
 bool IsDriverVersionSupported(const char* version) noexcept;
 
