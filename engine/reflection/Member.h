@@ -75,7 +75,6 @@ public:
     CTypeInfo* GetDeclaringType() const { return m_declaringType; }
     CTypeInfo* GetReturnType() const { return m_returnType; }
 
-protected:
     // Text for the exceptions of the invoke operations: "Type::Method".
     std::string GetQualifiedName() const;
 

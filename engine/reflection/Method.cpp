@@ -15,7 +15,7 @@ EObjectForm GetObjectForm(const CValue& object)
 }
 
 EMemberChoice ChooseMember(
-    EObjectForm form, bool invokeConst, bool hasConst, bool hasNonConst, const std::string& method)
+    EObjectForm form, bool invokeConst, bool hasConst, bool hasNonConst, const CMethodInfo& method)
 {
     const bool needsConst = form == EObjectForm::ConstPointer || (form == EObjectForm::Value && invokeConst);
     if (hasConst) {
@@ -23,23 +23,23 @@ EMemberChoice ChooseMember(
     }
     if (needsConst && hasNonConst) {
         throw CConstIsConstException(
-            FormatString("%s : a non-const method can't be called through a const object", method.c_str()));
+            FormatString("%s : a non-const method can't be called through a const object", method.GetQualifiedName().c_str()));
     }
     if (!hasNonConst) {
         throw CInvalidFunctionPointerException(
-            FormatString("%s : the method has no member function", method.c_str()));
+            FormatString("%s : the method has no member function", method.GetQualifiedName().c_str()));
     }
     return EMemberChoice::NonConst;
 }
 
-void ThrowNullObject(const std::string& method)
+void ThrowNullObject(const CMethodInfo& method)
 {
-    throw CReflectionException(FormatString("%s : called on a null object", method.c_str()));
+    throw CReflectionException(FormatString("%s : called on a null object", method.GetQualifiedName().c_str()));
 }
 
-void ThrowMissingArgument(const std::string& method)
+void ThrowMissingArgument(const CMethodInfo& method)
 {
-    throw CReflectionException(FormatString("%s : the argument is missing", method.c_str()));
+    throw CReflectionException(FormatString("%s : the argument is missing", method.GetQualifiedName().c_str()));
 }
 
 } // namespace Ostrel::Reflection::Detail

@@ -24,10 +24,12 @@ enum class EMemberChoice { Const, NonConst };
 
 EObjectForm GetObjectForm(const CValue& object);
 // Throws CConstIsConstException or CInvalidFunctionPointerException when no member fits.
+// The method's qualified name is formatted only for the exception text: calls that succeed build
+// no string.
 EMemberChoice ChooseMember(
-    EObjectForm form, bool invokeConst, bool hasConst, bool hasNonConst, const std::string& method);
-[[noreturn]] void ThrowNullObject(const std::string& method);
-[[noreturn]] void ThrowMissingArgument(const std::string& method);
+    EObjectForm form, bool invokeConst, bool hasConst, bool hasNonConst, const CMethodInfo& method);
+[[noreturn]] void ThrowNullObject(const CMethodInfo& method);
+[[noreturn]] void ThrowMissingArgument(const CMethodInfo& method);
 
 // The member's result in a new value; the empty value for void.
 template <typename R, typename Object, typename Member, typename... Arguments>
@@ -43,7 +45,7 @@ CValue CallMember(Object& target, Member member, Arguments&... arguments)
 
 // Takes the object out of the value in the form the choice needs and runs the member on it.
 template <typename T, typename R, typename Member, typename ConstMember, typename... Arguments>
-CValue CallOnObject(const CValue& object, EObjectForm form, EMemberChoice choice, const std::string& method,
+CValue CallOnObject(const CValue& object, EObjectForm form, EMemberChoice choice, const CMethodInfo& method,
     Member member, ConstMember constMember, Arguments&... arguments)
 {
     if (form == EObjectForm::Value) {
@@ -100,7 +102,7 @@ public:
 private:
     CValue Run(const CValue& object, bool invokeConst) const
     {
-        const std::string method = GetQualifiedName();
+        const CMethodInfo& method = *this;
         const Detail::EObjectForm form = Detail::GetObjectForm(object);
         const Detail::EMemberChoice choice
             = Detail::ChooseMember(form, invokeConst, m_constMethod != nullptr, m_method != nullptr, method);
@@ -155,7 +157,7 @@ private:
 
     CValue Run(const CValue& object, const ArgumentList& arguments, bool invokeConst) const
     {
-        const std::string method = GetQualifiedName();
+        const CMethodInfo& method = *this;
         const Detail::EObjectForm form = Detail::GetObjectForm(object);
         const Detail::EMemberChoice choice
             = Detail::ChooseMember(form, invokeConst, m_constMethod != nullptr, m_method != nullptr, method);
