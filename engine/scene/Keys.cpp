@@ -2,7 +2,64 @@
 
 #include <algorithm>
 
+#include "engine/foundation/Archive.h"
+
 namespace Ostrel::Scene {
+
+namespace {
+
+// One fixed-size field in the archive's direction.
+template <typename T>
+void SerializeField(CArchive& archive, T& field)
+{
+    if (archive.IsWriting()) {
+        archive.Write(&field, sizeof(field));
+    } else {
+        archive.Read(&field, sizeof(field));
+    }
+}
+
+} // namespace
+
+void IKey::Serialize(CArchive& archive)
+{
+    SerializeField(archive, flags);
+    SerializeField(archive, time);
+}
+
+void ILinFloatKey::Serialize(CArchive& archive)
+{
+    IKey::Serialize(archive);
+    SerializeField(archive, value);
+}
+
+void IBoolFloatKey::Serialize(CArchive& archive)
+{
+    IKey::Serialize(archive);
+    SerializeField(archive, value);
+}
+
+void IBezFloatKey::Serialize(CArchive& archive)
+{
+    IKey::Serialize(archive);
+    SerializeField(archive, value);
+    SerializeField(archive, inTangent);
+    SerializeField(archive, inLength);
+    SerializeField(archive, outTangent);
+    SerializeField(archive, outLength);
+    SerializeField(archive, inType);
+    SerializeField(archive, outType);
+}
+
+void IStringKey::Serialize(CArchive& archive)
+{
+    IKey::Serialize(archive);
+    if (archive.IsWriting()) {
+        archive.WriteString(value);
+    } else {
+        archive.ReadString(value);
+    }
+}
 
 bool IKey::CopyFrom(const IKey* source)
 {

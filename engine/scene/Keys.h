@@ -4,6 +4,10 @@
 
 #include "engine/foundation/String.h"
 
+namespace Ostrel {
+class CArchive;
+}
+
 // The records of one key of a key-frame controller. Controllers own their keys; keys are copied
 // between controllers of different kinds with CopyFrom, which takes what the kinds share.
 namespace Ostrel::Scene {
@@ -18,6 +22,9 @@ public:
     // Copies time and flags from any kind of key, then the value where the kinds allow it; false
     // when the value could not be taken (time and flags are copied all the same) or for null.
     virtual bool CopyFrom(const IKey* source);
+    // Writes or reads the key: flags (4 bytes) and time (8 bytes), then the value of its kind.
+    // A short read or write throws the archive's CException.
+    virtual void Serialize(CArchive& archive);
 
     // Bit 0: selected. Bits 5 and 6: the Bezier controller's tangent handles selected.
     static constexpr int32_t FLAG_SELECTED = 1;
@@ -29,6 +36,7 @@ public:
 class ILinFloatKey : public IKey {
 public:
     bool CopyFrom(const IKey* source) override;
+    void Serialize(CArchive& archive) override;
 
     float value = 0.0f;
 };
@@ -37,6 +45,7 @@ public:
 class IBoolFloatKey : public IKey {
 public:
     bool CopyFrom(const IKey* source) override;
+    void Serialize(CArchive& archive) override;
 
     float value = 0.0f;
 };
@@ -51,6 +60,8 @@ public:
     static constexpr int32_t TANGENT_STEP = 2;
 
     bool CopyFrom(const IKey* source) override;
+    // The value, then the in side (tangent, length), the out side, and the two tangent types.
+    void Serialize(CArchive& archive) override;
 
     float inTangent = 0.0f;
     float outTangent = 0.0f;
@@ -65,6 +76,7 @@ public:
 class IStringKey : public IKey {
 public:
     bool CopyFrom(const IKey* source) override;
+    void Serialize(CArchive& archive) override;
 
     CString value;
 };
