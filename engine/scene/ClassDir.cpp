@@ -110,6 +110,11 @@ ref_ptr<CAnimatable> CClassDir::FindSharedObject(int32_t id) const
     return found != m_sharedObjects.end() ? found->second : nullptr;
 }
 
+void CClassDir::RemoveSharedObject(int32_t id)
+{
+    m_sharedObjects.erase(id);
+}
+
 void CClassDir::ClearSharedObjects()
 {
     m_sharedObjects.clear();

@@ -38,6 +38,7 @@ public:
     // holds the id, the object first takes the next free id from the object-id counter.
     bool RegisterSharedObject(int32_t id, CAnimatable* object);
     ref_ptr<CAnimatable> FindSharedObject(int32_t id) const;
+    void RemoveSharedObject(int32_t id);
     void ClearSharedObjects();
 
 private:

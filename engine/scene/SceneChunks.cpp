@@ -1,6 +1,7 @@
 #include "engine/scene/SceneChunks.h"
 
 #include <cmath>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -171,11 +172,71 @@ bool ControllerFitsProperty(const CAnimatable& controller, const CPropertyInfo& 
     ThrowException("Scene serialization error: object %d would animate itself", object.GetObjectId());
 }
 
+// Objects created while a scene is read. Links between scene objects are counted both ways, so a
+// half-read object held only by its own links would never be freed: a read that fails releases
+// what it created.
+bool g_passActive = false;
+std::vector<ref_ptr<CAnimatable>> g_created;
+
+void TrackCreated(const ref_ptr<CAnimatable>& object)
+{
+    if (g_passActive) {
+        g_created.push_back(object);
+    }
+}
+
+// Releases the objects created since `mark` and forgets them, the shared-object map included.
+void ReleaseCreatedSince(size_t mark)
+{
+    CClassDir* directory = CClassDir::GetInstance();
+    while (g_created.size() > mark) {
+        const ref_ptr<CAnimatable> object = std::move(g_created.back());
+        g_created.pop_back();
+        if (directory != nullptr && directory->FindSharedObject(object->GetObjectId()) == object) {
+            directory->RemoveSharedObject(object->GetObjectId());
+        }
+        object->ReleaseSubAnims();
+        object->DeleteAllRefs();
+    }
+}
+
+// Objects read but installed nowhere (dropped controllers, records whose name matched no
+// parameter) have no dependent; releasing them may leave others without one in turn.
+void ReleaseOrphans()
+{
+    for (bool released = true; released;) {
+        released = false;
+        for (ref_ptr<CAnimatable>& object : g_created) {
+            if (object != nullptr && object->GetNumDependents() == 0) {
+                const ref_ptr<CAnimatable> orphan = std::move(object);
+                orphan->ReleaseSubAnims();
+                orphan->DeleteAllRefs();
+                released = true;
+            }
+        }
+    }
+}
+
 // Clears the shared-object map when a scene pass starts and whichever way it ends.
 class CSharedObjectPass {
 public:
-    CSharedObjectPass() { Clear(); }
-    ~CSharedObjectPass() { Clear(); }
+    CSharedObjectPass() : m_exceptions(std::uncaught_exceptions())
+    {
+        Clear();
+        g_created.clear();
+        g_passActive = true;
+    }
+    ~CSharedObjectPass()
+    {
+        if (std::uncaught_exceptions() > m_exceptions) {
+            ReleaseCreatedSince(0);
+        } else {
+            ReleaseOrphans();
+        }
+        g_created.clear();
+        g_passActive = false;
+        Clear();
+    }
     CSharedObjectPass(const CSharedObjectPass&) = delete;
     CSharedObjectPass& operator=(const CSharedObjectPass&) = delete;
 
@@ -186,6 +247,8 @@ private:
             directory->ClearSharedObjects();
         }
     }
+
+    int m_exceptions;
 };
 
 bool RegisterShared(CAnimatable& object)
@@ -286,6 +349,10 @@ void ReadLegacyChild(CArchive& archive, int32_t version, CSubScene& subScene)
         ThrowException("Scene serialization error: unknown class '%s'", className.c_str());
     }
     const ref_ptr<CAnimatable> object = CreateAnimatable(type);
+    if (object == nullptr) {
+        ThrowException("Scene serialization error: class '%s' cannot be created", className.c_str());
+    }
+    TrackCreated(object);
     object->Serialize(archive, version);
     for (const auto& [name, controller] : controllers) {
         if (!CReferenceTarget::IsAlive(controller.get())) {
@@ -333,6 +400,10 @@ ref_ptr<CAnimatable> SerializeAnimatableRef(CArchive& archive, int32_t version, 
         }
     }
     ref_ptr<CAnimatable> object = CreateAnimatable(type);
+    if (object == nullptr) {
+        ThrowException("Scene serialization error: class '%s' cannot be created", className.c_str());
+    }
+    TrackCreated(object);
     object->SetObjectId(id);
     object->Serialize(archive, version);
     return object;
@@ -449,6 +520,7 @@ bool CStdController::Serialize(CArchive& archive, int32_t version)
     CFileChunk chunk;
     ReadExpectedChunk(archive, chunk, CHUNK_STD_CONTROLLER);
     ReplaceCurveLists(nullptr, nullptr);
+    const size_t mark = g_created.size();
     try {
         ref_ptr<CAnimatable> ease = SerializeAnimatableRef(archive, version, false);
         ref_ptr<CAnimatable> mult = SerializeAnimatableRef(archive, version, false);
@@ -459,6 +531,9 @@ bool CStdController::Serialize(CArchive& archive, int32_t version)
         // ran past its end leave nothing to go on with: going back would read bytes twice.
         if (archive.GetStream().Tell() > chunk.GetEnd()) {
             throw;
+        }
+        if (g_passActive) {
+            ReleaseCreatedSince(mark);
         }
         ReplaceCurveLists(ref_ptr<CEaseCurveList>(new CEaseCurveList()), ref_ptr<CMultCurveList>(new CMultCurveList()));
         archive.GetStream().Seek(static_cast<int>(chunk.GetEnd()), SEEK_ORIGIN_BEGIN);
@@ -649,17 +724,33 @@ bool CScene::Serialize(CArchive& archive)
     while (GetNumSubScenes() > 0) {
         RemoveSubScene(0);
     }
+    try {
+        ReadSubScenes(archive, version);
+    } catch (...) {
+        // A refused file leaves no half-read sub-scene behind.
+        while (GetNumSubScenes() > 0) {
+            RemoveSubScene(0);
+        }
+        throw;
+    }
+    return true;
+}
+
+void CScene::ReadSubScenes(CArchive& archive, int32_t version)
+{
     if (version <= 258) {
         const ref_ptr<CSubScene> subScene(new CSubScene());
+        TrackCreated(subScene);
         subScene->SetName("SubScene1");
         AddSubScene(subScene.get());
         subScene->Serialize(archive, version);
-        return true;
+        return;
     }
     const int32_t count = ReadCount(archive, version == 259 ? CFileChunk::HEADER_SIZE : MIN_RECORD_BYTES);
     for (int32_t i = 0; i < count; ++i) {
         if (version == 259) {
             const ref_ptr<CSubScene> subScene(new CSubScene());
+            TrackCreated(subScene);
             subScene->Serialize(archive, version);
             AddSubScene(subScene.get());
             continue;
@@ -676,7 +767,6 @@ bool CScene::Serialize(CArchive& archive)
             ThrowCycle(*subScene);
         }
     }
-    return true;
 }
 
 } // namespace Ostrel::Scene
