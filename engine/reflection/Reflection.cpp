@@ -138,32 +138,34 @@ void CReflection::AddVoidPtrConverter(
 
 bool CReflection::FindConversionPath(CTypeInfo* source, CTypeInfo* target, std::vector<CConverter*>& route)
 {
-    std::vector<CTypeInfo*> visited;
     route.clear();
-    return FindConversionStep(source, target, visited, route);
-}
-
-bool CReflection::FindConversionStep(
-    CTypeInfo* record, CTypeInfo* target, std::vector<CTypeInfo*>& visited, std::vector<CConverter*>& route)
-{
-    if (std::find(visited.begin(), visited.end(), record) != visited.end()) {
-        return false;
-    }
-    visited.push_back(record);
-
+    // Breadth first: the shortest route. A deeper one can pass through a down-conversion to an
+    // unrelated class, which gives a null pointer for an object that is no such class.
+    struct SVisit {
+        CTypeInfo* record;
+        size_t from;
+        CConverter* converter;
+    };
     auto& converters = GetDatabase()->converters;
-    auto outgoing = converters.find(record);
-    if (outgoing == converters.end()) {
-        return false;
-    }
-    auto direct = outgoing->second.find(target);
-    if (direct != outgoing->second.end()) {
-        route.push_back(direct->second.get());
-        return true;
-    }
-    for (auto& [next, converter] : outgoing->second) {
-        if (FindConversionStep(next, target, visited, route)) {
-            route.insert(route.begin(), converter.get());
+    std::vector<SVisit> visits{{source, 0, nullptr}};
+    for (size_t index = 0; index < visits.size(); ++index) {
+        const auto outgoing = converters.find(visits[index].record);
+        if (outgoing == converters.end()) {
+            continue;
+        }
+        for (auto& [next, converter] : outgoing->second) {
+            if (next != target) {
+                const bool seen = std::any_of(visits.begin(), visits.end(),
+                                              [next](const SVisit& visit) { return visit.record == next; });
+                if (!seen) {
+                    visits.push_back({next, index, converter.get()});
+                }
+                continue;
+            }
+            route.push_back(converter.get());
+            for (size_t at = index; at != 0; at = visits[at].from) {
+                route.insert(route.begin(), visits[at].converter);
+            }
             return true;
         }
     }

@@ -66,15 +66,13 @@ public:
     void AddConverter(CTypeInfo* source, CTypeInfo* target, std::unique_ptr<CConverter> converter);
     void AddVoidPtrConverter(CTypeInfo* source, CTypeInfo* target, std::unique_ptr<CConverter> converter);
 
-    // Depth-first search over the implicit converters with one visited list for the whole
-    // search; a direct converter wins at each level, else the first route in key order. On
-    // success `route` holds the converters, first hop first (owned by the registry).
+    // Breadth-first search over the implicit converters: the shortest route, the first in key
+    // order among routes of one length. On success `route` holds the converters, first hop first
+    // (owned by the registry).
     bool FindConversionPath(CTypeInfo* source, CTypeInfo* target, std::vector<CConverter*>& route);
 
 private:
     CReflection() = default;
-    bool FindConversionStep(CTypeInfo* record, CTypeInfo* target, std::vector<CTypeInfo*>& visited,
-        std::vector<CConverter*>& route);
 
     std::unique_ptr<CTypeDatabase> m_database;
 
