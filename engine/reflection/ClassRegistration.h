@@ -75,21 +75,37 @@ void AddConstructor(const std::string& parameterName)
         std::make_unique<CConstructorInfo1<T, CObjectInstanceCreator<T>, A1>>(parameterName));
 }
 
-// The property `name` over the getter "Get<name>" and the setter "Set<name>" (whose parameter is
-// named "value"). The two methods are entered once per signature, as every method is.
-template <typename T, typename R, typename A>
-CPropertyInfo* AddProperty(const std::string& name, R (T::*getter)() const, void (T::*setter)(A))
+namespace Detail {
+// Enters the setter, then the getter (each once per signature), then the property over them.
+template <typename T, typename R, typename A, typename Getter>
+CPropertyInfo* AddPropertyOver(const std::string& name, Getter getter, void (T::*setter)(A))
 {
-    CMethodInfo* getterRecord =
-        CReflector<T>::AddMethod(std::make_unique<CMethodInfo0<T, R>>("Get" + name, getter));
     CMethodInfo* setterRecord =
         CReflector<T>::AddMethod(std::make_unique<CMethodInfo1<T, void, A>>("Set" + name, setter));
+    CMethodInfo* getterRecord =
+        CReflector<T>::AddMethod(std::make_unique<CMethodInfo0<T, R>>("Get" + name, getter));
     CTypeInfo* valueType = CReflection::GetTypeInfo(typeid(std::remove_cvref_t<R>));
     auto property = std::make_unique<CPropertyInfo>(name, CReflector<T>::s_type, valueType,
                                                     getterRecord, setterRecord);
     CPropertyInfo* added = property.get();
     CReflector<T>::s_type->properties.push_back(std::move(property));
     return added;
+}
+} // namespace Detail
+
+// The property `name` over the getter "Get<name>" and the setter "Set<name>" (whose parameter is
+// named "value"). The two methods are entered once per signature, as every method is.
+template <typename T, typename R, typename A>
+CPropertyInfo* AddProperty(const std::string& name, R (T::*getter)() const, void (T::*setter)(A))
+{
+    return Detail::AddPropertyOver<T, R, A>(name, getter, setter);
+}
+
+// The same over a getter that is not const: its method record answers only non-const calls.
+template <typename T, typename R, typename A>
+CPropertyInfo* AddProperty(const std::string& name, R (T::*getter)(), void (T::*setter)(A))
+{
+    return Detail::AddPropertyOver<T, R, A>(name, getter, setter);
 }
 
 } // namespace Ostrel::Reflection

@@ -20,7 +20,8 @@ using Reflection::CTypeInfo;
 using Reflection::CValue;
 
 namespace {
-int32_t g_objectIdCounter = 1001;
+// Unsigned: a file may raise it to any 32-bit value, and it wraps rather than overflows.
+uint32_t g_objectIdCounter = 1001;
 bool g_updateFlag = false;
 
 // Values that cannot be compared count as different: capturing then sets the key.
@@ -36,12 +37,12 @@ bool ValuesEqual(const CValue& left, const CValue& right)
 
 int32_t GetObjectIdCounter()
 {
-    return g_objectIdCounter;
+    return static_cast<int32_t>(g_objectIdCounter);
 }
 
 void SetObjectIdCounter(int32_t next)
 {
-    g_objectIdCounter = next;
+    g_objectIdCounter = static_cast<uint32_t>(next);
 }
 
 bool IsUpdateFlagSet()
@@ -54,7 +55,7 @@ void SetUpdateFlag(bool set)
     g_updateFlag = set;
 }
 
-CAnimatable::CAnimatable() : m_objectId(g_objectIdCounter++) {}
+CAnimatable::CAnimatable() : m_objectId(static_cast<int32_t>(g_objectIdCounter++)) {}
 
 CAnimatable::~CAnimatable()
 {
@@ -105,12 +106,6 @@ CStringBase CAnimatable::GetDisplayName() const
     } catch (const Reflection::CReflectionException&) {
         return {};
     }
-}
-
-bool CAnimatable::Serialize(CArchive& /*archive*/, int32_t /*version*/)
-{
-    // No stored form yet: nothing is read or written.
-    return false;
 }
 
 ref_ptr<CAnimatable> CAnimatable::GetParamController(int32_t index) const

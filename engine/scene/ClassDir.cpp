@@ -83,10 +83,36 @@ void CClassDir::AddSharedObject(int32_t id, CAnimatable* object)
     m_sharedObjects[id] = object;
 }
 
+bool CClassDir::RegisterSharedObject(int32_t id, CAnimatable* object)
+{
+    const auto found = m_sharedObjects.find(id);
+    if (found == m_sharedObjects.end()) {
+        m_sharedObjects.emplace(id, object);
+        return false;
+    }
+    if (found->second.get() == object) {
+        return true;
+    }
+    // Unsigned steps: the counter may stand anywhere in the 32-bit range after a load.
+    uint32_t next = static_cast<uint32_t>(GetObjectIdCounter());
+    while (m_sharedObjects.contains(static_cast<int32_t>(next))) {
+        ++next;
+    }
+    SetObjectIdCounter(static_cast<int32_t>(next + 1));
+    object->SetObjectId(static_cast<int32_t>(next));
+    m_sharedObjects.emplace(static_cast<int32_t>(next), object);
+    return false;
+}
+
 ref_ptr<CAnimatable> CClassDir::FindSharedObject(int32_t id) const
 {
     const auto found = m_sharedObjects.find(id);
     return found != m_sharedObjects.end() ? found->second : nullptr;
+}
+
+void CClassDir::RemoveSharedObject(int32_t id)
+{
+    m_sharedObjects.erase(id);
 }
 
 void CClassDir::ClearSharedObjects()

@@ -33,7 +33,12 @@ public:
     Reflection::CTypeInfo* FindDefaultController(const Reflection::CTypeInfo* valueType) const;
 
     void AddSharedObject(int32_t id, CAnimatable* object);
+    // Within one read or write pass: true when `object` already holds `id` (it was handled
+    // before). Otherwise files the object under its id and answers false; when another object
+    // holds the id, the object first takes the next free id from the object-id counter.
+    bool RegisterSharedObject(int32_t id, CAnimatable* object);
     ref_ptr<CAnimatable> FindSharedObject(int32_t id) const;
+    void RemoveSharedObject(int32_t id);
     void ClearSharedObjects();
 
 private:

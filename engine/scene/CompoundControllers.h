@@ -141,9 +141,10 @@ public:
     void SetX(float value) { m_x = value; }
     float GetY() const { return m_y; }
     void SetY(float value) { m_y = value; }
-    float GetZ() const { return m_z; }
+    // Not const: their method records answer only calls on a target that may change.
+    float GetZ() { return m_z; }
     void SetZ(float value) { m_z = value; }
-    float GetW() const { return m_w; }
+    float GetW() { return m_w; }
     void SetW(float value) { m_w = value; }
 
 protected:
@@ -179,11 +180,12 @@ public:
     // The angles are not derived from a rotation: the fields keep their angles.
     void SetKeyValue(const Geometry::CAXYZ& /*value*/) override {}
 
-    float GetX() const { return m_x; }
+    // Not const: their method records answer only calls on a target that may change.
+    float GetX() { return m_x; }
     void SetX(float value) { m_x = value; }
-    float GetY() const { return m_y; }
+    float GetY() { return m_y; }
     void SetY(float value) { m_y = value; }
-    float GetZ() const { return m_z; }
+    float GetZ() { return m_z; }
     void SetZ(float value) { m_z = value; }
 
 private:

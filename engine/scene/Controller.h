@@ -42,6 +42,8 @@ enum EOutOfRangeSide : int32_t {
 class CController : public CAnimatable, public IKeyControl {
 public:
     CStringBase GetDisplayName() const override;
+    // The animatable record, then the out-of-range types; the compound controllers' whole form.
+    bool Serialize(CArchive& archive, int32_t version) override;
 
     // True in the key-table controllers.
     virtual bool HasKeyTable() const { return false; }

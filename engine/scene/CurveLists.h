@@ -38,6 +38,8 @@ public:
 
 protected:
     CCurveList() = default;
+    // The animatable record and the list's chunk of curves.
+    bool SerializeCurves(CArchive& archive, int32_t version, int32_t chunkId);
 
 private:
     std::vector<ref_ptr<CController>> m_curves;
@@ -49,6 +51,7 @@ public:
     explicit CEaseCurveList(IAnimatableTarget* /*target*/) {}
 
     CStringBase GetDisplayName() const override;
+    bool Serialize(CArchive& archive, int32_t version) override;
     // Every index reads as float.
     SParamType GetParamType(int32_t index) const override;
 
@@ -64,6 +67,7 @@ public:
     explicit CMultCurveList(IAnimatableTarget* /*target*/) {}
 
     CStringBase GetDisplayName() const override;
+    bool Serialize(CArchive& archive, int32_t version) override;
 };
 
 } // namespace Ostrel::Scene

@@ -134,12 +134,6 @@ void CScene::SetName(const char* name)
     m_name = name;
 }
 
-bool CScene::Serialize(CArchive& /*archive*/)
-{
-    // No stored form yet: nothing is read or written.
-    return false;
-}
-
 bool CScene::AddSubScene(CSubSceneBase* subScene)
 {
     if (subScene == nullptr || IndexOfSubScene(subScene) >= 0 || WouldCloseCycle(subScene)) {
@@ -234,11 +228,6 @@ CStringBase CSubSceneBase::GetDisplayName() const
     return m_name;
 }
 
-bool CSubSceneBase::Serialize(CArchive& /*archive*/, int32_t /*version*/)
-{
-    return false;
-}
-
 const char* CSubSceneBase::GetName() const
 {
     return m_name.IsEmpty() ? nullptr : m_name.c_str();
@@ -270,11 +259,6 @@ void CSubScene::ReleaseSubAnims()
         RemoveChild(0);
     }
     CAnimatable::ReleaseSubAnims();
-}
-
-bool CSubScene::Serialize(CArchive& /*archive*/, int32_t /*version*/)
-{
-    return false;
 }
 
 int32_t CSubScene::GetNumParams() const
@@ -376,11 +360,6 @@ CSceneObject::CSceneObject()
 }
 
 CSceneObject::CSceneObject(IAnimatableTarget* /*target*/) : CSceneObject() {}
-
-bool CSceneObject::Serialize(CArchive& /*archive*/, int32_t /*version*/)
-{
-    return false;
-}
 
 CStringBase CSceneObject::GetParamName(int32_t index) const
 {

@@ -181,6 +181,8 @@ public:
     const CSubSceneTimeRange& GetTimeRange() const { return m_timeRange; }
 
 private:
+    void ReadSubScenes(CArchive& archive, int32_t version);
+
     std::vector<ref_ptr<CSubSceneBase>> m_subScenes;
     CStringBase m_name;
     CSubSceneTimeRange m_timeRange;

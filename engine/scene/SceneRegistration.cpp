@@ -6,6 +6,7 @@
 #include "engine/scene/ControllerRegistration_local.h"
 #include "engine/scene/ReferenceTarget.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TimeRange.h"
 
 namespace Ostrel::Reflection {
 
@@ -17,6 +18,12 @@ CTypeInfo** RegisterClass<IReflectionAnimObject>()
     CTypeInfo** type = InitClass<IReflectionAnimObject>("Ostrel::Scene::IReflectionAnimObject");
     RegisterBase<IReflectionAnimObject, CReferenceTarget>();
     return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CTimeValue>()
+{
+    return InitClass<CTimeValue>("Ostrel::Scene::CTimeValue");
 }
 
 template <>
@@ -94,6 +101,7 @@ std::span<const SStartupRegistration> GetSceneTypeRegistrations()
         {"Ostrel::Scene::IStringKey", &RegisterClassRoutine<IStringKey>},
         {"Ostrel::Scene::IBoolFloatKey", &RegisterClassRoutine<IBoolFloatKey>},
         {"Ostrel::Scene::CEaseCurveList", &RegisterClassRoutine<CEaseCurveList>},
+        {"Ostrel::Scene::CTimeValue", &RegisterClassRoutine<CTimeValue>},
         {"Ostrel::Scene::CMultCurveList", &RegisterClassRoutine<CMultCurveList>},
         {"Ostrel::Scene::IFloatController", &RegisterClassRoutine<IFloatController>},
         {"Ostrel::Scene::IBoolController", &RegisterClassRoutine<IBoolController>},

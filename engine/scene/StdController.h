@@ -58,6 +58,9 @@ public:
 
     // Gives up both curve lists, then releases as every animatable does.
     void ReleaseSubAnims() override;
+    // The controller chunk, then both curve lists. Lists that cannot be read are replaced by
+    // empty ones and reading goes on after their chunk.
+    bool Serialize(CArchive& archive, int32_t version) override;
 
     // The own parameters, then the ease curves, then the multiplier curves.
     int32_t GetNumParams() const override;

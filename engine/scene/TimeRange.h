@@ -7,6 +7,13 @@ namespace Ostrel::Scene {
 // Both ends at this time mark the range of a controller without keys.
 inline constexpr double EMPTY_RANGE_TIME = -2147483392.0;
 
+// A scene time as a reflected value of its own. Plain data: no virtual table, so its boxes report
+// this class whatever they point to.
+class CTimeValue {
+public:
+    double time = 0.0;
+};
+
 struct CTimeRange {
     double start = EMPTY_RANGE_TIME;
     double end = EMPTY_RANGE_TIME;

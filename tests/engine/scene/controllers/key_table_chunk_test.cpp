@@ -9,6 +9,7 @@
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
+#include "engine/scene/ClassDir.h"
 #include "engine/scene/controllers/LinearControllers.h"
 #include "engine/scene/controllers/StepControllers.h"
 #include "engine/scene/controllers/StringController.h"
@@ -263,15 +264,17 @@ TEST_F(KeyTableChunkTest, DamagedRecordsFailCleanly)
     EXPECT_EQ(strings->GetNumKeys(), 0);
 }
 
-TEST_F(KeyTableChunkTest, ARecordTheBaseDoesNotReadReadsNothing)
+TEST_F(KeyTableChunkTest, AnObjectReadBeforeInThePassReadsNothing)
 {
-    // Until the animatable part has a stored form, its Serialize reports the record as already
-    // read: the key table then reads nothing and keeps its keys.
+    // The shared-object map already holds the object under its id: its record was read before,
+    // and the key table reads nothing and keeps its keys.
     const auto linear = Make<CLinearFloatCtrl>();
     SetKeys(*linear, {{0.0, 1.0f}, {1.0, 2.0f}});
     const Bytes bytes = TableBytes(*linear);
+    CClassDir::GetInstance()->AddSharedObject(linear->GetObjectId(), linear.get());
     EXPECT_EQ(ReadFrom(bytes, [&](CArchive& archive) { EXPECT_FALSE(linear->Serialize(archive, 0)); }),
               static_cast<int>(bytes.size()));
+    CClassDir::GetInstance()->ClearSharedObjects();
     EXPECT_EQ(linear->GetNumKeys(), 2);
 }
 

@@ -1,0 +1,1 @@
+set(OSTREL_TEST_DEPENDS engine_scene_controllers engine_scene)
