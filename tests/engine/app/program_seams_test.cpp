@@ -100,7 +100,7 @@ protected:
         std::filesystem::create_directories(m_folder / "data");
         ASSERT_TRUE(SprTool::WriteBytesToFile((m_folder / "data" / "sheet.spr").string(),
                                               SprTool::WriteSprFile(MakeTwoSquareSheet())));
-        m_log = std::make_unique<OstrelTest::CLogCapture>(m_folder / "seams.log");
+        m_log = std::make_unique<OstrelTest::CLogCapture>(m_folder);
         m_application.Create();
         auto* renderer = dynamic_cast<Ostrel::CGraphicsFrameRenderer*>(m_application.GetRenderer());
         ASSERT_NE(renderer, nullptr);

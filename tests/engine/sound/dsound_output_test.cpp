@@ -203,7 +203,7 @@ std::unique_ptr<Ostrel::Sound::CSoundDriver> MakeFailing(CSoundManager& manager)
     return std::make_unique<CScriptedDriver>(manager, false);
 }
 
-TEST(DSoundOutputTest, DriverRowsAreTriedInOrderAndTheLastIsTheFallback)
+TEST(DSoundOutputTest, DriverRowsAreTriedInOrderUntilOneStarts)
 {
     using Ostrel::Sound::SSoundDriverRow;
     const auto rows = Ostrel::Sound::GetSoundDriverRows();
@@ -214,13 +214,15 @@ TEST(DSoundOutputTest, DriverRowsAreTriedInOrderAndTheLastIsTheFallback)
     struct SCase {
         std::vector<SSoundDriverRow> rows;
         int made;
-        int warnings;
+        bool started;
+        int outputWarnings;
+        int fallbackWarnings;
     };
     const SCase cases[] = {
-        {{{"starts", &MakeStarting}, {"unused", &MakeStarting}}, 1, 0},
-        {{{"fails", &MakeFailing}, {"starts", &MakeStarting}}, 2, 1},
-        // The fallback is kept even when it does not start.
-        {{{"fails", &MakeFailing}, {"fails too", &MakeFailing}}, 2, 1},
+        {{{"starts", &MakeStarting}, {"unused", &MakeStarting}}, 1, true, 0, 0},
+        {{{"fails", &MakeFailing}, {"starts", &MakeStarting}}, 2, true, 1, 0},
+        // A fallback that does not start either leaves no driver: start-up reports the failure.
+        {{{"fails", &MakeFailing}, {"fails too", &MakeFailing}}, 2, false, 1, 1},
     };
     CTempDataFolder folder("ostrel_driver_rows");
     CSoundManager& manager = CSoundManager::GetInstance();
@@ -230,10 +232,14 @@ TEST(DSoundOutputTest, DriverRowsAreTriedInOrderAndTheLastIsTheFallback)
         CLogCapture log(folder.Path());
         const std::unique_ptr<Ostrel::Sound::CSoundDriver> driver =
             Ostrel::Sound::StartSoundDriver(manager, params, 22050, item.rows);
-        EXPECT_NE(dynamic_cast<CScriptedDriver*>(driver.get()), nullptr);
+        EXPECT_EQ(driver != nullptr, item.started);
+        if (item.started) {
+            EXPECT_NE(dynamic_cast<CScriptedDriver*>(driver.get()), nullptr);
+        }
         EXPECT_EQ(CScriptedDriver::s_made, item.made);
         EXPECT_EQ(log.Count("WARNING: Sound: the audio output did not start; the game runs without sound"),
-                  item.warnings);
+                  item.outputWarnings);
+        EXPECT_EQ(log.Count("WARNING: Sound: the silent driver did not start either"), item.fallbackWarnings);
     }
 }
 
