@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace Ostrel::Reflection {
 
@@ -133,6 +134,33 @@ void CReflection::RegisterType(CTypeInfo* type)
     }
 }
 
+namespace {
+// Equal texts of equal length, compared in words: type names are short, and a library call
+// would cost more than the comparison.
+bool SameText(std::string_view first, std::string_view second) noexcept
+{
+    if (first.size() != second.size()) {
+        return false;
+    }
+    size_t index = 0;
+    for (; index + sizeof(uint64_t) <= first.size(); index += sizeof(uint64_t)) {
+        uint64_t left = 0;
+        uint64_t right = 0;
+        std::memcpy(&left, first.data() + index, sizeof(left));
+        std::memcpy(&right, second.data() + index, sizeof(right));
+        if (left != right) {
+            return false;
+        }
+    }
+    for (; index < first.size(); ++index) {
+        if (first[index] != second[index]) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 CTypeInfo* CReflection::FindType(std::string_view fullName)
 {
     CTypeDatabase* database = GetDatabase();
@@ -140,7 +168,8 @@ CTypeInfo* CReflection::FindType(std::string_view fullName)
     CTypeDatabase::SNameSlot& slot =
         database->nameSlots[((address >> 3) ^ fullName.size()) % CTypeDatabase::kNameSlotCount];
     // The caller's text may have changed since: the names are compared all the same.
-    if (slot.caller.data() == fullName.data() && slot.caller.size() == fullName.size() && slot.name == fullName) {
+    if (slot.caller.data() == fullName.data() && slot.caller.size() == fullName.size()
+        && SameText(slot.name, fullName)) {
         return slot.record;
     }
     auto found = database->namesHashed.find(fullName);
