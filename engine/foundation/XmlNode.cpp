@@ -233,7 +233,7 @@ CXMLNode* CXMLNode::FindChild(const char* name, const CXMLNode* after) const
     size_t start = 0;
     if (after != nullptr) {
         for (size_t index = 0; index < m_children.size(); ++index) {
-            if (m_children[index] == after) {
+            if (m_children[index].get() == after) {
                 start = index + 1;
                 break;
             }
@@ -241,7 +241,7 @@ CXMLNode* CXMLNode::FindChild(const char* name, const CXMLNode* after) const
     }
     for (size_t index = start; index < m_children.size(); ++index) {
         if (m_children[index]->m_name == name) {
-            return m_children[index];
+            return m_children[index].get();
         }
     }
     return nullptr;
@@ -256,7 +256,7 @@ CXMLNode& CXMLNode::AddChild()
     CXMLNode* child = m_arena->Make();
     child->m_parent = this;
     child->m_arena = m_arena;
-    m_children.push_back(child);
+    m_children.emplace_back(child);
     return *child;
 }
 

@@ -86,7 +86,22 @@ private:
     std::vector<CXMLAttr> m_attributes;
 };
 
+class CXMLNode;
 class CXMLNodeArena;
+
+// A child in its parent's list, used like the owning pointer the list once held; the node itself
+// belongs to the tree's arena.
+class CXMLChild {
+public:
+    explicit CXMLChild(CXMLNode* node) noexcept : m_node(node) {}
+    CXMLNode* get() const noexcept { return m_node; }
+    CXMLNode* operator->() const noexcept { return m_node; }
+    CXMLNode& operator*() const noexcept { return *m_node; }
+    explicit operator bool() const noexcept { return m_node != nullptr; }
+
+private:
+    CXMLNode* m_node;
+};
 
 // One element. The nodes of a tree live in one arena owned by its top node (the node made on its
 // own, not by AddChild): destroying the top node destroys the whole tree at once, without
@@ -113,7 +128,7 @@ public:
     void AppendText(const char* text, int length) { m_text.Append(text, length); }
     const CXMLAttrList& GetAttributes() const noexcept { return m_attributes; }
     CXMLAttrList& GetAttributes() noexcept { return m_attributes; }
-    const std::vector<CXMLNode*>& GetChildren() const noexcept { return m_children; }
+    const std::vector<CXMLChild>& GetChildren() const noexcept { return m_children; }
     CXMLNode* GetParent() const noexcept { return m_parent; }
 
     // Position of the start tag: line from 1, column from 0; -1 when not known.
@@ -126,7 +141,7 @@ public:
     }
 
 private:
-    std::vector<CXMLNode*> m_children;
+    std::vector<CXMLChild> m_children;
     CXMLNode* m_parent = nullptr;
     // The arena of the tree; made by the top node when it gets its first child.
     CXMLNodeArena* m_arena = nullptr;
