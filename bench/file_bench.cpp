@@ -1,5 +1,6 @@
 // Pack archive look-up and reading speed, each beside its plain baseline:
-//   open-by-name in a 3,000-entry index against an unordered_map of normalised names;
+//   open-by-name in a 3,000-entry index against an unordered_map of normalised names, asked both
+//   with names already normalised and, as the index is, with mixed-case names it normalises;
 //   sequential reads of an entry through CFile (plain and byte-substituted) against raw fread.
 #include <unistd.h>
 
@@ -125,6 +126,35 @@ void BM_UnorderedMapFind(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UnorderedMapFind);
+
+// The fair peer of BM_PakFindEntry: the same mixed-case queries, normalised the same way (backslash
+// to slash, ASCII letters to lower case) into a reused buffer before the look-up.
+void BM_UnorderedMapFindNormalising(benchmark::State& state)
+{
+    std::unordered_map<std::string, int> index;
+    for (int i = 0; i < INDEX_ENTRIES; ++i) {
+        index.emplace(StoredName(i), i);
+    }
+    std::vector<std::string> queries;
+    for (int i = 0; i < INDEX_ENTRIES; i += 7) {
+        queries.push_back(QueryName(i));
+    }
+    std::string normalized;
+    size_t next = 0;
+    for (auto _ : state) {
+        const std::string& query = queries[next];
+        normalized.resize(query.size());
+        std::transform(query.begin(), query.end(), normalized.begin(), [](char character) {
+            if (character == '\\') {
+                return '/';
+            }
+            return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+        });
+        benchmark::DoNotOptimize(index.find(normalized));
+        next = next + 1 == queries.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(BM_UnorderedMapFindNormalising);
 
 // The whole open: look-up, a stream of its own and the window.
 void BM_FileSystemOpenByName(benchmark::State& state)

@@ -135,6 +135,22 @@ void DecodeWithEngine(benchmark::State& state, const CBytes& file)
     state.counters["file_KB"] = static_cast<double>(file.size()) / 1024.0;
 }
 
+// As the bare decoders below do, one image is loaded again and again, so that its pixel buffer is
+// reused and the allocation of a new picture is not counted.
+void DecodeIntoReusedImage(benchmark::State& state, const CBytes& file)
+{
+    Ostrel::CBitmapIO image;
+    for (auto _ : state) {
+        if (!image.LoadFromMemory(file.data(), file.size(), false, 0)) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(image.GetPixels());
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+    state.counters["file_KB"] = static_cast<double>(file.size()) / 1024.0;
+}
+
 struct CPngMemory
 {
     const CBytes* file;
@@ -195,9 +211,19 @@ void BM_PngDecode_BareLibpng(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
+void BM_PngDecode_EngineReusedImage(benchmark::State& state)
+{
+    DecodeIntoReusedImage(state, PngFile());
+}
+
 void BM_JpegDecode_Engine(benchmark::State& state)
 {
     DecodeWithEngine(state, JpegFile());
+}
+
+void BM_JpegDecode_EngineReusedImage(benchmark::State& state)
+{
+    DecodeIntoReusedImage(state, JpegFile());
 }
 
 void BM_JpegDecode_BareLibjpeg(benchmark::State& state)
@@ -320,8 +346,10 @@ void BM_DecodeDXT5(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PngDecode_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecode_EngineReusedImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDecode_BareLibpng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegDecode_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegDecode_EngineReusedImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegDecode_BareLibjpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertPixels_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertPixels_SameFormat)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
-// The engine's number scanners against the C library's strtol and strtof on the same texts.
+// The engine's number scanners against the C library's strtol and strtof, and against
+// std::from_chars (no locale, no errno), on the same texts.
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <vector>
 
@@ -76,5 +78,33 @@ void BM_Strtof(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
 BENCHMARK(BM_Strtof);
+
+// from_chars takes the end of the text, which the engine strings know.
+template <typename Number>
+void FromChars(benchmark::State& state, const char* const* sources, size_t count)
+{
+    const std::vector<Ostrel::CString> texts = MakeStrings(sources, count);
+    for (auto _ : state) {
+        for (const Ostrel::CString& text : texts) {
+            Number value{};
+            const std::from_chars_result result = std::from_chars(text.c_str(), text.c_str() + text.GetLength(), value);
+            benchmark::DoNotOptimize(result.ptr);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+
+void BM_FromCharsInt(benchmark::State& state)
+{
+    FromChars<int>(state, kIntTexts, std::size(kIntTexts));
+}
+BENCHMARK(BM_FromCharsInt);
+
+void BM_FromCharsFloat(benchmark::State& state)
+{
+    FromChars<float>(state, kFloatTexts, std::size(kFloatTexts));
+}
+BENCHMARK(BM_FromCharsFloat);
 
 } // namespace

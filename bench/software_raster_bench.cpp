@@ -1,5 +1,7 @@
 // Full-screen throughput of the software rasteriser at 1024 x 768 on both pixel paths, beside memcpy
-// of the same bytes and, when pixman is installed, pixman's composite of the same images.
+// of the same bytes and, when pixman is installed, pixman's composite of the same images. Pixman's
+// OVER works on premultiplied colour: it is the peer of the premultiplied blend on the same texels,
+// and of the straight alpha blend when it is given those texels premultiplied (the same picture).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -114,9 +116,22 @@ BENCHMARK(BM_BlitModulatedAlphaBlend_Packed);
 
 #if defined(OSTREL_HAVE_PIXMAN)
 
-void PixmanComposite(benchmark::State& state, pixman_op_t op)
+// The texels read as straight alpha, premultiplied: what OVER needs to draw the picture that the
+// straight alpha blend draws from the texels themselves.
+std::vector<uint32_t> Premultiplied(std::vector<uint32_t> texels)
 {
-    std::vector<uint32_t> texels = MakeTexels();
+    for (uint32_t& texel : texels) {
+        const uint32_t alpha = texel >> 24;
+        const uint32_t red = ((texel >> 16) & 0xFF) * alpha / 255;
+        const uint32_t green = ((texel >> 8) & 0xFF) * alpha / 255;
+        const uint32_t blue = (texel & 0xFF) * alpha / 255;
+        texel = alpha << 24 | red << 16 | green << 8 | blue;
+    }
+    return texels;
+}
+
+void PixmanComposite(benchmark::State& state, pixman_op_t op, std::vector<uint32_t> texels)
+{
     std::vector<uint32_t> screen(static_cast<size_t>(kPixels), 0xFF204060u);
     pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, texels.data(), kWidth * 4);
     pixman_image_t* destination =
@@ -133,15 +148,22 @@ void PixmanComposite(benchmark::State& state, pixman_op_t op)
 
 void BM_PixmanSrc(benchmark::State& state)
 {
-    PixmanComposite(state, PIXMAN_OP_SRC);
+    PixmanComposite(state, PIXMAN_OP_SRC, MakeTexels());
 }
+// The peer of BM_BlitPremultipliedOver_*.
 void BM_PixmanOver(benchmark::State& state)
 {
-    PixmanComposite(state, PIXMAN_OP_OVER);
+    PixmanComposite(state, PIXMAN_OP_OVER, MakeTexels());
+}
+// The peer of BM_BlitAlphaBlend_*: the same picture through the premultiplied mode.
+void BM_PixmanOverOfStraightAlpha(benchmark::State& state)
+{
+    PixmanComposite(state, PIXMAN_OP_OVER, Premultiplied(MakeTexels()));
 }
 
 BENCHMARK(BM_PixmanSrc);
 BENCHMARK(BM_PixmanOver);
+BENCHMARK(BM_PixmanOverOfStraightAlpha);
 
 #endif
 

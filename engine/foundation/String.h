@@ -14,8 +14,8 @@
 
 // The engine's strings: copy-on-write texts whose buffers are shared by an atomic reference count.
 // Copying a string costs one atomic increment; a buffer is copied only when a shared one is
-// written. Buffers of up to 64 characters come from locked small-block pools, larger ones from
-// the heap. A string is never null: a string without text points to the shared empty text.
+// written. Buffers of up to 64 characters come from small-block pools that each thread reaches
+// through its own cache of free blocks, larger ones from the heap. A string is never null: a string without text points to the shared empty text.
 namespace Ostrel {
 
 namespace StringBuffer {
@@ -89,7 +89,10 @@ inline void Release(CharT* text) noexcept
     if (text == EmptyText<CharT>()) {
         return;
     }
-    if (HeaderOf(text)->refCount.fetch_sub(1, std::memory_order_acq_rel) <= 1) {
+    // A count of 1 is this string's own reference: no other thread can reach the buffer, so it
+    // goes without the locked decrement.
+    std::atomic<int32_t>& count = HeaderOf(text)->refCount;
+    if (count.load(std::memory_order_acquire) == 1 || count.fetch_sub(1, std::memory_order_acq_rel) <= 1) {
         Free(text);
     }
 }
@@ -99,11 +102,14 @@ template <typename CharT>
 inline bool TryAppendInPlace(CharT* text, CharT character) noexcept
 {
     SHeader* header = HeaderOf(text);
-    if (header->length >= header->capacity || header->refCount.load(std::memory_order_acquire) != 1) {
+    // Read once: the character stores below could alias the header as far as the compiler knows.
+    const int32_t length = header->length;
+    if (length >= header->capacity || header->refCount.load(std::memory_order_acquire) != 1) {
         return false;
     }
-    text[header->length++] = character;
-    text[header->length] = 0;
+    text[length] = character;
+    text[length + 1] = 0;
+    header->length = length + 1;
     return true;
 }
 

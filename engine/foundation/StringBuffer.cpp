@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <concepts>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -22,13 +23,37 @@ static_assert(offsetof(SEmptyText<char16_t>, text) == sizeof(SHeader));
 namespace {
 
 constexpr int kBlocksPerSlab = 64;
-constexpr int kPoolClasses[] = {16, 32, 64};
+constexpr int kPoolClassCount = 3;
 constexpr int kLargestPoolClass = 64;
+// Threads move free blocks to and from the shared pools a magazine at a time; a thread keeps up
+// to two magazines' worth for itself.
+constexpr int kMagazineBlocks = 32;
+constexpr int kCachedBlocksLimit = 2 * kMagazineBlocks;
+
+// Blocks are only 4-byte aligned, so links are copied rather than dereferenced.
+void* ReadLink(const void* place) noexcept
+{
+    void* link = nullptr;
+    std::memcpy(&link, place, sizeof(link));
+    return link;
+}
+
+void WriteLink(void* place, void* link) noexcept
+{
+    std::memcpy(place, &link, sizeof(link));
+}
+
+// A batch of free blocks handed between a thread and a shared pool without walking the blocks.
+struct SMagazine {
+    SMagazine* next;
+    void* blocks[kMagazineBlocks];
+};
 
 // Fixed-size blocks carved from slabs of 64. A slab starts with a link to the slab allocated
 // before it; a free block starts with a link to the next free block. Slabs are never returned:
 // strings held by objects destroyed late at exit still release their blocks into the pools, so
-// the pools live as long as the process (the slabs stay reachable from here).
+// the pools live as long as the process (the slabs stay reachable from here). Threads take and
+// return whole magazines of blocks through their own caches, so the lock is off the common path.
 class CFixedBlockPool {
 public:
     constexpr explicit CFixedBlockPool(size_t blockSize) : m_blockSize(blockSize) {}
@@ -36,6 +61,64 @@ public:
     void* Alloc()
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        return TakeBlock();
+    }
+
+    void Free(void* block) noexcept
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        PutBlock(block);
+    }
+
+    // Fills `blocks` with a magazine's worth of free blocks.
+    void TakeMagazine(void** blocks)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_fullMagazines != nullptr) {
+            SMagazine* magazine = m_fullMagazines;
+            m_fullMagazines = magazine->next;
+            std::memcpy(blocks, magazine->blocks, sizeof(magazine->blocks));
+            magazine->next = m_emptyMagazines;
+            m_emptyMagazines = magazine;
+            return;
+        }
+        for (int index = 0; index < kMagazineBlocks; ++index) {
+            blocks[index] = TakeBlock();
+        }
+    }
+
+    // Takes a magazine's worth of free blocks from `blocks`.
+    void GiveMagazine(void* const* blocks) noexcept
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        SMagazine* magazine = m_emptyMagazines;
+        if (magazine != nullptr) {
+            m_emptyMagazines = magazine->next;
+        } else {
+            magazine = static_cast<SMagazine*>(::operator new(sizeof(SMagazine), std::nothrow));
+            if (magazine == nullptr) {
+                for (int index = 0; index < kMagazineBlocks; ++index) {
+                    PutBlock(blocks[index]);
+                }
+                return;
+            }
+        }
+        std::memcpy(magazine->blocks, blocks, sizeof(magazine->blocks));
+        magazine->next = m_fullMagazines;
+        m_fullMagazines = magazine;
+    }
+
+    void GiveBlocks(void* const* blocks, int count) noexcept
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (int index = 0; index < count; ++index) {
+            PutBlock(blocks[index]);
+        }
+    }
+
+private:
+    void* TakeBlock()
+    {
         if (m_freeList == nullptr) {
             AddSlab();
         }
@@ -44,23 +127,11 @@ public:
         return block;
     }
 
-    void Free(void* block) noexcept
+    void PutBlock(void* block) noexcept
     {
-        std::lock_guard<std::mutex> guard(m_lock);
         WriteLink(block, m_freeList);
         m_freeList = block;
     }
-
-private:
-    // Blocks are only 4-byte aligned, so links are copied rather than dereferenced.
-    static void* ReadLink(const void* place) noexcept
-    {
-        void* link = nullptr;
-        std::memcpy(&link, place, sizeof(link));
-        return link;
-    }
-
-    static void WriteLink(void* place, void* link) noexcept { std::memcpy(place, &link, sizeof(link)); }
 
     void AddSlab()
     {
@@ -80,6 +151,9 @@ private:
     size_t m_blockSize;
     void* m_slabs = nullptr;
     void* m_freeList = nullptr;
+    SMagazine* m_fullMagazines = nullptr;
+    // Magazine shells kept for reuse; like the slabs they are never returned.
+    SMagazine* m_emptyMagazines = nullptr;
 };
 
 static_assert(std::is_trivially_destructible_v<CFixedBlockPool>,
@@ -95,32 +169,114 @@ constexpr size_t PoolBlockSize(int characters)
 
 template <typename CharT>
 struct SPools {
-    static constinit CFixedBlockPool pools[3];
+    static constinit CFixedBlockPool pools[kPoolClassCount];
 };
 
 template <typename CharT>
-constinit CFixedBlockPool SPools<CharT>::pools[3] = {
+constinit CFixedBlockPool SPools<CharT>::pools[kPoolClassCount] = {
     CFixedBlockPool(PoolBlockSize<CharT>(16)),
     CFixedBlockPool(PoolBlockSize<CharT>(32)),
     CFixedBlockPool(PoolBlockSize<CharT>(64)),
 };
 
-template <typename CharT>
-CFixedBlockPool& PoolOfClass(int sizeClass)
+// 16 -> 0, 32 -> 1, 64 -> 2; -1 for a heap buffer.
+int PoolIndexOfClass(int sizeClass)
 {
     switch (sizeClass) {
     case 16:
-        return SPools<CharT>::pools[0];
+        return 0;
     case 32:
-        return SPools<CharT>::pools[1];
+        return 1;
+    case 64:
+        return 2;
     default:
-        return SPools<CharT>::pools[2];
+        return -1;
     }
 }
 
-bool IsPoolClass(int sizeClass)
+// The free blocks a thread keeps for itself, for both character types. Plain data without a
+// destructor, so that strings released after the thread's clean-up still find it usable.
+struct SThreadCache {
+    enum EState : int8_t { Unregistered, Active, Retired };
+
+    struct SStack {
+        int count;
+        void* blocks[kCachedBlocksLimit];
+    };
+
+    SStack stacks[2][kPoolClassCount];
+    EState state;
+};
+
+constinit thread_local SThreadCache t_cache{};
+
+template <typename CharT>
+constexpr int CharIndex()
 {
-    return std::find(std::begin(kPoolClasses), std::end(kPoolClasses), sizeClass) != std::end(kPoolClasses);
+    return std::same_as<CharT, char> ? 0 : 1;
+}
+
+// Hands the thread's cached blocks back to the shared pools when the thread ends; later releases
+// on the thread (strings destroyed at exit) go straight to the shared pools.
+struct SThreadCacheRetirer {
+    ~SThreadCacheRetirer()
+    {
+        SThreadCache& cache = t_cache;
+        for (int pool = 0; pool < kPoolClassCount; ++pool) {
+            SThreadCache::SStack& narrow = cache.stacks[CharIndex<char>()][pool];
+            SPools<char>::pools[pool].GiveBlocks(narrow.blocks, narrow.count);
+            narrow.count = 0;
+            SThreadCache::SStack& wide = cache.stacks[CharIndex<char16_t>()][pool];
+            SPools<char16_t>::pools[pool].GiveBlocks(wide.blocks, wide.count);
+            wide.count = 0;
+        }
+        cache.state = SThreadCache::Retired;
+    }
+};
+
+// True when the thread's cache may be used; registers its retirement on first use.
+bool ThreadCacheUsable(SThreadCache& cache)
+{
+    if (cache.state == SThreadCache::Unregistered) {
+        static thread_local SThreadCacheRetirer retirer;
+        static_cast<void>(retirer);
+        cache.state = SThreadCache::Active;
+    }
+    return cache.state == SThreadCache::Active;
+}
+
+template <typename CharT>
+void* AllocBlock(int pool)
+{
+    SThreadCache& cache = t_cache;
+    SThreadCache::SStack& stack = cache.stacks[CharIndex<CharT>()][pool];
+    if (stack.count > 0) [[likely]] {
+        return stack.blocks[--stack.count];
+    }
+    if (!ThreadCacheUsable(cache)) {
+        return SPools<CharT>::pools[pool].Alloc();
+    }
+    SPools<CharT>::pools[pool].TakeMagazine(stack.blocks);
+    stack.count = kMagazineBlocks - 1;
+    return stack.blocks[kMagazineBlocks - 1];
+}
+
+template <typename CharT>
+void FreeBlock(void* block, int pool) noexcept
+{
+    SThreadCache& cache = t_cache;
+    if (cache.state != SThreadCache::Active && !ThreadCacheUsable(cache)) [[unlikely]] {
+        SPools<CharT>::pools[pool].Free(block);
+        return;
+    }
+    SThreadCache::SStack& stack = cache.stacks[CharIndex<CharT>()][pool];
+    if (stack.count == kCachedBlocksLimit) [[unlikely]] {
+        // The upper magazine goes back, so that a thread that only releases blocks made
+        // elsewhere cannot hoard them.
+        SPools<CharT>::pools[pool].GiveMagazine(stack.blocks + kMagazineBlocks);
+        stack.count = kMagazineBlocks;
+    }
+    stack.blocks[stack.count++] = block;
 }
 
 // A buffer of `capacity` (> 0) characters with length 0; never the shared empty text.
@@ -130,9 +286,9 @@ CharT* AllocateRaw(int capacity)
     int sizeClass = capacity;
     void* memory = nullptr;
     if (capacity <= kLargestPoolClass) {
-        sizeClass = *std::find_if(std::begin(kPoolClasses), std::end(kPoolClasses),
-                                  [capacity](int poolClass) { return capacity <= poolClass; });
-        memory = PoolOfClass<CharT>(sizeClass).Alloc();
+        const int pool = capacity <= 16 ? 0 : (capacity <= 32 ? 1 : 2);
+        sizeClass = 16 << pool;
+        memory = AllocBlock<CharT>(pool);
     } else {
         memory = ::operator new(sizeof(SHeader) + (static_cast<size_t>(capacity) + 1) * sizeof(CharT));
     }
@@ -155,13 +311,14 @@ bool IsShared(const CharT* text)
     return HeaderOf(text)->refCount.load(std::memory_order_acquire) > 1;
 }
 
-// Growth for appends: the smallest power of two of at least 8 that is above the new length.
+// Growth for appends: the smallest power of two of at least 32 that is above the new length. A
+// string that is appended to usually grows on: starting at 32 saves it the smallest pool block.
 int GrownCapacity(int length)
 {
     if (length >= (1 << 30)) {
         throw std::length_error("engine string too long");
     }
-    int capacity = 8;
+    int capacity = 32;
     while (capacity <= length) {
         capacity *= 2;
     }
@@ -187,8 +344,9 @@ void Free(CharT* text) noexcept
     SHeader* header = HeaderOf(text);
     int sizeClass = header->sizeClass;
     header->~SHeader();
-    if (IsPoolClass(sizeClass)) {
-        PoolOfClass<CharT>(sizeClass).Free(header);
+    const int pool = PoolIndexOfClass(sizeClass);
+    if (pool >= 0) {
+        FreeBlock<CharT>(header, pool);
     } else {
         ::operator delete(header);
     }

@@ -141,8 +141,14 @@ public:
             node->SetPosition(static_cast<int>(XML_GetCurrentLineNumber(m_run->GetParser())),
                               static_cast<int>(XML_GetCurrentColumnNumber(m_run->GetParser())));
         }
+        size_t attributeCount = 0;
+        while (attributes[2 * attributeCount] != nullptr) {
+            ++attributeCount;
+        }
+        CXMLAttrList& list = node->GetAttributes();
+        list.Reserve(attributeCount);
         for (const char** pair = attributes; pair[0] != nullptr; pair += 2) {
-            node->GetAttributes().Add(pair[0], pair[1]);
+            list.Add(pair[0], pair[1]);
         }
     }
 

@@ -204,19 +204,32 @@ bool CXMLAttrList::TryGetFloatPair(const char* name, float& first, float& second
     return attribute != nullptr && attribute->GetFloatPair(first, second);
 }
 
-CXMLNode::~CXMLNode()
-{
-    // Detach every descendant into a work list first: the nodes then die with empty child lists.
-    std::vector<std::unique_ptr<CXMLNode>> pending = std::move(m_children);
-    while (!pending.empty()) {
-        std::unique_ptr<CXMLNode> node = std::move(pending.back());
-        pending.pop_back();
-        for (std::unique_ptr<CXMLNode>& child : node->m_children) {
-            pending.push_back(std::move(child));
+// The nodes of one tree, made in blocks so that a large file costs few allocations. The nodes
+// hold no ownership of each other, so the blocks go without any walk of the tree.
+class CXMLNodeArena {
+public:
+    CXMLNode* Make()
+    {
+        if (m_used == m_blockSize) {
+            m_blockSize = m_blocks.empty() ? kFirstBlockNodes : kNodesPerBlock;
+            m_blocks.push_back(std::make_unique<CXMLNode[]>(m_blockSize));
+            m_used = 0;
         }
-        node->m_children.clear();
+        return &m_blocks.back()[m_used++];
     }
-}
+
+private:
+    // The first block is small: most trees (settings, layouts) are small.
+    static constexpr size_t kFirstBlockNodes = 16;
+    static constexpr size_t kNodesPerBlock = 256;
+
+    std::vector<std::unique_ptr<CXMLNode[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_used = 0;
+};
+
+CXMLNode::CXMLNode() = default;
+CXMLNode::~CXMLNode() = default;
 
 CXMLNode* CXMLNode::FindChild(const char* name, const CXMLNode* after) const
 {
@@ -239,9 +252,15 @@ CXMLNode* CXMLNode::FindChild(const char* name, const CXMLNode* after) const
 
 CXMLNode& CXMLNode::AddChild()
 {
-    m_children.push_back(std::make_unique<CXMLNode>());
-    m_children.back()->m_parent = this;
-    return *m_children.back();
+    if (m_arena == nullptr) {
+        m_ownedArena = std::make_unique<CXMLNodeArena>();
+        m_arena = m_ownedArena.get();
+    }
+    CXMLNode* child = m_arena->Make();
+    child->m_parent = this;
+    child->m_arena = m_arena;
+    m_children.emplace_back(child);
+    return *child;
 }
 
 } // namespace Ostrel

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/String.h"
@@ -17,6 +18,10 @@ public:
     CXMLAttr() = default;
     CXMLAttr(const CString& attributeName, const CString& attributeValue)
         : name(attributeName), value(attributeValue)
+    {
+    }
+    CXMLAttr(CString&& attributeName, CString&& attributeValue) noexcept
+        : name(std::move(attributeName)), value(std::move(attributeValue))
     {
     }
 
@@ -65,6 +70,8 @@ public:
     bool TryGetFloatPair(const char* name, float& first, float& second) const;
 
     void Add(const CString& name, const CString& value) { m_attributes.emplace_back(name, value); }
+    void Add(CString&& name, CString&& value) { m_attributes.emplace_back(std::move(name), std::move(value)); }
+    void Reserve(size_t count) { m_attributes.reserve(count); }
 
     const CXMLAttr& operator[](size_t index) const { return m_attributes[index]; }
     size_t GetCount() const noexcept { return m_attributes.size(); }
@@ -79,11 +86,29 @@ private:
     std::vector<CXMLAttr> m_attributes;
 };
 
-// One element. Owns its children; destroying a node destroys its whole subtree without
+class CXMLNode;
+class CXMLNodeArena;
+
+// A child in its parent's list, used like the owning pointer the list once held; the node itself
+// belongs to the tree's arena.
+class CXMLChild {
+public:
+    explicit CXMLChild(CXMLNode* node) noexcept : m_node(node) {}
+    CXMLNode* get() const noexcept { return m_node; }
+    CXMLNode* operator->() const noexcept { return m_node; }
+    CXMLNode& operator*() const noexcept { return *m_node; }
+    explicit operator bool() const noexcept { return m_node != nullptr; }
+
+private:
+    CXMLNode* m_node;
+};
+
+// One element. The nodes of a tree live in one arena owned by its top node (the node made on its
+// own, not by AddChild): destroying the top node destroys the whole tree at once, without
 // recursion, so that deeply nested files cannot exhaust the stack.
 class CXMLNode {
 public:
-    CXMLNode() = default;
+    CXMLNode();
     ~CXMLNode();
     CXMLNode(const CXMLNode&) = delete;
     CXMLNode& operator=(const CXMLNode&) = delete;
@@ -97,12 +122,13 @@ public:
 
     const CString& GetName() const noexcept { return m_name; }
     void SetName(const CString& name) { m_name = name; }
+    void SetName(CString&& name) noexcept { m_name = std::move(name); }
     // All character data directly inside the element, concatenated, white space included.
     const CString& GetText() const noexcept { return m_text; }
     void AppendText(const char* text, int length) { m_text.Append(text, length); }
     const CXMLAttrList& GetAttributes() const noexcept { return m_attributes; }
     CXMLAttrList& GetAttributes() noexcept { return m_attributes; }
-    const std::vector<std::unique_ptr<CXMLNode>>& GetChildren() const noexcept { return m_children; }
+    const std::vector<CXMLChild>& GetChildren() const noexcept { return m_children; }
     CXMLNode* GetParent() const noexcept { return m_parent; }
 
     // Position of the start tag: line from 1, column from 0; -1 when not known.
@@ -115,8 +141,11 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<CXMLNode>> m_children;
+    std::vector<CXMLChild> m_children;
     CXMLNode* m_parent = nullptr;
+    // The arena of the tree; made by the top node when it gets its first child.
+    CXMLNodeArena* m_arena = nullptr;
+    std::unique_ptr<CXMLNodeArena> m_ownedArena;
     CXMLAttrList m_attributes;
     CString m_name;
     CString m_text;

@@ -235,8 +235,11 @@ std::unique_ptr<uint8_t[]> CBitmapIO::TakePixels()
 
 bool CBitmapIO::AllocatePixels(int32_t width, int32_t height, size_t bytes, const CPixelFormat& format)
 {
+    // An image loaded again with a picture of the same byte size keeps its buffer; like a new one,
+    // its bytes are the decoder's to write.
+    std::unique_ptr<uint8_t[]> kept = m_Pixels && m_PixelsSize == bytes ? std::move(m_Pixels) : nullptr;
     Clear();
-    m_Pixels = AllocateBytes(bytes);
+    m_Pixels = kept ? std::move(kept) : AllocateBytes(bytes);
     if (!m_Pixels) {
         return false;
     }

@@ -28,6 +28,8 @@ public:
 
     int32_t GetKeyCount() const noexcept { return m_keys ? static_cast<int32_t>(m_keys->size()) : 0; }
     bool IsSmooth() const noexcept { return m_smooth; }
+    // True when Evaluate gives the same value at every time (a curve of one key or none).
+    bool IsConstant() const noexcept { return !m_keys || m_keys->size() == 1; }
 
 private:
     std::shared_ptr<const std::vector<SKey>> m_keys;
@@ -53,6 +55,8 @@ public:
 
     int32_t GetKeyCount() const noexcept { return m_keys ? static_cast<int32_t>(m_keys->size()) : 0; }
     bool IsRandomPick() const noexcept { return m_randomPick; }
+    // True when Evaluate gives the same colour at every time (a curve of one key or none).
+    bool IsConstant() const noexcept { return !m_keys || m_keys->size() == 1; }
 
 private:
     std::shared_ptr<const std::vector<SKey>> m_keys;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "engine/particles/GlintEmitter.h"
@@ -317,6 +318,23 @@ void CGlintParticleEmitter::Age(CGlintParticleLayer& layer, float time, float dt
     const SLayerDesc& desc = *layer.m_desc;
     const float ticks = kTimeScale * time;
     const bool threeDimensional = Is3D();
+    // Curves of one key give the same value for every particle: they are read once here, and
+    // only the others are evaluated per particle.
+    float overLife[LayerCurveCount] = {};
+    ELayerCurve varyingCurves[std::size(kOverLifeCurves)];
+    size_t varyingCount = 0;
+    for (ELayerCurve curve : kOverLifeCurves) {
+        if (desc.curves[curve].IsConstant()) {
+            overLife[curve] = desc.curves[curve].Evaluate(0.0f);
+        } else {
+            varyingCurves[varyingCount++] = curve;
+        }
+    }
+    const bool colorPicked = desc.color.IsRandomPick();
+    const bool colorConstant = desc.color.IsConstant();
+    const SColor constantColor = desc.color.Evaluate(0.0f);
+    const bool animatedTexture = desc.texture != nullptr && desc.texture->GetFrameCount() > 1;
+    const float tickStep = kTimeScale * dt;
     CGlintParticle* next = nullptr;
     for (CGlintParticle* particle = layer.m_head; particle != nullptr; particle = next) {
         next = particle->next;
@@ -351,13 +369,12 @@ void CGlintParticleEmitter::Age(CGlintParticleLayer& layer, float time, float dt
                 }
             }
         }
-        float overLife[LayerCurveCount] = {};
-        for (ELayerCurve curve : kOverLifeCurves) {
-            overLife[curve] = desc.curves[curve].Evaluate(lifeFraction);
+        for (size_t index = 0; index < varyingCount; ++index) {
+            overLife[varyingCurves[index]] = desc.curves[varyingCurves[index]].Evaluate(lifeFraction);
         }
         SColor color;
-        if (!desc.color.IsRandomPick()) {
-            color = desc.color.Evaluate(age / particle->life);
+        if (!colorPicked) {
+            color = colorConstant ? constantColor : desc.color.Evaluate(age / particle->life);
         } else if (!particle->colorChosen) {
             color = desc.color.Evaluate(Rand01());
             particle->colorChosen = true;
@@ -378,10 +395,10 @@ void CGlintParticleEmitter::Age(CGlintParticleLayer& layer, float time, float dt
         particle->orbit = particle->birthOrbit * overLife[OrbitOverLife];
         particle->contraction = particle->birthContraction * overLife[ContractionOverLife];
         particle->frameIndex = 0;
-        if (desc.texture != nullptr && desc.texture->GetFrameCount() > 1) {
+        if (animatedTexture) {
             particle->frameIndex = desc.texture->GetFrameIndex(age / kTimeScale);
         }
-        const float gravity = particle->birthWeight * overLife[WeightOverLife] * 25.0f * (kTimeScale * dt);
+        const float gravity = particle->birthWeight * overLife[WeightOverLife] * 25.0f * tickStep;
         if (threeDimensional) {
             particle->direction[2] -= gravity;
         } else {

@@ -29,7 +29,8 @@ struct CObjectInstanceCreator {
     static CValue Create(Arguments&&... arguments)
     {
         std::unique_ptr<T> object(new T(std::forward<Arguments>(arguments)...));
-        CValue value = MakeValue(object.get());
+        // The object was made as a T, so T is its run-time class.
+        CValue value = MakePointerValue(object.get(), TypeRecordOf<T>());
         object.release();
         return value;
     }

@@ -50,7 +50,32 @@ To ConvertNumber(From value)
         return static_cast<To>(value);
     }
 }
+
+// Whether a cast between the two pointer types keeps pointing into the same object of a class with
+// a run-time type, so that the object's record travels with the value instead of being asked again.
+template <typename From, typename To>
+inline constexpr bool kKeepsObjectClass = [] {
+    if constexpr (std::is_pointer_v<From> && std::is_pointer_v<To>) {
+        using FromClass = std::remove_cv_t<std::remove_pointer_t<From>>;
+        using ToClass = std::remove_cv_t<std::remove_pointer_t<To>>;
+        return std::is_polymorphic_v<FromClass> && std::is_polymorphic_v<ToClass>;
+    } else {
+        return false;
+    }
+}();
 } // namespace Detail
+
+// The record of the object that a cast result points into: the source value's, taken when it was
+// made, when there is one; else asked of the object.
+template <typename P>
+CTypeInfo* KnownObjectClass(const CValue& source, P result)
+{
+    if (result == nullptr) {
+        return nullptr;
+    }
+    CTypeInfo* known = source.GetDynamicType();
+    return known != nullptr ? known : Detail::DynamicTypeOf(result);
+}
 
 // Built-in numbers: reads the source as From and converts by the number rules. Pointers: the
 // language's static conversion (the address moves to the base part; null stays null), and void* to
@@ -61,7 +86,9 @@ public:
     CValue Convert(const CValue& value) const override
     {
         const From source = value.Get<From>();
-        if constexpr (std::is_pointer_v<From> && std::is_pointer_v<To>) {
+        if constexpr (Detail::kKeepsObjectClass<From, To>) {
+            return MakePointerValue<To>(static_cast<To>(source), KnownObjectClass(value, source));
+        } else if constexpr (std::is_pointer_v<From> && std::is_pointer_v<To>) {
             return MakeValue<To>(static_cast<To>(source));
         } else {
             return MakeValue<To>(Detail::ConvertNumber<To>(source));
@@ -77,7 +104,13 @@ public:
 
     CValue Convert(const CValue& value) const override
     {
-        return MakeValue<To>(dynamic_cast<To>(value.Get<From>()));
+        const From source = value.Get<From>();
+        const To target = dynamic_cast<To>(source);
+        if constexpr (Detail::kKeepsObjectClass<From, To>) {
+            return MakePointerValue<To>(target, KnownObjectClass(value, target));
+        } else {
+            return MakeValue<To>(target);
+        }
     }
 };
 

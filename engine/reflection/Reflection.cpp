@@ -6,7 +6,9 @@
 #include "engine/reflection/TypeInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace Ostrel::Reflection {
 
@@ -31,10 +33,23 @@ CTypeDatabase::~CTypeDatabase()
     voidType = nullptr;
     converters.clear();
     voidPtrConverters.clear();
+    routeSlots.fill({});
+    routes.clear();
+    nameSlots.fill({});
+    namesHashed.clear();
+    typesByAddress.clear();
     names.clear();
 }
 
-CReflection* CReflection::Instance()
+size_t CTypeDatabase::SRecordPairHash::operator()(const std::pair<CTypeInfo*, CTypeInfo*>& pair) const noexcept
+{
+    const auto first = reinterpret_cast<uintptr_t>(pair.first);
+    const auto second = reinterpret_cast<uintptr_t>(pair.second);
+    const uint64_t mixed = (first ^ (second * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(mixed >> 32);
+}
+
+CReflection* CReflection::CreateInstance()
 {
     if (s_instance == nullptr && !s_destroyed) {
         s_instance = new CReflection();
@@ -57,7 +72,7 @@ CTypeInfo* CReflection::GetTypeInfo(const std::type_info& type)
     return Instance()->FindTypeInfo(type);
 }
 
-CTypeDatabase* CReflection::GetDatabase()
+CTypeDatabase* CReflection::CreateDatabase()
 {
     if (!m_database) {
         m_database = std::make_unique<CTypeDatabase>();
@@ -79,11 +94,19 @@ CTypeDatabase* CReflection::GetDatabase()
 CTypeInfo* CReflection::FindTypeInfo(const std::type_info& type)
 {
     CTypeDatabase* database = GetDatabase();
+    auto known = database->typesByAddress.find(&type);
+    if (known != database->typesByAddress.end()) {
+        return known->second;
+    }
+    CTypeInfo* record = nullptr;
     auto found = database->types.find(std::type_index(type));
     if (found != database->types.end()) {
-        return found->second.get();
+        record = found->second.get();
+    } else {
+        record = CreateTypeInfo(type);
     }
-    return CreateTypeInfo(type);
+    database->typesByAddress.emplace(&type, record);
+    return record;
 }
 
 CTypeInfo* CReflection::CreateTypeInfo(const std::type_info& type)
@@ -102,7 +125,8 @@ void CReflection::RegisterType(CTypeInfo* type)
     auto& names = GetDatabase()->names;
     auto found = names.find(fullName);
     if (found == names.end()) {
-        names.emplace(fullName, type);
+        auto entered = names.emplace(fullName, type).first;
+        GetDatabase()->namesHashed.emplace(entered->first, type);
         return;
     }
     if (*found->second->typeId != *type->typeId) {
@@ -110,11 +134,50 @@ void CReflection::RegisterType(CTypeInfo* type)
     }
 }
 
+namespace {
+// Equal texts of equal length, compared in words: type names are short, and a library call
+// would cost more than the comparison.
+bool SameText(std::string_view first, std::string_view second) noexcept
+{
+    if (first.size() != second.size()) {
+        return false;
+    }
+    size_t index = 0;
+    for (; index + sizeof(uint64_t) <= first.size(); index += sizeof(uint64_t)) {
+        uint64_t left = 0;
+        uint64_t right = 0;
+        std::memcpy(&left, first.data() + index, sizeof(left));
+        std::memcpy(&right, second.data() + index, sizeof(right));
+        if (left != right) {
+            return false;
+        }
+    }
+    for (; index < first.size(); ++index) {
+        if (first[index] != second[index]) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 CTypeInfo* CReflection::FindType(std::string_view fullName)
 {
-    auto& names = GetDatabase()->names;
-    auto found = names.find(fullName);
-    return found != names.end() ? found->second : nullptr;
+    CTypeDatabase* database = GetDatabase();
+    const auto address = reinterpret_cast<uintptr_t>(fullName.data());
+    CTypeDatabase::SNameSlot& slot =
+        database->nameSlots[((address >> 3) ^ fullName.size()) % CTypeDatabase::kNameSlotCount];
+    // The caller's text may have changed since: the names are compared all the same.
+    if (slot.caller.data() == fullName.data() && slot.caller.size() == fullName.size()
+        && SameText(slot.name, fullName)) {
+        return slot.record;
+    }
+    auto found = database->namesHashed.find(fullName);
+    if (found == database->namesHashed.end()) {
+        return nullptr;
+    }
+    slot = {fullName, found->first, found->second};
+    return found->second;
 }
 
 namespace {
@@ -128,6 +191,8 @@ void AddToMap(ConverterMap& map, CTypeInfo* source, CTypeInfo* target, std::uniq
 void CReflection::AddConverter(CTypeInfo* source, CTypeInfo* target, std::unique_ptr<CConverter> converter)
 {
     AddToMap(GetDatabase()->converters, source, target, std::move(converter));
+    GetDatabase()->routeSlots.fill({});
+    GetDatabase()->routes.clear();
 }
 
 void CReflection::AddVoidPtrConverter(
@@ -170,6 +235,31 @@ bool CReflection::FindConversionPath(CTypeInfo* source, CTypeInfo* target, std::
         }
     }
     return false;
+}
+
+const SConversionRoute& CReflection::FindConversionRoute(CTypeInfo* source, CTypeInfo* target)
+{
+    CTypeDatabase* database = GetDatabase();
+    const size_t slotIndex = CTypeDatabase::SRecordPairHash{}({source, target}) % CTypeDatabase::kRouteSlotCount;
+    CTypeDatabase::SRouteSlot& slot = database->routeSlots[slotIndex];
+    if (slot.source == source && slot.target == target) {
+        return *slot.route;
+    }
+    auto [entry, inserted] = database->routes.try_emplace(std::make_pair(source, target));
+    if (inserted) {
+        try {
+            SConversionRoute& route = entry->second;
+            route.sameType = *source->typeId == *target->typeId;
+            if (!route.sameType && !FindConversionPath(source, target, route.converters)) {
+                route.converters.clear();
+            }
+        } catch (...) {
+            database->routes.erase(entry);
+            throw;
+        }
+    }
+    slot = {source, target, &entry->second};
+    return entry->second;
 }
 
 std::string NormalizeTypeName(const std::string& name)

@@ -3,6 +3,7 @@
 // The run-time type registry: one record per native type, full names to records, and the implicit
 // converters between types that value conversion walks.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Ostrel::Reflection {
@@ -18,6 +20,14 @@ class CConverter;
 
 // Source record -> target record -> converter; both levels ordered by record identity.
 using ConverterMap = std::map<CTypeInfo*, std::map<CTypeInfo*, std::unique_ptr<CConverter>>>;
+
+// What value conversion needs to know about a (source, target) pair of records.
+struct SConversionRoute {
+    // The two records stand for the same native type: no conversion is needed.
+    bool sameType = false;
+    // The converters of FindConversionPath, first hop first; empty when there is no route.
+    std::vector<CConverter*> converters;
+};
 
 struct CTypeDatabase {
     CTypeDatabase();
@@ -35,13 +45,44 @@ struct CTypeDatabase {
     ConverterMap voidPtrConverters;
     // Registered full names; pointer records and aliases are never entered.
     std::map<std::string, CTypeInfo*, std::less<>> names;
+
+    // Look-up indexes kept beside the tables above, which stay the owners and the order.
+    struct SRecordPairHash {
+        size_t operator()(const std::pair<CTypeInfo*, CTypeInfo*>& pair) const noexcept;
+    };
+    // Records by the address of their type_info, which is asked without hashing its name.
+    std::unordered_map<const std::type_info*, CTypeInfo*> typesByAddress;
+    // Full names (views of the keys of `names`) hashed, and in front of them the latest answers
+    // by the address and length of the caller's text, so that a caller asking again with the same
+    // text pays a comparison instead of a hash.
+    std::unordered_map<std::string_view, CTypeInfo*> namesHashed;
+    struct SNameSlot {
+        std::string_view caller;
+        std::string_view name;
+        CTypeInfo* record = nullptr;
+    };
+    static constexpr size_t kNameSlotCount = 64;
+    std::array<SNameSlot, kNameSlotCount> nameSlots{};
+    // Routes already searched by (source, target), and a small table of the latest answers in
+    // front of them. Both are cleared whenever a converter is added.
+    std::unordered_map<std::pair<CTypeInfo*, CTypeInfo*>, SConversionRoute, SRecordPairHash> routes;
+    struct SRouteSlot {
+        CTypeInfo* source = nullptr;
+        CTypeInfo* target = nullptr;
+        const SConversionRoute* route = nullptr;
+    };
+    static constexpr size_t kRouteSlotCount = 256;
+    std::array<SRouteSlot, kRouteSlotCount> routeSlots{};
 };
 
 class CReflection {
 public:
     // The registry, created on the first call. Null once DestroyInstance has run at exit: the
     // registry is never re-created, so late clean-ups cannot resurrect it.
-    static CReflection* Instance();
+    static CReflection* Instance()
+    {
+        return s_instance != nullptr ? s_instance : CreateInstance();
+    }
     // Deletes the registry with every record and converter; registered with atexit on creation.
     static void DestroyInstance();
 
@@ -50,7 +91,7 @@ public:
 
     virtual ~CReflection();
 
-    CTypeDatabase* GetDatabase();
+    CTypeDatabase* GetDatabase() { return m_database ? m_database.get() : CreateDatabase(); }
     CTypeInfo* FindTypeInfo(const std::type_info& type);
     CTypeInfo* CreateTypeInfo(const std::type_info& type);
 
@@ -70,15 +111,27 @@ public:
     // order among routes of one length. On success `route` holds the converters, first hop first
     // (owned by the registry).
     bool FindConversionPath(CTypeInfo* source, CTypeInfo* target, std::vector<CConverter*>& route);
+    // The route FindConversionPath finds, searched once per pair and kept.
+    const SConversionRoute& FindConversionRoute(CTypeInfo* source, CTypeInfo* target);
 
 private:
     CReflection() = default;
+    static CReflection* CreateInstance();
+    CTypeDatabase* CreateDatabase();
 
     std::unique_ptr<CTypeDatabase> m_database;
 
     static CReflection* s_instance;
     static bool s_destroyed;
 };
+
+// The record of T, asked of the registry once per type (records live as long as the registry).
+template <typename T>
+CTypeInfo* TypeRecordOf()
+{
+    static CTypeInfo* const record = CReflection::GetTypeInfo(typeid(T));
+    return record;
+}
 
 // Replaces every " COMMA " of a registration string by ", " (template argument lists).
 std::string NormalizeTypeName(const std::string& name);

@@ -17,6 +17,19 @@ CTypeInfo* VoidType()
     return CReflection::Instance()->GetDatabase()->voidType;
 }
 
+// Converters leave their source alone, so the first one reads the value itself.
+CValue ConvertAlong(const CValue& value, const std::vector<CConverter*>& route)
+{
+    if (route.size() == 1) {
+        return route.front()->Convert(value);
+    }
+    CValue converted = route.front()->Convert(value);
+    for (size_t step = 1; step + 1 < route.size(); ++step) {
+        converted = route[step]->Convert(converted);
+    }
+    return route.back()->Convert(converted);
+}
+
 CStringBase TypeName(const CTypeInfo* type)
 {
     return type != nullptr ? CStringBase(type->GetFullName().c_str()) : CStringBase("(none)");
@@ -25,22 +38,26 @@ CStringBase TypeName(const CTypeInfo* type)
 
 CValue::CValue() : m_type(VoidType()) {}
 
-CValue::CValue(std::unique_ptr<CInstanceBoxBase> box) : m_box(std::move(box))
+CValue::CValue(std::unique_ptr<CInstanceBoxBase> box) : m_box(box.release())
 {
-    m_type = m_box ? m_box->GetStaticType() : VoidType();
-    m_dynamicType = m_box ? m_box->GetDynamicType() : nullptr;
+    AdoptTypes();
+}
+
+void CValue::AdoptTypes()
+{
+    m_type = m_box != nullptr ? m_box->GetStaticType() : VoidType();
+    m_dynamicType = m_box != nullptr ? m_box->GetDynamicType() : nullptr;
 }
 
 CValue::CValue(const CValue& other)
-    : m_box(other.m_box ? other.m_box->Clone() : nullptr), m_type(other.m_type),
+    : m_box(other.m_box != nullptr ? other.m_box->CloneInto(m_storage) : nullptr), m_type(other.m_type),
       m_dynamicType(other.m_dynamicType)
 {
 }
 
-CValue::CValue(CValue&& other) noexcept
-    : m_box(std::move(other.m_box)), m_type(std::exchange(other.m_type, nullptr)),
-      m_dynamicType(std::exchange(other.m_dynamicType, nullptr))
+CValue::CValue(CValue&& other) noexcept : m_type(other.m_type), m_dynamicType(other.m_dynamicType)
 {
+    TakeBox(other);
 }
 
 CValue& CValue::operator=(const CValue& other)
@@ -54,13 +71,36 @@ CValue& CValue::operator=(const CValue& other)
 
 CValue& CValue::operator=(CValue&& other) noexcept
 {
-    m_box = std::move(other.m_box);
-    m_type = std::exchange(other.m_type, nullptr);
-    m_dynamicType = std::exchange(other.m_dynamicType, nullptr);
+    if (this != &other) {
+        DestroyBox();
+        m_type = other.m_type;
+        m_dynamicType = other.m_dynamicType;
+        TakeBox(other);
+    }
     return *this;
 }
 
-CValue::~CValue() = default;
+void CValue::DestroyBox() noexcept
+{
+    if (HoldsBoxInline()) {
+        m_box->~CInstanceBoxBase();
+    } else {
+        delete m_box;
+    }
+    m_box = nullptr;
+}
+
+void CValue::TakeBox(CValue& other) noexcept
+{
+    if (other.HoldsBoxInline()) {
+        m_box = other.m_box->MoveInto(m_storage);
+        other.DestroyBox();
+    } else {
+        m_box = std::exchange(other.m_box, nullptr);
+    }
+    other.m_type = nullptr;
+    other.m_dynamicType = nullptr;
+}
 
 CValue CValue::TryConvertTo(CTypeInfo* target) const
 {
@@ -68,18 +108,21 @@ CValue CValue::TryConvertTo(CTypeInfo* target) const
         throw CEmptyValueException(
             FormatString("ConvertTo : an empty value can't become '%s'", TypeName(target).c_str()));
     }
-    if (m_type == target || *m_type->typeId == *target->typeId) {
+    if (m_type == target) {
+        return *this;
+    }
+    const SConversionRoute& route = CReflection::Instance()->FindConversionRoute(m_type, target);
+    if (route.sameType) {
         return *this;
     }
     // A pointer to const never becomes a pointer to non-const, whatever converters exist.
     if (m_type->isConst && m_type->IsPointer() && !target->isConst && target->IsPointer()) {
         return CValue();
     }
-    std::vector<CConverter*> route;
-    if (!CReflection::Instance()->FindConversionPath(m_type, target, route)) {
+    if (route.converters.empty()) {
         return CValue();
     }
-    return CCompositeConverter(std::move(route)).Convert(*this);
+    return ConvertAlong(*this, route.converters);
 }
 
 CValue CValue::ConvertTo(CTypeInfo* target) const
@@ -129,12 +172,7 @@ CValue CValue::Subtract(const CValue& other) const
     return right->Subtract(ConvertTo(other.m_type), other);
 }
 
-CValue::CInstanceBoxBase::~CInstanceBoxBase()
-{
-    delete valueInstance;
-    delete referenceView;
-    delete constReferenceView;
-}
+CValue::CInstanceBoxBase::~CInstanceBoxBase() = default;
 
 CValue MakeRefPtrValue(const CValue& pointerValue)
 {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -500,6 +501,35 @@ TEST(StringTest, Utf8ToWideDecodesLeadBytesAndStopsAtTheEnd)
 
     const CStringBase roundTrip("h\xC3\xA9llo \xE2\x82\xAC");
     EXPECT_EQ(WideToUtf8(Utf8ToWide(roundTrip)), roundTrip);
+}
+
+TEST(StringTest, BuffersMadeOnOneThreadAreReleasedOnAnotherAndReusedIntact)
+{
+    // Enough blocks of every pool class that the releasing thread hands batches back to the
+    // shared pools, and a maker thread that ends while it still keeps blocks of its own.
+    std::vector<CStringBase> made;
+    std::thread maker([&made] {
+        for (int index = 0; index < 600; ++index) {
+            made.push_back(FormatString("%0*d", 10 + (index % 3) * 20, index));
+            made.push_back(Repeat('w', 1 + index % 64));
+        }
+        CStringBase kept = Repeat('k', 20);
+    });
+    maker.join();
+    for (size_t index = 0; index < made.size(); index += 2) {
+        ASSERT_EQ(std::atoi(made[index].c_str()), static_cast<int>(index / 2));
+    }
+    made.clear();
+    std::thread reuser([] {
+        std::vector<CStringBase> texts;
+        for (int index = 0; index < 600; ++index) {
+            texts.push_back(Repeat(static_cast<char>('a' + index % 26), 1 + index % 64));
+        }
+        for (int index = 0; index < 600; ++index) {
+            ASSERT_EQ(texts[static_cast<size_t>(index)], Repeat(static_cast<char>('a' + index % 26), 1 + index % 64));
+        }
+    });
+    reuser.join();
 }
 
 TEST(StringTest, SharedStringsAreCopiedAndReleasedSafelyAcrossThreads)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <string>
 
@@ -93,6 +95,19 @@ TEST_F(TypeRegistryTest, ASecondRegistrationBecomesAnAlias)
     ASSERT_EQ(record->aliases.size(), 1u);
     EXPECT_EQ(record->aliases[0], "Other::CAliasName");
     EXPECT_EQ(CReflection::Instance()->FindType("Other::CAliasName"), nullptr);
+}
+
+TEST_F(TypeRegistryTest, NamesAreComparedEvenWhenTheCallersTextIsTheSameBuffer)
+{
+    CReflection* registry = CReflection::Instance();
+    CTypeInfo* dog = registry->FindType("Samples::CDog");
+    ASSERT_NE(dog, nullptr);
+    char name[] = "Samples::CDog";
+    EXPECT_EQ(registry->FindType(name), dog);
+    std::memcpy(name, "Samples::CCat", sizeof(name));
+    EXPECT_EQ(registry->FindType(name), Record<Samples::CCat>());
+    std::memcpy(name, "Samples::CXyz", sizeof(name));
+    EXPECT_EQ(registry->FindType(name), nullptr);
 }
 
 TEST_F(TypeRegistryTest, DerivationFollowsRegisteredBases)

@@ -1,5 +1,6 @@
 #include "reflection_samples.h"
 
+#include "engine/reflection/Converter.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/ReflectionException.h"
 #include "engine/reflection/TypeInfo.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 using namespace Ostrel::Reflection;
 using Samples::CAnimal;
@@ -157,6 +160,54 @@ TEST_F(ValueTest, CountedValuesKeepTheObjectAlive)
     counted = CValue();
     copy = CValue();
     EXPECT_EQ(Samples::CKennel::s_alive, aliveBefore);
+}
+
+// Larger than a value's own room, so it lives in a heap box.
+struct SLargeDatum {
+    int numbers[40] = {};
+};
+
+TEST_F(ValueTest, CopiesAndMovesKeepTheDatumWhereverTheBoxLives)
+{
+    SLargeDatum large;
+    large.numbers[39] = 7;
+    const std::string text(100, 'x');
+    for (CValue original : {MakeValue(5), MakeValue(text), MakeValue(large)}) {
+        CValue copy = original;
+        CValue moved = std::move(copy);
+        EXPECT_TRUE(copy.IsEmpty());
+        EXPECT_EQ(copy.GetType(), nullptr);
+        EXPECT_EQ(moved.GetType(), original.GetType());
+        CValue assigned;
+        assigned = std::move(moved);
+        assigned = assigned;
+        ASSERT_FALSE(assigned.IsEmpty());
+        EXPECT_NE(assigned.GetBox(), original.GetBox());
+        if (original.GetType() == Record<int>()) {
+            EXPECT_EQ(assigned.Get<int>(), 5);
+        } else if (original.GetType() == Record<std::string>()) {
+            EXPECT_EQ(assigned.Get<std::string>(), text);
+        } else {
+            EXPECT_EQ(assigned.Get<SLargeDatum>().numbers[39], 7);
+        }
+    }
+}
+
+struct CLateSource {};
+struct CLateTarget {};
+
+class CLateConverter : public CConverter {
+public:
+    CValue Convert(const CValue& /*value*/) const override { return MakeValue(CLateTarget{}); }
+};
+
+TEST_F(ValueTest, AConverterAddedLaterOpensARouteThatWasMissing)
+{
+    const CValue source = MakeValue(CLateSource{});
+    EXPECT_TRUE(source.TryConvertTo(Record<CLateTarget>()).IsEmpty());
+    CReflection::Instance()->AddConverter(Record<CLateSource>(), Record<CLateTarget>(),
+        std::make_unique<CLateConverter>());
+    EXPECT_EQ(source.TryConvertTo(Record<CLateTarget>()).GetType(), Record<CLateTarget>());
 }
 
 } // namespace
