@@ -16,34 +16,7 @@
 #include "engine/scene/DirectEvaluation.h"
 #include "engine/scene/Keys.h"
 #include "engine/scene/StdController.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-} // namespace
-
-// Every allocation of the program is counted; each new pairs with the delete below, whatever the
-// compiler guesses from the inlined standard library.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t /*size*/) noexcept
-{
-    std::free(block);
-}
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -136,7 +109,7 @@ std::vector<ref_ptr<CBenchLinearCtrl>>& Controllers()
 void ReportAllocations(benchmark::State& state, long long before, long long evaluations)
 {
     state.counters["allocs/eval"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(evaluations);
+        static_cast<double>(OstrelBench::AllocationCount() - before) / static_cast<double>(evaluations);
 }
 
 void BM_EvaluateIntoValue(benchmark::State& state)
@@ -144,7 +117,7 @@ void BM_EvaluateIntoValue(benchmark::State& state)
     auto& controllers = Controllers();
     double time = 0.0;
     long long evaluations = 0;
-    const long long before = g_allocations.load();
+    const long long before = OstrelBench::AllocationCount();
     for (auto _ : state) {
         float sum = 0.0f;
         for (const auto& controller : controllers) {
@@ -166,7 +139,7 @@ void BM_EvaluateRangeDirect(benchmark::State& state)
     auto& controllers = Controllers();
     double time = 0.0;
     long long evaluations = 0;
-    const long long before = g_allocations.load();
+    const long long before = OstrelBench::AllocationCount();
     for (auto _ : state) {
         float sum = 0.0f;
         for (const auto& controller : controllers) {

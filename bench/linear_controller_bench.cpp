@@ -13,32 +13,7 @@
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/StartupRegistration.h"
 #include "engine/scene/controllers/LinearControllers.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-} // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t /*size*/) noexcept
-{
-    std::free(block);
-}
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -95,7 +70,7 @@ void Run(benchmark::State& state, Evaluate evaluate)
 {
     const SFixture fixture = MakeFixture(static_cast<int>(state.range(0)));
     long long evaluations = 0;
-    const long long before = g_allocations.load();
+    const long long before = OstrelBench::AllocationCount();
     size_t probe = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(evaluate(fixture, fixture.probes[probe]));
@@ -103,7 +78,7 @@ void Run(benchmark::State& state, Evaluate evaluate)
         ++evaluations;
     }
     state.counters["allocs/eval"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(evaluations);
+        static_cast<double>(OstrelBench::AllocationCount() - before) / static_cast<double>(evaluations);
     state.SetItemsProcessed(evaluations);
 }
 

@@ -15,11 +15,9 @@
 #include "engine/sdk/spr/SpriteLib.h"
 #include "tools/placetool/PlaceLayout.h"
 #include "tools/placetool/PlaceStandIns.h"
+#include "bench/CountingAllocator.h"
 
 namespace {
-
-// Heap allocations of the whole program, counted so that each benchmark can report its own.
-std::atomic<uint64_t> g_allocations{0};
 
 constexpr int OBJECT_COUNT = 10000;
 
@@ -32,18 +30,18 @@ const PlaceTool::CBytes& LargeLayout()
 void BM_ReadPlaceDocument(benchmark::State& state)
 {
     const PlaceTool::CBytes& bytes = LargeLayout();
-    uint64_t allocations = 0;
+    long long allocations = 0;
     for (auto _ : state) {
         PlaceSDK::CPlaceFileFactory factory;
         SprSDK::CSprSpriteLib sprites;
         PlaceTool::CStandInEmitterLibrary emitters;
         PlaceSDK::CPlaceDoc document(&factory, &sprites, &emitters);
-        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = OstrelBench::AllocationCount();
         Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
         Ostrel::CArchive archive(file, false);
         document.Serialize(archive);
         document.FinishLoading();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += OstrelBench::AllocationCount() - before;
         benchmark::DoNotOptimize(document.GetLayers().data());
         state.PauseTiming();
         document.Clear();
@@ -70,22 +68,3 @@ BENCHMARK(BM_MemcpyPlaceBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size != 0 ? size : 1)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-// Not inlined: the compiler would otherwise pair the counting new with free at each call site.
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t /*size*/) noexcept
-{
-    std::free(block);
-}

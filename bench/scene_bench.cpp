@@ -16,33 +16,14 @@
 #include "engine/scene/Controller.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistration.h"
+#include "bench/CountingAllocator.h"
 
 namespace {
-std::atomic<long long> g_allocations{0};
 } // namespace
 
 // Counting every allocation of the program; the pairs below match each other, whatever the
 // compiler sees inlined.
 #pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t /*size*/) noexcept
-{
-    std::free(block);
-}
 #pragma GCC diagnostic pop
 
 namespace SceneBench {
@@ -159,12 +140,12 @@ void BM_SceneSetTime(benchmark::State& state)
         subScene->AddChild(sprite.get());
     }
     double time = 0.0;
-    const long long before = g_allocations.load();
+    const long long before = OstrelBench::AllocationCount();
     for (auto _ : state) {
         scene->SetTime(time, -1);
         time = NextTime(time);
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before)
+    state.counters["allocs/frame"] = static_cast<double>(OstrelBench::AllocationCount() - before)
         / static_cast<double>(state.iterations());
     scene->ReleaseSubAnims();
 }
@@ -177,7 +158,7 @@ void BM_PlainSetters(benchmark::State& state)
     using Setter = void (CSprite::*)(float);
     const Setter setters[kParams] = {&CSprite::SetX, &CSprite::SetY, &CSprite::SetAlpha, &CSprite::SetAngle};
     double time = 0.0;
-    const long long before = g_allocations.load();
+    const long long before = OstrelBench::AllocationCount();
     for (auto _ : state) {
         for (int index = 0; index < kAnimatables; ++index) {
             CSprite& sprite = sprites[static_cast<size_t>(index)];
@@ -189,7 +170,7 @@ void BM_PlainSetters(benchmark::State& state)
         benchmark::ClobberMemory();
         time = NextTime(time);
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before)
+    state.counters["allocs/frame"] = static_cast<double>(OstrelBench::AllocationCount() - before)
         / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlainSetters)->Unit(benchmark::kMicrosecond);

@@ -15,32 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/controllers/LinearControllers.h"
 #include "fuzz/scene_entry.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-} // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t /*size*/) noexcept
-{
-    std::free(block);
-}
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -78,14 +53,14 @@ const std::vector<uint8_t>& StoredScene()
 void Report(benchmark::State& state, long long before)
 {
     state.SetItemsProcessed(state.iterations() * ANIMATABLES);
-    state.counters["allocs/animatable"] = static_cast<double>(g_allocations.load() - before)
+    state.counters["allocs/animatable"] = static_cast<double>(OstrelBench::AllocationCount() - before)
         / static_cast<double>(state.iterations() * ANIMATABLES);
 }
 
 void BM_ReadScene(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = StoredScene();
-    const long long before = g_allocations.load();
+    const long long before = OstrelBench::AllocationCount();
     for (auto _ : state) {
         const ref_ptr<CScene> scene(new CScene());
         CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
@@ -103,7 +78,7 @@ void BM_ReadScene(benchmark::State& state)
 void BM_RawArchiveRead(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = StoredScene();
-    const long long before = g_allocations.load();
+    const long long before = OstrelBench::AllocationCount();
     for (auto _ : state) {
         CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
         CArchive archive(file, false);
