@@ -220,8 +220,9 @@ bool CReflection::FindConversionPath(CTypeInfo* source, CTypeInfo* target, std::
         }
         for (auto& [next, converter] : outgoing->second) {
             if (next != target) {
+                CTypeInfo* const candidate = next;
                 const bool seen = std::any_of(visits.begin(), visits.end(),
-                                              [next](const SVisit& visit) { return visit.record == next; });
+                                              [candidate](const SVisit& visit) { return visit.record == candidate; });
                 if (!seen) {
                     visits.push_back({next, index, converter.get()});
                 }
