@@ -10,33 +10,13 @@
 #include "engine/graphics/TextTool.h"
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/SprFileManager.h"
+#include "fuzz/locale_fonts_entry.h"
 
 using namespace Ostrel::Graphics;
 using Ostrel::ref_ptr;
+using OstrelFuzz::LocaleGlyphSprite;
 
 namespace {
-
-// Glyphs cut side by side from one 32 x 16 image: each frame is one piece of the given width.
-SprTool::SSprite GlyphSprite(const std::string& name, const std::vector<int>& widths, const std::vector<int>& heights)
-{
-    SprTool::SSprite sprite;
-    sprite.name = name;
-    int left = 0;
-    for (size_t index = 0; index < widths.size(); ++index) {
-        SprTool::SFrame frame;
-        frame.width = widths[index];
-        frame.height = heights[index];
-        SprTool::SPiece piece;
-        piece.left = left;
-        piece.right = left + widths[index];
-        piece.bottom = heights[index];
-        piece.alphaKind = 2;
-        frame.pieces = {piece};
-        sprite.frames.push_back(frame);
-        left += widths[index];
-    }
-    return sprite;
-}
 
 const char kLocale[] = R"(<locales active="en"><locale lang="en"><fonts>
 <font id="small_font" sprite="small_font" ascent="8" letter_padding_left="1" letter_padding_right="1">
@@ -57,8 +37,8 @@ protected:
         SprTool::SBitmap atlas;
         atlas.image = SprTool::MakeSamplePng(32, 16, 1);
         document.bitmaps = {atlas};
-        document.sprites = {GlyphSprite("small_font", {6, 8, 6}, {10, 10, 10}),
-                            GlyphSprite("short", {6, 6}, {10, 10}), GlyphSprite("tall", {6, 6}, {10, 12})};
+        document.sprites = {LocaleGlyphSprite("small_font", {6, 8, 6}, {10, 10, 10}),
+                            LocaleGlyphSprite("short", {6, 6}, {10, 10}), LocaleGlyphSprite("tall", {6, 6}, {10, 12})};
         WriteDocument("spr/fonts.spr", document);
         m_local = new CSprFileLocalManager(*m_graphics);
         m_file = m_local->LoadSprFileNow("spr/fonts.spr");
