@@ -57,13 +57,14 @@ CTypeInfo** RegisterClass<IKeyControl>()
 template <>
 CTypeInfo** RegisterClass<IParamStringTextBox>()
 {
-    return InitClass<IParamStringTextBox>("Ostrel::Scene::IParamStringTextBox", true);
+    // Abstract: no untyped pointer names a complete object of it, so it gets no void* converter.
+    return CReflector<IParamStringTextBox>::Init("Ostrel::Scene::IParamStringTextBox", true);
 }
 
 template <>
 CTypeInfo** RegisterClass<CStdController>()
 {
-    CTypeInfo** type = InitClass<CStdController>("Ostrel::Scene::CStdController", true);
+    CTypeInfo** type = InitUncountedClass<CStdController>("Ostrel::Scene::CStdController", true);
     RegisterBase<CStdController, CController>();
     return type;
 }

@@ -11,6 +11,19 @@
 
 namespace Ostrel::Reflection {
 
+// A counted class that reflection carries by plain pointer only: no ref_ptr record is linked, so
+// its boxes make no counted boxes. Abstract ones get no void* converter either, since no untyped
+// pointer can name a complete object of theirs.
+template <typename T>
+CTypeInfo** InitUncountedClass(const std::string& fullName, bool isAbstract)
+{
+    CTypeInfo** type = CReflector<T>::Init(fullName, isAbstract, false);
+    if (!isAbstract) {
+        RegisterVoidPtrConverter<T>();
+    }
+    return type;
+}
+
 template <> CTypeInfo** RegisterClass<Scene::IKeyControl>();
 template <> CTypeInfo** RegisterClass<Scene::IParamStringTextBox>();
 template <> CTypeInfo** RegisterClass<Scene::CStdController>();

@@ -15,7 +15,7 @@ using namespace Ostrel::Scene;
 template <>
 CTypeInfo** RegisterClass<IReflectionAnimObject>()
 {
-    CTypeInfo** type = InitClass<IReflectionAnimObject>("Ostrel::Scene::IReflectionAnimObject");
+    CTypeInfo** type = InitUncountedClass<IReflectionAnimObject>("Ostrel::Scene::IReflectionAnimObject", false);
     RegisterBase<IReflectionAnimObject, CReferenceTarget>();
     return type;
 }
@@ -43,7 +43,7 @@ CTypeInfo** RegisterClass<CAnimatable>()
 template <>
 CTypeInfo** RegisterClass<CController>()
 {
-    CTypeInfo** type = InitClass<CController>("Ostrel::Scene::CController");
+    CTypeInfo** type = InitUncountedClass<CController>("Ostrel::Scene::CController", false);
     RegisterBase<CController, CAnimatable>();
     return type;
 }
