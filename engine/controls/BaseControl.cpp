@@ -503,12 +503,28 @@ void CBaseControl::MeasureText(float layoutWidth, bool wrap, float& width, float
     }
     Graphics::CTextTool tool(*graphics);
     tool.SetFont(font.get());
-    tool.ResetMeasuredExtents();
-    const CStringBaseW text = Utf8ToWide(m_text);
     constexpr uint32_t kMeasureFlags = Graphics::TextMeasureOnly | 0x200u;
-    tool.DrawText(0.0f, 0.0f, text.c_str(), -1, layoutWidth, 0.0f, kMeasureFlags | (wrap ? Graphics::TextWrap : 0u), 0);
+    DrawString(m_text, tool, 0.0f, 0.0f, layoutWidth, 0.0f, tool.GetColor(),
+               kMeasureFlags | (wrap ? Graphics::TextWrap : 0u));
     width = tool.GetMeasuredRight();
     height = tool.GetMeasuredBottom();
+}
+
+void CBaseControl::DrawString(const CStringBase& text, Graphics::CTextTool& tool, float x, float y, float boxWidth,
+                              float boxHeight, uint32_t colour, uint32_t flags, uint32_t itemFlags)
+{
+    const bool measuring = (flags & Graphics::TextMeasureOnly) != 0;
+    // What an earlier text reached must not pass for this one's extent.
+    if (measuring) {
+        tool.ResetMeasuredExtents();
+    } else {
+        tool.SetColor(colour);
+    }
+    if (text.IsEmpty()) {
+        return;
+    }
+    const CStringBaseW wide = Utf8ToWide(text);
+    tool.DrawText(x, y, wide.c_str(), wide.GetLength(), boxWidth, boxHeight, flags, itemFlags);
 }
 
 // --- Update --------------------------------------------------------------------------------------------------

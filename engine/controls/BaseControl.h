@@ -13,6 +13,7 @@
 
 namespace Ostrel::Graphics {
 class CSprite;
+class CTextTool;
 }
 
 // The base of every control: the tree, the geometry, creation and destruction, drawing traversal,
@@ -221,6 +222,12 @@ public:
     // The size of the control's text in its font, wrapped at the layout width when asked; 0 x 0
     // without a font or without graphics to measure with.
     void MeasureText(float layoutWidth, bool wrap, float& width, float& height) const;
+    // Draws the UTF-8 text with the tool, in the colour, at (x, y) relative to the tool's origin,
+    // laid out in a box of the given size by the text flags (Graphics::ETextFlags); a box of 0 by 0
+    // with flags 0 draws at the point. With TextMeasureOnly nothing is drawn, the colour is left
+    // alone and the tool keeps this text's extent alone (GetMeasuredRight, GetMeasuredBottom).
+    static void DrawString(const CStringBase& text, Graphics::CTextTool& tool, float x, float y, float boxWidth,
+                           float boxHeight, uint32_t colour, uint32_t flags, uint32_t itemFlags = 0);
     uint32_t GetColour() const noexcept { return m_colour; }
     void SetColour(uint32_t colour) noexcept { m_colour = colour; }
     bool GetPlaceFlag() const noexcept { return m_placeFlag; }

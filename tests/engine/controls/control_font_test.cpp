@@ -4,6 +4,7 @@
 #include "engine/controls/ControlTemplate.h"
 #include "engine/foundation/Locale.h"
 #include "engine/graphics/Font.h"
+#include "engine/graphics/TextTool.h"
 #include "engine/sprite/Sprite.h"
 
 namespace {
@@ -12,16 +13,17 @@ using namespace Ostrel::Controls;
 using Ostrel::ref_ptr;
 using Ostrel::Graphics::CFont;
 
-// The glyph images of a font of "ab ": 7 x 12 pixels each.
+// The glyph images of a font of "ab \u00E9": 7 x 12 pixels each, drawn as unit squares (a sprite
+// without texture), so that each glyph's quad shows where it was placed.
 class CGlyphFile final : public Ostrel::Graphics::IFontSpriteFile, public Ostrel::Graphics::IGlyphSprite {
 public:
     explicit CGlyphFile(Ostrel::Graphics::CGraphics& graphics) : m_drawSprite(graphics) {}
 
     Ostrel::Graphics::IGlyphSprite* FindGlyphSprite(const char* /*name*/) override { return this; }
     Ostrel::Graphics::ISprite* GetDrawSprite() override { return &m_drawSprite; }
-    int GetFrameListCount() const override { return 3; }
-    int GetImageWidth(int index) const override { return index < 3 ? 7 : 0; }
-    int GetImageHeight(int index) const override { return index < 3 ? 12 : 0; }
+    int GetFrameListCount() const override { return 4; }
+    int GetImageWidth(int index) const override { return index < 4 ? 7 : 0; }
+    int GetImageHeight(int index) const override { return index < 4 ? 12 : 0; }
 
 private:
     Ostrel::Graphics::CSprite m_drawSprite;
@@ -32,7 +34,7 @@ ref_ptr<CFont> MakeFont(Ostrel::Graphics::CGraphics& graphics)
     Ostrel::CLocaleFontDesc record;
     record.height = 12;
     record.sprite = "font";
-    for (const char16_t character : std::u16string(u"ab ")) {
+    for (const char16_t character : std::u16string(u"ab \u00E9")) {
         Ostrel::CLocaleGlyph glyph;
         glyph.symbol = character;
         glyph.horizontalAdvance = 7;
@@ -86,6 +88,63 @@ TEST_F(ControlFontTest, MeasureTextGivesTheTextsExtentInTheControlsFont)
     label->MeasureText(20.0f, true, width, height);
     EXPECT_LT(width, 28.0f);
     EXPECT_FLOAT_EQ(height, 24.0f) << "two lines";
+    EXPECT_TRUE(screen.graphics.GetDraws().empty());
+}
+
+TEST_F(ControlFontTest, DrawStringPlacesTheGlyphsOfTheUtf8TextInItsBoxAndColour)
+{
+    const ref_ptr<CFont> font = MakeFont(screen.graphics);
+    auto label = Make("label", {20, 10, 120, 60});
+    struct SCase {
+        const char* name;
+        const char* text;
+        float x, y, boxWidth, boxHeight;
+        uint32_t flags;
+        std::vector<ControlsTest::SDrawnQuad> quads;
+    };
+    constexpr uint32_t kColour = 0xFF112233u;
+    const SCase cases[] = {
+        {"at a point", "ab", 5, 3, 0, 0, 0, {{25, 13, 26, 14, kColour}, {32, 13, 33, 14, kColour}}},
+        // Width 14 in 30: (16 + 1) / 2 rounded down; height 12 in 20: 8 / 2.
+        {"centred in its box", "ab", 0, 0, 30, 20, 0x21, {{28, 14, 29, 15, kColour}, {35, 14, 36, 15, kColour}}},
+        {"right and bottom", "ab", 0, 0, 30, 20, 0x12, {{36, 18, 37, 19, kColour}, {43, 18, 44, 19, kColour}}},
+        // Two bytes of UTF-8, one glyph.
+        {"one glyph of two bytes", "\xC3\xA9" "a", 0, 0, 0, 0, 0, {{20, 10, 21, 11, kColour}, {27, 10, 28, 11, kColour}}},
+        // The space the first line ends with is a glyph of this font.
+        {"wrapped at the box width", "ab ab", 0, 0, 20, 0, 0x40,
+         {{20, 10, 21, 11, kColour}, {27, 10, 28, 11, kColour}, {34, 10, 35, 11, kColour}, {20, 22, 21, 23, kColour},
+          {27, 22, 28, 23, kColour}}},
+        {"nothing of an empty text", "", 0, 0, 0, 0, 0, {}},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        label->onDraw = [&](ControlsTest::CLoggingControl&, CDrawContext& context) {
+            context.GetTextTool().SetFont(font.get());
+            CBaseControl::DrawString(test.text, context.GetTextTool(), test.x, test.y, test.boxWidth, test.boxHeight,
+                                     kColour, test.flags);
+            context.Flush();
+        };
+        screen.graphics.ClearRecord();
+        manager.Render();
+        EXPECT_EQ(screen.Quads(), test.quads);
+    }
+}
+
+TEST_F(ControlFontTest, DrawStringMeasuresWithoutDrawingAndForgetsEarlierExtents)
+{
+    const ref_ptr<CFont> font = MakeFont(screen.graphics);
+    Ostrel::Graphics::CTextTool tool(screen.graphics);
+    tool.SetFont(font.get());
+    tool.SetColor(0xFF0000FFu);
+    CBaseControl::DrawString("abab", tool, 0, 0, 0, 0, 0xFF00FF00u, Ostrel::Graphics::TextMeasureOnly);
+    EXPECT_FLOAT_EQ(tool.GetMeasuredRight(), 28.0f);
+    EXPECT_FLOAT_EQ(tool.GetMeasuredBottom(), 12.0f);
+    CBaseControl::DrawString("a", tool, 0, 0, 0, 0, 0xFF00FF00u, Ostrel::Graphics::TextMeasureOnly | 0x200u);
+    EXPECT_FLOAT_EQ(tool.GetMeasuredRight(), 7.0f);
+    CBaseControl::DrawString("", tool, 0, 0, 0, 0, 0xFF00FF00u, Ostrel::Graphics::TextMeasureOnly);
+    EXPECT_FLOAT_EQ(tool.GetMeasuredRight(), 0.0f);
+    EXPECT_FLOAT_EQ(tool.GetMeasuredBottom(), 0.0f);
+    EXPECT_EQ(tool.GetColor(), 0xFF0000FFu) << "measuring leaves the colour alone";
     EXPECT_TRUE(screen.graphics.GetDraws().empty());
 }
 
