@@ -1,0 +1,130 @@
+// A control's text on the real path: a font from a sprite file and the locale's font record, laid
+// out by the text tool and drawn through the controls manager on OpenGL (SDL off screen, Mesa).
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/foundation/Locale.h"
+#include "engine/graphics/opengl/GraphicsOGL.h"
+#include "engine/sprite/FontSprite.h"
+#include "engine/sprite/SprFileManager.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/engine/graphics/opengl/GlScreenImage.h"
+#include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/support/GlContext.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+using namespace Ostrel::Graphics;
+using Ostrel::ref_ptr;
+using Ostrel::Controls::CBaseControl;
+using Ostrel::Controls::CDrawContext;
+
+constexpr int kSize = 64;
+// 0xAABBGGRR, as glReadPixels returns RGBA bytes; the engine's colours have red in the low byte too.
+constexpr uint32_t kRed = 0xFF0000FFu;
+
+// Three glyphs of 4 x 6 white pixels, one letter padding on either side: 6 pixels a letter.
+const char kLocale[] = R"(<locales active="en"><locale lang="en"><fonts>
+<font id="tiny" sprite="tiny" ascent="6" letter_padding_left="1" letter_padding_right="1">
+  <char symbol="a"/><char symbol="b"/><char symbol="c"/>
+</font>
+</fonts></locale></locales>)";
+
+SprTool::SDocument MakeGlyphSheet()
+{
+    std::vector<uint8_t> pixels(12 * 6 * 4, 0xFF);
+    SprTool::SBitmap sheet;
+    sheet.image = SprTool::EncodePng(12, 6, pixels.data());
+    SprTool::SSprite sprite;
+    sprite.name = "tiny";
+    for (int glyph = 0; glyph < 3; ++glyph) {
+        SprTool::SFrame frame;
+        frame.width = 4;
+        frame.height = 6;
+        frame.pieces = {SprTest::Piece(glyph * 4, 0, glyph * 4 + 4, 6, 0, 0, 2)};
+        sprite.frames.push_back(frame);
+    }
+    SprTool::SDocument document;
+    document.bitmaps = {sheet};
+    document.sprites = {sprite};
+    return document;
+}
+
+class DrawStringGLTest : public SprTest::CSprFolderTest {
+protected:
+    void SetUp() override
+    {
+        CSprFolderTest::SetUp();
+        OSTREL_SKIP_WITHOUT_GL();
+        WriteDocument("spr/fonts.spr", MakeGlyphSheet());
+        Ostrel::CDisplayMode mode;
+        mode.gameWidth = kSize;
+        mode.gameHeight = kSize;
+        mode.colourBits = 32;
+        ASSERT_TRUE(m_gl.Create("controls text", mode));
+        m_gl.CreateQuadVertexBuffer();
+        m_gl.CreateSpriteQueue();
+        m_local = new CSprFileLocalManager(m_gl);
+        m_file = m_local->LoadSprFileNow("spr/fonts.spr");
+        Ostrel::CMemoryFile localeFile(kLocale, static_cast<int>(std::strlen(kLocale)));
+        m_locales.ParseFile(localeFile, false);
+    }
+
+    void TearDown() override
+    {
+        m_file.reset();
+        m_local.reset();
+        CSprFolderTest::TearDown();
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa keeps driver allocations for the life of the process.
+    __lsan::ScopedDisabler m_driverAllocations;
+#endif
+    CGraphics_OGL m_gl{nullptr};
+    ref_ptr<CSprFileLocalManager> m_local;
+    ref_ptr<SprFile::CSprFile> m_file;
+    Ostrel::CLocaleManager m_locales;
+};
+
+TEST_F(DrawStringGLTest, ALabelsTextIsCentredInItsBoxInItsColour)
+{
+    const ref_ptr<CFont> font = CreateLocaleFont(m_gl, m_locales, *m_file, "tiny");
+    {
+        ControlsTest::CControlsFixture controls(kSize, kSize);
+        controls.input.SetGraphics(&m_gl);
+        auto label = controls.Make("label", {8, 8, 56, 32});
+        label->onDraw = [&](ControlsTest::CLoggingControl& self, CDrawContext& context) {
+            context.EnableBlending();
+            context.GetTextTool().SetFont(font.get());
+            CBaseControl::DrawString("ab", context.GetTextTool(), 0.0f, 0.0f,
+                                     static_cast<float>(self.GetClientRect().Width()),
+                                     static_cast<float>(self.GetClientRect().Height()), kRed, 0x21);
+            context.Flush();
+        };
+
+        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
+        m_gl.RequestSwitch(SwitchDepthTest, false);
+        m_gl.RequestSwitch(SwitchLighting, false);
+        m_gl.RequestSwitch(SwitchFog, false);
+        m_gl.SetCullMode(CullNone);
+        m_gl.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        m_gl.gClear(ClearColor);
+        controls.manager.Render();
+        m_gl.gEndScene();
+    }
+
+    // "ab" is 12 wide and 6 high in a box of 48 x 24 at (8, 8): the line starts at 8 + 18 and
+    // 8 + 9; each glyph's image follows its left padding.
+    OstrelTest::TScreenImage<kSize> expected;
+    expected.Fill(27, 17, 31, 23, kRed);
+    expected.Fill(33, 17, 37, 23, kRed);
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), expected);
+}
+
+} // namespace
