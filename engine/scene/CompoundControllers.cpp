@@ -156,12 +156,7 @@ bool CCompoundController::IsConstant() const
 
 SParamType CCompoundController::GetValueType() const
 {
-    const IValueTypeAttribute* attribute =
-        FindValueTypeAttribute(Reflection::CReflection::GetTypeInfo(typeid(*this)));
-    if (attribute == nullptr || attribute->GetValueType() == nullptr) {
-        return {};
-    }
-    return {attribute->GetValueType(), true};
+    return FindRegisteredValueType();
 }
 
 CVector2Controller::CVector2Controller()
