@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "controllers_test_support.h"
+#include "tests/support/LogCapture.h"
+#include "engine/scene/controllers/LinearControllers.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/scene/controllers/BezierController.h"
 
@@ -275,6 +277,33 @@ TEST_F(BezierControllerTest, MovingEveryKeyKeepsTheCurveShape)
     EXPECT_EQ(controller->GetKeyTime(0), 0.0);
     EXPECT_NEAR(controller->GetKey(0)->outLength, IBezFloatKey::DEFAULT_LENGTH + 0.1f, 1e-6f);
     EXPECT_NEAR(controller->GetKey(0)->inLength, 1.0f / 3.0f, 1e-7f);
+}
+
+TEST_F(BezierControllerTest, AnEaseCurveThatIsItsOwnControllerIsSkippedOrDropped)
+{
+    const auto controller = Ramp();
+    const auto ease = Make<CLinearFloatCtrl>();
+    controller->AddEaseCurve(ease);
+    // Linking the controller into its own list is refused; the stored entry made directly here
+    // stands for any other way of getting it there.
+    controller->GetEaseCurves()->SetParamController(controller.get(), 0);
+    {
+        const OstrelTest::CLogCapture log;
+        EXPECT_NEAR(Evaluated(*controller, 0.5).Get<float>(), 4.99995f, 2e-5f);
+        EXPECT_NEAR(Evaluated(*controller, 0.25).Get<float>(), 1.5626f, 2e-4f);
+        EXPECT_EQ(log.Count("WARNING: animatable"), 1);
+    }
+    // Scene data naming it there loses the curve lists, not the controller.
+    const ref_ptr<CScene> scene = ControllerTests::SceneDriving(controller.get());
+    const ControllerTests::CSceneRelease keep(scene);
+    const ControllerTests::Bytes bytes = ControllerTests::WriteScene(*scene);
+    controller->GetEaseCurves()->SetParamController(ease.get(), 0);
+    const ref_ptr<CScene> read = ControllerTests::ReadScene(bytes);
+    const ControllerTests::CSceneRelease release(read);
+    auto* bezier = dynamic_cast<CBezierFloatCtrl*>(ControllerTests::DrivingController(*read).get());
+    ASSERT_NE(bezier, nullptr);
+    EXPECT_EQ(bezier->GetEaseCurves()->GetNumCurves(), 0);
+    EXPECT_NEAR(Evaluated(*bezier, 0.5).Get<float>(), 4.99995f, 2e-5f);
 }
 
 } // namespace
