@@ -156,6 +156,7 @@ public:
     // The own parameter entries, whatever GetNumParams presents.
     int32_t GetNumOwnParams() const { return static_cast<int32_t>(m_params.size()); }
 
+protected:
     // Operations that scene data can make re-enter the object they run on (a controller that is
     // its own parameter's controller, ease curve or list item).
     enum EReentry : uint8_t {
@@ -182,7 +183,6 @@ public:
         bool m_first;
     };
 
-protected:
     struct SParam {
         Reflection::CPropertyInfo* desc = nullptr;
         ref_ptr<CAnimatable> controller;
