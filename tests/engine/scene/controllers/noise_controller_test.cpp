@@ -209,6 +209,15 @@ TEST_F(NoiseControllerTest, AWholeRecordRoundTripsWithoutTheCurveListChunk)
     EXPECT_EQ(copy->GetValue(0.3), noise->GetValue(0.3));
     // Written again, the record takes the same room (the scene numbers its objects anew).
     EXPECT_EQ(ControllerTests::WriteScene(*read).size(), bytes.size());
+
+    // Cut anywhere, the scene is refused with an exception or read, never more.
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        try {
+            const ControllerTests::CSceneRelease partial(ControllerTests::ReadScene(cut));
+        } catch (const CException&) {
+        }
+    }
 }
 
 TEST_F(NoiseControllerTest, AStrengthDrivenByTheControllerItselfIsSkippedWithOneWarning)
