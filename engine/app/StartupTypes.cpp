@@ -1,6 +1,7 @@
 #include "engine/app/StartupTypes.h"
 
 #include "engine/scene/SceneRegistration.h"
+#include "engine/scene/controllers/KeyControllerRegistration.h"
 
 namespace Ostrel {
 
@@ -11,6 +12,7 @@ std::span<const StartupRegistrationList> GetEngineRegistrationLists()
         Reflection::GetValueTypeRegistrations(),
         Reflection::GetFoundationClassRegistrations(),
         Scene::GetSceneTypeRegistrations(),
+        Scene::GetKeyControllerRegistrations(),
     };
     return kLists;
 }

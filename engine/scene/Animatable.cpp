@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
 #include "engine/reflection/Member.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/ReflectionException.h"
@@ -146,6 +147,10 @@ CStringBase CAnimatable::GetParamName(int32_t index) const
 
 void CAnimatable::Update(double time)
 {
+    const CReentryScope scope(*this, REENTRY_UPDATE);
+    if (!scope.IsFirst()) {
+        return;
+    }
     for (int32_t index = 0; index < GetNumParams(); ++index) {
         if (const ref_ptr<CAnimatable> sub = GetSubAnim(index); IsAlive(sub.get())) {
             sub->Update(time);
@@ -491,6 +496,34 @@ void CAnimatable::ReleaseNotifications()
         m_flags &= ~FLAG_CHANGE_PENDING;
         NotifyDependents(REFMSG_CHANGED, true);
     }
+}
+
+CAnimatable::CReentryScope::CReentryScope(const CAnimatable& object, EReentry operation)
+    : m_object(object), m_operation(operation), m_first((object.m_operationsUnderWay & operation) == 0)
+{
+    if (m_first) {
+        object.m_operationsUnderWay |= operation;
+    } else if (!object.m_reentryReported) {
+        object.m_reentryReported = true;
+        LogError("WARNING: animatable %d reaches itself through its own parameters or curves; "
+                 "the repeated call is skipped", object.m_objectId);
+    }
+}
+
+CAnimatable::CReentryScope::~CReentryScope()
+{
+    if (m_first) {
+        m_object.m_operationsUnderWay &= static_cast<uint8_t>(~m_operation);
+    }
+}
+
+CController* CAnimatable::GetParamEvaluator(int32_t index) const
+{
+    if (index < 0 || index >= GetNumOwnParams()) {
+        return nullptr;
+    }
+    CController* evaluator = m_params[static_cast<size_t>(index)].evaluator;
+    return IsAlive(evaluator) ? evaluator : nullptr;
 }
 
 void CAnimatable::ClearParams()

@@ -157,6 +157,32 @@ public:
     int32_t GetNumOwnParams() const { return static_cast<int32_t>(m_params.size()); }
 
 protected:
+    // Operations that scene data can make re-enter the object they run on (a controller that is
+    // its own parameter's controller, ease curve or list item).
+    enum EReentry : uint8_t {
+        REENTRY_UPDATE = 1,
+        REENTRY_EVALUATE = 2,
+        REENTRY_KEY_RANGE = 4,
+        REENTRY_EDIT = 8,
+    };
+    // Marks an operation as under way on the object while the scope lasts. A scope opened while
+    // the same operation is already under way is not the first: its caller does nothing, and the
+    // first time this happens to an object one warning is logged.
+    class CReentryScope {
+    public:
+        CReentryScope(const CAnimatable& object, EReentry operation);
+        ~CReentryScope();
+        CReentryScope(const CReentryScope&) = delete;
+        CReentryScope& operator=(const CReentryScope&) = delete;
+
+        bool IsFirst() const { return m_first; }
+
+    private:
+        const CAnimatable& m_object;
+        EReentry m_operation;
+        bool m_first;
+    };
+
     struct SParam {
         Reflection::CPropertyInfo* desc = nullptr;
         ref_ptr<CAnimatable> controller;
@@ -166,6 +192,9 @@ protected:
 
     // Drops every entry, releasing the controllers without touching the reference lists.
     void ClearParams();
+    // Parameter i's controller as a controller, without taking a reference; null when the index
+    // is outside the parameters or the parameter has none.
+    CController* GetParamEvaluator(int32_t index) const;
 
 private:
     void StoreController(SParam& param, CAnimatable* controller);
@@ -175,6 +204,8 @@ private:
     bool m_enabled = true;
     Reflection::CValue m_target;
     std::vector<SParam> m_params;
+    mutable uint8_t m_operationsUnderWay = 0;
+    mutable bool m_reentryReported = false;
 };
 
 } // namespace Ostrel::Scene

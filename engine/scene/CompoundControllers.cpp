@@ -156,12 +156,7 @@ bool CCompoundController::IsConstant() const
 
 SParamType CCompoundController::GetValueType() const
 {
-    const IValueTypeAttribute* attribute =
-        FindValueTypeAttribute(Reflection::CReflection::GetTypeInfo(typeid(*this)));
-    if (attribute == nullptr || attribute->GetValueType() == nullptr) {
-        return {};
-    }
-    return {attribute->GetValueType(), true};
+    return FindRegisteredValueType();
 }
 
 CVector2Controller::CVector2Controller()
@@ -169,35 +164,14 @@ CVector2Controller::CVector2Controller()
     InitializeComponents(this);
 }
 
-void CVector2Controller::SetKeyValue(const Geometry::CVector2& value)
-{
-    m_x = value.x;
-    m_y = value.y;
-}
-
 CVector3Controller::CVector3Controller()
 {
     InitializeComponents(this);
 }
 
-void CVector3Controller::SetKeyValue(const Geometry::CVector3& value)
-{
-    m_x = value.x;
-    m_y = value.y;
-    m_z = value.z;
-}
-
 CVector4Controller::CVector4Controller()
 {
     InitializeComponents(this);
-}
-
-void CVector4Controller::SetKeyValue(const Geometry::CVector4& value)
-{
-    m_x = value.x;
-    m_y = value.y;
-    m_z = value.z;
-    m_w = value.w;
 }
 
 CRGBAController::CRGBAController() : CVector4Controller(SDeferInitialization{})

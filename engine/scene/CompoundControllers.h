@@ -90,73 +90,61 @@ protected:
     void StoreConvertedValue(const Reflection::CValue& value) override { SetKeyValue(value.Get<Value>()); }
 };
 
-class CVector2Controller : public CRefController<CVector2Controller, Geometry::CVector2>, public IVector2Controller {
+// A compound whose fields are the components of its vector value: the value is composed from them
+// and split into them as it is.
+template <typename Derived, typename Vector>
+class CVectorController : public CRefController<Derived, Vector> {
+public:
+    Vector Interpolate() const override { return m_value; }
+    void SetKeyValue(const Vector& value) override { m_value = value; }
+
+protected:
+    Vector m_value;
+};
+
+class CVector2Controller : public CVectorController<CVector2Controller, Geometry::CVector2>, public IVector2Controller {
 public:
     CVector2Controller();
     explicit CVector2Controller(IAnimatableTarget* /*target*/) : CVector2Controller() {}
 
-    Geometry::CVector2 Interpolate() const override { return {m_x, m_y}; }
-    void SetKeyValue(const Geometry::CVector2& value) override;
-
-    float GetX() const { return m_x; }
-    void SetX(float value) { m_x = value; }
-    float GetY() const { return m_y; }
-    void SetY(float value) { m_y = value; }
-
-private:
-    float m_x = 0.0f;
-    float m_y = 0.0f;
+    float GetX() const { return m_value.x; }
+    void SetX(float value) { m_value.x = value; }
+    float GetY() const { return m_value.y; }
+    void SetY(float value) { m_value.y = value; }
 };
 
-class CVector3Controller : public CRefController<CVector3Controller, Geometry::CVector3>, public IVector3Controller {
+class CVector3Controller : public CVectorController<CVector3Controller, Geometry::CVector3>, public IVector3Controller {
 public:
     CVector3Controller();
     explicit CVector3Controller(IAnimatableTarget* /*target*/) : CVector3Controller() {}
 
-    Geometry::CVector3 Interpolate() const override { return {m_x, m_y, m_z}; }
-    void SetKeyValue(const Geometry::CVector3& value) override;
-
-    float GetX() const { return m_x; }
-    void SetX(float value) { m_x = value; }
-    float GetY() const { return m_y; }
-    void SetY(float value) { m_y = value; }
-    float GetZ() const { return m_z; }
-    void SetZ(float value) { m_z = value; }
-
-private:
-    float m_x = 0.0f;
-    float m_y = 0.0f;
-    float m_z = 0.0f;
+    float GetX() const { return m_value.x; }
+    void SetX(float value) { m_value.x = value; }
+    float GetY() const { return m_value.y; }
+    void SetY(float value) { m_value.y = value; }
+    float GetZ() const { return m_value.z; }
+    void SetZ(float value) { m_value.z = value; }
 };
 
-class CVector4Controller : public CRefController<CVector4Controller, Geometry::CVector4>, public IVector4Controller {
+class CVector4Controller : public CVectorController<CVector4Controller, Geometry::CVector4>, public IVector4Controller {
 public:
     CVector4Controller();
     explicit CVector4Controller(IAnimatableTarget* /*target*/) : CVector4Controller() {}
 
-    Geometry::CVector4 Interpolate() const override { return {m_x, m_y, m_z, m_w}; }
-    void SetKeyValue(const Geometry::CVector4& value) override;
-
-    float GetX() const { return m_x; }
-    void SetX(float value) { m_x = value; }
-    float GetY() const { return m_y; }
-    void SetY(float value) { m_y = value; }
+    float GetX() const { return m_value.x; }
+    void SetX(float value) { m_value.x = value; }
+    float GetY() const { return m_value.y; }
+    void SetY(float value) { m_value.y = value; }
     // Not const: their method records answer only calls on a target that may change.
-    float GetZ() { return m_z; }
-    void SetZ(float value) { m_z = value; }
-    float GetW() { return m_w; }
-    void SetW(float value) { m_w = value; }
+    float GetZ() { return m_value.z; }
+    void SetZ(float value) { m_value.z = value; }
+    float GetW() { return m_value.w; }
+    void SetW(float value) { m_value.w = value; }
 
 protected:
     struct SDeferInitialization {};
     // For a derived class that initialises the components as itself.
     explicit CVector4Controller(SDeferInitialization /*defer*/) {}
-
-private:
-    float m_x = 0.0f;
-    float m_y = 0.0f;
-    float m_z = 0.0f;
-    float m_w = 0.0f;
 };
 
 // A colour: the components are shown as r, g, b and a.

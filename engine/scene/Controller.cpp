@@ -1,5 +1,8 @@
 #include "engine/scene/Controller.h"
 
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/SceneAttributes.h"
+
 namespace Ostrel::Scene {
 
 CStringBase CController::GetDisplayName() const
@@ -25,6 +28,16 @@ CTimeRange CController::GetKeyRange(int32_t flags) const
         }
     }
     return CTimeRange{0.0, 0.0};
+}
+
+SParamType CController::FindRegisteredValueType() const
+{
+    const IValueTypeAttribute* attribute =
+        FindValueTypeAttribute(Reflection::CReflection::GetTypeInfo(typeid(*this)));
+    if (attribute == nullptr || attribute->GetValueType() == nullptr) {
+        return {};
+    }
+    return {attribute->GetValueType(), true};
 }
 
 void CController::SetOutOfRangeType(int32_t type, int32_t which)

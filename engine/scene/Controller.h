@@ -70,6 +70,10 @@ public:
     int32_t GetKeyCount() const override { return GetNumKeys(); }
 
 protected:
+    // The value type named by the value-type attribute of the run-time class or its registered
+    // bases; not found when there is none.
+    SParamType FindRegisteredValueType() const;
+
     // Out-of-range types before and after the keys; 0 holds the end values.
     int32_t m_ortBefore = 0;
     int32_t m_ortAfter = 0;

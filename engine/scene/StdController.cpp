@@ -214,12 +214,7 @@ void CStdController::AddEaseCurve(ref_ptr<CController> curve)
 
 SParamType CStdController::GetValueType() const
 {
-    const Reflection::CTypeInfo* type = Reflection::CReflection::GetTypeInfo(typeid(*this));
-    const IValueTypeAttribute* attribute = FindValueTypeAttribute(type);
-    if (attribute == nullptr || attribute->GetValueType() == nullptr) {
-        return {};
-    }
-    return {attribute->GetValueType(), true};
+    return FindRegisteredValueType();
 }
 
 bool CStdController::SupportsORTValue() const
@@ -241,6 +236,10 @@ void CStdController::WarpTime(double& warped, double time) const
 
 void CStdController::Evaluate(double time, CValue& value)
 {
+    const CReentryScope scope(*this, REENTRY_EVALUATE);
+    if (!scope.IsFirst()) {
+        return;
+    }
     const CTimeRange range = GetKeyRange(1);
     GetMultiplier(time);
     double warped = time;

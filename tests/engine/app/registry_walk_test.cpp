@@ -12,6 +12,9 @@
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/TypeInfo.h"
 #include "engine/reflection/Value.h"
+#include "engine/scene/AnimatableTarget.h"
+#include "engine/scene/Controller.h"
+#include "engine/scene/SceneAttributes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -115,6 +118,37 @@ TEST(RegistryWalk, EveryRegisteredTypeIsWholeAndCreatable)
     }
     // The value types at least.
     EXPECT_GE(created, 23);
+}
+
+// The scene side makes controllers by name with one argument, a null target: every registered
+// controller class is made that way and its properties written and read back.
+TEST(RegistryWalk, EveryControllerClassIsMadeByNameWithANullTarget)
+{
+    RegisterAsTheProgramDoes();
+    CReflection& registry = *CReflection::Instance();
+    const CTypeInfo* controllerType = CReflection::GetTypeInfo(typeid(Ostrel::Scene::CController));
+    const Ostrel::Reflection::ArgumentList nullTarget{MakeValue<Ostrel::Scene::IAnimatableTarget*>(nullptr)};
+    std::vector<std::string> made;
+    for (const auto& [name, type] : registry.GetDatabase()->names) {
+        if (type->isAbstract || !type->IsDerivedFrom(controllerType) || type->FindConstructor(nullTarget) == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        const Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> controller = Ostrel::Scene::CreateAnimatable(registry.FindType(name));
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(CReflection::GetTypeInfo(typeid(*controller)), type);
+        const CValue object = MakeValue(controller.get()).ConvertTo(type->pointerType);
+        CheckPropertiesRoundTrip(*type, object);
+        controller->ReleaseSubAnims();
+        made.push_back(name);
+    }
+    for (const char* name : {"Ostrel::Scene::CStepFloatCtrl", "Ostrel::Scene::CStepIntCtrl", "Ostrel::Scene::CStepBoolCtrl",
+                             "Ostrel::Scene::CConstFloatController", "Ostrel::Scene::CLinearFloatCtrl",
+                             "Ostrel::Scene::CLinearIntCtrl", "Ostrel::Scene::CBezierFloatCtrl",
+                             "Ostrel::Scene::CNoiseFloatControl", "Ostrel::Scene::CStringControl",
+                             "Ostrel::Scene::CFloatControllerList", "Ostrel::Scene::CFloatEaseAnchorListControl"}) {
+        EXPECT_NE(std::find(made.begin(), made.end(), name), made.end()) << name;
+    }
 }
 
 TEST(RegistryWalk, TheCountedBaseIsLinkedWithItsReference)

@@ -17,8 +17,12 @@
 namespace Ostrel::Scene {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ControllerTests::Bytes;
 using ControllerTests::Make;
+using ControllerTests::MessageOf;
+using ControllerTests::PutInt;
+using ControllerTests::ReadFrom;
+using ControllerTests::Written;
 using ControllerTests::SetKeys;
 
 class KeyTableChunkTest : public ::testing::Test {
@@ -26,49 +30,14 @@ protected:
     void SetUp() override { ControllerTests::EnsureRegistered(); }
 };
 
-// What a routine writes into a fresh archive.
-template <typename Write>
-Bytes Written(Write write)
-{
-    CMemoryFile file;
-    CArchive archive(file, true);
-    write(archive);
-    return Bytes(file.GetBuffer(), file.GetBuffer() + file.GetSize());
-}
-
 Bytes TableBytes(auto& table)
 {
     return Written([&](CArchive& archive) { table.SerializeKeyTable(archive); });
 }
 
-// Reads the bytes with the routine; answers the bytes left unread.
-template <typename Read>
-int ReadFrom(const Bytes& bytes, Read read)
-{
-    CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
-    CArchive archive(file, false);
-    read(archive);
-    return static_cast<int>(bytes.size()) - file.Tell();
-}
-
 void LoadTable(auto& table, const Bytes& bytes)
 {
     ReadFrom(bytes, [&](CArchive& archive) { table.SerializeKeyTable(archive); });
-}
-
-void PutInt(Bytes& bytes, size_t offset, int32_t value)
-{
-    std::memcpy(bytes.data() + offset, &value, sizeof(value));
-}
-
-std::string MessageOf(auto action)
-{
-    try {
-        action();
-    } catch (const CException& failure) {
-        return failure.GetMessage().c_str();
-    }
-    return "(no exception)";
 }
 
 TEST_F(KeyTableChunkTest, StoredBytesOfTheTables)
