@@ -1,0 +1,123 @@
+#include "tools/demo_data/Generator.h"
+
+#include <filesystem>
+
+#include "engine/foundation/File.h"
+#include "engine/foundation/PackArchive.h"
+#include "engine/foundation/PackWriter.h"
+#include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoLayouts.h"
+#include "tools/demo_data/DemoLocale.h"
+#include "tools/demo_data/DemoSettings.h"
+#include "tools/demo_data/DemoSounds.h"
+#include "tools/demo_data/Validation.h"
+#include "tools/sprtool/SprWriter.h"
+
+namespace DemoData {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& fontRecords)
+{
+    SFontSet fonts = MakeFonts(text);
+    CheckFontSprites("spr/fonts.spr", fonts);
+    set.Add("spr/fonts.spr", SprTool::WriteSprFile(fonts.document));
+    fontRecords = std::move(fonts.records);
+    set.Add("spr/cursors.spr", SprTool::WriteSprFile(MakeCursors(text)));
+    set.Add("spr/loading.spr", SprTool::WriteSprFile(MakeLoadingSprites(text)));
+    set.Add("spr/brand.spr", SprTool::WriteSprFile(MakeBrandSprites(text)));
+}
+
+// Replaces `target` by `staged`: the old folder or file goes only once the new one is complete.
+void Replace(const fs::path& staged, const fs::path& target)
+{
+    std::error_code error;
+    fs::remove_all(target, error);
+    fs::rename(staged, target);
+}
+
+} // namespace
+
+CDataSet MakeDataSet(const std::string& stringsFile)
+{
+    CTextRasterizer text;
+    CDataSet set;
+    std::vector<SFontRecord> fonts;
+    AddArt(set, text, fonts);
+    set.Add("xml/locale.xml", MakeLocaleXml(ReadStringTable(ReadWholeFile(stringsFile), stringsFile), fonts));
+    AddSounds(set);
+    AddLayouts(set);
+    return set;
+}
+
+CBytes MakePack(const CDataSet& set)
+{
+    Ostrel::CPakWriter writer(Ostrel::CPakFile::FLAG_TRANSFORMED_INDEX | Ostrel::CPakFile::FLAG_SUBSTITUTED_CONTENTS);
+    for (const auto& [name, bytes] : set.GetFiles()) {
+        if (!writer.AddFile(name, bytes)) {
+            throw CGenerationError(name, "the pack refuses its name (1 to 64 characters, relative, unique)");
+        }
+    }
+    Ostrel::CMemoryFile output;
+    if (!writer.Write(output)) {
+        throw CGenerationError("data.dat", "cannot be built");
+    }
+    const auto* begin = static_cast<const uint8_t*>(output.GetBuffer());
+    return CBytes(begin, begin + output.GetSize());
+}
+
+SGenerateSummary Generate(const SGenerateOptions& options)
+{
+    const fs::path output = options.outputFolder;
+    fs::create_directories(output);
+    const CDataSet set = MakeDataSet(options.stringsFile);
+
+    // Everything is checked in a staging folder first, so that a refused file is never installed.
+    const fs::path staging = output / "staging";
+    std::error_code error;
+    fs::remove_all(staging, error);
+    set.WriteTo((staging / "data").string());
+    ValidateDataFolder((staging / "data").string(), set);
+    const CBytes pack = MakePack(set);
+    if (!WriteWholeFile((staging / "data.dat").string(), pack)) {
+        throw CGenerationError("data.dat", "cannot be written");
+    }
+    ValidatePack((staging / "data.dat").string(), set);
+
+    CDataSet beside;
+    AddSettingsFiles(beside);
+    beside.WriteTo(staging.string());
+
+    std::map<std::string, CBytes> everything;
+    for (const auto& [name, bytes] : set.GetFiles()) {
+        everything.emplace("data/" + name, bytes);
+    }
+    everything.emplace("data.dat", pack);
+    for (const auto& [name, bytes] : beside.GetFiles()) {
+        everything.emplace(name, bytes);
+    }
+    const std::string manifest = MakeManifest(everything);
+
+    Replace(staging / "data", output / "data");
+    Replace(staging / "data.dat", output / "data.dat");
+    for (const auto& [name, bytes] : beside.GetFiles()) {
+        fs::create_directories((output / name).parent_path());
+        Replace(staging / name, output / name);
+    }
+    fs::remove_all(staging, error);
+    if (!WriteWholeFile((output / "manifest.txt").string(), CBytes(manifest.begin(), manifest.end()))) {
+        throw CGenerationError("manifest.txt", "cannot be written");
+    }
+
+    SGenerateSummary summary;
+    summary.fileCount = everything.size();
+    for (const auto& [name, bytes] : set.GetFiles()) {
+        summary.dataBytes += bytes.size();
+    }
+    summary.packBytes = pack.size();
+    return summary;
+}
+
+} // namespace DemoData
