@@ -135,13 +135,13 @@ std::vector<uint8_t> MakeFile(const std::string& file)
         return EncodeOggVorbis(Tune(196.0, {0, 4, 7, 12, 11, 7, 4, 2, 0, 4, 9, 12, 14, 12, 7, 4, 5, 9, 12, 17, 16, 12, 9,
                                             7, 7, 11, 14, 19, 17, 14, 11, 7},
                                        0.3),
-                               0.2f, 0x4D41494E);
+                               0.2f);
     }
     if (file == "music/comix_theme.ogg") {
         return EncodeOggVorbis(Tune(174.6, {0, 3, 7, 10, 8, 7, 3, 0, 5, 8, 12, 15, 14, 12, 8, 5, 7, 10, 14, 17, 15, 14, 10,
                                             7},
                                        0.38),
-                               0.2f, 0x434F4D58);
+                               0.2f);
     }
     throw CGenerationError(file, "no recipe for this sound");
 }
@@ -150,20 +150,29 @@ std::vector<uint8_t> MakeFile(const std::string& file)
 
 const std::vector<SSoundEntry>& GetSoundEntries()
 {
-    static const std::vector<SSoundEntry> entries = {
-        {"common", ESoundKind::Effect, "BUTTON_CLICK", "sounds/button_click.wav"},
-        {"common", ESoundKind::Effect, "BUTTON_HOVER", "sounds/button_hover.wav"},
-        {"common", ESoundKind::Effect, "MONEY_ADD", "sounds/money_add.wav"},
-        {"common", ESoundKind::Effect, "MONEY_OUT", "sounds/money_out.wav"},
-        {"main_menu", ESoundKind::Music, "MUSIC_TRACK_MAIN", "music/main_theme.ogg"},
-        {"interier", ESoundKind::Effect, "INTER_FIREPLACE", "sounds/inter_fireplace.wav"},
-        {"interier", ESoundKind::Effect, "SHOP_BUY", "sounds/shop_buy.wav"},
-        {"interier", ESoundKind::Effect, "SHOP_BUY_FAILED", "sounds/shop_buy_failed.wav"},
-        {"game", ESoundKind::Effect, "BUILD_COMPLETE", "sounds/build_complete.wav"},
-        {"game", ESoundKind::Effect, "CROP_DROP", "sounds/crop_drop.wav"},
-        {"comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
-        {"final_comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
-    };
+    // A sound plays only through a screen whose part lists it: every screen with buttons has the
+    // button sounds, and money moves through the level's part.
+    static const std::vector<SSoundEntry> entries = [] {
+        std::vector<SSoundEntry> list;
+        for (const char* part : kSoundParts) {
+            list.push_back({part, ESoundKind::Effect, "BUTTON_CLICK", "sounds/button_click.wav"});
+            list.push_back({part, ESoundKind::Effect, "BUTTON_HOVER", "sounds/button_hover.wav"});
+        }
+        const std::vector<SSoundEntry> own = {
+            {"main_menu", ESoundKind::Music, "MUSIC_TRACK_MAIN", "music/main_theme.ogg"},
+            {"interier", ESoundKind::Effect, "INTER_FIREPLACE", "sounds/inter_fireplace.wav"},
+            {"interier", ESoundKind::Effect, "SHOP_BUY", "sounds/shop_buy.wav"},
+            {"interier", ESoundKind::Effect, "SHOP_BUY_FAILED", "sounds/shop_buy_failed.wav"},
+            {"game", ESoundKind::Effect, "MONEY_ADD", "sounds/money_add.wav"},
+            {"game", ESoundKind::Effect, "MONEY_OUT", "sounds/money_out.wav"},
+            {"game", ESoundKind::Effect, "BUILD_COMPLETE", "sounds/build_complete.wav"},
+            {"game", ESoundKind::Effect, "CROP_DROP", "sounds/crop_drop.wav"},
+            {"comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
+            {"final_comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
+        };
+        list.insert(list.end(), own.begin(), own.end());
+        return list;
+    }();
     return entries;
 }
 

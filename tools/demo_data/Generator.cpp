@@ -78,6 +78,14 @@ SGenerateSummary Generate(const SGenerateOptions& options)
     const fs::path staging = output / "staging";
     std::error_code error;
     fs::remove_all(staging, error);
+    struct SStagingCleanup {
+        const fs::path& folder;
+        ~SStagingCleanup()
+        {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } cleanup{staging};
     set.WriteTo((staging / "data").string());
     ValidateDataFolder((staging / "data").string(), set);
     const CBytes pack = MakePack(set);
@@ -106,7 +114,6 @@ SGenerateSummary Generate(const SGenerateOptions& options)
         fs::create_directories((output / name).parent_path());
         Replace(staging / name, output / name);
     }
-    fs::remove_all(staging, error);
     if (!WriteWholeFile((output / "manifest.txt").string(), CBytes(manifest.begin(), manifest.end()))) {
         throw CGenerationError("manifest.txt", "cannot be written");
     }

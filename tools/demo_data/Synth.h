@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-// A small synthesiser for the data set's sounds and the encoders that store them: WAV as 16-bit
-// and 8-bit PCM or IMA ADPCM, and Ogg Vorbis through libvorbisenc.
+// A small synthesiser for the data set's sounds, stored through the engine's sound-file writers:
+// WAV as 16-bit and 8-bit PCM or IMA ADPCM, and Ogg Vorbis through libvorbisenc.
 namespace DemoData {
 
 enum class EWave { Sine, Square, Triangle, Noise };
@@ -50,10 +50,11 @@ private:
 
 std::vector<uint8_t> EncodeWavPcm16(const CSynth& synth);
 std::vector<uint8_t> EncodeWavPcm8(const CSynth& synth);
-// Mono only; blocks of 512 bytes, the last one filled with silence.
+// Blocks of 512 bytes a channel.
 std::vector<uint8_t> EncodeWavImaAdpcm(const CSynth& synth);
-// Variable bit rate at `quality` (-0.1 .. 1), with the stream serial number given.
-std::vector<uint8_t> EncodeOggVorbis(const CSynth& synth, float quality, int serialNumber);
+// Variable bit rate at `quality` (-0.1 .. 1); the stream's serial number is fixed.
+std::vector<uint8_t> EncodeOggVorbis(const CSynth& synth, float quality);
+std::vector<int16_t> ToPcm16(const CSynth& synth);
 
 double SemitonesToHz(double baseHz, int semitones);
 
