@@ -19,15 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& fontRecords)
+void AddSpriteFile(CDataSet& set, CSpriteIndex& index, const std::string& name, const SprTool::SDocument& document)
+{
+    for (const SprTool::SSprite& sprite : document.sprites) {
+        index[name].insert(sprite.name);
+    }
+    set.Add(name, SprTool::WriteSprFile(document));
+}
+
+void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& fontRecords, CSpriteIndex& index)
 {
     SFontSet fonts = MakeFonts(text);
     CheckFontSprites("spr/fonts.spr", fonts);
-    set.Add("spr/fonts.spr", SprTool::WriteSprFile(fonts.document));
+    AddSpriteFile(set, index, "spr/fonts.spr", fonts.document);
     fontRecords = std::move(fonts.records);
-    set.Add("spr/cursors.spr", SprTool::WriteSprFile(MakeCursors(text)));
-    set.Add("spr/loading.spr", SprTool::WriteSprFile(MakeLoadingSprites(text)));
-    set.Add("spr/brand.spr", SprTool::WriteSprFile(MakeBrandSprites(text)));
+    AddSpriteFile(set, index, "spr/cursors.spr", MakeCursors(text));
+    AddSpriteFile(set, index, "spr/loading.spr", MakeLoadingSprites(text));
+    AddSpriteFile(set, index, "spr/brand.spr", MakeBrandSprites(text));
 }
 
 // Replaces `target` by `staged`: the old folder or file goes only once the new one is complete.
@@ -45,10 +53,11 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CTextRasterizer text;
     CDataSet set;
     std::vector<SFontRecord> fonts;
-    AddArt(set, text, fonts);
+    CSpriteIndex sprites;
+    AddArt(set, text, fonts, sprites);
     set.Add("xml/locale.xml", MakeLocaleXml(ReadStringTable(ReadWholeFile(stringsFile), stringsFile), fonts));
     AddSounds(set);
-    AddLayouts(set);
+    AddLayouts(set, sprites);
     return set;
 }
 
