@@ -21,7 +21,12 @@
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceFileFactory.h"
+#include "engine/sdk/spr/SpriteLib.h"
 #include "platform/SdlAudioDevice.h"
+#include "tools/placetool/PlaceStandIns.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -31,8 +36,24 @@ namespace fs = std::filesystem;
 
 const fs::path kDemoFolder = OSTREL_DEMO_DIR;
 
-const char* const kRequiredFiles[] = {"xml/locale.xml", "xml/sounds.xml", "spr/fonts.spr", "spr/cursors.spr",
-                                      "spr/loading.spr"};
+const char* const kRequiredFiles[] = {"xml/locale.xml",  "xml/sounds.xml",      "spr/fonts.spr",
+                                      "spr/cursors.spr", "place/loading.place", "place/brand.place"};
+
+// The layers the loading screen and the brand splash build: the dialog's root first, then the
+// children the screen finds by id; the splash shows one full-screen sprite per layer.
+struct SLayerNeed {
+    const char* file;
+    const char* layer;
+    const char* rootClass;
+    std::vector<int> childIds;
+    size_t minimumObjects;
+};
+const SLayerNeed kLayers[] = {
+    {"place/loading.place", "LoadingDlg", "CMenuDialog", {1001, 1002, 1010}, 4},
+    {"place/brand.place", "splash_1", nullptr, {}, 1},
+    {"place/brand.place", "splash_2", nullptr, {}, 1},
+    {"place/brand.place", "maker_splash", nullptr, {}, 1},
+};
 
 const char* const kFonts[] = {"small_font",   "simple_decor", "middle_font",       "middle_white",
                               "title_font",   "numeric_font", "numeric_font_small"};
@@ -177,6 +198,74 @@ TEST_F(DemoPackTest, CursorSpritesHoldTheirHotSpots)
         sprite->GetFrameSize(width, height, 0);
         EXPECT_LT(cursor.hotSpotX, width) << cursor.name;
         EXPECT_LT(cursor.hotSpotY, height) << cursor.name;
+    }
+}
+
+// A place file read as the engine reads one: the document, two words, a chunk header, the scene,
+// and nothing after it.
+struct SPlaceFile {
+    PlaceSDK::CPlaceFileFactory factory;
+    SprSDK::CSprSpriteLib sprites;
+    PlaceTool::CStandInEmitterLibrary emitters;
+    PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
+
+    explicit SPlaceFile(const std::vector<uint8_t>& bytes)
+    {
+        Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+        Ostrel::CArchive archive(file, false);
+        doc.Serialize(archive);
+        doc.FinishLoading();
+        archive.ReadUInt32();
+        archive.ReadUInt32();
+        Ostrel::CFileChunk header;
+        EXPECT_TRUE(archive.ReadChunkHeader(header, 0));
+        const ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
+        scene->Serialize(archive);
+        EXPECT_EQ(file.Tell(), static_cast<int>(bytes.size()));
+    }
+
+    PlaceSDK::CPlaceLayer* FindLayer(const char* name) const
+    {
+        for (PlaceSDK::CPlaceLayer* layer : doc.GetLayers()) {
+            if (std::strcmp(layer->m_Name.c_str(), name) == 0) {
+                return layer;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(DemoPackTest, LayoutsHoldTheLayersAndControlsTheScreensBuild)
+{
+    for (const SLayerNeed& need : kLayers) {
+        const SPlaceFile place(ReadThroughFileSystem(need.file));
+        const PlaceSDK::CPlaceLayer* layer = place.FindLayer(need.layer);
+        ASSERT_NE(layer, nullptr) << need.file << " " << need.layer;
+        const std::vector<PlaceSDK::CPlaceObject*>& objects = layer->GetObjects();
+        ASSERT_GE(objects.size(), need.minimumObjects) << need.layer;
+        if (need.rootClass != nullptr) {
+            const auto* root = objects[0]->GetPropertyValues().FindProperty("class");
+            ASSERT_NE(root, nullptr) << need.layer;
+            EXPECT_EQ(std::string(root->stringValue.c_str()), need.rootClass);
+            EXPECT_EQ(objects[0]->GetRect().m_Width, 1024.0f);
+            EXPECT_EQ(objects[0]->GetRect().m_Height, 765.0f);
+        } else {
+            // A full-screen picture.
+            const auto* sprite = static_cast<PlaceSDK::CPlaceSpriteObject*>(objects[0]);
+            ASSERT_EQ(sprite->GetKind(), PlaceSDK::PlaceObjectSprite);
+            ASSERT_NE(sprite->GetSprite(), nullptr) << need.layer;
+            EXPECT_EQ(sprite->GetRect().m_Width, 1024.0f);
+        }
+        for (const int id : need.childIds) {
+            int found = 0;
+            for (size_t index = 1; index < objects.size(); ++index) {
+                const auto* value = objects[index]->GetPropertyValues().FindProperty("id");
+                if (value != nullptr && value->definition->type == PlaceSDK::PropertyInt && value->intValue == id) {
+                    ++found;
+                }
+            }
+            EXPECT_EQ(found, 1) << need.layer << " child " << id;
+        }
     }
 }
 

@@ -12,7 +12,9 @@
 #include "engine/sound/SampleManager.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
+#include "engine/sdk/place/CustomProperties.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoLocale.h"
 #include "tools/demo_data/Generator.h"
 #include "tools/demo_data/SpriteSheet.h"
@@ -135,6 +137,45 @@ TEST(DemoGeneratorTest, AdpcmEffectDecodesCloseToItsSource)
         power += std::pow(source[index], 2);
     }
     EXPECT_LT(std::sqrt(error / power), 0.1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace DemoData;
+
+TEST(DemoLayoutTest, LayoutsTheReadersWouldRefuseAreNotWritten)
+{
+    const CSpriteIndex sprites = {{"spr/loading.spr", {"bar"}}};
+    const auto objectWith = [](SLayoutProperty property) {
+        SLayoutFile layout{"place/test.place", {{"Dlg", true, {{"root", "", "", 0, 0, 10, 10, {property}}}}}};
+        return layout;
+    };
+    const struct {
+        SLayoutFile layout;
+        const char* message;
+    } cases[] = {
+        {objectWith({"speed", 9, "", 0, false}),
+         "place/test.place: object 'root' of layer 'Dlg': property 'speed' has the unknown kind 9"},
+        {objectWith({"id", PlaceSDK::PropertyFloat, "", 0, false}),
+         "place/test.place: object 'root' of layer 'Dlg': property 'id' is read as int, not float"},
+        {{"place/test.place", {{"Dlg", true, {}}}}, "place/test.place: dialog layer 'Dlg' has no objects"},
+        {{"place/test.place", {{"Art", false, {{"pic", "spr/loading.spr", "gone", 0, 0, 10, 10, {}}}}}},
+         "place/test.place: object 'pic' of layer 'Art' shows sprite 'gone', which 'spr/loading.spr' lacks"},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(RefusalOf([&] { WritePlaceFile(test.layout, sprites); }), test.message);
+    }
+    // A layer that is no dialog may be empty, and a known key of its own kind passes.
+    const SLayoutFile fine{"place/test.place",
+                           {{"Empty", false, {}},
+                            {"Dlg", true, {{"bar", "spr/loading.spr", "bar", 0, 0, 10, 10, {{"id", 1, "", 7, false}}}}}}};
+    const CBytes bytes = WritePlaceFile(fine, sprites);
+    EXPECT_NO_THROW(CheckPlaceFile(fine, bytes));
+    CBytes longer = bytes;
+    longer.push_back(0);
+    EXPECT_EQ(RefusalOf([&] { CheckPlaceFile(fine, longer); }), "place/test.place: 1 bytes follow the scene");
 }
 
 } // namespace
