@@ -22,6 +22,8 @@ case "${OSTREL_SETTINGS:-}" in
     *) [ -f "$program_dir/Settings.xml" ] || cp "$demo/Settings.xml" "$program_dir/Settings.xml" ;;
 esac
 ln -sfn "$demo/data.dat" "$program_dir/data.dat"
+# The language pack, mounted after data.dat, replaces the loading screen's sprites.
+ln -sfn "$demo/data.en.dat" "$program_dir/data.en.dat"
 if [ -L "$program_dir/data" ] || [ ! -e "$program_dir/data" ]; then
     ln -sfn "$demo/data" "$program_dir/data"
 fi

@@ -247,12 +247,12 @@ SprTool::SDocument MakeCursors(CTextRasterizer& /*text*/)
     return sheet.Build();
 }
 
-SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text)
+SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title)
 {
     CSpriteSheet sheet(512);
     // Wide enough to cover the widest window the game opens.
     {
-        CCanvas back = MakeScenePicture(text, "loading_back", "Brindlemoor 2", 1366, 800, 11);
+        CCanvas back = MakeScenePicture(text, "loading_back", title, 1366, 800, 11);
         std::vector<CCanvas> frames;
         frames.push_back(std::move(back));
         sheet.AddSprite("loading_back", std::move(frames), EStorage::Jpeg);

@@ -49,7 +49,8 @@ struct SCursor {
 const std::vector<SCursor>& GetCursors();
 
 SprTool::SDocument MakeCursors(CTextRasterizer& text);
-SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text);
+// `title` is written across the backdrop.
+SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title = "Brindlemoor 2");
 SprTool::SDocument MakeBrandSprites(CTextRasterizer& text);
 
 // Writes the sprite name in small text into the picture's lower left corner.

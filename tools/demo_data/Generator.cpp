@@ -61,6 +61,14 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     return set;
 }
 
+CDataSet MakeLanguageSet()
+{
+    CTextRasterizer text;
+    CDataSet set;
+    set.Add("spr/loading.spr", SprTool::WriteSprFile(MakeLoadingSprites(text, "Brindlemoor 2 (language pack)")));
+    return set;
+}
+
 CBytes MakePack(const CDataSet& set)
 {
     Ostrel::CPakWriter writer(Ostrel::CPakFile::FLAG_TRANSFORMED_INDEX | Ostrel::CPakFile::FLAG_SUBSTITUTED_CONTENTS);
@@ -102,6 +110,14 @@ SGenerateSummary Generate(const SGenerateOptions& options)
         throw CGenerationError("data.dat", "cannot be written");
     }
     ValidatePack((staging / "data.dat").string(), set);
+    const CDataSet language = MakeLanguageSet();
+    language.WriteTo((staging / "language").string());
+    ValidateDataFolder((staging / "language").string(), language);
+    const CBytes languagePack = MakePack(language);
+    if (!WriteWholeFile((staging / "data.en.dat").string(), languagePack)) {
+        throw CGenerationError("data.en.dat", "cannot be written");
+    }
+    ValidatePack((staging / "data.en.dat").string(), language);
 
     CDataSet beside;
     AddSettingsFiles(beside);
@@ -112,6 +128,7 @@ SGenerateSummary Generate(const SGenerateOptions& options)
         everything.emplace("data/" + name, bytes);
     }
     everything.emplace("data.dat", pack);
+    everything.emplace("data.en.dat", languagePack);
     for (const auto& [name, bytes] : beside.GetFiles()) {
         everything.emplace(name, bytes);
     }
@@ -119,6 +136,7 @@ SGenerateSummary Generate(const SGenerateOptions& options)
 
     Replace(staging / "data", output / "data");
     Replace(staging / "data.dat", output / "data.dat");
+    Replace(staging / "data.en.dat", output / "data.en.dat");
     for (const auto& [name, bytes] : beside.GetFiles()) {
         fs::create_directories((output / name).parent_path());
         Replace(staging / name, output / name);

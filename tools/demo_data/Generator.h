@@ -11,7 +11,7 @@
 namespace DemoData {
 
 struct SGenerateOptions {
-    // Receives data/, data.dat, the Settings files, seeds/ and manifest.txt.
+    // Receives data/, data.dat, data.en.dat, the Settings files and manifest.txt.
     std::string outputFolder;
     // The hand-written English strings.
     std::string stringsFile;
@@ -29,6 +29,10 @@ SGenerateSummary Generate(const SGenerateOptions& options);
 
 // The data set alone, in memory, checked before it is returned.
 CDataSet MakeDataSet(const std::string& stringsFile);
+
+// The language pack's files: one file of the data set in another form, so that a run shows that
+// the last mounted pack wins.
+CDataSet MakeLanguageSet();
 
 // The pack of the data set: index transform and byte substitution on.
 CBytes MakePack(const CDataSet& set);

@@ -169,8 +169,12 @@ void ValidateDataFolder(const std::string& folder, const CDataSet& set)
             CheckSoundFile(name);
         }
     }
-    CheckLocaleAndFonts(graphics, *sprites);
-    CheckSoundBank(set);
+    if (set.Has("xml/locale.xml")) {
+        CheckLocaleAndFonts(graphics, *sprites);
+    }
+    if (set.Has("xml/sounds.xml")) {
+        CheckSoundBank(set);
+    }
 }
 
 void ValidatePack(const std::string& packPath, const CDataSet& set)

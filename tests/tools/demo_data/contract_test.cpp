@@ -324,6 +324,26 @@ TEST_F(DemoSoundTest, EverySoundPartLoadsAndPlaysWhatTheScreensAskFor)
     bank.StopAll();
 }
 
+// The game mounts data.<language>.dat after data.dat: its files replace those of the main pack.
+TEST(DemoLanguagePackTest, LastMountedPackWins)
+{
+    Ostrel::CFileSystem fileSystem;
+    ASSERT_TRUE(fileSystem.MountPak((kDemoFolder / "data.dat").string().c_str()));
+    const auto read = [&fileSystem](const char* name) {
+        Ostrel::CFile file;
+        EXPECT_TRUE(fileSystem.OpenFile(file, name)) << name;
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.GetSize()));
+        file.Read(bytes.data(), static_cast<int>(bytes.size()));
+        return bytes;
+    };
+    const std::vector<uint8_t> main = read("spr/loading.spr");
+    ASSERT_TRUE(fileSystem.MountPak((kDemoFolder / "data.en.dat").string().c_str()));
+    const std::vector<uint8_t> replaced = read("spr/loading.spr");
+    EXPECT_FALSE(replaced.empty());
+    EXPECT_NE(replaced, main);
+    EXPECT_EQ(read("spr/fonts.spr"), OstrelTest::Bytes(OstrelTest::ReadText(kDemoFolder / "data" / "spr/fonts.spr")));
+}
+
 // Settings.folder.xml's run: no pack, the data folder, names found whatever their case.
 TEST(DemoFolderTest, FolderModeFindsEveryFileWhateverItsCase)
 {
