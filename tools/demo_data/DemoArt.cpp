@@ -235,7 +235,7 @@ const std::vector<SCursor>& GetCursors()
     return cursors;
 }
 
-SprTool::SDocument MakeCursors(CTextRasterizer& /*text*/)
+SprTool::SDocument MakeCursors()
 {
     // Cursors are too small to carry their names legibly; each has its own shape instead.
     CSpriteSheet sheet(128);

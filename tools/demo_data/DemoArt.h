@@ -48,7 +48,7 @@ struct SCursor {
 // The software cursors and the hot spots the screen engine subtracts.
 const std::vector<SCursor>& GetCursors();
 
-SprTool::SDocument MakeCursors(CTextRasterizer& text);
+SprTool::SDocument MakeCursors();
 // `title` is written across the backdrop.
 SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title = "Brindlemoor 2");
 SprTool::SDocument MakeBrandSprites(CTextRasterizer& text);

@@ -33,7 +33,7 @@ void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& font
     CheckFontSprites("spr/fonts.spr", fonts);
     AddSpriteFile(set, index, "spr/fonts.spr", fonts.document);
     fontRecords = std::move(fonts.records);
-    AddSpriteFile(set, index, "spr/cursors.spr", MakeCursors(text));
+    AddSpriteFile(set, index, "spr/cursors.spr", MakeCursors());
     AddSpriteFile(set, index, "spr/loading.spr", MakeLoadingSprites(text));
     AddSpriteFile(set, index, "spr/brand.spr", MakeBrandSprites(text));
 }
