@@ -3,5 +3,5 @@
 add_dependencies(${target} demo_data demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DATA="$<TARGET_FILE:demo_data>"
                                              OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
-set(OSTREL_TEST_DEPENDS engine_sound_testing engine_graphics_opengl tools_placetool)
+set(OSTREL_TEST_DEPENDS engine_sound_testing engine_graphics_opengl tools_placetool engine_app)
 set(OSTREL_TEST_LABELS gl)
