@@ -6,6 +6,7 @@ OSTREL_PACKAGES=(
     libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
     libexpat1-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev libmuparser-dev
     libgtest-dev libgmock-dev libbenchmark-dev unicode-data
+    libfreetype-dev fonts-dejavu-core
 )
 OSTREL_OPTIONAL_PACKAGES=(ccache libsndfile1-dev libsdl2-mixer-dev libpixman-1-dev libimgui-dev)
 

@@ -1,0 +1,365 @@
+// The data set the build generated, loaded through the engine's own managers as the first screens
+// load it. The tables below are written from what those screens ask for, not from the generator.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/foundation/Locale.h"
+#include "engine/graphics/BBCode.h"
+#include "engine/graphics/RecordingGraphics.h"
+#include "engine/sound/SampleBank.h"
+#include "engine/sound/SampleBankPart.h"
+#include "engine/sound/SoundDriverDSound.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sprite/FontSprite.h"
+#include "engine/sprite/SprFile.h"
+#include "engine/sprite/SprFileManager.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceFileFactory.h"
+#include "engine/sdk/spr/SpriteLib.h"
+#include "platform/SdlAudioDevice.h"
+#include "tools/placetool/PlaceStandIns.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using Ostrel::ref_ptr;
+namespace fs = std::filesystem;
+
+const fs::path kDemoFolder = OSTREL_DEMO_DIR;
+
+const char* const kRequiredFiles[] = {"xml/locale.xml",  "xml/sounds.xml",      "spr/fonts.spr",
+                                      "spr/cursors.spr", "place/loading.place", "place/brand.place"};
+
+// The layers the loading screen and the brand splash build: the dialog's root first, then the
+// children the screen finds by id; the splash shows one full-screen sprite per layer.
+struct SLayerNeed {
+    const char* file;
+    const char* layer;
+    const char* rootClass;
+    std::vector<int> childIds;
+    size_t minimumObjects;
+};
+const SLayerNeed kLayers[] = {
+    {"place/loading.place", "LoadingDlg", "CMenuDialog", {1001, 1002, 1010}, 4},
+    {"place/brand.place", "splash_1", nullptr, {}, 1},
+    {"place/brand.place", "splash_2", nullptr, {}, 1},
+    {"place/brand.place", "maker_splash", nullptr, {}, 1},
+};
+
+const char* const kFonts[] = {"small_font",   "simple_decor", "middle_font",       "middle_white",
+                              "title_font",   "numeric_font", "numeric_font_small"};
+
+// The loading screen counts tips from TIP_1 and shows TIP_0 upward; the yes/no questions, the
+// profile dialog and the villager names of the first screens.
+const char* const kStrings[] = {"TIP_0",
+                                "TIP_1",
+                                "BTN_OK",
+                                "BTN_YES",
+                                "BTN_NO",
+                                "DLG_YESNO_NEW_GAME",
+                                "DLG_YESNO_NEW_GAME_DESC",
+                                "DLG_YESNO_CONTINUE_GAME",
+                                "DLG_YESNO_CONTINUE_GAME_DESC",
+                                "DLG_YESNO_EXIT_GAME",
+                                "DLG_YESNO_EXIT_GAME_DESC",
+                                "DLG_YESNO_DELETE_PROFILE",
+                                "DLG_YESNO_DELETE_PROFILE_DESC",
+                                "PROFILE_DEFAULT_PLAYER_NAME",
+                                "MALE_NAMES",
+                                "FEMALE_NAMES"};
+
+struct SCursorNeed {
+    const char* name;
+    int hotSpotX;
+    int hotSpotY;
+};
+const SCursorNeed kCursors[] = {{"ArrowCursor", 3, 1}, {"ArrowCursorHL", 3, 1}, {"ArrowCursorMove", 3, 1},
+                                {"HandHold", 3, 20},   {"MoveCursor", 28, 25},  {"HandCursor", 10, 2}};
+
+struct SSoundNeed {
+    const char* part;
+    const char* id;
+    bool music;
+};
+// Every game button clicks and hovers through its own screen's part; money moves through the
+// level's; the interior plays its fireplace and shop sounds; the menu and the comics their music.
+const SSoundNeed kSounds[] = {
+    {"common", "BUTTON_CLICK", false},         {"common", "BUTTON_HOVER", false},
+    {"main_menu", "BUTTON_CLICK", false},      {"main_menu", "MUSIC_TRACK_MAIN", true},
+    {"game", "BUTTON_CLICK", false},           {"game", "MONEY_ADD", false},
+    {"game", "MONEY_OUT", false},              {"interier", "BUTTON_CLICK", false},
+    {"interier", "INTER_FIREPLACE", false},    {"interier", "SHOP_BUY", false},
+    {"interier", "SHOP_BUY_FAILED", false},    {"comix", "MUSIC_COMIX_TRACK", true},
+    {"final_comix", "BUTTON_CLICK", false},
+};
+
+std::vector<uint8_t> ReadThroughFileSystem(const std::string& name)
+{
+    Ostrel::CFile file;
+    if (!Ostrel::CFileSystem::GetInstance().OpenFile(file, name.c_str())) {
+        return {};
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.GetSize()));
+    file.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+std::vector<std::string> ManifestDataFiles()
+{
+    std::vector<std::string> names;
+    std::istringstream lines(OstrelTest::ReadText(kDemoFolder / "manifest.txt"));
+    std::string name;
+    std::string rest;
+    while (lines >> name && std::getline(lines, rest)) {
+        if (name.rfind("data/", 0) == 0) {
+            names.push_back(name.substr(5));
+        }
+    }
+    return names;
+}
+
+// The game's way in: data.dat mounted, folder mode off.
+class DemoPackTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
+        fileSystem.SetFolderMode(false);
+        ASSERT_TRUE(fileSystem.MountPak((kDemoFolder / "data.dat").string().c_str()));
+    }
+};
+
+TEST_F(DemoPackTest, PackHoldsTheRequiredFilesAsTheFolderHasThem)
+{
+    for (const char* name : kRequiredFiles) {
+        const std::vector<uint8_t> packed = ReadThroughFileSystem(name);
+        EXPECT_FALSE(packed.empty()) << name;
+        EXPECT_EQ(packed, OstrelTest::Bytes(OstrelTest::ReadText(kDemoFolder / "data" / name))) << name;
+    }
+    const std::vector<std::string> names = ManifestDataFiles();
+    EXPECT_GE(names.size(), std::size(kRequiredFiles));
+    for (const std::string& name : names) {
+        EXPECT_LE(name.size(), 64u) << name;
+        EXPECT_FALSE(ReadThroughFileSystem(name).empty()) << name;
+    }
+}
+
+TEST_F(DemoPackTest, LocaleHoldsTheStringsAndTheSevenFontsBuildFromTheSpriteFile)
+{
+    Ostrel::CLocaleManager locales;
+    locales.LoadFile("xml/locale.xml", false);
+    EXPECT_EQ(std::string(locales.GetActiveLanguage().c_str()), "EN");
+    ASSERT_NO_THROW(locales.ParseAllBBCode(Ostrel::Graphics::CBBCodeParser()));
+    for (const char* id : kStrings) {
+        EXPECT_TRUE(locales.HasString(id)) << id;
+        EXPECT_FALSE(locales.FindString(id).IsEmpty()) << id;
+    }
+    for (const char* list : {"MALE_NAMES", "FEMALE_NAMES"}) {
+        EXPECT_GE(std::string(locales.FindString(list).c_str()).find(';'), 1u) << list;
+    }
+
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    graphics.SetRecording(false);
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(graphics);
+    const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow("spr/fonts.spr");
+    ASSERT_NE(file, nullptr);
+    for (const char* name : kFonts) {
+        ref_ptr<Ostrel::Graphics::CFont> font;
+        ASSERT_NO_THROW(font = Ostrel::Graphics::CreateLocaleFont(graphics, locales, *file, name)) << name;
+        EXPECT_GT(font->GetLineHeight(), 0) << name;
+        for (char16_t symbol = 0x20; symbol <= 0x7E; ++symbol) {
+            EXPECT_GE(font->GetGlyph(symbol).imageIndex, 0) << name << " " << static_cast<int>(symbol);
+        }
+        EXPECT_GT(font->GetTextWidth(locales.FindString("TIP_0")), 100.0f) << name;
+    }
+}
+
+TEST_F(DemoPackTest, CursorSpritesHoldTheirHotSpots)
+{
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    graphics.SetRecording(false);
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(graphics);
+    const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow("spr/cursors.spr");
+    ASSERT_NE(file, nullptr);
+    for (const SCursorNeed& cursor : kCursors) {
+        Ostrel::Graphics::CSprite* sprite = file->GetSprite(cursor.name, false);
+        ASSERT_NE(sprite, nullptr) << cursor.name;
+        int width = 0;
+        int height = 0;
+        sprite->GetFrameSize(width, height, 0);
+        EXPECT_LT(cursor.hotSpotX, width) << cursor.name;
+        EXPECT_LT(cursor.hotSpotY, height) << cursor.name;
+    }
+}
+
+// A place file read as the engine reads one: the document, two words, a chunk header, the scene,
+// and nothing after it.
+struct SPlaceFile {
+    PlaceSDK::CPlaceFileFactory factory;
+    SprSDK::CSprSpriteLib sprites;
+    PlaceTool::CStandInEmitterLibrary emitters;
+    PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
+
+    explicit SPlaceFile(const std::vector<uint8_t>& bytes)
+    {
+        Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+        Ostrel::CArchive archive(file, false);
+        doc.Serialize(archive);
+        doc.FinishLoading();
+        archive.ReadUInt32();
+        archive.ReadUInt32();
+        Ostrel::CFileChunk header;
+        EXPECT_TRUE(archive.ReadChunkHeader(header, 0));
+        const ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
+        scene->Serialize(archive);
+        EXPECT_EQ(file.Tell(), static_cast<int>(bytes.size()));
+    }
+
+    PlaceSDK::CPlaceLayer* FindLayer(const char* name) const
+    {
+        for (PlaceSDK::CPlaceLayer* layer : doc.GetLayers()) {
+            if (std::strcmp(layer->m_Name.c_str(), name) == 0) {
+                return layer;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(DemoPackTest, LayoutsHoldTheLayersAndControlsTheScreensBuild)
+{
+    for (const SLayerNeed& need : kLayers) {
+        const SPlaceFile place(ReadThroughFileSystem(need.file));
+        const PlaceSDK::CPlaceLayer* layer = place.FindLayer(need.layer);
+        ASSERT_NE(layer, nullptr) << need.file << " " << need.layer;
+        const std::vector<PlaceSDK::CPlaceObject*>& objects = layer->GetObjects();
+        ASSERT_GE(objects.size(), need.minimumObjects) << need.layer;
+        if (need.rootClass != nullptr) {
+            const auto* root = objects[0]->GetPropertyValues().FindProperty("class");
+            ASSERT_NE(root, nullptr) << need.layer;
+            EXPECT_EQ(std::string(root->stringValue.c_str()), need.rootClass);
+            EXPECT_EQ(objects[0]->GetRect().m_Width, 1024.0f);
+            EXPECT_EQ(objects[0]->GetRect().m_Height, 765.0f);
+        } else {
+            // A full-screen picture.
+            const auto* sprite = static_cast<PlaceSDK::CPlaceSpriteObject*>(objects[0]);
+            ASSERT_EQ(sprite->GetKind(), PlaceSDK::PlaceObjectSprite);
+            ASSERT_NE(sprite->GetSprite(), nullptr) << need.layer;
+            EXPECT_EQ(sprite->GetRect().m_Width, 1024.0f);
+        }
+        for (const int id : need.childIds) {
+            int found = 0;
+            for (size_t index = 1; index < objects.size(); ++index) {
+                const auto* value = objects[index]->GetPropertyValues().FindProperty("id");
+                if (value != nullptr && value->definition->type == PlaceSDK::PropertyInt && value->intValue == id) {
+                    ++found;
+                }
+            }
+            EXPECT_EQ(found, 1) << need.layer << " child " << id;
+        }
+    }
+}
+
+// The real sound driver over a device without output, as the game runs without a sound card.
+class DemoSoundTest : public DemoPackTest {
+protected:
+    void SetUp() override
+    {
+        Ostrel::Sound::SoundDriver_DSound::CSoundDriver_DSound::CParams params;
+        params.deviceFactory = [](std::string&) {
+            return std::make_unique<Ostrel::Platform::CAudioDevice>(Ostrel::Platform::CAudioMixer::Create(44100));
+        };
+        ASSERT_TRUE(m_driver.Init(&params, 44100, 0));
+        m_manager.SetDriver(&m_driver);
+        m_manager.Init();
+    }
+
+    void TearDown() override
+    {
+        m_manager.ReleaseSampleManager();
+        m_driver.Shutdown();
+        m_manager.SetDriver(nullptr);
+    }
+
+    Ostrel::Sound::CSoundManager& m_manager = Ostrel::Sound::CSoundManager::GetInstance();
+    Ostrel::Sound::SoundDriver_DSound::CSoundDriver_DSound m_driver{&m_manager};
+};
+
+TEST_F(DemoSoundTest, EverySoundPartLoadsAndPlaysWhatTheScreensAskFor)
+{
+    Ostrel::Sound::CSampleBank bank;
+    bank.Load();
+    std::map<std::string, ref_ptr<Ostrel::Sound::CSampleBankPart>> parts;
+    for (const char* name : {"common", "main_menu", "interier", "game", "comix", "final_comix"}) {
+        ref_ptr<Ostrel::Sound::CSampleBankPart> part;
+        ASSERT_NO_THROW(part = bank.GetPart(name)) << name;
+        part->GetDescription().LoadSamples(part->GetLocalManager(), false);
+        part->SetLoaded(true);
+        parts.emplace(name, part);
+    }
+    for (const SSoundNeed& need : kSounds) {
+        Ostrel::Sound::CSampleBankPart& part = *parts.at(need.part);
+        if (need.music) {
+            const auto* music = part.GetDescription().FindMusic(need.id);
+            ASSERT_NE(music, nullptr) << need.part << " " << need.id;
+            EXPECT_NE(music->sample, nullptr) << need.part << " " << need.id;
+        } else {
+            const auto* effect = part.GetDescription().FindEntry(need.id);
+            ASSERT_NE(effect, nullptr) << need.part << " " << need.id;
+            EXPECT_NE(effect->sample, nullptr) << need.part << " " << need.id;
+            EXPECT_TRUE(part.PlayFX(need.id)) << need.part << " " << need.id;
+            part.StopFX(need.id);
+        }
+    }
+    parts.clear();
+    bank.StopAll();
+}
+
+// The game mounts data.<language>.dat after data.dat: its files replace those of the main pack.
+TEST(DemoLanguagePackTest, LastMountedPackWins)
+{
+    Ostrel::CFileSystem fileSystem;
+    ASSERT_TRUE(fileSystem.MountPak((kDemoFolder / "data.dat").string().c_str()));
+    const auto read = [&fileSystem](const char* name) {
+        Ostrel::CFile file;
+        EXPECT_TRUE(fileSystem.OpenFile(file, name)) << name;
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.GetSize()));
+        file.Read(bytes.data(), static_cast<int>(bytes.size()));
+        return bytes;
+    };
+    const std::vector<uint8_t> main = read("spr/loading.spr");
+    ASSERT_TRUE(fileSystem.MountPak((kDemoFolder / "data.en.dat").string().c_str()));
+    const std::vector<uint8_t> replaced = read("spr/loading.spr");
+    EXPECT_FALSE(replaced.empty());
+    EXPECT_NE(replaced, main);
+    EXPECT_EQ(read("spr/fonts.spr"), OstrelTest::Bytes(OstrelTest::ReadText(kDemoFolder / "data" / "spr/fonts.spr")));
+}
+
+// Settings.folder.xml's run: no pack, the data folder, names found whatever their case.
+TEST(DemoFolderTest, FolderModeFindsEveryFileWhateverItsCase)
+{
+    Ostrel::CFileSystem fileSystem;
+    fileSystem.SetFolderMode(true);
+    ASSERT_TRUE(fileSystem.SetRootFolder((kDemoFolder / "data").string().c_str()));
+    for (const std::string& name : ManifestDataFiles()) {
+        std::string shouted = name;
+        for (char& character : shouted) {
+            character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+        }
+        Ostrel::CFile file;
+        EXPECT_TRUE(fileSystem.OpenFile(file, shouted.c_str())) << shouted;
+    }
+    const std::string settings = OstrelTest::ReadText(kDemoFolder / "Settings.folder.xml");
+    EXPECT_NE(settings.find("packfile=\"0\""), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The generator's parts refuse what the engine's readers would refuse, naming the file, and keep
+// what the readers rely on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/image/BitmapIO.h"
+#include "engine/sound/SampleDecoder.h"
+#include "engine/sound/SampleManager.h"
+#include "tests/support/FileSystemRoot.h"
+#include "tests/support/ScratchFolder.h"
+#include "engine/sdk/place/CustomProperties.h"
+#include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoLayouts.h"
+#include "tools/demo_data/DemoLocale.h"
+#include "tools/demo_data/Generator.h"
+#include "tools/demo_data/SpriteSheet.h"
+#include "tools/demo_data/Synth.h"
+
+namespace {
+
+using namespace DemoData;
+
+template <typename Call>
+std::string RefusalOf(Call call)
+{
+    try {
+        call();
+    } catch (const CGenerationError& error) {
+        return error.what();
+    }
+    return "(accepted)";
+}
+
+SFontSet TwoGlyphFont(int secondHeight)
+{
+    CSpriteSheet sheet;
+    std::vector<CCanvas> frames;
+    frames.emplace_back(6, 10);
+    frames.emplace_back(6, secondHeight);
+    sheet.AddSprite("small_font", std::move(frames));
+    SFontSet fonts;
+    fonts.document = sheet.Build();
+    fonts.records.push_back({"small_font", 8, {{u'a', 0, 6}, {u'b', 0, 6}}});
+    return fonts;
+}
+
+TEST(DemoGeneratorTest, BadInputIsRefusedWithTheFileNamed)
+{
+    EXPECT_NO_THROW(CheckFontSprites("spr/fonts.spr", TwoGlyphFont(10)));
+    EXPECT_EQ(RefusalOf([] { CheckFontSprites("spr/fonts.spr", TwoGlyphFont(12)); }),
+              "spr/fonts.spr: font 'small_font': frame 1 is 12 pixels high, frame 0 10; a font without a height "
+              "needs equal frames");
+    SFontSet missingGlyph = TwoGlyphFont(10);
+    missingGlyph.records[0].glyphs.push_back({u'c', 0, 6});
+    EXPECT_EQ(RefusalOf([&] { CheckFontSprites("spr/fonts.spr", missingGlyph); }),
+              "spr/fonts.spr: font 'small_font' has 2 frames for 3 characters");
+
+    CDataSet longName;
+    longName.Add(std::string(65, 'a'), "x");
+    EXPECT_NE(RefusalOf([&] { MakePack(longName); }).find(std::string(65, 'a') + ": the pack refuses its name"),
+              std::string::npos);
+    const std::vector<std::pair<std::string, std::string>> badStrings = {
+        {"<strings><string>x</string></strings>", "strings.xml: a string without an id"},
+        {"<strings><text id='a'/></strings>", "strings.xml: unknown element 'text'"},
+        {"<texts/>", "strings.xml: root element is not 'strings'"},
+        {"<strings>", "strings.xml: is not well-formed XML"},
+    };
+    for (const auto& [text, message] : badStrings) {
+        EXPECT_EQ(RefusalOf([&] { ReadStringTable(CBytes(text.begin(), text.end()), "strings.xml"); }), message);
+    }
+}
+
+TEST(DemoGeneratorTest, LargeFramesAreCutIntoPiecesOfSquarePowerOfTwoAtlases)
+{
+    CSpriteSheet sheet(256);
+    std::vector<CCanvas> frames;
+    frames.emplace_back(600, 300, SColor{10, 20, 30, 255});
+    sheet.AddSprite("wide", std::move(frames), EStorage::Jpeg);
+    std::vector<CCanvas> small;
+    small.emplace_back(20, 20);
+    sheet.AddSprite("small", std::move(small));
+    const SprTool::SDocument document = sheet.Build();
+    ASSERT_EQ(document.sprites.size(), 2u);
+    const SprTool::SFrame& wide = document.sprites[0].frames[0];
+    EXPECT_EQ(wide.width, 600);
+    EXPECT_EQ(wide.height, 300);
+    // Tiles of at most 255 pixels (one pixel of gutter): 3 across, 2 down.
+    ASSERT_EQ(wide.pieces.size(), 6u);
+    int area = 0;
+    for (const SprTool::SPiece& piece : wide.pieces) {
+        area += (piece.right - piece.left) * (piece.bottom - piece.top);
+        EXPECT_EQ(piece.alphaKind, 1u) << "opaque JPEG pieces draw without blending";
+        EXPECT_LE(piece.right, 256);
+        EXPECT_LE(piece.bottom, 256);
+    }
+    EXPECT_EQ(area, 600 * 300);
+    EXPECT_EQ(document.sprites[1].frames[0].pieces[0].alphaKind, 2u);
+    // JPEG tiles and the PNG picture never share an atlas.
+    EXPECT_NE(document.sprites[1].frames[0].pieces[0].bitmap, wide.pieces[0].bitmap);
+    // Small tiles share atlases; every atlas is a square power of two.
+    EXPECT_LT(document.bitmaps.size(), 7u);
+    for (const SprTool::SBitmap& bitmap : document.bitmaps) {
+        Ostrel::CBitmapIO image;
+        ASSERT_TRUE(image.LoadFromMemory(bitmap.image.data(), bitmap.image.size(), false, 0));
+        EXPECT_EQ(image.GetWidth(), image.GetHeight());
+        EXPECT_EQ(image.GetWidth() & (image.GetWidth() - 1), 0);
+        EXPECT_LE(image.GetWidth(), 256);
+    }
+}
+
+// The IMA ADPCM effect, decoded by the engine, is the synthesised sound and not merely a file
+// that opens.
+TEST(DemoGeneratorTest, AdpcmEffectDecodesCloseToItsSource)
+{
+    CSynth synth(22050, 0.3);
+    synth.AddArpeggio(EWave::Triangle, 0.0, 0.07, 1046.5, {0, 4, 7, 12}, 0.5);
+    const OstrelTest::CScratchFolder folder;
+    OstrelTest::WriteBytes(folder / "adpcm_probe.wav", EncodeWavImaAdpcm(synth));
+    const OstrelTest::CFileSystemRoot root(folder.Path());
+    Ostrel::Sound::CSampleDecoder chain;
+    Ostrel::Sound::CSampleManager::CreateSampleDecoder(chain, "adpcm_probe.wav");
+    ASSERT_TRUE(chain.Prepare());
+    std::vector<char> decoded;
+    ASSERT_TRUE(chain.ReadAll(decoded));
+    const std::vector<int16_t> source = ToPcm16(synth);
+    ASSERT_GE(decoded.size() / 2, source.size());
+    double error = 0.0;
+    double power = 0.0;
+    for (size_t index = 0; index < source.size(); ++index) {
+        int16_t sample = 0;
+        std::memcpy(&sample, &decoded[index * 2], 2);
+        error += std::pow(sample - source[index], 2);
+        power += std::pow(source[index], 2);
+    }
+    EXPECT_LT(std::sqrt(error / power), 0.1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace DemoData;
+
+TEST(DemoLayoutTest, LayoutsTheReadersWouldRefuseAreNotWritten)
+{
+    const CSpriteIndex sprites = {{"spr/loading.spr", {"bar"}}};
+    const auto objectWith = [](SLayoutProperty property) {
+        SLayoutFile layout{"place/test.place", {{"Dlg", true, {{"root", "", "", 0, 0, 10, 10, {property}}}}}};
+        return layout;
+    };
+    const struct {
+        SLayoutFile layout;
+        const char* message;
+    } cases[] = {
+        {objectWith({"speed", 9, "", 0, false}),
+         "place/test.place: object 'root' of layer 'Dlg': property 'speed' has the unknown kind 9"},
+        {objectWith({"id", PlaceSDK::PropertyFloat, "", 0, false}),
+         "place/test.place: object 'root' of layer 'Dlg': property 'id' is read as int, not float"},
+        {{"place/test.place", {{"Dlg", true, {}}}}, "place/test.place: dialog layer 'Dlg' has no objects"},
+        {{"place/test.place", {{"Art", false, {{"pic", "spr/loading.spr", "gone", 0, 0, 10, 10, {}}}}}},
+         "place/test.place: object 'pic' of layer 'Art' shows sprite 'gone', which 'spr/loading.spr' lacks"},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(RefusalOf([&] { WritePlaceFile(test.layout, sprites); }), test.message);
+    }
+    // A layer that is no dialog may be empty, and a known key of its own kind passes.
+    const SLayoutFile fine{"place/test.place",
+                           {{"Empty", false, {}},
+                            {"Dlg", true, {{"bar", "spr/loading.spr", "bar", 0, 0, 10, 10, {{"id", 1, "", 7, false}}}}}}};
+    const CBytes bytes = WritePlaceFile(fine, sprites);
+    EXPECT_NO_THROW(CheckPlaceFile(fine, bytes));
+    CBytes longer = bytes;
+    longer.push_back(0);
+    EXPECT_EQ(RefusalOf([&] { CheckPlaceFile(fine, longer); }), "place/test.place: 1 bytes follow the scene");
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// The generated pictures and fonts drawn through the OpenGL back end (SDL off screen, Mesa), read
+// from the mounted pack as the game reads them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/foundation/File.h"
+#include "engine/foundation/Locale.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/TextTool.h"
+#include "engine/graphics/opengl/GraphicsOGL.h"
+#include "engine/sprite/FontSprite.h"
+#include "engine/sprite/SprFile.h"
+#include "engine/sprite/SprFileManager.h"
+#include "engine/sprite/Sprite.h"
+#include "tests/engine/graphics/opengl/GlScreenImage.h"
+#include "tests/support/GlContext.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+using namespace Ostrel::Graphics;
+using Ostrel::ref_ptr;
+
+constexpr int kSize = 128;
+
+int CountPixels(const std::vector<uint32_t>& pixels, bool (*test)(uint32_t))
+{
+    int count = 0;
+    for (const uint32_t pixel : pixels) {
+        count += test(pixel) ? 1 : 0;
+    }
+    return count;
+}
+
+class DemoGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OSTREL_SKIP_WITHOUT_GL();
+        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
+        fileSystem.SetFolderMode(false);
+        ASSERT_TRUE(fileSystem.MountPak((std::filesystem::path(OSTREL_DEMO_DIR) / "data.dat").string().c_str()));
+        Ostrel::CDisplayMode mode;
+        mode.gameWidth = kSize;
+        mode.gameHeight = kSize;
+        mode.colourBits = 32;
+        ASSERT_TRUE(m_gl.Create("demo data", mode));
+        m_gl.CreateQuadVertexBuffer();
+        m_gl.CreateSpriteQueue();
+        m_sprites = new CSprFileLocalManager(m_gl);
+        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
+        m_gl.RequestSwitch(SwitchDepthTest, false);
+        m_gl.RequestSwitch(SwitchLighting, false);
+        m_gl.RequestSwitch(SwitchFog, false);
+        m_gl.SetCullMode(CullNone);
+        m_gl.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        m_gl.gClear(ClearColor);
+    }
+
+    void TearDown() override { m_sprites.reset(); }
+
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa keeps driver allocations for the life of the process.
+    __lsan::ScopedDisabler m_driverAllocations;
+#endif
+    CGraphics_OGL m_gl{nullptr};
+    ref_ptr<CSprFileLocalManager> m_sprites;
+};
+
+TEST_F(DemoGlTest, SplashPictureOfSeveralJpegPiecesCoversTheScreen)
+{
+    const ref_ptr<SprFile::CSprFile> file = m_sprites->LoadSprFileNow("spr/brand.spr");
+    ASSERT_NE(file, nullptr);
+    {
+        CSpriteBatch batch(m_gl, true);
+        batch.AddSpriteSized(file->GetSprite("splash_1", true), 0, 0, kSize, kSize, 0);
+    }
+    m_gl.gEndScene();
+    const std::vector<uint32_t> pixels = OstrelTest::ReadGlScreenImage<kSize>().pixels;
+    // Opaque scenery everywhere: no piece left black.
+    EXPECT_EQ(CountPixels(pixels, [](uint32_t pixel) { return (pixel & 0x00FFFFFFu) < 0x00101010u; }), 0);
+}
+
+TEST_F(DemoGlTest, LocaleFontDrawsItsBakedColour)
+{
+    Ostrel::CLocaleManager locales;
+    locales.LoadFile("xml/locale.xml", false);
+    const ref_ptr<SprFile::CSprFile> file = m_sprites->LoadSprFileNow("spr/fonts.spr");
+    ASSERT_NE(file, nullptr);
+    const ref_ptr<CFont> font = CreateLocaleFont(m_gl, locales, *file, "middle_white");
+    {
+        CSpriteBatch batch(m_gl, true);
+        CTextTool tool(batch);
+        tool.SetFont(font.get());
+        tool.DrawText(2, 40, u"HHHH", -1, kSize, kSize, 0, 0);
+    }
+    m_gl.gEndScene();
+    const std::vector<uint32_t> pixels = OstrelTest::ReadGlScreenImage<kSize>().pixels;
+    const int white = CountPixels(pixels, [](uint32_t pixel) { return (pixel & 0x00FFFFFFu) == 0x00FFFFFFu; });
+    // Four bold capitals of a 16-pixel face: their stems alone cover well over a hundred pixels.
+    EXPECT_GT(white, 100);
+    EXPECT_LT(white, kSize * kSize / 4);
+}
+
+} // namespace

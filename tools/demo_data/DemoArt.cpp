@@ -1,0 +1,310 @@
+#include "tools/demo_data/DemoArt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/demo_data/SpriteSheet.h"
+
+namespace DemoData {
+
+namespace {
+
+struct SFontStyle {
+    const char* id;
+    EFace face;
+    int pixelSize;
+    SColor fill;
+    // Alpha 0: none.
+    SColor shadow;
+    bool outline;
+};
+
+// Colours are baked into the glyphs: the engine draws font sprites as they are.
+const SFontStyle kFontStyles[] = {
+    {"small_font", EFace::Sans, 12, {58, 38, 20, 255}, {0, 0, 0, 0}, false},
+    {"simple_decor", EFace::SerifBold, 15, {92, 52, 18, 255}, {255, 236, 190, 200}, false},
+    {"middle_font", EFace::SansBold, 16, {48, 32, 16, 255}, {0, 0, 0, 0}, false},
+    {"middle_white", EFace::SansBold, 16, {255, 255, 255, 255}, {40, 24, 8, 220}, false},
+    {"title_font", EFace::SerifBold, 26, {255, 214, 90, 255}, {70, 36, 6, 255}, true},
+    {"numeric_font", EFace::MonoBold, 18, {255, 250, 230, 255}, {30, 30, 30, 230}, false},
+    {"numeric_font_small", EFace::MonoBold, 13, {255, 250, 230, 255}, {30, 30, 30, 230}, false},
+};
+
+void StampGlyph(CCanvas& canvas, const SGlyphImage& glyph, int originX, int baselineY, SColor color)
+{
+    for (int row = 0; row < glyph.height; ++row) {
+        for (int column = 0; column < glyph.width; ++column) {
+            const uint8_t coverage =
+                glyph.coverage[static_cast<size_t>(row) * static_cast<size_t>(glyph.width) + static_cast<size_t>(column)];
+            canvas.Blend(originX + glyph.left + column, baselineY - glyph.top + row, color, coverage / 255.0f);
+        }
+    }
+}
+
+SColor Shade(SColor color, int amount)
+{
+    const auto shift = [amount](uint8_t value) { return static_cast<uint8_t>(std::clamp(value + amount, 0, 255)); };
+    return {shift(color.r), shift(color.g), shift(color.b), color.a};
+}
+
+// A picture whose colours are from a hash of its name, so that each placeholder looks different.
+SColor NameColor(const std::string& name, int brightness)
+{
+    uint32_t hash = 2166136261u;
+    for (const char character : name) {
+        hash = (hash ^ static_cast<uint8_t>(character)) * 16777619u;
+    }
+    const auto channel = [&](int shift) {
+        return static_cast<uint8_t>(brightness + static_cast<int>((hash >> shift) & 0x3F));
+    };
+    return {channel(0), channel(8), channel(16), 255};
+}
+
+CCanvas MakeCursor(const SCursor& cursor)
+{
+    const std::string name = cursor.name;
+    const SColor ink{24, 16, 8, 255};
+    const SColor white{255, 255, 255, 255};
+    const SColor gold{255, 210, 80, 255};
+    if (name == "MoveCursor") {
+        CCanvas canvas(56, 50);
+        const float cx = static_cast<float>(cursor.hotSpotX);
+        const float cy = static_cast<float>(cursor.hotSpotY);
+        canvas.DrawLine(cx - 22, cy, cx + 22, cy, 5, ink);
+        canvas.DrawLine(cx, cy - 20, cx, cy + 20, 5, ink);
+        canvas.DrawLine(cx - 22, cy, cx + 22, cy, 2.5f, white);
+        canvas.DrawLine(cx, cy - 20, cx, cy + 20, 2.5f, white);
+        for (const SPoint direction : {SPoint{1, 0}, SPoint{-1, 0}, SPoint{0, 1}, SPoint{0, -1}}) {
+            const float tipX = cx + direction.x * 26;
+            const float tipY = cy + direction.y * 24;
+            const float baseX = cx + direction.x * 16;
+            const float baseY = cy + direction.y * 14;
+            canvas.FillPolygon({{tipX, tipY},
+                                {baseX - direction.y * 8, baseY - direction.x * 8},
+                                {baseX + direction.y * 8, baseY + direction.x * 8}},
+                               ink);
+        }
+        canvas.SoftDisc(cx, cy, 5, gold);
+        return canvas;
+    }
+    CCanvas canvas(32, 32);
+    const float x = static_cast<float>(cursor.hotSpotX);
+    const float y = static_cast<float>(cursor.hotSpotY);
+    if (name.rfind("Arrow", 0) == 0) {
+        const std::vector<SPoint> outer = {{x - 1, y - 1}, {x - 1, y + 23}, {x + 6, y + 17}, {x + 11, y + 28},
+                                           {x + 16, y + 26}, {x + 11, y + 15}, {x + 19, y + 15}};
+        const std::vector<SPoint> inner = {{x + 1, y + 3}, {x + 1, y + 19}, {x + 6.5f, y + 14}, {x + 12, y + 25},
+                                           {x + 13.5f, y + 24.5f}, {x + 8, y + 13}, {x + 14.5f, y + 13}};
+        canvas.FillPolygon(outer, ink);
+        canvas.FillPolygon(inner, name == "ArrowCursorHL" ? gold : white);
+        if (name == "ArrowCursorMove") {
+            canvas.FillRoundRect(18, 18, 32, 32, 3, ink);
+            canvas.DrawLine(20, 25, 30, 25, 2, white);
+            canvas.DrawLine(25, 20, 25, 30, 2, white);
+        }
+        return canvas;
+    }
+    // The hands: a palm with fingers, the hot spot at the tip of the pointing finger or the grip.
+    const bool holding = name == "HandHold";
+    const SColor skin{250, 214, 170, 255};
+    canvas.FillRoundRect(6, 13, 27, 31, 6, ink);
+    canvas.FillRoundRect(8, 15, 25, 29, 5, skin);
+    if (holding) {
+        for (int finger = 0; finger < 4; ++finger) {
+            canvas.FillEllipse(9.5f + finger * 4.5f, 14, 3, 3.5f, ink);
+            canvas.FillEllipse(9.5f + finger * 4.5f, 14, 2, 2.5f, skin);
+        }
+        canvas.FillEllipse(x + 1, y, 3, 3, ink);
+        canvas.FillEllipse(x + 1, y, 2, 2, skin);
+    } else {
+        canvas.FillRoundRect(static_cast<int>(x) - 3, static_cast<int>(y) - 1, static_cast<int>(x) + 4, 20, 3, ink);
+        canvas.FillRoundRect(static_cast<int>(x) - 1, static_cast<int>(y) + 1, static_cast<int>(x) + 2, 20, 2, skin);
+    }
+    return canvas;
+}
+
+// A full-screen opaque picture: a sky, hills, a sun and the name in large and small text.
+CCanvas MakeScenePicture(CTextRasterizer& text, const std::string& name, const std::string& title, int width, int height,
+                         uint32_t seed)
+{
+    const SColor base = NameColor(name, 120);
+    CCanvas canvas(width, height, {0, 0, 0, 255});
+    canvas.VerticalGradient(0, 0, width, height * 2 / 3, Shade(base, 60), Shade(base, -10));
+    canvas.SoftDisc(width * 0.78f, height * 0.22f, height * 0.18f, {255, 240, 170, 255});
+    for (int hill = 0; hill < 3; ++hill) {
+        const SColor green{static_cast<uint8_t>(60 + hill * 25), static_cast<uint8_t>(120 + hill * 20), 50, 255};
+        canvas.FillEllipse(width * (0.2f + 0.35f * hill), height * (0.8f + 0.05f * hill), width * 0.45f,
+                           height * 0.3f, green);
+    }
+    canvas.HashedNoise(0, 0, width, height, 6, seed);
+    canvas.FillRoundRect(width / 2 - 300, height / 2 - 60, width / 2 + 300, height / 2 + 60, 24, {255, 255, 255, 170});
+    text.DrawCentredText(canvas, EFace::SerifBold, 48, width / 2 - 290, height / 2 - 55, width / 2 + 290,
+                         height / 2 + 55, title, {60, 36, 12, 255});
+    LabelPlaceholder(canvas, text, name);
+    return canvas;
+}
+
+} // namespace
+
+void LabelPlaceholder(CCanvas& canvas, CTextRasterizer& text, const std::string& name)
+{
+    const int size = 11;
+    const int width = text.MeasureText(EFace::Sans, size, name);
+    const SFaceMetrics metrics = text.GetMetrics(EFace::Sans, size);
+    const int bottom = canvas.GetHeight() - 2;
+    canvas.FillRect(2, bottom - metrics.ascent - metrics.descent - 2, 6 + width, bottom, {0, 0, 0, 140});
+    text.DrawText(canvas, EFace::Sans, size, 4, bottom - metrics.descent - 1, name, {255, 255, 255, 255});
+}
+
+SFontSet MakeFonts(CTextRasterizer& text)
+{
+    SFontSet fonts;
+    CSpriteSheet sheet(512);
+    for (const SFontStyle& style : kFontStyles) {
+        const SFaceMetrics metrics = text.GetMetrics(style.face, style.pixelSize);
+        const int extra = style.outline ? 2 : (style.shadow.a != 0 ? 1 : 0);
+        const int border = style.outline ? 1 : 0;
+        std::vector<SGlyphImage> glyphs;
+        int leftmost = 0;
+        for (char16_t symbol = kFirstGlyph; symbol <= kLastGlyph; ++symbol) {
+            glyphs.push_back(text.RenderGlyph(style.face, style.pixelSize, symbol));
+            leftmost = std::min(leftmost, glyphs.back().left);
+        }
+        // Every frame is the full cell, so that the font's line height comes from its frames.
+        const int cellHeight = metrics.ascent + metrics.descent + extra;
+        SFontRecord record;
+        record.id = style.id;
+        record.ascent = metrics.ascent + border;
+        std::vector<CCanvas> frames;
+        for (size_t index = 0; index < glyphs.size(); ++index) {
+            const SGlyphImage& glyph = glyphs[index];
+            const int originX = border - leftmost;
+            const int width = std::max({1, originX + glyph.advance, originX + glyph.left + glyph.width}) + extra;
+            CCanvas frame(width, cellHeight);
+            const int baseline = metrics.ascent + border;
+            if (style.outline) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        StampGlyph(frame, glyph, originX + dx, baseline + dy, style.shadow);
+                    }
+                }
+            } else if (style.shadow.a != 0) {
+                StampGlyph(frame, glyph, originX + 1, baseline + 1, style.shadow);
+            }
+            StampGlyph(frame, glyph, originX, baseline, style.fill);
+            frames.push_back(std::move(frame));
+            record.glyphs.push_back({static_cast<char16_t>(kFirstGlyph + index), -originX, glyph.advance});
+        }
+        sheet.AddSprite(style.id, std::move(frames));
+        fonts.records.push_back(std::move(record));
+    }
+    fonts.document = sheet.Build();
+    return fonts;
+}
+
+void CheckFontSprites(const std::string& fileName, const SFontSet& fonts)
+{
+    for (const SFontRecord& record : fonts.records) {
+        const auto sprite = std::find_if(fonts.document.sprites.begin(), fonts.document.sprites.end(),
+                                         [&](const SprTool::SSprite& candidate) { return candidate.name == record.id; });
+        if (sprite == fonts.document.sprites.end()) {
+            throw CGenerationError(fileName, "font '" + record.id + "' has no sprite");
+        }
+        if (sprite->frames.size() != record.glyphs.size()) {
+            throw CGenerationError(fileName, "font '" + record.id + "' has " + std::to_string(sprite->frames.size()) +
+                                                 " frames for " + std::to_string(record.glyphs.size()) + " characters");
+        }
+        for (size_t index = 1; index < sprite->frames.size(); ++index) {
+            if (sprite->frames[index].height != sprite->frames[0].height) {
+                throw CGenerationError(fileName, "font '" + record.id + "': frame " + std::to_string(index) + " is " +
+                                                     std::to_string(sprite->frames[index].height) +
+                                                     " pixels high, frame 0 " +
+                                                     std::to_string(sprite->frames[0].height) +
+                                                     "; a font without a height needs equal frames");
+            }
+        }
+    }
+}
+
+const std::vector<SCursor>& GetCursors()
+{
+    static const std::vector<SCursor> cursors = {
+        {"ArrowCursor", 3, 1}, {"ArrowCursorHL", 3, 1}, {"ArrowCursorMove", 3, 1},
+        {"HandHold", 3, 20},   {"MoveCursor", 28, 25},  {"HandCursor", 10, 2},
+    };
+    return cursors;
+}
+
+SprTool::SDocument MakeCursors()
+{
+    // Cursors are too small to carry their names legibly; each has its own shape instead.
+    CSpriteSheet sheet(128);
+    for (const SCursor& cursor : GetCursors()) {
+        std::vector<CCanvas> frames;
+        frames.push_back(MakeCursor(cursor));
+        sheet.AddSprite(cursor.name, std::move(frames));
+    }
+    return sheet.Build();
+}
+
+SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title)
+{
+    CSpriteSheet sheet(512);
+    // Wide enough to cover the widest window the game opens.
+    {
+        CCanvas back = MakeScenePicture(text, "loading_back", title, 1366, 800, 11);
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(back));
+        sheet.AddSprite("loading_back", std::move(frames), EStorage::Jpeg);
+    }
+    {
+        CCanvas frame(620, 40);
+        frame.FillRoundRect(0, 0, 620, 40, 12, {70, 42, 16, 255});
+        frame.FillRoundRect(4, 4, 616, 36, 9, {40, 24, 8, 255});
+        LabelPlaceholder(frame, text, "progress_back");
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(frame));
+        sheet.AddSprite("progress_back", std::move(frames));
+    }
+    {
+        CCanvas fill(612, 32);
+        fill.FillRoundRect(0, 0, 612, 32, 9, {240, 180, 60, 255});
+        fill.VerticalGradient(0, 2, 612, 14, {255, 255, 255, 90}, {255, 255, 255, 0});
+        LabelPlaceholder(fill, text, "progress_fill");
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(fill));
+        sheet.AddSprite("progress_fill", std::move(frames));
+    }
+    {
+        // The sprite file's alpha path: a JPEG colour image with a PNG alpha image.
+        CCanvas emblem(200, 200, {255, 255, 255, 0});
+        emblem.FillEllipse(100, 100, 96, 96, {120, 70, 30, 255});
+        emblem.FillEllipse(100, 100, 84, 84, {250, 226, 160, 255});
+        emblem.FillPolygon({{100, 30}, {120, 85}, {175, 85}, {130, 118}, {148, 172}, {100, 140}, {52, 172},
+                            {70, 118}, {25, 85}, {80, 85}},
+                           {220, 120, 40, 255});
+        LabelPlaceholder(emblem, text, "loading_emblem");
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(emblem));
+        sheet.AddSprite("loading_emblem", std::move(frames), EStorage::JpegWithAlpha);
+    }
+    return sheet.Build();
+}
+
+SprTool::SDocument MakeBrandSprites(CTextRasterizer& text)
+{
+    CSpriteSheet sheet(512);
+    const struct {
+        const char* name;
+        const char* title;
+    } pictures[] = {{"splash_1", "A village game"}, {"splash_2", "Brindlemoor 2"}, {"maker_splash", "Tolvenna"}};
+    uint32_t seed = 21;
+    for (const auto& picture : pictures) {
+        std::vector<CCanvas> frames;
+        frames.push_back(MakeScenePicture(text, picture.name, picture.title, 1024, 765, seed++));
+        sheet.AddSprite(picture.name, std::move(frames), EStorage::Jpeg);
+    }
+    return sheet.Build();
+}
+
+} // namespace DemoData

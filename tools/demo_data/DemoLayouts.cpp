@@ -1,0 +1,309 @@
+#include "tools/demo_data/DemoLayouts.h"
+
+#include <memory>
+
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneChunks.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceFileFactory.h"
+#include "engine/sdk/spr/SpriteLib.h"
+#include "tools/placetool/PlaceStandIns.h"
+
+namespace DemoData {
+
+namespace {
+
+using PlaceSDK::ECustomPropertyType;
+
+// The one kind each key is read with by the controls, the controls builder and the game's builder
+// modifier; a key stored with another kind makes the reader throw.
+const std::map<std::string, int32_t>& GetKnownKeys()
+{
+    static const std::map<std::string, int32_t> keys = {
+        {"class", PlaceSDK::PropertyString},      {"id", PlaceSDK::PropertyInt},
+        {"text_id", PlaceSDK::PropertyString},    {"text", PlaceSDK::PropertyString},
+        {"clone", PlaceSDK::PropertyInt},         {"font", PlaceSDK::PropertyString},
+        {"visible", PlaceSDK::PropertyBool},      {"child", PlaceSDK::PropertyBool},
+        {"transparent", PlaceSDK::PropertyBool},  {"wordwrap", PlaceSDK::PropertyBool},
+        {"center", PlaceSDK::PropertyBool},       {"vcenter", PlaceSDK::PropertyBool},
+        {"pb_oneframe", PlaceSDK::PropertyBool},  {"pb_twoframe", PlaceSDK::PropertyBool},
+        {"pb_resizeable", PlaceSDK::PropertyBool}, {"clip", PlaceSDK::PropertyBool},
+        {"no_clip", PlaceSDK::PropertyBool},
+    };
+    return keys;
+}
+
+// A document with its factory and libraries, as the engine holds one.
+struct SDocument {
+    PlaceSDK::CPlaceFileFactory factory;
+    SprSDK::CSprSpriteLib sprites;
+    PlaceTool::CStandInEmitterLibrary emitters;
+    PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
+};
+
+std::string Where(const SLayoutLayer& layer, const SLayoutObject& object)
+{
+    return "object '" + object.name + "' of layer '" + layer.name + "'";
+}
+
+void CheckLayout(const SLayoutFile& layout, const CSpriteIndex& sprites)
+{
+    for (const SLayoutLayer& layer : layout.layers) {
+        if (layer.dialog && layer.objects.empty()) {
+            throw CGenerationError(layout.name, "dialog layer '" + layer.name + "' has no objects");
+        }
+        for (const SLayoutObject& object : layer.objects) {
+            for (const SLayoutProperty& property : object.properties) {
+                if (PlaceSDK::GetPropertyTypeName(property.kind) == nullptr) {
+                    throw CGenerationError(layout.name, Where(layer, object) + ": property '" + property.key +
+                                                            "' has the unknown kind " + std::to_string(property.kind));
+                }
+                const auto known = GetKnownKeys().find(property.key);
+                if (known != GetKnownKeys().end() && known->second != property.kind) {
+                    throw CGenerationError(layout.name, Where(layer, object) + ": property '" + property.key +
+                                                            "' is read as " +
+                                                            PlaceSDK::GetPropertyTypeName(known->second) + ", not " +
+                                                            PlaceSDK::GetPropertyTypeName(property.kind));
+                }
+            }
+            if (!object.sprite.empty()) {
+                const auto file = sprites.find(object.spriteFile);
+                if (file == sprites.end() || !file->second.contains(object.sprite)) {
+                    throw CGenerationError(layout.name, Where(layer, object) + " shows sprite '" + object.sprite +
+                                                            "', which '" + object.spriteFile + "' lacks");
+                }
+            }
+        }
+    }
+}
+
+PlaceSDK::CCustomPropertyDef& Definition(PlaceSDK::CPlaceDoc& doc, const SLayoutProperty& property)
+{
+    PlaceSDK::CCustomDocProperty& definitions = doc.GetDefinitions();
+    if (PlaceSDK::CCustomPropertyDef* found = definitions.FindByName(property.key.c_str())) {
+        return *found;
+    }
+    return *definitions.Add(property.key.c_str(), property.kind, definitions.GetNextId());
+}
+
+SprSDK::CSprSprite* LibrarySprite(SprSDK::CSprSpriteLib& library, const SLayoutObject& object)
+{
+    SprSDK::CSprSpriteFile* file = library.FindSpriteFile(object.spriteFile.c_str());
+    if (file == nullptr) {
+        file = library.AddSpriteFile(object.spriteFile.c_str());
+    }
+    if (SprSDK::CSprSprite* sprite = file->FindSprite(object.sprite.c_str())) {
+        return sprite;
+    }
+    std::unique_ptr<SprSDK::CSprSprite> sprite = library.NewSprite(file);
+    sprite->SetName(object.sprite.c_str());
+    file->GetSprites().push_back(sprite.get());
+    return sprite.release();
+}
+
+void BuildDocument(SDocument& document, const SLayoutFile& layout)
+{
+    PlaceSDK::CPlaceDoc& doc = document.doc;
+    for (const SLayoutLayer& source : layout.layers) {
+        PlaceSDK::CPlaceLayer* layer = document.factory.CreateLayer(&doc);
+        layer->m_Name = source.name.c_str();
+        document.factory.AddLayer(&doc, layer);
+        for (const SLayoutObject& item : source.objects) {
+            auto* object = static_cast<PlaceSDK::CPlaceSpriteObject*>(document.factory.CreateSpriteObject(&doc));
+            object->m_Name = item.name.c_str();
+            PlaceSDK::CPlaceRect& rect = object->GetRect();
+            rect.m_Width = item.width;
+            rect.m_Height = item.height;
+            rect.m_X = item.left + item.width / 2;
+            rect.m_Y = item.top + item.height / 2;
+            if (!item.sprite.empty()) {
+                object->SetSprite(LibrarySprite(document.sprites, item));
+            }
+            for (const SLayoutProperty& property : item.properties) {
+                PlaceSDK::CCustomPropertyValue value;
+                value.definition = &Definition(doc, property);
+                value.stringValue = property.text.c_str();
+                value.intValue = property.number;
+                value.boolValue = property.flag;
+                object->GetPropertyValues().Add(value);
+            }
+            document.factory.AddObjectToLayer(layer, object);
+        }
+    }
+}
+
+std::string PropertyText(PlaceSDK::CPlaceObject& object, const char* key)
+{
+    const PlaceSDK::CCustomPropertyValue* value = object.GetPropertyValues().FindProperty(key);
+    return value != nullptr ? value->stringValue.c_str() : "";
+}
+
+} // namespace
+
+CBytes WritePlaceFile(const SLayoutFile& layout, const CSpriteIndex& sprites)
+{
+    CheckLayout(layout, sprites);
+    SDocument document;
+    BuildDocument(document, layout);
+    Ostrel::CMemoryFile file;
+    Ostrel::CArchive archive(file, true);
+    try {
+        document.doc.Serialize(archive);
+        // Two words the engine skips after the document.
+        const uint32_t unused[2] = {0, 0};
+        archive.Write(unused, sizeof(unused));
+        archive.BeginChunk(Ostrel::CFileChunk(Ostrel::Scene::CHUNK_SCENE, Ostrel::Scene::SCENE_VERSION));
+        const Ostrel::ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
+        scene->Serialize(archive);
+        archive.EndChunk();
+    } catch (const Ostrel::CException& exception) {
+        throw CGenerationError(layout.name, exception.GetMessage().c_str());
+    }
+    const uint8_t* begin = file.GetBuffer();
+    return CBytes(begin, begin + file.GetSize());
+}
+
+void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes)
+{
+    SDocument document;
+    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+    Ostrel::CArchive archive(file, false);
+    try {
+        document.doc.Serialize(archive);
+        document.doc.FinishLoading();
+        archive.ReadUInt32();
+        archive.ReadUInt32();
+        Ostrel::CFileChunk header;
+        if (!archive.ReadChunkHeader(header, 0)) {
+            throw CGenerationError(layout.name, "no chunk header before the scene");
+        }
+        const Ostrel::ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
+        scene->Serialize(archive);
+    } catch (const Ostrel::CException& exception) {
+        throw CGenerationError(layout.name, exception.GetMessage().c_str());
+    }
+    if (file.Tell() != static_cast<int>(bytes.size())) {
+        throw CGenerationError(layout.name, std::to_string(bytes.size() - static_cast<size_t>(file.Tell())) +
+                                                " bytes follow the scene");
+    }
+    const std::vector<PlaceSDK::CPlaceLayer*>& layers = document.doc.GetLayers();
+    if (layers.size() != layout.layers.size()) {
+        throw CGenerationError(layout.name, "reads back with another number of layers");
+    }
+    for (size_t index = 0; index < layers.size(); ++index) {
+        const SLayoutLayer& expected = layout.layers[index];
+        const std::vector<PlaceSDK::CPlaceObject*>& objects = layers[index]->GetObjects();
+        if (expected.name != layers[index]->m_Name.c_str() || objects.size() != expected.objects.size()) {
+            throw CGenerationError(layout.name, "layer '" + expected.name + "' reads back otherwise");
+        }
+        for (size_t at = 0; at < objects.size(); ++at) {
+            for (const SLayoutProperty& property : expected.objects[at].properties) {
+                const PlaceSDK::CCustomPropertyValue* value =
+                    objects[at]->GetPropertyValues().FindProperty(property.key.c_str());
+                if (value == nullptr || value->definition == nullptr || value->definition->type != property.kind ||
+                    (property.kind == PlaceSDK::PropertyString && PropertyText(*objects[at], property.key.c_str()) !=
+                                                                      property.text) ||
+                    (property.kind == PlaceSDK::PropertyInt && value->intValue != property.number) ||
+                    (property.kind == PlaceSDK::PropertyBool && value->boolValue != property.flag)) {
+                    throw CGenerationError(layout.name, Where(expected, expected.objects[at]) + ": property '" +
+                                                            property.key + "' reads back otherwise");
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+SLayoutProperty Text(const char* key, const char* value)
+{
+    return {key, PlaceSDK::PropertyString, value, 0, false};
+}
+
+SLayoutProperty Number(const char* key, int32_t value)
+{
+    return {key, PlaceSDK::PropertyInt, "", value, false};
+}
+
+SLayoutProperty Flag(const char* key, bool value)
+{
+    return {key, PlaceSDK::PropertyBool, "", 0, value};
+}
+
+} // namespace
+
+const SLayoutFile& GetLoadingLayout()
+{
+    // The loading screen's dialog on the 1024 x 765 canvas: the backdrop is moved to cover the
+    // whole window by the screen itself.
+    static const SLayoutFile layout = {
+        "place/loading.place",
+        {{"LoadingDlg",
+          true,
+          {
+              {"LoadingDlg", "", "", 0, 0, 1024, 765, {Text("class", "CMenuDialog")}},
+              {"backdrop",
+               "spr/loading.spr",
+               "loading_back",
+               -171,
+               -17,
+               1366,
+               800,
+               {Text("class", "CMenuImage"), Number("id", 1010)}},
+              {"emblem", "spr/loading.spr", "loading_emblem", 412, 150, 200, 200, {Text("class", "CMenuImage")}},
+              {"progress_frame",
+               "spr/loading.spr",
+               "progress_back",
+               202,
+               600,
+               620,
+               40,
+               {Text("class", "CMenuImage")}},
+              {"progress",
+               "spr/loading.spr",
+               "progress_fill",
+               206,
+               604,
+               612,
+               32,
+               {Text("class", "CMenuProgressBar"), Number("id", 1001), Flag("pb_oneframe", true)}},
+              {"tip",
+               "",
+               "",
+               112,
+               660,
+               800,
+               60,
+               {Text("class", "CMenuStatic"), Number("id", 1002), Text("font", "simple_decor"), Flag("wordwrap", true),
+                Flag("center", true)}},
+          }}},
+    };
+    return layout;
+}
+
+const SLayoutFile& GetBrandLayout()
+{
+    static const SLayoutFile layout = {
+        "place/brand.place",
+        {
+            {"splash_1", false, {{"splash_1", "spr/brand.spr", "splash_1", 0, 0, 1024, 765, {}}}},
+            {"splash_2", false, {{"splash_2", "spr/brand.spr", "splash_2", 0, 0, 1024, 765, {}}}},
+            {"maker_splash", false, {{"maker_splash", "spr/brand.spr", "maker_splash", 0, 0, 1024, 765, {}}}},
+        },
+    };
+    return layout;
+}
+
+void AddLayouts(CDataSet& set, const CSpriteIndex& sprites)
+{
+    for (const SLayoutFile* layout : {&GetLoadingLayout(), &GetBrandLayout()}) {
+        CBytes bytes = WritePlaceFile(*layout, sprites);
+        CheckPlaceFile(*layout, bytes);
+        set.Add(layout->name, std::move(bytes));
+    }
+}
+
+} // namespace DemoData

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/demo_data/DataSet.h"
+
+// The layout (".place") files of the first screens: a place document, two unused words, a chunk
+// header and the scene, written through the engine's document and scene classes and read back
+// with exact consumption before they are kept.
+namespace DemoData {
+
+struct SLayoutProperty {
+    std::string key;
+    // A place property kind: 0 String, 1 int, 2 float, 3 bool, 4 Control Point, 5 Place Link, 6 Color.
+    int32_t kind = 0;
+    std::string text;
+    int32_t number = 0;
+    bool flag = false;
+};
+
+struct SLayoutObject {
+    std::string name;
+    // Both empty: an object without a picture.
+    std::string spriteFile;
+    std::string sprite;
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+    std::vector<SLayoutProperty> properties;
+};
+
+struct SLayoutLayer {
+    std::string name;
+    // A dialog layer is built into controls: its first object is the root.
+    bool dialog = false;
+    std::vector<SLayoutObject> objects;
+};
+
+struct SLayoutFile {
+    std::string name;
+    std::vector<SLayoutLayer> layers;
+};
+
+// Sprite names by sprite file, for the check that every pictured object finds its sprite.
+using CSpriteIndex = std::map<std::string, std::set<std::string>>;
+
+// Throws CGenerationError naming the layout file for what the readers would refuse: a property of
+// an unknown kind or of another kind than its key is read with, an empty dialog layer, a sprite
+// the sprite files lack.
+CBytes WritePlaceFile(const SLayoutFile& layout, const CSpriteIndex& sprites);
+
+// Reads the file back: document, the two words, the chunk header and the scene, to the last byte;
+// the layers, objects, ids and classes must be those of the layout.
+void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes);
+
+const SLayoutFile& GetLoadingLayout();
+const SLayoutFile& GetBrandLayout();
+
+void AddLayouts(CDataSet& set, const CSpriteIndex& sprites);
+
+} // namespace DemoData

@@ -1,0 +1,211 @@
+#include "tools/demo_data/DemoSounds.h"
+
+#include <set>
+
+#include "tools/demo_data/Synth.h"
+
+namespace DemoData {
+
+namespace {
+
+constexpr int kEffectRate = 22050;
+constexpr int kMusicRate = 22050;
+
+CSynth ButtonClick()
+{
+    CSynth synth(kEffectRate, 0.08);
+    synth.AddNote({EWave::Square, 0.0, 0.06, 1200, 700, 0.6, 0.001, 0.02, 0.3, 0.02});
+    return synth;
+}
+
+CSynth ButtonHover()
+{
+    CSynth synth(kEffectRate, 0.1);
+    synth.AddNote({EWave::Sine, 0.0, 0.09, 880, 990, 0.5, 0.004, 0.03, 0.5, 0.04});
+    return synth;
+}
+
+CSynth MoneyAdd()
+{
+    CSynth synth(kEffectRate, 0.5);
+    synth.AddArpeggio(EWave::Triangle, 0.0, 0.08, 1046.5, {0, 4, 7, 12}, 0.5);
+    return synth;
+}
+
+CSynth MoneyOut()
+{
+    CSynth synth(kEffectRate, 0.35);
+    synth.AddNote({EWave::Triangle, 0.0, 0.3, 700, 260, 0.6, 0.005, 0.1, 0.6, 0.1});
+    return synth;
+}
+
+// A soft crackle over a low hum, made to loop.
+CSynth Fireplace()
+{
+    CSynth synth(kEffectRate, 2.0);
+    synth.AddNote({EWave::Noise, 0.0, 2.0, 1, 1, 0.12, 0.0001, 0.0001, 1.0, 0.0001});
+    synth.AddNote({EWave::Sine, 0.0, 2.0, 55, 55, 0.2, 0.0001, 0.0001, 1.0, 0.0001});
+    for (int crack = 0; crack < 9; ++crack) {
+        synth.AddNote({EWave::Noise, 0.1 + crack * 0.21, 0.03, 1, 1, 0.6, 0.001, 0.01, 0.2, 0.01});
+    }
+    return synth;
+}
+
+CSynth ShopBuy()
+{
+    CSynth synth(kEffectRate, 0.55);
+    synth.AddArpeggio(EWave::Square, 0.0, 0.09, 523.25, {0, 7, 12, 16}, 0.35);
+    return synth;
+}
+
+CSynth ShopBuyFailed()
+{
+    CSynth synth(kEffectRate, 0.4);
+    synth.AddNote({EWave::Square, 0.0, 0.15, 180, 170, 0.4});
+    synth.AddNote({EWave::Square, 0.2, 0.18, 150, 130, 0.4});
+    return synth;
+}
+
+CSynth BuildComplete()
+{
+    CSynth synth(kEffectRate, 0.8);
+    synth.AddArpeggio(EWave::Triangle, 0.0, 0.12, 392.0, {0, 4, 7, 12, 16}, 0.45);
+    return synth;
+}
+
+CSynth CropDrop()
+{
+    CSynth synth(kEffectRate, 0.15);
+    synth.AddNote({EWave::Sine, 0.0, 0.12, 320, 160, 0.7, 0.002, 0.04, 0.4, 0.05});
+    return synth;
+}
+
+// A short tune of chords under an arpeggiated melody, stereo.
+CSynth Tune(double rootHz, const std::vector<int>& melody, double beatSeconds)
+{
+    const double seconds = beatSeconds * static_cast<double>(melody.size()) + 0.5;
+    CSynth synth(kMusicRate, seconds, 2);
+    for (size_t beat = 0; beat < melody.size(); ++beat) {
+        const double start = beatSeconds * static_cast<double>(beat);
+        SNote lead{EWave::Triangle, start, beatSeconds * 0.9, 0, 0, 0.35, 0.01, 0.1, 0.6, 0.1};
+        lead.startHz = lead.endHz = SemitonesToHz(rootHz * 2, melody[beat]);
+        synth.AddNote(lead, -0.3);
+        if (beat % 4 == 0) {
+            for (const int interval : {0, 4, 7}) {
+                SNote chord{EWave::Sine, start, beatSeconds * 3.9, 0, 0, 0.15, 0.05, 0.3, 0.7, 0.3};
+                chord.startHz = chord.endHz = SemitonesToHz(rootHz, melody[beat] % 12 + interval - 12);
+                synth.AddNote(chord, 0.3);
+            }
+        }
+    }
+    synth.Normalise(0.8f);
+    return synth;
+}
+
+std::vector<uint8_t> MakeFile(const std::string& file)
+{
+    if (file == "sounds/button_click.wav") {
+        return EncodeWavPcm16(ButtonClick());
+    }
+    if (file == "sounds/button_hover.wav") {
+        return EncodeWavPcm8(ButtonHover());
+    }
+    if (file == "sounds/money_add.wav") {
+        return EncodeWavImaAdpcm(MoneyAdd());
+    }
+    if (file == "sounds/money_out.wav") {
+        return EncodeWavPcm16(MoneyOut());
+    }
+    if (file == "sounds/inter_fireplace.wav") {
+        return EncodeWavPcm16(Fireplace());
+    }
+    if (file == "sounds/shop_buy.wav") {
+        return EncodeWavPcm16(ShopBuy());
+    }
+    if (file == "sounds/shop_buy_failed.wav") {
+        return EncodeWavPcm8(ShopBuyFailed());
+    }
+    if (file == "sounds/build_complete.wav") {
+        return EncodeWavPcm16(BuildComplete());
+    }
+    if (file == "sounds/crop_drop.wav") {
+        return EncodeWavPcm16(CropDrop());
+    }
+    if (file == "music/main_theme.ogg") {
+        return EncodeOggVorbis(Tune(196.0, {0, 4, 7, 12, 11, 7, 4, 2, 0, 4, 9, 12, 14, 12, 7, 4, 5, 9, 12, 17, 16, 12, 9,
+                                            7, 7, 11, 14, 19, 17, 14, 11, 7},
+                                       0.3),
+                               0.2f);
+    }
+    if (file == "music/comix_theme.ogg") {
+        return EncodeOggVorbis(Tune(174.6, {0, 3, 7, 10, 8, 7, 3, 0, 5, 8, 12, 15, 14, 12, 8, 5, 7, 10, 14, 17, 15, 14, 10,
+                                            7},
+                                       0.38),
+                               0.2f);
+    }
+    throw CGenerationError(file, "no recipe for this sound");
+}
+
+} // namespace
+
+const std::vector<SSoundEntry>& GetSoundEntries()
+{
+    // A sound plays only through a screen whose part lists it: every screen with buttons has the
+    // button sounds, and money moves through the level's part.
+    static const std::vector<SSoundEntry> entries = [] {
+        std::vector<SSoundEntry> list;
+        for (const char* part : kSoundParts) {
+            list.push_back({part, ESoundKind::Effect, "BUTTON_CLICK", "sounds/button_click.wav"});
+            list.push_back({part, ESoundKind::Effect, "BUTTON_HOVER", "sounds/button_hover.wav"});
+        }
+        const std::vector<SSoundEntry> own = {
+            {"main_menu", ESoundKind::Music, "MUSIC_TRACK_MAIN", "music/main_theme.ogg"},
+            {"interier", ESoundKind::Effect, "INTER_FIREPLACE", "sounds/inter_fireplace.wav"},
+            {"interier", ESoundKind::Effect, "SHOP_BUY", "sounds/shop_buy.wav"},
+            {"interier", ESoundKind::Effect, "SHOP_BUY_FAILED", "sounds/shop_buy_failed.wav"},
+            {"game", ESoundKind::Effect, "MONEY_ADD", "sounds/money_add.wav"},
+            {"game", ESoundKind::Effect, "MONEY_OUT", "sounds/money_out.wav"},
+            {"game", ESoundKind::Effect, "BUILD_COMPLETE", "sounds/build_complete.wav"},
+            {"game", ESoundKind::Effect, "CROP_DROP", "sounds/crop_drop.wav"},
+            {"comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
+            {"final_comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
+        };
+        list.insert(list.end(), own.begin(), own.end());
+        return list;
+    }();
+    return entries;
+}
+
+void AddSounds(CDataSet& set)
+{
+    std::set<std::string> made;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    xml += "<sound_bank music_fade_duration=\"1.5\" music_cross_fade=\"true\">\n  <parts>\n";
+    for (const char* part : kSoundParts) {
+        xml += "    <part name=\"" + std::string(part) + "\">\n";
+        for (const SSoundEntry& entry : GetSoundEntries()) {
+            if (std::string(entry.part) != part) {
+                continue;
+            }
+            if (made.insert(entry.file).second) {
+                set.Add(entry.file, MakeFile(entry.file));
+            }
+            const bool music = entry.kind == ESoundKind::Music;
+            xml += std::string("      <") + (music ? "music" : "sample") + " id=\"" + entry.id + "\" file=\"" +
+                   entry.file + "\"";
+            if (std::string(entry.id) == "INTER_FIREPLACE") {
+                xml += " loop=\"true\" volume=\"70\"";
+            } else if (std::string(entry.id).rfind("BUTTON_", 0) == 0) {
+                xml += " channels=\"2\"";
+            } else if (music) {
+                xml += " volume=\"80\"";
+            }
+            xml += "/>\n";
+        }
+        xml += "    </part>\n";
+    }
+    xml += "  </parts>\n</sound_bank>\n";
+    set.Add("xml/sounds.xml", xml);
+}
+
+} // namespace DemoData

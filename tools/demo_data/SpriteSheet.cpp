@@ -1,0 +1,182 @@
+#include "tools/demo_data/SpriteSheet.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace DemoData {
+
+namespace {
+
+constexpr int kGutter = 1;
+
+// One rectangle of a frame's picture on its way into an atlas.
+struct STile {
+    size_t sprite = 0;
+    size_t frame = 0;
+    int sourceX = 0;
+    int sourceY = 0;
+    int width = 0;
+    int height = 0;
+    // Filled by the packing.
+    size_t atlas = 0;
+    int atlasX = 0;
+    int atlasY = 0;
+};
+
+struct SAtlas {
+    EStorage storage;
+    int shelfX = 0;
+    int shelfY = 0;
+    int shelfHeight = 0;
+    int usedWidth = 0;
+    int usedHeight = 0;
+};
+
+bool TryPlace(SAtlas& atlas, STile& tile, int size)
+{
+    const int width = tile.width + kGutter;
+    const int height = tile.height + kGutter;
+    if (atlas.shelfX + width > size) {
+        atlas.shelfX = 0;
+        atlas.shelfY += atlas.shelfHeight;
+        atlas.shelfHeight = 0;
+    }
+    if (atlas.shelfY + height > size || width > size) {
+        return false;
+    }
+    tile.atlasX = atlas.shelfX;
+    tile.atlasY = atlas.shelfY;
+    atlas.shelfX += width;
+    atlas.shelfHeight = std::max(atlas.shelfHeight, height);
+    atlas.usedWidth = std::max(atlas.usedWidth, atlas.shelfX);
+    atlas.usedHeight = std::max(atlas.usedHeight, atlas.shelfY + atlas.shelfHeight);
+    return true;
+}
+
+int SmallestSquare(int width, int height, int limit)
+{
+    int size = 16;
+    while (size < width || size < height) {
+        size *= 2;
+    }
+    return std::min(size, limit);
+}
+
+} // namespace
+
+void CSpriteSheet::AddSprite(const std::string& name, std::vector<CCanvas> frames, EStorage storage, float frameRate)
+{
+    if (frames.empty()) {
+        throw std::invalid_argument("sprite '" + name + "' has no frames");
+    }
+    for (const SEntry& entry : m_entries) {
+        if (entry.name == name) {
+            throw std::invalid_argument("sprite '" + name + "' is added twice");
+        }
+    }
+    m_entries.push_back({name, std::move(frames), storage, frameRate});
+}
+
+SprTool::SDocument CSpriteSheet::Build() const
+{
+    const int tileLimit = m_atlasSize - kGutter;
+    std::vector<STile> tiles;
+    for (size_t sprite = 0; sprite < m_entries.size(); ++sprite) {
+        for (size_t frame = 0; frame < m_entries[sprite].frames.size(); ++frame) {
+            const CCanvas& picture = m_entries[sprite].frames[frame];
+            for (int y = 0; y < picture.GetHeight(); y += tileLimit) {
+                for (int x = 0; x < picture.GetWidth(); x += tileLimit) {
+                    STile tile;
+                    tile.sprite = sprite;
+                    tile.frame = frame;
+                    tile.sourceX = x;
+                    tile.sourceY = y;
+                    tile.width = std::min(tileLimit, picture.GetWidth() - x);
+                    tile.height = std::min(tileLimit, picture.GetHeight() - y);
+                    tiles.push_back(tile);
+                }
+            }
+        }
+    }
+    // Shelves fill best from the tallest tile down; the order is fixed, so the output is too.
+    std::vector<size_t> order(tiles.size());
+    for (size_t index = 0; index < order.size(); ++index) {
+        order[index] = index;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&tiles](size_t a, size_t b) { return tiles[a].height > tiles[b].height; });
+    std::vector<SAtlas> atlases;
+    for (const size_t index : order) {
+        STile& tile = tiles[index];
+        const EStorage storage = m_entries[tile.sprite].storage;
+        bool placed = false;
+        for (size_t atlas = 0; atlas < atlases.size() && !placed; ++atlas) {
+            // JPEG pictures get atlases of their own sprite so that one damaged file names one sprite.
+            if (atlases[atlas].storage == storage && TryPlace(atlases[atlas], tile, m_atlasSize)) {
+                tile.atlas = atlas;
+                placed = true;
+            }
+        }
+        if (!placed) {
+            atlases.push_back({storage});
+            tile.atlas = atlases.size() - 1;
+            if (!TryPlace(atlases.back(), tile, m_atlasSize)) {
+                throw std::logic_error("tile larger than an atlas");
+            }
+        }
+    }
+
+    std::vector<CCanvas> pictures;
+    for (const SAtlas& atlas : atlases) {
+        const int size = SmallestSquare(atlas.usedWidth, atlas.usedHeight, m_atlasSize);
+        const SColor fill = atlas.storage == EStorage::Jpeg ? SColor{0, 0, 0, 255} : SColor{0, 0, 0, 0};
+        pictures.emplace_back(size, size, fill);
+    }
+    SprTool::SDocument document;
+    document.sprites.resize(m_entries.size());
+    for (size_t sprite = 0; sprite < m_entries.size(); ++sprite) {
+        SprTool::SSprite& out = document.sprites[sprite];
+        out.name = m_entries[sprite].name;
+        out.frameRate = m_entries[sprite].frameRate;
+        for (const CCanvas& picture : m_entries[sprite].frames) {
+            SprTool::SFrame frame;
+            frame.width = picture.GetWidth();
+            frame.height = picture.GetHeight();
+            out.frames.push_back(frame);
+        }
+    }
+    for (const STile& tile : tiles) {
+        const SEntry& entry = m_entries[tile.sprite];
+        pictures[tile.atlas].CopyFrom(entry.frames[tile.frame], tile.sourceX, tile.sourceY, tile.width, tile.height,
+                                      tile.atlasX, tile.atlasY);
+        SprTool::SPiece piece;
+        piece.bitmap = static_cast<int32_t>(tile.atlas);
+        piece.left = tile.atlasX;
+        piece.top = tile.atlasY;
+        piece.right = tile.atlasX + tile.width;
+        piece.bottom = tile.atlasY + tile.height;
+        piece.x = tile.sourceX;
+        piece.y = tile.sourceY;
+        piece.alphaKind = entry.storage == EStorage::Jpeg ? 1 : 2;
+        document.sprites[tile.sprite].frames[tile.frame].pieces.push_back(piece);
+    }
+    for (size_t atlas = 0; atlas < atlases.size(); ++atlas) {
+        SprTool::SBitmap bitmap;
+        switch (atlases[atlas].storage) {
+        case EStorage::Png:
+            bitmap.image = EncodeCanvasPng(pictures[atlas]);
+            break;
+        case EStorage::Jpeg:
+            bitmap.image = EncodeCanvasJpeg(pictures[atlas]);
+            break;
+        case EStorage::JpegWithAlpha:
+            bitmap.image = EncodeCanvasJpeg(pictures[atlas]);
+            bitmap.alpha = EncodeAlphaPng(pictures[atlas]);
+            break;
+        }
+        document.bitmaps.push_back(std::move(bitmap));
+    }
+    return document;
+}
+
+} // namespace DemoData

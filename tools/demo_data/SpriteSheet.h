@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/demo_data/Canvas.h"
+#include "tools/sprtool/SprWriter.h"
+
+// Collects the sprites of one sprite file as pictures and lays them into square power-of-two
+// atlases: frames larger than an atlas are cut into several pieces, and every picture keeps a
+// one-pixel gutter so that filtering never pulls in a neighbour.
+namespace DemoData {
+
+enum class EStorage {
+    // Shared PNG atlases with alpha.
+    Png,
+    // Opaque pictures as JPEG atlases of their own.
+    Jpeg,
+    // A JPEG colour image with a separate PNG alpha image.
+    JpegWithAlpha,
+};
+
+class CSpriteSheet {
+public:
+    explicit CSpriteSheet(int atlasSize = 512) : m_atlasSize(atlasSize) {}
+
+    void AddSprite(const std::string& name, std::vector<CCanvas> frames, EStorage storage = EStorage::Png,
+                   float frameRate = 15.0f);
+
+    SprTool::SDocument Build() const;
+
+private:
+    struct SEntry {
+        std::string name;
+        std::vector<CCanvas> frames;
+        EStorage storage;
+        float frameRate;
+    };
+
+    int m_atlasSize;
+    std::vector<SEntry> m_entries;
+};
+
+} // namespace DemoData
