@@ -99,8 +99,7 @@ TEST_F(PlaceFileLoadTest, TheFileMustBeConsumedExactlyAndFailuresRegisterNothing
 TEST_F(PlaceFileLoadTest, EveryTruncationFailsWithACleanException)
 {
     const CBytes bytes = MakeMenuFile();
-    // Every byte of the trailer and of the document's last records, and a spread over the rest.
-    for (size_t length = 0; length < bytes.size(); length += length + 400 < bytes.size() ? 7 : 1) {
+    for (size_t length = 0; length < bytes.size(); ++length) {
         WriteData("cut.place", CBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
         ASSERT_NE(LoadError("cut.place"), "(none)") << "truncated at " << length;
         ASSERT_EQ(m_manager->GetCount(), 0) << "truncated at " << length;
