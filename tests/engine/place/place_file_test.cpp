@@ -186,7 +186,11 @@ TEST_F(PlaceFileLoadTest, DestroyingViewsDestroysMembersFirstAndLeavesTheContain
     }
     EXPECT_EQ(left, 5);
 
+    EXPECT_EQ(file->FindObject("Menu", "Panel"), nullptr);
+    EXPECT_NE(file->FindObject("Menu", "Anchor"), nullptr);
+
     // A layer view destroys its layer.
+    EXPECT_NE(file->FindLayer("Effects"), nullptr);
     delete file->GetLayer("Effects");
     EXPECT_EQ(file->GetLayerCount(), 2);
     EXPECT_EQ(file->FindLayer("Effects"), nullptr);
@@ -228,6 +232,15 @@ TEST_F(PlaceFileLoadTest, LayersAndObjectsAreFoundByAsciiFoldedName)
     EXPECT_EQ(message([&] { file->FindObject("Menu", "Button")->AsGroupObject(); }),
               "Incompatible region type in 'Button', GroupObject requested");
     EXPECT_EQ(file->FindObject("Menu", "Panel")->AsGroupObject(), file->FindObject("Menu", "Panel"));
+
+    // Renamed, in a new buffer or in its own, an object is found by its new name only.
+    PlaceSDK::CPlaceObject* anchor = file->FindObject("Menu", "Anchor")->GetObject();
+    anchor->m_Name = "Target point";
+    EXPECT_EQ(file->FindObject("Menu", "anchor"), nullptr);
+    EXPECT_EQ(file->FindObject("Menu", "TARGET POINT"), CPlaceObject::ViewOf(anchor));
+    anchor->m_Name = "Origin point";
+    EXPECT_EQ(file->FindObject("Menu", "target point"), nullptr);
+    EXPECT_EQ(file->FindObject("Menu", "origin point"), CPlaceObject::ViewOf(anchor));
     m_manager->ReleasePlaceFile(file.get());
 }
 
