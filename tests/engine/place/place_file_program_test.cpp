@@ -107,3 +107,10 @@ TEST_F(PlaceFileProgramTest, ADelayedLayoutGetsItsTexturesFromTheLoadingLoopAndI
     ASSERT_NE(section, std::string::npos) << log;
     EXPECT_NE(log.find("place/menu.place", section), std::string::npos) << log;
 }
+
+TEST_F(PlaceFileProgramTest, ALayoutStillRegisteredAtShutdownGoesWithTheRenderer)
+{
+    // A request nobody returned: the renderer's manager still holds the file when the program ends.
+    GetPlaceFileManager(*m_graphics)->LoadPlaceFile("place/menu.place", false);
+    m_application.Destroy();
+}
