@@ -153,6 +153,18 @@ TEST_F(PlaceFileLoadTest, EveryLayerAndObjectHasAViewThatPointsBack)
     EXPECT_EQ(sparks->GetEmitter()->m_ParticleDelegate, &sparks->m_ParticleDelegate);
     EXPECT_EQ(sparks->GetEmitter()->m_PreviousTime, -1.0f);
 
+    // Spline objects made by the engine factory hold the engine's spline, with their view.
+    PlaceSDK::CPlaceFileFactory* factory = document.GetFactory();
+    PlaceSDK::CPlaceObject* path = factory->CreateSplineObject(&document);
+    EXPECT_NE(dynamic_cast<CPlaceSpline*>(path->GetSplineMask()), nullptr);
+    EXPECT_NE(dynamic_cast<CPlaceSplineObject*>(CPlaceObject::ViewOf(path)), nullptr);
+    factory->DeleteObject(path);
+    PlaceSDK::CPlaceFileFactory plain;
+    PlaceSDK::CPlaceDoc plainDocument(&plain, nullptr, nullptr);
+    std::unique_ptr<PlaceSDK::CPlaceObject> plainPath(plain.CreateSplineObject(&plainDocument));
+    EXPECT_EQ(dynamic_cast<CPlaceSpline*>(plainPath->GetSplineMask()), nullptr);
+    plainPath.reset();
+
     // Reading again replaces every view of the first read.
     const CBytes bytes = MakeMenuFile();
     Ostrel::CMemoryFile memory(bytes.data(), static_cast<int>(bytes.size()));
