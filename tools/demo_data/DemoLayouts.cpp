@@ -7,10 +7,11 @@
 #include "engine/foundation/File.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneChunks.h"
+#include "engine/sdk/place/GlintLibrary.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
-#include "tools/placetool/PlaceStandIns.h"
+#include "tools/placetool/PlaceLayout.h"
 
 namespace DemoData {
 
@@ -38,9 +39,11 @@ const std::map<std::string, int32_t>& GetKnownKeys()
 
 // A document with its factory and libraries, as the engine holds one.
 struct SDocument {
+    SDocument() { emitters.SetDocument(&doc); }
+
     PlaceSDK::CPlaceFileFactory factory;
     SprSDK::CSprSpriteLib sprites;
-    PlaceTool::CStandInEmitterLibrary emitters;
+    PlaceSDK::CGlintLibrary emitters;
     PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
 };
 
@@ -152,18 +155,14 @@ CBytes WritePlaceFile(const SLayoutFile& layout, const CSpriteIndex& sprites)
     Ostrel::CArchive archive(file, true);
     try {
         document.doc.Serialize(archive);
-        // Two words the engine skips after the document.
-        const uint32_t unused[2] = {0, 0};
-        archive.Write(unused, sizeof(unused));
-        archive.BeginChunk(Ostrel::CFileChunk(Ostrel::Scene::CHUNK_SCENE, Ostrel::Scene::SCENE_VERSION));
-        const Ostrel::ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
-        scene->Serialize(archive);
-        archive.EndChunk();
     } catch (const Ostrel::CException& exception) {
         throw CGenerationError(layout.name, exception.GetMessage().c_str());
     }
     const uint8_t* begin = file.GetBuffer();
-    return CBytes(begin, begin + file.GetSize());
+    CBytes bytes(begin, begin + file.GetSize());
+    const PlaceTool::CBytes trailer = PlaceTool::WriteSceneTrailer(nullptr);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
 }
 
 void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes)

@@ -22,11 +22,11 @@
 #include "engine/sprite/SprFileManager.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/scene/Scene.h"
+#include "engine/sdk/place/GlintLibrary.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
 #include "platform/SdlAudioDevice.h"
-#include "tools/placetool/PlaceStandIns.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -206,11 +206,12 @@ TEST_F(DemoPackTest, CursorSpritesHoldTheirHotSpots)
 struct SPlaceFile {
     PlaceSDK::CPlaceFileFactory factory;
     SprSDK::CSprSpriteLib sprites;
-    PlaceTool::CStandInEmitterLibrary emitters;
+    PlaceSDK::CGlintLibrary emitters;
     PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
 
     explicit SPlaceFile(const std::vector<uint8_t>& bytes)
     {
+        emitters.SetDocument(&doc);
         Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
         Ostrel::CArchive archive(file, false);
         doc.Serialize(archive);
