@@ -233,9 +233,17 @@ public:
     UINT GetIndexCount() const noexcept { return GetLength() / GetIndexSize(); }
     // The index at a position below GetIndexCount().
     uint32_t GetIndex(UINT position) const noexcept;
+    // Quads from the start of the buffer whose six indices are 4q, 4q+2, 4q+3, 4q, 4q+1, 4q+2: the
+    // list the engine draws its quads with, which draws straight from the vertex stream. Looked at
+    // again after every lock, and on every call while a lock is open.
+    UINT GetQuadPatternQuads() noexcept;
 
 private:
+    UINT CountQuadPatternQuads() const noexcept;
+
     D3DFORMAT m_format;
+    UINT m_quadPatternQuads = 0;
+    bool m_quadPatternKnown = false;
 };
 
 } // namespace D3D8Substitute
