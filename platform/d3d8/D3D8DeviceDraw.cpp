@@ -402,8 +402,10 @@ void CDevice8::ApplyRenderStates(bool transformed)
                 Mapping::MapStencilOp(StencilOpCode(states[D3DRS_STENCILPASS])));
     glStencilMask(states[D3DRS_STENCILWRITEMASK]);
     const DWORD writeMask = states[D3DRS_COLORWRITEENABLE];
+    const bool alphaKept = m_renderTarget != nullptr && KeepsAlphaAtOne(m_renderTarget->GetFormat().format);
     glColorMask((writeMask & D3DCOLORWRITEENABLE_RED) != 0, (writeMask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                (writeMask & D3DCOLORWRITEENABLE_BLUE) != 0, (writeMask & D3DCOLORWRITEENABLE_ALPHA) != 0);
+                (writeMask & D3DCOLORWRITEENABLE_BLUE) != 0,
+                (writeMask & D3DCOLORWRITEENABLE_ALPHA) != 0 && !alphaKept);
     glDisable(GL_DITHER);
 
     const DWORD fogMode =

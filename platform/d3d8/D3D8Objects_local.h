@@ -18,6 +18,12 @@ int& LiveObjectCount();
 
 // The OpenGL format a colour surface of that format renders into; 0 when it cannot be rendered to.
 GLenum RenderableInternalFormat(D3DFORMAT format);
+// Rendered surfaces of that format have an alpha byte that the format does not: the device keeps
+// it at one, so that blends and samplers read the opaque alpha the format stands for.
+bool KeepsAlphaAtOne(D3DFORMAT format) noexcept;
+// Allocates one level of rendered colour storage in the bound 2-D texture, its alpha at one where
+// the format keeps it so.
+void AllocateRenderedLevel(D3DFORMAT format, GLint level, UINT width, UINT height);
 
 // COM-style counting for the objects that own their count.
 template <class Interface>

@@ -61,10 +61,7 @@ CTexture8* CTexture8::Create(CDevice8* device, UINT width, UINT height, UINT lev
         texture->m_levels.push_back(
             new CSurface8(texture, level, storage, format, levelWidth, levelHeight, usage, pool));
         if (renderTarget) {
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                         static_cast<GLint>(RenderableInternalFormat(format.format)),
-                         static_cast<GLsizei>(levelWidth), static_cast<GLsizei>(levelHeight), 0, GL_BGRA,
-                         GL_UNSIGNED_BYTE, nullptr);
+            AllocateRenderedLevel(format.format, static_cast<GLint>(level), levelWidth, levelHeight);
         } else {
             texture->UploadLevel(level);
         }

@@ -496,4 +496,59 @@ TEST_F(D3D8IndexedQuads, RewrittenIndicesAreDrawnAsWritten)
     EXPECT_EQ(DrawIndexed(0, 0, 4), pattern);
 }
 
+// An X8R8G8B8 target reads as opaque whatever was cleared, drawn or copied into it: a blend by the
+// destination's alpha keeps the full source colour.
+TEST_F(D3D8Rendering, SurfacesWithoutAlphaReadAsOpaque)
+{
+    const D3DCOLOR white = 0xFFFFFFFF;
+    const SScreenVertex transparentQuad[] = {{0.0f, 0.0f, 0.0f, 1.0f, 0x00000000},
+                                             {8.0f, 0.0f, 0.0f, 1.0f, 0x00000000},
+                                             {0.0f, 8.0f, 0.0f, 1.0f, 0x00000000},
+                                             {8.0f, 8.0f, 0.0f, 1.0f, 0x00000000}};
+    const SScreenVertex whiteQuad[] = {{0.0f, 0.0f, 0.0f, 1.0f, white},
+                                       {8.0f, 0.0f, 0.0f, 1.0f, white},
+                                       {0.0f, 8.0f, 0.0f, 1.0f, white},
+                                       {8.0f, 8.0f, 0.0f, 1.0f, white}};
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    const auto drawByDestinationAlpha = [&] {
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO), D3D_OK);
+        DrawStrip(whiteQuad, kScreenFvf);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0), D3D_OK);
+        return ReadBack()[kWidth + 1];
+    };
+
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(drawByDestinationAlpha(), white) << "after a clear with alpha 0";
+
+    EXPECT_EQ(m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2), D3D_OK);
+    EXPECT_EQ(m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
+    DrawStrip(transparentQuad, kScreenFvf);
+    EXPECT_EQ(drawByDestinationAlpha(), white) << "after a draw with alpha 0";
+
+    IDirect3DSurface8* transparent = nullptr;
+    IDirect3DTexture8* target = nullptr;
+    IDirect3DSurface8* backBuffer = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+              D3D_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &transparent), D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTarget(&backBuffer), D3D_OK);
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(m_device->GetDepthStencilSurface(&depth), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(transparent, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00405060, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(backBuffer, depth), D3D_OK);
+    const RECT whole{0, 0, 8, 8};
+    ASSERT_EQ(m_device->CopyRects(transparent, &whole, 1, backBuffer, nullptr), D3D_OK);
+    EXPECT_EQ(ReadBack()[kWidth + 1], 0xFF405060u);
+    EXPECT_EQ(drawByDestinationAlpha(), white) << "after a copy from a surface with alpha 0";
+
+    depth->Release();
+    backBuffer->Release();
+    transparent->Release();
+    target->Release();
+}
+
 } // namespace
