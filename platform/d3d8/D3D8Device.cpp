@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace D3D8Substitute {
 
 namespace {
@@ -50,22 +46,6 @@ bool IsInside(const RECT& rect, const CSurface8& surface)
            static_cast<UINT>(rect.right) <= surface.GetWidth() && static_cast<UINT>(rect.bottom) <= surface.GetHeight();
 }
 
-// The software OpenGL driver allocates and frees its vertex memory with every draw. glibc gives
-// the top of its heap back to the kernel at each such free, so the next draw faults the pages in
-// again, and every change of the mappings interrupts the driver's rasteriser threads. Freed memory
-// is kept for reuse instead, once for the process.
-void KeepFreedHeapForReuse()
-{
-#if defined(__GLIBC__)
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 8 << 20);
-        mallopt(M_TRIM_THRESHOLD, 32 << 20);
-        return true;
-    }();
-    static_cast<void>(kept);
-#endif
-}
-
 } // namespace
 
 CDevice8::CDevice8(HWND window, DWORD behaviorFlags) : m_window(window), m_behaviorFlags(behaviorFlags) {}
@@ -81,7 +61,6 @@ HRESULT CDevice8::Create(HWND window, DWORD behaviorFlags, D3DPRESENT_PARAMETERS
         created->Release();
         return D3DERR_NOTAVAILABLE;
     }
-    KeepFreedHeapForReuse();
     GLint textureUnits = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &textureUnits);
     created->m_textureUnits = std::min<DWORD>(kStageCount, static_cast<DWORD>(std::max(textureUnits, 1)));
