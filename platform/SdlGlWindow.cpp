@@ -4,7 +4,31 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace Ostrel::Platform {
+
+namespace {
+
+// The software OpenGL driver allocates and frees its vertex memory with every draw. glibc gives
+// the top of its heap back to the kernel at each such free, so the next draw faults the pages in
+// again, and every change of the mappings interrupts the driver's rasteriser threads. Freed memory
+// is kept for reuse instead, once for the process.
+void KeepFreedHeapForReuse()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 8 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        return true;
+    }();
+    static_cast<void>(kept);
+#endif
+}
+
+} // namespace
 
 CSdlGlWindow::~CSdlGlWindow()
 {
@@ -52,6 +76,7 @@ std::unique_ptr<CSdlGlWindow> CSdlGlWindow::Create(const char* title, int32_t wi
         return nullptr;
     }
     window->m_focusless = IsFocuslessSdlVideoDriver();
+    KeepFreedHeapForReuse();
     return window;
 }
 

@@ -533,6 +533,16 @@ HRESULT CDevice8::CopySurfaceRect(CSurface8& source, const RECT& rect, CSurface8
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, destination.GetFramebuffer());
         m_gl.BlitFramebuffer(rect.left, rect.top, rect.right, rect.bottom, target.left, target.top, target.right,
                              target.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (source.GetFormat().hasAlpha && KeepsAlphaAtOne(destination.GetFormat().format)) {
+            // The copy brought the source's alpha along; the destination keeps its alpha at one.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(target.left, target.top, target.right - target.left, target.bottom - target.top);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDisable(GL_SCISSOR_TEST);
+        }
         RestoreDrawFramebuffer();
         m_stateDirty = true;
         return D3D_OK;
@@ -643,8 +653,9 @@ HRESULT CDevice8::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DC
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFFFFFFF);
+    const DWORD alpha = KeepsAlphaAtOne(m_renderTarget->GetFormat().format) ? 0xFFu : color >> 24;
     glClearColor(static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 24) / 255.0f);
+                 static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(alpha) / 255.0f);
     glClearDepth(std::clamp(z, 0.0f, 1.0f));
     glClearStencil(static_cast<GLint>(stencil));
     glEnable(GL_SCISSOR_TEST);

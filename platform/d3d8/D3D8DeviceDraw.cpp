@@ -402,8 +402,10 @@ void CDevice8::ApplyRenderStates(bool transformed)
                 Mapping::MapStencilOp(StencilOpCode(states[D3DRS_STENCILPASS])));
     glStencilMask(states[D3DRS_STENCILWRITEMASK]);
     const DWORD writeMask = states[D3DRS_COLORWRITEENABLE];
+    const bool alphaKept = m_renderTarget != nullptr && KeepsAlphaAtOne(m_renderTarget->GetFormat().format);
     glColorMask((writeMask & D3DCOLORWRITEENABLE_RED) != 0, (writeMask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                (writeMask & D3DCOLORWRITEENABLE_BLUE) != 0, (writeMask & D3DCOLORWRITEENABLE_ALPHA) != 0);
+                (writeMask & D3DCOLORWRITEENABLE_BLUE) != 0,
+                (writeMask & D3DCOLORWRITEENABLE_ALPHA) != 0 && !alphaKept);
     glDisable(GL_DITHER);
 
     const DWORD fogMode =
@@ -747,10 +749,32 @@ HRESULT CDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     const uint64_t available = m_streamSource->GetLength() >= baseOffset + layoutSize
                                    ? (m_streamSource->GetLength() - baseOffset - layoutSize) / m_streamStride + 1
                                    : 0;
-    // Indexed draws are expanded into a plain vertex stream: the software OpenGL driver stalls on
-    // index buffers.
-    m_expandedVertices.resize(size_t{indexCount} * m_streamStride);
     const uint8_t* source = m_streamSource->GetData() + baseOffset;
+    // Quad lists index their vertices in a fixed pattern, so their range is known without reading
+    // the indices, and OpenGL draws them from the stream with the buffer's indices in client memory.
+    // The pattern holds the same for every run of quads, so a draw from quad q is the draw from
+    // quad 0 with the stream moved on by q quads.
+    if (type == D3DPT_TRIANGLELIST && startIndex % 6 == 0 && indexCount % 6 == 0 &&
+        uint64_t{startIndex} + indexCount <= uint64_t{m_indices->GetQuadPatternQuads()} * 6) {
+        const UINT firstVertex = startIndex / 6 * 4;
+        const UINT vertexCount = indexCount / 6 * 4;
+        if (uint64_t{firstVertex} + vertexCount > available) {
+            return D3DERR_INVALIDCALL;
+        }
+        RecordDraw(type, true, minIndex, numVertices, startIndex, primitiveCount);
+        if (primitiveCount == 0) {
+            return D3D_OK;
+        }
+        ApplyState();
+        BindVertexArrays(source + size_t{firstVertex} * m_streamStride, vertexCount);
+        m_gl.DrawRangeElements(GL_TRIANGLES, 0, vertexCount - 1, static_cast<GLsizei>(indexCount),
+                               m_indices->GetIndexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                               m_indices->GetData());
+        return D3D_OK;
+    }
+    // Other indexed draws are expanded into a plain vertex stream, each index checked on the way:
+    // the software OpenGL driver stalls on index buffers.
+    m_expandedVertices.resize(size_t{indexCount} * m_streamStride);
     for (UINT position = 0; position < indexCount; ++position) {
         const uint32_t index = m_indices->GetIndex(startIndex + position);
         if (index >= available) {

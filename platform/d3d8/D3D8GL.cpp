@@ -49,7 +49,8 @@ bool SGLFunctions::Load(const Ostrel::Platform::CSdlGlWindow& window)
            LoadFunction(window, DeleteRenderbuffers, "glDeleteRenderbuffers") &&
            LoadFunction(window, BindRenderbuffer, "glBindRenderbuffer") &&
            LoadFunction(window, RenderbufferStorage, "glRenderbufferStorage") &&
-           LoadFunction(window, BlitFramebuffer, "glBlitFramebuffer") && HasBgraVertexColours();
+           LoadFunction(window, BlitFramebuffer, "glBlitFramebuffer") &&
+           LoadFunction(window, DrawRangeElements, "glDrawRangeElements") && HasBgraVertexColours();
 }
 
 } // namespace D3D8Substitute

@@ -27,6 +27,7 @@ struct SGLFunctions {
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
     PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;
+    PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements = nullptr;
 
     // False when the context lacks one of the required functions (all but ProvokingVertex), or
     // cannot take colours in Direct3D's byte order.

@@ -18,6 +18,12 @@ int& LiveObjectCount();
 
 // The OpenGL format a colour surface of that format renders into; 0 when it cannot be rendered to.
 GLenum RenderableInternalFormat(D3DFORMAT format);
+// Rendered surfaces of that format have an alpha byte that the format does not: the device keeps
+// it at one, so that blends and samplers read the opaque alpha the format stands for.
+bool KeepsAlphaAtOne(D3DFORMAT format) noexcept;
+// Allocates one level of rendered colour storage in the bound 2-D texture, its alpha at one where
+// the format keeps it so.
+void AllocateRenderedLevel(D3DFORMAT format, GLint level, UINT width, UINT height);
 
 // COM-style counting for the objects that own their count.
 template <class Interface>
@@ -233,9 +239,17 @@ public:
     UINT GetIndexCount() const noexcept { return GetLength() / GetIndexSize(); }
     // The index at a position below GetIndexCount().
     uint32_t GetIndex(UINT position) const noexcept;
+    // Quads from the start of the buffer whose six indices are 4q, 4q+2, 4q+3, 4q, 4q+1, 4q+2: the
+    // list the engine draws its quads with, which draws straight from the vertex stream. Looked at
+    // again after every lock, and on every call while a lock is open.
+    UINT GetQuadPatternQuads() noexcept;
 
 private:
+    UINT CountQuadPatternQuads() const noexcept;
+
     D3DFORMAT m_format;
+    UINT m_quadPatternQuads = 0;
+    bool m_quadPatternKnown = false;
 };
 
 } // namespace D3D8Substitute

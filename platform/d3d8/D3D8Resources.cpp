@@ -61,10 +61,7 @@ CTexture8* CTexture8::Create(CDevice8* device, UINT width, UINT height, UINT lev
         texture->m_levels.push_back(
             new CSurface8(texture, level, storage, format, levelWidth, levelHeight, usage, pool));
         if (renderTarget) {
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                         static_cast<GLint>(RenderableInternalFormat(format.format)),
-                         static_cast<GLsizei>(levelWidth), static_cast<GLsizei>(levelHeight), 0, GL_BGRA,
-                         GL_UNSIGNED_BYTE, nullptr);
+            AllocateRenderedLevel(format.format, static_cast<GLint>(level), levelWidth, levelHeight);
         } else {
             texture->UploadLevel(level);
         }
@@ -245,6 +242,7 @@ HRESULT CIndexBuffer8::GetDevice(IDirect3DDevice8** device)
 
 HRESULT CIndexBuffer8::Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD)
 {
+    m_quadPatternKnown = false;
     return LockRange(offsetToLock, sizeToLock, data);
 }
 
@@ -269,6 +267,32 @@ uint32_t CIndexBuffer8::GetIndex(UINT position) const noexcept
         return static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) | (uint32_t{bytes[3]} << 24);
     }
     return static_cast<uint32_t>(bytes[0] | (bytes[1] << 8));
+}
+
+UINT CIndexBuffer8::GetQuadPatternQuads() noexcept
+{
+    if (m_locks > 0) {
+        return CountQuadPatternQuads();
+    }
+    if (!m_quadPatternKnown) {
+        m_quadPatternQuads = CountQuadPatternQuads();
+        m_quadPatternKnown = true;
+    }
+    return m_quadPatternQuads;
+}
+
+UINT CIndexBuffer8::CountQuadPatternQuads() const noexcept
+{
+    static constexpr uint32_t kCorners[6] = {0, 2, 3, 0, 1, 2};
+    const UINT quads = GetIndexCount() / 6;
+    for (UINT quad = 0; quad < quads; ++quad) {
+        for (UINT corner = 0; corner < 6; ++corner) {
+            if (GetIndex(quad * 6 + corner) != quad * 4 + kCorners[corner]) {
+                return quad;
+            }
+        }
+    }
+    return quads;
 }
 
 } // namespace D3D8Substitute

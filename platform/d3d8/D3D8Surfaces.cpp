@@ -1,7 +1,9 @@
 #include "platform/d3d8/D3D8Device_local.h"
 #include "platform/d3d8/D3D8Objects_local.h"
 
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace D3D8Substitute {
 
@@ -24,10 +26,11 @@ int& LiveObjectCount()
 GLenum RenderableInternalFormat(D3DFORMAT format)
 {
     switch (format) {
+    // Unsized, with B, G, R, A bytes given, the driver stores the bytes in Direct3D's order, the
+    // one its software rasteriser draws rectangles fast into; a sized format would store R, G, B.
     case D3DFMT_A8R8G8B8:
-        return GL_RGBA8;
     case D3DFMT_X8R8G8B8:
-        return GL_RGB8;
+        return GL_RGBA;
     case D3DFMT_R5G6B5:
         return GL_RGB565;
     case D3DFMT_X1R5G5B5:
@@ -38,6 +41,27 @@ GLenum RenderableInternalFormat(D3DFORMAT format)
     default:
         return 0;
     }
+}
+
+bool KeepsAlphaAtOne(D3DFORMAT format) noexcept
+{
+    return format == D3DFMT_X8R8G8B8;
+}
+
+void AllocateRenderedLevel(D3DFORMAT format, GLint level, UINT width, UINT height)
+{
+    const auto internalFormat = static_cast<GLint>(RenderableInternalFormat(format));
+    const auto glWidth = static_cast<GLsizei>(width);
+    const auto glHeight = static_cast<GLsizei>(height);
+    if (!KeepsAlphaAtOne(format)) {
+        glTexImage2D(GL_TEXTURE_2D, level, internalFormat, glWidth, glHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        return;
+    }
+    const std::vector<D3DCOLOR> opaqueBlack(size_t{width} * height, 0xFF000000u);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, level, internalFormat, glWidth, glHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 opaqueBlack.data());
 }
 
 CDeviceChild::CDeviceChild(CDevice8* device, bool registered) : m_device(device), m_registered(registered)
@@ -166,8 +190,7 @@ bool CSurface8::CreateStorage()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), static_cast<GLsizei>(m_width),
-                     static_cast<GLsizei>(m_height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        AllocateRenderedLevel(m_format->format, 0, m_width, m_height);
         GetOwner()->InvalidateState();
         return glGetError() == GL_NO_ERROR && GetFramebuffer() != 0;
     }
@@ -275,11 +298,20 @@ bool CSurface8::WriteColours(const RECT& rect, const std::vector<D3DCOLOR>& colo
     if (m_storage != EStorage::GLColour) {
         return false;
     }
+    const D3DCOLOR* pixels = colours.data();
+    std::vector<D3DCOLOR> opaque;
+    if (KeepsAlphaAtOne(m_format->format)) {
+        opaque.assign(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(size_t{width} * height));
+        for (D3DCOLOR& colour : opaque) {
+            colour |= 0xFF000000u;
+        }
+        pixels = opaque.data();
+    }
     glBindTexture(GL_TEXTURE_2D, GetGLTexture());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(m_level), rect.left, rect.top, static_cast<GLsizei>(width),
-                    static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE, colours.data());
+                    static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     GetOwner()->InvalidateState();
     return true;
 }

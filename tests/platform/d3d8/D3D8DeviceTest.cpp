@@ -213,6 +213,18 @@ TEST_F(D3D8Device, IndexedDrawsAreCountedAndChecked)
     EXPECT_EQ(draws[2].start, 2u);
     EXPECT_TRUE(D3D8Testing::TakeDrawCalls().empty());
 
+    // Lists out of the quad pattern are checked index by index, the same way.
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const uint16_t strips[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    std::memcpy(data, strips, sizeof strips);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 8, 0, 4), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 8, 6, 2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    EXPECT_EQ(D3D8Testing::TakeDrawCalls().size(), 1u);
+
     ASSERT_EQ(m_device->SetStreamSource(0, nullptr, 0), D3D_OK);
     ASSERT_EQ(m_device->SetIndices(nullptr, 0), D3D_OK);
     indices->Release();

@@ -1,6 +1,9 @@
 #include "D3D8Fixture.h"
 
+#include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/d3d8/D3DX8.h"
 
@@ -277,6 +280,274 @@ TEST_F(D3D8Rendering, RenderTargetContentSurvivesCopiesThroughSystemMemory)
     depth->Release();
     backBuffer->Release();
     colour->Release();
+    target->Release();
+}
+
+// Three overlapping half-transparent quads, four corners each, in screen positions.
+std::vector<SScreenVertex> OverlappingQuads()
+{
+    const D3DCOLOR colours[] = {0xC0FF0000, 0x8000FF00, 0x600000FF};
+    std::vector<SScreenVertex> vertices;
+    for (int quad = 0; quad < 3; ++quad) {
+        const float left = 2.0f + 5.0f * static_cast<float>(quad);
+        const float top = 1.0f + 2.0f * static_cast<float>(quad);
+        const float right = left + 12.0f;
+        const float bottom = top + 9.0f;
+        const D3DCOLOR colour = colours[quad];
+        vertices.push_back({left, top, 0.0f, 1.0f, colour});
+        vertices.push_back({right, top, 0.0f, 1.0f, colour});
+        vertices.push_back({right, bottom, 0.0f, 1.0f, colour});
+        vertices.push_back({left, bottom, 0.0f, 1.0f, colour});
+    }
+    return vertices;
+}
+
+// The index list the renderer draws quads with: two triangles a quad, 0-2-3 and 0-1-2.
+std::vector<uint32_t> QuadPattern(int quads)
+{
+    std::vector<uint32_t> indices;
+    for (int quad = 0; quad < quads; ++quad) {
+        const auto first = static_cast<uint32_t>(quad * 4);
+        for (const uint32_t corner : {0u, 2u, 3u, 0u, 1u, 2u}) {
+            indices.push_back(first + corner);
+        }
+    }
+    return indices;
+}
+
+class D3D8IndexedQuads : public D3D8Rendering {
+protected:
+    void SetUp() override
+    {
+        D3D8Rendering::SetUp();
+        if (m_device == nullptr) {
+            return;
+        }
+        const std::vector<SScreenVertex> vertices = OverlappingQuads();
+        ASSERT_EQ(m_device->CreateVertexBuffer(static_cast<UINT>(vertices.size() * sizeof(SScreenVertex)),
+                                               D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_DEFAULT, &m_vertices),
+                  D3D_OK);
+        BYTE* data = nullptr;
+        ASSERT_EQ(m_vertices->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, vertices.data(), vertices.size() * sizeof(SScreenVertex));
+        ASSERT_EQ(m_vertices->Unlock(), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+        EXPECT_EQ(m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2), D3D_OK);
+        EXPECT_EQ(m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
+    }
+
+    void TearDown() override
+    {
+        if (m_device != nullptr) {
+            EXPECT_EQ(m_device->SetStreamSource(0, nullptr, 0), D3D_OK);
+            EXPECT_EQ(m_device->SetIndices(nullptr, 0), D3D_OK);
+        }
+        if (m_indices != nullptr) {
+            m_indices->Release();
+        }
+        if (m_vertices != nullptr) {
+            m_vertices->Release();
+        }
+        D3D8Rendering::TearDown();
+    }
+
+    // Writes the indices into the index buffer, made on first use in the format.
+    void FillIndices(const std::vector<uint32_t>& indices, D3DFORMAT format)
+    {
+        const UINT size = format == D3DFMT_INDEX32 ? 4 : 2;
+        if (m_indices == nullptr) {
+            ASSERT_EQ(m_device->CreateIndexBuffer(static_cast<UINT>(indices.size()) * size, D3DUSAGE_WRITEONLY, format,
+                                                  D3DPOOL_DEFAULT, &m_indices),
+                      D3D_OK);
+        }
+        BYTE* data = nullptr;
+        ASSERT_EQ(m_indices->Lock(0, 0, &data, 0), D3D_OK);
+        for (size_t position = 0; position < indices.size(); ++position) {
+            std::memcpy(data + position * size, &indices[position], size);
+        }
+        ASSERT_EQ(m_indices->Unlock(), D3D_OK);
+    }
+
+    // The frame of an indexed draw of the triangles from startIndex, the indices counted from the
+    // base vertex.
+    std::vector<D3DCOLOR> DrawIndexed(UINT baseVertex, UINT startIndex, UINT triangles)
+    {
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(m_device->SetVertexShader(kScreenFvf), D3D_OK);
+        EXPECT_EQ(m_device->SetStreamSource(0, m_vertices, sizeof(SScreenVertex)), D3D_OK);
+        EXPECT_EQ(m_device->SetIndices(m_indices, baseVertex), D3D_OK);
+        EXPECT_EQ(m_device->BeginScene(), D3D_OK);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 12, startIndex, triangles), D3D_OK);
+        EXPECT_EQ(m_device->EndScene(), D3D_OK);
+        return ReadBack();
+    }
+
+    // The frame of the same triangles drawn from their vertices written out in index order.
+    std::vector<D3DCOLOR> DrawWrittenOut(const std::vector<uint32_t>& indices, UINT baseVertex, UINT startIndex,
+                                         UINT triangles)
+    {
+        const std::vector<SScreenVertex> quads = OverlappingQuads();
+        std::vector<SScreenVertex> vertices;
+        for (UINT position = startIndex; position < startIndex + triangles * 3; ++position) {
+            vertices.push_back(quads[baseVertex + indices[position]]);
+        }
+        IDirect3DVertexBuffer8* buffer = nullptr;
+        EXPECT_EQ(m_device->CreateVertexBuffer(static_cast<UINT>(vertices.size() * sizeof(SScreenVertex)),
+                                               D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_DEFAULT, &buffer),
+                  D3D_OK);
+        BYTE* data = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, vertices.data(), vertices.size() * sizeof(SScreenVertex));
+        EXPECT_EQ(buffer->Unlock(), D3D_OK);
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(m_device->SetVertexShader(kScreenFvf), D3D_OK);
+        EXPECT_EQ(m_device->SetStreamSource(0, buffer, sizeof(SScreenVertex)), D3D_OK);
+        EXPECT_EQ(m_device->BeginScene(), D3D_OK);
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles), D3D_OK);
+        EXPECT_EQ(m_device->EndScene(), D3D_OK);
+        EXPECT_EQ(m_device->SetStreamSource(0, nullptr, 0), D3D_OK);
+        buffer->Release();
+        return ReadBack();
+    }
+
+    IDirect3DVertexBuffer8* m_vertices = nullptr;
+    IDirect3DIndexBuffer8* m_indices = nullptr;
+};
+
+// Quad lists in the renderer's index pattern are drawn straight from the vertex stream; other lists
+// are drawn index by index. Either way the frame is that of the triangles the indices name, in their
+// order: blending shows any quad drawn out of turn.
+TEST_F(D3D8IndexedQuads, DrawTheTrianglesTheIndicesName)
+{
+    std::vector<uint32_t> reversed;
+    for (int quad = 2; quad >= 0; --quad) {
+        for (const uint32_t corner : {0u, 2u, 3u, 0u, 1u, 2u}) {
+            reversed.push_back(static_cast<uint32_t>(quad * 4) + corner);
+        }
+    }
+    std::vector<uint32_t> otherDiagonal;
+    for (uint32_t quad = 0; quad < 3; ++quad) {
+        for (const uint32_t corner : {0u, 1u, 3u, 1u, 2u, 3u}) {
+            otherDiagonal.push_back(quad * 4 + corner);
+        }
+    }
+    struct SCase {
+        const char* name;
+        std::vector<uint32_t> indices;
+        D3DFORMAT format;
+        UINT baseVertex;
+        UINT startIndex;
+        UINT triangles;
+    };
+    const SCase cases[] = {
+        {"pattern, 16-bit", QuadPattern(3), D3DFMT_INDEX16, 0, 0, 6},
+        {"pattern, 32-bit", QuadPattern(3), D3DFMT_INDEX32, 0, 0, 6},
+        {"pattern from the second quad", QuadPattern(3), D3DFMT_INDEX16, 0, 6, 4},
+        {"pattern from a base vertex", QuadPattern(2), D3DFMT_INDEX16, 4, 0, 4},
+        {"pattern, half a quad", QuadPattern(3), D3DFMT_INDEX16, 0, 0, 3},
+        {"quads in reverse order", reversed, D3DFMT_INDEX16, 0, 0, 6},
+        {"the other diagonal", otherDiagonal, D3DFMT_INDEX16, 0, 0, 6},
+    };
+    std::vector<std::vector<D3DCOLOR>> frames;
+    for (const SCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (m_indices != nullptr) {
+            m_indices->Release();
+            m_indices = nullptr;
+        }
+        FillIndices(testCase.indices, testCase.format);
+        const std::vector<D3DCOLOR> drawn =
+            DrawIndexed(testCase.baseVertex, testCase.startIndex, testCase.triangles);
+        EXPECT_EQ(drawn, DrawWrittenOut(testCase.indices, testCase.baseVertex, testCase.startIndex,
+                                        testCase.triangles));
+        frames.push_back(drawn);
+    }
+    // The order of the quads shows in the frame.
+    EXPECT_NE(frames[5], frames[0]);
+}
+
+// The pattern is looked for again after the buffer is written: indices changed after a pattern
+// draw are drawn and checked as they now are, and a pattern written back is found again.
+TEST_F(D3D8IndexedQuads, RewrittenIndicesAreDrawnAsWritten)
+{
+    FillIndices(QuadPattern(3), D3DFMT_INDEX16);
+    const std::vector<D3DCOLOR> pattern = DrawIndexed(0, 0, 4);
+    EXPECT_EQ(pattern, DrawWrittenOut(QuadPattern(3), 0, 0, 4));
+
+    // A corner of the third quad, outside the vertices the first two quads use.
+    std::vector<uint32_t> changed = QuadPattern(3);
+    changed[0] = 9;
+    FillIndices(changed, D3DFMT_INDEX16);
+    const std::vector<D3DCOLOR> afterChange = DrawIndexed(0, 0, 4);
+    EXPECT_EQ(afterChange, DrawWrittenOut(changed, 0, 0, 4));
+    EXPECT_NE(afterChange, pattern);
+
+    changed[0] = 12;
+    FillIndices(changed, D3DFMT_INDEX16);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 12, 0, 4), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+
+    FillIndices(QuadPattern(3), D3DFMT_INDEX16);
+    EXPECT_EQ(DrawIndexed(0, 0, 4), pattern);
+}
+
+// An X8R8G8B8 target reads as opaque whatever was cleared, drawn or copied into it: a blend by the
+// destination's alpha keeps the full source colour.
+TEST_F(D3D8Rendering, SurfacesWithoutAlphaReadAsOpaque)
+{
+    const D3DCOLOR white = 0xFFFFFFFF;
+    const SScreenVertex transparentQuad[] = {{0.0f, 0.0f, 0.0f, 1.0f, 0x00000000},
+                                             {8.0f, 0.0f, 0.0f, 1.0f, 0x00000000},
+                                             {0.0f, 8.0f, 0.0f, 1.0f, 0x00000000},
+                                             {8.0f, 8.0f, 0.0f, 1.0f, 0x00000000}};
+    const SScreenVertex whiteQuad[] = {{0.0f, 0.0f, 0.0f, 1.0f, white},
+                                       {8.0f, 0.0f, 0.0f, 1.0f, white},
+                                       {0.0f, 8.0f, 0.0f, 1.0f, white},
+                                       {8.0f, 8.0f, 0.0f, 1.0f, white}};
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    const auto drawByDestinationAlpha = [&] {
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA), D3D_OK);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO), D3D_OK);
+        DrawStrip(whiteQuad, kScreenFvf);
+        EXPECT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0), D3D_OK);
+        return ReadBack()[kWidth + 1];
+    };
+
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(drawByDestinationAlpha(), white) << "after a clear with alpha 0";
+
+    EXPECT_EQ(m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2), D3D_OK);
+    EXPECT_EQ(m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
+    DrawStrip(transparentQuad, kScreenFvf);
+    EXPECT_EQ(drawByDestinationAlpha(), white) << "after a draw with alpha 0";
+
+    IDirect3DSurface8* transparent = nullptr;
+    IDirect3DTexture8* target = nullptr;
+    IDirect3DSurface8* backBuffer = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+              D3D_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &transparent), D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTarget(&backBuffer), D3D_OK);
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(m_device->GetDepthStencilSurface(&depth), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(transparent, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00405060, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(backBuffer, depth), D3D_OK);
+    const RECT whole{0, 0, 8, 8};
+    ASSERT_EQ(m_device->CopyRects(transparent, &whole, 1, backBuffer, nullptr), D3D_OK);
+    EXPECT_EQ(ReadBack()[kWidth + 1], 0xFF405060u);
+    EXPECT_EQ(drawByDestinationAlpha(), white) << "after a copy from a surface with alpha 0";
+
+    depth->Release();
+    backBuffer->Release();
+    transparent->Release();
     target->Release();
 }
 
