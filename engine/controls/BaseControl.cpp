@@ -370,20 +370,21 @@ void CBaseControl::GetContentSize(int32_t& width, int32_t& height)
 
 // --- Style and the manager's slots ---------------------------------------------------------------------------
 
-void CBaseControl::ModifyStyle(uint32_t mask, uint32_t value)
+uint32_t CBaseControl::ModifyStyle(uint32_t mask, uint32_t value)
 {
     const uint32_t old = m_style;
     m_style = (value & mask) | (old & ~mask);
+    const uint32_t style = m_style;
     const bool wasVisible = (old & StyleVisible) != 0;
     const bool visible = (m_style & StyleVisible) != 0;
     if (visible == wasVisible) {
-        return;
+        return style;
     }
     if (visible) {
         CControlMessage shown;
         shown.type = MsgShow;
         SendControlMessage(this, shown);
-        return;
+        return style;
     }
     if (m_manager != nullptr) {
         if (m_manager->GetActiveWindow() == this) {
@@ -396,6 +397,7 @@ void CBaseControl::ModifyStyle(uint32_t mask, uint32_t value)
     CControlMessage hidden;
     hidden.type = MsgHide;
     SendControlMessage(this, hidden);
+    return style;
 }
 
 bool CBaseControl::IsVisibleInTree() const

@@ -52,8 +52,9 @@ public:
     // --- Virtual operations ---------------------------------------------------------------------------
 
     virtual void PostCreate() {}
-    // Reads the layout attributes of the place object.
-    virtual void LoadAttributes() {}
+    // Reads the generic layout keys of the place object; each key present overrides what creation
+    // set. A key stored with another kind throws, leaving the later keys unread.
+    virtual void LoadAttributes();
     virtual bool OnCreate() { return true; }
     virtual bool OnDestroy() { return true; }
     virtual bool OnChildAdded(CBaseControl* /*child*/) { return true; }
@@ -188,7 +189,11 @@ public:
 
     uint32_t GetStyle() const noexcept { return m_style; }
     bool HasStyle(uint32_t bits) const noexcept { return (m_style & bits) != 0; }
-    void ModifyStyle(uint32_t mask, uint32_t value);
+    // Only a change of the visible bit notifies (shown, or hidden after leaving the manager's
+    // active-window and hover slots). Returns the new style.
+    uint32_t ModifyStyle(uint32_t mask, uint32_t value);
+    // On the parent: checks the button and unchecks every other member of its group.
+    void CheckRadioInGroup(CBaseControl* button);
     uint32_t GetState() const noexcept { return m_state; }
     void SetState(uint32_t state) noexcept { m_state = state; }
     int32_t GetTrackingType() const noexcept { return m_trackingType; }
@@ -235,6 +240,15 @@ public:
     void SetToolTipText(const CString& text) { m_toolTipText = text; }
     float GetVisibleTime() const noexcept { return m_visibleTime; }
     int32_t GetMenuStateTag() const noexcept { return m_menuStateTag; }
+    // Layout values that the controls only store, for layout code outside them.
+    const CRect& GetMargins() const noexcept { return m_margins; }
+    const CRect& GetPadding() const noexcept { return m_padding; }
+    int32_t GetMinSizeX() const noexcept { return m_minSizeX; }
+    int32_t GetMinSizeY() const noexcept { return m_minSizeY; }
+    int32_t GetMaxSizeX() const noexcept { return m_maxSizeX; }
+    int32_t GetMaxSizeY() const noexcept { return m_maxSizeY; }
+    // ERedistribution bits.
+    uint32_t GetRedistribution() const noexcept { return m_redistribution; }
     void SetMenuStateTag(int32_t tag) noexcept { m_menuStateTag = tag; }
 
     // --- Drawing and update ---------------------------------------------------------------------------------
@@ -320,6 +334,14 @@ private:
     bool m_drawSelf = true;
     bool m_noClip = true;
     int32_t m_menuStateTag = 0;
+    // Left, top, right, bottom.
+    CRect m_margins;
+    CRect m_padding;
+    int32_t m_minSizeX = 0;
+    int32_t m_minSizeY = 0;
+    int32_t m_maxSizeX = 0;
+    int32_t m_maxSizeY = 0;
+    uint32_t m_redistribution = 0;
     const IControlPlaceObject* m_placeObject = nullptr;
     CControlsManager* m_manager = nullptr;
 };

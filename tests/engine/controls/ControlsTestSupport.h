@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -228,14 +229,112 @@ private:
     std::string m_name;
 };
 
-// A laid-out object held in memory.
+// A laid-out object held in memory, with custom properties added by kind, a name, the name of its
+// layer and, for a group object, members it owns.
 class CTestPlaceObject final : public Ostrel::Controls::IControlPlaceObject {
 public:
-    explicit CTestPlaceObject(const Ostrel::Controls::SPlaceRegion& region) : m_region(region) {}
+    explicit CTestPlaceObject(const Ostrel::Controls::SPlaceRegion& region = {}, std::string name = "object")
+        : m_region(region), m_name(std::move(name)), m_values(&m_definitions)
+    {
+    }
+    CTestPlaceObject(const CTestPlaceObject&) = delete;
+    CTestPlaceObject& operator=(const CTestPlaceObject&) = delete;
+
     const Ostrel::Controls::SPlaceRegion& GetRegion() const override { return m_region; }
+    Ostrel::CString GetName() const override { return m_name.c_str(); }
+    PlaceSDK::CCustomPropertyValues* GetCustomPropertyValues() const override { return &m_values; }
+    Ostrel::CString GetLayerName() const override { return m_layerName.c_str(); }
+    int32_t GetSubObjectCount() const override { return static_cast<int32_t>(m_members.size()); }
+    const Ostrel::Controls::IControlPlaceObject* GetSubObject(int32_t index) const override
+    {
+        return m_members[static_cast<size_t>(index)].get();
+    }
+
+    CTestPlaceObject& Bool(const char* name, bool value)
+    {
+        Add(name, PlaceSDK::PropertyBool).boolValue = value;
+        return Commit();
+    }
+    CTestPlaceObject& Int(const char* name, int32_t value)
+    {
+        Add(name, PlaceSDK::PropertyInt).intValue = value;
+        return Commit();
+    }
+    CTestPlaceObject& Float(const char* name, float value)
+    {
+        Add(name, PlaceSDK::PropertyFloat).floatValue = value;
+        return Commit();
+    }
+    CTestPlaceObject& String(const char* name, const char* value)
+    {
+        Add(name, PlaceSDK::PropertyString).stringValue = value;
+        return Commit();
+    }
+    CTestPlaceObject& Colour(const char* name, uint32_t value)
+    {
+        Add(name, PlaceSDK::PropertyColor).color = value;
+        return Commit();
+    }
+    // A group member; the object becomes a group object.
+    CTestPlaceObject& AddMember(const Ostrel::Controls::SPlaceRegion& region, std::string name)
+    {
+        m_region.regionType = Ostrel::Controls::SPlaceRegion::GROUP_OBJECT;
+        m_members.push_back(std::make_unique<CTestPlaceObject>(region, std::move(name)));
+        m_members.back()->m_layerName = m_layerName;
+        return *m_members.back();
+    }
+    void SetLayerName(std::string name) { m_layerName = std::move(name); }
 
 private:
+    PlaceSDK::CCustomPropertyValue& Add(const char* name, PlaceSDK::ECustomPropertyType kind)
+    {
+        m_pending = PlaceSDK::CCustomPropertyValue();
+        m_pending.definition = m_definitions.Add(name, kind, 0);
+        return m_pending;
+    }
+    CTestPlaceObject& Commit()
+    {
+        m_values.Add(m_pending);
+        return *this;
+    }
+
     Ostrel::Controls::SPlaceRegion m_region;
+    std::string m_name;
+    std::string m_layerName;
+    PlaceSDK::CCustomDocProperty m_definitions;
+    mutable PlaceSDK::CCustomPropertyValues m_values;
+    PlaceSDK::CCustomPropertyValue m_pending;
+    std::vector<std::unique_ptr<CTestPlaceObject>> m_members;
+};
+
+// A layer of test objects that it owns.
+class CTestPlaceLayer final : public Ostrel::Controls::IControlPlaceLayer {
+public:
+    explicit CTestPlaceLayer(std::string name = "layer") : m_name(std::move(name)) {}
+
+    Ostrel::CString GetName() const override { return m_name.c_str(); }
+    int32_t GetObjectCount() const override { return static_cast<int32_t>(m_objects.size()); }
+    const Ostrel::Controls::IControlPlaceObject* GetObject(int32_t index) const override
+    {
+        return m_objects[static_cast<size_t>(index)].get();
+    }
+
+    CTestPlaceObject& Add(std::string name, Ostrel::Controls::CRect rect)
+    {
+        Ostrel::Controls::SPlaceRegion region;
+        region.regionType = Ostrel::Controls::SPlaceRegion::SPRITE_OBJECT;
+        region.x = static_cast<float>(rect.left);
+        region.y = static_cast<float>(rect.top);
+        region.width = static_cast<float>(rect.Width());
+        region.height = static_cast<float>(rect.Height());
+        m_objects.push_back(std::make_unique<CTestPlaceObject>(region, std::move(name)));
+        m_objects.back()->SetLayerName(m_name);
+        return *m_objects.back();
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::unique_ptr<CTestPlaceObject>> m_objects;
 };
 
 // A manager on a scripted input whose root desktop covers the screen, and a log shared by the
