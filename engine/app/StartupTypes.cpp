@@ -1,5 +1,6 @@
 #include "engine/app/StartupTypes.h"
 
+#include "engine/controls/ControlsRegistration.h"
 #include "engine/scene/SceneRegistration.h"
 
 namespace Ostrel {
@@ -10,6 +11,7 @@ std::span<const StartupRegistrationList> GetEngineRegistrationLists()
     static const StartupRegistrationList kLists[] = {
         Reflection::GetValueTypeRegistrations(),
         Reflection::GetFoundationClassRegistrations(),
+        Controls::GetControlsTypeRegistrations(),
         Scene::GetSceneTypeRegistrations(),
     };
     return kLists;
