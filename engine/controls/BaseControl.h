@@ -131,6 +131,9 @@ public:
 
     void CreateFromTemplate(const CControlTemplate& controlTemplate, CBaseControl* parent, const CString& text,
                             int32_t id);
+    // On a control made from a group object: one control per member, built by the application's
+    // controls builder under this control. Throws for any other object.
+    void CreateGroupChildren();
     // Destroys the control and its subtree, parents first; the focus goes to the former parent when
     // it was inside.
     void Destroy();

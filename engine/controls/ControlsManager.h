@@ -22,6 +22,7 @@ class CGraphics;
 // snapshot, the default colours and metrics, and the controls drawing.
 namespace Ostrel::Controls {
 
+class CControlsBuilder;
 class CDrawContext;
 
 // The application's input as the manager reads it once per poll.
@@ -48,6 +49,9 @@ public:
     virtual int32_t GetScreenWidth() const = 0;
     virtual int32_t GetScreenHeight() const = 0;
     virtual const SControlsInputState& GetControlsInput() const = 0;
+    // The builder that controls made from group objects build their members with; null when the
+    // application has none.
+    virtual CControlsBuilder* GetControlsBuilder() { return nullptr; }
 
 protected:
     ~IControlsApplication() = default;

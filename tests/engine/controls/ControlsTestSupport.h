@@ -38,8 +38,10 @@ public:
     int32_t GetScreenWidth() const override { return m_width; }
     int32_t GetScreenHeight() const override { return m_height; }
     const Ostrel::Controls::SControlsInputState& GetControlsInput() const override { return m_state; }
+    Ostrel::Controls::CControlsBuilder* GetControlsBuilder() override { return m_builder; }
 
     void SetGraphics(Ostrel::Graphics::CGraphics* graphics) noexcept { m_graphics = graphics; }
+    void SetBuilder(Ostrel::Controls::CControlsBuilder* builder) noexcept { m_builder = builder; }
 
     // A new frame: what was held becomes the previous state, as the application's own poll does.
     void NextFrame()
@@ -61,6 +63,7 @@ private:
     int32_t m_width;
     int32_t m_height;
     Ostrel::Graphics::CGraphics* m_graphics = nullptr;
+    Ostrel::Controls::CControlsBuilder* m_builder = nullptr;
     Ostrel::Controls::SControlsInputState m_state;
 };
 
