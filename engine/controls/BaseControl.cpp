@@ -86,15 +86,15 @@ void CBaseControl::Create(CControlsManager* manager, CBaseControl* parent, int32
 }
 
 void CBaseControl::CreateFromPlaceObject(CControlsManager* manager, CBaseControl* parent,
-                                         const IControlPlaceObject* placeObject, const IControlPlaceObject* container,
+                                         CPlaceObject* placeObject, CPlaceObject* container,
                                          const CString& text, uint32_t style, int32_t id)
 {
     m_manager = manager;
     CRect rect;
     if (placeObject != nullptr) {
         rect = GetPlaceObjectRect(*placeObject);
-        m_colour = placeObject->GetRegion().colour;
-        m_placeFlag = !placeObject->GetRegion().documentFlag;
+        m_colour = placeObject->GetObject()->m_Color;
+        m_placeFlag = !placeObject->GetObject()->m_FlagBit2;
     }
     m_placeObject = placeObject;
     if (container != nullptr) {
@@ -468,10 +468,8 @@ Graphics::CSprite* CBaseControl::GetSprite() const
     if (m_sprite != nullptr) {
         return m_sprite;
     }
-    if (m_placeObject != nullptr && m_placeObject->GetRegion().regionType == 1) {
-        return m_placeObject->GetRegion().sprite;
-    }
-    return nullptr;
+    // Only sprite views answer with a sprite.
+    return m_placeObject != nullptr ? m_placeObject->GetSprite() : nullptr;
 }
 
 ref_ptr<Graphics::CFont> CBaseControl::GetFont() const

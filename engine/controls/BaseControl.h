@@ -15,6 +15,10 @@ namespace Ostrel::Graphics {
 class CSprite;
 }
 
+namespace Ostrel::Graphics::PlaceFile {
+class CPlaceObject;
+}
+
 // The base of every control: the tree, the geometry, creation and destruction, drawing traversal,
 // hit testing, keyboard navigation and the message switch.
 namespace Ostrel::Controls {
@@ -23,7 +27,7 @@ class CControlTemplate;
 class CControlsManager;
 class CDrawContext;
 class CTimer;
-class IControlPlaceObject;
+using CPlaceObject = Graphics::PlaceFile::CPlaceObject;
 
 using CControlEventBase = CControlEvent<CBaseControl, CEventControlParams>;
 using CMouseControlEvent = CControlEvent<CBaseControl, CMouseEventControlParams>;
@@ -106,7 +110,7 @@ public:
     // Create with the geometry of a laid-out object (relative to the container's top-left when one is
     // given), then LoadAttributes.
     virtual void CreateFromPlaceObject(CControlsManager* manager, CBaseControl* parent,
-                                       const IControlPlaceObject* placeObject, const IControlPlaceObject* container,
+                                       CPlaceObject* placeObject, CPlaceObject* container,
                                        const CString& text, uint32_t style, int32_t id);
     // In root-desktop coordinates; null when neither this control nor a descendant is there.
     virtual CBaseControl* ControlFromPoint(int32_t x, int32_t y);
@@ -218,7 +222,7 @@ public:
     void SetID(int32_t id) noexcept { m_id = id; }
     const CString& GetText() const noexcept { return m_text; }
     CControlsManager* GetManager() const noexcept { return m_manager; }
-    const IControlPlaceObject* GetPlaceObject() const noexcept { return m_placeObject; }
+    CPlaceObject* GetPlaceObject() const noexcept { return m_placeObject; }
     // The control's own sprite, else the sprite of a sprite place object.
     Graphics::CSprite* GetSprite() const;
     void SetSprite(Graphics::CSprite* sprite) noexcept { m_sprite = sprite; }
@@ -345,7 +349,7 @@ private:
     int32_t m_maxSizeX = 0;
     int32_t m_maxSizeY = 0;
     uint32_t m_redistribution = 0;
-    const IControlPlaceObject* m_placeObject = nullptr;
+    CPlaceObject* m_placeObject = nullptr;
     CControlsManager* m_manager = nullptr;
 };
 

@@ -21,7 +21,7 @@ constexpr SStyleKey kRedistributionKeys[] = {
 
 } // namespace
 
-void ReadStyleKeys(CBaseControl& control, const IControlPlaceObject& object, std::span<const SStyleKey> keys)
+void ReadStyleKeys(CBaseControl& control, CPlaceObject& object, std::span<const SStyleKey> keys)
 {
     for (const SStyleKey& key : keys) {
         bool on = false;
@@ -36,7 +36,7 @@ void CBaseControl::LoadAttributes()
     if (m_placeObject == nullptr) {
         return;
     }
-    const IControlPlaceObject& object = *m_placeObject;
+    CPlaceObject& object = *m_placeObject;
     ReadStyleKeys(*this, object, kStyleKeys);
     for (const SStyleKey& key : kRedistributionKeys) {
         bool on = false;

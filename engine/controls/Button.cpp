@@ -23,7 +23,7 @@ constexpr SStyleKey kButtonKeys[] = {
 void CButton::LoadAttributes()
 {
     CBaseControl::LoadAttributes();
-    const IControlPlaceObject* object = GetPlaceObject();
+    CPlaceObject* object = GetPlaceObject();
     if (object == nullptr) {
         return;
     }

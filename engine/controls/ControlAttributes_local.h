@@ -4,10 +4,14 @@
 #include <span>
 
 // Reading bool keys that each set or clear style bits, shared by the controls' LoadAttributes.
+namespace Ostrel::Graphics::PlaceFile {
+class CPlaceObject;
+}
+
 namespace Ostrel::Controls {
 
 class CBaseControl;
-class IControlPlaceObject;
+using CPlaceObject = Graphics::PlaceFile::CPlaceObject;
 
 struct SStyleKey {
     const char* key;
@@ -17,6 +21,6 @@ struct SStyleKey {
 };
 
 // Each key that is present goes through ModifyStyle, in table order.
-void ReadStyleKeys(CBaseControl& control, const IControlPlaceObject& object, std::span<const SStyleKey> keys);
+void ReadStyleKeys(CBaseControl& control, CPlaceObject& object, std::span<const SStyleKey> keys);
 
 } // namespace Ostrel::Controls

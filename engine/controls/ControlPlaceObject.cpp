@@ -2,39 +2,46 @@
 
 #include <cmath>
 
-#include "engine/foundation/Exception.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceObjects.h"
 
 namespace Ostrel::Controls {
 
-CRect GetPlaceObjectRect(const IControlPlaceObject& object)
+CRect GetPlaceObjectRect(const CPlaceObject& object)
 {
-    const SPlaceRegion& region = object.GetRegion();
-    const auto left =
-        static_cast<int32_t>(std::floor(region.x - region.pivotX * region.width * region.scaleX + 0.5f));
-    const auto top =
-        static_cast<int32_t>(std::floor(region.y - region.pivotY * region.height * region.scaleY + 0.5f));
-    const auto width = static_cast<int32_t>(region.width);
-    const auto height = static_cast<int32_t>(region.height);
-    return {left, top, left + width, top + height};
+    const Geometry::CVector2 topLeft = object.GetTopLeft();
+    const Geometry::CVector2 size = object.GetSize();
+    const auto left = static_cast<int32_t>(std::floor(topLeft.x + 0.5f));
+    const auto top = static_cast<int32_t>(std::floor(topLeft.y + 0.5f));
+    return {left, top, left + static_cast<int32_t>(size.x), top + static_cast<int32_t>(size.y)};
 }
 
-const PlaceSDK::CCustomPropertyValue* FindPlaceProperty(const IControlPlaceObject& object, const char* name,
+CString GetPlaceObjectName(const CPlaceObject& object)
+{
+    return object.GetObject()->m_Name;
+}
+
+CString GetPlaceObjectLayerName(const CPlaceObject& object)
+{
+    const PlaceSDK::CPlaceLayer* layer = object.GetObject()->FindLayer();
+    return layer != nullptr ? layer->m_Name : CString();
+}
+
+bool IsGroupObject(const CPlaceObject& object)
+{
+    return object.GetObject()->IsGroup();
+}
+
+const PlaceSDK::CCustomPropertyValue* FindPlaceProperty(CPlaceObject& object, const char* name,
                                                         PlaceSDK::ECustomPropertyType kind)
 {
-    PlaceSDK::CCustomPropertyValues* values = object.GetCustomPropertyValues();
-    const PlaceSDK::CCustomPropertyValue* found = values != nullptr ? values->FindProperty(name) : nullptr;
-    if (found == nullptr) {
+    if (object.GetCustomPropertyValues().FindProperty(name) == nullptr) {
         return nullptr;
     }
-    if (found->definition->type != kind) {
-        const char* foundName = PlaceSDK::GetPropertyTypeName(found->definition->type);
-        ThrowException("Invalid property type '%s' ('%s' expected, found '%s')", name,
-                       PlaceSDK::GetPropertyTypeName(kind), foundName != nullptr ? foundName : "");
-    }
-    return found;
+    return &object.GetProperty(name, kind);
 }
 
-bool ReadPlaceProperty(const IControlPlaceObject& object, const char* name, bool& value)
+bool ReadPlaceProperty(CPlaceObject& object, const char* name, bool& value)
 {
     const PlaceSDK::CCustomPropertyValue* found = FindPlaceProperty(object, name, PlaceSDK::PropertyBool);
     if (found != nullptr) {
@@ -43,7 +50,7 @@ bool ReadPlaceProperty(const IControlPlaceObject& object, const char* name, bool
     return found != nullptr;
 }
 
-bool ReadPlaceProperty(const IControlPlaceObject& object, const char* name, int32_t& value)
+bool ReadPlaceProperty(CPlaceObject& object, const char* name, int32_t& value)
 {
     const PlaceSDK::CCustomPropertyValue* found = FindPlaceProperty(object, name, PlaceSDK::PropertyInt);
     if (found != nullptr) {
@@ -52,7 +59,7 @@ bool ReadPlaceProperty(const IControlPlaceObject& object, const char* name, int3
     return found != nullptr;
 }
 
-bool ReadPlaceProperty(const IControlPlaceObject& object, const char* name, float& value)
+bool ReadPlaceProperty(CPlaceObject& object, const char* name, float& value)
 {
     const PlaceSDK::CCustomPropertyValue* found = FindPlaceProperty(object, name, PlaceSDK::PropertyFloat);
     if (found != nullptr) {
@@ -61,7 +68,7 @@ bool ReadPlaceProperty(const IControlPlaceObject& object, const char* name, floa
     return found != nullptr;
 }
 
-bool ReadPlaceProperty(const IControlPlaceObject& object, const char* name, CString& value)
+bool ReadPlaceProperty(CPlaceObject& object, const char* name, CString& value)
 {
     const PlaceSDK::CCustomPropertyValue* found = FindPlaceProperty(object, name, PlaceSDK::PropertyString);
     if (found != nullptr) {
@@ -70,7 +77,7 @@ bool ReadPlaceProperty(const IControlPlaceObject& object, const char* name, CStr
     return found != nullptr;
 }
 
-bool ReadPlaceColour(const IControlPlaceObject& object, const char* name, uint32_t& value)
+bool ReadPlaceColour(CPlaceObject& object, const char* name, uint32_t& value)
 {
     const PlaceSDK::CCustomPropertyValue* found = FindPlaceProperty(object, name, PlaceSDK::PropertyColor);
     if (found != nullptr) {

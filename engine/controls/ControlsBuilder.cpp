@@ -11,6 +11,8 @@
 #include "engine/foundation/Locale.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/TypeInfo.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceObjects.h"
 
 namespace Ostrel::Controls {
 
@@ -19,7 +21,7 @@ namespace {
 constexpr char kClassPrefix[] = "class ";
 constexpr size_t kClassPrefixLength = sizeof(kClassPrefix) - 1;
 
-CString ControlClassName(const IControlPlaceObject& object)
+CString ControlClassName(CPlaceObject& object)
 {
     CString name;
     if (!ReadPlaceProperty(object, "class", name)) {
@@ -46,15 +48,15 @@ const CDefaultStyleAttribute* CControlsBuilder::FindDefaultStyle(const Reflectio
     return Controls::FindDefaultStyle(type);
 }
 
-ref_ptr<CBaseControl> CControlsBuilder::CreateControl(const IControlPlaceObject* object,
-                                                      const IControlPlaceObject* reference, CBaseControl* parent,
+ref_ptr<CBaseControl> CControlsBuilder::CreateControl(CPlaceObject* object,
+                                                      CPlaceObject* reference, CBaseControl* parent,
                                                       int32_t id)
 {
     const CString className = ControlClassName(*object);
     const Reflection::CTypeInfo* type = FindControlClass(className);
     if (type == nullptr) {
         ThrowException("ControlBuilder: Error! Class '%s' is not derived from 'CBaseControl' in layer:'%s' object:'%s'",
-                       className.c_str(), object->GetLayerName().c_str(), object->GetName().c_str());
+                       className.c_str(), GetPlaceObjectLayerName(*object).c_str(), GetPlaceObjectName(*object).c_str());
     }
     if (id == 0) {
         ReadPlaceProperty(*object, "id", id);
@@ -78,36 +80,41 @@ ref_ptr<CBaseControl> CControlsBuilder::CreateControl(const IControlPlaceObject*
     return control;
 }
 
-ref_ptr<CBaseControl> CControlsBuilder::BuildControl(const IControlPlaceObject* object,
-                                                     const IControlPlaceObject* reference, CBaseControl* parent)
+ref_ptr<CBaseControl> CControlsBuilder::BuildControl(CPlaceObject* object,
+                                                     CPlaceObject* reference, CBaseControl* parent)
 {
     ref_ptr<CBaseControl> control = CreateControl(object, reference, parent, 0);
     control->PostBuild();
     return control;
 }
 
-std::vector<int32_t> CControlsBuilder::BuildLayer(const IControlPlaceLayer& layer, CBaseControl* parent,
+std::vector<int32_t> CControlsBuilder::BuildLayer(CPlaceLayer& layer, CBaseControl* parent,
                                                   int32_t firstIndex)
 {
     std::vector<int32_t> ids;
-    const int32_t count = layer.GetObjectCount();
-    if (count == 0) {
+    // Copied: a PostBuild may change the layer.
+    const std::vector<PlaceSDK::CPlaceObject*> objects = layer.m_Layer->GetObjects();
+    if (objects.empty()) {
         return ids;
     }
-    const IControlPlaceObject* reference = layer.GetObject(0);
-    for (int32_t index = std::max(firstIndex, 0); index < count; ++index) {
-        const IControlPlaceObject* object = layer.GetObject(index);
+    CPlaceObject* reference = CPlaceObject::ViewOf(objects.front());
+    const CString layerName = layer.m_Layer->m_Name;
+    for (size_t index = static_cast<size_t>(std::max(firstIndex, 0)); index < objects.size(); ++index) {
+        CPlaceObject* object = CPlaceObject::ViewOf(objects[index]);
+        if (object == nullptr) {
+            continue;
+        }
         int32_t clones = 1;
         ReadPlaceProperty(*object, "clone", clones);
         if (clones > MAX_CLONE_COUNT) {
             ThrowException("ControlBuilder: Error! Clone count %d is above %d in layer:'%s' object:'%s'", clones,
-                           MAX_CLONE_COUNT, layer.GetName().c_str(), object->GetName().c_str());
+                           MAX_CLONE_COUNT, layerName.c_str(), GetPlaceObjectName(*object).c_str());
         }
         int32_t previousId = 0;
         for (int32_t clone = 0; clone < clones; ++clone) {
             if (clone > 0 && previousId == std::numeric_limits<int32_t>::max()) {
                 ThrowException("ControlBuilder: Error! Clone ids pass %d in layer:'%s' object:'%s'", previousId,
-                               layer.GetName().c_str(), object->GetName().c_str());
+                               layerName.c_str(), GetPlaceObjectName(*object).c_str());
             }
             const int32_t id = clone == 0 ? 0 : previousId + 1;
             const ref_ptr<CBaseControl> control = CreateControl(object, reference, parent, id);
@@ -119,14 +126,15 @@ std::vector<int32_t> CControlsBuilder::BuildLayer(const IControlPlaceLayer& laye
     return ids;
 }
 
-ref_ptr<CBaseControl> CControlsBuilder::BuildLayerWithRoot(CBaseControl* parent, const IControlPlaceLayer& layer,
-                                                           const IControlPlaceObject* reference)
+ref_ptr<CBaseControl> CControlsBuilder::BuildLayerWithRoot(CBaseControl* parent, CPlaceLayer& layer,
+                                                           CPlaceObject* reference)
 {
-    if (layer.GetObjectCount() == 0) {
+    const std::vector<PlaceSDK::CPlaceObject*>& objects = layer.m_Layer->GetObjects();
+    if (objects.empty()) {
         ThrowException("ControlBuilder: Error! Layer '%s' has no object to build its root from",
-                       layer.GetName().c_str());
+                       layer.m_Layer->m_Name.c_str());
     }
-    ref_ptr<CBaseControl> root = CreateControl(layer.GetObject(0), reference, parent, 0);
+    ref_ptr<CBaseControl> root = CreateControl(CPlaceObject::ViewOf(objects.front()), reference, parent, 0);
     BuildLayer(layer, root.get(), 1);
     root->PostBuild();
     return root;
@@ -134,18 +142,23 @@ ref_ptr<CBaseControl> CControlsBuilder::BuildLayerWithRoot(CBaseControl* parent,
 
 void CBaseControl::CreateGroupChildren()
 {
-    const IControlPlaceObject* object = m_placeObject;
-    if (object == nullptr || object->GetRegion().regionType != SPlaceRegion::GROUP_OBJECT) {
+    CPlaceObject* object = m_placeObject;
+    if (object == nullptr || !IsGroupObject(*object)) {
         ThrowException("Incompatible region type in '%s', GroupObject requested",
-                       object != nullptr ? object->GetName().c_str() : "");
+                       object != nullptr ? GetPlaceObjectName(*object).c_str() : "");
     }
     IControlsApplication* application = m_manager != nullptr ? m_manager->GetApplication() : nullptr;
     CControlsBuilder* builder = application != nullptr ? application->GetControlsBuilder() : nullptr;
     if (builder == nullptr) {
-        ThrowException("CreateGroupChildren: no controls builder for the group '%s'", object->GetName().c_str());
+        ThrowException("CreateGroupChildren: no controls builder for the group '%s'",
+                       GetPlaceObjectName(*object).c_str());
     }
-    for (int32_t index = 0; index < object->GetSubObjectCount(); ++index) {
-        builder->BuildControl(object->GetSubObject(index), object, this);
+    // Copied: a member's PostBuild may change the group.
+    const std::vector<PlaceSDK::CPlaceObject*> members = object->GetObject()->GetChildren();
+    for (PlaceSDK::CPlaceObject* member : members) {
+        if (CPlaceObject* view = CPlaceObject::ViewOf(member)) {
+            builder->BuildControl(view, object, this);
+        }
     }
 }
 

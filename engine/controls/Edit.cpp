@@ -18,7 +18,7 @@ constexpr SStyleKey kEditKeys[] = {
 void CEdit::LoadAttributes()
 {
     CBaseControl::LoadAttributes();
-    const IControlPlaceObject* object = GetPlaceObject();
+    CPlaceObject* object = GetPlaceObject();
     if (object == nullptr) {
         return;
     }

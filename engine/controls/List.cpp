@@ -18,7 +18,7 @@ constexpr SStyleKey kListKeys[] = {
 void CList::LoadAttributes()
 {
     CBaseControl::LoadAttributes();
-    if (const IControlPlaceObject* object = GetPlaceObject()) {
+    if (CPlaceObject* object = GetPlaceObject()) {
         ReadStyleKeys(*this, *object, kListKeys);
     }
 }

@@ -6,7 +6,7 @@ namespace Ostrel::Controls {
 
 void CScreenFadeControl::LoadAttributes()
 {
-    const IControlPlaceObject* object = GetPlaceObject();
+    CPlaceObject* object = GetPlaceObject();
     if (object == nullptr) {
         return;
     }

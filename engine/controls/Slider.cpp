@@ -7,7 +7,7 @@ namespace Ostrel::Controls {
 void CProgressBar::LoadAttributes()
 {
     CBaseControl::LoadAttributes();
-    const IControlPlaceObject* object = GetPlaceObject();
+    CPlaceObject* object = GetPlaceObject();
     if (object == nullptr) {
         return;
     }

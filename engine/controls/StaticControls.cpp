@@ -19,7 +19,7 @@ constexpr SStyleKey kStaticKeys[] = {
 void CStatic::LoadAttributes()
 {
     CBaseControl::LoadAttributes();
-    if (const IControlPlaceObject* object = GetPlaceObject()) {
+    if (CPlaceObject* object = GetPlaceObject()) {
         ReadStyleKeys(*this, *object, kStaticKeys);
     }
 }

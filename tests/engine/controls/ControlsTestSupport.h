@@ -14,6 +14,10 @@
 
 #include "engine/controls/BaseControl.h"
 #include "engine/controls/ControlPlaceObject.h"
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceObjects.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Desktop.h"
 #include "engine/controls/DrawContext.h"
@@ -232,112 +236,115 @@ private:
     std::string m_name;
 };
 
-// A laid-out object held in memory, with custom properties added by kind, a name, the name of its
-// layer and, for a group object, members it owns.
-class CTestPlaceObject final : public Ostrel::Controls::IControlPlaceObject {
+// One object of a test layout, with custom properties added by kind.
+class CTestObject {
 public:
-    explicit CTestPlaceObject(const Ostrel::Controls::SPlaceRegion& region = {}, std::string name = "object")
-        : m_region(region), m_name(std::move(name)), m_values(&m_definitions)
+    CTestObject(Ostrel::Graphics::PlaceFile::CPlaceObject* view, PlaceSDK::CPlaceDoc* document)
+        : m_view(view), m_document(document)
     {
-    }
-    CTestPlaceObject(const CTestPlaceObject&) = delete;
-    CTestPlaceObject& operator=(const CTestPlaceObject&) = delete;
-
-    const Ostrel::Controls::SPlaceRegion& GetRegion() const override { return m_region; }
-    Ostrel::CString GetName() const override { return m_name.c_str(); }
-    PlaceSDK::CCustomPropertyValues* GetCustomPropertyValues() const override { return &m_values; }
-    Ostrel::CString GetLayerName() const override { return m_layerName.c_str(); }
-    int32_t GetSubObjectCount() const override { return static_cast<int32_t>(m_members.size()); }
-    const Ostrel::Controls::IControlPlaceObject* GetSubObject(int32_t index) const override
-    {
-        return m_members[static_cast<size_t>(index)].get();
     }
 
-    CTestPlaceObject& Bool(const char* name, bool value)
+    operator Ostrel::Graphics::PlaceFile::CPlaceObject*() const noexcept { return m_view; }
+    Ostrel::Graphics::PlaceFile::CPlaceObject* operator->() const noexcept { return m_view; }
+    Ostrel::Graphics::PlaceFile::CPlaceObject* View() const noexcept { return m_view; }
+
+    CTestObject& Bool(const char* name, bool value) { return Add(name, PlaceSDK::PropertyBool, [&](auto& v) { v.boolValue = value; }); }
+    CTestObject& Int(const char* name, int32_t value) { return Add(name, PlaceSDK::PropertyInt, [&](auto& v) { v.intValue = value; }); }
+    CTestObject& Float(const char* name, float value) { return Add(name, PlaceSDK::PropertyFloat, [&](auto& v) { v.floatValue = value; }); }
+    CTestObject& String(const char* name, const char* value)
     {
-        Add(name, PlaceSDK::PropertyBool).boolValue = value;
-        return Commit();
+        return Add(name, PlaceSDK::PropertyString, [&](auto& v) { v.stringValue = value; });
     }
-    CTestPlaceObject& Int(const char* name, int32_t value)
-    {
-        Add(name, PlaceSDK::PropertyInt).intValue = value;
-        return Commit();
-    }
-    CTestPlaceObject& Float(const char* name, float value)
-    {
-        Add(name, PlaceSDK::PropertyFloat).floatValue = value;
-        return Commit();
-    }
-    CTestPlaceObject& String(const char* name, const char* value)
-    {
-        Add(name, PlaceSDK::PropertyString).stringValue = value;
-        return Commit();
-    }
-    CTestPlaceObject& Colour(const char* name, uint32_t value)
-    {
-        Add(name, PlaceSDK::PropertyColor).color = value;
-        return Commit();
-    }
-    // A group member; the object becomes a group object.
-    CTestPlaceObject& AddMember(const Ostrel::Controls::SPlaceRegion& region, std::string name)
-    {
-        m_region.regionType = Ostrel::Controls::SPlaceRegion::GROUP_OBJECT;
-        m_members.push_back(std::make_unique<CTestPlaceObject>(region, std::move(name)));
-        m_members.back()->m_layerName = m_layerName;
-        return *m_members.back();
-    }
-    void SetLayerName(std::string name) { m_layerName = std::move(name); }
+    CTestObject& Colour(const char* name, uint32_t value) { return Add(name, PlaceSDK::PropertyColor, [&](auto& v) { v.color = value; }); }
 
 private:
-    PlaceSDK::CCustomPropertyValue& Add(const char* name, PlaceSDK::ECustomPropertyType kind)
+    // Every value gets a definition of its own, so that one name can be stored with several kinds
+    // across the objects of a layout.
+    template <typename Fill>
+    CTestObject& Add(const char* name, PlaceSDK::ECustomPropertyType kind, Fill fill)
     {
-        m_pending = PlaceSDK::CCustomPropertyValue();
-        m_pending.definition = m_definitions.Add(name, kind, 0);
-        return m_pending;
-    }
-    CTestPlaceObject& Commit()
-    {
-        m_values.Add(m_pending);
+        PlaceSDK::CCustomPropertyValue value;
+        value.definition = m_document->GetDefinitions().Add(name, kind, 0);
+        fill(value);
+        m_view->GetObject()->GetPropertyValues().Add(value);
         return *this;
     }
 
-    Ostrel::Controls::SPlaceRegion m_region;
-    std::string m_name;
-    std::string m_layerName;
-    PlaceSDK::CCustomDocProperty m_definitions;
-    mutable PlaceSDK::CCustomPropertyValues m_values;
-    PlaceSDK::CCustomPropertyValue m_pending;
-    std::vector<std::unique_ptr<CTestPlaceObject>> m_members;
+    Ostrel::Graphics::PlaceFile::CPlaceObject* m_view;
+    PlaceSDK::CPlaceDoc* m_document;
 };
 
-// A layer of test objects that it owns.
-class CTestPlaceLayer final : public Ostrel::Controls::IControlPlaceLayer {
+// A layout made in memory: an engine place file whose layers, sprite objects and groups the test
+// adds through the file's own factory, so every object has its engine view.
+class CTestLayout {
 public:
-    explicit CTestPlaceLayer(std::string name = "layer") : m_name(std::move(name)) {}
-
-    Ostrel::CString GetName() const override { return m_name.c_str(); }
-    int32_t GetObjectCount() const override { return static_cast<int32_t>(m_objects.size()); }
-    const Ostrel::Controls::IControlPlaceObject* GetObject(int32_t index) const override
+    CTestLayout()
     {
-        return m_objects[static_cast<size_t>(index)].get();
+        m_graphics.SetRecording(false);
+        m_file = new Ostrel::Graphics::PlaceFile::CPlaceFile(m_graphics, "test.place", nullptr);
     }
 
-    CTestPlaceObject& Add(std::string name, Ostrel::Controls::CRect rect)
+    Ostrel::Graphics::PlaceFile::CPlaceLayer& AddLayer(const char* name)
     {
-        Ostrel::Controls::SPlaceRegion region;
-        region.regionType = Ostrel::Controls::SPlaceRegion::SPRITE_OBJECT;
-        region.x = static_cast<float>(rect.left);
-        region.y = static_cast<float>(rect.top);
-        region.width = static_cast<float>(rect.Width());
-        region.height = static_cast<float>(rect.Height());
-        m_objects.push_back(std::make_unique<CTestPlaceObject>(region, std::move(name)));
-        m_objects.back()->SetLayerName(m_name);
-        return *m_objects.back();
+        PlaceSDK::CPlaceDoc& document = m_file->GetDocument();
+        PlaceSDK::CPlaceLayer* layer = document.GetFactory()->CreateLayer(&document);
+        layer->m_Name = name;
+        document.GetFactory()->AddLayer(&document, layer);
+        return *Ostrel::Graphics::PlaceFile::CPlaceLayer::ViewOf(layer);
     }
+    // A sprite object (pivot at its top-left) at the end of the layer.
+    CTestObject Add(Ostrel::Graphics::PlaceFile::CPlaceLayer& layer, const char* name, Ostrel::Controls::CRect rect)
+    {
+        PlaceSDK::CPlaceObject* object = Make(name, rect, false);
+        m_file->GetDocument().GetFactory()->AddObjectToLayer(layer.m_Layer, object);
+        return {Ostrel::Graphics::PlaceFile::CPlaceObject::ViewOf(object), &m_file->GetDocument()};
+    }
+    // A group object at the end of the layer.
+    CTestObject AddGroup(Ostrel::Graphics::PlaceFile::CPlaceLayer& layer, const char* name, Ostrel::Controls::CRect rect)
+    {
+        PlaceSDK::CPlaceObject* object = Make(name, rect, true);
+        m_file->GetDocument().GetFactory()->AddObjectToLayer(layer.m_Layer, object);
+        return {Ostrel::Graphics::PlaceFile::CPlaceObject::ViewOf(object), &m_file->GetDocument()};
+    }
+    // A sprite object at the end of the group's members.
+    CTestObject AddMember(Ostrel::Graphics::PlaceFile::CPlaceObject* group, const char* name, Ostrel::Controls::CRect rect)
+    {
+        PlaceSDK::CPlaceObject* object = Make(name, rect, false);
+        m_file->GetDocument().GetFactory()->AddObjectToGroup(
+            static_cast<PlaceSDK::CPlaceGroupObject*>(group->GetObject()), object);
+        return {Ostrel::Graphics::PlaceFile::CPlaceObject::ViewOf(object), &m_file->GetDocument()};
+    }
+    // An object in a layer of its own, for tests of one object.
+    CTestObject Object(const char* name = "object", Ostrel::Controls::CRect rect = {})
+    {
+        if (m_scratch == nullptr) {
+            m_scratch = &AddLayer("scratch");
+        }
+        return Add(*m_scratch, name, rect);
+    }
+
+    Ostrel::Graphics::PlaceFile::CPlaceFile& File() const noexcept { return *m_file; }
 
 private:
-    std::string m_name;
-    std::vector<std::unique_ptr<CTestPlaceObject>> m_objects;
+    PlaceSDK::CPlaceObject* Make(const char* name, Ostrel::Controls::CRect rect, bool group)
+    {
+        PlaceSDK::CPlaceDoc& document = m_file->GetDocument();
+        PlaceSDK::CPlaceObject* object =
+            group ? document.GetFactory()->CreateGroupObject(&document) : document.GetFactory()->CreateSpriteObject(&document);
+        object->m_Name = name;
+        PlaceSDK::CPlaceRect& placement = object->GetRect();
+        placement.m_X = static_cast<float>(rect.left);
+        placement.m_Y = static_cast<float>(rect.top);
+        placement.m_Width = static_cast<float>(rect.Width());
+        placement.m_Height = static_cast<float>(rect.Height());
+        placement.m_PivotX = 0.0f;
+        placement.m_PivotY = 0.0f;
+        return object;
+    }
+
+    Ostrel::Graphics::CRecordingGraphics m_graphics;
+    ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> m_file;
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* m_scratch = nullptr;
 };
 
 // A manager on a scripted input whose root desktop covers the screen, and a log shared by the

@@ -18,38 +18,41 @@ namespace {
 using namespace Ostrel::Controls;
 using ControlsTest::CControlsFixture;
 using ControlsTest::CLoggingControl;
-using ControlsTest::CTestPlaceObject;
+using ControlsTest::CTestLayout;
+using ControlsTest::CTestObject;
 using Ostrel::ref_ptr;
 
 class ControlAttributesTest : public ::testing::Test, public CControlsFixture {
 protected:
     // A control of class T made from the object, with the style given, under the root.
     template <typename T = CBaseControl>
-    ref_ptr<T> Build(const CTestPlaceObject& object, uint32_t style = StyleVisible)
+    ref_ptr<T> Build(CPlaceObject* object, uint32_t style = StyleVisible)
     {
         ref_ptr<T> control(new T());
-        control->CreateFromPlaceObject(&manager, Root(), &object, nullptr, "", style, 0);
+        control->CreateFromPlaceObject(&manager, Root(), object, nullptr, "", style, 0);
         return control;
     }
 
     // The message of the exception that building throws, or "" when it succeeds.
     template <typename T = CBaseControl>
-    std::string BuildError(const CTestPlaceObject& object, uint32_t style = StyleVisible)
+    std::string BuildError(CPlaceObject* object, uint32_t style = StyleVisible)
     {
         ref_ptr<T> control(new T());
         try {
-            control->CreateFromPlaceObject(&manager, Root(), &object, nullptr, "", style, 0);
+            control->CreateFromPlaceObject(&manager, Root(), object, nullptr, "", style, 0);
         } catch (const Ostrel::CException& error) {
             control->Destroy();
             return error.GetMessage().c_str();
         }
         return "";
     }
+
+    CTestLayout layout;
 };
 
 enum class EKind { Bool, Int, Float, String };
 
-void Store(CTestPlaceObject& object, const char* key, EKind kind)
+void Store(CTestObject object, const char* key, EKind kind)
 {
     switch (kind) {
     case EKind::Bool:
@@ -129,14 +132,14 @@ TEST_F(ControlAttributesTest, GenericKeysByStoredKind)
     const char* kindNames[] = {"bool", "int", "float", "String"};
     for (const SKey& key : keys) {
         SCOPED_TRACE(key.key);
-        CTestPlaceObject absent;
+        CTestObject absent = layout.Object();
         EXPECT_EQ(key.read(*Build(absent)), key.created);
-        CTestPlaceObject present;
+        CTestObject present = layout.Object();
         Store(present, key.key, key.kind);
         EXPECT_EQ(key.read(*Build(present)), key.present);
 
         const EKind wrong = key.kind == EKind::Int ? EKind::Float : EKind::Int;
-        CTestPlaceObject mistyped;
+        CTestObject mistyped = layout.Object();
         Store(mistyped, key.key, wrong);
         EXPECT_EQ(BuildError(mistyped), std::string("Invalid property type '") + key.key + "' ('" +
                                             kindNames[static_cast<int>(key.kind)] + "' expected, found '" +
@@ -146,13 +149,13 @@ TEST_F(ControlAttributesTest, GenericKeysByStoredKind)
 
 TEST_F(ControlAttributesTest, BoolKeysClearBitsTooAndAnEmptyObjectKeepsTheCreationStyle)
 {
-    CTestPlaceObject empty;
+    CTestObject empty = layout.Object();
     const uint32_t created = StyleVisible | StyleChild | StyleTabStop | 0x5u;
     auto control = Build(empty, created);
     EXPECT_EQ(control->GetStyle(), created);
     EXPECT_TRUE(control->GetNoClip());
 
-    CTestPlaceObject clearing;
+    CTestObject clearing = layout.Object();
     clearing.Bool("child", false).Bool("tabstop", false).Bool("no_clip", false).Bool("clip", false);
     control = Build(clearing, created);
     EXPECT_EQ(control->GetStyle(), StyleVisible | 0x5u);
@@ -161,7 +164,7 @@ TEST_F(ControlAttributesTest, BoolKeysClearBitsTooAndAnEmptyObjectKeepsTheCreati
 
 TEST_F(ControlAttributesTest, HidingThroughTheVisibleKeyNotifiesAfterLeavingTheManagersSlots)
 {
-    CTestPlaceObject hidden;
+    CTestObject hidden = layout.Object();
     hidden.Bool("visible", false);
     ref_ptr<CLoggingControl> control(new CLoggingControl(log, "c"));
     // The control is made the active window and the control under the mouse as it is created.
@@ -171,7 +174,7 @@ TEST_F(ControlAttributesTest, HidingThroughTheVisibleKeyNotifiesAfterLeavingTheM
             manager.SetHover(&self);
         }
     };
-    control->CreateFromPlaceObject(&manager, Root(), &hidden, nullptr, "", StyleVisible, 0);
+    control->CreateFromPlaceObject(&manager, Root(), hidden, nullptr, "", StyleVisible, 0);
     EXPECT_FALSE(control->HasStyle(StyleVisible));
     EXPECT_EQ(manager.GetActiveWindow(), nullptr);
     EXPECT_EQ(manager.GetHover(), nullptr);
@@ -182,19 +185,19 @@ TEST_F(ControlAttributesTest, HidingThroughTheVisibleKeyNotifiesAfterLeavingTheM
     EXPECT_LT(leave - log.begin(), static_cast<long>(log.size()) - 2) << "the mouse leaves before the hide";
 
     log.clear();
-    CTestPlaceObject visible;
+    CTestObject visible = layout.Object();
     visible.Bool("visible", true).Bool("child", true);
     control = new CLoggingControl(log, "d");
-    control->CreateFromPlaceObject(&manager, Root(), &visible, nullptr, "", StyleVisible, 0);
+    control->CreateFromPlaceObject(&manager, Root(), visible, nullptr, "", StyleVisible, 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "d 15"), 0) << "no change, no message";
 }
 
 TEST_F(ControlAttributesTest, AMistypedKeyStopsTheReadingWhereItStands)
 {
-    CTestPlaceObject object;
+    CTestObject object = layout.Object();
     object.Bool("child", true).Int("tooltip_period", 3).Int("margin-left", 4);
     ref_ptr<CBaseControl> control(new CBaseControl());
-    EXPECT_THROW(control->CreateFromPlaceObject(&manager, Root(), &object, nullptr, "", StyleVisible, 0),
+    EXPECT_THROW(control->CreateFromPlaceObject(&manager, Root(), object, nullptr, "", StyleVisible, 0),
                  Ostrel::CException);
     EXPECT_TRUE(control->HasStyle(StyleChild));
     EXPECT_EQ(control->GetMargins().left, 0);
@@ -204,37 +207,37 @@ TEST_F(ControlAttributesTest, AMistypedKeyStopsTheReadingWhereItStands)
 
 TEST_F(ControlAttributesTest, ClassKeysFollowTheGenericOnes)
 {
-    CTestPlaceObject keyboardThenDefault;
+    CTestObject keyboardThenDefault = layout.Object();
     keyboardThenDefault.Bool("keyboard_click", false).Bool("default", true).Bool("check", true);
     EXPECT_EQ(Build<CButton>(keyboardThenDefault, 0)->GetStyle(), 0x0114u);
-    CTestPlaceObject defaultFalse;
+    CTestObject defaultFalse = layout.Object();
     defaultFalse.Bool("keyboard_click", true).Bool("default", false).Bool("auto_repeat", true);
     EXPECT_EQ(Build<CButton>(defaultFalse, 0)->GetStyle(), 0x0001u);
 
-    CTestPlaceObject colours;
+    CTestObject colours = layout.Object();
     colours.Colour("hover_color", 0xFF00FF00u).Colour("text_color", 0xFF0000FFu).Colour("disabled_color", 0xFF111111u);
     const auto button = Build<CButton>(colours, 0);
     EXPECT_EQ(button->GetTextColour(), 0xFF0000FFu);
     EXPECT_EQ(button->GetHoverColour(), 0xFF00FF00u) << "read after the text colour";
     EXPECT_EQ(button->GetDisabledColour(), 0xFF111111u);
-    CTestPlaceObject mistypedColour;
+    CTestObject mistypedColour = layout.Object();
     mistypedColour.Int("text_color", 1);
     EXPECT_EQ(BuildError<CButton>(mistypedColour), "Invalid property type 'text_color' ('Color' expected, found 'int')");
 
-    CTestPlaceObject leftCentred;
+    CTestObject leftCentred = layout.Object();
     leftCentred.Bool("left", true).Bool("center", true).Bool("vcenter", true).Bool("wordwrap", true);
     EXPECT_EQ(Build<CStatic>(leftCentred, 0)->GetStyle(), 0x14u);
-    CTestPlaceObject mistypedCentre;
+    CTestObject mistypedCentre = layout.Object();
     mistypedCentre.Int("center", 1);
     EXPECT_NE(BuildError<CStatic>(mistypedCentre), "") << "read and checked though it sets nothing";
 
-    CTestPlaceObject edit;
+    CTestObject edit = layout.Object();
     edit.Int("max_length", 12).Bool("edit_lower", true).Bool("edit_number", true);
     const auto editControl = Build<CEdit>(edit, 0);
     EXPECT_EQ(editControl->GetMaxLength(), 12);
     EXPECT_EQ(editControl->GetStyle(), 0x2u);
 
-    CTestPlaceObject list;
+    CTestObject list = layout.Object();
     list.Bool("list-grid", true).Bool("list-tree", true);
     EXPECT_EQ(Build<CList>(list, 0)->GetStyle(), 0x18u);
 
@@ -249,7 +252,7 @@ TEST_F(ControlAttributesTest, ClassKeysFollowTheGenericOnes)
         {{{"pb_resizeable", true}}, 2},
     };
     for (const SBarCase& bar : bars) {
-        CTestPlaceObject object;
+        CTestObject object = layout.Object();
         for (const auto& [key, value] : bar.keys) {
             object.Bool(key, value);
         }
@@ -259,7 +262,7 @@ TEST_F(ControlAttributesTest, ClassKeysFollowTheGenericOnes)
 
 TEST_F(ControlAttributesTest, TheScreenFadeReadsOnlyItsOwnKeys)
 {
-    CTestPlaceObject object;
+    CTestObject object = layout.Object();
     object.Bool("child", true).Int("margin-left", 1).Float("fade_amount", 0.25f).Float("fade_out_alpha", 0.5f);
     const auto fade = Build<CScreenFadeControl>(object, StyleVisible);
     EXPECT_EQ(fade->GetStyle(), StyleVisible);

@@ -63,16 +63,15 @@ namespace {
 using namespace Ostrel::Controls;
 using BuilderTest::CPostBuildLogger;
 using ControlsTest::CControlsFixture;
-using ControlsTest::CTestPlaceLayer;
-using ControlsTest::CTestPlaceObject;
+using ControlsTest::CTestLayout;
 using Ostrel::ref_ptr;
 
 // Writes the control and object names of every call.
 class CRecordingModifier final : public CControlsBuilder::ICtrlModifyer {
 public:
-    void ModifyControl(CBaseControl* control, const IControlPlaceObject* object) override
+    void ModifyControl(CBaseControl* control, CPlaceObject* object) override
     {
-        calls.push_back(std::to_string(control->GetID()) + ":" + object->GetName().c_str());
+        calls.push_back(std::to_string(control->GetID()) + ":" + GetPlaceObjectName(*object).c_str());
     }
     std::vector<std::string> calls;
 };
@@ -111,16 +110,23 @@ protected:
         return "";
     }
 
+    // An object at the end of the layer.
+    ControlsTest::CTestObject Add(CPlaceLayer& to, const char* name, CRect rect = {0, 0, 10, 10})
+    {
+        return layout.Add(to, name, rect);
+    }
+
     CControlsBuilder builder;
     ref_ptr<CBaseControl> parent;
-    CTestPlaceLayer layer{"dialog"};
+    CTestLayout layout;
+    CPlaceLayer& layer = layout.AddLayer("dialog");
 };
 
 TEST_F(ControlsBuilderTest, TheClassComesFromTheClassKey)
 {
-    layer.Add("plain", {0, 0, 10, 10});
-    layer.Add("prefixed", {0, 0, 10, 10}).String("class", "class Ostrel::Controls::CButton");
-    layer.Add("bare", {0, 0, 10, 10}).String("class", "Ostrel::Controls::CButton");
+    Add(layer, "plain", {0, 0, 10, 10});
+    Add(layer, "prefixed", {0, 0, 10, 10}).String("class", "class Ostrel::Controls::CButton");
+    Add(layer, "bare", {0, 0, 10, 10}).String("class", "Ostrel::Controls::CButton");
     builder.BuildLayer(layer, parent.get(), 0);
     ASSERT_EQ(parent->GetChildCount(), 3);
     EXPECT_NE(dynamic_cast<CImage*>(parent->GetChildAt(0).get()), nullptr);
@@ -142,8 +148,8 @@ TEST_F(ControlsBuilderTest, TheClassComesFromTheClassKey)
         {"class int", "Class 'int'"},
     };
     for (const SCase& test : refused) {
-        CTestPlaceLayer bad("menu");
-        bad.Add("field", {0, 0, 10, 10}).String("class", test.className);
+        CPlaceLayer& bad = layout.AddLayer("menu");
+        Add(bad, "field", {0, 0, 10, 10}).String("class", test.className);
         EXPECT_EQ(Error([&] { builder.BuildLayer(bad, parent.get(), 0); }),
                   "ControlBuilder: Error! " + test.message +
                       " is not derived from 'CBaseControl' in layer:'menu' object:'field'");
@@ -151,12 +157,12 @@ TEST_F(ControlsBuilderTest, TheClassComesFromTheClassKey)
     EXPECT_EQ(parent->GetChildCount(), 3) << "nothing is made of a refused class";
 
     // A registered control class that cannot be created by name fails in the reflection core.
-    CTestPlaceLayer base("menu");
-    base.Add("base", {0, 0, 10, 10}).String("class", "Ostrel::Controls::CEditBase");
+    CPlaceLayer& base = layout.AddLayer("menu");
+    Add(base, "base", {0, 0, 10, 10}).String("class", "Ostrel::Controls::CEditBase");
     EXPECT_THROW(builder.BuildLayer(base, parent.get(), 0), Ostrel::Reflection::CObjectCreationException);
 
-    CTestPlaceLayer mistyped("menu");
-    mistyped.Add("field", {0, 0, 10, 10}).Int("class", 3);
+    CPlaceLayer& mistyped = layout.AddLayer("menu");
+    Add(mistyped, "field", {0, 0, 10, 10}).Int("class", 3);
     EXPECT_EQ(Error([&] { builder.BuildLayer(mistyped, parent.get(), 0); }),
               "Invalid property type 'class' ('String' expected, found 'int')");
 }
@@ -169,10 +175,10 @@ TEST_F(ControlsBuilderTest, TextsComeFromTheLocaleAndTheTextKeyWins)
     Ostrel::CMemoryFile file(xml.data(), static_cast<int>(xml.size()));
     locales.ParseFile(file, false);
 
-    layer.Add("a", {0, 0, 10, 10}).String("text_id", "OK");
-    layer.Add("b", {0, 0, 10, 10}).String("text_id", "OK").String("text", "direct");
-    layer.Add("c", {0, 0, 10, 10}).String("text_id", "MISSING");
-    layer.Add("d", {0, 0, 10, 10});
+    Add(layer, "a", {0, 0, 10, 10}).String("text_id", "OK");
+    Add(layer, "b", {0, 0, 10, 10}).String("text_id", "OK").String("text", "direct");
+    Add(layer, "c", {0, 0, 10, 10}).String("text_id", "MISSING");
+    Add(layer, "d", {0, 0, 10, 10});
     EXPECT_EQ(Error([&] { builder.BuildLayer(layer, parent.get(), 1); }),
               "ControlsBuilder : LocaleManager wasn't found (text_id = OK)")
         << "even when \"text\" is there";
@@ -190,11 +196,11 @@ TEST_F(ControlsBuilderTest, TextsComeFromTheLocaleAndTheTextKeyWins)
 
 TEST_F(ControlsBuilderTest, ClonesTakeConsecutiveIdsAndCountsOutOfRangeAreHandled)
 {
-    layer.Add("anchor", {100, 50, 110, 60}).Int("id", 5);
-    layer.Add("row", {120, 60, 140, 70}).Int("id", 10).Int("clone", 3);
-    layer.Add("none", {0, 0, 10, 10}).Int("clone", 0);
-    layer.Add("negative", {0, 0, 10, 10}).Int("clone", -1);
-    layer.Add("unnamed", {0, 0, 10, 10}).Int("clone", 2);
+    Add(layer, "anchor", {100, 50, 110, 60}).Int("id", 5);
+    Add(layer, "row", {120, 60, 140, 70}).Int("id", 10).Int("clone", 3);
+    Add(layer, "none", {0, 0, 10, 10}).Int("clone", 0);
+    Add(layer, "negative", {0, 0, 10, 10}).Int("clone", -1);
+    Add(layer, "unnamed", {0, 0, 10, 10}).Int("clone", 2);
     const std::vector<int32_t> ids = builder.BuildLayer(layer, parent.get(), 1);
     ASSERT_EQ(ids.size(), 5u);
     EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 3), (std::vector<int32_t>{10, 11, 12}));
@@ -203,34 +209,34 @@ TEST_F(ControlsBuilderTest, ClonesTakeConsecutiveIdsAndCountsOutOfRangeAreHandle
     // Relative to the layer's first object, which is not built itself.
     EXPECT_EQ(parent->GetChildAt(0)->GetWindowRect(), (CRect{20, 10, 40, 20}));
 
-    CTestPlaceLayer huge("list");
-    huge.Add("item", {0, 0, 10, 10}).Int("clone", 100000);
+    CPlaceLayer& huge = layout.AddLayer("list");
+    Add(huge, "item", {0, 0, 10, 10}).Int("clone", 100000);
     EXPECT_EQ(Error([&] { builder.BuildLayer(huge, parent.get(), 0); }),
               "ControlBuilder: Error! Clone count 100000 is above 1024 in layer:'list' object:'item'");
-    CTestPlaceLayer atTheTop("list");
-    atTheTop.Add("item", {0, 0, 10, 10}).Int("clone", 3).Int("id", 0x7FFFFFFE);
+    CPlaceLayer& atTheTop = layout.AddLayer("list");
+    Add(atTheTop, "item", {0, 0, 10, 10}).Int("clone", 3).Int("id", 0x7FFFFFFE);
     EXPECT_EQ(Error([&] { builder.BuildLayer(atTheTop, parent.get(), 0); }),
               "ControlBuilder: Error! Clone ids pass 2147483647 in layer:'list' object:'item'");
-    CTestPlaceLayer mistyped("list");
-    mistyped.Add("item", {0, 0, 10, 10}).Float("clone", 2.0f);
+    CPlaceLayer& mistyped = layout.AddLayer("list");
+    Add(mistyped, "item", {0, 0, 10, 10}).Float("clone", 2.0f);
     EXPECT_EQ(Error([&] { builder.BuildLayer(mistyped, parent.get(), 0); }),
               "Invalid property type 'clone' ('int' expected, found 'float')");
 }
 
 TEST_F(ControlsBuilderTest, TheRootIsBuiltFirstAndPostBuiltLast)
 {
-    CTestPlaceObject reference({}, "reference");
-    layer.Add("root", {50, 40, 250, 240}).String("class", "BuilderTest::CPostBuildLogger").String("text", "root");
-    layer.Add("first", {60, 50, 70, 60}).String("class", "BuilderTest::CPostBuildLogger").String("text", "first");
-    layer.Add("second", {80, 50, 90, 60}).String("class", "BuilderTest::CPostBuildLogger").String("text", "second");
-    const ref_ptr<CBaseControl> root = builder.BuildLayerWithRoot(parent.get(), layer, &reference);
+    CPlaceObject* reference = layout.Add(layout.AddLayer("frame"), "reference", {0, 0, 10, 10});
+    Add(layer, "root", {50, 40, 250, 240}).String("class", "BuilderTest::CPostBuildLogger").String("text", "root");
+    Add(layer, "first", {60, 50, 70, 60}).String("class", "BuilderTest::CPostBuildLogger").String("text", "first");
+    Add(layer, "second", {80, 50, 90, 60}).String("class", "BuilderTest::CPostBuildLogger").String("text", "second");
+    const ref_ptr<CBaseControl> root = builder.BuildLayerWithRoot(parent.get(), layer, reference);
     EXPECT_EQ(CPostBuildLogger::Log(), (std::vector<std::string>{"first", "second", "root"}));
     EXPECT_EQ(root->GetParent(), parent);
     EXPECT_EQ(root->GetWindowRect(), (CRect{50, 40, 250, 240}));
     ASSERT_EQ(root->GetChildCount(), 2);
     EXPECT_EQ(root->GetChildAt(1)->GetWindowRect(), (CRect{30, 10, 40, 20}));
 
-    const CTestPlaceLayer empty("nothing");
+    CPlaceLayer& empty = layout.AddLayer("nothing");
     EXPECT_TRUE(builder.BuildLayer(empty, parent.get(), 0).empty());
     EXPECT_EQ(Error([&] { builder.BuildLayerWithRoot(parent.get(), empty, nullptr); }),
               "ControlBuilder: Error! Layer 'nothing' has no object to build its root from");
@@ -240,8 +246,8 @@ TEST_F(ControlsBuilderTest, TheModifierSeesEveryControlOnceCreated)
 {
     const ref_ptr<CRecordingModifier> modifier(new CRecordingModifier());
     builder.SetModifier(modifier.get());
-    layer.Add("a", {0, 0, 10, 10}).Int("id", 3).Bool("visible", false);
-    layer.Add("b", {0, 0, 10, 10}).Int("id", 7).Int("clone", 2);
+    Add(layer, "a", {0, 0, 10, 10}).Int("id", 3).Bool("visible", false);
+    Add(layer, "b", {0, 0, 10, 10}).Int("id", 7).Int("clone", 2);
     builder.BuildLayer(layer, parent.get(), 0);
     EXPECT_EQ(modifier->calls, (std::vector<std::string>{"3:a", "7:b", "8:b"}));
     builder.SetModifier(nullptr);
@@ -250,16 +256,11 @@ TEST_F(ControlsBuilderTest, TheModifierSeesEveryControlOnceCreated)
 
 TEST_F(ControlsBuilderTest, GroupChildrenAreBuiltUnderTheGroupsControl)
 {
-    CTestPlaceObject& group = layer.Add("group", {100, 100, 200, 200});
+    ControlsTest::CTestObject group = layout.AddGroup(layer, "group", {100, 100, 200, 200});
     group.String("class", "BuilderTest::CGroupBuilder");
-    SPlaceRegion member;
-    member.x = 110;
-    member.y = 120;
-    member.width = 10;
-    member.height = 10;
-    group.AddMember(member, "first").Int("clone", 5);
-    group.AddMember(member, "second").Int("id", 42).String("class", "Ostrel::Controls::CButton");
-    layer.Add("plain", {0, 0, 10, 10});
+    layout.AddMember(group, "first", {110, 120, 120, 130}).Int("clone", 5);
+    layout.AddMember(group, "second", {110, 120, 120, 130}).Int("id", 42).String("class", "Ostrel::Controls::CButton");
+    Add(layer, "plain", {0, 0, 10, 10});
     builder.BuildLayer(layer, parent.get(), 0);
     const ref_ptr<CBaseControl> groupControl = parent->GetChildAt(0);
     ASSERT_EQ(groupControl->GetChildCount(), 2) << "no clones inside a group";
