@@ -99,6 +99,7 @@ std::vector<int32_t> CControlsBuilder::BuildLayer(CPlaceLayer& layer, CBaseContr
     }
     CPlaceObject* reference = CPlaceObject::ViewOf(objects.front());
     const CString layerName = layer.m_Layer->m_Name;
+    ids.reserve(objects.size());
     for (size_t index = static_cast<size_t>(std::max(firstIndex, 0)); index < objects.size(); ++index) {
         CPlaceObject* object = CPlaceObject::ViewOf(objects[index]);
         if (object == nullptr) {
