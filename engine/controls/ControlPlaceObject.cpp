@@ -1,5 +1,6 @@
 #include "engine/controls/ControlPlaceObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/sdk/place/PlaceDoc.h"
@@ -7,13 +8,30 @@
 
 namespace Ostrel::Controls {
 
+namespace {
+
+// Placements come from files: a value beyond any screen (or not a number) must not reach the
+// integer geometry, where sums of positions would overflow. 2^24 is where floats stop holding
+// every whole pixel anyway.
+constexpr double kPixelLimit = 16777216.0;
+
+int32_t ToPixels(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
+}
+
+} // namespace
+
 CRect GetPlaceObjectRect(const CPlaceObject& object)
 {
     const Geometry::CVector2 topLeft = object.GetTopLeft();
     const Geometry::CVector2 size = object.GetSize();
-    const auto left = static_cast<int32_t>(std::floor(topLeft.x + 0.5f));
-    const auto top = static_cast<int32_t>(std::floor(topLeft.y + 0.5f));
-    return {left, top, left + static_cast<int32_t>(size.x), top + static_cast<int32_t>(size.y)};
+    const int32_t left = ToPixels(std::floor(topLeft.x + 0.5f));
+    const int32_t top = ToPixels(std::floor(topLeft.y + 0.5f));
+    return {left, top, left + ToPixels(std::trunc(size.x)), top + ToPixels(std::trunc(size.y))};
 }
 
 CString GetPlaceObjectName(const CPlaceObject& object)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,18 @@ TEST_F(ControlsBuilderTest, GroupChildrenAreBuiltUnderTheGroupsControl)
 
     EXPECT_EQ(Error([&] { parent->GetChildAt(1)->CreateGroupChildren(); }),
               "Incompatible region type in 'plain', GroupObject requested");
+}
+
+TEST_F(ControlsBuilderTest, PlacementsBeyondAnyScreenAreLimitedBeforeTheyBecomePixels)
+{
+    CPlaceObject* far = Add(layer, "far");
+    PlaceSDK::CPlaceRect& rect = far->GetObject()->GetRect();
+    rect.m_X = 5.0e20f;
+    rect.m_Y = std::numeric_limits<float>::quiet_NaN();
+    rect.m_Width = 1.0e30f;
+    rect.m_Height = -3.0e9f;
+    EXPECT_EQ(builder.BuildControl(far, nullptr, parent.get())->GetWindowRect(),
+              (CRect{16777216, 0, 33554432, -16777216}));
 }
 
 } // namespace
