@@ -10,11 +10,11 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
+#include "engine/sdk/place/GlintLibrary.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
 #include "tools/placetool/PlaceLayout.h"
-#include "tools/placetool/PlaceStandIns.h"
 #include "bench/CountingAllocator.h"
 
 namespace {
@@ -34,7 +34,7 @@ void BM_ReadPlaceDocument(benchmark::State& state)
     for (auto _ : state) {
         PlaceSDK::CPlaceFileFactory factory;
         SprSDK::CSprSpriteLib sprites;
-        PlaceTool::CStandInEmitterLibrary emitters;
+        PlaceSDK::CGlintLibrary emitters;
         PlaceSDK::CPlaceDoc document(&factory, &sprites, &emitters);
         const long long before = OstrelBench::AllocationCount();
         Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));

@@ -15,9 +15,9 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/StartupRegistration.h"
 
-// The second stage of the place reader's fuzz entry: the document read again by an engine place
-// file, so that every layer and object has its view, and every layer built into controls, group
-// members included, under the root desktop of a manager that owns them all.
+// The controls stage of the place-file fuzz target: the document at the start of the bytes read by
+// an engine place file, so that every layer and object has its view, and every layer built into
+// controls, group members included, under the root desktop of a manager that owns them all.
 namespace OstrelFuzz {
 
 // The manager's application: only the builder, for the group members.

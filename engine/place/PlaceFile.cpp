@@ -147,12 +147,7 @@ void CPlaceFile::CreateParticleTextures()
 
 CPlaceLayer* CPlaceFile::FindLayer(const char* name) const
 {
-    for (PlaceSDK::CPlaceLayer* layer : m_document->GetLayers()) {
-        if (PlaceNamesMatch(layer->m_Name, name)) {
-            return CPlaceLayer::ViewOf(layer);
-        }
-    }
-    return nullptr;
+    return CPlaceLayer::ViewOf(m_layerIndex.Find(m_document->GetLayers(), name));
 }
 
 CPlaceLayer* CPlaceFile::GetLayer(const char* name) const

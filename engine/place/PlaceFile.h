@@ -95,6 +95,7 @@ private:
     ref_ptr<Scene::CReferenceTarget> m_sceneHolder;
     ref_ptr<Scene::CScene> m_scene;
     ref_ptr<Particles::CGlintFileLocalManager> m_particleFiles;
+    CPlaceNameIndex<PlaceSDK::CPlaceLayer> m_layerIndex;
 };
 
 } // namespace Ostrel::Graphics::PlaceFile

@@ -17,13 +17,16 @@ ref_ptr<CPlaceFile> CPlaceFileManager::LoadPlaceFile(const char* name, bool dela
     if (!CFileSystem::GetInstance().OpenFile(stream, requested)) {
         ThrowException("Unable to open .place file '%s'", requested);
     }
+    // The reader asks for its position at every record: it reads from memory, not through the file.
+    const int size = stream.GetSize();
+    CMemoryFile bytes(stream, size);
+    stream.Close();
     ref_ptr<CPlaceFile> file = new CPlaceFile(*m_graphics, requested, m_particleFiles.get());
     {
-        CArchive archive(stream, false);
+        CArchive archive(bytes, false);
         file->Serialize(archive);
     }
-    const int position = stream.Tell();
-    const int size = stream.GetSize();
+    const int position = bytes.Tell();
     if (position != size) {
         ThrowException("Invalid or corrupted .place file '%s' (Position = %d, Expected = %d)", requested, position,
                        size);
@@ -42,7 +45,6 @@ ref_ptr<CPlaceFile> CPlaceFileManager::LoadPlaceFile(const char* name, bool dela
         Unregister(file.get());
         throw;
     }
-    stream.Close();
     return file;
 }
 

@@ -92,12 +92,7 @@ CPlaceLayer::~CPlaceLayer()
 
 CPlaceObject* CPlaceLayer::FindObject(const char* name) const
 {
-    for (PlaceSDK::CPlaceObject* object : m_Layer->GetObjects()) {
-        if (PlaceNamesMatch(object->m_Name, name)) {
-            return CPlaceObject::ViewOf(object);
-        }
-    }
-    return nullptr;
+    return CPlaceObject::ViewOf(m_objectIndex.Find(m_Layer->GetObjects(), name));
 }
 
 CPlaceObject* CPlaceLayer::GetObject(const char* name) const

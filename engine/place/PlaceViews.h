@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/place/PlaceNameIndex.h"
 #include "engine/reflection/Geometry.h"
 #include "engine/sdk/place/CustomProperties.h"
 #include "engine/sdk/place/PlaceDoc.h"
@@ -63,6 +64,9 @@ public:
     // Not counted.
     CPlaceFile* m_PlaceFile;
     PlaceSDK::CPlaceLayer* m_Layer;
+
+private:
+    CPlaceNameIndex<PlaceSDK::CPlaceObject> m_objectIndex;
 };
 
 // The view of a document object. It owns the document object.

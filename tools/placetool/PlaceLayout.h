@@ -232,5 +232,8 @@ SLayout MakeLargeSample(int objectCount);
 
 // Writes the fuzz seeds of the document reader into the folder; false when one cannot be written.
 bool WriteFuzzSeeds(const std::string& folder);
+// Writes whole place files, document and scene, as seeds of the place-file load's fuzz target.
+// The scene classes must be registered.
+bool WritePlaceFileFuzzSeeds(const std::string& folder);
 
 } // namespace PlaceTool

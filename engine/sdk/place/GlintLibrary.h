@@ -50,7 +50,7 @@ public:
     // file loses it, then the file goes. The table is emptied.
     void Clear();
 
-    CPlaceDoc* GetDocument() const noexcept { return m_document; }
+    CPlaceDoc* GetDocument() const override { return m_document; }
     const std::vector<std::unique_ptr<CGlintFile>>& GetFiles() const noexcept { return m_files; }
     const std::map<int32_t, SEmitterEntry>& GetEmitterTable() const noexcept { return m_table; }
 

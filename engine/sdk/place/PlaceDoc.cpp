@@ -387,6 +387,10 @@ CPlaceDoc::CPlaceDoc(CPlaceFileFactory* factory, SprSDK::CSprSpriteLib* sprites,
 
 CPlaceDoc::~CPlaceDoc()
 {
+    // The library clears itself through its document: it must not reach this one once it is gone.
+    if (m_emitterLibrary != nullptr && m_emitterLibrary->GetDocument() == this) {
+        m_emitterLibrary->SetDocument(nullptr);
+    }
     Clear();
     m_snap.m_Rulers.clear();
 }

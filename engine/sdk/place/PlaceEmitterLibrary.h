@@ -23,6 +23,7 @@ public:
     // A new emitter for the stored reference, or null for id 0.
     virtual CGlintEmitter* ReadEmitterRef(Ostrel::CArchive& archive) = 0;
     virtual void SetDocument(CPlaceDoc* document) = 0;
+    virtual CPlaceDoc* GetDocument() const = 0;
 };
 
 } // namespace PlaceSDK

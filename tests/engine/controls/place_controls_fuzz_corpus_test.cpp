@@ -1,5 +1,5 @@
-// Replays the seed corpus of the place fuzz target through its second stage, which builds every
-// layer into controls.
+// Replays the seed corpora of the place document and place-file fuzz targets through the stage of
+// the place-file target that builds every layer into controls.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +11,16 @@
 
 TEST(PlaceControlsFuzzCorpus, EverySeedIsBuiltIntoControls)
 {
-    const std::filesystem::path folder = std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz" / "corpus" / "place";
+    const std::filesystem::path corpora = std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz" / "corpus";
     int seeds = 0;
-    for (const auto& item : std::filesystem::directory_iterator(folder)) {
-        std::ifstream stream(item.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(OstrelFuzz::RunPlaceControlsFuzzInput(bytes.data(), bytes.size()), 0) << item.path();
-        ++seeds;
+    for (const char* corpus : {"place", "place_file"}) {
+        for (const auto& item : std::filesystem::directory_iterator(corpora / corpus)) {
+            std::ifstream stream(item.path(), std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
+                                             std::istreambuf_iterator<char>());
+            EXPECT_EQ(OstrelFuzz::RunPlaceControlsFuzzInput(bytes.data(), bytes.size()), 0) << item.path();
+            ++seeds;
+        }
     }
-    EXPECT_GE(seeds, 5);
+    EXPECT_GE(seeds, 10);
 }

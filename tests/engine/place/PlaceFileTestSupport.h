@@ -186,6 +186,13 @@ inline CBytes MakeMenuFile()
     return bytes;
 }
 
+// Whether the effect's first texture was made.
+inline bool HasTextures(const Ostrel::Particles::CGlintFile& file)
+{
+    const auto* runtime = static_cast<const GlintParticles::CGlintFile*>(file.GetRuntimeFile());
+    return runtime->GetTextureCount() > 0 && runtime->GetTexture(0).GetFrame(0).texture != nullptr;
+}
+
 // A data folder with "sheet.spr" and "fx/spark.pfx", a recording renderer, a particle system and
 // the renderer's place-file manager using it.
 class CPlaceFileTest : public ::testing::Test {
@@ -230,12 +237,6 @@ protected:
             return exception.GetMessage().c_str();
         }
         return "(none)";
-    }
-
-    static bool HasTextures(const Ostrel::Particles::CGlintFile& file)
-    {
-        const auto* runtime = static_cast<const GlintParticles::CGlintFile*>(file.GetRuntimeFile());
-        return runtime->GetTextureCount() > 0 && runtime->GetTexture(0).GetFrame(0).texture != nullptr;
     }
 
     OstrelTest::CScratchFolder m_folder;

@@ -99,8 +99,7 @@ TEST_F(PlaceFileLoadTest, TheFileMustBeConsumedExactlyAndFailuresRegisterNothing
 TEST_F(PlaceFileLoadTest, EveryTruncationFailsWithACleanException)
 {
     const CBytes bytes = MakeMenuFile();
-    // Every byte of the trailer and of the document's last records, and a spread over the rest.
-    for (size_t length = 0; length < bytes.size(); length += length + 400 < bytes.size() ? 7 : 1) {
+    for (size_t length = 0; length < bytes.size(); ++length) {
         WriteData("cut.place", CBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
         ASSERT_NE(LoadError("cut.place"), "(none)") << "truncated at " << length;
         ASSERT_EQ(m_manager->GetCount(), 0) << "truncated at " << length;
@@ -154,6 +153,18 @@ TEST_F(PlaceFileLoadTest, EveryLayerAndObjectHasAViewThatPointsBack)
     EXPECT_EQ(sparks->GetEmitter()->m_ParticleDelegate, &sparks->m_ParticleDelegate);
     EXPECT_EQ(sparks->GetEmitter()->m_PreviousTime, -1.0f);
 
+    // Spline objects made by the engine factory hold the engine's spline, with their view.
+    PlaceSDK::CPlaceFileFactory* factory = document.GetFactory();
+    PlaceSDK::CPlaceObject* path = factory->CreateSplineObject(&document);
+    EXPECT_NE(dynamic_cast<CPlaceSpline*>(path->GetSplineMask()), nullptr);
+    EXPECT_NE(dynamic_cast<CPlaceSplineObject*>(CPlaceObject::ViewOf(path)), nullptr);
+    factory->DeleteObject(path);
+    PlaceSDK::CPlaceFileFactory plain;
+    PlaceSDK::CPlaceDoc plainDocument(&plain, nullptr, nullptr);
+    std::unique_ptr<PlaceSDK::CPlaceObject> plainPath(plain.CreateSplineObject(&plainDocument));
+    EXPECT_EQ(dynamic_cast<CPlaceSpline*>(plainPath->GetSplineMask()), nullptr);
+    plainPath.reset();
+
     // Reading again replaces every view of the first read.
     const CBytes bytes = MakeMenuFile();
     Ostrel::CMemoryFile memory(bytes.data(), static_cast<int>(bytes.size()));
@@ -187,7 +198,11 @@ TEST_F(PlaceFileLoadTest, DestroyingViewsDestroysMembersFirstAndLeavesTheContain
     }
     EXPECT_EQ(left, 5);
 
+    EXPECT_EQ(file->FindObject("Menu", "Panel"), nullptr);
+    EXPECT_NE(file->FindObject("Menu", "Anchor"), nullptr);
+
     // A layer view destroys its layer.
+    EXPECT_NE(file->FindLayer("Effects"), nullptr);
     delete file->GetLayer("Effects");
     EXPECT_EQ(file->GetLayerCount(), 2);
     EXPECT_EQ(file->FindLayer("Effects"), nullptr);
@@ -229,6 +244,15 @@ TEST_F(PlaceFileLoadTest, LayersAndObjectsAreFoundByAsciiFoldedName)
     EXPECT_EQ(message([&] { file->FindObject("Menu", "Button")->AsGroupObject(); }),
               "Incompatible region type in 'Button', GroupObject requested");
     EXPECT_EQ(file->FindObject("Menu", "Panel")->AsGroupObject(), file->FindObject("Menu", "Panel"));
+
+    // Renamed, in a new buffer or in its own, an object is found by its new name only.
+    PlaceSDK::CPlaceObject* anchor = file->FindObject("Menu", "Anchor")->GetObject();
+    anchor->m_Name = "Target point";
+    EXPECT_EQ(file->FindObject("Menu", "anchor"), nullptr);
+    EXPECT_EQ(file->FindObject("Menu", "TARGET POINT"), CPlaceObject::ViewOf(anchor));
+    anchor->m_Name = "Origin point";
+    EXPECT_EQ(file->FindObject("Menu", "target point"), nullptr);
+    EXPECT_EQ(file->FindObject("Menu", "origin point"), CPlaceObject::ViewOf(anchor));
     m_manager->ReleasePlaceFile(file.get());
 }
 

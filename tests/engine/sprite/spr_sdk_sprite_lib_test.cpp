@@ -2,12 +2,12 @@
 // set, every library sprite with a CSprite of its own that draws through the recording renderer.
 #include "SpriteDrawFixture.h"
 
+#include "engine/sdk/place/GlintLibrary.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/place/PlaceObjects.h"
 #include "engine/sprite/SprSDKSpriteLib.h"
 #include "tools/placetool/PlaceLayout.h"
-#include "tools/placetool/PlaceStandIns.h"
 
 using namespace SprTest;
 using namespace Ostrel::Graphics;
@@ -68,7 +68,7 @@ protected:
     }
 
     PlaceSDK::CPlaceFileFactory m_factory;
-    PlaceTool::CStandInEmitterLibrary m_emitters;
+    PlaceSDK::CGlintLibrary m_emitters;
     std::unique_ptr<CSprSDKSpriteLib> m_libraryHeld;
     std::unique_ptr<PlaceSDK::CPlaceDoc> m_docHeld;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Documents read from and written to bytes, with the sprite library and the stand-in emitter library.
+// Documents read from and written to bytes, with the sprite library and the emitter library.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
+#include "engine/sdk/place/GlintLibrary.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/base/PlaceException.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
 #include "tools/placetool/PlaceLayout.h"
-#include "tools/placetool/PlaceStandIns.h"
 
 namespace PlaceTest {
 
@@ -24,9 +24,11 @@ using PlaceTool::CBytes;
 
 // A document with its own factory and libraries.
 struct SDocument {
+    SDocument() { emitters.SetDocument(&doc); }
+
     PlaceSDK::CPlaceFileFactory factory;
     SprSDK::CSprSpriteLib sprites;
-    PlaceTool::CStandInEmitterLibrary emitters;
+    PlaceSDK::CGlintLibrary emitters;
     PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
 };
 
