@@ -5,6 +5,7 @@
 namespace Ostrel {
 
 namespace Controls {
+class CControlsBuilder;
 class CControlsManager;
 }
 
@@ -30,6 +31,9 @@ public:
 class IControlsBuilder {
 public:
     virtual ~IControlsBuilder() = default;
+
+    // The builder that makes controls from layout layers; null for a stand-in.
+    virtual Controls::CControlsBuilder* GetBuilder() { return nullptr; }
 };
 
 // The particle effects' file manager with its particle library.

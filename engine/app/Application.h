@@ -94,9 +94,10 @@ public:
     // makes for an application that links it; null when they cannot be made. Start-up asks for
     // them only when the application offers them.
     virtual bool OffersControls() const { return true; }
-    virtual bool OffersControlsBuilder() const { return false; }
+    virtual bool OffersControlsBuilder() const { return true; }
     virtual std::unique_ptr<IFrameControls> CreateControlsManager();
-    virtual std::unique_ptr<IControlsBuilder> CreateControlsBuilder(IFrameControls& /*controls*/) { return nullptr; }
+    // A builder on the controls' manager, with neither locale manager nor modifier.
+    virtual std::unique_ptr<IControlsBuilder> CreateControlsBuilder(IFrameControls& controls);
 
     // Asked at the end of the service creation; false fails start-up.
     virtual bool CanCompleteCreate() { return true; }
@@ -190,6 +191,11 @@ public:
     CSystemClock& GetClock() const noexcept { return *m_clock; }
     IFrameRenderer* GetRenderer() const noexcept { return m_renderer.get(); }
     IFrameControls* GetControls() const noexcept { return m_controls.get(); }
+    // Null until the service start-up made it, or when the application offers none.
+    Controls::CControlsBuilder* GetControlsBuilder() const
+    {
+        return m_controlsBuilder != nullptr ? m_controlsBuilder->GetBuilder() : nullptr;
+    }
     Sound::CSoundDriver* GetSoundDriver() const noexcept { return m_soundDriver.get(); }
 
 protected:

@@ -12,6 +12,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/app/ParticleFilesService.h"
+#include "engine/controls/ControlsBuilder.h"
 #include "engine/place/PlaceFileManager.h"
 #include "engine/sound/SoundDriverStartup.h"
 #include "engine/sound/SoundManager.h"
@@ -90,6 +91,15 @@ std::unique_ptr<IFrameControls> CApplication::CreateControlsManager()
         return nullptr;
     }
     return controls;
+}
+
+std::unique_ptr<IControlsBuilder> CApplication::CreateControlsBuilder(IFrameControls& controls)
+{
+    Controls::CControlsManager* manager = controls.GetManager();
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<CControlsBuilderService>(*manager);
 }
 
 uint32_t CApplication::OnCreate(uint32_t services)

@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/controls/BaseControl.h"
+#include "engine/controls/ControlsBuilder.h"
 
 namespace Ostrel {
 
@@ -54,6 +55,18 @@ void CControlsService::DestroyRootDesktop()
 {
     m_manager.DestroyRootDesktop();
 }
+
+Controls::CControlsBuilder* CControlsService::GetControlsBuilder()
+{
+    return m_application.GetControlsBuilder();
+}
+
+CControlsBuilderService::CControlsBuilderService(Controls::CControlsManager& manager)
+    : m_builder(std::make_unique<Controls::CControlsBuilder>(&manager))
+{
+}
+
+CControlsBuilderService::~CControlsBuilderService() = default;
 
 Graphics::CGraphics* CControlsService::GetControlsGraphics()
 {

@@ -27,6 +27,7 @@ public:
 
 private:
     Graphics::CGraphics* GetControlsGraphics() override;
+    Controls::CControlsBuilder* GetControlsBuilder() override;
     int32_t GetScreenWidth() const override;
     int32_t GetScreenHeight() const override;
     const Controls::SControlsInputState& GetControlsInput() const override { return m_input; }
@@ -34,6 +35,18 @@ private:
     CApplication& m_application;
     Controls::SControlsInputState m_input;
     Controls::CControlsManager m_manager;
+};
+
+// The application's controls builder, on the manager of its controls service.
+class CControlsBuilderService final : public IControlsBuilder {
+public:
+    explicit CControlsBuilderService(Controls::CControlsManager& manager);
+    ~CControlsBuilderService() override;
+
+    Controls::CControlsBuilder* GetBuilder() override { return m_builder.get(); }
+
+private:
+    std::unique_ptr<Controls::CControlsBuilder> m_builder;
 };
 
 } // namespace Ostrel

@@ -1,5 +1,6 @@
 #include "engine/app/StartupTypes.h"
 
+#include "engine/controls/ControlsRegistration.h"
 #include "engine/scene/SceneRegistration.h"
 #include "engine/scene/controllers/KeyControllerRegistration.h"
 
@@ -11,6 +12,7 @@ std::span<const StartupRegistrationList> GetEngineRegistrationLists()
     static const StartupRegistrationList kLists[] = {
         Reflection::GetValueTypeRegistrations(),
         Reflection::GetFoundationClassRegistrations(),
+        Controls::GetControlsTypeRegistrations(),
         Scene::GetSceneTypeRegistrations(),
         Scene::GetKeyControllerRegistrations(),
     };

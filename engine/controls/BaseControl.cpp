@@ -86,15 +86,15 @@ void CBaseControl::Create(CControlsManager* manager, CBaseControl* parent, int32
 }
 
 void CBaseControl::CreateFromPlaceObject(CControlsManager* manager, CBaseControl* parent,
-                                         const IControlPlaceObject* placeObject, const IControlPlaceObject* container,
+                                         CPlaceObject* placeObject, CPlaceObject* container,
                                          const CString& text, uint32_t style, int32_t id)
 {
     m_manager = manager;
     CRect rect;
     if (placeObject != nullptr) {
         rect = GetPlaceObjectRect(*placeObject);
-        m_colour = placeObject->GetRegion().colour;
-        m_placeFlag = !placeObject->GetRegion().documentFlag;
+        m_colour = placeObject->GetObject()->m_Color;
+        m_placeFlag = !placeObject->GetObject()->m_FlagBit2;
     }
     m_placeObject = placeObject;
     if (container != nullptr) {
@@ -370,20 +370,21 @@ void CBaseControl::GetContentSize(int32_t& width, int32_t& height)
 
 // --- Style and the manager's slots ---------------------------------------------------------------------------
 
-void CBaseControl::ModifyStyle(uint32_t mask, uint32_t value)
+uint32_t CBaseControl::ModifyStyle(uint32_t mask, uint32_t value)
 {
     const uint32_t old = m_style;
     m_style = (value & mask) | (old & ~mask);
+    const uint32_t style = m_style;
     const bool wasVisible = (old & StyleVisible) != 0;
     const bool visible = (m_style & StyleVisible) != 0;
     if (visible == wasVisible) {
-        return;
+        return style;
     }
     if (visible) {
         CControlMessage shown;
         shown.type = MsgShow;
         SendControlMessage(this, shown);
-        return;
+        return style;
     }
     if (m_manager != nullptr) {
         if (m_manager->GetActiveWindow() == this) {
@@ -396,6 +397,7 @@ void CBaseControl::ModifyStyle(uint32_t mask, uint32_t value)
     CControlMessage hidden;
     hidden.type = MsgHide;
     SendControlMessage(this, hidden);
+    return style;
 }
 
 bool CBaseControl::IsVisibleInTree() const
@@ -466,10 +468,8 @@ Graphics::CSprite* CBaseControl::GetSprite() const
     if (m_sprite != nullptr) {
         return m_sprite;
     }
-    if (m_placeObject != nullptr && m_placeObject->GetRegion().regionType == 1) {
-        return m_placeObject->GetRegion().sprite;
-    }
-    return nullptr;
+    // Only sprite views answer with a sprite.
+    return m_placeObject != nullptr ? m_placeObject->GetSprite() : nullptr;
 }
 
 ref_ptr<Graphics::CFont> CBaseControl::GetFont() const

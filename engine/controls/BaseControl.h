@@ -16,6 +16,10 @@ class CSprite;
 class CTextTool;
 }
 
+namespace Ostrel::Graphics::PlaceFile {
+class CPlaceObject;
+}
+
 // The base of every control: the tree, the geometry, creation and destruction, drawing traversal,
 // hit testing, keyboard navigation and the message switch.
 namespace Ostrel::Controls {
@@ -24,7 +28,7 @@ class CControlTemplate;
 class CControlsManager;
 class CDrawContext;
 class CTimer;
-class IControlPlaceObject;
+using CPlaceObject = Graphics::PlaceFile::CPlaceObject;
 
 using CControlEventBase = CControlEvent<CBaseControl, CEventControlParams>;
 using CMouseControlEvent = CControlEvent<CBaseControl, CMouseEventControlParams>;
@@ -53,8 +57,9 @@ public:
     // --- Virtual operations ---------------------------------------------------------------------------
 
     virtual void PostCreate() {}
-    // Reads the layout attributes of the place object.
-    virtual void LoadAttributes() {}
+    // Reads the generic layout keys of the place object; each key present overrides what creation
+    // set. A key stored with another kind throws, leaving the later keys unread.
+    virtual void LoadAttributes();
     virtual bool OnCreate() { return true; }
     virtual bool OnDestroy() { return true; }
     virtual bool OnChildAdded(CBaseControl* /*child*/) { return true; }
@@ -106,7 +111,7 @@ public:
     // Create with the geometry of a laid-out object (relative to the container's top-left when one is
     // given), then LoadAttributes.
     virtual void CreateFromPlaceObject(CControlsManager* manager, CBaseControl* parent,
-                                       const IControlPlaceObject* placeObject, const IControlPlaceObject* container,
+                                       CPlaceObject* placeObject, CPlaceObject* container,
                                        const CString& text, uint32_t style, int32_t id);
     // In root-desktop coordinates; null when neither this control nor a descendant is there.
     virtual CBaseControl* ControlFromPoint(int32_t x, int32_t y);
@@ -131,6 +136,9 @@ public:
 
     void CreateFromTemplate(const CControlTemplate& controlTemplate, CBaseControl* parent, const CString& text,
                             int32_t id);
+    // On a control made from a group object: one control per member, built by the application's
+    // controls builder under this control. Throws for any other object.
+    void CreateGroupChildren();
     // Destroys the control and its subtree, parents first; the focus goes to the former parent when
     // it was inside.
     void Destroy();
@@ -189,7 +197,11 @@ public:
 
     uint32_t GetStyle() const noexcept { return m_style; }
     bool HasStyle(uint32_t bits) const noexcept { return (m_style & bits) != 0; }
-    void ModifyStyle(uint32_t mask, uint32_t value);
+    // Only a change of the visible bit notifies (shown, or hidden after leaving the manager's
+    // active-window and hover slots). Returns the new style.
+    uint32_t ModifyStyle(uint32_t mask, uint32_t value);
+    // On the parent: checks the button and unchecks every other member of its group.
+    void CheckRadioInGroup(CBaseControl* button);
     uint32_t GetState() const noexcept { return m_state; }
     void SetState(uint32_t state) noexcept { m_state = state; }
     int32_t GetTrackingType() const noexcept { return m_trackingType; }
@@ -211,7 +223,7 @@ public:
     void SetID(int32_t id) noexcept { m_id = id; }
     const CString& GetText() const noexcept { return m_text; }
     CControlsManager* GetManager() const noexcept { return m_manager; }
-    const IControlPlaceObject* GetPlaceObject() const noexcept { return m_placeObject; }
+    CPlaceObject* GetPlaceObject() const noexcept { return m_placeObject; }
     // The control's own sprite, else the sprite of a sprite place object.
     Graphics::CSprite* GetSprite() const;
     void SetSprite(Graphics::CSprite* sprite) noexcept { m_sprite = sprite; }
@@ -242,6 +254,15 @@ public:
     void SetToolTipText(const CString& text) { m_toolTipText = text; }
     float GetVisibleTime() const noexcept { return m_visibleTime; }
     int32_t GetMenuStateTag() const noexcept { return m_menuStateTag; }
+    // Layout values that the controls only store, for layout code outside them.
+    const CRect& GetMargins() const noexcept { return m_margins; }
+    const CRect& GetPadding() const noexcept { return m_padding; }
+    int32_t GetMinSizeX() const noexcept { return m_minSizeX; }
+    int32_t GetMinSizeY() const noexcept { return m_minSizeY; }
+    int32_t GetMaxSizeX() const noexcept { return m_maxSizeX; }
+    int32_t GetMaxSizeY() const noexcept { return m_maxSizeY; }
+    // ERedistribution bits.
+    uint32_t GetRedistribution() const noexcept { return m_redistribution; }
     void SetMenuStateTag(int32_t tag) noexcept { m_menuStateTag = tag; }
 
     // --- Drawing and update ---------------------------------------------------------------------------------
@@ -327,7 +348,15 @@ private:
     bool m_drawSelf = true;
     bool m_noClip = true;
     int32_t m_menuStateTag = 0;
-    const IControlPlaceObject* m_placeObject = nullptr;
+    // Left, top, right, bottom.
+    CRect m_margins;
+    CRect m_padding;
+    int32_t m_minSizeX = 0;
+    int32_t m_minSizeY = 0;
+    int32_t m_maxSizeX = 0;
+    int32_t m_maxSizeY = 0;
+    uint32_t m_redistribution = 0;
+    CPlaceObject* m_placeObject = nullptr;
     CControlsManager* m_manager = nullptr;
 };
 

@@ -3,42 +3,35 @@
 #include <cstdint>
 
 #include "engine/controls/ControlTypes.h"
+#include "engine/foundation/String.h"
+#include "engine/place/PlaceViews.h"
 
-namespace Ostrel::Graphics {
-class CSprite;
-}
-
-// What a control reads of the laid-out object it is built from.
+// What controls read of the laid-out objects they are built from.
 namespace Ostrel::Controls {
 
-// The object's region as the layout stores it.
-struct SPlaceRegion {
-    // 1: a sprite object.
-    int32_t regionType = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float pivotX = 0.0f;
-    float pivotY = 0.0f;
-    uint32_t colour = 0xFFFFFFFFu;
-    bool documentFlag = false;
-    // The object's sprite for a sprite object, else null.
-    Graphics::CSprite* sprite = nullptr;
-};
-
-class IControlPlaceObject {
-public:
-    virtual const SPlaceRegion& GetRegion() const = 0;
-
-protected:
-    ~IControlPlaceObject() = default;
-};
+using CPlaceObject = Graphics::PlaceFile::CPlaceObject;
+using CPlaceLayer = Graphics::PlaceFile::CPlaceLayer;
 
 // Left and top from the pivot and the scaled size, rounded to the nearest pixel; width and height
 // truncated and not scaled.
-CRect GetPlaceObjectRect(const IControlPlaceObject& object);
+CRect GetPlaceObjectRect(const CPlaceObject& object);
+CString GetPlaceObjectName(const CPlaceObject& object);
+// The name of the layer that holds the object or the outermost group around it; empty when none.
+CString GetPlaceObjectLayerName(const CPlaceObject& object);
+bool IsGroupObject(const CPlaceObject& object);
+
+// The object's property of that name when it has one, else null. A property stored with another
+// kind throws CException "Invalid property type '%s' ('%s' expected, found '%s')".
+const PlaceSDK::CCustomPropertyValue* FindPlaceProperty(CPlaceObject& object, const char* name,
+                                                        PlaceSDK::ECustomPropertyType kind);
+
+// Typed reads: true and the value when the property is present (a wrong kind throws as above),
+// false and the value untouched when it is absent.
+bool ReadPlaceProperty(CPlaceObject& object, const char* name, bool& value);
+bool ReadPlaceProperty(CPlaceObject& object, const char* name, int32_t& value);
+bool ReadPlaceProperty(CPlaceObject& object, const char* name, float& value);
+bool ReadPlaceProperty(CPlaceObject& object, const char* name, CString& value);
+// A "Color" property.
+bool ReadPlaceColour(CPlaceObject& object, const char* name, uint32_t& value);
 
 } // namespace Ostrel::Controls

@@ -32,6 +32,7 @@ enum EControlStyle : uint32_t {
     StyleVisible = 0x20000000u,
     StyleChild = 0x10000000u,
     StyleTransparent = 0x08000000u,
+    StyleChecked = 0x04000000u,
     StyleTabStop = 0x02000000u,
     StyleGroup = 0x01000000u,
     StyleDisabled = 0x00800000u,
@@ -42,6 +43,17 @@ enum EControlStyle : uint32_t {
     StyleSizingBorder = 0x00040000u,
     StyleInactive = 0x00020000u,
     StyleToolTip = 0x00010000u,
+    StyleResizeable = 0x00008000u,
+};
+
+// The layout's redistribution flags (stored for layout code; the controls do not read them).
+enum ERedistribution : uint32_t {
+    RedistCenter = 0x01u,
+    RedistLeft = 0x02u,
+    RedistRight = 0x04u,
+    RedistVCenter = 0x08u,
+    RedistTop = 0x10u,
+    RedistBottom = 0x20u,
 };
 
 // State bits: which caption button looks pressed, and whether the tool tip shows.

@@ -12,7 +12,7 @@ class CDrawContext;
 class CControlsDrawing {
 public:
     // DrawFrameControl kinds and state flags.
-    enum EFrameControl : uint32_t {
+    enum CFrameControlDrawingFlags : int32_t {
         C_DFC_CAPTION = 1,
         C_DFC_SCROLL = 3,
         C_DFC_BUTTON = 4,

@@ -7,6 +7,7 @@
 #include "engine/controls/BaseControl.h"
 #include "engine/controls/Desktop.h"
 #include "engine/controls/DrawContext.h"
+#include "engine/controls/StdControlsDrawing.h"
 #include "engine/graphics/Graphics.h"
 
 namespace Ostrel::Controls {
@@ -33,6 +34,9 @@ CTimer::~CTimer() = default;
 CControlsManager::CControlsManager(IControlsApplication* application, std::unique_ptr<CControlsDrawing> drawing)
     : m_application(application), m_drawing(std::move(drawing))
 {
+    if (m_drawing == nullptr) {
+        m_drawing = std::make_unique<CStdControlsDrawing>(*this);
+    }
 }
 
 CControlsManager::~CControlsManager()

@@ -11,6 +11,7 @@
 #include "engine/controls/Desktop.h"
 #include "engine/controls/Timer.h"
 #include "engine/foundation/RefCounted.h"
+#include "engine/graphics/Font.h"
 
 namespace Ostrel::Graphics {
 class CGraphics;
@@ -21,6 +22,7 @@ class CGraphics;
 // snapshot, the default colours and metrics, and the controls drawing.
 namespace Ostrel::Controls {
 
+class CControlsBuilder;
 class CDrawContext;
 
 // The application's input as the manager reads it once per poll.
@@ -47,6 +49,9 @@ public:
     virtual int32_t GetScreenWidth() const = 0;
     virtual int32_t GetScreenHeight() const = 0;
     virtual const SControlsInputState& GetControlsInput() const = 0;
+    // The builder that controls made from group objects build their members with; null when the
+    // application has none.
+    virtual CControlsBuilder* GetControlsBuilder() { return nullptr; }
 
 protected:
     ~IControlsApplication() = default;
@@ -65,7 +70,7 @@ public:
     static constexpr int32_t COLOUR_COUNT = 28;
     static constexpr int32_t CAPTION_HEIGHT = 18;
 
-    // The drawing may be null: the non-client drawing then shows only the sizing border.
+    // Without a drawing of its own the manager draws with the standard one.
     explicit CControlsManager(IControlsApplication* application, std::unique_ptr<CControlsDrawing> drawing = nullptr);
     CControlsManager(const CControlsManager&) = delete;
     CControlsManager& operator=(const CControlsManager&) = delete;
@@ -128,6 +133,10 @@ public:
     // Fills the keyboard target's highlight rectangle with the pulsing highlight colour.
     void DrawHighlight(CDrawContext& context);
     CControlsDrawing* GetDrawing() const noexcept { return m_drawing.get(); }
+    // The font of the small symbols (caption buttons, arrows, check and radio marks); empty until
+    // set, and then the symbols show their frames only.
+    Graphics::CFont* GetSymbolFont() const noexcept { return m_symbolFont.get(); }
+    void SetSymbolFont(Graphics::CFont* font) { m_symbolFont = font; }
     float GetHighlightPulse() const noexcept { return m_highlightPulse; }
     void RestartPulse() noexcept { m_pulseRestart = true; }
 
@@ -205,6 +214,7 @@ private:
     uint8_t m_buttonDownEdges[3] = {};
     uint8_t m_buttonUpEdges[3] = {};
     std::unique_ptr<CControlsDrawing> m_drawing;
+    ref_ptr<Graphics::CFont> m_symbolFont;
     std::vector<SControlKeyEvent> m_keyEvents;
 };
 

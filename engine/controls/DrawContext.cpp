@@ -28,6 +28,36 @@ void CDrawContext::ApplyToDrawers()
                               static_cast<float>(clip.Width()), static_cast<float>(clip.Height()));
 }
 
+void CDrawContext::PushClip(int32_t dx, int32_t dy, const CRect& r)
+{
+    m_clipStack.push_back({originX, originY, parentOriginX, parentOriginY, clip, clipEnabled});
+    const CRect moved = clip.Intersect(r.Offset(dx, dy));
+    clip = moved.Offset(-dx, -dy);
+    originX += dx;
+    originY += dy;
+    parentOriginX += dx;
+    parentOriginY += dy;
+    clipEnabled = true;
+    ApplyToDrawers();
+}
+
+bool CDrawContext::PopClip()
+{
+    if (m_clipStack.empty()) {
+        return false;
+    }
+    const SSavedState saved = m_clipStack.back();
+    m_clipStack.pop_back();
+    originX = saved.originX;
+    originY = saved.originY;
+    parentOriginX = saved.parentOriginX;
+    parentOriginY = saved.parentOriginY;
+    clip = saved.clip;
+    clipEnabled = saved.clipEnabled;
+    ApplyToDrawers();
+    return true;
+}
+
 void CDrawContext::SetBlending(bool on)
 {
     m_graphics.RequestSwitch(Graphics::SwitchAlphaBlend, on);
@@ -55,6 +85,20 @@ void CDrawContext::FillRect(int32_t x, int32_t y, int32_t width, int32_t height,
     }
     // A sprite without texture is one unit square: its scale is the quad's size.
     m_spriteBatch.AddSprite(&m_solidSprite, x, y, width, height, CColor(colour));
+}
+
+} // namespace Ostrel::Controls
+
+namespace Ostrel::Controls {
+
+void CDrawContext::FillRectCornerColours(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t topLeft,
+                                         uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight)
+{
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    m_spriteBatch.AddSpriteCornerColours(&m_solidSprite, x, y, width, height, CColor(topLeft), CColor(topRight),
+                                         CColor(bottomLeft), CColor(bottomRight));
 }
 
 } // namespace Ostrel::Controls

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/controls/ControlTypes.h"
 #include "engine/graphics/Graphics.h"
@@ -37,8 +38,18 @@ public:
 
     // One solid quad of a sprite without texture, relative to the origin; queued until the next flush.
     void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+    // The same with a colour per corner, blended across the quad.
+    void FillRectCornerColours(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t topLeft,
+                               uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
     // Draws what the sprite batch holds.
     void Flush();
+
+    // Moves the origin by (dx, dy) and narrows the clip to r, given in the moved coordinates; the
+    // state before is kept for PopClip.
+    void PushClip(int32_t dx, int32_t dy, const CRect& r);
+    // Restores the state of the matching PushClip; false (and nothing changed) when none is left.
+    bool PopClip();
+    size_t GetClipDepth() const noexcept { return m_clipStack.size(); }
 
     // Where the current control's coordinates start.
     int32_t originX = 0;
@@ -51,6 +62,15 @@ public:
     bool clipEnabled = false;
 
 private:
+    struct SSavedState {
+        int32_t originX;
+        int32_t originY;
+        int32_t parentOriginX;
+        int32_t parentOriginY;
+        CRect clip;
+        bool clipEnabled;
+    };
+
     void SetBlending(bool on);
 
     Graphics::CGraphics& m_graphics;
@@ -58,6 +78,7 @@ private:
     Graphics::CSpriteBatch m_spriteBatch;
     Graphics::CTextTool m_textTool;
     Graphics::CPrimitiveBatch m_primitiveBatch;
+    std::vector<SSavedState> m_clipStack;
 };
 
 } // namespace Ostrel::Controls

@@ -238,7 +238,7 @@ void CSpriteBatch::RecordRuns(int runCount)
 
 // The fields a push sets on the sprite's default item; the item keeps the default's other fields.
 struct CSpriteBatch::SPushedFields {
-    enum : uint32_t { Scale = 0x1, Colour = 0x2, Flags = 0x4, Centred = 0x8, Source = 0x10 };
+    enum : uint32_t { Scale = 0x1, Colour = 0x2, Flags = 0x4, Centred = 0x8, Source = 0x10, Corners = 0x20 };
 
     uint32_t set = 0;
     float x = 0.0f;
@@ -253,6 +253,8 @@ struct CSpriteBatch::SPushedFields {
     float sourceY = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+    // Top-left, top-right, bottom-left, bottom-right.
+    CColor corners[4] = {};
 };
 
 void CSpriteBatch::PushItem(ISprite* sprite, const SPushedFields& fields)
@@ -275,6 +277,11 @@ void CSpriteBatch::PushItem(ISprite* sprite, const SPushedFields& fields)
     }
     if ((fields.set & SPushedFields::Colour) != 0) {
         item.SetColor(fields.color);
+    }
+    if ((fields.set & SPushedFields::Corners) != 0) {
+        for (int corner = 0; corner < 4; ++corner) {
+            item.colors[corner] = fields.corners[corner];
+        }
     }
     if ((fields.set & SPushedFields::Flags) != 0) {
         item.flags = fields.flags;
@@ -305,6 +312,14 @@ void CSpriteBatch::AddSprite(ISprite* sprite, float x, float y, float scaleX, fl
 {
     PushItem(sprite, {.set = SPushedFields::Scale | SPushedFields::Colour, .x = x, .y = y, .scaleX = scaleX,
                       .scaleY = scaleY, .color = color});
+}
+
+void CSpriteBatch::AddSpriteCornerColours(ISprite* sprite, int x, int y, int width, int height, CColor topLeft,
+                                          CColor topRight, CColor bottomLeft, CColor bottomRight)
+{
+    PushItem(sprite, {.set = SPushedFields::Scale | SPushedFields::Corners, .x = Float(x), .y = Float(y),
+                      .scaleX = Float(width), .scaleY = Float(height),
+                      .corners = {topLeft, topRight, bottomLeft, bottomRight}});
 }
 
 void CSpriteBatch::AddSpriteWithFlags(ISprite* sprite, int x, int y, float scaleX, float scaleY, CColor color,

@@ -55,6 +55,9 @@ public:
     void AddSpriteScaledSized(ISprite* sprite, float x, float scaleX, float scaleY, int sourceX, int width,
                               int height);
     void AddSpriteRect(ISprite* sprite, int width, int height, CColor color);
+    // As the one-colour push of a quad stretched to width x height, with a colour per corner.
+    void AddSpriteCornerColours(ISprite* sprite, int x, int y, int width, int height, CColor topLeft,
+                                CColor topRight, CColor bottomLeft, CColor bottomRight);
     // The sprite's default item placed by its centre (CSpriteDrawItem::SetTransformed).
     void AddSpriteTransformed(ISprite* sprite, Geometry::CVector2 position, float angle, float scaleX, float scaleY,
                               Geometry::CVector2 pivot, float sourceX, float sourceY, float width, float height,

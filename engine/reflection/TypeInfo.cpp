@@ -121,10 +121,9 @@ void* CTypeInfo::CreateObjectAs(
     }
     // The route to the base pointer is checked before anything is created, so that a missing
     // converter can never leave an object that nobody can delete.
-    std::vector<CConverter*> route;
     if (pointerType == nullptr
         || (pointerType != basePointerType
-            && !CReflection::Instance()->FindConversionPath(pointerType, basePointerType, route))) {
+            && CReflection::Instance()->FindConversionRoute(pointerType, basePointerType).converters.empty())) {
         throw CObjectCreationException(FormatString("CreateObject : no pointer conversion from '%s' to '%s'",
             GetFullName().c_str(), base->GetFullName().c_str()));
     }

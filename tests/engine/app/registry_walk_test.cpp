@@ -6,10 +6,13 @@
 
 #include "engine/app/StdApplication.h"
 #include "engine/app/StartupTypes.h"
+#include "engine/controls/BaseControl.h"
+#include "engine/controls/ControlsRegistration.h"
 #include "engine/foundation/RefCounted.h"
 #include "engine/reflection/Comparator.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/Reflection.h"
+#include "engine/reflection/ReflectionException.h"
 #include "engine/reflection/TypeInfo.h"
 #include "engine/reflection/Value.h"
 #include "engine/scene/AnimatableTarget.h"
@@ -171,6 +174,28 @@ TEST(RegistryWalk, TheCountedBaseIsLinkedWithItsReference)
     EXPECT_TRUE(comparator.LessOrEqual(MakeValue(low), MakeValue(high)));
     EXPECT_FALSE(comparator.LessOrEqual(MakeValue(high), MakeValue(low)));
     EXPECT_TRUE(comparator.Equal(MakeValue(low), MakeValue(low)));
+}
+
+TEST(RegistryWalk, EveryControlClassIsCreatedByNameButTheTwoBases)
+{
+    RegisterAsTheProgramDoes();
+    CReflection& registry = *CReflection::Instance();
+    int controls = 0;
+    for (const auto& [name, type] : registry.GetDatabase()->names) {
+        if (type->namespaceName != "Ostrel::Controls") {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++controls;
+        if (name == "Ostrel::Controls::CBaseControl" || name == "Ostrel::Controls::CEditBase") {
+            EXPECT_THROW(Ostrel::Controls::CreateControlInstance(*type), Ostrel::Reflection::CObjectCreationException);
+            continue;
+        }
+        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> control = Ostrel::Controls::CreateControlInstance(*type);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(CReflection::GetTypeInfo(typeid(*control)), type);
+    }
+    EXPECT_EQ(controls, 16);
 }
 
 } // namespace

@@ -7,12 +7,17 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/controls/BaseControl.h"
 #include "engine/controls/ControlPlaceObject.h"
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceObjects.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Desktop.h"
 #include "engine/controls/DrawContext.h"
@@ -37,8 +42,10 @@ public:
     int32_t GetScreenWidth() const override { return m_width; }
     int32_t GetScreenHeight() const override { return m_height; }
     const Ostrel::Controls::SControlsInputState& GetControlsInput() const override { return m_state; }
+    Ostrel::Controls::CControlsBuilder* GetControlsBuilder() override { return m_builder; }
 
     void SetGraphics(Ostrel::Graphics::CGraphics* graphics) noexcept { m_graphics = graphics; }
+    void SetBuilder(Ostrel::Controls::CControlsBuilder* builder) noexcept { m_builder = builder; }
 
     // A new frame: what was held becomes the previous state, as the application's own poll does.
     void NextFrame()
@@ -60,6 +67,7 @@ private:
     int32_t m_width;
     int32_t m_height;
     Ostrel::Graphics::CGraphics* m_graphics = nullptr;
+    Ostrel::Controls::CControlsBuilder* m_builder = nullptr;
     Ostrel::Controls::SControlsInputState m_state;
 };
 
@@ -228,14 +236,115 @@ private:
     std::string m_name;
 };
 
-// A laid-out object held in memory.
-class CTestPlaceObject final : public Ostrel::Controls::IControlPlaceObject {
+// One object of a test layout, with custom properties added by kind.
+class CTestObject {
 public:
-    explicit CTestPlaceObject(const Ostrel::Controls::SPlaceRegion& region) : m_region(region) {}
-    const Ostrel::Controls::SPlaceRegion& GetRegion() const override { return m_region; }
+    CTestObject(Ostrel::Graphics::PlaceFile::CPlaceObject* view, PlaceSDK::CPlaceDoc* document)
+        : m_view(view), m_document(document)
+    {
+    }
+
+    operator Ostrel::Graphics::PlaceFile::CPlaceObject*() const noexcept { return m_view; }
+    Ostrel::Graphics::PlaceFile::CPlaceObject* operator->() const noexcept { return m_view; }
+    Ostrel::Graphics::PlaceFile::CPlaceObject* View() const noexcept { return m_view; }
+
+    CTestObject& Bool(const char* name, bool value) { return Add(name, PlaceSDK::PropertyBool, [&](auto& v) { v.boolValue = value; }); }
+    CTestObject& Int(const char* name, int32_t value) { return Add(name, PlaceSDK::PropertyInt, [&](auto& v) { v.intValue = value; }); }
+    CTestObject& Float(const char* name, float value) { return Add(name, PlaceSDK::PropertyFloat, [&](auto& v) { v.floatValue = value; }); }
+    CTestObject& String(const char* name, const char* value)
+    {
+        return Add(name, PlaceSDK::PropertyString, [&](auto& v) { v.stringValue = value; });
+    }
+    CTestObject& Colour(const char* name, uint32_t value) { return Add(name, PlaceSDK::PropertyColor, [&](auto& v) { v.color = value; }); }
 
 private:
-    Ostrel::Controls::SPlaceRegion m_region;
+    // Every value gets a definition of its own, so that one name can be stored with several kinds
+    // across the objects of a layout.
+    template <typename Fill>
+    CTestObject& Add(const char* name, PlaceSDK::ECustomPropertyType kind, Fill fill)
+    {
+        PlaceSDK::CCustomPropertyValue value;
+        value.definition = m_document->GetDefinitions().Add(name, kind, 0);
+        fill(value);
+        m_view->GetObject()->GetPropertyValues().Add(value);
+        return *this;
+    }
+
+    Ostrel::Graphics::PlaceFile::CPlaceObject* m_view;
+    PlaceSDK::CPlaceDoc* m_document;
+};
+
+// A layout made in memory: an engine place file whose layers, sprite objects and groups the test
+// adds through the file's own factory, so every object has its engine view.
+class CTestLayout {
+public:
+    CTestLayout()
+    {
+        m_graphics.SetRecording(false);
+        m_file = new Ostrel::Graphics::PlaceFile::CPlaceFile(m_graphics, "test.place", nullptr);
+    }
+
+    Ostrel::Graphics::PlaceFile::CPlaceLayer& AddLayer(const char* name)
+    {
+        PlaceSDK::CPlaceDoc& document = m_file->GetDocument();
+        PlaceSDK::CPlaceLayer* layer = document.GetFactory()->CreateLayer(&document);
+        layer->m_Name = name;
+        document.GetFactory()->AddLayer(&document, layer);
+        return *Ostrel::Graphics::PlaceFile::CPlaceLayer::ViewOf(layer);
+    }
+    // A sprite object (pivot at its top-left) at the end of the layer.
+    CTestObject Add(Ostrel::Graphics::PlaceFile::CPlaceLayer& layer, const char* name, Ostrel::Controls::CRect rect)
+    {
+        PlaceSDK::CPlaceObject* object = Make(name, rect, false);
+        m_file->GetDocument().GetFactory()->AddObjectToLayer(layer.m_Layer, object);
+        return {Ostrel::Graphics::PlaceFile::CPlaceObject::ViewOf(object), &m_file->GetDocument()};
+    }
+    // A group object at the end of the layer.
+    CTestObject AddGroup(Ostrel::Graphics::PlaceFile::CPlaceLayer& layer, const char* name, Ostrel::Controls::CRect rect)
+    {
+        PlaceSDK::CPlaceObject* object = Make(name, rect, true);
+        m_file->GetDocument().GetFactory()->AddObjectToLayer(layer.m_Layer, object);
+        return {Ostrel::Graphics::PlaceFile::CPlaceObject::ViewOf(object), &m_file->GetDocument()};
+    }
+    // A sprite object at the end of the group's members.
+    CTestObject AddMember(Ostrel::Graphics::PlaceFile::CPlaceObject* group, const char* name, Ostrel::Controls::CRect rect)
+    {
+        PlaceSDK::CPlaceObject* object = Make(name, rect, false);
+        m_file->GetDocument().GetFactory()->AddObjectToGroup(
+            static_cast<PlaceSDK::CPlaceGroupObject*>(group->GetObject()), object);
+        return {Ostrel::Graphics::PlaceFile::CPlaceObject::ViewOf(object), &m_file->GetDocument()};
+    }
+    // An object in a layer of its own, for tests of one object.
+    CTestObject Object(const char* name = "object", Ostrel::Controls::CRect rect = {})
+    {
+        if (m_scratch == nullptr) {
+            m_scratch = &AddLayer("scratch");
+        }
+        return Add(*m_scratch, name, rect);
+    }
+
+    Ostrel::Graphics::PlaceFile::CPlaceFile& File() const noexcept { return *m_file; }
+
+private:
+    PlaceSDK::CPlaceObject* Make(const char* name, Ostrel::Controls::CRect rect, bool group)
+    {
+        PlaceSDK::CPlaceDoc& document = m_file->GetDocument();
+        PlaceSDK::CPlaceObject* object =
+            group ? document.GetFactory()->CreateGroupObject(&document) : document.GetFactory()->CreateSpriteObject(&document);
+        object->m_Name = name;
+        PlaceSDK::CPlaceRect& placement = object->GetRect();
+        placement.m_X = static_cast<float>(rect.left);
+        placement.m_Y = static_cast<float>(rect.top);
+        placement.m_Width = static_cast<float>(rect.Width());
+        placement.m_Height = static_cast<float>(rect.Height());
+        placement.m_PivotX = 0.0f;
+        placement.m_PivotY = 0.0f;
+        return object;
+    }
+
+    Ostrel::Graphics::CRecordingGraphics m_graphics;
+    ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> m_file;
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* m_scratch = nullptr;
 };
 
 // A manager on a scripted input whose root desktop covers the screen, and a log shared by the

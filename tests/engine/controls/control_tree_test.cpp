@@ -12,7 +12,7 @@ namespace {
 using namespace Ostrel::Controls;
 using ControlsTest::CControlsFixture;
 using ControlsTest::CLoggingControl;
-using ControlsTest::CTestPlaceObject;
+using ControlsTest::CTestLayout;
 using Ostrel::ref_ptr;
 
 // With `framed`, a frame of 2 pixels left and right, 3 above and 1 below the client area.
@@ -202,30 +202,28 @@ TEST_F(ControlTreeTest, CreateFromTemplateAndFromPlaceObject)
     named->CreateFromTemplate(controlTemplate, Root(), "own", 0);
     EXPECT_EQ(named->GetText(), "own");
 
-    SPlaceRegion region;
-    region.x = 110.0f;
-    region.y = 60.0f;
-    region.width = 40.7f;
-    region.height = 20.2f;
-    region.scaleX = 2.0f;
-    region.scaleY = 1.0f;
-    region.pivotX = 0.5f;
-    region.pivotY = 1.0f;
-    region.colour = 0x80FFFFFFu;
-    region.documentFlag = true;
-    const CTestPlaceObject object(region);
-    SPlaceRegion containerRegion;
-    containerRegion.x = 30.0f;
-    containerRegion.y = 10.0f;
-    const CTestPlaceObject container(containerRegion);
+    CTestLayout layout;
+    CPlaceObject* object = layout.Object("placed");
+    PlaceSDK::CPlaceRect& rect = object->GetObject()->GetRect();
+    rect.m_X = 110.0f;
+    rect.m_Y = 60.0f;
+    rect.m_Width = 40.7f;
+    rect.m_Height = 20.2f;
+    rect.m_ScaleX = 2.0f;
+    rect.m_ScaleY = 1.0f;
+    rect.m_PivotX = 0.5f;
+    rect.m_PivotY = 1.0f;
+    object->GetObject()->m_Color = 0x80FFFFFFu;
+    object->GetObject()->m_FlagBit2 = true;
+    CPlaceObject* container = layout.Object("container", {30, 10, 30, 10});
     ref_ptr<CBaseControl> placed(new CBaseControl());
-    placed->CreateFromPlaceObject(&manager, Root(), &object, &container, "", StyleVisible, 0);
+    placed->CreateFromPlaceObject(&manager, Root(), object, container, "", StyleVisible, 0);
     // left = floor(110 - 0.5 * 40.7 * 2 + 0.5) = 69, top = floor(60 - 20.2 + 0.5) = 40, less the
     // container's (30, 10); the size is not scaled, and truncated.
     EXPECT_EQ(placed->GetWindowRect(), (CRect{39, 30, 79, 50}));
     EXPECT_EQ(placed->GetColour(), 0x80FFFFFFu);
     EXPECT_FALSE(placed->GetPlaceFlag());
-    EXPECT_EQ(placed->GetPlaceObject(), &object);
+    EXPECT_EQ(placed->GetPlaceObject(), object);
 }
 
 TEST_F(ControlTreeTest, ScreenRectAddsTheFrameMarginsOfChildStyleAncestorsOnly)
