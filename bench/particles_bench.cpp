@@ -36,16 +36,30 @@ PfxGen::Effect TenThousandParticles()
     return effect;
 }
 
+// The same particles fading, growing and changing colour over a life they never reach: every
+// over-life step runs for each particle at each frame.
+PfxGen::Effect TenThousandAnimatedParticles()
+{
+    PfxGen::Effect effect = TenThousandParticles();
+    PfxGen::Layer& layer = effect.emitters[0].layers[0];
+    layer.options = 0x1;
+    layer.curves["Life"] = PfxGen::Curve::Constant(1.0e9f);
+    layer.curves["SizeOverLife"] = PfxGen::Curve{{{0.0f, 1.0f}, {1.0f, 3.0f}}, false};
+    layer.curves["OpacityOverLife"] = PfxGen::Curve{{{0.0f, 1.0f}, {1.0f, 0.0f}}, false};
+    layer.color.keys = {PfxGen::ColorKey{0.0f, 1.0f, 0.5f, 0.0f, 1.0f}, PfxGen::ColorKey{1.0f, 0.2f, 0.2f, 0.2f, 0.0f}};
+    return effect;
+}
+
 struct SRuntime {
     OstrelFuzz::CPfxNullDevice device;
     GlintParticles::CGlintParticleLibrary library;
     std::unique_ptr<GlintParticles::IGlintFile> file;
     std::unique_ptr<GlintParticles::IGlintParticleEmitter> emitter;
 
-    SRuntime()
+    explicit SRuntime(const PfxGen::Effect& effect = TenThousandParticles())
     {
         library.Init(&device);
-        const std::vector<uint8_t> bytes = PfxGen::WriteEffect(TenThousandParticles());
+        const std::vector<uint8_t> bytes = PfxGen::WriteEffect(effect);
         OstrelFuzz::CPfxMemoryIO source(bytes.data(), bytes.size());
         file = library.LoadGlintFile(source);
         emitter = file->CreateEmitter("bench");
@@ -65,6 +79,19 @@ void BM_MoveUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_MoveUpdate);
+
+void BM_MoveUpdateAnimated(benchmark::State& state)
+{
+    SRuntime runtime(TenThousandAnimatedParticles());
+    float time = 0.0f;
+    for (auto _ : state) {
+        time += 0.02f;
+        runtime.emitter->Move(time, 0.02f);
+        runtime.emitter->Update(time, 0.02f, 0.0f, 0.0f, 0.0f, true);
+    }
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(BM_MoveUpdateAnimated);
 
 // The same per-particle arithmetic as Move and Update, without curves, lists or nested emitters.
 void BM_MoveUpdateStructOfArrays(benchmark::State& state)

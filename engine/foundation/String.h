@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -90,11 +92,37 @@ inline void Release(CharT* text) noexcept
         return;
     }
     // A count of 1 is this string's own reference: no other thread can reach the buffer, so it
-    // goes without the locked decrement.
+    // goes without the locked decrement. A negative count marks a buffer the strings do not own.
     std::atomic<int32_t>& count = HeaderOf(text)->refCount;
-    if (count.load(std::memory_order_acquire) == 1 || count.fetch_sub(1, std::memory_order_acq_rel) <= 1) {
+    const int32_t references = count.load(std::memory_order_acquire);
+    if (references == 1 || (references > 1 && count.fetch_sub(1, std::memory_order_acq_rel) <= 1)) {
         Free(text);
     }
+}
+
+// Bytes that BorrowedText needs for `count` characters: the header, the characters and the
+// terminator, rounded up so that a following header stays aligned.
+template <typename CharT>
+constexpr size_t BorrowedBytes(int count) noexcept
+{
+    const size_t bytes = sizeof(SHeader) + (static_cast<size_t>(count) + 1) * sizeof(CharT);
+    return (bytes + alignof(SHeader) - 1) & ~(alignof(SHeader) - 1);
+}
+
+// Builds in `memory` (BorrowedBytes(count), aligned for SHeader) a buffer holding a copy of the
+// characters that belongs to whoever owns the memory, such as a document's arena. Strings
+// wrapping it never share or free it: a copy copies the text and releasing it does nothing, so
+// the memory must outlive every string that wraps it.
+template <typename CharT>
+CharT* BorrowedText(void* memory, const CharT* chars, int count) noexcept
+{
+    SHeader* header = new (memory) SHeader{{-1}, count, 0, count};
+    CharT* text = reinterpret_cast<CharT*>(header + 1);
+    if (count > 0) {
+        std::memcpy(text, chars, static_cast<size_t>(count) * sizeof(CharT));
+    }
+    text[count] = 0;
+    return text;
 }
 
 // Appends one character in place when the buffer is unshared and has room; false otherwise.
@@ -143,6 +171,14 @@ public:
     {
     }
     ~CStringBase() { StringBuffer::Release(m_text); }
+
+    // A string on a buffer made by StringBuffer::BorrowedText, or on the empty text.
+    static CStringBase Borrow(char* text) noexcept
+    {
+        CStringBase result;
+        result.m_text = text;
+        return result;
+    }
 
     CStringBase& operator=(const CStringBase& other);
     CStringBase& operator=(CStringBase&& other) noexcept;

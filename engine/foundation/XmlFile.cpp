@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include <expat.h>
@@ -136,33 +137,34 @@ public:
             node = &m_openNodes.back()->AddChild();
         }
         m_openNodes.push_back(node);
-        node->SetName(name);
+        if (m_texts.size() < m_openNodes.size()) {
+            m_texts.emplace_back();
+        }
+        node->SetParsedName(name);
         if (m_run != nullptr) {
             node->SetPosition(static_cast<int>(XML_GetCurrentLineNumber(m_run->GetParser())),
                               static_cast<int>(XML_GetCurrentColumnNumber(m_run->GetParser())));
         }
-        size_t attributeCount = 0;
-        while (attributes[2 * attributeCount] != nullptr) {
-            ++attributeCount;
-        }
-        CXMLAttrList& list = node->GetAttributes();
-        list.Reserve(attributeCount);
-        for (const char** pair = attributes; pair[0] != nullptr; pair += 2) {
-            list.Add(pair[0], pair[1]);
-        }
+        node->SetParsedAttributes(attributes);
     }
 
     void OnEndElement(const char* /*name*/) override
     {
-        if (!m_openNodes.empty()) {
-            m_openNodes.pop_back();
+        if (m_openNodes.empty()) {
+            return;
         }
+        std::string& text = m_texts[m_openNodes.size() - 1];
+        if (!text.empty()) {
+            m_openNodes.back()->SetParsedText(text.data(), static_cast<int>(text.size()));
+            text.clear();
+        }
+        m_openNodes.pop_back();
     }
 
     void OnCharacterData(const char* text, int length) override
     {
         if (!m_openNodes.empty() && length > 0) {
-            m_openNodes.back()->AppendText(text, length);
+            m_texts[m_openNodes.size() - 1].append(text, static_cast<size_t>(length));
         }
     }
 
@@ -170,6 +172,9 @@ private:
     CXMLFile& m_owner;
     const CExpatRun* m_run = nullptr;
     std::vector<CXMLNode*> m_openNodes;
+    // The text of each open element so far, by depth: it reaches the node in one piece when the
+    // element ends. The buffers are reused from element to element.
+    std::vector<std::string> m_texts;
 };
 
 CXMLFile::CXMLFile() = default;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "engine/foundation/Exception.h"
@@ -121,8 +122,8 @@ int CXMLAttrList::FindIndex(const char* name) const
     if (name == nullptr) {
         return -1;
     }
-    for (size_t index = 0; index < m_attributes.size(); ++index) {
-        if (std::strcmp(m_attributes[index].name.c_str(), name) == 0) {
+    for (size_t index = 0; index < m_count; ++index) {
+        if (std::strcmp(m_items[index].name.c_str(), name) == 0) {
             return static_cast<int>(index);
         }
     }
@@ -141,12 +142,12 @@ int CXMLAttrList::GetIndex(const char* name) const
 CString CXMLAttrList::GetValue(const char* name) const
 {
     const int index = FindIndex(name);
-    return index < 0 ? CString() : m_attributes[static_cast<size_t>(index)].value;
+    return index < 0 ? CString() : m_items[static_cast<size_t>(index)].value;
 }
 
 bool CXMLAttrList::GetBoolValue(const char* name) const
 {
-    const CXMLAttr& attribute = m_attributes[static_cast<size_t>(GetIndex(name))];
+    const CXMLAttr& attribute = m_items[static_cast<size_t>(GetIndex(name))];
     bool result = false;
     if (!attribute.ParseBool(result)) {
         ThrowException("CXMLAttr : GetBoolValue() : FAILED : Can't parse '%s' as bool value",
@@ -158,10 +159,10 @@ bool CXMLAttrList::GetBoolValue(const char* name) const
 const CXMLAttr* CXMLAttrList::FindNonEmpty(const char* name) const
 {
     const int index = FindIndex(name);
-    if (index < 0 || m_attributes[static_cast<size_t>(index)].value.IsEmpty()) {
+    if (index < 0 || m_items[static_cast<size_t>(index)].value.IsEmpty()) {
         return nullptr;
     }
-    return &m_attributes[static_cast<size_t>(index)];
+    return &m_items[static_cast<size_t>(index)];
 }
 
 bool CXMLAttrList::TryGetInt(const char* name, int& value) const
@@ -204,8 +205,9 @@ bool CXMLAttrList::TryGetFloatPair(const char* name, float& first, float& second
     return attribute != nullptr && attribute->GetFloatPair(first, second);
 }
 
-// The nodes of one tree, made in blocks so that a large file costs few allocations. The nodes
-// hold no ownership of each other, so the blocks go without any walk of the tree.
+// The nodes of one tree and their texts and attributes, made in blocks so that a large file costs
+// few allocations. Nothing in the blocks owns anything outside them (the texts are borrowed
+// buffers), so the blocks go without any walk of the tree.
 class CXMLNodeArena {
 public:
     CXMLNode* Make()
@@ -218,11 +220,50 @@ public:
         return &m_blocks.back()[m_used++];
     }
 
+    // A borrowed buffer holding a copy of the text; the empty text for none.
+    char* CopyText(const char* text, int length)
+    {
+        if (length <= 0) {
+            return StringBuffer::EmptyText<char>();
+        }
+        return StringBuffer::BorrowedText(Take(StringBuffer::BorrowedBytes<char>(length)), text, length);
+    }
+
+    // Room for `count` attributes. They hold only borrowed texts, so they need no destructor.
+    void* TakeAttributes(size_t count) { return Take(count * sizeof(CXMLAttr)); }
+
 private:
     // The first block is small: most trees (settings, layouts) are small.
     static constexpr size_t kFirstBlockNodes = 16;
     static constexpr size_t kNodesPerBlock = 256;
+    static constexpr size_t kFirstBlockBytes = 1024;
+    static constexpr size_t kBytesPerBlock = 64 * 1024;
+    static constexpr size_t kAlignment = alignof(std::max_align_t);
 
+    void* Take(size_t bytes)
+    {
+        bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+        if (bytes > m_bytesLeft) {
+            // A text larger than a block gets a block of its own; the current one stays in use.
+            const size_t blockBytes = m_byteBlocks.empty() ? kFirstBlockBytes : kBytesPerBlock;
+            if (bytes > blockBytes / 4) {
+                m_byteBlocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(bytes / kAlignment));
+                return m_byteBlocks.back().get();
+            }
+            m_byteBlocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(blockBytes / kAlignment));
+            m_next = reinterpret_cast<char*>(m_byteBlocks.back().get());
+            m_bytesLeft = blockBytes;
+        }
+        void* memory = m_next;
+        m_next += bytes;
+        m_bytesLeft -= bytes;
+        return memory;
+    }
+
+    // Declared first so that they go last: the nodes' strings read their headers as they go.
+    std::vector<std::unique_ptr<std::max_align_t[]>> m_byteBlocks;
+    char* m_next = nullptr;
+    size_t m_bytesLeft = 0;
     std::vector<std::unique_ptr<CXMLNode[]>> m_blocks;
     size_t m_blockSize = 0;
     size_t m_used = 0;
@@ -250,17 +291,56 @@ CXMLNode* CXMLNode::FindChild(const char* name, const CXMLNode* after) const
     return nullptr;
 }
 
-CXMLNode& CXMLNode::AddChild()
+CXMLNodeArena& CXMLNode::GetArena()
 {
     if (m_arena == nullptr) {
         m_ownedArena = std::make_unique<CXMLNodeArena>();
         m_arena = m_ownedArena.get();
     }
-    CXMLNode* child = m_arena->Make();
+    return *m_arena;
+}
+
+CXMLNode& CXMLNode::AddChild()
+{
+    CXMLNodeArena& arena = GetArena();
+    CXMLNode* child = arena.Make();
     child->m_parent = this;
-    child->m_arena = m_arena;
+    child->m_arena = &arena;
     m_children.emplace_back(child);
     return *child;
+}
+
+void CXMLNode::SetParsedName(const char* name)
+{
+    SetName(CString::Borrow(GetArena().CopyText(name, static_cast<int>(std::strlen(name)))));
+}
+
+void CXMLNode::SetParsedAttributes(const char** attributes)
+{
+    size_t count = 0;
+    while (attributes[2 * count] != nullptr) {
+        ++count;
+    }
+    if (count == 0) {
+        return;
+    }
+    CXMLNodeArena& arena = GetArena();
+    auto* items = static_cast<CXMLAttr*>(arena.TakeAttributes(count));
+    for (size_t index = 0; index < count; ++index) {
+        const char* name = attributes[2 * index];
+        const char* value = attributes[2 * index + 1];
+        new (&items[index]) CXMLAttr(CString::Borrow(arena.CopyText(name, static_cast<int>(std::strlen(name)))),
+                                     CString::Borrow(arena.CopyText(value, static_cast<int>(std::strlen(value)))));
+    }
+    m_attributes.m_owned.clear();
+    m_attributes.m_items = items;
+    m_attributes.m_count = count;
+}
+
+void CXMLNode::SetParsedText(const char* text, int length)
+{
+    m_text = CString();
+    m_text = CString::Borrow(GetArena().CopyText(text, length));
 }
 
 } // namespace Ostrel

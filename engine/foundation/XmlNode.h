@@ -46,9 +46,24 @@ public:
     CString value;
 };
 
-// The attributes of one element, in document order.
+class CXMLNode;
+class CXMLNodeArena;
+
+// The attributes of one element, in document order. A parsed tree keeps them in its arena; a
+// list built with Add keeps its own. Copies always hold their own attributes.
 class CXMLAttrList {
 public:
+    CXMLAttrList() = default;
+    CXMLAttrList(const CXMLAttrList& other) : m_owned(other.begin(), other.end()) { Repoint(); }
+    CXMLAttrList& operator=(const CXMLAttrList& other)
+    {
+        if (this != &other) {
+            m_owned.assign(other.begin(), other.end());
+            Repoint();
+        }
+        return *this;
+    }
+
     // Index of the first attribute with exactly this name, or -1.
     int FindIndex(const char* name) const;
     // Index of the attribute; throws CException "CXMLAttrList : FAILED : Can't find attribute '%s'"
@@ -69,25 +84,53 @@ public:
     bool TryGetIntPair(const char* name, int& first, int& second) const;
     bool TryGetFloatPair(const char* name, float& first, float& second) const;
 
-    void Add(const CString& name, const CString& value) { m_attributes.emplace_back(name, value); }
-    void Add(CString&& name, CString&& value) { m_attributes.emplace_back(std::move(name), std::move(value)); }
-    void Reserve(size_t count) { m_attributes.reserve(count); }
+    void Add(const CString& name, const CString& value)
+    {
+        Own();
+        m_owned.emplace_back(name, value);
+        Repoint();
+    }
+    void Add(CString&& name, CString&& value)
+    {
+        Own();
+        m_owned.emplace_back(std::move(name), std::move(value));
+        Repoint();
+    }
+    void Reserve(size_t count)
+    {
+        Own();
+        m_owned.reserve(count);
+        Repoint();
+    }
 
-    const CXMLAttr& operator[](size_t index) const { return m_attributes[index]; }
-    size_t GetCount() const noexcept { return m_attributes.size(); }
-    bool IsEmpty() const noexcept { return m_attributes.empty(); }
-    std::vector<CXMLAttr>::const_iterator begin() const noexcept { return m_attributes.begin(); }
-    std::vector<CXMLAttr>::const_iterator end() const noexcept { return m_attributes.end(); }
+    const CXMLAttr& operator[](size_t index) const { return m_items[index]; }
+    size_t GetCount() const noexcept { return m_count; }
+    bool IsEmpty() const noexcept { return m_count == 0; }
+    const CXMLAttr* begin() const noexcept { return m_items; }
+    const CXMLAttr* end() const noexcept { return m_items + m_count; }
 
 private:
+    friend class CXMLNode;
+
     // The attribute's value when present and not empty.
     const CXMLAttr* FindNonEmpty(const char* name) const;
+    // Copies attributes kept in an arena into the list's own storage before it changes.
+    void Own()
+    {
+        if (m_items != m_owned.data()) {
+            m_owned.assign(begin(), end());
+        }
+    }
+    void Repoint() noexcept
+    {
+        m_items = m_owned.data();
+        m_count = m_owned.size();
+    }
 
-    std::vector<CXMLAttr> m_attributes;
+    const CXMLAttr* m_items = nullptr;
+    size_t m_count = 0;
+    std::vector<CXMLAttr> m_owned;
 };
-
-class CXMLNode;
-class CXMLNodeArena;
 
 // A child in its parent's list, used like the owning pointer the list once held; the node itself
 // belongs to the tree's arena.
@@ -122,10 +165,21 @@ public:
 
     const CString& GetName() const noexcept { return m_name; }
     void SetName(const CString& name) { m_name = name; }
-    void SetName(CString&& name) noexcept { m_name = std::move(name); }
+    // The old name may live in the tree's arena: it must not be handed back through `name`.
+    void SetName(CString&& name) noexcept
+    {
+        m_name = CString();
+        m_name = std::move(name);
+    }
     // All character data directly inside the element, concatenated, white space included.
     const CString& GetText() const noexcept { return m_text; }
     void AppendText(const char* text, int length) { m_text.Append(text, length); }
+
+    // The parser's way in: the name, the attributes (name, value, ..., null) and the whole text
+    // are copied into the tree's arena, which saves an allocation for each.
+    void SetParsedName(const char* name);
+    void SetParsedAttributes(const char** attributes);
+    void SetParsedText(const char* text, int length);
     const CXMLAttrList& GetAttributes() const noexcept { return m_attributes; }
     CXMLAttrList& GetAttributes() noexcept { return m_attributes; }
     const std::vector<CXMLChild>& GetChildren() const noexcept { return m_children; }
@@ -141,6 +195,9 @@ public:
     }
 
 private:
+    // The tree's arena; the top node makes it when first asked.
+    CXMLNodeArena& GetArena();
+
     std::vector<CXMLChild> m_children;
     CXMLNode* m_parent = nullptr;
     // The arena of the tree; made by the top node when it gets its first child.

@@ -57,7 +57,7 @@ public:
 
 class CGlintParticleLayer {
 public:
-    explicit CGlintParticleLayer(const SLayerDesc& desc) : m_desc(&desc) {}
+    explicit CGlintParticleLayer(const SLayerDesc& desc);
 
     const SLayerDesc& GetDesc() const noexcept { return *m_desc; }
     int32_t GetParticleCount() const noexcept { return m_particleCount; }
@@ -73,6 +73,16 @@ private:
     int32_t m_particleCount = 0;
     CGlintParticle* m_head = nullptr;
     CGlintParticle* m_tail = nullptr;
+    // The same particles as the list, oldest first: the per-frame passes walk this array, whose
+    // addresses the processor can fetch ahead, instead of following the list one load at a time.
+    std::vector<CGlintParticle*> m_particles;
+    // The over-life values of the curves that hold one value for all of life; the others are
+    // listed, and only they are evaluated per particle.
+    float m_fixedOverLife[LayerCurveCount] = {};
+    ELayerCurve m_varyingCurves[LayerCurveCount] = {};
+    int32_t m_varyingCount = 0;
+    // A colour neither picked at random nor animated: each particle takes it at birth.
+    bool m_colorFixed = false;
     float m_orientation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     bool m_hasOrientationAngles = false;
     float m_usedOrientation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -141,6 +151,10 @@ private:
     const CGlintParticleEmitter& GetRoot() const noexcept;
     void Emit(CGlintParticleLayer& layer, float time, float dt, bool emit);
     void Age(CGlintParticleLayer& layer, float time, float dt);
+    // A particle at the end of its life stops its nested emitters and starts those of its death;
+    // once they are done it is freed (true).
+    bool EndLife(CGlintParticleLayer& layer, CGlintParticle& particle, float time);
+    void MoveParticle(CGlintParticle& particle, float time, float dt, bool orbitTurns, bool hasNested) const;
     void CreateParticle(CGlintParticleLayer& layer, int pointIndex, float time, const float bases[LayerCurveCount]);
     void ComputeSpawn(const CGlintParticleLayer& layer, int pointIndex, const float values[LayerCurveCount],
                       float record[7]) const;

@@ -292,6 +292,7 @@ void CGlintParticleEmitter::KillParticles()
         while (layer.m_head != nullptr) {
             FreeParticle(layer, layer.m_head);
         }
+        layer.m_particles.clear();
         layer.m_particleCount = 0;
     }
 }

@@ -37,6 +37,31 @@ float VaryBy(float base, float spread)
     return spread != 0.0f ? Vary(base, spread) : base;
 }
 
+// The values a particle derives from its birth values and the over-life curves.
+void ApplyOverLife(CGlintParticle& particle, const float overLife[LayerCurveCount])
+{
+    particle.speed = particle.birthSpeed * overLife[VelocityOverLife];
+    particle.size = particle.scale * particle.birthSize * overLife[SizeOverLife];
+    particle.spin = particle.birthSpin * overLife[SpinOverLife];
+    particle.meshSpin = particle.birthMeshSpin * overLife[MeshSpinOverLife];
+    particle.noise = particle.birthNoise * overLife[NoiseOverLife];
+    particle.wind = particle.birthWind * overLife[WindOverLife];
+    particle.opacity = particle.birthOpacity * overLife[OpacityOverLife];
+    particle.orbit = particle.birthOrbit * overLife[OrbitOverLife];
+    particle.contraction = particle.birthContraction * overLife[ContractionOverLife];
+    uint8_t motion = 0;
+    if (particle.noise != 0.0f) {
+        motion |= CGlintParticle::kMotionNoise;
+    }
+    if (particle.orbit != 0.0f || particle.contraction != 0.0f) {
+        motion |= CGlintParticle::kMotionOrbit;
+    }
+    if (particle.meshSpin != 0.0f) {
+        motion |= CGlintParticle::kMotionMeshSpin;
+    }
+    particle.motion = motion;
+}
+
 void Multiply(const float a[3][3], const float b[3][3], float out[3][3])
 {
     for (int r = 0; r < 3; ++r) {
@@ -47,6 +72,18 @@ void Multiply(const float a[3][3], const float b[3][3], float out[3][3])
 }
 
 } // namespace
+
+CGlintParticleLayer::CGlintParticleLayer(const SLayerDesc& desc) : m_desc(&desc)
+{
+    for (ELayerCurve curve : kOverLifeCurves) {
+        if (desc.curves[curve].IsConstant()) {
+            m_fixedOverLife[curve] = desc.curves[curve].Evaluate(0.0f);
+        } else {
+            m_varyingCurves[m_varyingCount++] = curve;
+        }
+    }
+    m_colorFixed = !desc.color.IsRandomPick() && desc.color.IsConstant();
+}
 
 void CGlintParticleEmitter::Update(float time, float dt, float x, float y, float z, bool emit)
 {
@@ -247,6 +284,7 @@ void CGlintParticleEmitter::CreateParticle(CGlintParticleLayer& layer, int point
     }
     layer.m_head = particle;
     ++layer.m_particleCount;
+    layer.m_particles.push_back(particle);
 
     float record[7];
     ComputeSpawn(layer, pointIndex, values, record);
@@ -287,6 +325,17 @@ void CGlintParticleEmitter::CreateParticle(CGlintParticleLayer& layer, int point
     particle->birthWind = VaryBy(m_current[WindScale] * values[Wind], values[WindVariation]);
     particle->birthOrbit = VaryBy(m_current[OrbitScale] * values[Orbit], values[Orbit]);
     particle->birthContraction = VaryBy(m_current[ContractionScale] * values[Contraction], values[Contraction]);
+    // What does not change over life is set once here; Age keeps the rest up to date.
+    if (layer.m_varyingCount == 0) {
+        ApplyOverLife(*particle, layer.m_fixedOverLife);
+    }
+    if (layer.m_colorFixed) {
+        const SColor color = desc.color.Evaluate(0.0f);
+        particle->color[0] = color.red;
+        particle->color[1] = color.green;
+        particle->color[2] = color.blue;
+        particle->color[3] = color.alpha;
+    }
     desc.shapeList.Pick(*particle);
     for (const auto& nestedTemplate : desc.nestedTemplates) {
         if (nestedTemplate->m_desc->start == StartWithBirth) {
@@ -313,157 +362,196 @@ void CGlintParticleEmitter::FreeParticle(CGlintParticleLayer& layer, CGlintParti
     CGlintParticlePool::GetInstance().Give(particle);
 }
 
+bool CGlintParticleEmitter::EndLife(CGlintParticleLayer& layer, CGlintParticle& particle, float time)
+{
+    if (particle.alive) {
+        for (SNestedInstance& nested : particle.nested) {
+            if (nested.emitter->m_desc->start == StartWithBirth) {
+                nested.emitter->m_emitting = false;
+            }
+        }
+        for (const auto& nestedTemplate : layer.m_desc->nestedTemplates) {
+            if (nestedTemplate->m_desc->start == StartAtDeath) {
+                SNestedInstance nested{time, nestedTemplate->CreateInstance()};
+                nested.emitter->m_parent = this;
+                particle.nested.push_back(std::move(nested));
+            }
+        }
+        particle.alive = false;
+        return false;
+    }
+    for (const SNestedInstance& nested : particle.nested) {
+        if (time - nested.startTime < kNestedStartGrace || nested.emitter->HasParticles()) {
+            return false;
+        }
+    }
+    FreeParticle(layer, &particle);
+    return true;
+}
+
 void CGlintParticleEmitter::Age(CGlintParticleLayer& layer, float time, float dt)
 {
     const SLayerDesc& desc = *layer.m_desc;
     const float ticks = kTimeScale * time;
     const bool threeDimensional = Is3D();
-    // Curves of one key give the same value for every particle: they are read once here, and
-    // only the others are evaluated per particle.
-    float overLife[LayerCurveCount] = {};
-    ELayerCurve varyingCurves[std::size(kOverLifeCurves)];
-    size_t varyingCount = 0;
-    for (ELayerCurve curve : kOverLifeCurves) {
-        if (desc.curves[curve].IsConstant()) {
-            overLife[curve] = desc.curves[curve].Evaluate(0.0f);
-        } else {
-            varyingCurves[varyingCount++] = curve;
-        }
-    }
+    float overLife[LayerCurveCount];
+    std::copy(std::begin(layer.m_fixedOverLife), std::end(layer.m_fixedOverLife), overLife);
+    const ELayerCurve* const varyingCurves = layer.m_varyingCurves;
+    const int32_t varyingCount = layer.m_varyingCount;
     const bool colorPicked = desc.color.IsRandomPick();
-    const bool colorConstant = desc.color.IsConstant();
-    const SColor constantColor = desc.color.Evaluate(0.0f);
+    const bool colorAnimated = !colorPicked && !layer.m_colorFixed;
+    // A texture's frames are fixed when its file is read: without animation the index stays 0.
     const bool animatedTexture = desc.texture != nullptr && desc.texture->GetFrameCount() > 1;
+    const bool ageless = desc.ageless;
+    const bool hasNested = !desc.nestedTemplates.empty();
     const float tickStep = kTimeScale * dt;
-    CGlintParticle* next = nullptr;
-    for (CGlintParticle* particle = layer.m_head; particle != nullptr; particle = next) {
-        next = particle->next;
-        const float age = ticks - particle->birthTime;
-        const float lifeFraction = desc.ageless ? 0.0f : age / particle->life;
-        if (lifeFraction >= 1.0f) {
-            if (particle->alive) {
-                for (SNestedInstance& nested : particle->nested) {
-                    if (nested.emitter->m_desc->start == StartWithBirth) {
-                        nested.emitter->m_emitting = false;
-                    }
+    const int gravityAxis = threeDimensional ? 2 : 1;
+    // Newest first, as the list runs; freed particles leave a null behind until the pass ends.
+    std::vector<CGlintParticle*>& particles = layer.m_particles;
+    bool freed = false;
+    if (varyingCount == 0 && layer.m_colorFixed && !animatedTexture && !hasNested) {
+        // Nothing but gravity changes from frame to frame.
+        const float weightOverLife = overLife[WeightOverLife];
+        for (size_t slot = particles.size(); slot-- > 0;) {
+            CGlintParticle& particle = *particles[slot];
+            if (!ageless && (ticks - particle.birthTime) / particle.life >= 1.0f && EndLife(layer, particle, time)) {
+                particles[slot] = nullptr;
+                freed = true;
+                continue;
+            }
+            const float gravity = particle.birthWeight * weightOverLife * 25.0f * tickStep;
+            particle.direction[gravityAxis] += threeDimensional ? -gravity : gravity;
+        }
+    } else {
+        for (size_t slot = particles.size(); slot-- > 0;) {
+            CGlintParticle& particle = *particles[slot];
+            const float age = ticks - particle.birthTime;
+            const float lifeFraction = ageless ? 0.0f : age / particle.life;
+            if (lifeFraction >= 1.0f && EndLife(layer, particle, time)) {
+                particles[slot] = nullptr;
+                freed = true;
+                continue;
+            }
+            if (varyingCount != 0) {
+                for (int32_t index = 0; index < varyingCount; ++index) {
+                    overLife[varyingCurves[index]] = desc.curves[varyingCurves[index]].Evaluate(lifeFraction);
                 }
-                for (const auto& nestedTemplate : desc.nestedTemplates) {
-                    if (nestedTemplate->m_desc->start == StartAtDeath) {
-                        SNestedInstance nested{time, nestedTemplate->CreateInstance()};
-                        nested.emitter->m_parent = this;
-                        particle->nested.push_back(std::move(nested));
-                    }
+                ApplyOverLife(particle, overLife);
+            }
+            if (colorAnimated || (colorPicked && !particle.colorChosen)) {
+                SColor color;
+                if (colorPicked) {
+                    color = desc.color.Evaluate(Rand01());
+                    particle.colorChosen = true;
+                } else {
+                    color = desc.color.Evaluate(age / particle.life);
                 }
-                particle->alive = false;
-            } else {
-                bool waiting = false;
-                for (const SNestedInstance& nested : particle->nested) {
-                    if (time - nested.startTime < kNestedStartGrace || nested.emitter->HasParticles()) {
-                        waiting = true;
-                        break;
-                    }
-                }
-                if (!waiting) {
-                    FreeParticle(layer, particle);
-                    continue;
+                particle.color[0] = color.red;
+                particle.color[1] = color.green;
+                particle.color[2] = color.blue;
+                particle.color[3] = color.alpha;
+            }
+            if (animatedTexture) {
+                particle.frameIndex = desc.texture->GetFrameIndex(age / kTimeScale);
+            }
+            const float gravity = particle.birthWeight * overLife[WeightOverLife] * 25.0f * tickStep;
+            particle.direction[gravityAxis] += threeDimensional ? -gravity : gravity;
+            if (hasNested) {
+                for (SNestedInstance& nested : particle.nested) {
+                    nested.emitter->Update(time - nested.startTime, dt, particle.position[0], particle.position[1],
+                                           particle.position[2], true);
                 }
             }
         }
-        for (size_t index = 0; index < varyingCount; ++index) {
-            overLife[varyingCurves[index]] = desc.curves[varyingCurves[index]].Evaluate(lifeFraction);
-        }
-        SColor color;
-        if (!colorPicked) {
-            color = colorConstant ? constantColor : desc.color.Evaluate(age / particle->life);
-        } else if (!particle->colorChosen) {
-            color = desc.color.Evaluate(Rand01());
-            particle->colorChosen = true;
-        } else {
-            color = SColor{particle->color[0], particle->color[1], particle->color[2], particle->color[3]};
-        }
-        particle->color[0] = color.red;
-        particle->color[1] = color.green;
-        particle->color[2] = color.blue;
-        particle->color[3] = color.alpha;
-        particle->speed = particle->birthSpeed * overLife[VelocityOverLife];
-        particle->size = particle->scale * particle->birthSize * overLife[SizeOverLife];
-        particle->spin = particle->birthSpin * overLife[SpinOverLife];
-        particle->meshSpin = particle->birthMeshSpin * overLife[MeshSpinOverLife];
-        particle->noise = particle->birthNoise * overLife[NoiseOverLife];
-        particle->wind = particle->birthWind * overLife[WindOverLife];
-        particle->opacity = particle->birthOpacity * overLife[OpacityOverLife];
-        particle->orbit = particle->birthOrbit * overLife[OrbitOverLife];
-        particle->contraction = particle->birthContraction * overLife[ContractionOverLife];
-        particle->frameIndex = 0;
-        if (animatedTexture) {
-            particle->frameIndex = desc.texture->GetFrameIndex(age / kTimeScale);
-        }
-        const float gravity = particle->birthWeight * overLife[WeightOverLife] * 25.0f * tickStep;
+    }
+    if (freed) {
+        std::erase(particles, nullptr);
+    }
+}
+
+// Move's full step, for particles with noise, orbit or contraction, or emitters with user values.
+void CGlintParticleEmitter::MoveParticle(CGlintParticle& particle, float time, float dt, bool orbitTurns,
+                                         bool hasNested) const
+{
+    const float noiseTime = kTimeScale * time * 0.05f;
+    const float noiseStep = kTimeScale * dt * 0.05f;
+    const bool threeDimensional = Is3D();
+    const bool withNoise = m_userValues.empty();
+    float noise[3] = {};
+    if ((particle.motion & CGlintParticle::kMotionNoise) != 0) {
+        const float p = noiseTime + particle.noisePhase;
+        const float amplitude = particle.noise * 0.01f;
+        noise[0] = Ostrel::GradientNoiseIntegral(p, p + noiseStep) * amplitude;
+        noise[1] = Ostrel::GradientNoiseIntegral(p + 450.0f, p + 450.0f + noiseStep) * amplitude;
         if (threeDimensional) {
-            particle->direction[2] -= gravity;
-        } else {
-            particle->direction[1] += gravity;
+            noise[2] = Ostrel::GradientNoiseIntegral(p + 940.0f, p + 940.0f + noiseStep) * amplitude;
         }
-        for (SNestedInstance& nested : particle->nested) {
-            nested.emitter->Update(time - nested.startTime, dt, particle->position[0], particle->position[1],
-                                   particle->position[2], true);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const float velocity = particle.direction[axis] * particle.speed + m_wind[axis] * particle.wind;
+        if (withNoise) {
+            particle.position[axis] += (noise[axis] + dt) * particle.scale * velocity;
+        } else if (dt > 0.0f) {
+            particle.position[axis] += particle.scale * velocity * dt;
+        }
+    }
+    if ((particle.motion & CGlintParticle::kMotionOrbit) != 0) {
+        float rx = particle.position[0] - particle.emitterPosition[0];
+        float ry = particle.position[1] - particle.emitterPosition[1];
+        if (particle.orbit != 0.0f) {
+            const float turn = particle.orbit * dt;
+            const float c = std::cos(turn);
+            const float s = std::sin(turn);
+            const float turnedX = rx * c - ry * s;
+            ry = rx * s + ry * c;
+            rx = turnedX;
+            if (orbitTurns) {
+                particle.rotation += turn;
+            }
+        }
+        if (particle.contraction != 0.0f) {
+            const float factor = 1.0f - particle.contraction * dt;
+            rx *= factor;
+            ry *= factor;
+        }
+        particle.position[0] = particle.emitterPosition[0] + rx;
+        particle.position[1] = particle.emitterPosition[1] + ry;
+    }
+    particle.rotation += particle.spin * dt;
+    particle.meshAngle += particle.meshSpin * dt;
+    if (hasNested) {
+        for (SNestedInstance& nested : particle.nested) {
+            nested.emitter->Move(time - nested.startTime, dt);
         }
     }
 }
 
 void CGlintParticleEmitter::Move(float time, float dt)
 {
-    const float noiseTime = kTimeScale * time * 0.05f;
-    const float noiseStep = kTimeScale * dt * 0.05f;
-    const bool threeDimensional = Is3D();
     const bool withNoise = m_userValues.empty();
+    // The step of a particle without noise: 0 + dt, as in the full step (it differs from dt for -0).
+    const float noiselessStep = 0.0f + dt;
+    // A mesh spin of 0 leaves the angle as it is, unless dt is not finite (0 x infinity is NaN).
+    const bool everyMeshAngle = !std::isfinite(dt);
+    const float wind[3] = {m_wind[0], m_wind[1], m_wind[2]};
     for (CGlintParticleLayer& layer : m_layers) {
         const bool orbitTurns = layer.m_desc->orientationMode != 1;
-        for (CGlintParticle* particle = layer.m_head; particle != nullptr; particle = particle->next) {
-            float noise[3] = {};
-            if (particle->noise != 0.0f) {
-                const float p = noiseTime + particle->noisePhase;
-                const float amplitude = particle->noise * 0.01f;
-                noise[0] = Ostrel::GradientNoiseIntegral(p, p + noiseStep) * amplitude;
-                noise[1] = Ostrel::GradientNoiseIntegral(p + 450.0f, p + 450.0f + noiseStep) * amplitude;
-                if (threeDimensional) {
-                    noise[2] = Ostrel::GradientNoiseIntegral(p + 940.0f, p + 940.0f + noiseStep) * amplitude;
-                }
+        const bool hasNested = !layer.m_desc->nestedTemplates.empty();
+        const bool plainLayer = withNoise && !hasNested && !everyMeshAngle;
+        for (CGlintParticle* const particle : layer.m_particles) {
+            const uint8_t motion = particle->motion;
+            if (!plainLayer || (motion & (CGlintParticle::kMotionNoise | CGlintParticle::kMotionOrbit)) != 0) {
+                MoveParticle(*particle, time, dt, orbitTurns, hasNested);
+                continue;
             }
+            const float step = noiselessStep * particle->scale;
             for (int axis = 0; axis < 3; ++axis) {
-                const float velocity = particle->direction[axis] * particle->speed + m_wind[axis] * particle->wind;
-                if (withNoise) {
-                    particle->position[axis] += (noise[axis] + dt) * particle->scale * velocity;
-                } else if (dt > 0.0f) {
-                    particle->position[axis] += particle->scale * velocity * dt;
-                }
-            }
-            if (particle->orbit != 0.0f || particle->contraction != 0.0f) {
-                float rx = particle->position[0] - particle->emitterPosition[0];
-                float ry = particle->position[1] - particle->emitterPosition[1];
-                if (particle->orbit != 0.0f) {
-                    const float turn = particle->orbit * dt;
-                    const float c = std::cos(turn);
-                    const float s = std::sin(turn);
-                    const float turnedX = rx * c - ry * s;
-                    ry = rx * s + ry * c;
-                    rx = turnedX;
-                    if (orbitTurns) {
-                        particle->rotation += turn;
-                    }
-                }
-                if (particle->contraction != 0.0f) {
-                    const float factor = 1.0f - particle->contraction * dt;
-                    rx *= factor;
-                    ry *= factor;
-                }
-                particle->position[0] = particle->emitterPosition[0] + rx;
-                particle->position[1] = particle->emitterPosition[1] + ry;
+                const float velocity = particle->direction[axis] * particle->speed + wind[axis] * particle->wind;
+                particle->position[axis] += step * velocity;
             }
             particle->rotation += particle->spin * dt;
-            particle->meshAngle += particle->meshSpin * dt;
-            for (SNestedInstance& nested : particle->nested) {
-                nested.emitter->Move(time - nested.startTime, dt);
+            if ((motion & CGlintParticle::kMotionMeshSpin) != 0) {
+                particle->meshAngle += particle->meshSpin * dt;
             }
         }
     }

@@ -1,10 +1,14 @@
 #include "engine/particles/GlintParticle.h"
 
 #include <chrono>
+#include <cstddef>
 
 #include "engine/particles/GlintEmitter.h"
 
 namespace GlintParticles {
+
+static_assert(offsetof(CGlintParticle, noise) == 64 && sizeof(CGlintParticle) == 256,
+              "The fields of every frame fill a particle's first cache line");
 
 CGlintParticle* CGlintParticlePool::Take()
 {

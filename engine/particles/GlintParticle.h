@@ -20,52 +20,60 @@ struct SNestedInstance {
     std::unique_ptr<CGlintParticleEmitter> emitter;
 };
 
-struct CGlintParticle {
-    float position[3] = {};
-    float offsetFromEmitter[3] = {};
-    // Also the orbit centre.
-    float emitterPosition[3] = {};
-    float direction[3] = {};
-    float noisePhase = 0.0f;
-    float rotation = 0.0f;
+// The fields are ordered by use. The first cache line holds all that Move and Age read and write
+// every frame in the common case (no noise, orbit, mesh spin, colour animation or over-life
+// curve); the rest is touched only when a particle needs it. Ten thousand particles then stream
+// one line each per pass rather than all four.
+struct alignas(64) CGlintParticle {
+    // Bits of `motion`: which of Move's less common steps the particle needs.
+    static constexpr uint8_t kMotionNoise = 0x1;
+    static constexpr uint8_t kMotionOrbit = 0x2;
+    static constexpr uint8_t kMotionMeshSpin = 0x4;
 
+    float position[3] = {};
+    float direction[3] = {};
     float speed = 0.0f;
-    float size = 0.0f;
-    float spin = 0.0f;
-    float meshSpin = 0.0f;
-    float noise = 0.0f;
     float wind = 0.0f;
+    float scale = 1.0f;
+    float rotation = 0.0f;
+    float spin = 0.0f;
+    float birthTime = 0.0f;
+    float life = 0.0f;
+    float birthWeight = 0.0f;
+    bool alive = false;
+    bool colorChosen = false;
+    // Kept with noise, orbit, contraction and meshSpin, whenever they are set.
+    uint8_t motion = 0;
+    int32_t frameIndex = 0;
+
+    float noise = 0.0f;
     float orbit = 0.0f;
     float contraction = 0.0f;
+    float meshAngle = 0.0f;
+    float meshSpin = 0.0f;
+    float size = 0.0f;
     float opacity = 0.0f;
-    float scale = 1.0f;
-
-    float birthOpacity = 0.0f;
-    float birthTime = 0.0f;
     float birthSpeed = 0.0f;
+    float birthSize = 0.0f;
     float birthSpin = 0.0f;
     float birthMeshSpin = 0.0f;
     float birthNoise = 0.0f;
-    float birthSize = 0.0f;
-    float birthWeight = 0.0f;
     float birthWind = 0.0f;
+    float birthOpacity = 0.0f;
     float birthOrbit = 0.0f;
     float birthContraction = 0.0f;
-    float life = 0.0f;
 
     float color[4] = {};
+    float noisePhase = 0.0f;
+    // Also the orbit centre.
+    float emitterPosition[3] = {};
+    float offsetFromEmitter[3] = {};
     float tint[4] = {};
     float tintAmount = 0.0f;
 
-    const CGlintAse::CNode* shapeNode = nullptr;
     float meshAxis[3] = {0.0f, 0.0f, 1.0f};
-    float meshAngle = 0.0f;
     float meshScale = 1.0f;
-
-    bool alive = false;
-    bool colorChosen = false;
-    int32_t frameIndex = 0;
-
+    const CGlintAse::CNode* shapeNode = nullptr;
     std::vector<SNestedInstance> nested;
 
     CGlintParticle* previous = nullptr;

@@ -83,6 +83,41 @@ TEST(XmlFile, BuildsTreeWithOrderedAttributesChildrenAndText)
     EXPECT_EQ(root->GetChildren()[0]->GetColumn(), 2);
 }
 
+// The tree keeps its texts in its own memory: copies taken from it, a copied attribute list and a
+// name swapped out of a node must stay whole after the tree is gone. Texts larger than a block of
+// that memory and empty values take their own paths.
+TEST(XmlFile, TextsCopiedOutOfTheTreeOutliveIt)
+{
+    const std::string longText(100000, 'x');
+    auto xml = ParseText("<root a='1' empty=''>" + longText + "<child b='two'>short</child></root>");
+    const CXMLNode* root = xml->GetRoot();
+    ASSERT_NE(root, nullptr);
+    CString name = root->GetName();
+    CString text = root->GetText();
+    CString value = root->GetAttributes().GetValue("a");
+    CString empty = root->GetAttributes().GetValue("empty");
+    CXMLAttrList attributes = root->GetChildren()[0]->GetAttributes();
+    CString childText = root->GetChildren()[0]->GetText();
+    CString swapped("replacement");
+    xml->GetRoot()->SetName(std::move(swapped));
+    EXPECT_EQ(root->GetName(), "replacement");
+    // An empty value stays the shared empty text, as a string made from "" is.
+    EXPECT_EQ(root->GetAttributes()[1].value, CString());
+    xml.reset();
+
+    EXPECT_EQ(name, "root");
+    EXPECT_EQ(text.View(), longText);
+    EXPECT_EQ(value, "1");
+    EXPECT_EQ(empty, CString());
+    ASSERT_EQ(attributes.GetCount(), 1u);
+    EXPECT_EQ(attributes[0].name, "b");
+    EXPECT_EQ(attributes.GetValue("b"), "two");
+    EXPECT_EQ(childText, "short");
+    EXPECT_TRUE(swapped.IsEmpty());
+    name.Append("s", 1);
+    EXPECT_EQ(name, "roots");
+}
+
 TEST(XmlFile, FindChildSearchesAfterTheGivenChild)
 {
     const auto xml = ParseText("<r><n i='1'/><m/><n i='2'/></r>");

@@ -247,4 +247,56 @@ TEST_F(SimulationTest, WindAndGravity)
     EXPECT_NEAR(particle3D.direction[2], -std::cos(3.1415f) - 1.25f, 1e-5f);
 }
 
+// Over-life curves scale the birth values by the life fraction, the colour curve follows it, and
+// mesh spin turns the mesh angle; fixed curves and animated ones must give the same kind of result.
+TEST_F(SimulationTest, OverLifeValuesColourAndMeshSpin)
+{
+    struct SCase {
+        const char* name;
+        Curve sizeOverLife;
+        Curve opacityOverLife;
+        PfxGen::ColorCurve color;
+    };
+    const PfxGen::ColorKey red{0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    const PfxGen::ColorKey blue{1.0f, 0.0f, 0.0f, 1.0f, 0.5f};
+    const SCase cases[] = {
+        {"fixed", Curve::Constant(2.0f), Curve::Constant(0.5f), PfxGen::ColorCurve{{red}}},
+        {"animated", Curve{{{0.0f, 1.0f}, {1.0f, 3.0f}}, false}, Curve{{{0.0f, 1.0f}, {1.0f, 0.0f}}, false},
+         PfxGen::ColorCurve{{red, blue}}},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        // 100 ticks of life: 2 seconds.
+        PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 100.0f);
+        layer.options = 0x1;
+        layer.burstCount = 1;
+        layer.curves["Size"] = Curve::Constant(4.0f);
+        layer.curves["Opacity"] = Curve::Constant(0.8f);
+        layer.curves["MeshSpin"] = Curve::Constant(3.0f);
+        layer.curves["SizeOverLife"] = test.sizeOverLife;
+        layer.curves["OpacityOverLife"] = test.opacityOverLife;
+        layer.color = test.color;
+        auto instance = Instance(OneLayerEffect(layer));
+        const bool animated = test.color.keys.size() > 1;
+        float meshAngle = 0.0f;
+        for (const float time : {0.0f, 0.5f, 1.5f}) {
+            SCOPED_TRACE(time);
+            instance->Update(time, 0.5f, 0.0f, 0.0f, 0.0f, true);
+            const CGlintParticle& particle = *Particles(*instance)[0];
+            const float fraction = animated ? time / 2.0f : 0.0f;
+            const float size = animated ? 1.0f + 2.0f * fraction : 2.0f;
+            const float opacity = animated ? 1.0f - fraction : 0.5f;
+            EXPECT_NEAR(particle.size, particle.scale * 4.0f * size, 1e-5f);
+            EXPECT_NEAR(particle.opacity, 0.8f * opacity, 1e-6f);
+            EXPECT_NEAR(particle.color[0], 1.0f - fraction, 1e-6f);
+            EXPECT_NEAR(particle.color[2], fraction, 1e-6f);
+            EXPECT_NEAR(particle.color[3], 1.0f - 0.5f * fraction, 1e-6f);
+            instance->Move(time, 0.5f);
+            meshAngle += particle.meshSpin * 0.5f;
+            EXPECT_FLOAT_EQ(particle.meshSpin, 3.0f);
+            EXPECT_FLOAT_EQ(particle.meshAngle, meshAngle);
+        }
+    }
+}
+
 } // namespace
