@@ -96,28 +96,6 @@ void SetGameArea(CDisplayMode& mode, const CFloatVideoModeContext& context)
     mode.widescreen = false;
 }
 
-// Opens a log section for the lifetime of the object and closes it at level 0.
-class CLogSection {
-public:
-    explicit CLogSection(const char* name) : m_proxy(GetLogProxy())
-    {
-        if (m_proxy != nullptr) {
-            m_proxy->BeginSection(name);
-        }
-    }
-    ~CLogSection()
-    {
-        if (m_proxy != nullptr) {
-            m_proxy->EndSection(0);
-        }
-    }
-    CLogSection(const CLogSection&) = delete;
-    CLogSection& operator=(const CLogSection&) = delete;
-
-private:
-    CLogProxy* m_proxy;
-};
-
 std::vector<CVideoModeSize> FindCandidates(const CFloatVideoModeContext& context, float desktopRatio)
 {
     std::vector<CVideoModeSize> candidates;
@@ -159,11 +137,11 @@ void AdjustFloatVideoModes(CDisplayMode& mode, const CFloatVideoModeContext& con
     if (!mode.fullscreen) {
         return;
     }
-    CLogSection section("Adjust Float Video Modes");
+    CLogSection section("Adjust Float Video Modes", 0);
     const float desktopRatio = RatioOf(context.desktopAspect);
     const std::vector<CVideoModeSize> candidates = FindCandidates(context, desktopRatio);
     {
-        CLogSection enumeration("Enum Acceptable Video Modes");
+        CLogSection enumeration("Enum Acceptable Video Modes", 0);
         for (const CVideoModeSize& candidate : candidates) {
             LogError("%dx%d (%d:%d)", candidate.width, candidate.height, candidate.aspect.width,
                      candidate.aspect.height);

@@ -102,9 +102,8 @@ protected:
                                               SprTool::WriteSprFile(MakeTwoSquareSheet())));
         m_log = std::make_unique<OstrelTest::CLogCapture>(m_folder);
         m_application.Create();
-        auto* renderer = dynamic_cast<Ostrel::CGraphicsFrameRenderer*>(m_application.GetRenderer());
-        ASSERT_NE(renderer, nullptr);
-        m_gl = dynamic_cast<CGraphics_OGL*>(&renderer->GetGraphics());
+        ASSERT_NE(m_application.GetRenderer(), nullptr);
+        m_gl = dynamic_cast<CGraphics_OGL*>(m_application.GetRenderer()->GetGraphics());
         ASSERT_NE(m_gl, nullptr) << "the settings ask for the OpenGL back end";
     }
 
