@@ -79,24 +79,12 @@ void ComputeGameArea(CDisplayMode& mode, bool keepAspect, int32_t desktopWidth, 
         const CAspectRatio game(gameWidth, gameHeight);
         const CAspectRatio desktop(desktopWidth, desktopHeight);
         if (static_cast<int64_t>(desktop.width) * game.height > static_cast<int64_t>(desktop.height) * game.width) {
-            const int32_t areaWidth =
-                static_cast<int32_t>(static_cast<int64_t>(gameWidth) * desktopHeight / gameHeight);
-            mode.displayWidth = desktopWidth;
-            mode.displayHeight = desktopHeight;
-            mode.gameAreaLeft = (desktopWidth - areaWidth) / 2;
-            mode.gameAreaTop = 0;
-            mode.gameAreaRight = mode.gameAreaLeft + areaWidth;
-            mode.gameAreaBottom = desktopHeight;
+            SetCentredGameArea(mode, desktopWidth, desktopHeight);
             mode.widescreen = true;
             return;
         }
     }
-    mode.displayWidth = gameWidth;
-    mode.displayHeight = gameHeight;
-    mode.gameAreaLeft = 0;
-    mode.gameAreaTop = 0;
-    mode.gameAreaRight = gameWidth;
-    mode.gameAreaBottom = gameHeight;
+    SetFullGameArea(mode);
 }
 
 SGraphicsChoice ChooseGraphicsBackEnd(std::span<const CGraphicsDriverEntry> table,

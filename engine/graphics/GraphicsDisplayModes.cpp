@@ -43,22 +43,10 @@ void CGraphics::AdjustVideoMode(CDisplayMode& mode)
                           static_cast<int64_t>(desktop.aspect.width) * gameAspect.height;
     if (m_letterboxAllowed && SupportsLetterbox() && mode.fullscreen && narrower) {
         mode.widescreen = true;
-        mode.displayWidth = desktop.width;
-        mode.displayHeight = desktop.height;
-        const auto scaledWidth =
-            static_cast<int32_t>(static_cast<int64_t>(mode.gameWidth) * desktop.height / mode.gameHeight);
-        mode.gameAreaLeft = (desktop.width - scaledWidth) / 2;
-        mode.gameAreaTop = 0;
-        mode.gameAreaRight = mode.gameAreaLeft + scaledWidth;
-        mode.gameAreaBottom = desktop.height;
+        SetCentredGameArea(mode, desktop.width, desktop.height);
     } else {
         mode.widescreen = false;
-        mode.displayWidth = mode.gameWidth;
-        mode.displayHeight = mode.gameHeight;
-        mode.gameAreaLeft = 0;
-        mode.gameAreaTop = 0;
-        mode.gameAreaRight = mode.gameWidth;
-        mode.gameAreaBottom = mode.gameHeight;
+        SetFullGameArea(mode);
     }
     if (m_application != nullptr) {
         m_application->AdjustFloatVideoModes(mode, *this);
