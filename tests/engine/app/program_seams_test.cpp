@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/app/StdApplication.h"
+#include "engine/foundation/Exception.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
+#include "engine/sound/SampleBankPart.h"
 #include "engine/sound/SoundDriverDSound.h"
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
@@ -188,6 +189,20 @@ TEST_F(ProgramSeamsTest, TheResourceReportHasASectionForEveryManager)
     }
     const size_t sprSection = log.find("[SprFileManager]");
     EXPECT_NE(log.find("sheet.spr", sprSection), std::string::npos) << log;
+}
+
+TEST_F(ProgramSeamsTest, TheSoundBankIsMadeOnceFromTheDataFolderAndStoppedAtTheEnd)
+{
+    EXPECT_THROW(m_application.CreateSoundBank(), Ostrel::CException) << "no xml/sounds.xml yet";
+    EXPECT_EQ(m_application.GetSoundBank(), nullptr);
+    OstrelTest::WriteText(m_folder / "data" / "xml" / "sounds.xml",
+                          "<sounds><parts><part name=\"game\"/></parts></sounds>");
+    ASSERT_TRUE(m_application.CreateSoundBank());
+    ASSERT_NE(m_application.GetSoundBank(), nullptr);
+    EXPECT_NE(m_application.GetSoundBank()->GetPart("game"), nullptr);
+    EXPECT_FALSE(m_application.CreateSoundBank()) << "the application has one bank";
+    m_application.OnDestroy();
+    EXPECT_EQ(m_application.GetSoundBank(), nullptr);
 }
 
 TEST_F(ProgramSeamsTest, TheWindowTellsTheSoundDriverWhetherItIsInFront)
