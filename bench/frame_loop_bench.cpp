@@ -25,10 +25,17 @@ public:
     void EndFrame() override {}
     void SetupRenderStates2D() override {}
     Ostrel::CDisplayMode GetDisplayMode() const override { return {}; }
-    void DescribeDesktop(Ostrel::CFloatVideoModeContext& /*context*/) const override {}
     bool ChangeVideoMode(const Ostrel::CDisplayMode& /*mode*/) override { return false; }
     void ShowSystemCursor(bool /*show*/) override {}
     void CollectDelayedLoaders(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& /*loaders*/) override {}
+    void ClientToGame(int32_t clientX, int32_t clientY, int32_t& gameX, int32_t& gameY) const override
+    {
+        gameX = clientX;
+        gameY = clientY;
+    }
+    void ReportFileManagers() const override {}
+    int GetDeviceObjectCount() const override { return 0; }
+    Ostrel::Graphics::CGraphics* GetGraphics() const noexcept override { return nullptr; }
     void ReleaseBatchBuffers() override {}
     void Shutdown() override {}
 };

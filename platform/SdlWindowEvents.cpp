@@ -218,6 +218,16 @@ void TranslateSdlEvent(const SDL_Event& event, const SSdlWindowEventContext& con
     }
 }
 
+bool PostQuitEvent()
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+        return false;
+    }
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return SDL_PushEvent(&event) == 1;
+}
+
 bool IsFocuslessSdlVideoDriver()
 {
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -24,6 +24,10 @@ struct SSdlWindowEventContext {
 void TranslateSdlEvent(const SDL_Event& event, const SSdlWindowEventContext& context,
                        std::deque<SWindowMessage>& messages);
 
+// Queues a quit request, as closing the window does; false when SDL's events are not running.
+// Safe from any thread.
+bool PostQuitEvent();
+
 // True for SDL's video drivers that never give a window the keyboard focus.
 bool IsFocuslessSdlVideoDriver();
 

@@ -47,12 +47,4 @@ public:
     virtual void ReportObjects() const = 0;
 };
 
-// The application's sample bank ("xml/sounds.xml").
-class ISoundBank {
-public:
-    virtual ~ISoundBank() = default;
-
-    virtual void StopAll() = 0;
-};
-
 } // namespace Ostrel

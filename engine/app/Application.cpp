@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/app/ApplicationWindowBridge.h"
 #include "engine/foundation/Log.h"
@@ -16,27 +17,6 @@ namespace {
 
 constexpr const char* kUnknownAppFileName = "GameApp";
 constexpr const char* kSingleInstanceSuffix = "_GlobalMutex";
-
-class CLogSection {
-public:
-    CLogSection(const char* name, int closingLevel) : m_closingLevel(closingLevel)
-    {
-        if (CLogProxy* proxy = GetLogProxy()) {
-            proxy->BeginSection(name);
-        }
-    }
-    ~CLogSection()
-    {
-        if (CLogProxy* proxy = GetLogProxy()) {
-            proxy->EndSection(m_closingLevel);
-        }
-    }
-    CLogSection(const CLogSection&) = delete;
-    CLogSection& operator=(const CLogSection&) = delete;
-
-private:
-    int m_closingLevel;
-};
 
 } // namespace
 
@@ -121,9 +101,12 @@ void CApplication::ReopenLog()
 
 void CApplication::ReadSettingsFile(CSettingsRecord& record)
 {
-    static constexpr const char* kDriverShortNames[] = {"D3D8", "OpenGL", "SFTW"};
+    std::vector<const char*> driverShortNames;
+    for (const CGraphicsDriverEntry& driver : m_graphicsDrivers) {
+        driverShortNames.push_back(driver.shortName);
+    }
     const CString fileName = GetSettingsFileName();
-    Ostrel::ReadSettingsFile(fileName.c_str(), kDriverShortNames, *this, record);
+    Ostrel::ReadSettingsFile(fileName.c_str(), driverShortNames, *this, record);
 }
 
 void CApplication::OnActivate(bool active)

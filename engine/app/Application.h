@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "engine/app/AppServices.h"
 #include "engine/app/FrameRenderer.h"
 #include "engine/app/Input.h"
+#include "engine/app/RendererChoice.h"
 #include "engine/app/StartupTypes.h"
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/DisplayMode.h"
@@ -225,6 +227,10 @@ protected:
     // A clock of the test's own, in place of the engine clock.
     void SetClock(CSystemClock& clock) noexcept { m_clock = &clock; }
     void SetRenderer(std::unique_ptr<IFrameRenderer> renderer);
+    // The test hook for the renderer driver table: rows of the test's own in place of the
+    // program's, for the settings' driver names and the renderer choice. They must outlive the
+    // application.
+    void UseGraphicsDriverTable(std::span<const CGraphicsDriverEntry> rows) noexcept { m_graphicsDrivers = rows; }
     void SetControls(std::unique_ptr<IFrameControls> controls) { m_controls = std::move(controls); }
     void SetSoundDriver(std::unique_ptr<Sound::CSoundDriver> driver);
 
@@ -246,6 +252,7 @@ private:
     bool CreateSound();
 
     CSystemClock* m_clock;
+    std::span<const CGraphicsDriverEntry> m_graphicsDrivers = GetGraphicsDriverTable();
     int m_orientation = 0;
     CString m_applicationName = "Ostrel Game Engine";
     CString m_logNameSuffix;

@@ -1,7 +1,6 @@
-#include "engine/app/AppLogSection_local.h"
+#include "engine/app/ManagerReport_local.h"
 #include "engine/app/Application.h"
 #include "engine/app/DirectXLoader.h"
-#include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/app/SystemReport.h"
 #include "engine/foundation/Log.h"
 #include "engine/sound/SampleManager.h"
@@ -19,41 +18,25 @@ void CApplication::ReportSystem()
     WriteSystemReport(GetApplicationName(), FormatBuildStamp(__DATE__, __TIME__), std::time(nullptr), info);
 }
 
-namespace {
-
-// A manager section when the manager exists and can report.
-void ReportManager(const char* section, CReferenced* manager)
-{
-    if (const auto* report = dynamic_cast<const IObjectReport*>(manager)) {
-        CAppLogSection managerSection(section, 1);
-        report->ReportObjects();
-    }
-}
-
-} // namespace
-
 void CApplication::ReportUsedResources()
 {
-    CAppLogSection report("Report used resources", 1);
-    const auto* renderer = dynamic_cast<const CGraphicsFrameRenderer*>(GetRenderer());
-    ReportManager("SampleFileManager", Sound::CSoundManager::GetInstance().GetSampleManager().get());
+    CLogSection report("Report used resources", 1);
+    const IFrameRenderer* renderer = GetRenderer();
+    ReportManagerSection("SampleFileManager", Sound::CSoundManager::GetInstance().GetSampleManager().get());
     if (renderer != nullptr) {
-        const Graphics::CGraphics& graphics = renderer->GetGraphics();
-        ReportManager("PlaceFileManager", graphics.GetPlaceFileManager().get());
-        ReportManager("SprFileManager", graphics.GetSprFileManager().get());
-        ReportManager("MapFileManager", graphics.GetMapFileManager().get());
+        renderer->ReportFileManagers();
     }
     if (m_particleFiles != nullptr) {
-        CAppLogSection section("GlintFileManager", 1);
+        CLogSection section("GlintFileManager", 1);
         m_particleFiles->ReportObjects();
     }
     {
-        CAppLogSection section("Video Memory", 1);
+        CLogSection section("Video Memory", 1);
         uint32_t total = 0;
         uint32_t available = 0;
         DirectXDrivers::GetVideoMemory(total, available);
     }
-    LogMessage("Device Objects : %d", renderer != nullptr ? renderer->GetGraphics().GetDeviceObjectCount() : 0);
+    LogMessage("Device Objects : %d", renderer != nullptr ? renderer->GetDeviceObjectCount() : 0);
 }
 
 void CApplication::SetClipboardText(const CStringBaseW& text)

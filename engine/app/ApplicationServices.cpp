@@ -1,17 +1,13 @@
-#include <string>
-
-#include "engine/app/AppLogSection_local.h"
 #include "engine/app/Application.h"
 #include "engine/app/ApplicationWindowBridge.h"
 #include "engine/app/ControlsService.h"
 #include "engine/app/DirectXLoader.h"
 #include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/app/InputCallbackDrivers.h"
+#include "engine/app/ParticleFilesService.h"
 #include "engine/app/RendererChoice.h"
-#include "engine/app/StandInRenderer.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
-#include "engine/app/ParticleFilesService.h"
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/place/PlaceFileManager.h"
 #include "engine/sound/SoundDriverStartup.h"
@@ -20,65 +16,36 @@
 
 namespace Ostrel {
 
-namespace {
-
-bool HasAnyBackEnd(const std::vector<CGraphicsDriverEntry>& table)
-{
-    for (const CGraphicsDriverEntry& entry : table) {
-        if (entry.factory != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 uint32_t CApplication::ChooseGraphicsDriver(int driverIndex, const CDisplayMode& mode, uint32_t services,
                                             uint32_t minimumVideoMemory)
 {
-    const std::vector<CGraphicsDriverEntry> table = MakeGraphicsDriverTable();
-    if (!HasAnyBackEnd(table)) {
-        LogError("WARNING: Renderer choice: no renderer back end is built yet; a plain window stands in");
-        std::string error;
-        std::unique_ptr<CStandInRenderer> renderer = CStandInRenderer::Create(*this, mode, error);
-        if (renderer == nullptr) {
-            LogError("WARNING: Renderer choice: cannot open a window: %s", error.c_str());
-            throw CException("Unable to init Graphics driver");
-        }
-        SetRenderer(std::move(renderer));
-        // The stand-in window has no sprite batch, primitive batch or particle files.
-        services = 0;
-    } else {
-        if (m_windowBridge == nullptr) {
-            m_windowBridge = std::make_unique<CApplicationWindowBridge>(*this);
-        }
-        SGraphicsChoiceRequest request;
-        request.requestedIndex = driverIndex;
-        request.mode = mode;
-        request.minimumVideoMemory = minimumVideoMemory;
-        request.keepAspect = IsKeepAspect();
-        const CString caption = GetWindowTitle();
-        request.caption = caption.c_str();
-        SGraphicsChoice choice = ChooseGraphicsBackEnd(table, request, this, m_windowBridge.get());
-        auto renderer = std::make_unique<CGraphicsFrameRenderer>(std::move(choice));
-        Graphics::CGraphics& graphics = renderer->GetGraphics();
-        if ((services & GRAPHICS_SPRITE_BATCH) != 0) {
-            graphics.CreateQuadVertexBuffer();
-            graphics.CreateSpriteQueue();
-        }
-        if ((services & GRAPHICS_PRIMITIVE_BATCH) != 0) {
-            graphics.GetLineBatch().Init();
-        }
-        // Place files load their particle files through the particle manager when there is one.
-        const ref_ptr<Graphics::PlaceFile::CPlaceFileManager> placeFiles = Graphics::PlaceFile::GetPlaceFileManager(graphics);
-        if ((services & GRAPHICS_PARTICLE_FILES) != 0) {
-            auto particleFiles = std::make_unique<CParticleFilesService>(graphics);
-            placeFiles->SetParticleFiles(particleFiles->GetSystem().GetManager());
-            m_particleFiles = std::move(particleFiles);
-        }
-        SetRenderer(std::move(renderer));
+    if (m_windowBridge == nullptr) {
+        m_windowBridge = std::make_unique<CApplicationWindowBridge>(*this);
     }
+    SGraphicsChoiceRequest request;
+    request.requestedIndex = driverIndex;
+    request.mode = mode;
+    request.minimumVideoMemory = minimumVideoMemory;
+    request.keepAspect = IsKeepAspect();
+    const CString caption = GetWindowTitle();
+    request.caption = caption.c_str();
+    SGraphicsChoice choice = ChooseGraphicsBackEnd(m_graphicsDrivers, request, this, m_windowBridge.get());
+    Graphics::CGraphics& graphics = *choice.graphics;
+    if ((services & GRAPHICS_SPRITE_BATCH) != 0) {
+        graphics.CreateQuadVertexBuffer();
+        graphics.CreateSpriteQueue();
+    }
+    if ((services & GRAPHICS_PRIMITIVE_BATCH) != 0) {
+        graphics.GetLineBatch().Init();
+    }
+    // Place files load their particle files through the particle manager when there is one.
+    const ref_ptr<Graphics::PlaceFile::CPlaceFileManager> placeFiles = Graphics::PlaceFile::GetPlaceFileManager(graphics);
+    if ((services & GRAPHICS_PARTICLE_FILES) != 0) {
+        auto particleFiles = std::make_unique<CParticleFilesService>(graphics);
+        placeFiles->SetParticleFiles(particleFiles->GetSystem().GetManager());
+        m_particleFiles = std::move(particleFiles);
+    }
+    SetRenderer(std::make_unique<CGraphicsFrameRenderer>(std::move(choice)));
     const CDisplayMode shown = GetRenderer()->GetDisplayMode();
     m_input.GetMouse().SetDisplaySize(shown.displayWidth, shown.displayHeight);
     return services & GRAPHICS_ALL;
@@ -106,53 +73,53 @@ uint32_t CApplication::OnCreate(uint32_t services)
 {
     uint32_t created = 0;
     {
-        CAppLogSection creating("Application Initialization", 1);
+        CLogSection creating("Application Initialization", 1);
         Input::CDriverParams params;
         if ((services & SERVICE_KEYBOARD) != 0) {
-            CAppLogSection section("Initializing Keyboard", 2);
+            CLogSection section("Initializing Keyboard", 2);
             CreateKeyboardDriver(services, params);
             created |= services & (SERVICE_KEYBOARD | SERVICE_KEYBOARD_BY_MESSAGES | SERVICE_KEYBOARD_EXCLUSIVE);
         }
         if ((services & SERVICE_MOUSE) != 0) {
-            CAppLogSection section("Initializing Mouse", 2);
+            CLogSection section("Initializing Mouse", 2);
             CreateMouseDriver(services, params);
             created |= services & (SERVICE_MOUSE | SERVICE_MOUSE_SYSTEM_CURSOR | SERVICE_MOUSE_BY_MESSAGES |
                                    SERVICE_MOUSE_EXCLUSIVE);
         }
         if ((services & SERVICE_TOUCH_SCREEN) != 0) {
-            CAppLogSection section("Initializing Touch Screen", 2);
+            CLogSection section("Initializing Touch Screen", 2);
             auto driver = std::make_unique<Drivers::Callback::CTouchScreen>();
             driver->Init();
             m_input.GetTouchScreen().SetDriver(std::move(driver));
             created |= SERVICE_TOUCH_SCREEN;
         }
         if ((services & SERVICE_ACCELEROMETER) != 0) {
-            CAppLogSection section("Initializing Accelerometer", 2);
+            CLogSection section("Initializing Accelerometer", 2);
             auto driver = std::make_unique<Drivers::CAccelerometerDriver_NoAccelerometer>();
             driver->Init();
             m_input.GetAccelerometer().SetDriver(std::move(driver));
             created |= SERVICE_ACCELEROMETER;
         }
         if ((services & SERVICE_SOUND) != 0) {
-            CAppLogSection section("Initializing Sound", 2);
+            CLogSection section("Initializing Sound", 2);
             if (CreateSound()) {
                 created |= SERVICE_SOUND;
             }
         }
         if ((services & SERVICE_NETWORK) != 0) {
-            CAppLogSection section("Initializing Internet", 2);
+            CLogSection section("Initializing Internet", 2);
             m_networkPlaceholder = std::make_unique<SNetworkPlaceholder>();
             created |= SERVICE_NETWORK;
         }
         if ((services & SERVICE_CONTROLS) != 0) {
-            CAppLogSection section("Initializing Controls", 2);
+            CLogSection section("Initializing Controls", 2);
             m_controls = CreateControlsManager();
             if (m_controls != nullptr) {
                 created |= SERVICE_CONTROLS;
             }
         }
         if ((services & SERVICE_CONTROLS_BUILDER) != 0) {
-            CAppLogSection section("Initializing Controls Builder", 2);
+            CLogSection section("Initializing Controls Builder", 2);
             if (m_controls != nullptr) {
                 m_controlsBuilder = CreateControlsBuilder(*m_controls);
             }
@@ -206,8 +173,8 @@ void CApplication::CreateMouseDriver(uint32_t services, Input::CDriverParams& pa
         if (!Platform::GetCursorClientPosition(clientX, clientY)) {
             return false;
         }
-        if (auto* renderer = dynamic_cast<CGraphicsFrameRenderer*>(GetRenderer())) {
-            renderer->GetGraphics().ClientToGame(clientX, clientY, x, y);
+        if (const IFrameRenderer* renderer = GetRenderer()) {
+            renderer->ClientToGame(clientX, clientY, x, y);
         } else {
             x = clientX;
             y = clientY;

@@ -1,7 +1,6 @@
 #include "engine/app/ControlsService.h"
 
 #include "engine/app/Application.h"
-#include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/controls/BaseControl.h"
 #include "engine/controls/ControlsBuilder.h"
 
@@ -70,8 +69,8 @@ CControlsBuilderService::~CControlsBuilderService() = default;
 
 Graphics::CGraphics* CControlsService::GetControlsGraphics()
 {
-    auto* renderer = dynamic_cast<CGraphicsFrameRenderer*>(m_application.GetRenderer());
-    return renderer != nullptr ? &renderer->GetGraphics() : nullptr;
+    const IFrameRenderer* renderer = m_application.GetRenderer();
+    return renderer != nullptr ? renderer->GetGraphics() : nullptr;
 }
 
 int32_t CControlsService::GetScreenWidth() const

@@ -18,6 +18,8 @@ bool ReadLocalVideoMemory(uint32_t& total, uint32_t& free)
     return DirectXDrivers::GetVideoMemory(total, free);
 }
 
+} // namespace
+
 std::unique_ptr<Graphics::CGraphics> CreateD3D8BackEnd(Graphics::IGraphicsApplication* application,
                                                        Graphics::IWindowApplication* window)
 {
@@ -28,23 +30,6 @@ std::unique_ptr<Graphics::CGraphics> CreateD3D8BackEnd(Graphics::IGraphicsApplic
     services.resultName = &DirectXDrivers::GetResultName;
     services.sleepMilliseconds = &Platform::SleepMilliseconds;
     return std::make_unique<Graphics::CGraphics_D3D8>(application, window, services);
-}
-
-bool PumpD3D8Messages(Graphics::CGraphics& graphics, bool wait)
-{
-    return static_cast<Graphics::CGraphics_D3D8&>(graphics).ProcessMessages(wait);
-}
-
-} // namespace
-
-GraphicsFactory GetD3D8Factory() noexcept
-{
-    return &CreateD3D8BackEnd;
-}
-
-GraphicsMessagePump GetD3D8MessagePump() noexcept
-{
-    return &PumpD3D8Messages;
 }
 
 bool DirectXDrivers::LoadDirect3D8Substitute()

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/foundation/DisplayMode.h"
 #include "engine/foundation/ObjectManager.h"
 #include "engine/foundation/RefCounted.h"
 
+namespace Ostrel::Graphics {
+class CGraphics;
+}
+
 // The renderer as the application frame drives it: the message pump, one scene per frame, the
-// 2-D states, the display mode and the renderer's own delayed loaders. The renderer choice makes
-// it over the chosen back end; until the window layer exists a plain window stands in.
+// 2-D states, the display mode, coordinates, reports and the renderer's own delayed loaders. The
+// renderer choice makes it over the chosen back end; tests put recording renderers in its place.
 namespace Ostrel {
 
 class IFrameRenderer {
@@ -34,6 +39,14 @@ public:
 
     // The loaders of the renderer's sprite-file, place-file and map-file managers, in this order.
     virtual void CollectDelayedLoaders(std::vector<ref_ptr<IDelayedLoader>>& loaders) = 0;
+
+    // Client coordinates of the window to game coordinates.
+    virtual void ClientToGame(int32_t clientX, int32_t clientY, int32_t& gameX, int32_t& gameY) const = 0;
+    // The place-file, sprite-file and map-file managers' contents in the log, each in its section.
+    virtual void ReportFileManagers() const = 0;
+    virtual int GetDeviceObjectCount() const = 0;
+    // The back end the GUI controls draw on; null for a renderer without one.
+    virtual Graphics::CGraphics* GetGraphics() const noexcept = 0;
 
     // Gives back the sprite batch's and the line batch's buffers.
     virtual void ReleaseBatchBuffers() = 0;

@@ -1,5 +1,6 @@
 #include "engine/app/GraphicsFrameRenderer.h"
 
+#include "engine/app/ManagerReport_local.h"
 #include "engine/graphics/GraphicsTypes.h"
 
 namespace Ostrel {
@@ -11,10 +12,7 @@ CGraphicsFrameRenderer::~CGraphicsFrameRenderer()
 
 bool CGraphicsFrameRenderer::ProcessMessages(bool wait)
 {
-    if (m_choice.pump != nullptr) {
-        return m_choice.pump(*m_choice.graphics, wait);
-    }
-    return m_choice.graphics->IsCloseRequested();
+    return m_choice.graphics->ProcessMessages(wait);
 }
 
 bool CGraphicsFrameRenderer::BeginFrame()
@@ -90,6 +88,14 @@ void CGraphicsFrameRenderer::CollectDelayedLoaders(std::vector<ref_ptr<IDelayedL
             }
         }
     }
+}
+
+void CGraphicsFrameRenderer::ReportFileManagers() const
+{
+    const Graphics::CGraphics& graphics = *m_choice.graphics;
+    ReportManagerSection("PlaceFileManager", graphics.GetPlaceFileManager().get());
+    ReportManagerSection("SprFileManager", graphics.GetSprFileManager().get());
+    ReportManagerSection("MapFileManager", graphics.GetMapFileManager().get());
 }
 
 void CGraphicsFrameRenderer::ReleaseBatchBuffers()

@@ -16,7 +16,6 @@ public:
     explicit CGraphicsFrameRenderer(SGraphicsChoice choice) noexcept : m_choice(std::move(choice)) {}
     ~CGraphicsFrameRenderer() override;
 
-    Graphics::CGraphics& GetGraphics() const noexcept { return *m_choice.graphics; }
     const VideoMemoryReport& GetVideoMemory() const noexcept { return *m_choice.videoMemory; }
 
     bool ProcessMessages(bool wait) override;
@@ -26,6 +25,13 @@ public:
     CDisplayMode GetDisplayMode() const override { return m_choice.graphics->GetDisplayMode(); }
     bool ChangeVideoMode(const CDisplayMode& mode) override { return m_choice.graphics->ChangeVideoMode(mode); }
     void ShowSystemCursor(bool show) override;
+    void ClientToGame(int32_t clientX, int32_t clientY, int32_t& gameX, int32_t& gameY) const override
+    {
+        m_choice.graphics->ClientToGame(clientX, clientY, gameX, gameY);
+    }
+    void ReportFileManagers() const override;
+    int GetDeviceObjectCount() const override { return m_choice.graphics->GetDeviceObjectCount(); }
+    Graphics::CGraphics* GetGraphics() const noexcept override { return m_choice.graphics.get(); }
     void CollectDelayedLoaders(std::vector<ref_ptr<IDelayedLoader>>& loaders) override;
     void ReleaseBatchBuffers() override;
     void Shutdown() override;

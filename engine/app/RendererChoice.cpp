@@ -3,36 +3,27 @@
 #include <cstddef>
 
 #include "engine/app/D3D8BackEnd.h"
-#include "engine/app/DirectXLoader.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "engine/graphics/opengl/GraphicsOGL.h"
+#include "engine/graphics/software/GraphicsSFTW.h"
 
 namespace Ostrel {
 
 namespace {
 
-struct SInstalledFactory {
-    GraphicsFactory factory = nullptr;
-    GraphicsMessagePump pump = nullptr;
-};
-
-SInstalledFactory g_d3d8{GetD3D8Factory(), GetD3D8MessagePump()};
-SInstalledFactory g_openGL{GetOpenGLFactory(), GetOpenGLMessagePump()};
-SInstalledFactory g_software{GetSoftwareFactory(), GetSoftwareMessagePump()};
-
-SInstalledFactory* FindInstalled(int32_t id)
+template <typename BackEnd>
+std::unique_ptr<Graphics::CGraphics> Create(Graphics::IGraphicsApplication* application,
+                                            Graphics::IWindowApplication* window)
 {
-    switch (id) {
-    case GRAPHICS_DRIVER_D3D8:
-        return &g_d3d8;
-    case GRAPHICS_DRIVER_OPENGL:
-        return &g_openGL;
-    case GRAPHICS_DRIVER_SOFTWARE:
-        return &g_software;
-    default:
-        return nullptr;
-    }
+    return std::make_unique<BackEnd>(application, window);
 }
+
+constexpr CGraphicsDriverEntry kGraphicsDrivers[] = {
+    {GRAPHICS_DRIVER_D3D8, "D3D8", "Direct3D 8", &CreateD3D8BackEnd, true, true},
+    {GRAPHICS_DRIVER_OPENGL, "OpenGL", "OpenGL", &Create<Graphics::CGraphics_OGL>, true, true},
+    {GRAPHICS_DRIVER_SOFTWARE, "SFTW", "Software Emulation", &Create<Graphics::CGraphics_SFTW>, false, true},
+};
 
 // Tries one entry; the back end on success, null after cleaning up a failure.
 std::unique_ptr<Graphics::CGraphics> TryGraphicsDriver(const CGraphicsDriverEntry& entry, bool namedBySettings,
@@ -43,18 +34,7 @@ std::unique_ptr<Graphics::CGraphics> TryGraphicsDriver(const CGraphicsDriverEntr
 {
     LogMessage("%s Init", entry.longName);
     videoMemory = {VIDEO_MEMORY_UNKNOWN, VIDEO_MEMORY_UNKNOWN};
-    if (entry.factory == nullptr) {
-        // Direct3D 8 fails as a missing library does; the other back ends say they are absent.
-        if (entry.id == GRAPHICS_DRIVER_D3D8) {
-            if (DirectXDrivers::InitDirect3D8()) {
-                DirectXDrivers::DoneDirect3D8();
-            }
-        } else {
-            LogError("WARNING: %s: this back end is not part of the program", entry.longName);
-        }
-        return nullptr;
-    }
-    std::unique_ptr<Graphics::CGraphics> graphics = entry.factory(application, window);
+    std::unique_ptr<Graphics::CGraphics> graphics = entry.create(application, window);
     if (graphics == nullptr || !graphics->LoadDriver()) {
         return nullptr;
     }
@@ -86,21 +66,9 @@ std::unique_ptr<Graphics::CGraphics> TryGraphicsDriver(const CGraphicsDriverEntr
 
 } // namespace
 
-std::vector<CGraphicsDriverEntry> MakeGraphicsDriverTable()
+std::span<const CGraphicsDriverEntry> GetGraphicsDriverTable() noexcept
 {
-    return {
-        {GRAPHICS_DRIVER_D3D8, "D3D8", "Direct3D 8", g_d3d8.factory, g_d3d8.pump, true, true},
-        {GRAPHICS_DRIVER_OPENGL, "OpenGL", "OpenGL", g_openGL.factory, g_openGL.pump, true, true},
-        {GRAPHICS_DRIVER_SOFTWARE, "SFTW", "Software Emulation", g_software.factory, g_software.pump, false, true},
-    };
-}
-
-void SetGraphicsDriverFactory(int32_t id, GraphicsFactory factory, GraphicsMessagePump pump)
-{
-    if (SInstalledFactory* installed = FindInstalled(id)) {
-        installed->factory = factory;
-        installed->pump = pump;
-    }
+    return kGraphicsDrivers;
 }
 
 void ComputeGameArea(CDisplayMode& mode, bool keepAspect, int32_t desktopWidth, int32_t desktopHeight)
@@ -111,27 +79,15 @@ void ComputeGameArea(CDisplayMode& mode, bool keepAspect, int32_t desktopWidth, 
         const CAspectRatio game(gameWidth, gameHeight);
         const CAspectRatio desktop(desktopWidth, desktopHeight);
         if (static_cast<int64_t>(desktop.width) * game.height > static_cast<int64_t>(desktop.height) * game.width) {
-            const int32_t areaWidth =
-                static_cast<int32_t>(static_cast<int64_t>(gameWidth) * desktopHeight / gameHeight);
-            mode.displayWidth = desktopWidth;
-            mode.displayHeight = desktopHeight;
-            mode.gameAreaLeft = (desktopWidth - areaWidth) / 2;
-            mode.gameAreaTop = 0;
-            mode.gameAreaRight = mode.gameAreaLeft + areaWidth;
-            mode.gameAreaBottom = desktopHeight;
+            SetCentredGameArea(mode, desktopWidth, desktopHeight);
             mode.widescreen = true;
             return;
         }
     }
-    mode.displayWidth = gameWidth;
-    mode.displayHeight = gameHeight;
-    mode.gameAreaLeft = 0;
-    mode.gameAreaTop = 0;
-    mode.gameAreaRight = gameWidth;
-    mode.gameAreaBottom = gameHeight;
+    SetFullGameArea(mode);
 }
 
-SGraphicsChoice ChooseGraphicsBackEnd(const std::vector<CGraphicsDriverEntry>& table,
+SGraphicsChoice ChooseGraphicsBackEnd(std::span<const CGraphicsDriverEntry> table,
                                       const SGraphicsChoiceRequest& request,
                                       Graphics::IGraphicsApplication* application,
                                       Graphics::IWindowApplication* window)
@@ -143,7 +99,6 @@ SGraphicsChoice ChooseGraphicsBackEnd(const std::vector<CGraphicsDriverEntry>& t
         if (static_cast<size_t>(request.requestedIndex) < table.size()) {
             const CGraphicsDriverEntry& entry = table[static_cast<size_t>(request.requestedIndex)];
             choice.graphics = TryGraphicsDriver(entry, true, request, *choice.videoMemory, application, window);
-            choice.pump = entry.pump;
         } else {
             LogError("WARNING: Renderer choice: there is no graphics driver %d", request.requestedIndex);
         }
@@ -155,8 +110,7 @@ SGraphicsChoice ChooseGraphicsBackEnd(const std::vector<CGraphicsDriverEntry>& t
             }
             choice.graphics = TryGraphicsDriver(entry, false, request, *choice.videoMemory, application, window);
             if (choice.graphics != nullptr) {
-                choice.pump = entry.pump;
-                break;
+                    break;
             }
             const uint32_t freeMemory = (*choice.videoMemory)[1];
             if (freeMemory != VIDEO_MEMORY_UNKNOWN && request.minimumVideoMemory != VIDEO_MEMORY_UNKNOWN &&

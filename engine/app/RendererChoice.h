@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "engine/foundation/DisplayMode.h"
 #include "engine/graphics/Graphics.h"
@@ -19,16 +19,13 @@ namespace Ostrel {
 // Creates a back end on the application's two sides.
 using GraphicsFactory = std::unique_ptr<Graphics::CGraphics> (*)(Graphics::IGraphicsApplication* application,
                                                                  Graphics::IWindowApplication* window);
-// Pumps the back end's window messages; true when the program must end.
-using GraphicsMessagePump = bool (*)(Graphics::CGraphics& graphics, bool wait);
 
+// One row of the renderer driver table.
 struct CGraphicsDriverEntry {
     int32_t id = 0;
     const char* shortName = "";
     const char* longName = "";
-    // Null while the back end is not part of the program: trying the entry fails.
-    GraphicsFactory factory = nullptr;
-    GraphicsMessagePump pump = nullptr;
+    GraphicsFactory create = nullptr;
     bool hardware = false;
     bool enabled = true;
 };
@@ -37,18 +34,8 @@ inline constexpr int32_t GRAPHICS_DRIVER_D3D8 = 3;
 inline constexpr int32_t GRAPHICS_DRIVER_OPENGL = 1;
 inline constexpr int32_t GRAPHICS_DRIVER_SOFTWARE = 4;
 
-// The OpenGL back end's factory and message pump.
-GraphicsFactory GetOpenGLFactory() noexcept;
-GraphicsMessagePump GetOpenGLMessagePump() noexcept;
-// The software back end's factory and message pump.
-GraphicsFactory GetSoftwareFactory() noexcept;
-GraphicsMessagePump GetSoftwareMessagePump() noexcept;
-
-// Direct3D 8, OpenGL, software emulation, in the order the automatic choice tries them, with the
-// factories of the back ends the program has.
-std::vector<CGraphicsDriverEntry> MakeGraphicsDriverTable();
-// The factory the table gives an entry of that id; the back ends install theirs.
-void SetGraphicsDriverFactory(int32_t id, GraphicsFactory factory, GraphicsMessagePump pump);
+// Direct3D 8, OpenGL, software emulation, in the order the automatic choice tries them.
+std::span<const CGraphicsDriverEntry> GetGraphicsDriverTable() noexcept;
 
 // Video memory {total, free} as a back end reports it; 0xFFFFFFFF when not reported.
 using VideoMemoryReport = std::array<uint32_t, 2>;
@@ -61,7 +48,6 @@ void ComputeGameArea(CDisplayMode& mode, bool keepAspect, int32_t desktopWidth, 
 
 struct SGraphicsChoice {
     std::unique_ptr<Graphics::CGraphics> graphics;
-    GraphicsMessagePump pump = nullptr;
     // Where the back end keeps reporting; it must live as long as the back end.
     std::unique_ptr<VideoMemoryReport> videoMemory;
 };
@@ -77,7 +63,7 @@ struct SGraphicsChoiceRequest {
 
 // Tries the requested entry alone, or every enabled entry in table order; throws "Unable to init
 // Graphics driver" when none starts.
-SGraphicsChoice ChooseGraphicsBackEnd(const std::vector<CGraphicsDriverEntry>& table,
+SGraphicsChoice ChooseGraphicsBackEnd(std::span<const CGraphicsDriverEntry> table,
                                       const SGraphicsChoiceRequest& request,
                                       Graphics::IGraphicsApplication* application,
                                       Graphics::IWindowApplication* window);

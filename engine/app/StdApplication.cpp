@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/foundation/CpuInfo.h"
@@ -259,11 +260,16 @@ void CStdApplication::ReleaseProfiles()
     DeleteProfileObjects();
 }
 
-void CStdApplication::CreateSoundBank()
+bool CStdApplication::CreateSoundBank()
 {
-    if (m_soundBank == nullptr) {
-        LogError("WARNING: Sound bank: not built yet; skipped");
+    if (m_soundBank != nullptr) {
+        return false;
     }
+    auto bank = std::make_unique<Sound::CSampleBank>();
+    bank->Load();
+    bank->Register();
+    m_soundBank = std::move(bank);
+    return true;
 }
 
 void CStdApplication::OnDestroy()

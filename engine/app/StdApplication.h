@@ -11,6 +11,7 @@
 #include "engine/foundation/Profile.h"
 #include "engine/foundation/ProfileStore.h"
 #include "engine/foundation/RefCounted.h"
+#include "engine/sound/SampleBank.h"
 
 namespace Ostrel {
 
@@ -96,8 +97,10 @@ public:
     virtual void OnLoadingBegin() {}
     virtual void EnumLoadingTasks(std::vector<ref_ptr<IDelayedLoader>>& /*loaders*/) {}
 
-    // The application's sample bank, made once.
-    void CreateSoundBank();
+    // The application's sample bank from "xml/sounds.xml", hooked into the sound driver's tick;
+    // false when it exists already. The reader's exceptions leave no bank.
+    bool CreateSoundBank();
+    Sound::CSampleBank* GetSoundBank() const noexcept { return m_soundBank.get(); }
     // Stops and deletes the sound bank after the game's release.
     void OnDestroy() override;
 
@@ -173,7 +176,7 @@ private:
     ref_ptr<CStdGameConfigFile> m_config;
     CString m_profilePath;
     std::unique_ptr<CProfileStore> m_profileStore;
-    std::unique_ptr<ISoundBank> m_soundBank;
+    std::unique_ptr<Sound::CSampleBank> m_soundBank;
     bool m_renderPending = false;
     bool m_running = false;
 };

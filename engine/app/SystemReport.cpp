@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "engine/app/AppLogSection_local.h"
 #include "engine/foundation/Log.h"
 
 namespace Ostrel {
@@ -38,19 +37,19 @@ void WriteSystemReport(const CString& applicationName, const CString& buildStamp
                        const Platform::SSystemInfo& info)
 {
     {
-        CAppLogSection section("Application", 0);
+        CLogSection section("Application", 0);
         LogError("Name : %s", applicationName.c_str());
         LogError("Builded: %s", buildStamp.c_str());
         LogError("Date/Time: %s", FormatLocalDateTime(now).c_str());
     }
     {
-        CAppLogSection section("Operation System", 1);
+        CLogSection section("Operation System", 1);
         LogMessage("Version : %d.%d", info.versionMajor, info.versionMinor);
         LogMessage("Build Number : %d", info.buildNumber);
         LogMessage("Platform : %d", info.platform);
     }
     {
-        CAppLogSection section("System Info", 1);
+        CLogSection section("System Info", 1);
         LogMessage("Number of Processors : %d", info.processorCount);
         LogMessage("Processor Type : %d", info.processorType);
         LogMessage("Processor Architecture : %d", info.processorArchitecture);
@@ -58,7 +57,7 @@ void WriteSystemReport(const CString& applicationName, const CString& buildStamp
         LogMessage("Processor Revision : %d", info.processorRevision);
     }
     {
-        CAppLogSection section("Memory", 1);
+        CLogSection section("Memory", 1);
         LogMessage("Total Physically : %u MB", Megabytes(info.totalPhysical));
         LogMessage("Avail Physically : %u MB", Megabytes(info.availablePhysical));
         LogMessage("Memory Load : %d%%", info.memoryLoad);

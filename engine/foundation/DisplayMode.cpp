@@ -33,4 +33,31 @@ bool operator==(const CAspectRatio& left, const CAspectRatio& right) noexcept
     return left.width == right.width && left.height == right.height;
 }
 
+void SetFullGameArea(CDisplayMode& mode) noexcept
+{
+    mode.displayWidth = mode.gameWidth;
+    mode.displayHeight = mode.gameHeight;
+    mode.gameAreaLeft = 0;
+    mode.gameAreaTop = 0;
+    mode.gameAreaRight = mode.gameWidth;
+    mode.gameAreaBottom = mode.gameHeight;
+}
+
+void SetCentredGameArea(CDisplayMode& mode, int32_t desktopWidth, int32_t desktopHeight) noexcept
+{
+    mode.displayWidth = desktopWidth;
+    mode.displayHeight = desktopHeight;
+    mode.gameAreaTop = 0;
+    mode.gameAreaBottom = desktopHeight;
+    if (mode.gameHeight <= 0) {
+        mode.gameAreaLeft = 0;
+        mode.gameAreaRight = desktopWidth;
+        return;
+    }
+    const int64_t scaledWidth = int64_t{mode.gameWidth} * desktopHeight / mode.gameHeight;
+    const int64_t left = (desktopWidth - scaledWidth) / 2;
+    mode.gameAreaLeft = static_cast<int32_t>(left);
+    mode.gameAreaRight = static_cast<int32_t>(left + scaledWidth);
+}
+
 } // namespace Ostrel

@@ -54,4 +54,11 @@ public:
     bool widescreen = false;
 };
 
+// The display is the game's size and the game area all of it. The widescreen flag is the caller's.
+void SetFullGameArea(CDisplayMode& mode) noexcept;
+// The display is the desktop; the game area is the game picture scaled to the desktop's height and
+// centred across it, or the whole desktop for a game without height. The widescreen flag is the
+// caller's.
+void SetCentredGameArea(CDisplayMode& mode, int32_t desktopWidth, int32_t desktopHeight) noexcept;
+
 } // namespace Ostrel

@@ -55,27 +55,6 @@ bool FindDesktopRatioSize(const CFloatVideoModeContext& context, CVideoModeSize&
     return true;
 }
 
-// The game picture scaled to the desktop's height and centred on it. A game without height has
-// nothing to scale and fills the desktop.
-void CentreGameArea(CDisplayMode& mode, const CFloatVideoModeContext& context)
-{
-    mode.displayWidth = context.desktopWidth;
-    mode.displayHeight = context.desktopHeight;
-    if (mode.gameHeight <= 0) {
-        mode.gameAreaLeft = 0;
-        mode.gameAreaTop = 0;
-        mode.gameAreaRight = context.desktopWidth;
-        mode.gameAreaBottom = context.desktopHeight;
-        return;
-    }
-    const int64_t scaledWidth = int64_t{mode.gameWidth} * context.desktopHeight / mode.gameHeight;
-    const int64_t left = (context.desktopWidth - scaledWidth) / 2;
-    mode.gameAreaLeft = static_cast<int32_t>(left);
-    mode.gameAreaTop = 0;
-    mode.gameAreaRight = static_cast<int32_t>(left + scaledWidth);
-    mode.gameAreaBottom = context.desktopHeight;
-}
-
 void SetGameArea(CDisplayMode& mode, const CFloatVideoModeContext& context)
 {
     const CAspectRatio gameAspect(mode.gameWidth, mode.gameHeight);
@@ -83,40 +62,13 @@ void SetGameArea(CDisplayMode& mode, const CFloatVideoModeContext& context)
     const bool narrower = int64_t{desktopAspect.height} * gameAspect.width <
                           int64_t{desktopAspect.width} * gameAspect.height;
     if (context.keepAspect && mode.gameHeight > 0 && narrower) {
-        CentreGameArea(mode, context);
+        SetCentredGameArea(mode, context.desktopWidth, context.desktopHeight);
         mode.widescreen = true;
         return;
     }
-    mode.displayWidth = mode.gameWidth;
-    mode.displayHeight = mode.gameHeight;
-    mode.gameAreaLeft = 0;
-    mode.gameAreaTop = 0;
-    mode.gameAreaRight = mode.gameWidth;
-    mode.gameAreaBottom = mode.gameHeight;
+    SetFullGameArea(mode);
     mode.widescreen = false;
 }
-
-// Opens a log section for the lifetime of the object and closes it at level 0.
-class CLogSection {
-public:
-    explicit CLogSection(const char* name) : m_proxy(GetLogProxy())
-    {
-        if (m_proxy != nullptr) {
-            m_proxy->BeginSection(name);
-        }
-    }
-    ~CLogSection()
-    {
-        if (m_proxy != nullptr) {
-            m_proxy->EndSection(0);
-        }
-    }
-    CLogSection(const CLogSection&) = delete;
-    CLogSection& operator=(const CLogSection&) = delete;
-
-private:
-    CLogProxy* m_proxy;
-};
 
 std::vector<CVideoModeSize> FindCandidates(const CFloatVideoModeContext& context, float desktopRatio)
 {
@@ -159,11 +111,11 @@ void AdjustFloatVideoModes(CDisplayMode& mode, const CFloatVideoModeContext& con
     if (!mode.fullscreen) {
         return;
     }
-    CLogSection section("Adjust Float Video Modes");
+    CLogSection section("Adjust Float Video Modes", 0);
     const float desktopRatio = RatioOf(context.desktopAspect);
     const std::vector<CVideoModeSize> candidates = FindCandidates(context, desktopRatio);
     {
-        CLogSection enumeration("Enum Acceptable Video Modes");
+        CLogSection enumeration("Enum Acceptable Video Modes", 0);
         for (const CVideoModeSize& candidate : candidates) {
             LogError("%dx%d (%d:%d)", candidate.width, candidate.height, candidate.aspect.width,
                      candidate.aspect.height);
@@ -183,7 +135,7 @@ void AdjustFloatVideoModes(CDisplayMode& mode, const CFloatVideoModeContext& con
         if (context.hasHardwareMode && context.hasHardwareMode(chosen.width, chosen.height)) {
             SetGameArea(mode, context);
         } else {
-            CentreGameArea(mode, context);
+            SetCentredGameArea(mode, context.desktopWidth, context.desktopHeight);
             mode.widescreen = false;
             LogError("Founded float resolution in NO HARDWARE SUPPORTED! - Set Display size to "
                      "Desktop resolution");

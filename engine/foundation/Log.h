@@ -98,6 +98,29 @@ private:
 // The shared proxy, created on first use; none once it has been destroyed at exit.
 CLogProxy* GetLogProxy();
 
+// A log section for the length of a scope, closed also when an exception leaves it; its closing
+// tag is written when the filter is at least `closeLevel`.
+class CLogSection {
+public:
+    CLogSection(const CStringBase& name, int closeLevel) : m_closeLevel(closeLevel)
+    {
+        if (CLogProxy* proxy = GetLogProxy()) {
+            proxy->BeginSection(name);
+        }
+    }
+    ~CLogSection()
+    {
+        if (CLogProxy* proxy = GetLogProxy()) {
+            proxy->EndSection(m_closeLevel);
+        }
+    }
+    CLogSection(const CLogSection&) = delete;
+    CLogSection& operator=(const CLogSection&) = delete;
+
+private:
+    int m_closeLevel;
+};
+
 // The three channels: errors and warnings (level 0), progress messages (level 1) and details
 // (level 2).
 void LogError(const char* format, ...) OSTREL_PRINTF_FORMAT(1, 2);

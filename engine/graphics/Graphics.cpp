@@ -1,8 +1,6 @@
 #include "engine/graphics/Graphics.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 #include "engine/foundation/Log.h"
@@ -48,9 +46,7 @@ CGraphics::CGraphics(IGraphicsApplication* application)
 CGraphics::~CGraphics()
 {
     ReleaseSpriteQueue();
-    m_quadStaging.reset();
-    m_quadVertexCapacity = 0;
-    m_quadVertexBuffer.reset();
+    m_spriteQueue.ReleaseQuadVertexBuffer();
     m_lineBatch.Release();
     m_placeFileManager.reset();
     m_mapFileManager.reset();
@@ -61,8 +57,8 @@ CGraphics::~CGraphics()
         m_textureManager->ReleaseAll();
         m_textureManager.reset();
     }
-    m_videoModes.clear();
-    m_textureFormats.clear();
+    m_displayModes.Forget();
+    m_textureFormats.Clear();
     if (!m_deviceObjects.empty()) {
         LogError("DeviceObjectManager : Undeleted device objects found!");
         // The survivors must not reach back into a graphics that no longer exists.
@@ -189,64 +185,7 @@ void CGraphics::DrawBufferedQuads(CVertexBuffer* vertexBuffer, int firstQuad, in
         DrawPrimitives(PrimitiveQuadList, vertexBuffer, firstQuad, quadCount, indexBuffer);
         return;
     }
-    if (vertexBuffer == nullptr || vertexBuffer->GetStride() != static_cast<int32_t>(sizeof(SSpriteVertex))) {
-        return;
-    }
-    const int64_t byteSize = vertexBuffer->GetByteSize();
-    if (byteSize <= 0 || byteSize > std::numeric_limits<int32_t>::max()) {
-        return;
-    }
-    const int64_t bufferQuads = byteSize / kQuadBytes;
-    const int64_t first = std::clamp<int64_t>(firstQuad, 0, bufferQuads);
-    const int64_t count = std::clamp<int64_t>(quadCount, 0, bufferQuads - first);
-    // The quads are read back: a discarding lock would hand out undefined contents.
-    const auto* vertices =
-        static_cast<const SSpriteVertex*>(vertexBuffer->Lock(0, static_cast<int32_t>(byteSize), false));
-    if (vertices != nullptr) {
-        m_spriteContainers[0]->AddQuads(vertices + first * kVerticesPerQuad, static_cast<int>(count),
-                                        m_stageZeroTexture.get(), m_trackingBlend);
-    }
-    vertexBuffer->Unlock();
-}
-
-void CGraphics::EnableDirtyRects()
-{
-    for (ref_ptr<CBufferedSpritesContainer>& container : m_spriteContainers) {
-        if (!container) {
-            container = new CBufferedSpritesContainer();
-        }
-    }
-}
-
-void CGraphics::ClearBufferedSprites() noexcept
-{
-    for (const ref_ptr<CBufferedSpritesContainer>& container : m_spriteContainers) {
-        if (container) {
-            container->Clear();
-        }
-    }
-}
-
-void CGraphics::RotateSpriteContainers() noexcept
-{
-    ref_ptr<CBufferedSpritesContainer>& current = m_spriteContainers[0];
-    ref_ptr<CBufferedSpritesContainer>& previous = m_spriteContainers[1];
-    ref_ptr<CBufferedSpritesContainer>& spare = m_spriteContainers[2];
-    if (m_threeFrameRotation) {
-        ref_ptr<CBufferedSpritesContainer> oldCurrent = std::move(current);
-        current = std::move(previous);
-        previous = std::move(spare);
-        spare = std::move(oldCurrent);
-    } else {
-        std::swap(current, previous);
-    }
-}
-
-void CGraphics::DisableDirtyRects()
-{
-    for (ref_ptr<CBufferedSpritesContainer>& container : m_spriteContainers) {
-        container.reset();
-    }
+    m_dirtyRects.RecordQuads(vertexBuffer, firstQuad, quadCount, m_stageZeroTexture.get());
 }
 
 bool CGraphics::ChangeResolution(int width, int height)
@@ -264,14 +203,9 @@ bool CGraphics::ChangeResolution(int width, int height)
 
 void CGraphics::GetOrientedDisplaySize(int32_t& width, int32_t& height) const
 {
-    const int turns = m_application != nullptr ? m_application->GetOrientation() : 0;
     width = m_displayMode.displayWidth;
     height = m_displayMode.displayHeight;
-    if ((turns & 1) != 0) {
-        std::swap(width, height);
-    }
-    width = width < 0 ? -width : width;
-    height = height < 0 ? -height : height;
+    TurnSize(m_application != nullptr ? m_application->GetOrientation() : 0, width, height);
 }
 
 void CGraphics::ResetViewport()
@@ -314,32 +248,18 @@ void CGraphics::SetFreeVideoMemory(uint32_t bytes) noexcept
 
 void CGraphics::CreateQuadVertexBuffer()
 {
-    m_quadVertexBuffer =
-        CreateVertexBuffer(kQuadVertexCapacity, sizeof(SSpriteVertex), kSpriteVertexFormat, true);
-    if (m_quadVertexBuffer) {
-        m_quadVertexBuffer->SetRestoreEarly(true);
-    }
-    m_quadVertexCapacity = kQuadVertexCapacity;
-    m_quadStaging = std::make_unique<SSpriteVertex[]>(kQuadVertexCapacity);
-    m_quadVerticesWritten = 0;
+    m_spriteQueue.SetQuadVertexBuffer(
+        CreateVertexBuffer(kQuadVertexCapacity, sizeof(SSpriteVertex), kSpriteVertexFormat, true), kQuadVertexCapacity);
 }
 
 void CGraphics::CreateSpriteQueue()
 {
-    m_spriteItems = std::make_unique<CSpriteDrawItem[]>(kSpriteQueueCapacity);
-    m_spriteOrder = std::make_unique<int32_t[]>(kSpriteQueueCapacity);
-    m_spriteRuns = std::make_unique<SSpriteRun[]>(kSpriteQueueCapacity);
-    m_spriteQueueCapacity = kSpriteQueueCapacity;
-    m_queuedSprites = 0;
+    m_spriteQueue.Create(kSpriteQueueCapacity);
 }
 
 void CGraphics::ReleaseSpriteQueue()
 {
-    m_spriteItems.reset();
-    m_spriteOrder.reset();
-    m_spriteRuns.reset();
-    m_spriteQueueCapacity = 0;
-    m_queuedSprites = 0;
+    m_spriteQueue.Release();
 }
 
 } // namespace Ostrel::Graphics

@@ -2,36 +2,41 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/DisplayMode.h"
 #include "engine/foundation/RefCounted.h"
 #include "engine/graphics/BufferedSprites.h"
 #include "engine/graphics/DeviceObject.h"
+#include "engine/graphics/DirtyRectTracking.h"
+#include "engine/graphics/DisplayModeList.h"
 #include "engine/graphics/GraphicsServices.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/PrimitiveBatch.h"
+#include "engine/graphics/RenderStateCache.h"
 #include "engine/graphics/SpriteDrawItem.h"
+#include "engine/graphics/SpriteQueue.h"
 #include "engine/graphics/TextureFormat.h"
+#include "engine/graphics/TextureFormatList.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/reflection/Color.h"
 #include "engine/reflection/Matrix.h"
 
 // The renderer every drawing subsystem talks to. The application creates one concrete back end and
-// keeps it for the whole run; the base owns what the back ends share: the render-state cache, the
-// sprite queue and the line batch, the display modes and texture formats, the file managers and the
-// texture manager, and the device objects released and restored around a device reset.
+// keeps it for the whole run. The base is a front over the parts the back ends share, each a class
+// of its own: the render-state cache, the sprite queue, dirty-rectangle tracking, the display-mode
+// list and the texture-format list; besides them it holds the line batch, the file managers and the
+// texture manager, and the device objects released and restored around a device reset. A back end
+// implements the device operations below, the render-state device and the display-mode source.
 namespace Ostrel::Graphics {
-
-inline constexpr int kSpriteQueueCapacity = 256;
-inline constexpr int kQuadVertexCapacity = kSpriteQueueCapacity * kVerticesPerQuad;
 
 // Each component times 255.5, truncated and limited to 0..255 (NaN counts as 0); the first in the
 // low byte.
 CColor PackFloatColor(const float components[4]) noexcept;
 
-class CGraphics {
+class CGraphics : public IRenderStateDevice, private IDisplayModeSource {
 public:
     explicit CGraphics(IGraphicsApplication* application);
     CGraphics(const CGraphics&) = delete;
@@ -59,6 +64,9 @@ public:
     virtual ref_ptr<CHardwareTexture> CreateHardwareTexture(const STextureDescription& description) = 0;
     virtual ref_ptr<CRenderTarget> CreateRenderTarget(int32_t width, int32_t height, CTextureFormat* format) = 0;
 
+    // Handles the window's waiting messages (sleeping for them while `wait` allows) and answers
+    // whether the program must end.
+    virtual bool ProcessMessages(bool wait) = 0;
     virtual bool LoadDriver() = 0;
     virtual void FreeDriver() = 0;
     virtual bool Create(const char* caption, const CDisplayMode& mode) = 0;
@@ -78,12 +86,8 @@ public:
     // Binds what was drawn into the target, so that it is sampled.
     virtual void SetTexture(int stage, CRenderTarget* target) = 0;
     virtual void SetTextureAddress(int stage, int uMode, int vMode) = 0;
-    // keepMask bit 0 leaves min, bit 1 mag, bit 2 mip unchanged.
-    virtual void SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter, int keepMask) = 0;
     virtual void SetCullMode(int mode) = 0;
     virtual void SetFrontFace(int /*winding*/) {}
-    // keepMask bit 0 leaves the source, bit 1 the destination unchanged.
-    virtual void SetBlendFactors(int source, int destination, int keepMask) = 0;
     virtual void SetColorWriteMask(bool red, bool green, bool blue, bool alpha) = 0;
     virtual void SetDepthFunc(int compare) = 0;
     virtual void SetColorMaterial(int source) = 0;
@@ -108,7 +112,6 @@ public:
     virtual void SetAmbientColor(float red, float green, float blue, float ignored) = 0;
     virtual void SetTwoSidedLighting(bool /*on*/) {}
     virtual void SetLocalViewer(bool on) = 0;
-    virtual void gSwitch(int switchId, bool on) = 0;
 
     // Binds an engine texture (null or one given back disables texturing for the stage).
     void SetTextures(int stage, CTexture* texture);
@@ -158,16 +161,17 @@ public:
     // The 256-item queue the sprite batches share.
     void CreateSpriteQueue();
     void ReleaseSpriteQueue();
-    CVertexBuffer* GetQuadVertexBuffer() const noexcept { return m_quadVertexBuffer.get(); }
-    int GetQuadVertexCapacity() const noexcept { return m_quadVertexCapacity; }
+    CVertexBuffer* GetQuadVertexBuffer() const noexcept { return m_spriteQueue.GetQuadVertexBuffer(); }
+    int GetQuadVertexCapacity() const noexcept { return m_spriteQueue.GetQuadVertexCapacity(); }
     // Vertices written into the quad vertex buffer since it was last discarded; the application sets
     // it to 0 when a frame begins.
-    int GetQuadVerticesWritten() const noexcept { return m_quadVerticesWritten; }
-    void SetQuadVerticesWritten(int count) noexcept { m_quadVerticesWritten = count; }
-    int GetQueuedSpriteCount() const noexcept { return m_queuedSprites; }
-    int GetSpriteQueueCapacity() const noexcept { return m_spriteQueueCapacity; }
+    int GetQuadVerticesWritten() const noexcept { return m_spriteQueue.GetQuadVerticesWritten(); }
+    void SetQuadVerticesWritten(int count) noexcept { m_spriteQueue.SetQuadVerticesWritten(count); }
+    int GetQueuedSpriteCount() const noexcept { return m_spriteQueue.GetCount(); }
+    int GetSpriteQueueCapacity() const noexcept { return m_spriteQueue.GetCapacity(); }
     // The item at a queue position (0 to the queued count - 1).
-    const CSpriteDrawItem& GetQueuedSprite(int index) const { return m_spriteItems[index]; }
+    const CSpriteDrawItem& GetQueuedSprite(int index) const { return m_spriteQueue.GetItem(index); }
+    CSpriteQueue& GetSpriteQueue() noexcept { return m_spriteQueue; }
     CLineBatch& GetLineBatch() noexcept { return m_lineBatch; }
 
     // Draws a run of sprite quads, or under tracking records them with the stage-0 texture.
@@ -175,20 +179,18 @@ public:
 
     // --- Dirty-rectangle tracking ---------------------------------------------------------------------
 
-    void EnableDirtyRects();
-    void DisableDirtyRects();
-    bool IsTracking() const noexcept { return m_spriteContainers[0] != nullptr; }
+    void EnableDirtyRects() { m_dirtyRects.Enable(); }
+    void DisableDirtyRects() noexcept { m_dirtyRects.Disable(); }
+    bool IsTracking() const noexcept { return m_dirtyRects.IsOn(); }
     // Forgets the quads recorded so far (a new mode or device draws everything anew).
-    void ClearBufferedSprites() noexcept;
+    void ClearBufferedSprites() noexcept { m_dirtyRects.Clear(); }
     // The current frame's container, or null.
-    ref_ptr<CBufferedSpritesContainer> GetBufferedSpritesContainer() const { return m_spriteContainers[0]; }
+    ref_ptr<CBufferedSpritesContainer> GetBufferedSpritesContainer() const { return m_dirtyRects.GetCurrent(); }
     // The container the current frame is compared with, or null.
-    ref_ptr<CBufferedSpritesContainer> GetPreviousSpritesContainer() const { return m_spriteContainers[1]; }
-    // The emptied previous container becomes the next frame's. With the three-frame rotation (a
-    // flip chain, where the back buffer holds the frame before last) the next frame is compared
-    // with the spare; otherwise with this frame.
-    void RotateSpriteContainers() noexcept;
-    const SQuadBlendState& GetTrackingBlendState() const noexcept { return m_trackingBlend; }
+    ref_ptr<CBufferedSpritesContainer> GetPreviousSpritesContainer() const { return m_dirtyRects.GetPrevious(); }
+    // The next frame's container, by the back end's rotation (CDirtyRectTracking::Rotate).
+    void RotateSpriteContainers() noexcept { m_dirtyRects.Rotate(m_threeFrameRotation); }
+    const SQuadBlendState& GetTrackingBlendState() const noexcept { return m_dirtyRects.GetBlendState(); }
 
     // --- Device objects ---------------------------------------------------------------------------
 
@@ -203,11 +205,11 @@ public:
     // --- Display modes and texture formats ----------------------------------------------------------
 
     // Fills the display-mode list and the desktop mode once.
-    void FindVideoModes();
+    void FindVideoModes() { m_displayModes.Find(*this); }
     // Makes the next FindVideoModes read the modes and the desktop again.
-    void ForgetVideoModes() noexcept { m_videoModes.clear(); }
+    void ForgetVideoModes() noexcept { m_displayModes.Forget(); }
     // Writes the desktop mode and the sorted mode list to the log.
-    void LogVideoModes();
+    void LogVideoModes() { m_displayModes.Log(); }
     // Fits the mode to the desktop and the modes offered: fullscreen, letterbox, depth, refresh rate.
     // Throws for a game size of 0 or less.
     void AdjustVideoMode(CDisplayMode& mode);
@@ -218,20 +220,23 @@ public:
     bool ChangeResolution(int width, int height);
     void ResetViewport();
 
-    void AddTextureFormat(ref_ptr<CTextureFormat> format);
-    void ClearTextureFormats() noexcept { m_textureFormats.clear(); }
-    int GetTextureFormatCount() const noexcept { return static_cast<int>(m_textureFormats.size()); }
+    void AddTextureFormat(ref_ptr<CTextureFormat> format) { m_textureFormats.Add(std::move(format)); }
+    void ClearTextureFormats() noexcept { m_textureFormats.Clear(); }
+    int GetTextureFormatCount() const noexcept { return m_textureFormats.GetCount(); }
     // The format at the index, or null.
-    ref_ptr<CTextureFormat> GetTextureFormat(int index) const;
-    void LogTextureFormats() const;
+    ref_ptr<CTextureFormat> GetTextureFormat(int index) const { return m_textureFormats.Get(index); }
+    void LogTextureFormats() const { m_textureFormats.Log(); }
     // The application may change the request first; the choice is logged. Throws "ERROR: Could not
     // adjust right texture format!" when no format fits.
     int AdjustTextureFormat(const CPixelFormat& request, int windowBitsPerPixel, int alphaBits,
                             CHardwareTexture* texture);
-    int FindTextureFormat(const CPixelFormat& request, int windowBitsPerPixel, int alphaBits) const;
+    int FindTextureFormat(const CPixelFormat& request, int windowBitsPerPixel, int alphaBits) const
+    {
+        return m_textureFormats.Find(request, windowBitsPerPixel, alphaBits);
+    }
 
-    const std::vector<CVideoMode>& GetVideoModes() const noexcept { return m_videoModes; }
-    const CVideoMode& GetDesktopMode() const noexcept { return m_desktopMode; }
+    const std::vector<CVideoMode>& GetVideoModes() const noexcept { return m_displayModes.GetModes(); }
+    const CVideoMode& GetDesktopMode() const noexcept { return m_displayModes.GetDesktop(); }
     const CDisplayMode& GetDisplayMode() const noexcept { return m_displayMode; }
 
     // --- Owned services --------------------------------------------------------------------------
@@ -254,7 +259,6 @@ public:
     bool HasNativeColorOrder() const noexcept { return m_nativeColorOrder; }
     bool IsGraphicsCreated() const noexcept { return m_graphicsCreated; }
     bool IsPresentPending() const noexcept { return m_presentPending; }
-    bool IsCloseRequested() const noexcept { return m_closeRequested; }
     bool IsThreeFrameRotation() const noexcept { return m_threeFrameRotation; }
     bool IsLetterboxAllowed() const noexcept { return m_letterboxAllowed; }
     void SetLetterboxAllowed(bool allowed) noexcept { m_letterboxAllowed = allowed; }
@@ -276,66 +280,34 @@ public:
     void SetFreeVideoMemory(uint32_t bytes) noexcept;
 
 protected:
-    // The render-state cache: what was requested and what the back end was last given.
-    struct SRenderStateCache {
-        int32_t requestedSwitch[kSwitchCount] = {};
-        int32_t appliedSwitch[kSwitchCount] = {};
-        int32_t requestedBlend[2] = {};
-        int32_t appliedBlend[2] = {};
-        int32_t requestedFilter[3] = {};
-        int32_t appliedFilter[3] = {};
-
-        // Every entry -1: after a device reset nothing is known of the device's state.
-        void Invalidate() noexcept;
-    };
-
     // Binds the hardware texture of an engine texture (null: no texture) and requests point
     // filtering for the stage.
     virtual void BindTextures(int stage, CTexture* texture) = 0;
-    // The desktop mode and the index-th display mode of the system; false when there is none. How a
-    // platform lists them is the back end's.
-    virtual bool ReadDesktopMode(CVideoMode& /*desktop*/) { return false; }
-    virtual bool ReadDisplayMode(int /*index*/, CVideoMode& /*mode*/) { return false; }
+    // A back end without a list of the system's modes offers none.
+    bool ReadDesktopMode(CVideoMode& /*desktop*/) override { return false; }
+    bool ReadDisplayMode(int /*index*/, CVideoMode& /*mode*/) override { return false; }
 
     CDisplayMode& CurrentDisplayMode() noexcept { return m_displayMode; }
-    SRenderStateCache& RenderStateCache() noexcept { return m_renderStates; }
+    CRenderStateCache& RenderStateCache() noexcept { return m_renderStates; }
     void SetNativeColorOrder(bool native) noexcept { m_nativeColorOrder = native; }
     void SetGraphicsCreated(bool created) noexcept { m_graphicsCreated = created; }
     void SetPresentPending(bool pending) noexcept { m_presentPending = pending; }
-    void SetCloseRequested(bool requested) noexcept { m_closeRequested = requested; }
     void SetThreeFrameRotation(bool on) noexcept { m_threeFrameRotation = on; }
     // The display size turned by the application's orientation.
     void GetOrientedDisplaySize(int32_t& width, int32_t& height) const;
 
 private:
     friend class CDeviceObject;
-    friend class CSpriteBatch;
-
-    struct SSpriteRun {
-        int32_t drawnQuads = 0;
-        int32_t items = 0;
-    };
 
     void RegisterDeviceObject(CDeviceObject* object);
     void UnregisterDeviceObject(CDeviceObject* object) noexcept;
     template <typename Action>
     void ForEachDeviceObject(Action action);
-    void FitVideoModeDepth(CDisplayMode& mode) const;
     void LogFinalVideoMode(const CDisplayMode& mode) const;
-    int FindPlainTextureFormat(const CPixelFormat& request, uint32_t windowBitsPerPixel, uint32_t alphaBits) const;
 
     IGraphicsApplication* m_application;
     CLineBatch m_lineBatch;
-
-    ref_ptr<CVertexBuffer> m_quadVertexBuffer;
-    int m_quadVertexCapacity = 0;
-    std::unique_ptr<SSpriteVertex[]> m_quadStaging;
-    int m_quadVerticesWritten = 0;
-    std::unique_ptr<CSpriteDrawItem[]> m_spriteItems;
-    std::unique_ptr<int32_t[]> m_spriteOrder;
-    std::unique_ptr<SSpriteRun[]> m_spriteRuns;
-    int m_spriteQueueCapacity = 0;
-    int m_queuedSprites = 0;
+    CSpriteQueue m_spriteQueue;
 
     bool m_sceneBegun = false;
     float m_globalAlpha = 1.0f;
@@ -354,12 +326,10 @@ private:
     ref_ptr<ISprFileReloader> m_sprFileManager;
     ref_ptr<CReferenced> m_placeFileManager;
     ref_ptr<CReferenced> m_mapFileManager;
-    // Current, previous and spare frame.
-    ref_ptr<CBufferedSpritesContainer> m_spriteContainers[3];
+    CDirtyRectTracking m_dirtyRects;
 
     bool m_graphicsCreated = false;
     bool m_presentPending = false;
-    bool m_closeRequested = false;
     bool m_nativeColorOrder = false;
     CMatrix34 m_worldMatrix;
     CMatrix34 m_viewMatrix;
@@ -367,13 +337,11 @@ private:
     CDisplayMode m_displayMode;
     std::vector<CDeviceObject*> m_deviceObjects;
     float m_clearColor[4] = {};
-    SRenderStateCache m_renderStates;
-    SQuadBlendState m_trackingBlend;
+    CRenderStateCache m_renderStates;
     // The texture DrawBufferedQuads records its quads with under tracking.
     weak_ref_ptr<CTexture> m_stageZeroTexture;
-    std::vector<ref_ptr<CTextureFormat>> m_textureFormats;
-    std::vector<CVideoMode> m_videoModes;
-    CVideoMode m_desktopMode;
+    CTextureFormatList m_textureFormats;
+    CDisplayModeList m_displayModes;
 };
 
 } // namespace Ostrel::Graphics

@@ -3,55 +3,14 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "engine/graphics/DisplayModeList.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/GraphicsLog_local.h"
 
 namespace Ostrel::Graphics {
 
 namespace {
 
 constexpr int kLogSectionLevel = 2;
-constexpr int kModesPerLogLine = 4;
-
-// A size turned by quarter turns: odd turns exchange the sides; both come out non-negative.
-void TurnSize(int turns, int32_t& width, int32_t& height) noexcept
-{
-    if ((turns & 1) != 0) {
-        std::swap(width, height);
-    }
-    width = width < 0 ? -width : width;
-    height = height < 0 ? -height : height;
-}
-
-float AspectValue(const CAspectRatio& aspect) noexcept
-{
-    return aspect.height == 0 ? 0.0f : static_cast<float>(aspect.width) / static_cast<float>(aspect.height);
-}
-
-bool VideoModeLess(const CVideoMode& a, const CVideoMode& b) noexcept
-{
-    const float aspectA = AspectValue(a.aspect);
-    const float aspectB = AspectValue(b.aspect);
-    if (aspectA != aspectB) {
-        return aspectA < aspectB;
-    }
-    if (a.width != b.width) {
-        return a.width < b.width;
-    }
-    if (a.refreshRate != b.refreshRate) {
-        return a.refreshRate < b.refreshRate;
-    }
-    if (a.bitsPerPixel != b.bitsPerPixel) {
-        return a.bitsPerPixel < b.bitsPerPixel;
-    }
-    return static_cast<int64_t>(a.width) * a.height < static_cast<int64_t>(b.width) * b.height;
-}
-
-void SetBitsFromDesktop(CDisplayMode& mode, int32_t desktopBitsPerPixel) noexcept
-{
-    mode.colourBits = desktopBitsPerPixel >= 24 ? 24 : 16;
-    mode.alphaBits = desktopBitsPerPixel == 32 ? 8 : 0;
-}
 
 const char* FullscreenText(const CDisplayMode& mode) noexcept
 {
@@ -59,61 +18,6 @@ const char* FullscreenText(const CDisplayMode& mode) noexcept
 }
 
 } // namespace
-
-void CGraphics::FindVideoModes()
-{
-    if (!m_videoModes.empty()) {
-        return;
-    }
-    CLogSection section("Find VideoModes", kLogSectionLevel);
-    CVideoMode desktop;
-    if (ReadDesktopMode(desktop)) {
-        desktop.aspect.Set(desktop.width, desktop.height);
-    } else {
-        desktop = CVideoMode{};
-    }
-    CVideoMode mode;
-    for (int index = 0; ReadDisplayMode(index, mode); ++index) {
-        if (mode.bitsPerPixel <= 15) {
-            continue;
-        }
-        mode.flags = 0;
-        mode.aspect.Set(mode.width, mode.height);
-        const bool known = std::any_of(m_videoModes.begin(), m_videoModes.end(),
-                                       [&](const CVideoMode& listed) { return listed.IsSameMode(mode); });
-        if (!known) {
-            m_videoModes.push_back(mode);
-        }
-    }
-    m_desktopMode = desktop;
-    static bool s_modesLogged = false;
-    if (!s_modesLogged) {
-        s_modesLogged = true;
-        LogVideoModes();
-    }
-}
-
-void CGraphics::LogVideoModes()
-{
-    const CVideoMode& desktop = m_desktopMode;
-    LogWriteLine("Desktop : %dx%dx%d %d Hz (%dx%d)", desktop.width, desktop.height, desktop.bitsPerPixel,
-                 desktop.refreshRate, desktop.aspect.width, desktop.aspect.height);
-    CLogSection section("Supported resolutions", kLogSectionLevel);
-    std::stable_sort(m_videoModes.begin(), m_videoModes.end(), VideoModeLess);
-    for (size_t first = 0; first < m_videoModes.size(); first += kModesPerLogLine) {
-        CString line;
-        const size_t end = std::min(first + kModesPerLogLine, m_videoModes.size());
-        for (size_t index = first; index < end; ++index) {
-            const CVideoMode& mode = m_videoModes[index];
-            if (index > first) {
-                line += ", ";
-            }
-            line += FormatString("%4d x%4d x%d %3d Hz (%2d:%2d)", mode.width, mode.height, mode.bitsPerPixel,
-                                 mode.refreshRate, mode.aspect.width, mode.aspect.height);
-        }
-        LogWriteLine("%s", line.c_str());
-    }
-}
 
 void CGraphics::AdjustVideoMode(CDisplayMode& mode)
 {
@@ -130,7 +34,7 @@ void CGraphics::AdjustVideoMode(CDisplayMode& mode)
     LogWriteLine("Before: %dx%dx%d %d Hz %s", mode.displayWidth, mode.displayHeight, mode.colourBits,
                  mode.refreshRate, FullscreenText(mode));
 
-    const CVideoMode& desktop = m_desktopMode;
+    const CVideoMode& desktop = m_displayModes.GetDesktop();
     if (mode.displayWidth > desktop.width || mode.displayHeight > desktop.height) {
         mode.fullscreen = true;
     }
@@ -139,83 +43,20 @@ void CGraphics::AdjustVideoMode(CDisplayMode& mode)
                           static_cast<int64_t>(desktop.aspect.width) * gameAspect.height;
     if (m_letterboxAllowed && SupportsLetterbox() && mode.fullscreen && narrower) {
         mode.widescreen = true;
-        mode.displayWidth = desktop.width;
-        mode.displayHeight = desktop.height;
-        const auto scaledWidth =
-            static_cast<int32_t>(static_cast<int64_t>(mode.gameWidth) * desktop.height / mode.gameHeight);
-        mode.gameAreaLeft = (desktop.width - scaledWidth) / 2;
-        mode.gameAreaTop = 0;
-        mode.gameAreaRight = mode.gameAreaLeft + scaledWidth;
-        mode.gameAreaBottom = desktop.height;
+        SetCentredGameArea(mode, desktop.width, desktop.height);
     } else {
         mode.widescreen = false;
-        mode.displayWidth = mode.gameWidth;
-        mode.displayHeight = mode.gameHeight;
-        mode.gameAreaLeft = 0;
-        mode.gameAreaTop = 0;
-        mode.gameAreaRight = mode.gameWidth;
-        mode.gameAreaBottom = mode.gameHeight;
+        SetFullGameArea(mode);
     }
     if (m_application != nullptr) {
         m_application->AdjustFloatVideoModes(mode, *this);
     }
     if (mode.fullscreen) {
-        FitVideoModeDepth(mode);
+        m_displayModes.FitDepth(mode, m_application != nullptr ? m_application->GetOrientation() : 0);
     } else {
         SetBitsFromDesktop(mode, desktop.bitsPerPixel);
     }
     LogFinalVideoMode(mode);
-}
-
-void CGraphics::FitVideoModeDepth(CDisplayMode& mode) const
-{
-    const CVideoMode& desktop = m_desktopMode;
-    int32_t wantedDepth = mode.colourBits <= 16 ? 16 : 32;
-    int32_t width = mode.displayWidth;
-    int32_t height = mode.displayHeight;
-    TurnSize(m_application != nullptr ? m_application->GetOrientation() : 0, width, height);
-    const auto hasSize = [&](const CVideoMode& listed) { return listed.width == width && listed.height == height; };
-
-    int32_t lastDepth = 0;
-    bool wantedFound = false;
-    for (const CVideoMode& listed : m_videoModes) {
-        if (hasSize(listed)) {
-            lastDepth = listed.bitsPerPixel;
-            if (lastDepth == wantedDepth) {
-                wantedFound = true;
-                break;
-            }
-        }
-    }
-    if (!wantedFound && lastDepth > 0) {
-        wantedDepth = lastDepth;
-    }
-    mode.colourBits = wantedDepth >= 24 ? 24 : 16;
-    mode.alphaBits = wantedDepth == 32 ? 8 : 0;
-
-    bool rateFound = false;
-    int32_t rate = 0;
-    for (const CVideoMode& listed : m_videoModes) {
-        if (!hasSize(listed) || listed.bitsPerPixel != wantedDepth) {
-            continue;
-        }
-        if (!rateFound) {
-            rate = listed.refreshRate;
-            rateFound = true;
-        } else if (listed.refreshRate > rate && rate <= desktop.refreshRate) {
-            rate = listed.refreshRate;
-        }
-    }
-    if (rateFound) {
-        mode.refreshRate = rate;
-        return;
-    }
-    LogError("AdjustVideoMode : Unsupported video mode %dx%dx%d - Set Display to Desktop mode", mode.displayWidth,
-             mode.displayHeight, wantedDepth);
-    mode.displayWidth = desktop.width;
-    mode.displayHeight = desktop.height;
-    mode.refreshRate = desktop.refreshRate;
-    SetBitsFromDesktop(mode, desktop.bitsPerPixel);
 }
 
 void CGraphics::LogFinalVideoMode(const CDisplayMode& mode) const
@@ -233,8 +74,8 @@ void CGraphics::LogFinalVideoMode(const CDisplayMode& mode) const
 SWindowPlacement CGraphics::ComputeWindowRect(const CDisplayMode& mode) const
 {
     const int turns = m_application != nullptr ? m_application->GetOrientation() : 0;
-    int32_t desktopWidth = m_desktopMode.width;
-    int32_t desktopHeight = m_desktopMode.height;
+    int32_t desktopWidth = m_displayModes.GetDesktop().width;
+    int32_t desktopHeight = m_displayModes.GetDesktop().height;
     TurnSize(turns, desktopWidth, desktopHeight);
 
     SWindowPlacement placement;
@@ -260,8 +101,8 @@ SWindowPlacement CGraphics::ComputeWindowRect(const CDisplayMode& mode) const
     int32_t left = 0;
     int32_t top = 0;
     if (mode.centre) {
-        left = clientWidth < m_desktopMode.width ? (m_desktopMode.width - clientWidth) / 2 : 0;
-        top = clientHeight < m_desktopMode.height ? (m_desktopMode.height - clientHeight) / 2 : 0;
+        left = clientWidth < m_displayModes.GetDesktop().width ? (m_displayModes.GetDesktop().width - clientWidth) / 2 : 0;
+        top = clientHeight < m_displayModes.GetDesktop().height ? (m_displayModes.GetDesktop().height - clientHeight) / 2 : 0;
     }
     placement.rect = {left, top, left + clientWidth, top + clientHeight};
     return placement;

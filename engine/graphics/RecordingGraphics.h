@@ -73,6 +73,8 @@ public:
     ref_ptr<CHardwareTexture> CreateHardwareTexture(const STextureDescription& description) override;
     ref_ptr<CRenderTarget> CreateRenderTarget(int32_t width, int32_t height, CTextureFormat* format) override;
 
+    // No window: nothing ever asks the program to end.
+    bool ProcessMessages(bool /*wait*/) override { return false; }
     bool LoadDriver() override;
     void FreeDriver() override;
     bool Create(const char* caption, const CDisplayMode& mode) override;

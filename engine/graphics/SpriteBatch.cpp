@@ -20,7 +20,7 @@ uint64_t TextureSerial(const CSpriteDrawItem& item) noexcept
 
 CSpriteBatch::~CSpriteBatch()
 {
-    if (m_graphics.m_queuedSprites == 0) {
+    if (m_graphics.GetQueuedSpriteCount() == 0) {
         return;
     }
     try {
@@ -46,16 +46,15 @@ void CSpriteBatch::SetClipRect(float x, float y, float width, float height) noex
 
 CSpriteDrawItem& CSpriteBatch::ReserveItem()
 {
-    CGraphics& graphics = m_graphics;
-    if (graphics.m_spriteQueueCapacity == 0) {
+    CSpriteQueue& queue = m_graphics.GetSpriteQueue();
+    if (queue.GetCapacity() == 0) {
         throw CException("CSpriteBatch::ReserveItem : the sprite queue has not been created");
     }
-    if (graphics.m_quadVerticesWritten / kVerticesPerQuad + graphics.m_queuedSprites >=
-        graphics.m_spriteQueueCapacity) {
+    if (queue.IsFull()) {
         Flush(m_sort);
-        graphics.m_quadVerticesWritten = 0;
+        queue.SetQuadVerticesWritten(0);
     }
-    return graphics.m_spriteItems[graphics.m_queuedSprites++];
+    return queue.Append();
 }
 
 CSpriteDrawItem& CSpriteBatch::Push(ISprite* sprite)
@@ -67,16 +66,16 @@ CSpriteDrawItem& CSpriteBatch::Push(ISprite* sprite)
 
 void CSpriteBatch::CommitItem()
 {
-    CGraphics& graphics = m_graphics;
-    if (graphics.m_queuedSprites == 0) {
+    CSpriteQueue& queue = m_graphics.GetSpriteQueue();
+    if (queue.GetCount() == 0) {
         return;
     }
-    CSpriteDrawItem& item = graphics.m_spriteItems[graphics.m_queuedSprites - 1];
+    CSpriteDrawItem& item = queue.GetItem(queue.GetCount() - 1);
     if ((item.flags & kSpriteBlendMask) == 0) {
         item.flags |= SpriteBlendAlpha;
     }
     if (item.IsComposite()) {
-        --graphics.m_queuedSprites;
+        queue.DropLast();
         const CSpriteDrawItem composite = item;
         composite.sprite->DrawItem(*this, composite);
     }
@@ -84,7 +83,7 @@ void CSpriteBatch::CommitItem()
 
 void CSpriteBatch::Flush(bool sort)
 {
-    const int count = m_graphics.m_queuedSprites;
+    const int count = m_graphics.GetQueuedSpriteCount();
     if (count == 0) {
         return;
     }
@@ -95,19 +94,20 @@ void CSpriteBatch::Flush(bool sort)
     } else {
         DrawRuns(runCount);
     }
-    m_graphics.m_queuedSprites = 0;
+    m_graphics.GetSpriteQueue().Clear();
 }
 
 void CSpriteBatch::PrepareItems(int count)
 {
     CGraphics& graphics = m_graphics;
+    CSpriteQueue& queue = graphics.GetSpriteQueue();
     const bool offset = m_offsetX != 0.0f || m_offsetY != 0.0f;
     for (int index = 0; index < count; ++index) {
-        CSpriteDrawItem& item = graphics.m_spriteItems[index];
+        CSpriteDrawItem& item = queue.GetItem(index);
         item.clip = 0;
         item.PrepareRenderState(graphics);
         item.reserved = 0;
-        graphics.m_spriteOrder[index] = index;
+        queue.GetOrder()[index] = index;
         if (offset) {
             item.translationX += m_offsetX;
             item.translationY += m_offsetY;
@@ -122,8 +122,10 @@ void CSpriteBatch::PrepareItems(int count)
 int CSpriteBatch::SortAndSplitRuns(int count, bool sort)
 {
     CGraphics& graphics = m_graphics;
-    const CSpriteDrawItem* items = graphics.m_spriteItems.get();
-    int32_t* order = graphics.m_spriteOrder.get();
+    CSpriteQueue& queue = graphics.GetSpriteQueue();
+    const CSpriteDrawItem* items = queue.GetItems();
+    int32_t* order = queue.GetOrder();
+    SSpriteRun* runs = queue.GetRuns();
     // Sorting by a serial, stably, keeps the draw order the same from run to run.
     if (sort && count >= 2 && !graphics.IsSoftware()) {
         std::stable_sort(order, order + count, [items](int32_t left, int32_t right) {
@@ -141,9 +143,9 @@ int CSpriteBatch::SortAndSplitRuns(int count, bool sort)
         const CSpriteDrawItem& item = items[order[position]];
         if (previous == nullptr || item.texture != previous->texture ||
             (item.flags & kSpriteRunMask) != (previous->flags & kSpriteRunMask)) {
-            graphics.m_spriteRuns[runCount++] = {0, 0};
+            runs[runCount++] = {0, 0};
         }
-        ++graphics.m_spriteRuns[runCount - 1].items;
+        ++runs[runCount - 1].items;
         previous = &item;
     }
     return runCount;
@@ -152,10 +154,12 @@ int CSpriteBatch::SortAndSplitRuns(int count, bool sort)
 void CSpriteBatch::DrawRuns(int runCount)
 {
     CGraphics& graphics = m_graphics;
-    const CSpriteDrawItem* items = graphics.m_spriteItems.get();
-    const int32_t* order = graphics.m_spriteOrder.get();
-    SSpriteVertex* staging = graphics.m_quadStaging.get();
-    CVertexBuffer* vertexBuffer = graphics.m_quadVertexBuffer.get();
+    CSpriteQueue& queue = graphics.GetSpriteQueue();
+    const CSpriteDrawItem* items = queue.GetItems();
+    const int32_t* order = queue.GetOrder();
+    SSpriteRun* runs = queue.GetRuns();
+    SSpriteVertex* staging = queue.GetQuadStaging();
+    CVertexBuffer* vertexBuffer = queue.GetQuadVertexBuffer();
     if (staging == nullptr || vertexBuffer == nullptr) {
         throw CException("CSpriteBatch::Flush : the quad vertex buffer has not been created");
     }
@@ -163,7 +167,7 @@ void CSpriteBatch::DrawRuns(int runCount)
     int newVertices = 0;
     int position = 0;
     for (int run = 0; run < runCount; ++run) {
-        CGraphics::SSpriteRun& record = graphics.m_spriteRuns[run];
+        SSpriteRun& record = runs[run];
         for (int item = 0; item < record.items; ++item, ++position) {
             const CSpriteDrawItem& drawn = items[order[position]];
             if (drawn.sprite != nullptr && drawn.sprite->EmitQuad(graphics, drawn, staging + newVertices)) {
@@ -176,8 +180,8 @@ void CSpriteBatch::DrawRuns(int runCount)
         return;
     }
 
-    int written = graphics.m_quadVerticesWritten;
-    if (written < 0 || written + newVertices > graphics.m_quadVertexCapacity) {
+    int written = queue.GetQuadVerticesWritten();
+    if (written < 0 || written + newVertices > queue.GetQuadVertexCapacity()) {
         written = 0;
     }
     const int vertexBytes = static_cast<int>(sizeof(SSpriteVertex));
@@ -191,7 +195,7 @@ void CSpriteBatch::DrawRuns(int runCount)
     int firstQuad = written / kVerticesPerQuad;
     position = 0;
     for (int run = 0; run < runCount; ++run) {
-        const CGraphics::SSpriteRun& record = graphics.m_spriteRuns[run];
+        const SSpriteRun& record = runs[run];
         const CSpriteDrawItem& first = items[order[position]];
         position += record.items;
         if (record.drawnQuads == 0) {
@@ -206,19 +210,20 @@ void CSpriteBatch::DrawRuns(int runCount)
         }
         firstQuad += record.drawnQuads;
     }
-    graphics.m_quadVerticesWritten = written + newVertices;
+    queue.SetQuadVerticesWritten(written + newVertices);
 }
 
 void CSpriteBatch::RecordRuns(int runCount)
 {
     CGraphics& graphics = m_graphics;
-    const CSpriteDrawItem* items = graphics.m_spriteItems.get();
-    const int32_t* order = graphics.m_spriteOrder.get();
+    CSpriteQueue& queue = graphics.GetSpriteQueue();
+    const CSpriteDrawItem* items = queue.GetItems();
+    const int32_t* order = queue.GetOrder();
     const ref_ptr<CBufferedSpritesContainer> container = graphics.GetBufferedSpritesContainer();
     CSpriteRenderingContextWithHashValue record;
     int position = 0;
     for (int run = 0; run < runCount; ++run) {
-        const int runItems = graphics.m_spriteRuns[run].items;
+        const int runItems = queue.GetRuns()[run].items;
         const ref_ptr<CTexture> runTexture = items[order[position]].texture;
         for (int item = 0; item < runItems; ++item, ++position) {
             const CSpriteDrawItem& drawn = items[order[position]];

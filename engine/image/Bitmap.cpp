@@ -19,7 +19,7 @@ size_t CBitmap::CBitmapFile::Read(void* buffer, size_t count)
     size_t total = 0;
     while (total < count) {
         const int chunk = static_cast<int>(std::min<size_t>(count - total, INT_MAX));
-        const int read = m_File.Read(target + total, chunk);
+        const int read = m_file.Read(target + total, chunk);
         if (read <= 0) {
             break;
         }
@@ -35,19 +35,19 @@ size_t CBitmap::CBitmapFile::Write(const void*, size_t)
 
 int64_t CBitmap::CBitmapFile::GetSize()
 {
-    return m_File.GetSize();
+    return m_file.GetSize();
 }
 
 int64_t CBitmap::CBitmapFile::Seek(int64_t offset, int origin)
 {
     const int64_t clamped = std::clamp<int64_t>(offset, INT_MIN, INT_MAX);
-    m_File.Seek(static_cast<int>(clamped), origin);
-    return m_File.Tell();
+    m_file.Seek(static_cast<int>(clamped), origin);
+    return m_file.Tell();
 }
 
 int64_t CBitmap::CBitmapFile::Tell()
 {
-    return m_File.Tell();
+    return m_file.Tell();
 }
 
 bool CBitmap::Create(int32_t width, int32_t height)
@@ -58,7 +58,7 @@ bool CBitmap::Create(int32_t width, int32_t height)
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     std::unique_ptr<uint8_t[]> pixels = bytes > 0 ? std::make_unique<uint8_t[]>(bytes) : nullptr;
     m_Pixels = std::move(pixels);
-    m_PixelsSize = bytes;
+    m_pixelsSize = bytes;
     m_Width = width;
     m_Height = height;
     return true;
@@ -80,7 +80,7 @@ bool CBitmap::LoadAlpha(CAbstractFile& file)
     // The pixels move into the decoder and come back only on success: no one is left holding a
     // pointer to a buffer the decoder has freed.
     CBitmapIO image;
-    image.SetImage(m_Width, m_Height, std::move(m_Pixels), m_PixelsSize, m_Format);
+    image.SetImage(m_Width, m_Height, std::move(m_Pixels), m_pixelsSize, m_Format);
     Clear();
     CBitmapFile reader(file);
     if (!image.Load(reader, true, 0, true, true)) {
@@ -88,14 +88,14 @@ bool CBitmap::LoadAlpha(CAbstractFile& file)
     }
     m_Width = image.GetWidth();
     m_Height = image.GetHeight();
-    m_PixelsSize = image.GetPixelsSize();
+    m_pixelsSize = image.GetPixelsSize();
     m_Pixels = image.TakePixels();
     return true;
 }
 
 void CBitmap::SwapRedBlue()
 {
-    const size_t pixelCount = std::min(m_PixelsSize / 4, static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height));
+    const size_t pixelCount = std::min(m_pixelsSize / 4, static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height));
     uint8_t* pixel = m_Pixels.get();
     for (size_t i = 0; i < pixelCount; ++i, pixel += 4) {
         std::swap(pixel[0], pixel[2]);
@@ -108,14 +108,14 @@ void CBitmap::TakeImage(CBitmapIO& image)
     m_Width = image.GetWidth();
     m_Height = image.GetHeight();
     m_Format = image.GetFormat();
-    m_PixelsSize = image.GetPixelsSize();
+    m_pixelsSize = image.GetPixelsSize();
     m_Pixels = image.TakePixels();
 }
 
 void CBitmap::FreePixels()
 {
     m_Pixels.reset();
-    m_PixelsSize = 0;
+    m_pixelsSize = 0;
 }
 
 void CBitmap::Clear()

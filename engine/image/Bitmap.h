@@ -22,7 +22,7 @@ public:
     {
     public:
         explicit CBitmapFile(CAbstractFile& file)
-            : m_File(file)
+            : m_file(file)
         {
         }
 
@@ -34,7 +34,7 @@ public:
         int64_t Tell() override;
 
     private:
-        CAbstractFile& m_File;
+        CAbstractFile& m_file;
     };
 
     CBitmap() = default;
@@ -61,7 +61,7 @@ public:
     int32_t GetHeight() const { return m_Height; }
     const uint8_t* GetPixels() const { return m_Pixels.get(); }
     uint8_t* GetPixels() { return m_Pixels.get(); }
-    size_t GetPixelsSize() const { return m_PixelsSize; }
+    size_t GetPixelsSize() const { return m_pixelsSize; }
     const CPixelFormat& GetFormat() const { return m_Format; }
     void SetFormat(const CPixelFormat& format) { m_Format = format; }
     bool IsRedBlueSwapped() const { return m_RedBlueSwapped; }
@@ -71,7 +71,7 @@ private:
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     std::unique_ptr<uint8_t[]> m_Pixels;
-    size_t m_PixelsSize = 0;
+    size_t m_pixelsSize = 0;
     bool m_RedBlueSwapped = false;
     CPixelFormat m_Format = PixelFormatA8B8G8R8;
 };

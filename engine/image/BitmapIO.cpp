@@ -33,19 +33,19 @@ bool LooksLikeTGA(const uint8_t header[kTGAHeaderSize])
 } // namespace
 
 CBitmapIO::CMemoryFile::CMemoryFile(const void* data, size_t size)
-    : m_Size(size)
-    , m_Capacity(size)
-    , m_Data(static_cast<const uint8_t*>(data))
+    : m_size(size)
+    , m_capacity(size)
+    , m_data(static_cast<const uint8_t*>(data))
 {
 }
 
 size_t CBitmapIO::CMemoryFile::Read(void* buffer, size_t count)
 {
-    const size_t available = m_Size - m_Position;
+    const size_t available = m_size - m_position;
     const size_t chunk = std::min(count, available);
     if (chunk > 0) {
-        std::memcpy(buffer, m_Data + m_Position, chunk);
-        m_Position += chunk;
+        std::memcpy(buffer, m_data + m_position, chunk);
+        m_position += chunk;
     }
     return chunk;
 }
@@ -56,12 +56,12 @@ bool CBitmapIO::CMemoryFile::MakeOwnedCopy(size_t capacity)
     if (!data) {
         return false;
     }
-    if (m_Size > 0) {
-        std::memcpy(data.get(), m_Data, m_Size);
+    if (m_size > 0) {
+        std::memcpy(data.get(), m_data, m_size);
     }
-    m_OwnedData = std::move(data);
-    m_Data = m_OwnedData.get();
-    m_Capacity = capacity;
+    m_ownedData = std::move(data);
+    m_data = m_ownedData.get();
+    m_capacity = capacity;
     return true;
 }
 
@@ -70,26 +70,26 @@ size_t CBitmapIO::CMemoryFile::Write(const void* buffer, size_t count)
     if (count == 0) {
         return 0;
     }
-    if (count > SIZE_MAX - m_Position) {
+    if (count > SIZE_MAX - m_position) {
         return 0;
     }
-    const size_t end = m_Position + count;
-    const bool owned = m_OwnedData && m_Data == m_OwnedData.get();
-    if (!owned || end > m_Capacity) {
-        const size_t grown = std::max(end, m_Capacity <= SIZE_MAX / 2 ? m_Capacity * 2 : end);
+    const size_t end = m_position + count;
+    const bool owned = m_ownedData && m_data == m_ownedData.get();
+    if (!owned || end > m_capacity) {
+        const size_t grown = std::max(end, m_capacity <= SIZE_MAX / 2 ? m_capacity * 2 : end);
         if (!MakeOwnedCopy(grown)) {
             return 0;
         }
     }
-    std::memcpy(m_OwnedData.get() + m_Position, buffer, count);
-    m_Position = end;
-    m_Size = std::max(m_Size, end);
+    std::memcpy(m_ownedData.get() + m_position, buffer, count);
+    m_position = end;
+    m_size = std::max(m_size, end);
     return count;
 }
 
 int64_t CBitmapIO::CMemoryFile::GetSize()
 {
-    return static_cast<int64_t>(m_Size);
+    return static_cast<int64_t>(m_size);
 }
 
 int64_t CBitmapIO::CMemoryFile::Seek(int64_t offset, int origin)
@@ -100,28 +100,28 @@ int64_t CBitmapIO::CMemoryFile::Seek(int64_t offset, int origin)
         base = 0;
         break;
     case SeekCurrent:
-        base = static_cast<int64_t>(m_Position);
+        base = static_cast<int64_t>(m_position);
         break;
     case SeekEnd:
-        base = static_cast<int64_t>(m_Size);
+        base = static_cast<int64_t>(m_size);
         break;
     default:
-        return static_cast<int64_t>(m_Position);
+        return static_cast<int64_t>(m_position);
     }
-    const auto size = static_cast<int64_t>(m_Size);
+    const auto size = static_cast<int64_t>(m_size);
     int64_t target;
     if (offset > 0 && base > size - offset) {
         target = size;
     } else {
         target = std::clamp<int64_t>(base + std::max(offset, -base), 0, size);
     }
-    m_Position = static_cast<size_t>(target);
+    m_position = static_cast<size_t>(target);
     return target;
 }
 
 int64_t CBitmapIO::CMemoryFile::Tell()
 {
-    return static_cast<int64_t>(m_Position);
+    return static_cast<int64_t>(m_position);
 }
 
 int32_t CBitmapIO::DetectFormat(CFile& file)
@@ -204,7 +204,7 @@ bool CBitmapIO::LoadFromMemory(const void* bytes, size_t size, bool alphaOnly, i
 void CBitmapIO::Clear()
 {
     m_Pixels.reset();
-    m_PixelsSize = 0;
+    m_pixelsSize = 0;
     m_Width = 0;
     m_Height = 0;
     m_Format = PixelFormatA8B8G8R8;
@@ -220,7 +220,7 @@ void CBitmapIO::SetImage(int32_t width, int32_t height, std::unique_ptr<uint8_t[
                          const CPixelFormat& format)
 {
     m_Pixels = std::move(pixels);
-    m_PixelsSize = m_Pixels ? size : 0;
+    m_pixelsSize = m_Pixels ? size : 0;
     m_Width = width;
     m_Height = height;
     m_Format = format;
@@ -237,13 +237,13 @@ bool CBitmapIO::AllocatePixels(int32_t width, int32_t height, size_t bytes, cons
 {
     // An image loaded again with a picture of the same byte size keeps its buffer; like a new one,
     // its bytes are the decoder's to write.
-    std::unique_ptr<uint8_t[]> kept = m_Pixels && m_PixelsSize == bytes ? std::move(m_Pixels) : nullptr;
+    std::unique_ptr<uint8_t[]> kept = m_Pixels && m_pixelsSize == bytes ? std::move(m_Pixels) : nullptr;
     Clear();
     m_Pixels = kept ? std::move(kept) : AllocateBytes(bytes);
     if (!m_Pixels) {
         return false;
     }
-    m_PixelsSize = bytes;
+    m_pixelsSize = bytes;
     m_Width = width;
     m_Height = height;
     m_Format = format;
@@ -253,7 +253,7 @@ bool CBitmapIO::AllocatePixels(int32_t width, int32_t height, size_t bytes, cons
 bool CBitmapIO::HoldsPixelsOf(int64_t width, int64_t height) const
 {
     return m_Pixels && m_Width == width && m_Height == height && m_Format.m_Kind == PixelKindPlain &&
-           m_Format.m_BitsPerPixel == 32 && m_PixelsSize == static_cast<size_t>(width * height * 4);
+           m_Format.m_BitsPerPixel == 32 && m_pixelsSize == static_cast<size_t>(width * height * 4);
 }
 
 } // namespace Ostrel

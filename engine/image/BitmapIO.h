@@ -66,16 +66,16 @@ public:
         int64_t Seek(int64_t offset, int origin) override;
         int64_t Tell() override;
 
-        const uint8_t* GetData() const { return m_Data; }
+        const uint8_t* GetData() const { return m_data; }
 
     private:
         bool MakeOwnedCopy(size_t capacity);
 
-        size_t m_Size = 0;
-        size_t m_Capacity = 0;
-        size_t m_Position = 0;
-        const uint8_t* m_Data = nullptr;
-        std::unique_ptr<uint8_t[]> m_OwnedData;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+        size_t m_position = 0;
+        const uint8_t* m_data = nullptr;
+        std::unique_ptr<uint8_t[]> m_ownedData;
     };
 
     CBitmapIO() = default;
@@ -121,7 +121,7 @@ public:
     int32_t GetHeight() const { return m_Height; }
     const uint8_t* GetPixels() const { return m_Pixels.get(); }
     uint8_t* GetPixels() { return m_Pixels.get(); }
-    size_t GetPixelsSize() const { return m_PixelsSize; }
+    size_t GetPixelsSize() const { return m_pixelsSize; }
     const CPixelFormat& GetFormat() const { return m_Format; }
 
 private:
@@ -134,7 +134,7 @@ private:
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     std::unique_ptr<uint8_t[]> m_Pixels;
-    size_t m_PixelsSize = 0;
+    size_t m_pixelsSize = 0;
     CPixelFormat m_Format = PixelFormatA8B8G8R8;
 };
 

@@ -39,31 +39,31 @@ std::unique_ptr<uint8_t[]> AllocateBytes(size_t count)
 }
 
 CBufferedReader::CBufferedReader(CBitmapIO::CFile& file)
-    : m_File(file)
-    , m_Buffer(AllocateBytes(kBufferSize))
+    : m_file(file)
+    , m_buffer(AllocateBytes(kBufferSize))
 {
 }
 
 bool CBufferedReader::Refill()
 {
-    if (!m_Buffer) {
+    if (!m_buffer) {
         return false;
     }
-    m_Begin = 0;
-    m_End = m_File.Read(m_Buffer.get(), kBufferSize);
-    return m_End > 0;
+    m_begin = 0;
+    m_end = m_file.Read(m_buffer.get(), kBufferSize);
+    return m_end > 0;
 }
 
 bool CBufferedReader::Read(void* buffer, size_t count)
 {
     auto* target = static_cast<uint8_t*>(buffer);
     while (count > 0) {
-        if (m_Begin == m_End && !Refill()) {
+        if (m_begin == m_end && !Refill()) {
             return false;
         }
-        const size_t chunk = std::min(count, m_End - m_Begin);
-        std::memcpy(target, m_Buffer.get() + m_Begin, chunk);
-        m_Begin += chunk;
+        const size_t chunk = std::min(count, m_end - m_begin);
+        std::memcpy(target, m_buffer.get() + m_begin, chunk);
+        m_begin += chunk;
         target += chunk;
         count -= chunk;
     }
@@ -72,21 +72,21 @@ bool CBufferedReader::Read(void* buffer, size_t count)
 
 bool CBufferedReader::ReadByte(uint8_t& value)
 {
-    if (m_Begin == m_End && !Refill()) {
+    if (m_begin == m_end && !Refill()) {
         return false;
     }
-    value = m_Buffer[m_Begin++];
+    value = m_buffer[m_begin++];
     return true;
 }
 
 bool CBufferedReader::Skip(uint64_t count)
 {
     while (count > 0) {
-        if (m_Begin == m_End && !Refill()) {
+        if (m_begin == m_end && !Refill()) {
             return false;
         }
-        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count, m_End - m_Begin));
-        m_Begin += chunk;
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count, m_end - m_begin));
+        m_begin += chunk;
         count -= chunk;
     }
     return true;

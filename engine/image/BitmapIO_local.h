@@ -69,10 +69,10 @@ private:
 
     static constexpr size_t kBufferSize = 65536;
 
-    CBitmapIO::CFile& m_File;
-    std::unique_ptr<uint8_t[]> m_Buffer;
-    size_t m_Begin = 0;
-    size_t m_End = 0;
+    CBitmapIO::CFile& m_file;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_begin = 0;
+    size_t m_end = 0;
 };
 
 } // namespace Ostrel::ImageReading

@@ -56,10 +56,10 @@ void CBitmapIO::CopyFrom(const CBitmapIO& source)
     }
     std::unique_ptr<uint8_t[]> pixels;
     if (source.m_Pixels) {
-        pixels = std::make_unique_for_overwrite<uint8_t[]>(source.m_PixelsSize);
-        std::memcpy(pixels.get(), source.m_Pixels.get(), source.m_PixelsSize);
+        pixels = std::make_unique_for_overwrite<uint8_t[]>(source.m_pixelsSize);
+        std::memcpy(pixels.get(), source.m_Pixels.get(), source.m_pixelsSize);
     }
-    SetImage(source.m_Width, source.m_Height, std::move(pixels), source.m_PixelsSize, source.m_Format);
+    SetImage(source.m_Width, source.m_Height, std::move(pixels), source.m_pixelsSize, source.m_Format);
 }
 
 bool CBitmapIO::Resample(int32_t width, int32_t height, CBitmapIO& output) const
@@ -81,7 +81,7 @@ bool CBitmapIO::Resample(int32_t width, int32_t height, CBitmapIO& output) const
             return output.Fail();
         }
         source = converted.get();
-    } else if (m_PixelsSize < sourceBytes) {
+    } else if (m_pixelsSize < sourceBytes) {
         return output.Fail();
     }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/sound/SoundDriver2.h"
+#include "engine/sound/FadingSoundDriver.h"
 #include "platform/SdlAudioMixer.h"
 
 // One device buffer of a DirectSound sample. An effect's buffer holds the whole decoded sound
@@ -14,7 +14,7 @@ namespace Ostrel::Sound::SoundDriver_DSound {
 
 class CSample_DSound;
 
-class CBuffer_DSound final : public CBuffer2 {
+class CBuffer_DSound final : public CFadingBuffer {
 public:
     // Frames in one quarter of a streamed buffer's ring (0.4 s at 44100 Hz).
     static constexpr unsigned QUARTER_FRAMES = 17640;

@@ -11,7 +11,7 @@
 
 namespace Ostrel::Sound::SoundDriver_DSound {
 
-CSoundDriver_DSound::CSoundDriver_DSound(CSoundManager* soundManager) : CSoundDriver2(soundManager) {}
+CSoundDriver_DSound::CSoundDriver_DSound(CSoundManager* soundManager) : CFadingSoundDriver(soundManager) {}
 
 CSoundDriver_DSound::~CSoundDriver_DSound()
 {
@@ -131,7 +131,7 @@ void CSoundDriver_DSound::Service(uint64_t& lastFadeTime)
         AdvanceFades(now - lastFadeTime);
         lastFadeTime = now;
     }
-    const std::vector<CBuffer2*>& buffers = GetLiveBuffers();
+    const std::vector<CFadingBuffer*>& buffers = GetLiveBuffers();
     for (size_t i = 0; i < buffers.size(); ++i) {
         auto* buffer = static_cast<CBuffer_DSound*>(buffers[i]);
         if (buffer->IsStreamed()) {

@@ -6,7 +6,7 @@
 
 #include "engine/foundation/Lock.h"
 #include "engine/foundation/Thread.h"
-#include "engine/sound/SoundDriver2.h"
+#include "engine/sound/FadingSoundDriver.h"
 #include "platform/SdlAudioDevice.h"
 
 // The real sound driver: plays through the platform's audio output, which stands in for the
@@ -15,7 +15,7 @@
 // bank's tick while the game window is in front.
 namespace Ostrel::Sound::SoundDriver_DSound {
 
-class CSoundDriver_DSound final : public CSoundDriver2 {
+class CSoundDriver_DSound final : public CFadingSoundDriver {
 public:
     // The service thread wakes at least this often to refill the streams.
     static constexpr uint32_t SERVICE_WAIT_MILLISECONDS = 50;

@@ -6,7 +6,6 @@
 #include "engine/foundation/File.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/DeviceObject.h"
-#include "engine/sprite/SprLog_local.h"
 #include "engine/sprite/Sprite.h"
 
 namespace Ostrel::Graphics::SprFile {
@@ -118,7 +117,7 @@ bool CSprFile::CreateTextures()
 
 bool CSprFile::LoadBitmapsAndCreateTextures(CArchive& archive)
 {
-    const CLogSection section(FormatString("Create textures: \"%s\"", GetName().c_str()));
+    const CLogSection section(FormatString("Create textures: \"%s\"", GetName().c_str()), 2);
     bool allCreated = true;
     for (const std::unique_ptr<CBitmapEntry>& entry : m_bitmapEntries) {
         entry->LoadPixels(archive);

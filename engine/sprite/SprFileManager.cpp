@@ -6,7 +6,6 @@
 #include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/sprite/SprFileDelayedLoader.h"
-#include "engine/sprite/SprLog_local.h"
 
 namespace Ostrel::Graphics {
 
@@ -39,7 +38,7 @@ ref_ptr<SprFile::CSprFile> CSprFileManager::GetSprFile(const char* name) const
 
 int CSprFileManager::ReloadBitmaps(int group, ProgressCallback callback, void* context)
 {
-    const SprFile::CLogSection section("Reload Bitmaps");
+    const CLogSection section("Reload Bitmaps", 2);
     int visited = 0;
     for (int i = 0; i < GetCount(); ++i) {
         const ref_ptr<SprFile::CSprFile> file = GetObjectAt(i);

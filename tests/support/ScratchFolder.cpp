@@ -21,6 +21,7 @@ std::string ReadText(const std::filesystem::path& path)
 
 void WriteText(const std::filesystem::path& path, const std::string& text)
 {
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream output(path, std::ios::binary);
     output << text;
 }

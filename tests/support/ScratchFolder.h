@@ -10,8 +10,8 @@ namespace OstrelTest {
 
 std::vector<uint8_t> Bytes(const std::string& text);
 std::string ReadText(const std::filesystem::path& path);
+// Both make the parent folders first.
 void WriteText(const std::filesystem::path& path, const std::string& text);
-// Makes the parent folders first.
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // A folder of its own for the running test (named after the process, the suite and the test),

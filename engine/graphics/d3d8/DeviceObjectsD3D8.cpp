@@ -5,7 +5,6 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
-#include "engine/graphics/GraphicsLog_local.h"
 #include "engine/graphics/d3d8/D3D8Mapping.h"
 #include "engine/graphics/d3d8/GraphicsD3D8.h"
 #include "engine/image/BitmapIO.h"

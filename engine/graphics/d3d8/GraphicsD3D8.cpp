@@ -4,7 +4,6 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
-#include "engine/graphics/GraphicsLog_local.h"
 #include "engine/graphics/WindowModes.h"
 #include "engine/image/Bitmap.h"
 #include "platform/SdlGlWindow.h"

@@ -105,8 +105,7 @@ public:
     static void FillPresentParameters(D3DPRESENT_PARAMETERS& parameters, const CDisplayMode& mode,
                                       D3DFORMAT desktopFormat) noexcept;
 
-    // The window's message pump; true when the program must end.
-    bool ProcessMessages(bool wait);
+    bool ProcessMessages(bool wait) override;
     // The clock whose base a device reset moves; the engine clock unless a test gives another.
     void SetClock(CSystemClock* clock) noexcept { m_clock = clock; }
 

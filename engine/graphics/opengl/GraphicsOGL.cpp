@@ -8,7 +8,6 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
-#include "engine/graphics/GraphicsLog_local.h"
 #include "engine/graphics/VertexLayout.h"
 #include "engine/graphics/WindowModes.h"
 #include "engine/image/Bitmap.h"
@@ -526,7 +525,7 @@ void CGraphics_OGL::BindStageTexture(int stage, uint32_t textureName)
     }
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, textureName);
-    RenderStateCache().appliedFilter[0] = -1;
+    RenderStateCache().ForgetAppliedFilter();
     RequestTextureFilter(stage, FilterPoint, FilterPoint);
     ApplyRenderStates(false);
     m_stageTextureOff[stage] = false;

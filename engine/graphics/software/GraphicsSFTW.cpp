@@ -6,7 +6,6 @@
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
-#include "engine/graphics/GraphicsLog_local.h"
 #include "engine/graphics/WindowModes.h"
 #include "platform/SdlSoftwareWindow.h"
 

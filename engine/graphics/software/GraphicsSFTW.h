@@ -93,8 +93,7 @@ public:
     void SetLocalViewer(bool /*on*/) override {}
     void gSwitch(int switchId, bool on) override;
 
-    // The window's message pump; true when the program must end.
-    bool ProcessMessages(bool wait);
+    bool ProcessMessages(bool wait) override;
     void SetCursorKind(int32_t kind) { m_windowProcedure.SetCursorKind(kind); }
     CWindowProcedure& GetWindowProcedure() noexcept { return m_windowProcedure; }
     Platform::CSdlSoftwareWindow* GetWindow() const noexcept { return m_window.get(); }

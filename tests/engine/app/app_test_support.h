@@ -89,6 +89,14 @@ public:
     {
         loaders.insert(loaders.end(), ownLoaders.begin(), ownLoaders.end());
     }
+    void ClientToGame(int32_t clientX, int32_t clientY, int32_t& gameX, int32_t& gameY) const override
+    {
+        gameX = clientX;
+        gameY = clientY;
+    }
+    void ReportFileManagers() const override {}
+    int GetDeviceObjectCount() const override { return 0; }
+    Ostrel::Graphics::CGraphics* GetGraphics() const noexcept override { return nullptr; }
     void ReleaseBatchBuffers() override { m_calls.push_back("release-batches"); }
     void Shutdown() override { m_calls.push_back("renderer-shutdown"); }
 

@@ -19,7 +19,7 @@
 #include "engine/reflection/TypeInfo.h"
 #include "engine/sound/SoundDriver.h"
 #include "platform/MessageBox.h"
-#include "platform/SdlWindow.h"
+#include "platform/SdlWindowEvents.h"
 
 // The three guarded stages, each run in a child process so that the exit code is the real one.
 namespace {
@@ -164,7 +164,7 @@ TEST_F(GuardedStagesTest, FailureShutsDownWithoutTheGameRelease)
     EXPECT_EQ(log.find("stage: game release"), std::string::npos) << log;
 }
 
-// The standard application over the stand-in window (SDL's offscreen driver in the tests): it
+// The standard application over the chosen back end (SDL's offscreen driver in the tests): it
 // ends its loop after a few updates with a quit request, as a closed window would.
 class CQuittingApplication final : public Ostrel::CStdApplication {
 public:
@@ -304,7 +304,20 @@ CTypeInfo** RegisterClass<CThrowingClass>()
 
 namespace {
 
-enum class EStartFailure { ClashingName, ThrowingConstructor, NoSoundDriver, NoRendererBackEnd };
+enum class EStartFailure { ClashingName, ThrowingConstructor, NoSoundDriver, NoRendererStarts };
+
+std::unique_ptr<Ostrel::Graphics::CGraphics> CreateNoBackEnd(Ostrel::Graphics::IGraphicsApplication* /*application*/,
+                                                             Ostrel::Graphics::IWindowApplication* /*window*/)
+{
+    return nullptr;
+}
+
+// Every row of the program's table, none of which starts.
+constexpr Ostrel::CGraphicsDriverEntry kFailingRenderers[] = {
+    {Ostrel::GRAPHICS_DRIVER_D3D8, "D3D8", "Direct3D 8", &CreateNoBackEnd, true, true},
+    {Ostrel::GRAPHICS_DRIVER_OPENGL, "OpenGL", "OpenGL", &CreateNoBackEnd, true, true},
+    {Ostrel::GRAPHICS_DRIVER_SOFTWARE, "SFTW", "Software Emulation", &CreateNoBackEnd, false, true},
+};
 
 constexpr Ostrel::Reflection::SStartupRegistration kClashingList[] = {
     {"Ostrel::CReferenced", &Ostrel::Reflection::RegisterClassRoutine<CClashingClass>}};
@@ -314,7 +327,12 @@ constexpr Ostrel::Reflection::SStartupRegistration kThrowingList[] = {
 // The standard application with one part of its start broken.
 class CBrokenStartApplication final : public Ostrel::CStdApplication {
 public:
-    explicit CBrokenStartApplication(EStartFailure failure) : m_failure(failure) {}
+    explicit CBrokenStartApplication(EStartFailure failure) : m_failure(failure)
+    {
+        if (failure == EStartFailure::NoRendererStarts) {
+            UseGraphicsDriverTable(kFailingRenderers);
+        }
+    }
 
     Ostrel::CString GetSettingsFileName() const override { return "Settings.xml"; }
     std::vector<Ostrel::StartupRegistrationList> GetStartupRegistrations() const override
@@ -374,12 +392,6 @@ TEST_P(StartFailureTest, EndsWithTheBoxAndExitCodeOne)
         if (!EnterScratchFolder(m_folder.Path())) {
             return 90;
         }
-        if (failureCase.failure == EStartFailure::NoRendererBackEnd) {
-            for (const int32_t id : {Ostrel::GRAPHICS_DRIVER_D3D8, Ostrel::GRAPHICS_DRIVER_OPENGL,
-                                     Ostrel::GRAPHICS_DRIVER_SOFTWARE}) {
-                Ostrel::SetGraphicsDriverFactory(id, nullptr, nullptr);
-            }
-        }
         CBrokenStartApplication application(failureCase.failure);
         return Ostrel::RunApplication(application, 0, nullptr);
     });
@@ -400,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                           true},
         SStartFailureCase{"NoSoundDriver", EStartFailure::NoSoundDriver, "Ostrel Application Initialization Error!",
                           false},
-        SStartFailureCase{"NoRendererBackEnd", EStartFailure::NoRendererBackEnd, "Unable to Init Graphics Window",
+        SStartFailureCase{"NoRendererStarts", EStartFailure::NoRendererStarts, "Unable to init Graphics driver",
                           false}),
     [](const ::testing::TestParamInfo<SStartFailureCase>& info) { return std::string(info.param.name); });
 

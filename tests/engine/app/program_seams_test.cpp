@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "engine/app/GraphicsFrameRenderer.h"
 #include "engine/app/StdApplication.h"
+#include "engine/foundation/Exception.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
+#include "engine/sound/SampleBankPart.h"
 #include "engine/sound/SoundDriverDSound.h"
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
@@ -102,9 +103,8 @@ protected:
                                               SprTool::WriteSprFile(MakeTwoSquareSheet())));
         m_log = std::make_unique<OstrelTest::CLogCapture>(m_folder);
         m_application.Create();
-        auto* renderer = dynamic_cast<Ostrel::CGraphicsFrameRenderer*>(m_application.GetRenderer());
-        ASSERT_NE(renderer, nullptr);
-        m_gl = dynamic_cast<CGraphics_OGL*>(&renderer->GetGraphics());
+        ASSERT_NE(m_application.GetRenderer(), nullptr);
+        m_gl = dynamic_cast<CGraphics_OGL*>(m_application.GetRenderer()->GetGraphics());
         ASSERT_NE(m_gl, nullptr) << "the settings ask for the OpenGL back end";
     }
 
@@ -189,6 +189,20 @@ TEST_F(ProgramSeamsTest, TheResourceReportHasASectionForEveryManager)
     }
     const size_t sprSection = log.find("[SprFileManager]");
     EXPECT_NE(log.find("sheet.spr", sprSection), std::string::npos) << log;
+}
+
+TEST_F(ProgramSeamsTest, TheSoundBankIsMadeOnceFromTheDataFolderAndStoppedAtTheEnd)
+{
+    EXPECT_THROW(m_application.CreateSoundBank(), Ostrel::CException) << "no xml/sounds.xml yet";
+    EXPECT_EQ(m_application.GetSoundBank(), nullptr);
+    OstrelTest::WriteText(m_folder / "data" / "xml" / "sounds.xml",
+                          "<sounds><parts><part name=\"game\"/></parts></sounds>");
+    ASSERT_TRUE(m_application.CreateSoundBank());
+    ASSERT_NE(m_application.GetSoundBank(), nullptr);
+    EXPECT_NE(m_application.GetSoundBank()->GetPart("game"), nullptr);
+    EXPECT_FALSE(m_application.CreateSoundBank()) << "the application has one bank";
+    m_application.OnDestroy();
+    EXPECT_EQ(m_application.GetSoundBank(), nullptr);
 }
 
 TEST_F(ProgramSeamsTest, TheWindowTellsTheSoundDriverWhetherItIsInFront)

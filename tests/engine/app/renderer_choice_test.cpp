@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,9 @@ protected:
         }
         g_tried.clear();
         m_table = {
-            {3, "D3D8", "Direct3D 8", &MakeFake<0>, nullptr, true, true},
-            {1, "OpenGL", "OpenGL", &MakeFake<1>, nullptr, true, true},
-            {4, "SFTW", "Software Emulation", &MakeFake<2>, nullptr, false, true},
+            {3, "D3D8", "Direct3D 8", &MakeFake<0>, true, true},
+            {1, "OpenGL", "OpenGL", &MakeFake<1>, true, true},
+            {4, "SFTW", "Software Emulation", &MakeFake<2>, false, true},
         };
         m_request.mode.gameWidth = 800;
         m_request.mode.gameHeight = 600;
@@ -76,8 +77,11 @@ protected:
 
 TEST_F(RendererChoiceTest, DefaultTableOrder)
 {
-    const std::vector<CGraphicsDriverEntry> table = Ostrel::MakeGraphicsDriverTable();
+    const std::span<const CGraphicsDriverEntry> table = Ostrel::GetGraphicsDriverTable();
     ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].id, Ostrel::GRAPHICS_DRIVER_D3D8);
+    EXPECT_EQ(table[1].id, Ostrel::GRAPHICS_DRIVER_OPENGL);
+    EXPECT_EQ(table[2].id, Ostrel::GRAPHICS_DRIVER_SOFTWARE);
     EXPECT_STREQ(table[0].shortName, "D3D8");
     EXPECT_STREQ(table[1].longName, "OpenGL");
     EXPECT_STREQ(table[2].longName, "Software Emulation");
@@ -94,9 +98,9 @@ TEST_F(RendererChoiceTest, AutomaticChoiceFallsBackInTableOrder)
     EXPECT_EQ(g_tried, (std::vector<std::string>{"1", "2"}));
 }
 
-TEST_F(RendererChoiceTest, DisabledAndMissingEntriesAreSkipped)
+TEST_F(RendererChoiceTest, DisabledEntriesAreSkipped)
 {
-    m_table[0].factory = nullptr;
+    m_table[0].enabled = false;
     m_table[1].enabled = false;
     ASSERT_NE(Choose().graphics, nullptr);
     EXPECT_EQ(g_tried, (std::vector<std::string>{"2"}));

@@ -1,8 +1,8 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 
@@ -40,8 +40,7 @@ protected:
     void SetUp() override
     {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_path = std::filesystem::temp_directory_path() /
-                 ("ostrel_log_test_" + std::to_string(getpid()) + "_" + name + ".log");
+        m_path = m_folder / (name + ".log");
         m_log = CLog::GetInstance();
         ASSERT_NE(m_log, nullptr);
         m_log->SetLevel(CLog::kDefaultLevel);
@@ -51,7 +50,6 @@ protected:
     void TearDown() override
     {
         m_log->Close();
-        std::filesystem::remove(m_path);
     }
 
     // The file's lines, with each time stamp replaced by "[T] ".
@@ -65,6 +63,7 @@ protected:
         return lines;
     }
 
+    OstrelTest::CScratchFolder m_folder;
     std::filesystem::path m_path;
     CLog* m_log = nullptr;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,12 +9,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "PfxTestSupport.h"
 #include "engine/foundation/File.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "tests/support/FileSystemRoot.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/particles/ParticleFiles.h"
 
 namespace PfxTest {
@@ -25,11 +24,8 @@ class CEngineParticlesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> s_counter{0};
         GlintParticles::GetGlintRandom().Seed(77);
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("ostrel_pfx_" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
-        std::filesystem::create_directories(m_folder);
+        m_folder = m_scratch.Path();
         m_root.emplace(m_folder);
         ASSERT_TRUE(m_root->IsSet());
         m_graphics = std::make_unique<Ostrel::Graphics::CRecordingGraphics>();
@@ -42,8 +38,6 @@ protected:
         m_system.reset();
         m_graphics.reset();
         m_root.reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
     }
 
     void WriteEffectFile(const std::string& name, const PfxGen::Effect& effect)
@@ -88,6 +82,7 @@ protected:
         return false;
     }
 
+    OstrelTest::CScratchFolder m_scratch;
     std::filesystem::path m_folder;
     std::optional<OstrelTest::CFileSystemRoot> m_root;
     std::unique_ptr<Ostrel::Graphics::CRecordingGraphics> m_graphics;

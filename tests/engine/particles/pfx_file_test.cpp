@@ -6,6 +6,7 @@
 #include "engine/particles/GlintFile.h"
 #include "fuzz/pfx_path_entry.h"
 #include "tests/support/FileSystemRoot.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -208,9 +209,8 @@ TEST(PfxFile, ScenesWithNodesNeedAnInitialisedLibrary)
 
 TEST(PfxFile, LoadingByNameReportsTheName)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ostrel_pfx_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(folder);
+    const OstrelTest::CScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.Path();
     std::optional<OstrelTest::CFileSystemRoot> root(folder);
     ASSERT_TRUE(root->IsSet());
     std::vector<uint8_t> bytes = PfxGen::WriteEffect(Sample("simple.pfx"));
@@ -236,8 +236,6 @@ TEST(PfxFile, LoadingByNameReportsTheName)
     EXPECT_EQ(messageOf("extra.pfx"), "PFX: File Error 'extra.pfx'");
     EXPECT_EQ(messageOf("cut.pfx").rfind("Serialization ERROR: ", 0), 0u) << messageOf("cut.pfx");
     EXPECT_EQ(messageOf("absent.pfx"), "Can't open particle file 'absent.pfx'");
-    root.reset();
-    std::filesystem::remove_all(folder);
 }
 
 // Both targets' corpora are written by pfxgen.

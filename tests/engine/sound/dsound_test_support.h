@@ -95,7 +95,7 @@ protected:
     void RefillStreams()
     {
         m_driver.Lock();
-        for (Ostrel::Sound::CBuffer2* buffer : m_driver.GetLiveBuffers()) {
+        for (Ostrel::Sound::CFadingBuffer* buffer : m_driver.GetLiveBuffers()) {
             auto* dsoundBuffer = static_cast<CBuffer_DSound*>(buffer);
             if (dsoundBuffer->IsStreamed()) {
                 dsoundBuffer->UpdateStream();

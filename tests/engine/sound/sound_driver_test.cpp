@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/sound/SoundDriver2.h"
+#include "engine/sound/FadingSoundDriver.h"
 #include "engine/sound/SoundDriverNoSound.h"
 #include "sound_test_doubles.h"
 
@@ -57,7 +57,7 @@ TEST(SilentDriverTest, AnswersEveryCallAndPlaysNothing)
     driver.Shutdown();
 }
 
-class SoundDriver2Test : public ::testing::Test {
+class FadingSoundDriverTest : public ::testing::Test {
 protected:
     // A created buffer of the driver, playing, in the live list.
     CRecordingBuffer& AddBuffer(float volume = 0.8f)
@@ -77,7 +77,7 @@ protected:
     std::vector<std::unique_ptr<CRecordingBuffer>> m_buffers;
 };
 
-TEST_F(SoundDriver2Test, FadeOutToTheEndStopsTheBufferAtExactlyZero)
+TEST_F(FadingSoundDriverTest, FadeOutToTheEndStopsTheBufferAtExactlyZero)
 {
     CRecordingBuffer& buffer = AddBuffer();
     buffer.FadeOut(0.25f, true);
@@ -99,7 +99,7 @@ TEST_F(SoundDriver2Test, FadeOutToTheEndStopsTheBufferAtExactlyZero)
     EXPECT_EQ(buffer.volumes.size(), 3u);
 }
 
-TEST_F(SoundDriver2Test, FadeInStopsAtFullLevelAndBuffersNotCreatedAreSkipped)
+TEST_F(FadingSoundDriverTest, FadeInStopsAtFullLevelAndBuffersNotCreatedAreSkipped)
 {
     CRecordingBuffer& buffer = AddBuffer();
     buffer.SetFadeLevel(0.0f);
@@ -123,7 +123,7 @@ TEST_F(SoundDriver2Test, FadeInStopsAtFullLevelAndBuffersNotCreatedAreSkipped)
     m_driver.RemoveLiveBuffer(&absent);
 }
 
-TEST_F(SoundDriver2Test, LevelSettersClampAndIgnoreTinyChanges)
+TEST_F(FadingSoundDriverTest, LevelSettersClampAndIgnoreTinyChanges)
 {
     CRecordingBuffer& buffer = AddBuffer();
     const std::vector<std::pair<float, float>> levels = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}};
@@ -144,7 +144,7 @@ TEST_F(SoundDriver2Test, LevelSettersClampAndIgnoreTinyChanges)
     EXPECT_EQ(buffer.GetMusicLevel(), 0.25f);
 }
 
-TEST_F(SoundDriver2Test, TheTickRunsFirstAndItsLevelChangesAreApplied)
+TEST_F(FadingSoundDriverTest, TheTickRunsFirstAndItsLevelChangesAreApplied)
 {
     CRecordingBuffer& ducked = AddBuffer(0.6f);
     CRecordingBuffer& untouched = AddBuffer(0.7f);
@@ -175,7 +175,7 @@ TEST_F(SoundDriver2Test, TheTickRunsFirstAndItsLevelChangesAreApplied)
     EXPECT_TRUE(untouched.playing) << "a fade-out not asked to stop keeps playing";
 }
 
-TEST_F(SoundDriver2Test, PauseAndResumeReachEveryLiveBuffer)
+TEST_F(FadingSoundDriverTest, PauseAndResumeReachEveryLiveBuffer)
 {
     CRecordingBuffer& first = AddBuffer();
     CRecordingBuffer& second = AddBuffer();
@@ -185,7 +185,7 @@ TEST_F(SoundDriver2Test, PauseAndResumeReachEveryLiveBuffer)
     EXPECT_EQ(first.pauses, 2);
     EXPECT_EQ(second.resumes, 1);
     m_driver.RemoveLiveBuffer(&first);
-    EXPECT_EQ(m_driver.GetLiveBuffers(), (std::vector<CBuffer2*>{&second, &first}));
+    EXPECT_EQ(m_driver.GetLiveBuffers(), (std::vector<CFadingBuffer*>{&second, &first}));
     m_driver.ClearLiveBuffers();
     EXPECT_TRUE(m_driver.GetLiveBuffers().empty());
 }

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/FadingSoundDriver.h"
 #include "engine/sound/SampleImpl.h"
 #include "engine/sound/SoundDriver.h"
-#include "engine/sound/SoundDriver2.h"
 
 // A driver that plays nothing but records what it is asked, and a real-driver buffer whose device
 // part only records: for the tests of the sound manager and of the shared driver layer.
 namespace OstrelSoundTest {
 
-using Ostrel::Sound::CBuffer2;
+using Ostrel::Sound::CFadingBuffer;
 using Ostrel::Sound::CSamplePlayParams;
 
 // A buffer of the shared real-driver layer whose device calls only record.
-class CRecordingBuffer : public CBuffer2 {
+class CRecordingBuffer : public CFadingBuffer {
 public:
     bool Play(CSamplePlayParams params) override
     {
@@ -58,9 +58,9 @@ public:
     std::vector<bool> volumeLocked;
 };
 
-class CRecordingDriver : public Ostrel::Sound::CSoundDriver2 {
+class CRecordingDriver : public Ostrel::Sound::CFadingSoundDriver {
 public:
-    using CSoundDriver2::CSoundDriver2;
+    using CFadingSoundDriver::CFadingSoundDriver;
 
     bool Init(Ostrel::Sound::CDriverParams* /*params*/, int frequency, int /*flags*/) override
     {
@@ -72,12 +72,12 @@ public:
     void Lock() override
     {
         ++lockDepth;
-        CSoundDriver2::Lock();
+        CFadingSoundDriver::Lock();
     }
     void Unlock() override
     {
         --lockDepth;
-        CSoundDriver2::Unlock();
+        CFadingSoundDriver::Unlock();
     }
 
     // Every call of every sample, in order ("Open name", "AddDelay 0.5", ...).

@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/sdk/anim/SprDocument.h"
 #include "tests/support/FileSystemRoot.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/sprtool/SprImages.h"
 #include "tools/sprtool/SprSamples.h"
 #include "tools/sprtool/SprWriter.h"
@@ -35,10 +34,7 @@ class CSprFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> s_counter{0};
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("ostrel_spr_" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
-        std::filesystem::create_directories(m_folder);
+        m_folder = m_scratch.Path();
         m_root.emplace(m_folder);
         ASSERT_TRUE(m_root->IsSet());
         m_graphics = std::make_unique<Ostrel::Graphics::CRecordingGraphics>();
@@ -49,8 +45,6 @@ protected:
     {
         m_graphics.reset();
         m_root.reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
     }
 
     void WriteFile(const std::string& name, const CBytes& bytes)
@@ -65,6 +59,7 @@ protected:
         WriteFile(name, SprTool::WriteSprFile(document));
     }
 
+    OstrelTest::CScratchFolder m_scratch;
     std::filesystem::path m_folder;
     std::unique_ptr<Ostrel::Graphics::CRecordingGraphics> m_graphics;
 

@@ -13,6 +13,7 @@
 
 #include "engine/foundation/File.h"
 #include "engine/foundation/PackArchive.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -41,33 +42,22 @@ SRun RunPackTool(const std::string& arguments)
     return run;
 }
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using OstrelTest::ReadText;
+using OstrelTest::WriteText;
 
 class PackToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::temp_directory_path() / ("ostrel_packtool_" + std::to_string(::getpid()) + "_" + test->name());
-        fs::remove_all(m_folder);
+        m_folder = m_scratch.Path();
         WriteText(m_folder / "data" / "xml" / "sounds.xml", "<sounds/>");
         WriteText(m_folder / "data" / "Readme.txt", std::string(3000, 'r'));
         WriteText(m_folder / "data" / "empty.bin", "");
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
     std::string Quoted(const fs::path& path) const { return "'" + path.string() + "'"; }
 
+    OstrelTest::CScratchFolder m_scratch;
     fs::path m_folder;
     const std::map<std::string, std::string> m_files = {
         {"Readme.txt", std::string(3000, 'r')}, {"empty.bin", ""}, {"xml/sounds.xml", "<sounds/>"}};

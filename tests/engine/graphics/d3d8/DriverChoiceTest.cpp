@@ -23,7 +23,7 @@ TEST(D3D8DriverChoice, AutomaticChoiceStartsDirect3D8FromTheProgramsOwnLibrary)
     OSTREL_SKIP_WITHOUT_GL();
     OstrelTest::CD3D8Hooks hooks;
     OstrelTest::CLogCapture log;
-    SGraphicsChoice choice = ChooseGraphicsBackEnd(MakeGraphicsDriverTable(), AutomaticRequest(), nullptr, nullptr);
+    SGraphicsChoice choice = ChooseGraphicsBackEnd(GetGraphicsDriverTable(), AutomaticRequest(), nullptr, nullptr);
     ASSERT_NE(dynamic_cast<CGraphics_D3D8*>(choice.graphics.get()), nullptr);
     EXPECT_EQ(DX::GetUseCount(DX::ELibrary::Direct3D8), 1);
     EXPECT_FALSE(log.Contains("LoadLibrary(\"d3d8.dll\") : FAILED"));
@@ -39,7 +39,7 @@ TEST(D3D8DriverChoice, RefusedSourceAlphaBlendingFallsBackToTheNextDriver)
     OstrelTest::CD3D8Hooks hooks;
     OstrelTest::CLogCapture log;
     D3D8Testing::SetCapsFilter([](D3DCAPS8& caps) { caps.SrcBlendCaps &= ~D3DPBLENDCAPS_SRCALPHA; });
-    SGraphicsChoice choice = ChooseGraphicsBackEnd(MakeGraphicsDriverTable(), AutomaticRequest(), nullptr, nullptr);
+    SGraphicsChoice choice = ChooseGraphicsBackEnd(GetGraphicsDriverTable(), AutomaticRequest(), nullptr, nullptr);
     ASSERT_NE(dynamic_cast<CGraphics_OGL*>(choice.graphics.get()), nullptr);
     const std::string text = log.Text();
     const size_t refused = text.find("Checking for SrcBlendCaps : SRCALPHA : FAILED");

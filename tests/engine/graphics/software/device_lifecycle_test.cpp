@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/app/RendererChoice.h"
@@ -124,7 +125,7 @@ TEST_F(SoftwareWindowTest, AFullScreenModeTheDisplayDoesNotOfferKeepsThePrevious
 
 TEST(SoftwareDevice, TheDriverTableStartsTheSoftwareBackEndAndItDrawsAFrame)
 {
-    const std::vector<CGraphicsDriverEntry> table = MakeGraphicsDriverTable();
+    const std::span<const CGraphicsDriverEntry> table = GetGraphicsDriverTable();
     int index = -1;
     for (size_t entry = 0; entry < table.size(); ++entry) {
         if (std::strcmp(table[entry].shortName, "SFTW") == 0) {
@@ -146,7 +147,7 @@ TEST(SoftwareDevice, TheDriverTableStartsTheSoftwareBackEndAndItDrawsAFrame)
     auto& graphics = static_cast<CGraphics_SFTW&>(*choice.graphics);
     graphics.CreateQuadVertexBuffer();
     graphics.CreateSpriteQueue();
-    EXPECT_FALSE(choice.pump(graphics, false));
+    EXPECT_FALSE(graphics.ProcessMessages(false));
 
     ASSERT_TRUE(graphics.gBeginScene());
     graphics.SetClearColor(0.0f, 0.0f, 1.0f, 1.0f);

@@ -1,4 +1,4 @@
-#include "engine/sound/SoundDriver2.h"
+#include "engine/sound/FadingSoundDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,29 +14,29 @@ constexpr float LEVEL_TOLERANCE = 0.001f;
 
 } // namespace
 
-void CSoundDriver2::PauseAll()
+void CFadingSoundDriver::PauseAll()
 {
     CLockScope scope(*this);
-    for (CBuffer2* buffer : m_liveBuffers) {
+    for (CFadingBuffer* buffer : m_liveBuffers) {
         buffer->Pause();
     }
 }
 
-void CSoundDriver2::ResumeAll()
+void CFadingSoundDriver::ResumeAll()
 {
     CLockScope scope(*this);
-    for (CBuffer2* buffer : m_liveBuffers) {
+    for (CFadingBuffer* buffer : m_liveBuffers) {
         buffer->Resume();
     }
 }
 
-void CSoundDriver2::AddLiveBuffer(CBuffer2* buffer)
+void CFadingSoundDriver::AddLiveBuffer(CFadingBuffer* buffer)
 {
     CLockScope scope(*this);
     m_liveBuffers.push_back(buffer);
 }
 
-void CSoundDriver2::RemoveLiveBuffer(CBuffer2* buffer)
+void CFadingSoundDriver::RemoveLiveBuffer(CFadingBuffer* buffer)
 {
     CLockScope scope(*this);
     const auto found = std::find(m_liveBuffers.begin(), m_liveBuffers.end(), buffer);
@@ -45,15 +45,15 @@ void CSoundDriver2::RemoveLiveBuffer(CBuffer2* buffer)
     }
 }
 
-void CSoundDriver2::ClearLiveBuffers()
+void CFadingSoundDriver::ClearLiveBuffers()
 {
     CLockScope scope(*this);
     m_liveBuffers.clear();
 }
 
-void CSoundDriver2::UpdateFades(float seconds)
+void CFadingSoundDriver::UpdateFades(float seconds)
 {
-    for (CBuffer2* buffer : m_liveBuffers) {
+    for (CFadingBuffer* buffer : m_liveBuffers) {
         buffer->SetChanged(false);
     }
     if (GetTickCallback() != nullptr) {
@@ -61,49 +61,49 @@ void CSoundDriver2::UpdateFades(float seconds)
     }
     // By index: a fade that stops its buffer must not disturb the walk.
     for (size_t i = 0; i < m_liveBuffers.size(); ++i) {
-        CBuffer2* buffer = m_liveBuffers[i];
+        CFadingBuffer* buffer = m_liveBuffers[i];
         if (buffer->IsCreated() && buffer->GetFadeSpeed() != 0.0f && buffer->StepFade(seconds)) {
             buffer->SetChanged(true);
         }
     }
     for (size_t i = 0; i < m_liveBuffers.size(); ++i) {
-        CBuffer2* buffer = m_liveBuffers[i];
+        CFadingBuffer* buffer = m_liveBuffers[i];
         if (buffer->IsChanged()) {
             buffer->SetVolume(buffer->GetPlayParams().volume);
         }
     }
 }
 
-void CBuffer2::Lock()
+void CFadingBuffer::Lock()
 {
     m_driver->Lock();
 }
 
-void CBuffer2::Unlock()
+void CFadingBuffer::Unlock()
 {
     m_driver->Unlock();
 }
 
-void CBuffer2::FadeOut(float seconds, bool stopAtEnd)
+void CFadingBuffer::FadeOut(float seconds, bool stopAtEnd)
 {
     m_fadeSpeed = -1.0f / seconds;
     m_fadeDone = false;
     m_stopAtFadeEnd = stopAtEnd;
 }
 
-void CBuffer2::FadeIn(float seconds)
+void CFadingBuffer::FadeIn(float seconds)
 {
     m_fadeDone = false;
     m_stopAtFadeEnd = false;
     m_fadeSpeed = 1.0f / seconds;
 }
 
-void CBuffer2::SetFadeLevel(float level)
+void CFadingBuffer::SetFadeLevel(float level)
 {
     m_fadeLevel = std::clamp(level, 0.0f, 1.0f);
 }
 
-void CBuffer2::SetDuckLevel(float level)
+void CFadingBuffer::SetDuckLevel(float level)
 {
     if (std::fabs(level - m_duckLevel) > LEVEL_TOLERANCE) {
         m_duckLevel = level;
@@ -111,7 +111,7 @@ void CBuffer2::SetDuckLevel(float level)
     }
 }
 
-void CBuffer2::SetMusicLevel(float level)
+void CFadingBuffer::SetMusicLevel(float level)
 {
     if (std::fabs(level - m_musicLevel) > LEVEL_TOLERANCE) {
         m_musicLevel = level;
@@ -119,7 +119,7 @@ void CBuffer2::SetMusicLevel(float level)
     }
 }
 
-bool CBuffer2::StepFade(float seconds)
+bool CFadingBuffer::StepFade(float seconds)
 {
     const float before = m_fadeLevel;
     const float level = m_fadeLevel + m_fadeSpeed * seconds;

@@ -10,9 +10,9 @@
 // buffer's fade, duck and music levels.
 namespace Ostrel::Sound {
 
-class CBuffer2;
+class CFadingBuffer;
 
-class CSoundDriver2 : public CSoundDriver {
+class CFadingSoundDriver : public CSoundDriver {
 public:
     using CSoundDriver::CSoundDriver;
 
@@ -23,11 +23,11 @@ public:
     void ResumeAll() override;
 
     // Buffers enter the list once their device buffer exists and leave it before they go.
-    void AddLiveBuffer(CBuffer2* buffer);
+    void AddLiveBuffer(CFadingBuffer* buffer);
     // Removes the first occurrence.
-    void RemoveLiveBuffer(CBuffer2* buffer);
+    void RemoveLiveBuffer(CFadingBuffer* buffer);
     void ClearLiveBuffers();
-    const std::vector<CBuffer2*>& GetLiveBuffers() const noexcept { return m_liveBuffers; }
+    const std::vector<CFadingBuffer*>& GetLiveBuffers() const noexcept { return m_liveBuffers; }
 
     // The service thread's step, with the driver lock held: runs the tick, advances every fade by
     // `seconds` and applies the levels that changed.
@@ -38,12 +38,12 @@ protected:
 
 private:
     CLock m_lock;
-    std::vector<CBuffer2*> m_liveBuffers;
+    std::vector<CFadingBuffer*> m_liveBuffers;
 };
 
-class CBuffer2 : public CBuffer {
+class CFadingBuffer : public CBuffer {
 public:
-    CBuffer2() = default;
+    CFadingBuffer() = default;
 
     void Lock() override;
     void Unlock() override;
@@ -64,8 +64,8 @@ public:
     // One fade step of `seconds`; true when the fade level moved.
     bool StepFade(float seconds);
 
-    CSoundDriver2* GetDriver() const noexcept { return m_driver; }
-    void SetDriver(CSoundDriver2* driver) noexcept { m_driver = driver; }
+    CFadingSoundDriver* GetDriver() const noexcept { return m_driver; }
+    void SetDriver(CFadingSoundDriver* driver) noexcept { m_driver = driver; }
     CSampleImpl* GetSample() const noexcept { return m_sample; }
     void SetSample(CSampleImpl* sample) noexcept { m_sample = sample; }
     bool IsChanged() const noexcept { return m_changed; }
@@ -86,7 +86,7 @@ protected:
     void SetEndReached(bool endReached) noexcept { m_endReached = endReached; }
 
 private:
-    CSoundDriver2* m_driver = nullptr;
+    CFadingSoundDriver* m_driver = nullptr;
     CSampleImpl* m_sample = nullptr;
     bool m_changed = false;
     std::vector<char> m_dataBlock;
