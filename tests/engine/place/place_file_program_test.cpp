@@ -48,7 +48,7 @@ protected:
         m_application.Create();
         auto* renderer = dynamic_cast<Ostrel::CGraphicsFrameRenderer*>(m_application.GetRenderer());
         ASSERT_NE(renderer, nullptr);
-        m_graphics = &renderer->GetGraphics();
+        m_graphics = renderer->GetGraphics();
     }
 
     void TearDown() override

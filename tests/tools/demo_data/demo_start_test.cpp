@@ -20,7 +20,7 @@
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
-#include "platform/SdlWindow.h"
+#include "platform/SdlWindowEvents.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -58,7 +58,7 @@ public:
         if (renderer == nullptr) {
             throw Ostrel::CException("no renderer");
         }
-        Ostrel::Graphics::CGraphics& graphics = renderer->GetGraphics();
+        Ostrel::Graphics::CGraphics& graphics = *renderer->GetGraphics();
         int fonts = 0;
         {
             const Ostrel::ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites =
