@@ -12,6 +12,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/app/ParticleFilesService.h"
+#include "engine/place/PlaceFileManager.h"
 #include "engine/sound/SoundDriverStartup.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/SdlInput.h"
@@ -68,8 +69,12 @@ uint32_t CApplication::ChooseGraphicsDriver(int driverIndex, const CDisplayMode&
         if ((services & GRAPHICS_PRIMITIVE_BATCH) != 0) {
             graphics.GetLineBatch().Init();
         }
+        // Place files load their particle files through the particle manager when there is one.
+        const ref_ptr<Graphics::PlaceFile::CPlaceFileManager> placeFiles = Graphics::PlaceFile::GetPlaceFileManager(graphics);
         if ((services & GRAPHICS_PARTICLE_FILES) != 0) {
-            m_particleFiles = std::make_unique<CParticleFilesService>(graphics);
+            auto particleFiles = std::make_unique<CParticleFilesService>(graphics);
+            placeFiles->SetParticleFiles(particleFiles->GetSystem().GetManager());
+            m_particleFiles = std::move(particleFiles);
         }
         SetRenderer(std::move(renderer));
     }

@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/File.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneChunks.h"
+
 namespace PlaceTool {
 
 namespace {
@@ -218,6 +223,11 @@ void WriteObject(CByteWriter& out, const SObject& object, int32_t docVersion)
         }
         const size_t reference = out.Open(0x5151, 0x101);
         out.Int(object.emitterId);
+        if (object.emitterId != 0) {
+            out.Byte(object.emitting);
+            out.Float(object.opacity);
+            out.UInt(object.tint);
+        }
         out.Close(reference);
         out.Close(glint);
         break;
@@ -409,9 +419,17 @@ CBytes WritePlaceLayout(const SLayout& layout)
     if (static_cast<uint32_t>(layout.documentVersion) > NO_EMITTERS_VERSION) {
         const size_t emitters = out.Open(layout.emitterLibraryChunkId, 0x101);
         out.Int(0);
-        out.Int(0);
+        out.Int(static_cast<int32_t>(layout.emitters.size()));
+        for (const SEmitterEntry& entry : layout.emitters) {
+            out.Int(entry.id);
+            out.String(entry.file);
+            out.String(entry.emitter);
+        }
         out.Close(out.Open(0x1A09, 0x101));
-        out.Int(0);
+        out.Int(static_cast<int32_t>(layout.particleFiles.size()));
+        for (const std::string& name : layout.particleFiles) {
+            out.String(name);
+        }
         out.Close(emitters);
     }
     const size_t definitions = out.Open(layout.definitionsChunkId, 0x1002);
@@ -431,6 +449,32 @@ CBytes WritePlaceLayout(const SLayout& layout)
     WriteSnap(out, layout.snap);
     out.Close(document);
     return out.Take();
+}
+
+CBytes WriteSceneTrailer(Ostrel::Scene::CScene* scene)
+{
+    Ostrel::ref_ptr<Ostrel::Scene::CScene> written = scene;
+    if (!written) {
+        written = new Ostrel::Scene::CScene();
+    }
+    Ostrel::CMemoryFile file;
+    Ostrel::CArchive archive(file, true);
+    const uint32_t unused = 0;
+    archive.Write(&unused, sizeof(unused));
+    archive.Write(&unused, sizeof(unused));
+    // The engine reads this header without looking at it; it wraps the scene's own chunk.
+    archive.BeginChunk(Ostrel::CFileChunk(Ostrel::Scene::CHUNK_SCENE, Ostrel::Scene::SCENE_VERSION));
+    written->Serialize(archive);
+    archive.EndChunk();
+    return CBytes(file.GetBuffer(), file.GetBuffer() + file.GetSize());
+}
+
+CBytes WritePlaceFile(const SLayout& layout, Ostrel::Scene::CScene* scene)
+{
+    CBytes bytes = WritePlaceLayout(layout);
+    const CBytes trailer = WriteSceneTrailer(scene);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
 }
 
 SLayout MakeCurrentSample()
@@ -644,6 +688,60 @@ bool WriteFuzzSeeds(const std::string& folder)
            save("legacy.place", WritePlaceLayout(MakeLegacySample())) && save("empty.place", WritePlaceLayout(empty)) &&
            save("skipped_value.place", WritePlaceLayout(unknownValue)) &&
            save("large.place", WritePlaceLayout(MakeLargeSample(50)));
+}
+
+bool WritePlaceFileFuzzSeeds(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    const auto save = [&folder](const char* name, const CBytes& bytes) {
+        std::ofstream file(std::filesystem::path(folder) / name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(file);
+    };
+    using Ostrel::ref_ptr;
+    ref_ptr<Ostrel::Scene::CScene> scene(new Ostrel::Scene::CScene());
+    scene->SetName("Scene");
+    ref_ptr<Ostrel::Scene::CSubScene> intro(new Ostrel::Scene::CSubScene());
+    intro->SetName("Intro");
+    intro->SetLength(2.0);
+    ref_ptr<Ostrel::Scene::CSceneObject> values(new Ostrel::Scene::CSceneObject());
+    values->SetName("Values");
+    values->SetFloatValue(0.5f);
+    scene->AddSubScene(intro.get());
+    scene->AddSubScene(values.get());
+
+    // Without sprite files, so that the whole load succeeds.
+    SLayout plain = MakeCurrentSample();
+    plain.spriteFiles.clear();
+    for (SLayer& layer : plain.layers) {
+        for (SObject& object : layer.objects) {
+            object.spriteId = 0;
+            for (SObject& member : object.members) {
+                member.spriteId = 0;
+            }
+        }
+    }
+    SLayout effects;
+    effects.emitters = {{3, "fx/a.pfx", "spark"}, {4, "fx/b.pfx", "smoke"}};
+    effects.particleFiles = {"fx/a.pfx", "fx/b.pfx", "fx/a.pfx"};
+    SLayer layer;
+    layer.savedId = 1;
+    layer.name = "Effects";
+    SObject first = Placed(6, "First", 2, 1, 2);
+    first.emitterId = 3;
+    SObject second = Placed(6, "Second", 3, 3, 4);
+    second.emitterId = 3;
+    second.emitting = 0;
+    layer.objects = {first, second};
+    effects.layers = {layer};
+    const bool written = save("current.place", WritePlaceFile(MakeCurrentSample(), scene.get())) &&
+                         save("plain.place", WritePlaceFile(plain, scene.get())) &&
+                         save("empty.place", WritePlaceFile(SLayout())) &&
+                         save("effects.place", WritePlaceFile(effects, scene.get())) &&
+                         save("legacy.place", WritePlaceFile(MakeLegacySample()));
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    return written;
 }
 
 bool WriteSpriteLibraryFuzzSeeds(const std::string& folder)

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace Ostrel::Scene {
+class CScene;
+}
+
 // Place layouts written byte by byte from their stored layout, apart from the document classes, so
 // that the fixtures check the reader and any version of each record can be written.
 namespace PlaceTool {
@@ -117,6 +121,10 @@ struct SObject {
     float multipleEmitters = 10.0f;
     uint32_t glintFlags = 1;
     int32_t emitterId = 0;
+    // The emitter's settings, stored when the id is not 0.
+    uint8_t emitting = 1;
+    float opacity = 1.0f;
+    uint32_t tint = 0xFFFFFFFF;
 };
 
 struct SLayer {
@@ -173,6 +181,13 @@ struct SSpriteFile {
     std::vector<SLibrarySprite> sprites;
 };
 
+// An entry of the emitter library's table.
+struct SEmitterEntry {
+    int32_t id = 0;
+    std::string file;
+    std::string emitter;
+};
+
 struct SLayout {
     uint32_t magic = 0x61636C70;
     int32_t formatVersion = 0x102B;
@@ -185,6 +200,8 @@ struct SLayout {
     uint32_t firstColor = 0x808080;
     SView view;
     int32_t emitterLibraryChunkId = 0x0AB2;
+    std::vector<SEmitterEntry> emitters;
+    std::vector<std::string> particleFiles;
     int32_t definitionsChunkId = 0xC0C0;
     std::vector<SDefinition> definitions;
     SValues values;
@@ -195,6 +212,11 @@ struct SLayout {
 };
 
 CBytes WritePlaceLayout(const SLayout& layout);
+// A whole `.place` file as the engine loads it: the layout, two unused words, a chunk header and
+// the scene as CScene::Serialize writes it (an empty scene when none is given).
+CBytes WritePlaceFile(const SLayout& layout, Ostrel::Scene::CScene* scene = nullptr);
+// The bytes the engine reads after the layout.
+CBytes WriteSceneTrailer(Ostrel::Scene::CScene* scene);
 // The sprite library chunk alone, as a place layout embeds it.
 CBytes WriteSpriteLibraryChunk(const std::vector<SSpriteFile>& files, int32_t chunkId = 0x9090);
 // Seeds of the sprite library chunk reader's fuzz target.
@@ -210,5 +232,8 @@ SLayout MakeLargeSample(int objectCount);
 
 // Writes the fuzz seeds of the document reader into the folder; false when one cannot be written.
 bool WriteFuzzSeeds(const std::string& folder);
+// Writes whole place files, document and scene, as seeds of the place-file load's fuzz target.
+// The scene classes must be registered.
+bool WritePlaceFileFuzzSeeds(const std::string& folder);
 
 } // namespace PlaceTool

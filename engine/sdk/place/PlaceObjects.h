@@ -261,7 +261,19 @@ public:
     Ostrel::CString m_Name;
 };
 
-class IGlintEmitterCreationDelegate;
+// Told of every emitter instance an owner starts, whose offset from the object it may move.
+class IGlintEmitterCreationDelegate {
+public:
+    virtual void OnCreateEmitter(float offset[3]) = 0;
+    virtual ~IGlintEmitterCreationDelegate() = default;
+};
+
+// One running instance of an emitter, as its owner keeps it.
+class CGlintEmitterListItem {
+public:
+    virtual bool IsAlive() const = 0;
+    virtual ~CGlintEmitterListItem() = default;
+};
 
 // The emitter a particle object shows: one emitter of a particle file, with its stored settings.
 class CGlintEmitter : public CUserDataProvider {
