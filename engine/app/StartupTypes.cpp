@@ -1,5 +1,6 @@
 #include "engine/app/StartupTypes.h"
 
+#include "engine/place/animated/AnimatedRegistration.h"
 #include "engine/scene/SceneRegistration.h"
 #include "engine/scene/controllers/KeyControllerRegistration.h"
 
@@ -13,6 +14,7 @@ std::span<const StartupRegistrationList> GetEngineRegistrationLists()
         Reflection::GetFoundationClassRegistrations(),
         Scene::GetSceneTypeRegistrations(),
         Scene::GetKeyControllerRegistrations(),
+        Graphics::PlaceFile::GetAnimatedPlaceTypeRegistrations(),
     };
     return kLists;
 }
