@@ -11,12 +11,9 @@
 #include "engine/foundation/File.h"
 #include "engine/place/PlaceFile.h"
 #include "engine/place/animated/AnimatedPlaceObjects.h"
-#include "engine/place/animated/AnimatedRegistration.h"
-#include "engine/reflection/StartupRegistration.h"
-#include "engine/scene/SceneRegistration.h"
-#include "engine/scene/controllers/KeyControllerRegistration.h"
 #include "engine/sdk/place/PlaceObjects.h"
 #include "tests/engine/sdk/place/PlaceTestSupport.h"
+#include "tests/engine/place/animated/AnimatedTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 using namespace PlaceSDK;
@@ -26,18 +23,6 @@ using Ostrel::Geometry::CVector2;
 using Ostrel::Geometry::CVector4;
 
 namespace {
-
-void EnsureTypes()
-{
-    static const bool registered = [] {
-        Ostrel::Reflection::RegisterValueTypes();
-        Ostrel::Scene::RegisterSceneTypes();
-        Ostrel::Scene::RegisterKeyControllerTypes();
-        Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
-        return true;
-    }();
-    static_cast<void>(registered);
-}
 
 // A sprite object whose sprite has a chosen number of frames (-1: no sprite).
 class CFramedSprite : public CPlaceSpriteObject {
@@ -49,7 +34,7 @@ public:
 
 class AnimatedObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureTypes(); }
+    void SetUp() override { AnimatedTest::EnsureTypes(); }
 
     template <typename T>
     std::unique_ptr<T> Make()
