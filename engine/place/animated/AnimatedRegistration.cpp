@@ -14,6 +14,15 @@ Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> MakeWrapper(IAnimatableTarget* targe
     return Ostrel::ref_ptr<Ostrel::Scene::CAnimatable>(new T(target));
 }
 
+// Running the list again (a second application in one process) must not append the properties a
+// second time: the wrappers' parameters are their properties.
+template <typename T>
+bool IsRegistered()
+{
+    using Ostrel::Reflection::CReflector;
+    return CReflector<T>::s_type != nullptr && CReflector<T>::s_type->registered;
+}
+
 template <typename T>
 Ostrel::Reflection::CTypeInfo** RegisterWrapper(const char* name, EPlaceWrapperKind kind)
 {
@@ -33,6 +42,9 @@ template <>
 CTypeInfo** RegisterClass<CAniPlaceBaseObject>()
 {
     using T = CAniPlaceBaseObject;
+    if (IsRegistered<T>()) {
+        return &CReflector<T>::s_type;
+    }
     CTypeInfo** type = InitClass<T>("CAniPlaceBaseObject");
     RegisterBase<T, Scene::CAnimatable>();
     AddProperty<T>("Angle", &T::GetAngle, &T::SetAngle);
@@ -51,24 +63,36 @@ CTypeInfo** RegisterClass<CAniPlaceBaseObject>()
 template <>
 CTypeInfo** RegisterClass<CAniPlaceObject>()
 {
+    if (IsRegistered<CAniPlaceObject>()) {
+        return &CReflector<CAniPlaceObject>::s_type;
+    }
     return RegisterWrapper<CAniPlaceObject>("CAniPlaceObject", EPlaceWrapperKind::Place);
 }
 
 template <>
 CTypeInfo** RegisterClass<CAniGroupObject>()
 {
+    if (IsRegistered<CAniGroupObject>()) {
+        return &CReflector<CAniGroupObject>::s_type;
+    }
     return RegisterWrapper<CAniGroupObject>("CAniGroupObject", EPlaceWrapperKind::Group);
 }
 
 template <>
 CTypeInfo** RegisterClass<CAniSplineObject>()
 {
+    if (IsRegistered<CAniSplineObject>()) {
+        return &CReflector<CAniSplineObject>::s_type;
+    }
     return RegisterWrapper<CAniSplineObject>("CAniSplineObject", EPlaceWrapperKind::Spline);
 }
 
 template <>
 CTypeInfo** RegisterClass<CAniPointObject>()
 {
+    if (IsRegistered<CAniPointObject>()) {
+        return &CReflector<CAniPointObject>::s_type;
+    }
     return RegisterWrapper<CAniPointObject>("CAniPointObject", EPlaceWrapperKind::Point);
 }
 
@@ -76,6 +100,9 @@ template <>
 CTypeInfo** RegisterClass<CAniSpriteObject>()
 {
     using T = CAniSpriteObject;
+    if (IsRegistered<T>()) {
+        return &CReflector<T>::s_type;
+    }
     CTypeInfo** type = RegisterWrapper<T>("CAniSpriteObject", EPlaceWrapperKind::Sprite);
     AddProperty<T>("Frame", &T::GetFrame, &T::SetFrame);
     AddProperty<T>("FrameIndex", &T::GetFrameIndex, &T::SetFrameIndex);
@@ -91,6 +118,9 @@ template <>
 CTypeInfo** RegisterClass<CAniGlintObject>()
 {
     using T = CAniGlintObject;
+    if (IsRegistered<T>()) {
+        return &CReflector<T>::s_type;
+    }
     CTypeInfo** type = RegisterWrapper<T>("CAniGlintObject", EPlaceWrapperKind::Glint);
     AddProperty<T>("Time", &T::GetTime, &T::SetTime);
     AddProperty<T>("IsEmitting", &T::GetIsEmitting, &T::SetIsEmitting);
@@ -104,6 +134,9 @@ CTypeInfo** RegisterClass<CAniGlintObject>()
 template <>
 CTypeInfo** RegisterClass<CAniCameraObject>()
 {
+    if (IsRegistered<CAniCameraObject>()) {
+        return &CReflector<CAniCameraObject>::s_type;
+    }
     return RegisterWrapper<CAniCameraObject>("CAniCameraObject", EPlaceWrapperKind::Camera);
 }
 
