@@ -158,3 +158,47 @@ TEST_F(AnimatedPlaceFileTest, WorldSplineIsTheShapeMappedIntoTheLayout)
     EXPECT_EQ(world.points[1].position.x, 350.0f);
     EXPECT_FALSE(world.closed);
 }
+
+TEST_F(AnimatedPlaceFileTest, ParticlesStartOnTheEmitterShape)
+{
+    // "Sparks" emits from an outline from (0, 0) to (1, 0) of its own units, half way along.
+    PlaceTool::SLayout layout = MakeLayout();
+    PlaceTool::SObject& sparks = layout.layers[2].objects[0];
+    sparks.hasMask = true;
+    sparks.mask.closed = false;
+    for (const float x : {0.0f, 1.0f}) {
+        PlaceTool::SSplinePoint point;
+        point.position[0] = point.in[0] = point.out[0] = x;
+        point.inKind = point.outKind = 0;
+        sparks.mask.points.push_back(point);
+    }
+    const ref_ptr<CScene> scene = MakeScene();
+    WriteData("place/shape.place", PlaceTool::WritePlaceFile(layout, scene.get()));
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/shape.place", false);
+    auto* view = dynamic_cast<CPlaceGlintObject*>(file->GetLayer("Effects")->GetObject("Sparks"));
+    ASSERT_NE(view, nullptr);
+    PlaceSDK::CPlaceGlintObject* object = view->GetGlintObject();
+    object->m_EmitFromShape = true;
+    object->m_AreaMode = false;
+    object->PrepareEmitterShape();
+    object->m_EmitterShapeOffset = 0.5f;
+
+    // The shape point turned and scaled but not moved: half way along an outline of width 100.
+    // Single mode: each particle moves, instances do not; multiple mode the other way round.
+    object->m_MultipleEmitters = false;
+    float particle[7] = {1, 2, 3, 0, 0, 0, 0};
+    float instance[3] = {1, 2, 3};
+    view->m_ParticleDelegate.OnCreateParticle(particle);
+    view->m_EmitterDelegate.OnCreateEmitter(instance);
+    EXPECT_NEAR(particle[0], 51.0f, 1e-3f);
+    EXPECT_NEAR(particle[1], 2.0f, 1e-3f);
+    EXPECT_EQ(instance[0], 1.0f);
+
+    object->m_MultipleEmitters = true;
+    view->m_EmitterDelegate.OnCreateEmitter(instance);
+    view->m_ParticleDelegate.OnCreateParticle(particle);
+    EXPECT_NEAR(instance[0], 51.0f, 1e-3f);
+    EXPECT_NEAR(particle[0], 51.0f, 1e-3f);
+}
