@@ -1,6 +1,7 @@
 #include "engine/app/StartupTypes.h"
 
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/place/animated/AnimatedRegistration.h"
 #include "engine/scene/SceneRegistration.h"
 #include "engine/scene/controllers/KeyControllerRegistration.h"
 
@@ -15,6 +16,7 @@ std::span<const StartupRegistrationList> GetEngineRegistrationLists()
         Controls::GetControlsTypeRegistrations(),
         Scene::GetSceneTypeRegistrations(),
         Scene::GetKeyControllerRegistrations(),
+        Graphics::PlaceFile::GetAnimatedPlaceTypeRegistrations(),
     };
     return kLists;
 }

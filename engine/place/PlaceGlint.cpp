@@ -100,14 +100,30 @@ void CGGlintLibrary::CreateTextures()
 
 // ---- Particle object views ----
 
-void CPlaceGlintObject::CPlaceEmitterCreationDelegate::OnCreateEmitter(float /*offset*/[3])
+void CPlaceGlintObject::CPlaceEmitterCreationDelegate::OnCreateEmitter(float offset[3])
 {
-    // Instances start at a point of the object's emitter shape once shapes are evaluated.
+    // With several instances each starts at its own point of the shape.
+    PlaceSDK::CPlaceGlintObject* object = m_View->GetGlintObject();
+    if (object == nullptr || !object->m_MultipleEmitters) {
+        return;
+    }
+    const Geometry::CVector3 point = object->GetEmitterOffset();
+    offset[0] += point.x;
+    offset[1] += point.y;
+    offset[2] += point.z;
 }
 
-void CPlaceGlintObject::CParticleCreationDelegate::OnCreateParticle(float /*record*/[7])
+void CPlaceGlintObject::CParticleCreationDelegate::OnCreateParticle(float record[7])
 {
-    // Particles start at a point of the object's emitter shape once shapes are evaluated.
+    // With one instance each particle starts at its own point of the shape.
+    PlaceSDK::CPlaceGlintObject* object = m_View->GetGlintObject();
+    if (object == nullptr || object->m_MultipleEmitters) {
+        return;
+    }
+    const Geometry::CVector3 point = object->GetEmitterOffset();
+    record[0] += point.x;
+    record[1] += point.y;
+    record[2] += point.z;
 }
 
 CGGlintEmitter* CPlaceGlintObject::GetEmitter() const noexcept

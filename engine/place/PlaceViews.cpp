@@ -224,4 +224,24 @@ void CPlaceSDKSpriteObject::SetFrameIndex(int32_t index)
     PlaceSDK::CPlaceSpriteObject::SetFrameIndex(index);
 }
 
+int32_t CPlaceSDKSpriteObject::GetFrameCount() const
+{
+    if (CSprite* sprite = ViewSprite()) {
+        return sprite->GetFrameCount();
+    }
+    return PlaceSDK::CPlaceSpriteObject::GetFrameCount();
+}
+
+void CPlaceObject::GetWorldSpline(PlaceSDK::CSplinePoints& out) const
+{
+    const PlaceSDK::CSpline* spline = m_Object->GetSplineMask();
+    if (spline == nullptr) {
+        out = PlaceSDK::CSplinePoints();
+        return;
+    }
+    out = spline->GetPointData();
+    const CMatrix34 transform = m_Object->GetTransform();
+    out.Transform(&transform.m[0][0]);
+}
+
 } // namespace Ostrel::Graphics::PlaceFile

@@ -95,6 +95,10 @@ public:
 
     PlaceSDK::CPlaceObject* GetObject() const noexcept { return m_Object; }
 
+    // The object's spline (its length, flag, points and table as they are) with the points mapped
+    // into the layout by the object's transform. An object without a spline gives an empty one.
+    void GetWorldSpline(PlaceSDK::CSplinePoints& out) const;
+
     static CPlaceObject* ViewOf(const PlaceSDK::CPlaceObject* object) noexcept
     {
         return object != nullptr ? static_cast<CPlaceObject*>(object->GetUserData()) : nullptr;
@@ -152,6 +156,8 @@ public:
 
     int32_t GetFrameIndex() const override;
     void SetFrameIndex(int32_t index) override;
+    // The drawn sprite's frames once the view has one.
+    int32_t GetFrameCount() const override;
 
 private:
     CSprite* ViewSprite() const noexcept;

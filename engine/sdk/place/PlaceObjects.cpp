@@ -633,9 +633,16 @@ CPlaceGlintObject::~CPlaceGlintObject() = default;
 
 void CPlaceGlintObject::PrepareEmitterShape()
 {
-    // Outline emission keeps its shape; area emission keeps triangles only for a real area.
-    if (m_EmitFromShape && GetSplineMask() != nullptr && (!m_AreaMode || GetSplineMask()->GetPointCount() > 2)) {
-        return;
+    // Outline emission walks its shape by arc length; area emission keeps triangles only for a
+    // real area.
+    if (m_EmitFromShape && GetSplineMask() != nullptr) {
+        if (!m_AreaMode) {
+            GetSplineMask()->RebuildSamples();
+            return;
+        }
+        if (GetSplineMask()->GetPointCount() > 2) {
+            return;
+        }
     }
     m_AreaTriangles.clear();
     m_TotalArea = 0.0f;

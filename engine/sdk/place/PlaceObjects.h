@@ -7,7 +7,8 @@
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/DisplayMode.h"
 #include "engine/foundation/String.h"
-#include "engine/scene/AnimatableTarget.h"
+#include "engine/reflection/Matrix.h"
+#include "engine/sdk/place/PlaceAnimatableTarget.h"
 #include "engine/sdk/place/CustomProperties.h"
 #include "engine/sdk/base/Spline.h"
 #include "engine/sdk/spr/SpriteLibDoc.h"
@@ -77,7 +78,7 @@ public:
 };
 
 class CPlaceObject : public SprSDK::ISprSpritesContainer,
-                     public Ostrel::Scene::IAnimatableTarget,
+                     public CPlaceObjectAnimatableTarget,
                      public CUserDataProvider {
 public:
     static constexpr int32_t CHUNK_ID = 0x1111;
@@ -96,6 +97,24 @@ public:
     virtual bool TestFlag2() const;
     virtual CPlaceObject* MatchObject(CPlaceObject* object);
     virtual void PrepareEmitterShape();
+    Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> MakeAnimatable() override;
+    // The object as its wrapper holds it; null for null.
+    static CPlaceObject* FromTarget(Ostrel::Scene::IAnimatableTarget* target) noexcept
+    {
+        return target != nullptr ? static_cast<CPlaceObject*>(static_cast<CPlaceObjectAnimatableTarget*>(target)) : nullptr;
+    }
+
+    // The object's own placement: rotation, then skew, then the move to its position.
+    Ostrel::CMatrix34 GetLocalMatrix() const noexcept;
+    // The space the object is placed in: its parent chain, only while the object has a link.
+    Ostrel::CMatrix34 GetWorldMatrix() const noexcept;
+    // GetWorldMatrix x GetLocalMatrix.
+    Ostrel::CMatrix34 ComposeMatrices() const noexcept;
+    // Size, scale and pivot; a factor below 1e-5 in magnitude leaves its axis unscaled.
+    Ostrel::CMatrix34 GetScaleMatrix() const noexcept;
+    // From the object's own units (fractions of its size) into the layout.
+    Ostrel::CMatrix34 GetTransform() const noexcept;
+
     // The object's record after its kind; docVersion is the document's stored version.
     virtual void Write(CPlaceWriter& writer);
     virtual void Read(CPlaceReader& reader, int32_t docVersion);
@@ -123,6 +142,8 @@ public:
     CSpline* GetSplineMask() const noexcept { return m_splineMask.get(); }
     void SetSplineMask(std::unique_ptr<CSpline> mask) noexcept { m_splineMask = std::move(mask); }
     CPlaceObject* GetLink() const noexcept { return m_link; }
+    // The id the object was read under; 0 for an object that was not read.
+    int32_t GetSavedId() const noexcept { return m_loadedId; }
     void SetLink(CPlaceObject* link) noexcept;
     CCustomPropertyValues& GetPropertyValues() noexcept { return m_values; }
     const CCustomPropertyValues& GetPropertyValues() const noexcept { return m_values; }
@@ -171,6 +192,14 @@ public:
     bool TestFlag2() const override;
     void Write(CPlaceWriter& writer) override;
     void Read(CPlaceReader& reader, int32_t docVersion) override;
+    Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> MakeAnimatable() override;
+
+    // Frame number n of `frames`: clamped into the frames, or wrapped around them. Nothing happens
+    // without frames.
+    void SetFrameClamped(int32_t n, int32_t frames);
+    void SetFrameWrapped(int32_t n, int32_t frames);
+    // -1 without a sprite, 0 for a sprite without frames, else the number of frames.
+    virtual int32_t GetFrameCount() const;
 
     virtual SprSDK::CSprSprite* GetSprite() const { return m_Sprite; }
     virtual void SetSprite(SprSDK::CSprSprite* sprite) { m_Sprite = sprite; }
@@ -195,6 +224,7 @@ class CPlaceSplineObject : public CPlaceObject {
 public:
     explicit CPlaceSplineObject(CPlaceDoc* document);
 
+    Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> MakeAnimatable() override;
     void Write(CPlaceWriter& writer) override;
     void Read(CPlaceReader& reader, int32_t docVersion) override;
 };
@@ -209,6 +239,7 @@ public:
     explicit CPlaceGroupObject(CPlaceDoc* document);
     ~CPlaceGroupObject() override;
 
+    Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> MakeAnimatable() override;
     void VisitSprites(SprSDK::CSprSpriteVisitor& visitor) override;
     void Write(CPlaceWriter& writer) override;
     void Read(CPlaceReader& reader, int32_t docVersion) override;
@@ -224,6 +255,8 @@ public:
 class CPlacePointObject : public CPlaceObject {
 public:
     explicit CPlacePointObject(CPlaceDoc* document) : CPlaceObject(document) { SetKind(PlaceObjectPoint); }
+
+    Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> MakeAnimatable() override;
 };
 
 class CPlaceCameraObject : public CPlaceObject {
@@ -235,6 +268,7 @@ public:
 
     explicit CPlaceCameraObject(CPlaceDoc* document);
 
+    Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> MakeAnimatable() override;
     void Write(CPlaceWriter& writer) override;
     void Read(CPlaceReader& reader, int32_t docVersion) override;
     // Turns the stored layer ids into layers; an id no layer was read under throws.
@@ -312,8 +346,13 @@ public:
     ~CPlaceGlintObject() override;
 
     void PrepareEmitterShape() override;
+    Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> MakeAnimatable() override;
     void Write(CPlaceWriter& writer) override;
     void Read(CPlaceReader& reader, int32_t docVersion) override;
+
+    // Where a new particle starts relative to the object: a point of its shape turned, skewed and
+    // scaled by the object's transform but not moved; (0, 0, 0) without a shape.
+    Ostrel::Geometry::CVector3 GetEmitterOffset();
 
     // The loop step after each emitter update: the time starts again once the effect is over.
     void CheckRestart(float& time, bool alive);

@@ -154,6 +154,56 @@ TEST(RegistryWalk, EveryControllerClassIsMadeByNameWithANullTarget)
     }
 }
 
+// Scenes name the animated place wrappers and make them with a null target: each is made so, stays
+// unlinked, and offers the placement properties first, then its own.
+TEST(RegistryWalk, EveryAnimatedPlaceWrapperIsMadeByNameWithANullTarget)
+{
+    RegisterAsTheProgramDoes();
+    CReflection& registry = *CReflection::Instance();
+    const CTypeInfo* base = registry.FindType("CAniPlaceBaseObject");
+    ASSERT_NE(base, nullptr);
+    EXPECT_TRUE(base->constructors.empty());
+    EXPECT_EQ(registry.FindType("CAniBaseObject"), nullptr);
+    const Ostrel::Reflection::ArgumentList nullTarget{MakeValue<Ostrel::Scene::IAnimatableTarget*>(nullptr)};
+    std::vector<std::pair<std::string, int32_t>> made;
+    for (const auto& [name, type] : registry.GetDatabase()->names) {
+        if (type == base || !type->IsDerivedFrom(base)) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        const Ostrel::Reflection::CConstructorInfo* constructor = type->FindConstructor(nullTarget);
+        ASSERT_NE(constructor, nullptr);
+        ASSERT_EQ(constructor->GetParameters().size(), 1u);
+        EXPECT_EQ(constructor->GetParameters()[0].name, "pTarget");
+        const Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> wrapper = Ostrel::Scene::CreateAnimatable(type);
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(CReflection::GetTypeInfo(typeid(*wrapper)), type);
+        EXPECT_EQ(wrapper->GetDisplayName(), Ostrel::CStringBase());
+        EXPECT_EQ(wrapper->GetParamName(0), Ostrel::CStringBase("Angle"));
+        EXPECT_EQ(wrapper->GetParamName(9), Ostrel::CStringBase("Hide"));
+        made.emplace_back(name, wrapper->GetNumParams());
+        wrapper->ReleaseSubAnims();
+    }
+    std::sort(made.begin(), made.end());
+    const std::vector<std::pair<std::string, int32_t>> expected = {{"CAniCameraObject", 10}, {"CAniGlintObject", 16},
+        {"CAniGroupObject", 10}, {"CAniPlaceObject", 10}, {"CAniPointObject", 10}, {"CAniSplineObject", 10},
+        {"CAniSpriteObject", 17}};
+    EXPECT_EQ(made, expected);
+
+    const Ostrel::Reflection::CPropertyInfo* hide = nullptr;
+    for (const auto& property : base->properties) {
+        if (property->GetName() == std::string("Hide")) {
+            hide = property.get();
+        }
+    }
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(hide->GetValueType(), CReflection::GetTypeInfo(typeid(bool)));
+    EXPECT_EQ(hide->GetGetter()->GetName(), std::string("GetHide"));
+    EXPECT_EQ(hide->GetSetter()->GetName(), std::string("SetHide"));
+    ASSERT_EQ(hide->GetSetter()->GetParameters().size(), 1u);
+    EXPECT_EQ(hide->GetSetter()->GetParameters()[0].name, "value");
+}
+
 TEST(RegistryWalk, TheCountedBaseIsLinkedWithItsReference)
 {
     RegisterAsTheProgramDoes();

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/place/PlaceFile.h"
+#include "engine/place/animated/AnimatedPlaceObjects.h"
+#include "engine/reflection/InstanceBox.h"
+#include "engine/scene/controllers/LinearControllers.h"
+#include "engine/scene/controllers/StepControllers.h"
+#include "engine/sdk/place/PlaceObjects.h"
+#include "tests/engine/place/PlaceFileTestSupport.h"
+#include "tests/engine/place/animated/AnimatedTestSupport.h"
+#include "tests/engine/sdk/place/PlaceTestSupport.h"
+
+using namespace PlaceFileTest;
+using Ostrel::ref_ptr;
+using Ostrel::Reflection::MakeValue;
+using namespace Ostrel::Scene;
+
+namespace {
+
+ref_ptr<CLinearFloatCtrl> Line(float from, float to)
+{
+    ref_ptr<CLinearFloatCtrl> line(new CLinearFloatCtrl());
+    line->SetValueAtTime(0.0, MakeValue(from), 0);
+    line->SetValueAtTime(2.0, MakeValue(to), 0);
+    return line;
+}
+
+ref_ptr<CStepBoolCtrl> Switch(double at)
+{
+    ref_ptr<CStepBoolCtrl> step(new CStepBoolCtrl());
+    step->SetValueAtTime(0.0, MakeValue(false), 0);
+    step->SetValueAtTime(at, MakeValue(true), 0);
+    return step;
+}
+
+void Drive(CAnimatable& wrapper, const char* property, CAnimatable* controller)
+{
+    const int32_t index = wrapper.FindParamByPropertyName(property);
+    ASSERT_GE(index, 0) << property;
+    ASSERT_TRUE(wrapper.SetParamControllerAt(controller, index)) << property;
+}
+
+// The menu layout with a spline object "Path" from (0, 0) to (1, 0) of its own units.
+PlaceTool::SLayout MakeLayout()
+{
+    PlaceTool::SLayout layout = MakeMenuLayout();
+    PlaceTool::SObject path = Placed(2, "Path", 40, 300, 200);
+    path.shape.closed = false;
+    for (const float x : {0.0f, 1.0f}) {
+        PlaceTool::SSplinePoint point;
+        point.position[0] = point.in[0] = point.out[0] = x;
+        point.inKind = point.outKind = 0;
+        path.shape.points.push_back(point);
+    }
+    layout.layers[0].objects.push_back(path);
+    return layout;
+}
+
+// The scene of the layout: its "LevelAnim" sub-scene turns, fades, hides and steps the frames of
+// "Button", turns "Panel", and drives the effect of "Sparks".
+PlaceTool::CBytes MakeAnimatedFile()
+{
+    AnimatedTest::EnsureTypes();
+    const PlaceTool::SLayout layout = MakeLayout();
+    // A document read from the same layout gives the wrappers objects with the layout's saved ids;
+    // it needs no emitters.
+    PlaceTool::SLayout bare = layout;
+    for (PlaceTool::SLayer& layer : bare.layers) {
+        for (PlaceTool::SObject& object : layer.objects) {
+            object.emitterId = 0;
+        }
+    }
+    const std::unique_ptr<PlaceTest::SDocument> source = PlaceTest::Load(PlaceTool::WritePlaceLayout(bare), false);
+    PlaceSDK::CPlaceDoc& doc = source->doc;
+    const auto target = [&doc](int32_t id) {
+        return static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(doc.FindObjectById(id));
+    };
+
+    const ref_ptr<CScene> scene = MakeScene();
+    const ref_ptr<CSubScene> level(dynamic_cast<CSubScene*>(scene->GetSubScene(0).get()));
+
+    const ref_ptr<CAniSpriteObject> button(new CAniSpriteObject(target(2)));
+    button->m_FrameInPercent = false;
+    Drive(*button, "Angle", Line(0, 90).get());
+    Drive(*button, "FrameIndex", Line(0, 2).get());
+    Drive(*button, "Opacity", Line(100, 0).get());
+    Drive(*button, "Hide", Switch(0.5).get());
+    level->AddChild(button.get());
+
+    const ref_ptr<CAniGroupObject> panel(new CAniGroupObject(target(3)));
+    Drive(*panel, "Angle", Line(0, -90).get());
+    Drive(*panel, "Hide", Switch(1.5).get());
+    level->AddChild(panel.get());
+
+    const ref_ptr<CAniGlintObject> sparks(new CAniGlintObject(target(30)));
+    Drive(*sparks, "Time", Line(0, 4).get());
+    Drive(*sparks, "EmitterShapeOffset", Line(0, 50).get());
+    Drive(*sparks, "IsEmitting", Switch(3.0).get());
+    level->AddChild(sparks.get());
+
+    PlaceTool::CBytes bytes = PlaceTool::WritePlaceFile(layout, scene.get());
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    return bytes;
+}
+
+class AnimatedPlaceFileTest : public CPlaceFileTest {};
+
+} // namespace
+
+TEST_F(AnimatedPlaceFileTest, LoadedSceneLinksItsWrappersAndAnimatesTheObjects)
+{
+    WriteData("place/animated.place", MakeAnimatedFile());
+    const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/animated.place", false);
+    CPlaceLayer* menu = file->GetLayer("Menu");
+    PlaceSDK::CPlaceObject* button = menu->GetObject("Button")->GetObject();
+    PlaceSDK::CPlaceObject* panel = menu->GetObject("Panel")->GetObject();
+    auto* sparks = static_cast<PlaceSDK::CPlaceGlintObject*>(file->GetLayer("Effects")->GetObject("Sparks")->GetObject());
+
+    ASSERT_NE(dynamic_cast<CAniSpriteObject*>(button->GetTarget().get()), nullptr);
+    EXPECT_EQ(button->GetTarget()->GetDisplayName(), Ostrel::CStringBase("Button"));
+    ASSERT_NE(dynamic_cast<CAniGroupObject*>(panel->GetTarget().get()), nullptr);
+    ASSERT_NE(dynamic_cast<CAniGlintObject*>(sparks->GetTarget().get()), nullptr);
+
+    EXPECT_TRUE(file->Animate("LevelAnim", 1.0));
+    EXPECT_NEAR(button->GetRect().m_Angle, 45.0f * 0.01745329f, 1e-6f);
+    EXPECT_EQ(button->m_Color >> 24, 128u);
+    EXPECT_TRUE(button->m_Hidden);
+    EXPECT_EQ(static_cast<PlaceSDK::CPlaceSpriteObject*>(button)->GetFrameIndex(), 1);
+    EXPECT_NEAR(panel->GetRect().m_Angle, -45.0f * 0.01745329f, 1e-6f);
+    EXPECT_FALSE(panel->m_Hidden);
+    ASSERT_NE(sparks->GetEmitter(), nullptr);
+    EXPECT_EQ(sparks->GetEmitter()->m_Time, 2.0f);
+    EXPECT_EQ(sparks->m_EmitterShapeOffset, 0.25f);
+    EXPECT_TRUE(sparks->GetEmitter()->m_Emitting == false);
+
+    file->Animate("LevelAnim", 2.0);
+    EXPECT_EQ(static_cast<PlaceSDK::CPlaceSpriteObject*>(button)->GetFrameIndex(), 2);
+    EXPECT_EQ(button->m_Color >> 24, 0u);
+}
+
+TEST_F(AnimatedPlaceFileTest, WorldSplineIsTheShapeMappedIntoTheLayout)
+{
+    const ref_ptr<CScene> scene = MakeScene();
+    WriteData("place/path.place", PlaceTool::WritePlaceFile(MakeLayout(), scene.get()));
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/path.place", false);
+    CPlaceObject* path = file->GetLayer("Menu")->GetObject("Path");
+    PlaceSDK::CSplinePoints world;
+    path->GetWorldSpline(world);
+    ASSERT_EQ(world.points.size(), 2u);
+    // Size 100 x 50 about a centred pivot at (300, 200).
+    EXPECT_EQ(world.points[0].position.x, 250.0f);
+    EXPECT_EQ(world.points[0].position.y, 175.0f);
+    EXPECT_EQ(world.points[1].position.x, 350.0f);
+    EXPECT_FALSE(world.closed);
+}
+
+TEST_F(AnimatedPlaceFileTest, ParticlesStartOnTheEmitterShape)
+{
+    // "Sparks" emits from an outline from (0, 0) to (1, 0) of its own units, half way along.
+    PlaceTool::SLayout layout = MakeLayout();
+    PlaceTool::SObject& sparks = layout.layers[2].objects[0];
+    sparks.hasMask = true;
+    sparks.mask.closed = false;
+    for (const float x : {0.0f, 1.0f}) {
+        PlaceTool::SSplinePoint point;
+        point.position[0] = point.in[0] = point.out[0] = x;
+        point.inKind = point.outKind = 0;
+        sparks.mask.points.push_back(point);
+    }
+    const ref_ptr<CScene> scene = MakeScene();
+    WriteData("place/shape.place", PlaceTool::WritePlaceFile(layout, scene.get()));
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/shape.place", false);
+    auto* view = dynamic_cast<CPlaceGlintObject*>(file->GetLayer("Effects")->GetObject("Sparks"));
+    ASSERT_NE(view, nullptr);
+    PlaceSDK::CPlaceGlintObject* object = view->GetGlintObject();
+    object->m_EmitFromShape = true;
+    object->m_AreaMode = false;
+    object->PrepareEmitterShape();
+    object->m_EmitterShapeOffset = 0.5f;
+
+    // The shape point turned and scaled but not moved: half way along an outline of width 100.
+    // Single mode: each particle moves, instances do not; multiple mode the other way round.
+    object->m_MultipleEmitters = false;
+    float particle[7] = {1, 2, 3, 0, 0, 0, 0};
+    float instance[3] = {1, 2, 3};
+    view->m_ParticleDelegate.OnCreateParticle(particle);
+    view->m_EmitterDelegate.OnCreateEmitter(instance);
+    EXPECT_NEAR(particle[0], 51.0f, 1e-3f);
+    EXPECT_NEAR(particle[1], 2.0f, 1e-3f);
+    EXPECT_EQ(instance[0], 1.0f);
+
+    object->m_MultipleEmitters = true;
+    view->m_EmitterDelegate.OnCreateEmitter(instance);
+    view->m_ParticleDelegate.OnCreateParticle(particle);
+    EXPECT_NEAR(instance[0], 51.0f, 1e-3f);
+    EXPECT_NEAR(particle[0], 51.0f, 1e-3f);
+}
