@@ -67,6 +67,8 @@ PlaceTool::CBytes MakeAnimatedFile()
     // A document read from the same layout gives the wrappers objects with the layout's saved ids;
     // it needs no emitters.
     PlaceTool::SLayout bare = layout;
+    bare.emitters.clear();
+    bare.particleFiles.clear();
     for (PlaceTool::SLayer& layer : bare.layers) {
         for (PlaceTool::SObject& object : layer.objects) {
             object.emitterId = 0;

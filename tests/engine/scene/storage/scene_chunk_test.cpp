@@ -596,5 +596,37 @@ TEST_F(SceneChunkTest, FuzzCorpusReplays)
     EXPECT_GE(seeds, 4);
 }
 
+TEST_F(SceneChunkTest, CompoundComponentKeysSurviveARoundTrip)
+{
+    ref_ptr<CScene> scene = NewScene();
+    const ref_ptr<CSubScene> subScene(new CSubScene());
+    scene->AddSubScene(subScene.get());
+    const ref_ptr<CSceneObject> object(new CSceneObject());
+    subScene->AddChild(object.get());
+    const ref_ptr<CVector2Controller> position(new CVector2Controller());
+    for (int component = 0; component < 2; ++component) {
+        const ref_ptr<CAnimatable> item = position->GetParamController(component);
+        auto* linear = dynamic_cast<CLinearFloatCtrl*>(item.get());
+        ASSERT_NE(linear, nullptr) << component;
+        linear->SetValueAtTime(0.0, Reflection::MakeValue(component == 0 ? 1.0f : 10.0f), 0);
+        linear->SetValueAtTime(2.0, Reflection::MakeValue(component == 0 ? 3.0f : 30.0f), 0);
+    }
+    object->SetParamControllerAt(position.get(), object->FindParamByPropertyName("Vector2Value"));
+    scene->SetTime(1.0, -1);
+    EXPECT_EQ(object->GetVector2Value().x, 2.0f);
+    EXPECT_EQ(object->GetVector2Value().y, 20.0f);
+
+    const ref_ptr<CScene> read = Read(Write(*scene));
+    CSceneObject* readObject = FirstObject(*read);
+    ASSERT_NE(readObject, nullptr);
+    const ref_ptr<CAnimatable> readPosition =
+        readObject->GetParamController(readObject->FindParamByPropertyName("Vector2Value"));
+    ASSERT_NE(readPosition, nullptr);
+    EXPECT_EQ(readPosition->GetNumParams(), 2);
+    read->SetTime(1.0, -1);
+    EXPECT_EQ(readObject->GetVector2Value().x, 2.0f);
+    EXPECT_EQ(readObject->GetVector2Value().y, 20.0f);
+}
+
 } // namespace
 } // namespace Ostrel::Scene
