@@ -34,13 +34,7 @@ constexpr double kTolerance = static_cast<double>(1e-6f);
 
 void EnsureRegistered()
 {
-    static const bool registered = [] {
-        Ostrel::Reflection::RegisterValueTypes();
-        Ostrel::Scene::RegisterSceneTypes();
-        Ostrel::Scene::RegisterKeyControllerTypes();
-        return true;
-    }();
-    static_cast<void>(registered);
+    Ostrel::Scene::EnsureSceneReadingTypes();
 }
 
 // Weights that bend the time curve, as edited keys have them.

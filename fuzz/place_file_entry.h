@@ -21,13 +21,7 @@ namespace OstrelFuzz {
 
 inline void EnsurePlaceFileTypes()
 {
-    static const bool registered = [] {
-        Ostrel::Reflection::RegisterValueTypes();
-        Ostrel::Scene::RegisterSceneTypes();
-        Ostrel::Scene::RegisterKeyControllerTypes();
-        return true;
-    }();
-    static_cast<void>(registered);
+    Ostrel::Scene::EnsureSceneReadingTypes();
 }
 
 inline int RunPlaceFileInput(const uint8_t* data, size_t size)

@@ -17,13 +17,7 @@ namespace OstrelFuzz {
 
 inline void EnsureSceneTypes()
 {
-    static const bool registered = [] {
-        Ostrel::Reflection::RegisterValueTypes();
-        Ostrel::Scene::RegisterSceneTypes();
-        Ostrel::Scene::RegisterKeyControllerTypes();
-        return true;
-    }();
-    static_cast<void>(registered);
+    Ostrel::Scene::EnsureSceneReadingTypes();
 }
 
 inline int RunSceneFuzzInput(const uint8_t* data, size_t size)

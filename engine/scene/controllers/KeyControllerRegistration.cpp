@@ -6,6 +6,7 @@
 
 #include "engine/reflection/ClassRegistration.h"
 #include "engine/scene/SceneAttributes.h"
+#include "engine/scene/SceneRegistration.h"
 #include "engine/scene/controllers/BezierController.h"
 #include "engine/scene/controllers/EaseAnchorListController.h"
 #include "engine/scene/controllers/FloatControllerList.h"
@@ -159,6 +160,17 @@ std::span<const SStartupRegistration> GetKeyControllerRegistrations()
 void RegisterKeyControllerTypes()
 {
     Reflection::RunStartupRegistrations(GetKeyControllerRegistrations());
+}
+
+void EnsureSceneReadingTypes()
+{
+    static const bool registered = [] {
+        Reflection::RegisterValueTypes();
+        RegisterSceneTypes();
+        RegisterKeyControllerTypes();
+        return true;
+    }();
+    static_cast<void>(registered);
 }
 
 } // namespace Ostrel::Scene

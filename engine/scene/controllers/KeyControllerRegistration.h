@@ -13,4 +13,8 @@ std::span<const Reflection::SStartupRegistration> GetKeyControllerRegistrations(
 // Runs GetKeyControllerRegistrations; once per process, like every registration list.
 void RegisterKeyControllerTypes();
 
+// The value types, the scene's types and the controllers', once per process: what a reader of
+// stored scenes needs when it runs without the program's start-up (tools, fuzz targets, tests).
+void EnsureSceneReadingTypes();
+
 } // namespace Ostrel::Scene

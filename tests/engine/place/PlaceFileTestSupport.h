@@ -38,13 +38,7 @@ using PlaceTool::CBytes;
 
 inline void EnsureSceneTypes()
 {
-    static const bool registered = [] {
-        Ostrel::Reflection::RegisterValueTypes();
-        Ostrel::Scene::RegisterSceneTypes();
-        Ostrel::Scene::RegisterKeyControllerTypes();
-        return true;
-    }();
-    static_cast<void>(registered);
+    Ostrel::Scene::EnsureSceneReadingTypes();
 }
 
 // A sprite file of one 16 x 8 image: "block" with 3 frames, "still" with 1.

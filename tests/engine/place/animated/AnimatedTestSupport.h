@@ -11,9 +11,7 @@ namespace AnimatedTest {
 inline void EnsureTypes()
 {
     static const bool registered = [] {
-        Ostrel::Reflection::RegisterValueTypes();
-        Ostrel::Scene::RegisterSceneTypes();
-        Ostrel::Scene::RegisterKeyControllerTypes();
+        Ostrel::Scene::EnsureSceneReadingTypes();
         Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
         return true;
     }();

@@ -29,13 +29,7 @@ using Ostrel::ref_ptr;
 
 inline void EnsureRegistered()
 {
-    static const bool registered = [] {
-        Ostrel::Reflection::RegisterValueTypes();
-        Ostrel::Scene::RegisterSceneTypes();
-        Ostrel::Scene::RegisterKeyControllerTypes();
-        return true;
-    }();
-    static_cast<void>(registered);
+    Ostrel::Scene::EnsureSceneReadingTypes();
 }
 
 template <typename T>
