@@ -5,6 +5,7 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/animated/AnimatedPlaceObjects.h"
 #include "engine/reflection/InstanceBox.h"
+#include "engine/scene/CompoundControllers.h"
 #include "engine/scene/controllers/LinearControllers.h"
 #include "engine/scene/controllers/StepControllers.h"
 #include "engine/sdk/place/PlaceObjects.h"
@@ -94,6 +95,23 @@ PlaceTool::CBytes MakeAnimatedFile()
     const ref_ptr<CAniGroupObject> panel(new CAniGroupObject(target(3)));
     Drive(*panel, "Angle", Line(0, -90).get());
     Drive(*panel, "Hide", Switch(1.5).get());
+    // Vector-valued properties through compound controllers whose components are keyed lines.
+    const auto pair = [](float x0, float x1, float y0, float y1) {
+        ref_ptr<Ostrel::Scene::CVector2Controller> both(new Ostrel::Scene::CVector2Controller());
+        both->SetParamControllerAt(Line(x0, x1).get(), 0);
+        both->SetParamControllerAt(Line(y0, y1).get(), 1);
+        return both;
+    };
+    Drive(*panel, "Position", pair(100, 300, 50, 150).get());
+    Drive(*panel, "Zoom", pair(100, 300, 100, 100).get());
+    Drive(*panel, "Size", pair(40, 80, 20, 20).get());
+    Drive(*panel, "Skew", pair(0, 90, 0, 0).get());
+    const ref_ptr<Ostrel::Scene::CRGBAController> tint(new Ostrel::Scene::CRGBAController());
+    tint->SetParamControllerAt(Line(100, 100).get(), 0);
+    tint->SetParamControllerAt(Line(0, 100).get(), 1);
+    tint->SetParamControllerAt(Line(0, 0).get(), 2);
+    tint->SetParamControllerAt(Line(100, 100).get(), 3);
+    Drive(*panel, "Color", tint.get());
     level->AddChild(panel.get());
 
     const ref_ptr<CAniGlintObject> sparks(new CAniGlintObject(target(30)));
@@ -133,6 +151,15 @@ TEST_F(AnimatedPlaceFileTest, LoadedSceneLinksItsWrappersAndAnimatesTheObjects)
     EXPECT_EQ(static_cast<PlaceSDK::CPlaceSpriteObject*>(button)->GetFrameIndex(), 1);
     EXPECT_NEAR(panel->GetRect().m_Angle, -45.0f * 0.01745329f, 1e-6f);
     EXPECT_FALSE(panel->m_Hidden);
+    EXPECT_EQ(panel->GetRect().m_X, 200.0f);
+    EXPECT_EQ(panel->GetRect().m_Y, 100.0f);
+    EXPECT_EQ(panel->GetRect().m_ScaleX, 2.0f);
+    EXPECT_EQ(panel->GetRect().m_ScaleY, 1.0f);
+    EXPECT_EQ(panel->GetRect().m_Width, 60.0f);
+    EXPECT_NEAR(panel->GetRect().m_SkewX, 45.0f * 0.01745329f, 1e-6f);
+    // (100, 50, 0, 100) percent packs as 255, 127, 0, 255.
+    EXPECT_EQ(panel->m_Color, Ostrel::Graphics::PlaceFile::PackColorFloats({1.0f, 0.5f, 0.0f, 1.0f}));
+    EXPECT_EQ(panel->m_Color >> 24, 255u);
     ASSERT_NE(sparks->GetEmitter(), nullptr);
     EXPECT_EQ(sparks->GetEmitter()->m_Time, 2.0f);
     EXPECT_EQ(sparks->m_EmitterShapeOffset, 0.25f);
