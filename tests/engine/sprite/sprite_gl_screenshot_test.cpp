@@ -69,13 +69,7 @@ protected:
         CSprFolderTest::SetUp();
         OSTREL_SKIP_WITHOUT_GL();
         WriteDocument("sheet.spr", MakeQuadrantSheet());
-        Ostrel::CDisplayMode mode;
-        mode.gameWidth = kSize;
-        mode.gameHeight = kSize;
-        mode.colourBits = 32;
-        ASSERT_TRUE(m_gl.Create("sprites", mode));
-        m_gl.CreateQuadVertexBuffer();
-        m_gl.CreateSpriteQueue();
+        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "sprites", kSize));
         m_local = new CSprFileLocalManager(m_gl);
         m_file = m_local->LoadSprFileNow("sheet.spr");
     }

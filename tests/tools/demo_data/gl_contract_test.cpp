@@ -44,13 +44,7 @@ protected:
         Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
         fileSystem.SetFolderMode(false);
         ASSERT_TRUE(fileSystem.MountPak((std::filesystem::path(OSTREL_DEMO_DIR) / "data.dat").string().c_str()));
-        Ostrel::CDisplayMode mode;
-        mode.gameWidth = kSize;
-        mode.gameHeight = kSize;
-        mode.colourBits = 32;
-        ASSERT_TRUE(m_gl.Create("demo data", mode));
-        m_gl.CreateQuadVertexBuffer();
-        m_gl.CreateSpriteQueue();
+        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "demo data", kSize));
         m_sprites = new CSprFileLocalManager(m_gl);
         m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
         m_gl.RequestSwitch(SwitchDepthTest, false);

@@ -62,13 +62,7 @@ protected:
         CSprFolderTest::SetUp();
         OSTREL_SKIP_WITHOUT_GL();
         WriteDocument("spr/fonts.spr", MakeGlyphSheet());
-        Ostrel::CDisplayMode mode;
-        mode.gameWidth = kSize;
-        mode.gameHeight = kSize;
-        mode.colourBits = 32;
-        ASSERT_TRUE(m_gl.Create("controls text", mode));
-        m_gl.CreateQuadVertexBuffer();
-        m_gl.CreateSpriteQueue();
+        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "controls text", kSize));
         m_local = new CSprFileLocalManager(m_gl);
         m_file = m_local->LoadSprFileNow("spr/fonts.spr");
         Ostrel::CMemoryFile localeFile(kLocale, static_cast<int>(std::strlen(kLocale)));

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/graphics/opengl/GraphicsOGL.h"
+
 // The screenshot tests' pictures: what the OpenGL back buffer holds, and what it should hold.
 namespace OstrelTest {
 
@@ -65,6 +67,21 @@ void ExpectSameImage(const TScreenImage<Size>& actual, const TScreenImage<Size>&
         }
     }
     EXPECT_EQ(differences, 0);
+}
+
+// Opens an OpenGL renderer of size x size pixels at 32 bits, ready to draw sprites.
+inline bool OpenSpriteRenderer(Ostrel::Graphics::CGraphics_OGL& gl, const char* caption, int size)
+{
+    Ostrel::CDisplayMode mode;
+    mode.gameWidth = size;
+    mode.gameHeight = size;
+    mode.colourBits = 32;
+    if (!gl.Create(caption, mode)) {
+        return false;
+    }
+    gl.CreateQuadVertexBuffer();
+    gl.CreateSpriteQueue();
+    return true;
 }
 
 } // namespace OstrelTest
