@@ -163,33 +163,33 @@ void BM_DirectObjectWrites(benchmark::State& state)
         for (int index = 0; index < kWrappers; ++index) {
             CFramedSprite& object = *layout.objects[static_cast<size_t>(index)];
             PlaceSDK::CPlaceRect& rect = object.GetRect();
-            rect.m_Angle = RampValue<float>(index, time) * 0.01745329f;
+            rect.m_angle = RampValue<float>(index, time) * 0.01745329f;
             const CVector2 position = RampValue<CVector2>(index, time);
-            rect.m_X = position.x;
-            rect.m_Y = position.y;
-            rect.m_Z = 0;
+            rect.m_x = position.x;
+            rect.m_y = position.y;
+            rect.m_z = 0;
             const CVector3 position3 = RampValue<CVector3>(index, time);
-            rect.m_X = position3.x;
-            rect.m_Y = position3.y;
-            rect.m_Z = position3.z;
+            rect.m_x = position3.x;
+            rect.m_y = position3.y;
+            rect.m_z = position3.z;
             const CVector2 zoom = RampValue<CVector2>(index, time);
-            rect.m_ScaleX = zoom.x * 0.01f;
-            rect.m_ScaleY = zoom.y * 0.01f;
-            rect.m_ScaleZ = 0;
+            rect.m_scaleX = zoom.x * 0.01f;
+            rect.m_scaleY = zoom.y * 0.01f;
+            rect.m_scaleZ = 0;
             const CVector2 size = RampValue<CVector2>(index, time);
             rect.m_Width = size.x;
             rect.m_Height = size.y;
-            rect.m_Depth = 0;
+            rect.m_depth = 0;
             const CVector4 color = RampValue<CVector4>(index, time);
-            object.m_Color = Ostrel::Graphics::PlaceFile::PackColorFloats(
+            object.m_color = Ostrel::Graphics::PlaceFile::PackColorFloats(
                 {color.x * 0.01f, color.y * 0.01f, color.z * 0.01f, color.w * 0.01f});
             const CVector2 skew = RampValue<CVector2>(index, time);
-            rect.m_SkewX = skew.x * 0.01745329f;
-            rect.m_SkewY = skew.y * 0.01745329f;
-            object.m_Hidden = RampValue<bool>(index, time);
+            rect.m_skewX = skew.x * 0.01745329f;
+            rect.m_skewY = skew.y * 0.01745329f;
+            object.m_hidden = RampValue<bool>(index, time);
             object.SetFrameClamped(static_cast<int32_t>(std::floor(10.0f * 0.01f * RampValue<float>(index, time))), 10);
             const float alpha = std::min(std::floor(RampValue<float>(index, time) * 0.01f * 255.0f + 0.5f), 255.0f);
-            object.m_Color = (object.m_Color & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+            object.m_color = (object.m_color & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
         }
         benchmark::ClobberMemory();
         time = NextTime(time);

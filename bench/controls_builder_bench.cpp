@@ -67,19 +67,19 @@ struct SBenchLayout {
         PlaceSDK::CPlaceDoc& document = file->GetDocument();
         PlaceSDK::CPlaceFileFactory& factory = *document.GetFactory();
         PlaceSDK::CPlaceLayer* documentLayer = factory.CreateLayer(&document);
-        documentLayer->m_Name = "Bench";
+        documentLayer->m_name = "Bench";
         factory.AddLayer(&document, documentLayer);
         layer = Graphics::PlaceFile::CPlaceLayer::ViewOf(documentLayer);
         for (int index = 0; index < kObjects; ++index) {
             PlaceSDK::CPlaceObject* object = factory.CreateSpriteObject(&document);
-            object->m_Name = ("Object" + std::to_string(index)).c_str();
+            object->m_name = ("Object" + std::to_string(index)).c_str();
             PlaceSDK::CPlaceRect& rect = object->GetRect();
-            rect.m_X = static_cast<float>((index % 20) * 50);
-            rect.m_Y = static_cast<float>((index / 20) * 30);
+            rect.m_x = static_cast<float>((index % 20) * 50);
+            rect.m_y = static_cast<float>((index / 20) * 30);
             rect.m_Width = 40.0f;
             rect.m_Height = 20.0f;
-            rect.m_PivotX = 0.0f;
-            rect.m_PivotY = 0.0f;
+            rect.m_pivotX = 0.0f;
+            rect.m_pivotY = 0.0f;
             PlaceSDK::CCustomPropertyValue value;
             value.stringValue = kClasses[index % 4];
             AddValue(document, *object, "class", PlaceSDK::PropertyString, value);

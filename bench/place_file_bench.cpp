@@ -166,9 +166,9 @@ const SIndex& Index()
         CPlaceFile& file = LookupFile();
         for (int l = 0; l < file.GetLayerCount(); ++l) {
             CPlaceLayer* layer = file.GetLayerAt(l);
-            auto& entry = built.layers.try_emplace(Fold(layer->m_Layer->m_Name.c_str()), layer, std::unordered_map<std::string, CPlaceObject*>{}).first->second;
-            for (PlaceSDK::CPlaceObject* object : layer->m_Layer->GetObjects()) {
-                entry.second.try_emplace(Fold(object->m_Name.c_str()), CPlaceObject::ViewOf(object));
+            auto& entry = built.layers.try_emplace(Fold(layer->m_layer->m_name.c_str()), layer, std::unordered_map<std::string, CPlaceObject*>{}).first->second;
+            for (PlaceSDK::CPlaceObject* object : layer->m_layer->GetObjects()) {
+                entry.second.try_emplace(Fold(object->m_name.c_str()), CPlaceObject::ViewOf(object));
             }
         }
         return built;

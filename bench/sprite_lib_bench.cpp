@@ -129,7 +129,7 @@ void BM_HashMapLookUpOfTheNames(benchmark::State& state)
     }
     for (auto _ : state) {
         for (int i = 0; i < setup.document.GetSpriteCount(); ++i) {
-            benchmark::DoNotOptimize(index.find(setup.document.GetSprite(i).m_Name));
+            benchmark::DoNotOptimize(index.find(setup.document.GetSprite(i).m_name));
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * BIND_SPRITES);

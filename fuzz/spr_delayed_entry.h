@@ -51,7 +51,7 @@ inline int RunSprDelayedInput(const uint8_t* data, size_t size)
                 local.LoadSprFileDelayed(root.GetName().c_str());
             RunDelayedLoader(graphics);
             for (int i = 0; i < file->GetSpriteRecordCount(); ++i) {
-                file->GetSprite(file->GetSpriteRecord(i).GetDocumentSprite().m_Name.c_str(), true);
+                file->GetSprite(file->GetSpriteRecord(i).GetDocumentSprite().m_name.c_str(), true);
             }
             // A second pass finds every wanted texture made and nothing left to do.
             RunDelayedLoader(graphics);

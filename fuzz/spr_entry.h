@@ -40,7 +40,7 @@ inline void ReadEngineSprFile(const uint8_t* data, size_t size)
     try {
         sprFile->Read(archive, true);
         for (int i = 0; i < sprFile->GetSpriteRecordCount(); ++i) {
-            sprFile->GetSprite(sprFile->GetSpriteRecord(i).GetDocumentSprite().m_Name.c_str(), true);
+            sprFile->GetSprite(sprFile->GetSpriteRecord(i).GetDocumentSprite().m_name.c_str(), true);
         }
     } catch (const Ostrel::CException&) {
     }

@@ -93,8 +93,8 @@ void CBaseControl::CreateFromPlaceObject(CControlsManager* manager, CBaseControl
     CRect rect;
     if (placeObject != nullptr) {
         rect = GetPlaceObjectRect(*placeObject);
-        m_colour = placeObject->GetObject()->m_Color;
-        m_placeFlag = !placeObject->GetObject()->m_FlagBit2;
+        m_colour = placeObject->GetObject()->m_color;
+        m_placeFlag = !placeObject->GetObject()->m_flagBit2;
     }
     m_placeObject = placeObject;
     if (container != nullptr) {

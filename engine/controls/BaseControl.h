@@ -287,23 +287,23 @@ public:
 
     // --- Events ---------------------------------------------------------------------------------------------
 
-    CControlEventBase m_OnSetCursor;
-    CMouseControlEvent m_OnLButtonDown;
-    CMouseControlEvent m_OnRButtonDown;
-    CMouseControlEvent m_OnMButtonDown;
-    CMouseControlEvent m_OnLButtonUp;
-    CMouseControlEvent m_OnRButtonUp;
-    CMouseControlEvent m_OnMButtonUp;
-    CMouseControlEvent m_OnNcLButtonDown;
-    CMouseControlEvent m_OnNcRButtonDown;
-    CMouseControlEvent m_OnNcMButtonDown;
-    CMouseControlEvent m_OnNcLButtonUp;
-    CMouseControlEvent m_OnNcRButtonUp;
-    CMouseControlEvent m_OnNcMButtonUp;
-    CMouseControlEvent m_OnMouseMove;
-    CMouseControlEvent m_OnNcMouseMove;
-    CControlEventBase m_OnShow;
-    CControlEventBase m_OnHide;
+    CControlEventBase m_onSetCursor;
+    CMouseControlEvent m_onLButtonDown;
+    CMouseControlEvent m_onRButtonDown;
+    CMouseControlEvent m_onMButtonDown;
+    CMouseControlEvent m_onLButtonUp;
+    CMouseControlEvent m_onRButtonUp;
+    CMouseControlEvent m_onMButtonUp;
+    CMouseControlEvent m_onNcLButtonDown;
+    CMouseControlEvent m_onNcRButtonDown;
+    CMouseControlEvent m_onNcMButtonDown;
+    CMouseControlEvent m_onNcLButtonUp;
+    CMouseControlEvent m_onNcRButtonUp;
+    CMouseControlEvent m_onNcMButtonUp;
+    CMouseControlEvent m_onMouseMove;
+    CMouseControlEvent m_onNcMouseMove;
+    CControlEventBase m_onShow;
+    CControlEventBase m_onHide;
 
 protected:
     // Unhandled messages climb to the parent; a capture holder swallows all but 10 and 11.

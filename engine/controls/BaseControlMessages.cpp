@@ -264,93 +264,93 @@ bool CBaseControl::FireMouseEvent(CMouseControlEvent& event, int32_t x, int32_t 
 bool CBaseControl::OnSetCursor()
 {
     CEventControlParams params;
-    return m_OnSetCursor.Fire(ref_ptr<CBaseControl>(this), params);
+    return m_onSetCursor.Fire(ref_ptr<CBaseControl>(this), params);
 }
 
 bool CBaseControl::OnShow()
 {
     CEventControlParams params;
-    m_OnShow.Fire(ref_ptr<CBaseControl>(this), params);
+    m_onShow.Fire(ref_ptr<CBaseControl>(this), params);
     return true;
 }
 
 bool CBaseControl::OnHide()
 {
     CEventControlParams params;
-    m_OnHide.Fire(ref_ptr<CBaseControl>(this), params);
+    m_onHide.Fire(ref_ptr<CBaseControl>(this), params);
     return true;
 }
 
 bool CBaseControl::OnLButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnLButtonDown, x, y, flags, hit);
+    return FireMouseEvent(m_onLButtonDown, x, y, flags, hit);
 }
 
 bool CBaseControl::OnRButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnRButtonDown, x, y, flags, hit);
+    return FireMouseEvent(m_onRButtonDown, x, y, flags, hit);
 }
 
 bool CBaseControl::OnMButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnMButtonDown, x, y, flags, hit);
+    return FireMouseEvent(m_onMButtonDown, x, y, flags, hit);
 }
 
 bool CBaseControl::OnLButtonUp(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnLButtonUp, x, y, flags, hit);
+    return FireMouseEvent(m_onLButtonUp, x, y, flags, hit);
 }
 
 bool CBaseControl::OnRButtonUp(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnRButtonUp, x, y, flags, hit);
+    return FireMouseEvent(m_onRButtonUp, x, y, flags, hit);
 }
 
 bool CBaseControl::OnMButtonUp(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnMButtonUp, x, y, flags, hit);
+    return FireMouseEvent(m_onMButtonUp, x, y, flags, hit);
 }
 
 bool CBaseControl::OnNcLButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnNcLButtonDown, x, y, flags, hit);
+    return FireMouseEvent(m_onNcLButtonDown, x, y, flags, hit);
 }
 
 bool CBaseControl::OnNcRButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnNcRButtonDown, x, y, flags, hit);
+    return FireMouseEvent(m_onNcRButtonDown, x, y, flags, hit);
 }
 
 bool CBaseControl::OnNcMButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnNcMButtonDown, x, y, flags, hit);
+    return FireMouseEvent(m_onNcMButtonDown, x, y, flags, hit);
 }
 
 bool CBaseControl::OnNcLButtonUp(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnNcLButtonUp, x, y, flags, hit);
+    return FireMouseEvent(m_onNcLButtonUp, x, y, flags, hit);
 }
 
 bool CBaseControl::OnNcRButtonUp(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnNcRButtonUp, x, y, flags, hit);
+    return FireMouseEvent(m_onNcRButtonUp, x, y, flags, hit);
 }
 
 bool CBaseControl::OnNcMButtonUp(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    return FireMouseEvent(m_OnNcMButtonUp, x, y, flags, hit);
+    return FireMouseEvent(m_onNcMButtonUp, x, y, flags, hit);
 }
 
 
 bool CBaseControl::OnMouseMove(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    FireMouseEvent(m_OnMouseMove, x, y, flags, hit);
+    FireMouseEvent(m_onMouseMove, x, y, flags, hit);
     return true;
 }
 
 bool CBaseControl::OnNcMouseMove(int32_t x, int32_t y, int32_t flags, int32_t hit)
 {
-    FireMouseEvent(m_OnNcMouseMove, x, y, flags, hit);
+    FireMouseEvent(m_onNcMouseMove, x, y, flags, hit);
     return true;
 }
 

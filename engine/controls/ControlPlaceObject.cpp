@@ -36,13 +36,13 @@ CRect GetPlaceObjectRect(const CPlaceObject& object)
 
 CString GetPlaceObjectName(const CPlaceObject& object)
 {
-    return object.GetObject()->m_Name;
+    return object.GetObject()->m_name;
 }
 
 CString GetPlaceObjectLayerName(const CPlaceObject& object)
 {
     const PlaceSDK::CPlaceLayer* layer = object.GetObject()->FindLayer();
-    return layer != nullptr ? layer->m_Name : CString();
+    return layer != nullptr ? layer->m_name : CString();
 }
 
 bool IsGroupObject(const CPlaceObject& object)

@@ -93,12 +93,12 @@ std::vector<int32_t> CControlsBuilder::BuildLayer(CPlaceLayer& layer, CBaseContr
 {
     std::vector<int32_t> ids;
     // Copied: a PostBuild may change the layer.
-    const std::vector<PlaceSDK::CPlaceObject*> objects = layer.m_Layer->GetObjects();
+    const std::vector<PlaceSDK::CPlaceObject*> objects = layer.m_layer->GetObjects();
     if (objects.empty()) {
         return ids;
     }
     CPlaceObject* reference = CPlaceObject::ViewOf(objects.front());
-    const CString layerName = layer.m_Layer->m_Name;
+    const CString layerName = layer.m_layer->m_name;
     ids.reserve(objects.size());
     for (size_t index = static_cast<size_t>(std::max(firstIndex, 0)); index < objects.size(); ++index) {
         CPlaceObject* object = CPlaceObject::ViewOf(objects[index]);
@@ -130,10 +130,10 @@ std::vector<int32_t> CControlsBuilder::BuildLayer(CPlaceLayer& layer, CBaseContr
 ref_ptr<CBaseControl> CControlsBuilder::BuildLayerWithRoot(CBaseControl* parent, CPlaceLayer& layer,
                                                            CPlaceObject* reference)
 {
-    const std::vector<PlaceSDK::CPlaceObject*>& objects = layer.m_Layer->GetObjects();
+    const std::vector<PlaceSDK::CPlaceObject*>& objects = layer.m_layer->GetObjects();
     if (objects.empty()) {
         ThrowException("ControlBuilder: Error! Layer '%s' has no object to build its root from",
-                       layer.m_Layer->m_Name.c_str());
+                       layer.m_layer->m_name.c_str());
     }
     ref_ptr<CBaseControl> root = CreateControl(CPlaceObject::ViewOf(objects.front()), reference, parent, 0);
     BuildLayer(layer, root.get(), 1);

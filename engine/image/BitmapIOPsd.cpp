@@ -38,20 +38,20 @@ class CPSDChannelReader
 {
 public:
     CPSDChannelReader(CBufferedReader& reader, bool packBits)
-        : m_Reader(reader)
-        , m_PackBits(packBits)
+        : m_reader(reader)
+        , m_packBits(packBits)
     {
     }
 
     bool ReadChannel(uint8_t* target, size_t count)
     {
-        if (!m_PackBits) {
-            return m_Reader.Read(target, count);
+        if (!m_packBits) {
+            return m_reader.Read(target, count);
         }
         size_t filled = 0;
         while (filled < count) {
             uint8_t header;
-            if (!m_Reader.ReadByte(header)) {
+            if (!m_reader.ReadByte(header)) {
                 return false;
             }
             if (header == 128) {
@@ -61,13 +61,13 @@ public:
             if (header < 128) {
                 const size_t literal = header + 1u;
                 const size_t kept = std::min(literal, count - filled);
-                if (!m_Reader.Read(target + filled, kept) || !m_Reader.Skip(literal - kept)) {
+                if (!m_reader.Read(target + filled, kept) || !m_reader.Skip(literal - kept)) {
                     return false;
                 }
                 filled += kept;
             } else {
                 uint8_t value;
-                if (!m_Reader.ReadByte(value)) {
+                if (!m_reader.ReadByte(value)) {
                     return false;
                 }
                 const size_t kept = std::min<size_t>(257u - header, count - filled);
@@ -79,8 +79,8 @@ public:
     }
 
 private:
-    CBufferedReader& m_Reader;
-    bool m_PackBits;
+    CBufferedReader& m_reader;
+    bool m_packBits;
 };
 
 uint32_t PaletteEntry(const std::vector<uint32_t>& palette, uint32_t index)

@@ -94,44 +94,44 @@ class CTGAPixelSource
 {
 public:
     CTGAPixelSource(CBufferedReader& reader, const CTGAHeader& header)
-        : m_Reader(reader)
-        , m_Bytes(header.depth / 8u)
-        , m_RunLength(header.runLength)
+        : m_reader(reader)
+        , m_bytes(header.depth / 8u)
+        , m_runLength(header.runLength)
     {
     }
 
     // The next pixel's bytes in file order.
     bool Next(uint8_t pixel[4])
     {
-        if (!m_RunLength) {
-            return m_Reader.Read(pixel, m_Bytes);
+        if (!m_runLength) {
+            return m_reader.Read(pixel, m_bytes);
         }
-        if (m_Left == 0) {
+        if (m_left == 0) {
             uint8_t packet;
-            if (!m_Reader.ReadByte(packet)) {
+            if (!m_reader.ReadByte(packet)) {
                 return false;
             }
-            m_Repeat = (packet & 0x80) != 0;
-            m_Left = m_Repeat ? packet - 127u : packet + 1u;
-            if (m_Repeat && !m_Reader.Read(m_Repeated, m_Bytes)) {
+            m_repeat = (packet & 0x80) != 0;
+            m_left = m_repeat ? packet - 127u : packet + 1u;
+            if (m_repeat && !m_reader.Read(m_repeated, m_bytes)) {
                 return false;
             }
         }
-        --m_Left;
-        if (m_Repeat) {
-            std::memcpy(pixel, m_Repeated, m_Bytes);
+        --m_left;
+        if (m_repeat) {
+            std::memcpy(pixel, m_repeated, m_bytes);
             return true;
         }
-        return m_Reader.Read(pixel, m_Bytes);
+        return m_reader.Read(pixel, m_bytes);
     }
 
 private:
-    CBufferedReader& m_Reader;
-    size_t m_Bytes;
-    bool m_RunLength;
-    bool m_Repeat = false;
-    unsigned m_Left = 0;
-    uint8_t m_Repeated[4] = {};
+    CBufferedReader& m_reader;
+    size_t m_bytes;
+    bool m_runLength;
+    bool m_repeat = false;
+    unsigned m_left = 0;
+    uint8_t m_repeated[4] = {};
 };
 
 } // namespace

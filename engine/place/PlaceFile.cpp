@@ -115,7 +115,7 @@ void CPlaceFile::CreateSprites(bool delayed)
         }
         auto* spriteObject = dynamic_cast<PlaceSDK::CPlaceSpriteObject*>(object);
         auto* view = dynamic_cast<CPlaceSpriteObject*>(CPlaceObject::ViewOf(object));
-        if (spriteObject == nullptr || view == nullptr || view->m_Sprite != nullptr) {
+        if (spriteObject == nullptr || view == nullptr || view->m_sprite != nullptr) {
             continue;
         }
         SprSDK::CSprSprite* record = spriteObject->GetSprite();
@@ -130,8 +130,8 @@ void CPlaceFile::CreateSprites(bool delayed)
         }
         // The stored frame is read before the view has a sprite, which then holds the frame.
         const int32_t frame = spriteObject->GetFrameIndex();
-        view->m_Sprite = engineFile->CreateSprite(*spriteRecord);
-        view->m_Sprite->SetFrameIndex(frame);
+        view->m_sprite = engineFile->CreateSprite(*spriteRecord);
+        view->m_sprite->SetFrameIndex(frame);
     }
     m_spritesCreated = true;
 }

@@ -32,7 +32,7 @@ void CPlaceSDKFileFactory::OnGlintObjectLoaded(PlaceSDK::CPlaceGlintObject* obje
 PlaceSDK::CPlaceLayer* CPlaceSDKFileFactory::CreateLayer(PlaceSDK::CPlaceDoc* document)
 {
     auto layer = std::make_unique<PlaceSDK::CPlaceLayer>(document);
-    auto* view = new CPlaceLayer(m_PlaceFile, layer.get());
+    auto* view = new CPlaceLayer(m_placeFile, layer.get());
     layer->SetUserData(view);
     return layer.release();
 }
@@ -59,7 +59,7 @@ PlaceSDK::CPlaceObject* CPlaceSDKFileFactory::CreateSpriteObject(PlaceSDK::CPlac
 {
     auto* object = new CPlaceSDKSpriteObject(document);
     CPlaceSpriteObject* view = Attach<CPlaceSpriteObject>(object);
-    view->m_FrameIndex = object->GetFrameIndex();
+    view->m_frameIndex = object->GetFrameIndex();
     return object;
 }
 

@@ -10,7 +10,7 @@ class CPlaceFile;
 
 class CPlaceSDKFileFactory : public PlaceSDK::CPlaceFileFactory {
 public:
-    explicit CPlaceSDKFileFactory(CPlaceFile* placeFile) noexcept : m_PlaceFile(placeFile) {}
+    explicit CPlaceSDKFileFactory(CPlaceFile* placeFile) noexcept : m_placeFile(placeFile) {}
 
     void OnGlintObjectLoaded(PlaceSDK::CPlaceGlintObject* object) override;
     PlaceSDK::CPlaceLayer* CreateLayer(PlaceSDK::CPlaceDoc* document) override;
@@ -27,11 +27,11 @@ public:
     PlaceSDK::CGlintEmitter* CreateGlintEmitter(PlaceSDK::CGlintFile* file, const char* emitterName) override;
     PlaceSDK::CSpline* CreateSpline() override;
 
-    CPlaceFile* GetPlaceFile() const noexcept { return m_PlaceFile; }
+    CPlaceFile* GetPlaceFile() const noexcept { return m_placeFile; }
 
 private:
     // Not counted: the place file owns the factory.
-    CPlaceFile* m_PlaceFile;
+    CPlaceFile* m_placeFile;
 };
 
 } // namespace Ostrel::Graphics::PlaceFile

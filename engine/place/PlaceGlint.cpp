@@ -11,35 +11,35 @@ namespace Ostrel::Graphics::PlaceFile {
 
 const char* CGGlintFile::GetEmitterName(int index) const
 {
-    if (!m_EngineFile || m_EngineFile->GetRuntimeFile() == nullptr) {
+    if (!m_engineFile || m_engineFile->GetRuntimeFile() == nullptr) {
         return nullptr;
     }
-    const GlintParticles::IGlintParticleEmitter* emitter = m_EngineFile->GetRuntimeFile()->GetEmitter(index);
+    const GlintParticles::IGlintParticleEmitter* emitter = m_engineFile->GetRuntimeFile()->GetEmitter(index);
     return emitter != nullptr ? emitter->GetName() : nullptr;
 }
 
 int CGGlintFile::GetEmitterCount() const
 {
-    if (!m_EngineFile || m_EngineFile->GetRuntimeFile() == nullptr) {
+    if (!m_engineFile || m_engineFile->GetRuntimeFile() == nullptr) {
         return 0;
     }
-    return m_EngineFile->GetRuntimeFile()->GetNumEmitters();
+    return m_engineFile->GetRuntimeFile()->GetNumEmitters();
 }
 
 ref_ptr<Particles::CGlintParticleEmitter> CGGlintFile::CreateEmitter(const char* emitterName)
 {
-    if (!m_EngineFile || m_EngineFile->GetRefCount() <= 0) {
+    if (!m_engineFile || m_engineFile->GetRefCount() <= 0) {
         return nullptr;
     }
-    return m_EngineFile->CreateEmitter(emitterName, 0.0f);
+    return m_engineFile->CreateEmitter(emitterName, 0.0f);
 }
 
 float CGGlintFile::GetEmitterRadius(const char* emitterName) const
 {
-    if (!m_EngineFile || m_EngineFile->GetRuntimeFile() == nullptr) {
+    if (!m_engineFile || m_engineFile->GetRuntimeFile() == nullptr) {
         return 0.0f;
     }
-    const GlintParticles::IGlintParticleEmitter* emitter = m_EngineFile->GetRuntimeFile()->FindEmitter(emitterName);
+    const GlintParticles::IGlintParticleEmitter* emitter = m_engineFile->GetRuntimeFile()->FindEmitter(emitterName);
     return emitter != nullptr ? emitter->GetBoundingRadius() : 0.0f;
 }
 
@@ -47,15 +47,15 @@ float CGGlintFile::GetEmitterRadius(const char* emitterName) const
 
 bool CGGlintEmitter::CEmitterListItem::IsAlive() const
 {
-    return m_Emitter && m_Emitter->GetEmitter() != nullptr && m_Emitter->GetEmitter()->GetNumParticles() != 0;
+    return m_emitter && m_emitter->GetEmitter() != nullptr && m_emitter->GetEmitter()->GetNumParticles() != 0;
 }
 
 int CGGlintEmitter::GetParticleCount() const
 {
     int count = 0;
-    for (const CEmitterListItem& instance : m_Instances) {
-        if (instance.m_Emitter && instance.m_Emitter->GetEmitter() != nullptr) {
-            count += instance.m_Emitter->GetEmitter()->GetNumParticles();
+    for (const CEmitterListItem& instance : m_instances) {
+        if (instance.m_emitter && instance.m_emitter->GetEmitter() != nullptr) {
+            count += instance.m_emitter->GetEmitter()->GetNumParticles();
         }
     }
     return count;
@@ -64,7 +64,7 @@ int CGGlintEmitter::GetParticleCount() const
 float CGGlintEmitter::GetRadius() const
 {
     const CGGlintFile* file = GetGlintFile();
-    return file != nullptr ? file->GetEmitterRadius(m_EmitterName.c_str()) : 0.0f;
+    return file != nullptr ? file->GetEmitterRadius(m_emitterName.c_str()) : 0.0f;
 }
 
 // ---- The library ----
@@ -73,15 +73,15 @@ PlaceSDK::CGlintFile* CGGlintLibrary::CreateGlintFile(const char* name)
 {
     auto file = std::make_unique<CGGlintFile>(name != nullptr ? name : "", this);
     const ref_ptr<Particles::CGlintFileLocalManager> particleFiles =
-        m_Owner != nullptr ? m_Owner->GetParticleFiles() : nullptr;
+        m_owner != nullptr ? m_owner->GetParticleFiles() : nullptr;
     if (particleFiles) {
         try {
-            file->m_EngineFile = particleFiles->LoadGlintFile(file->m_Name.c_str(), false);
+            file->m_engineFile = particleFiles->LoadGlintFile(file->m_name.c_str(), false);
         } catch (const CException& exception) {
-            LogError("WARNING: Can't load particle file '%s': %s", file->m_Name.c_str(),
+            LogError("WARNING: Can't load particle file '%s': %s", file->m_name.c_str(),
                      exception.GetMessage().c_str());
         } catch (const GlintParticles::CGlintException& exception) {
-            LogError("WARNING: Can't load particle file '%s': %s", file->m_Name.c_str(), exception.GetMessage());
+            LogError("WARNING: Can't load particle file '%s': %s", file->m_name.c_str(), exception.GetMessage());
         }
     }
     return file.release();
@@ -91,9 +91,9 @@ void CGGlintLibrary::CreateTextures()
 {
     for (const std::unique_ptr<PlaceSDK::CGlintFile>& file : GetFiles()) {
         const auto* engineFile = static_cast<const CGGlintFile*>(file.get());
-        if (engineFile->m_EngineFile && engineFile->m_EngineFile->GetRefCount() > 0 &&
-            engineFile->m_EngineFile->GetRuntimeFile() != nullptr) {
-            engineFile->m_EngineFile->GetRuntimeFile()->CreateTextures();
+        if (engineFile->m_engineFile && engineFile->m_engineFile->GetRefCount() > 0 &&
+            engineFile->m_engineFile->GetRuntimeFile() != nullptr) {
+            engineFile->m_engineFile->GetRuntimeFile()->CreateTextures();
         }
     }
 }
@@ -103,8 +103,8 @@ void CGGlintLibrary::CreateTextures()
 void CPlaceGlintObject::CPlaceEmitterCreationDelegate::OnCreateEmitter(float offset[3])
 {
     // With several instances each starts at its own point of the shape.
-    PlaceSDK::CPlaceGlintObject* object = m_View->GetGlintObject();
-    if (object == nullptr || !object->m_MultipleEmitters) {
+    PlaceSDK::CPlaceGlintObject* object = m_view->GetGlintObject();
+    if (object == nullptr || !object->m_multipleEmitters) {
         return;
     }
     const Geometry::CVector3 point = object->GetEmitterOffset();
@@ -116,8 +116,8 @@ void CPlaceGlintObject::CPlaceEmitterCreationDelegate::OnCreateEmitter(float off
 void CPlaceGlintObject::CParticleCreationDelegate::OnCreateParticle(float record[7])
 {
     // With one instance each particle starts at its own point of the shape.
-    PlaceSDK::CPlaceGlintObject* object = m_View->GetGlintObject();
-    if (object == nullptr || object->m_MultipleEmitters) {
+    PlaceSDK::CPlaceGlintObject* object = m_view->GetGlintObject();
+    if (object == nullptr || object->m_multipleEmitters) {
         return;
     }
     const Geometry::CVector3 point = object->GetEmitterOffset();
@@ -128,17 +128,17 @@ void CPlaceGlintObject::CParticleCreationDelegate::OnCreateParticle(float record
 
 CGGlintEmitter* CPlaceGlintObject::GetEmitter() const noexcept
 {
-    return m_Object != nullptr ? dynamic_cast<CGGlintEmitter*>(GetGlintObject()->GetEmitter()) : nullptr;
+    return m_object != nullptr ? dynamic_cast<CGGlintEmitter*>(GetGlintObject()->GetEmitter()) : nullptr;
 }
 
 namespace {
 
 void WireParticleDelegate(CGGlintEmitter& emitter, Particles::IGlintParticleEmitterCreationDelegate* delegate)
 {
-    emitter.m_ParticleDelegate = delegate;
-    for (CGGlintEmitter::CEmitterListItem& instance : emitter.m_Instances) {
-        if (instance.m_Emitter && instance.m_Emitter->GetEmitter() != nullptr) {
-            Particles::SetCreationDelegate(*instance.m_Emitter->GetEmitter(), delegate);
+    emitter.m_particleDelegate = delegate;
+    for (CGGlintEmitter::CEmitterListItem& instance : emitter.m_instances) {
+        if (instance.m_emitter && instance.m_emitter->GetEmitter() != nullptr) {
+            Particles::SetCreationDelegate(*instance.m_emitter->GetEmitter(), delegate);
         }
     }
 }
@@ -148,8 +148,8 @@ void WireParticleDelegate(CGGlintEmitter& emitter, Particles::IGlintParticleEmit
 void CPlaceGlintObject::SetUp()
 {
     if (CGGlintEmitter* emitter = GetEmitter()) {
-        WireParticleDelegate(*emitter, &m_ParticleDelegate);
-        emitter->m_CreationDelegate = &m_EmitterDelegate;
+        WireParticleDelegate(*emitter, &m_particleDelegate);
+        emitter->m_creationDelegate = &m_emitterDelegate;
     }
 }
 
@@ -157,7 +157,7 @@ CPlaceGlintObject::~CPlaceGlintObject()
 {
     if (CGGlintEmitter* emitter = GetEmitter()) {
         WireParticleDelegate(*emitter, nullptr);
-        emitter->m_CreationDelegate = nullptr;
+        emitter->m_creationDelegate = nullptr;
     }
 }
 

@@ -18,7 +18,7 @@ class CGGlintLibrary;
 // One particle file of a layout; without an engine file when it could not be loaded.
 class CGGlintFile : public PlaceSDK::CGlintFile {
 public:
-    CGGlintFile(const char* name, CGGlintLibrary* library) : PlaceSDK::CGlintFile(name), m_Library(library) {}
+    CGGlintFile(const char* name, CGGlintLibrary* library) : PlaceSDK::CGlintFile(name), m_library(library) {}
 
     // The runtime file's emitter definitions; none without an engine file.
     const char* GetEmitterName(int index) const override;
@@ -29,8 +29,8 @@ public:
     // The bounding radius of the emitter definition of that name; 0 when there is none.
     float GetEmitterRadius(const char* emitterName) const;
 
-    CGGlintLibrary* m_Library;
-    ref_ptr<Particles::CGlintFile> m_EngineFile;
+    CGGlintLibrary* m_library;
+    ref_ptr<Particles::CGlintFile> m_engineFile;
 };
 
 class CGGlintEmitter : public PlaceSDK::CGlintEmitter {
@@ -38,16 +38,16 @@ public:
     // One running emitter instance.
     class CEmitterListItem : public PlaceSDK::CGlintEmitterListItem {
     public:
-        explicit CEmitterListItem(CGGlintEmitter* owner) noexcept : m_Owner(owner) {}
+        explicit CEmitterListItem(CGGlintEmitter* owner) noexcept : m_owner(owner) {}
         // Instances without a handle (no engine file) have nothing alive.
         bool IsAlive() const override;
 
-        CGGlintEmitter* m_Owner;
-        float m_SpawnTime = 0.0f;
-        float m_LastAliveAge = 0.0f;
-        float m_PreviousAge = -1.0f;
-        float m_Offset[3] = {0.0f, 0.0f, 0.0f};
-        ref_ptr<Particles::CGlintParticleEmitter> m_Emitter;
+        CGGlintEmitter* m_owner;
+        float m_spawnTime = 0.0f;
+        float m_lastAliveAge = 0.0f;
+        float m_previousAge = -1.0f;
+        float m_offset[3] = {0.0f, 0.0f, 0.0f};
+        ref_ptr<Particles::CGlintParticleEmitter> m_emitter;
     };
 
     CGGlintEmitter(PlaceSDK::CGlintFile* file, const char* name) : PlaceSDK::CGlintEmitter(file, name) {}
@@ -57,12 +57,12 @@ public:
     // The bounding radius of the emitter definition in its particle file.
     float GetRadius() const;
 
-    CGGlintFile* GetGlintFile() const noexcept { return static_cast<CGGlintFile*>(m_File); }
+    CGGlintFile* GetGlintFile() const noexcept { return static_cast<CGGlintFile*>(m_file); }
 
-    float m_PreviousTime = -1.0f;
-    float m_SpawnCarry = 0.0f;
-    Particles::IGlintParticleEmitterCreationDelegate* m_ParticleDelegate = nullptr;
-    std::vector<CEmitterListItem> m_Instances;
+    float m_previousTime = -1.0f;
+    float m_spawnCarry = 0.0f;
+    Particles::IGlintParticleEmitterCreationDelegate* m_particleDelegate = nullptr;
+    std::vector<CEmitterListItem> m_instances;
 };
 
 class CPlaceFile;
@@ -71,7 +71,7 @@ class CPlaceFile;
 // particle-file list.
 class CGGlintLibrary : public PlaceSDK::CGlintLibrary {
 public:
-    explicit CGGlintLibrary(CPlaceFile* owner) noexcept : m_Owner(owner) {}
+    explicit CGGlintLibrary(CPlaceFile* owner) noexcept : m_owner(owner) {}
 
     // A file that cannot be loaded is logged with a "WARNING: " line and kept without an engine file,
     // so that one missing effect does not stop the layout from loading.
@@ -79,10 +79,10 @@ public:
     // Textures of every particle file that has an engine file.
     void CreateTextures();
 
-    CPlaceFile* GetOwner() const noexcept { return m_Owner; }
+    CPlaceFile* GetOwner() const noexcept { return m_owner; }
 
 private:
-    CPlaceFile* m_Owner;
+    CPlaceFile* m_owner;
 };
 
 // The view of a particle object. Its delegates are handed to the object's emitter when the view is
@@ -91,20 +91,20 @@ class CPlaceGlintObject : public CPlaceObject {
 public:
     class CPlaceEmitterCreationDelegate : public PlaceSDK::IGlintEmitterCreationDelegate {
     public:
-        explicit CPlaceEmitterCreationDelegate(CPlaceGlintObject* view) noexcept : m_View(view) {}
+        explicit CPlaceEmitterCreationDelegate(CPlaceGlintObject* view) noexcept : m_view(view) {}
         void OnCreateEmitter(float offset[3]) override;
-        CPlaceGlintObject* m_View;
+        CPlaceGlintObject* m_view;
     };
 
     class CParticleCreationDelegate : public Particles::IGlintParticleEmitterCreationDelegate {
     public:
-        explicit CParticleCreationDelegate(CPlaceGlintObject* view) noexcept : m_View(view) {}
+        explicit CParticleCreationDelegate(CPlaceGlintObject* view) noexcept : m_view(view) {}
         void OnCreateParticle(float record[7]) override;
-        CPlaceGlintObject* m_View;
+        CPlaceGlintObject* m_view;
     };
 
     explicit CPlaceGlintObject(PlaceSDK::CPlaceObject* object) noexcept
-        : CPlaceObject(object), m_EmitterDelegate(this), m_ParticleDelegate(this)
+        : CPlaceObject(object), m_emitterDelegate(this), m_particleDelegate(this)
     {
     }
     // The emitter must not call back into a view that is gone.
@@ -115,12 +115,12 @@ public:
 
     PlaceSDK::CPlaceGlintObject* GetGlintObject() const noexcept
     {
-        return static_cast<PlaceSDK::CPlaceGlintObject*>(m_Object);
+        return static_cast<PlaceSDK::CPlaceGlintObject*>(m_object);
     }
     CGGlintEmitter* GetEmitter() const noexcept;
 
-    CPlaceEmitterCreationDelegate m_EmitterDelegate;
-    CParticleCreationDelegate m_ParticleDelegate;
+    CPlaceEmitterCreationDelegate m_emitterDelegate;
+    CParticleCreationDelegate m_particleDelegate;
 };
 
 } // namespace Ostrel::Graphics::PlaceFile

@@ -28,13 +28,13 @@ public:
             }
             Fold(wanted, m_key);
             const auto found = m_byName.find(m_key);
-            if (found != m_byName.end() && PlaceNamesMatch(found->second->m_Name, wanted)) {
+            if (found != m_byName.end() && PlaceNamesMatch(found->second->m_name, wanted)) {
                 return found->second;
             }
         }
         // Misses, renamed hits and the look-up of the unnamed item scan.
         for (Item* item : items) {
-            if (PlaceNamesMatch(item->m_Name, wanted)) {
+            if (PlaceNamesMatch(item->m_name, wanted)) {
                 return item;
             }
         }
@@ -61,10 +61,10 @@ private:
         m_snapshot = items;
         m_byName.clear();
         for (Item* item : items) {
-            if (item->m_Name.IsEmpty()) {
+            if (item->m_name.IsEmpty()) {
                 continue;
             }
-            Fold(item->m_Name.c_str(), m_key);
+            Fold(item->m_name.c_str(), m_key);
             m_byName.try_emplace(m_key, item);
         }
         m_built = true;

@@ -60,7 +60,7 @@ PlaceSDK::CCustomPropertyValue& CPlaceCustomPropertiesProvider::GetProperty(cons
 
 CPlaceLayer::~CPlaceLayer()
 {
-    PlaceSDK::CPlaceLayer* layer = m_Layer;
+    PlaceSDK::CPlaceLayer* layer = m_layer;
     if (layer == nullptr) {
         return;
     }
@@ -75,7 +75,7 @@ CPlaceLayer::~CPlaceLayer()
         }
     }
     layer->SetUserData(nullptr);
-    m_Layer = nullptr;
+    m_layer = nullptr;
     std::vector<PlaceSDK::CPlaceLayer*>& layers = document->GetLayers();
     // Listed more than once, the layer is deleted once.
     while (std::count(layers.begin(), layers.end(), layer) > 1) {
@@ -92,7 +92,7 @@ CPlaceLayer::~CPlaceLayer()
 
 CPlaceObject* CPlaceLayer::FindObject(const char* name) const
 {
-    return CPlaceObject::ViewOf(m_objectIndex.Find(m_Layer->GetObjects(), name));
+    return CPlaceObject::ViewOf(m_objectIndex.Find(m_layer->GetObjects(), name));
 }
 
 CPlaceObject* CPlaceLayer::GetObject(const char* name) const
@@ -100,7 +100,7 @@ CPlaceObject* CPlaceLayer::GetObject(const char* name) const
     CPlaceObject* view = FindObject(name);
     if (view == nullptr) {
         ThrowException("Can't find object '%s' in place layer '%s'", name != nullptr ? name : "(null)",
-                       NameOrNull(m_Layer->m_Name));
+                       NameOrNull(m_layer->m_name));
     }
     return view;
 }
@@ -109,7 +109,7 @@ CPlaceObject* CPlaceLayer::GetObject(const char* name) const
 
 CPlaceObject::~CPlaceObject()
 {
-    PlaceSDK::CPlaceObject* object = m_Object;
+    PlaceSDK::CPlaceObject* object = m_object;
     if (object == nullptr) {
         return;
     }
@@ -120,70 +120,70 @@ CPlaceObject::~CPlaceObject()
     }
     object->SetUserData(nullptr);
     delete object;
-    m_Object = nullptr;
+    m_object = nullptr;
 }
 
 Geometry::CVector2 CPlaceObject::GetTopLeft() const
 {
-    const PlaceSDK::CPlaceRect& rect = m_Object->GetRect();
-    return {rect.m_X - rect.m_ScaleX * rect.m_Width * rect.m_PivotX,
-            rect.m_Y - rect.m_ScaleY * rect.m_Height * rect.m_PivotY};
+    const PlaceSDK::CPlaceRect& rect = m_object->GetRect();
+    return {rect.m_x - rect.m_scaleX * rect.m_Width * rect.m_pivotX,
+            rect.m_y - rect.m_scaleY * rect.m_Height * rect.m_pivotY};
 }
 
 Geometry::CVector2 CPlaceObject::GetSize() const
 {
-    const PlaceSDK::CPlaceRect& rect = m_Object->GetRect();
+    const PlaceSDK::CPlaceRect& rect = m_object->GetRect();
     return {rect.m_Width, rect.m_Height};
 }
 
 CPlaceSpriteObject* CPlaceObject::AsSpriteObject()
 {
-    if (m_Object->GetKind() != PlaceSDK::PlaceObjectSprite) {
-        ThrowException("Incompatible region type in '%s', SpriteObject requested", NameOrNull(m_Object->m_Name));
+    if (m_object->GetKind() != PlaceSDK::PlaceObjectSprite) {
+        ThrowException("Incompatible region type in '%s', SpriteObject requested", NameOrNull(m_object->m_name));
     }
     auto* sprite = dynamic_cast<CPlaceSpriteObject*>(this);
-    return sprite != nullptr && sprite->m_Sprite != nullptr ? sprite : nullptr;
+    return sprite != nullptr && sprite->m_sprite != nullptr ? sprite : nullptr;
 }
 
 CPlaceGroupObject* CPlaceObject::AsGroupObject()
 {
     auto* group = dynamic_cast<CPlaceGroupObject*>(this);
-    if (m_Object->GetKind() != PlaceSDK::PlaceObjectGroup || group == nullptr) {
-        ThrowException("Incompatible region type in '%s', GroupObject requested", NameOrNull(m_Object->m_Name));
+    if (m_object->GetKind() != PlaceSDK::PlaceObjectGroup || group == nullptr) {
+        ThrowException("Incompatible region type in '%s', GroupObject requested", NameOrNull(m_object->m_name));
     }
     return group;
 }
 
 CPlaceSpriteObject::~CPlaceSpriteObject()
 {
-    delete m_Sprite;
-    m_Sprite = nullptr;
+    delete m_sprite;
+    m_sprite = nullptr;
 }
 
 CSprite* CPlaceSpriteObject::GetCurrentSprite()
 {
-    if (m_Sprite != nullptr) {
-        m_Sprite->SetFrameIndex(m_FrameIndex);
+    if (m_sprite != nullptr) {
+        m_sprite->SetFrameIndex(m_frameIndex);
     }
-    return m_Sprite;
+    return m_sprite;
 }
 
 void CPlaceSpriteObject::SetFrameWrapped(int index)
 {
-    if (m_Sprite == nullptr) {
+    if (m_sprite == nullptr) {
         return;
     }
-    const int count = std::max(m_Sprite->GetFrameCount(), 1);
+    const int count = std::max(m_sprite->GetFrameCount(), 1);
     int wrapped = index % count;
     if (wrapped < 0) {
         wrapped += count;
     }
-    m_Sprite->SetFrameIndex(wrapped);
+    m_sprite->SetFrameIndex(wrapped);
 }
 
 CPlaceGroupObject::~CPlaceGroupObject()
 {
-    PlaceSDK::CPlaceObject* group = m_Object;
+    PlaceSDK::CPlaceObject* group = m_object;
     if (group == nullptr) {
         return;
     }
@@ -204,7 +204,7 @@ CPlaceGroupObject::~CPlaceGroupObject()
 CSprite* CPlaceSDKSpriteObject::ViewSprite() const noexcept
 {
     auto* view = dynamic_cast<PlaceFile::CPlaceSpriteObject*>(PlaceFile::CPlaceObject::ViewOf(this));
-    return view != nullptr ? view->m_Sprite : nullptr;
+    return view != nullptr ? view->m_sprite : nullptr;
 }
 
 int32_t CPlaceSDKSpriteObject::GetFrameIndex() const
@@ -234,13 +234,13 @@ int32_t CPlaceSDKSpriteObject::GetFrameCount() const
 
 void CPlaceObject::GetWorldSpline(PlaceSDK::CSplinePoints& out) const
 {
-    const PlaceSDK::CSpline* spline = m_Object->GetSplineMask();
+    const PlaceSDK::CSpline* spline = m_object->GetSplineMask();
     if (spline == nullptr) {
         out = PlaceSDK::CSplinePoints();
         return;
     }
     out = spline->GetPointData();
-    const CMatrix34 transform = m_Object->GetTransform();
+    const CMatrix34 transform = m_object->GetTransform();
     out.Transform(&transform.m[0][0]);
 }
 

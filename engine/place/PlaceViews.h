@@ -43,12 +43,12 @@ public:
 // object views first, in layer order, then the layer.
 class CPlaceLayer : public CPlaceCustomPropertiesProvider {
 public:
-    CPlaceLayer(CPlaceFile* placeFile, PlaceSDK::CPlaceLayer* layer) noexcept : m_PlaceFile(placeFile), m_Layer(layer) {}
+    CPlaceLayer(CPlaceFile* placeFile, PlaceSDK::CPlaceLayer* layer) noexcept : m_placeFile(placeFile), m_layer(layer) {}
     ~CPlaceLayer() override;
     CPlaceLayer(const CPlaceLayer&) = delete;
     CPlaceLayer& operator=(const CPlaceLayer&) = delete;
 
-    PlaceSDK::CCustomPropertyValues& GetCustomPropertyValues() override { return m_Layer->GetPropertyValues(); }
+    PlaceSDK::CCustomPropertyValues& GetCustomPropertyValues() override { return m_layer->GetPropertyValues(); }
 
     // The first of the layer's own objects of that name; group members are not searched.
     CPlaceObject* FindObject(const char* name) const;
@@ -62,8 +62,8 @@ public:
     }
 
     // Not counted.
-    CPlaceFile* m_PlaceFile;
-    PlaceSDK::CPlaceLayer* m_Layer;
+    CPlaceFile* m_placeFile;
+    PlaceSDK::CPlaceLayer* m_layer;
 
 private:
     CPlaceNameIndex<PlaceSDK::CPlaceObject> m_objectIndex;
@@ -72,13 +72,13 @@ private:
 // The view of a document object. It owns the document object.
 class CPlaceObject : public CPlaceCustomPropertiesProvider {
 public:
-    explicit CPlaceObject(PlaceSDK::CPlaceObject* object) noexcept : m_Object(object) {}
+    explicit CPlaceObject(PlaceSDK::CPlaceObject* object) noexcept : m_object(object) {}
     // Leaves the parent group, unlinks and destroys the document object.
     ~CPlaceObject() override;
     CPlaceObject(const CPlaceObject&) = delete;
     CPlaceObject& operator=(const CPlaceObject&) = delete;
 
-    PlaceSDK::CCustomPropertyValues& GetCustomPropertyValues() override { return m_Object->GetPropertyValues(); }
+    PlaceSDK::CCustomPropertyValues& GetCustomPropertyValues() override { return m_object->GetPropertyValues(); }
     // Position minus pivot x size x scale, per axis.
     Geometry::CVector2 GetTopLeft() const override;
     // Width and height of the placement, without scale.
@@ -93,7 +93,7 @@ public:
     // Throws CException "Incompatible region type in '%s', GroupObject requested" unless a group.
     CPlaceGroupObject* AsGroupObject();
 
-    PlaceSDK::CPlaceObject* GetObject() const noexcept { return m_Object; }
+    PlaceSDK::CPlaceObject* GetObject() const noexcept { return m_object; }
 
     // The object's spline (its length, flag, points and table as they are) with the points mapped
     // into the layout by the object's transform. An object without a spline gives an empty one.
@@ -105,7 +105,7 @@ public:
     }
 
 protected:
-    PlaceSDK::CPlaceObject* m_Object;
+    PlaceSDK::CPlaceObject* m_object;
 };
 
 class CPlaceSpriteObject : public CPlaceObject {
@@ -116,15 +116,15 @@ public:
 
     // Puts the view's frame index into the sprite first.
     CSprite* GetCurrentSprite() override;
-    CSprite* GetSprite() const override { return m_Sprite; }
+    CSprite* GetSprite() const override { return m_sprite; }
 
     // The sprite's current frame, wrapped into its frames (one when it has none). The view must
     // have a sprite.
     void SetFrameWrapped(int index);
 
     // Owned; null until the place file creates its sprites.
-    CSprite* m_Sprite = nullptr;
-    int32_t m_FrameIndex = 0;
+    CSprite* m_sprite = nullptr;
+    int32_t m_frameIndex = 0;
 };
 
 class CPlaceSplineObject : public CPlaceObject {

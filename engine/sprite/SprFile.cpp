@@ -56,14 +56,14 @@ void CSprFile::Build()
             CFrameRecord& frame = record->AddFrame(sprite.GetFrame(f));
             for (int p = 0; p < frame.GetPieceCount(); ++p) {
                 CFramePiece& piece = frame.GetPiece(p);
-                const int32_t bitmapIndex = piece.GetDocumentPiece().m_BitmapIndex;
+                const int32_t bitmapIndex = piece.GetDocumentPiece().m_bitmapIndex;
                 if (bitmapIndex >= 0 && bitmapIndex < GetBitmapEntryCount()) {
                     GetBitmapEntry(bitmapIndex).AddUser(*record, piece);
                 }
             }
         }
         m_spriteRecords.push_back(std::move(record));
-        m_spriteIndex.emplace(sprite.m_Name, j);
+        m_spriteIndex.emplace(sprite.m_name, j);
     }
 }
 
@@ -179,10 +179,10 @@ void CSprFile::UpdatePieceUVs(CBitmapEntry& entry, int32_t textureWidth, int32_t
         piece->textureHeight = textureHeight;
         piece->inverseWidth = inverseWidth;
         piece->inverseHeight = inverseHeight;
-        piece->leftU = static_cast<float>(source.m_Left) * inverseWidth;
-        piece->topV = static_cast<float>(source.m_Top) * inverseHeight;
-        piece->rightU = static_cast<float>(source.m_Right) * inverseWidth;
-        piece->bottomV = static_cast<float>(source.m_Bottom) * inverseHeight;
+        piece->leftU = static_cast<float>(source.m_left) * inverseWidth;
+        piece->topV = static_cast<float>(source.m_top) * inverseHeight;
+        piece->rightU = static_cast<float>(source.m_right) * inverseWidth;
+        piece->bottomV = static_cast<float>(source.m_bottom) * inverseHeight;
     }
 }
 

@@ -21,12 +21,12 @@ constexpr int32_t DEFAULT_TEXTURE_FORMAT = 8;
 
 const AnimSDK::CAnimFramePiece& CFramePiece::GetDocumentPiece() const
 {
-    return frame->GetDocumentFrame().m_Pieces[static_cast<size_t>(pieceIndex)];
+    return frame->GetDocumentFrame().m_pieces[static_cast<size_t>(pieceIndex)];
 }
 
 CFrameRecord::CFrameRecord(AnimSDK::CAnimSprite::CAnimSpriteFrame& frame) : m_frame(&frame)
 {
-    m_pieces.resize(frame.m_Pieces.size());
+    m_pieces.resize(frame.m_pieces.size());
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         m_pieces[i].pieceIndex = static_cast<int32_t>(i);
         m_pieces[i].frame = this;
@@ -81,9 +81,9 @@ void CBitmapEntry::AddUser(CSpriteRecord& record, CFramePiece& piece)
 void CBitmapEntry::GetTextureOptions(bool& optionA, bool& optionB) const
 {
     optionA = std::any_of(m_users.begin(), m_users.end(),
-                          [](const CSpriteRecord* user) { return user->GetDocumentSprite().m_OptionBit1; });
+                          [](const CSpriteRecord* user) { return user->GetDocumentSprite().m_optionBit1; });
     optionB = std::all_of(m_users.begin(), m_users.end(),
-                          [](const CSpriteRecord* user) { return user->GetDocumentSprite().m_OptionBit0; });
+                          [](const CSpriteRecord* user) { return user->GetDocumentSprite().m_optionBit0; });
 }
 
 void CBitmapEntry::ReadPackedImage(CAbstractFile& file, int32_t position, int32_t size, bool alpha)
@@ -118,25 +118,25 @@ void CBitmapEntry::LoadPixels(CArchive& archive)
         return;
     }
     CAbstractFile& file = archive.GetStream();
-    file.Seek(bitmap->m_ImagePosition, SEEK_ORIGIN_BEGIN);
+    file.Seek(bitmap->m_imagePosition, SEEK_ORIGIN_BEGIN);
     m_pixels->Clear();
     if (!m_wantsTexture) {
         return;
     }
     if (bitmap->m_ImagePackSize != 0) {
-        ReadPackedImage(file, bitmap->m_ImagePosition, bitmap->m_ImagePackSize, false);
+        ReadPackedImage(file, bitmap->m_imagePosition, bitmap->m_ImagePackSize, false);
         const int32_t width = m_pixels->GetWidth();
         const int32_t height = m_pixels->GetHeight();
-        bitmap->m_Right = bitmap->m_Left + width;
-        bitmap->m_Bottom = bitmap->m_Top + height;
+        bitmap->m_right = bitmap->m_left + width;
+        bitmap->m_bottom = bitmap->m_top + height;
         // Rectangles beyond the image would sample outside the texture.
         for (CFramePiece* piece : m_pieces) {
-            piece->frame->GetDocumentFrame().m_Pieces[static_cast<size_t>(piece->pieceIndex)].ClampToImage(width,
+            piece->frame->GetDocumentFrame().m_pieces[static_cast<size_t>(piece->pieceIndex)].ClampToImage(width,
                                                                                                             height);
         }
     }
-    if (bitmap->m_AlphaPackSize != 0) {
-        ReadPackedImage(file, bitmap->m_AlphaPosition, bitmap->m_AlphaPackSize, true);
+    if (bitmap->m_alphaPackSize != 0) {
+        ReadPackedImage(file, bitmap->m_alphaPosition, bitmap->m_alphaPackSize, true);
     }
 }
 
@@ -171,10 +171,10 @@ bool CBitmapEntry::CreateTexture()
     request.colorDither = 0;
     request.alphaDither = 0;
     const CAnimSDKBitmap* bitmap = m_documentBitmap.get();
-    if (bitmap != nullptr && bitmap->m_Profile != nullptr) {
-        request.alphaBits = bitmap->m_Profile->m_TextureFormat;
-        request.colorDither = static_cast<int32_t>(bitmap->m_Profile->m_TextureDitherColor);
-        request.alphaDither = static_cast<int32_t>(bitmap->m_Profile->m_TextureDitherAlpha);
+    if (bitmap != nullptr && bitmap->m_profile != nullptr) {
+        request.alphaBits = bitmap->m_profile->m_TextureFormat;
+        request.colorDither = static_cast<int32_t>(bitmap->m_profile->m_TextureDitherColor);
+        request.alphaDither = static_cast<int32_t>(bitmap->m_profile->m_TextureDitherAlpha);
     }
     m_texture = m_file->GetTextures().Create(m_pixels, request);
     CHardwareTexture* hardwareTexture = m_texture ? m_texture->GetHardwareTexture() : nullptr;

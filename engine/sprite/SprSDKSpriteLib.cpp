@@ -5,7 +5,7 @@ namespace Ostrel::Graphics::SprFile {
 CSprSDKSpriteFile::~CSprSDKSpriteFile()
 {
     ReleaseSprites();
-    m_EngineFile.reset();
+    m_engineFile.reset();
 }
 
 void CSprSDKSpriteFile::ReleaseSprites() noexcept
@@ -13,16 +13,16 @@ void CSprSDKSpriteFile::ReleaseSprites() noexcept
     for (SprSDK::CSprSprite* sprite : GetSprites()) {
         auto* engineSprite = static_cast<CSprSDKSprite*>(sprite);
         // A CSprite that outlived its file was already deleted by it; the file is still held here.
-        delete engineSprite->m_Sprite;
-        engineSprite->m_Sprite = nullptr;
+        delete engineSprite->m_sprite;
+        engineSprite->m_sprite = nullptr;
     }
 }
 
-CSprSDKSpriteLib::CSprSDKSpriteLib(CGraphics& graphics) : m_LocalManager(graphics) {}
+CSprSDKSpriteLib::CSprSDKSpriteLib(CGraphics& graphics) : m_localManager(graphics) {}
 
 CSprSDKSpriteLib::~CSprSDKSpriteLib()
 {
-    m_LocalManager.ReleaseAll();
+    m_localManager.ReleaseAll();
 }
 
 void CSprSDKSpriteLib::LoadAll(bool delayed)
@@ -38,17 +38,17 @@ void CSprSDKSpriteLib::LoadAll(bool delayed)
 
 void CSprSDKSpriteLib::BindSpriteFile(CSprSDKSpriteFile& file, const char* name, bool delayed)
 {
-    ref_ptr<CSprFile> loaded = m_LocalManager.LoadSprFile(name, delayed);
-    if (file.m_EngineFile) {
+    ref_ptr<CSprFile> loaded = m_localManager.LoadSprFile(name, delayed);
+    if (file.m_engineFile) {
         file.ReleaseSprites();
-        m_LocalManager.RemoveSprFile(file.m_EngineFile.get());
+        m_localManager.RemoveSprFile(file.m_engineFile.get());
     }
-    file.m_EngineFile = loaded;
+    file.m_engineFile = loaded;
     file.BindSprites(&loaded->GetDocument());
     for (SprSDK::CSprSprite* sprite : file.GetSprites()) {
         auto* engineSprite = static_cast<CSprSDKSprite*>(sprite);
         if (CSpriteRecord* record = loaded->FindSpriteRecord(sprite->GetName().c_str())) {
-            engineSprite->m_Sprite = loaded->CreateSprite(*record);
+            engineSprite->m_sprite = loaded->CreateSprite(*record);
         }
     }
 }
@@ -73,7 +73,7 @@ void CSprSDKSpriteLib::DeleteSpriteFile(SprSDK::CSprSpriteFile* file)
     auto* engineFile = static_cast<CSprSDKSpriteFile*>(file);
     if (engineFile != nullptr && engineFile->GetEngineFile() != nullptr) {
         engineFile->ReleaseSprites();
-        m_LocalManager.RemoveSprFile(engineFile->GetEngineFile());
+        m_localManager.RemoveSprFile(engineFile->GetEngineFile());
     }
     delete file;
 }

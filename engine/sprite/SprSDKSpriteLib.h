@@ -13,19 +13,19 @@ namespace Ostrel::Graphics::SprFile {
 class CSprSDKTexture : public SprSDK::CSprTexture {
 public:
     using SprSDK::CSprTexture::CSprTexture;
-    uint32_t m_Handle = 0;
+    uint32_t m_handle = 0;
 };
 
 class CSprSDKSprite : public SprSDK::CSprSprite {
 public:
     using SprSDK::CSprSprite::CSprSprite;
     // Null while unbound and for a name that the engine file lacks.
-    CSprite* GetSprite() const noexcept { return m_Sprite; }
+    CSprite* GetSprite() const noexcept { return m_sprite; }
 
 private:
     friend class CSprSDKSpriteLib;
     friend class CSprSDKSpriteFile;
-    CSprite* m_Sprite = nullptr;
+    CSprite* m_sprite = nullptr;
 };
 
 class CSprSDKSpriteFile : public SprSDK::CSprSpriteFile {
@@ -34,13 +34,13 @@ public:
     // Gives the sprites' CSprites back to the engine file and drops it before the sprites go.
     ~CSprSDKSpriteFile() override;
 
-    CSprFile* GetEngineFile() const noexcept { return m_EngineFile.get(); }
+    CSprFile* GetEngineFile() const noexcept { return m_engineFile.get(); }
 
 private:
     friend class CSprSDKSpriteLib;
     void ReleaseSprites() noexcept;
 
-    ref_ptr<CSprFile> m_EngineFile;
+    ref_ptr<CSprFile> m_engineFile;
 };
 
 class CSprSDKSpriteLib : public SprSDK::CSprSpriteLib {
@@ -59,10 +59,10 @@ public:
     std::unique_ptr<SprSDK::CSprSprite> NewSprite(SprSDK::CSprSpriteFile* file) override;
     void DeleteSpriteFile(SprSDK::CSprSpriteFile* file) override;
 
-    CSprFileLocalManager& GetLocalManager() noexcept { return m_LocalManager; }
+    CSprFileLocalManager& GetLocalManager() noexcept { return m_localManager; }
 
 private:
-    CSprFileLocalManager m_LocalManager;
+    CSprFileLocalManager m_localManager;
 };
 
 } // namespace Ostrel::Graphics::SprFile

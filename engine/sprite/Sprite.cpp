@@ -136,13 +136,13 @@ bool CSprite::ResolveFrame(CSpriteDrawItem& item) const
         return false;
     }
     const AnimSDK::CAnimFramePiece& documentPiece = piece->GetDocumentPiece();
-    const int bitmapIndex = documentPiece.m_BitmapIndex;
+    const int bitmapIndex = documentPiece.m_bitmapIndex;
     if (bitmapIndex >= 0 && bitmapIndex < m_file->GetBitmapEntryCount()) {
         item.texture = m_file->GetBitmapEntry(bitmapIndex).GetTexture();
     } else {
         item.texture.reset();
     }
-    return documentPiece.m_AlphaKind != 1;
+    return documentPiece.m_alphaKind != 1;
 }
 
 } // namespace Ostrel::Graphics

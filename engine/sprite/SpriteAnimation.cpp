@@ -55,10 +55,10 @@ int GetAnimFrameAtTime(const SprFile::CSpriteRecord& record, float seconds) noex
     const AnimSDK::CAnimSprite& sprite = record.GetDocumentSprite();
     SAnimTiming timing;
     timing.frameCount = record.GetFrameCount();
-    timing.frameRate = sprite.m_FrameRate;
-    timing.repeatCount = sprite.m_RepeatCount;
-    timing.reverse = sprite.m_Reverse;
-    timing.pingPong = sprite.m_PingPong;
+    timing.frameRate = sprite.m_frameRate;
+    timing.repeatCount = sprite.m_repeatCount;
+    timing.reverse = sprite.m_reverse;
+    timing.pingPong = sprite.m_pingPong;
     return GetAnimFrameAtTime(timing, seconds);
 }
 

@@ -220,8 +220,8 @@ void CSprite::DrawItem(CSpriteBatch* batch, const CSpriteDrawItem& item)
     double margins[2] = {static_cast<double>(frameWidth), static_cast<double>(frameHeight)};
     for (int p = 0; frame != nullptr && p < pieceCount; ++p) {
         const AnimSDK::CAnimFramePiece& piece = frame->GetPiece(p).GetDocumentPiece();
-        margins[0] = std::max(margins[0], frameWidth + std::fabs(static_cast<double>(piece.m_X)) + piece.GetWidth());
-        margins[1] = std::max(margins[1], frameHeight + std::fabs(static_cast<double>(piece.m_Y)) + piece.GetHeight());
+        margins[0] = std::max(margins[0], frameWidth + std::fabs(static_cast<double>(piece.m_x)) + piece.GetWidth());
+        margins[1] = std::max(margins[1], frameHeight + std::fabs(static_cast<double>(piece.m_y)) + piece.GetHeight());
     }
     const SAffine toBox{{a, b, originX, cc, d, originY}};
     if (!LimitTilesToView(*m_graphics, batch, item, toBox, margins, frameWidth, frameHeight, columns, rows)) {
@@ -236,8 +236,8 @@ void CSprite::DrawItem(CSpriteBatch* batch, const CSpriteDrawItem& item)
         double ph = frameHeight;
         if (frame != nullptr) {
             const AnimSDK::CAnimFramePiece& piece = frame->GetPiece(p).GetDocumentPiece();
-            offX = piece.m_X;
-            offY = piece.m_Y;
+            offX = piece.m_x;
+            offY = piece.m_y;
             pw = piece.GetWidth();
             ph = piece.GetHeight();
         }

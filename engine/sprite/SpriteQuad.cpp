@@ -254,7 +254,7 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
             return false;
         }
         const AnimSDK::CAnimFramePiece& documentPiece = piece->GetDocumentPiece();
-        if (documentPiece.m_AlphaKind == 0) {
+        if (documentPiece.m_alphaKind == 0) {
             return false;
         }
         source.pieceWidth = static_cast<float>(documentPiece.GetWidth());
@@ -265,8 +265,8 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
         source.inverseHeight = piece->inverseHeight;
         source.frameWidth = static_cast<float>(frame->GetDocumentFrame().m_Width);
         source.frameHeight = static_cast<float>(frame->GetDocumentFrame().m_Height);
-        pieceOffsetX = static_cast<float>(documentPiece.m_X);
-        pieceOffsetY = static_cast<float>(documentPiece.m_Y);
+        pieceOffsetX = static_cast<float>(documentPiece.m_x);
+        pieceOffsetY = static_cast<float>(documentPiece.m_y);
     } else {
         const CHardwareTexture* hardware =
             item.texture != nullptr ? item.texture->GetHardwareTexture() : nullptr;

@@ -112,16 +112,16 @@ void BuildDocument(SDocument& document, const SLayoutFile& layout)
     PlaceSDK::CPlaceDoc& doc = document.doc;
     for (const SLayoutLayer& source : layout.layers) {
         PlaceSDK::CPlaceLayer* layer = document.factory.CreateLayer(&doc);
-        layer->m_Name = source.name.c_str();
+        layer->m_name = source.name.c_str();
         document.factory.AddLayer(&doc, layer);
         for (const SLayoutObject& item : source.objects) {
             auto* object = static_cast<PlaceSDK::CPlaceSpriteObject*>(document.factory.CreateSpriteObject(&doc));
-            object->m_Name = item.name.c_str();
+            object->m_name = item.name.c_str();
             PlaceSDK::CPlaceRect& rect = object->GetRect();
             rect.m_Width = item.width;
             rect.m_Height = item.height;
-            rect.m_X = item.left + item.width / 2;
-            rect.m_Y = item.top + item.height / 2;
+            rect.m_x = item.left + item.width / 2;
+            rect.m_y = item.top + item.height / 2;
             if (!item.sprite.empty()) {
                 object->SetSprite(LibrarySprite(document.sprites, item));
             }
@@ -195,7 +195,7 @@ void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes)
     for (size_t index = 0; index < layers.size(); ++index) {
         const SLayoutLayer& expected = layout.layers[index];
         const std::vector<PlaceSDK::CPlaceObject*>& objects = layers[index]->GetObjects();
-        if (expected.name != layers[index]->m_Name.c_str() || objects.size() != expected.objects.size()) {
+        if (expected.name != layers[index]->m_name.c_str() || objects.size() != expected.objects.size()) {
             throw CGenerationError(layout.name, "layer '" + expected.name + "' reads back otherwise");
         }
         for (size_t at = 0; at < objects.size(); ++at) {

@@ -95,7 +95,7 @@ void CAniPlaceBaseObject::Link(IAnimatableTarget* target)
                           (m_targetClass == ETargetClass::Glint && dynamic_cast<PlaceSDK::CPlaceGlintObject*>(object));
         if (!fits) {
             Ostrel::LogMessage("Warning: %s cannot drive place object '%s' of kind %d; left unlinked",
-                m_targetClass == ETargetClass::Sprite ? "CAniSpriteObject" : "CAniGlintObject", object->m_Name.c_str(),
+                m_targetClass == ETargetClass::Sprite ? "CAniSpriteObject" : "CAniGlintObject", object->m_name.c_str(),
                 object->GetKind());
             object = nullptr;
         }
@@ -133,7 +133,7 @@ void CAniPlaceBaseObject::ReleaseSubAnims()
 CStringBase CAniPlaceBaseObject::GetDisplayName() const
 {
     const CPlaceObject* object = GetPlaceObject();
-    return object != nullptr ? object->m_Name : CStringBase();
+    return object != nullptr ? object->m_name : CStringBase();
 }
 
 bool CAniPlaceBaseObject::Serialize(CArchive& archive, int32_t version)
@@ -168,7 +168,7 @@ float CAniPlaceBaseObject::GetAngle() const
     if (object == nullptr) {
         return 0.0f;
     }
-    float degrees = object->GetRect().m_Angle * RADIANS_TO_DEGREES;
+    float degrees = object->GetRect().m_angle * RADIANS_TO_DEGREES;
     if (degrees > 360.0f) {
         degrees = std::fmod(degrees, 360.0f);
     }
@@ -181,23 +181,23 @@ float CAniPlaceBaseObject::GetAngle() const
 void CAniPlaceBaseObject::SetAngle(float value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
-        object->GetRect().m_Angle = value * DEGREES_TO_RADIANS;
+        object->GetRect().m_angle = value * DEGREES_TO_RADIANS;
     }
 }
 
 CVector2 CAniPlaceBaseObject::GetPosition() const
 {
     const CPlaceObject* object = GetPlaceObject();
-    return object != nullptr ? CVector2{object->GetRect().m_X, object->GetRect().m_Y} : CVector2{};
+    return object != nullptr ? CVector2{object->GetRect().m_x, object->GetRect().m_y} : CVector2{};
 }
 
 void CAniPlaceBaseObject::SetPosition(CVector2 value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
         CPlaceRect& rect = object->GetRect();
-        rect.m_X = value.x;
-        rect.m_Y = value.y;
-        rect.m_Z = 0.0f;
+        rect.m_x = value.x;
+        rect.m_y = value.y;
+        rect.m_z = 0.0f;
     }
 }
 
@@ -208,16 +208,16 @@ CVector3 CAniPlaceBaseObject::GetPosition3D() const
         return {};
     }
     const CPlaceRect& rect = object->GetRect();
-    return {rect.m_X, rect.m_Y, rect.m_Z};
+    return {rect.m_x, rect.m_y, rect.m_z};
 }
 
 void CAniPlaceBaseObject::SetPosition3D(CVector3 value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
         CPlaceRect& rect = object->GetRect();
-        rect.m_X = value.x;
-        rect.m_Y = value.y;
-        rect.m_Z = value.z;
+        rect.m_x = value.x;
+        rect.m_y = value.y;
+        rect.m_z = value.z;
     }
 }
 
@@ -228,17 +228,17 @@ CAXYZ CAniPlaceBaseObject::GetRotation3D() const
         return {};
     }
     const CPlaceRect& rect = object->GetRect();
-    return {rect.m_Angle, rect.m_AxisX, rect.m_AxisY, rect.m_AxisZ};
+    return {rect.m_angle, rect.m_axisX, rect.m_axisY, rect.m_axisZ};
 }
 
 void CAniPlaceBaseObject::SetRotation3D(CAXYZ value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
         CPlaceRect& rect = object->GetRect();
-        rect.m_Angle = value.angle;
-        rect.m_AxisX = value.x;
-        rect.m_AxisY = value.y;
-        rect.m_AxisZ = value.z;
+        rect.m_angle = value.angle;
+        rect.m_axisX = value.x;
+        rect.m_axisY = value.y;
+        rect.m_axisZ = value.z;
     }
 }
 
@@ -248,16 +248,16 @@ CVector2 CAniPlaceBaseObject::GetZoom() const
     if (object == nullptr) {
         return {100.0f, 100.0f};
     }
-    return {object->GetRect().m_ScaleX * 100.0f, object->GetRect().m_ScaleY * 100.0f};
+    return {object->GetRect().m_scaleX * 100.0f, object->GetRect().m_scaleY * 100.0f};
 }
 
 void CAniPlaceBaseObject::SetZoom(CVector2 value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
         CPlaceRect& rect = object->GetRect();
-        rect.m_ScaleX = value.x * 0.01f;
-        rect.m_ScaleY = value.y * 0.01f;
-        rect.m_ScaleZ = 0.0f;
+        rect.m_scaleX = value.x * 0.01f;
+        rect.m_scaleY = value.y * 0.01f;
+        rect.m_scaleZ = 0.0f;
     }
 }
 
@@ -268,16 +268,16 @@ CVector3 CAniPlaceBaseObject::GetZoom3D() const
         return {100.0f, 100.0f, 0.0f};
     }
     const CPlaceRect& rect = object->GetRect();
-    return {rect.m_ScaleX * 100.0f, rect.m_ScaleY * 100.0f, rect.m_ScaleZ * 100.0f};
+    return {rect.m_scaleX * 100.0f, rect.m_scaleY * 100.0f, rect.m_scaleZ * 100.0f};
 }
 
 void CAniPlaceBaseObject::SetZoom3D(CVector3 value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
         CPlaceRect& rect = object->GetRect();
-        rect.m_ScaleX = value.x * 0.01f;
-        rect.m_ScaleY = value.y * 0.01f;
-        rect.m_ScaleZ = value.z * 0.01f;
+        rect.m_scaleX = value.x * 0.01f;
+        rect.m_scaleY = value.y * 0.01f;
+        rect.m_scaleZ = value.z * 0.01f;
     }
 }
 
@@ -293,14 +293,14 @@ void CAniPlaceBaseObject::SetSize(CVector2 value)
         CPlaceRect& rect = object->GetRect();
         rect.m_Width = value.x;
         rect.m_Height = value.y;
-        rect.m_Depth = 0.0f;
+        rect.m_depth = 0.0f;
     }
 }
 
 CVector4 CAniPlaceBaseObject::GetColor() const
 {
     const CPlaceObject* object = GetPlaceObject();
-    const uint32_t color = object != nullptr ? object->m_Color : 0xFFFFFFFFu;
+    const uint32_t color = object != nullptr ? object->m_color : 0xFFFFFFFFu;
     const auto percent = [color](int i) { return static_cast<float>(ByteOf(color, i)) * BYTE_TO_FRACTION * 100.0f; };
     return {percent(0), percent(1), percent(2), percent(3)};
 }
@@ -308,7 +308,7 @@ CVector4 CAniPlaceBaseObject::GetColor() const
 void CAniPlaceBaseObject::SetColor(CVector4 value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
-        object->m_Color = PackColorFloats({value.x * 0.01f, value.y * 0.01f, value.z * 0.01f, value.w * 0.01f});
+        object->m_color = PackColorFloats({value.x * 0.01f, value.y * 0.01f, value.z * 0.01f, value.w * 0.01f});
     }
 }
 
@@ -318,34 +318,34 @@ CVector2 CAniPlaceBaseObject::GetSkew() const
     if (object == nullptr) {
         return {};
     }
-    return {object->GetRect().m_SkewX * RADIANS_TO_DEGREES, object->GetRect().m_SkewY * RADIANS_TO_DEGREES};
+    return {object->GetRect().m_skewX * RADIANS_TO_DEGREES, object->GetRect().m_skewY * RADIANS_TO_DEGREES};
 }
 
 void CAniPlaceBaseObject::SetSkew(CVector2 value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
-        object->GetRect().m_SkewX = value.x * DEGREES_TO_RADIANS;
-        object->GetRect().m_SkewY = value.y * DEGREES_TO_RADIANS;
+        object->GetRect().m_skewX = value.x * DEGREES_TO_RADIANS;
+        object->GetRect().m_skewY = value.y * DEGREES_TO_RADIANS;
     }
 }
 
 bool CAniPlaceBaseObject::GetHide() const
 {
     const CPlaceObject* object = GetPlaceObject();
-    return object != nullptr && object->m_Hidden;
+    return object != nullptr && object->m_hidden;
 }
 
 void CAniPlaceBaseObject::SetHide(bool value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
-        object->m_Hidden = value;
+        object->m_hidden = value;
     }
 }
 
 float CAniPlaceBaseObject::GetAlphaPercent() const
 {
     const CPlaceObject* object = GetPlaceObject();
-    const uint32_t color = object != nullptr ? object->m_Color : 0xFFFFFFFFu;
+    const uint32_t color = object != nullptr ? object->m_color : 0xFFFFFFFFu;
     return static_cast<float>(ByteOf(color, 3)) * BYTE_TO_FRACTION * 100.0f;
 }
 
@@ -353,7 +353,7 @@ void CAniPlaceBaseObject::SetAlphaPercent(float value)
 {
     if (CPlaceObject* object = GetPlaceObject()) {
         const float alpha = std::floor(ClampFinite(value * 0.01f * 255.0f + 0.5f, 0.0f, 255.0f));
-        object->m_Color = (object->m_Color & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+        object->m_color = (object->m_color & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
     }
 }
 
@@ -479,54 +479,54 @@ void CAniSpriteObject::SetFrameIndex(float value)
 CVector2 CAniSpriteObject::GetSpriteOffset() const
 {
     const PlaceSDK::CPlaceSpriteObject* sprite = Sprite();
-    return sprite != nullptr ? CVector2{sprite->m_SpriteOffsetX * 100.0f, sprite->m_SpriteOffsetY * 100.0f} : CVector2{};
+    return sprite != nullptr ? CVector2{sprite->m_spriteOffsetX * 100.0f, sprite->m_spriteOffsetY * 100.0f} : CVector2{};
 }
 
 void CAniSpriteObject::SetSpriteOffset(CVector2 value)
 {
     if (PlaceSDK::CPlaceSpriteObject* sprite = Sprite()) {
-        sprite->m_SpriteOffsetX = value.x * 0.01f;
-        sprite->m_SpriteOffsetY = value.y * 0.01f;
+        sprite->m_spriteOffsetX = value.x * 0.01f;
+        sprite->m_spriteOffsetY = value.y * 0.01f;
     }
 }
 
 CVector2 CAniSpriteObject::GetSpriteTile() const
 {
     const PlaceSDK::CPlaceSpriteObject* sprite = Sprite();
-    return sprite != nullptr ? CVector2{sprite->m_TileCountX, sprite->m_TileCountY} : CVector2{1.0f, 1.0f};
+    return sprite != nullptr ? CVector2{sprite->m_tileCountX, sprite->m_tileCountY} : CVector2{1.0f, 1.0f};
 }
 
 void CAniSpriteObject::SetSpriteTile(CVector2 value)
 {
     if (PlaceSDK::CPlaceSpriteObject* sprite = Sprite()) {
-        sprite->m_TileCountX = value.x;
-        sprite->m_TileCountY = value.y;
+        sprite->m_tileCountX = value.x;
+        sprite->m_tileCountY = value.y;
     }
 }
 
 bool CAniSpriteObject::GetFlipX() const
 {
     const PlaceSDK::CPlaceSpriteObject* sprite = Sprite();
-    return sprite != nullptr && sprite->m_FlipX;
+    return sprite != nullptr && sprite->m_flipX;
 }
 
 void CAniSpriteObject::SetFlipX(bool value)
 {
     if (PlaceSDK::CPlaceSpriteObject* sprite = Sprite()) {
-        sprite->m_FlipX = value;
+        sprite->m_flipX = value;
     }
 }
 
 bool CAniSpriteObject::GetFlipY() const
 {
     const PlaceSDK::CPlaceSpriteObject* sprite = Sprite();
-    return sprite != nullptr && sprite->m_FlipY;
+    return sprite != nullptr && sprite->m_flipY;
 }
 
 void CAniSpriteObject::SetFlipY(bool value)
 {
     if (PlaceSDK::CPlaceSpriteObject* sprite = Sprite()) {
-        sprite->m_FlipY = value;
+        sprite->m_flipY = value;
     }
 }
 
@@ -563,59 +563,59 @@ bool CAniGlintObject::Serialize(CArchive& archive, int32_t version)
 float CAniGlintObject::GetTime() const
 {
     const PlaceSDK::CPlaceGlintObject* glint = Glint();
-    return glint != nullptr && glint->GetEmitter() != nullptr ? glint->GetEmitter()->m_Time : 0.0f;
+    return glint != nullptr && glint->GetEmitter() != nullptr ? glint->GetEmitter()->m_time : 0.0f;
 }
 
 void CAniGlintObject::SetTime(float value)
 {
     if (PlaceSDK::CPlaceGlintObject* glint = Glint(); glint != nullptr && glint->GetEmitter() != nullptr) {
-        glint->GetEmitter()->m_Time = value;
+        glint->GetEmitter()->m_time = value;
     }
 }
 
 bool CAniGlintObject::GetIsEmitting() const
 {
     const PlaceSDK::CPlaceGlintObject* glint = Glint();
-    return glint != nullptr && glint->GetEmitter() != nullptr && glint->GetEmitter()->m_Emitting;
+    return glint != nullptr && glint->GetEmitter() != nullptr && glint->GetEmitter()->m_emitting;
 }
 
 void CAniGlintObject::SetIsEmitting(bool value)
 {
     if (PlaceSDK::CPlaceGlintObject* glint = Glint(); glint != nullptr && glint->GetEmitter() != nullptr) {
-        glint->GetEmitter()->m_Emitting = value;
+        glint->GetEmitter()->m_emitting = value;
     }
 }
 
 float CAniGlintObject::GetEmitterShapeOffset() const
 {
     const PlaceSDK::CPlaceGlintObject* glint = Glint();
-    return glint != nullptr ? glint->m_EmitterShapeOffset * 100.0f : 0.0f;
+    return glint != nullptr ? glint->m_emitterShapeOffset * 100.0f : 0.0f;
 }
 
 void CAniGlintObject::SetEmitterShapeOffset(float value)
 {
     if (PlaceSDK::CPlaceGlintObject* glint = Glint()) {
-        glint->m_EmitterShapeOffset = value * 0.01f;
+        glint->m_emitterShapeOffset = value * 0.01f;
     }
 }
 
 float CAniGlintObject::GetNumMultipleEmitters() const
 {
     const PlaceSDK::CPlaceGlintObject* glint = Glint();
-    return glint != nullptr ? glint->m_MultipleEmitterCount : 0.0f;
+    return glint != nullptr ? glint->m_multipleEmitterCount : 0.0f;
 }
 
 void CAniGlintObject::SetNumMultipleEmitters(float value)
 {
     if (PlaceSDK::CPlaceGlintObject* glint = Glint()) {
-        glint->m_MultipleEmitterCount = value;
+        glint->m_multipleEmitterCount = value;
     }
 }
 
 CVector4 CAniGlintObject::GetTintColor() const
 {
     const PlaceSDK::CPlaceGlintObject* glint = Glint();
-    const uint32_t tint = glint != nullptr && glint->GetEmitter() != nullptr ? glint->GetEmitter()->m_TintColor : 0xFFFFFFFFu;
+    const uint32_t tint = glint != nullptr && glint->GetEmitter() != nullptr ? glint->GetEmitter()->m_tintColor : 0xFFFFFFFFu;
     const auto fraction = [tint](int i) { return static_cast<float>(ByteOf(tint, i)) * BYTE_TO_FRACTION; };
     return {fraction(0), fraction(1), fraction(2), fraction(3)};
 }
@@ -624,6 +624,6 @@ void CAniGlintObject::SetTintColor(CVector4 value)
 {
     if (PlaceSDK::CPlaceGlintObject* glint = Glint(); glint != nullptr && glint->GetEmitter() != nullptr) {
         const auto unit = [](float f) { return ClampFinite(f, 0.0f, 1.0f); };
-        glint->GetEmitter()->m_TintColor = PackColorFloats({unit(value.x), unit(value.y), unit(value.z), unit(value.w)});
+        glint->GetEmitter()->m_tintColor = PackColorFloats({unit(value.x), unit(value.y), unit(value.z), unit(value.w)});
     }
 }

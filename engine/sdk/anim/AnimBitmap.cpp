@@ -43,30 +43,30 @@ CAnimBitmap::CAnimImage::CAnimImage(int32_t width, int32_t height)
 
 bool CAnimBitmap::AllocImage(int32_t width, int32_t height)
 {
-    m_Image.reset();
-    m_Image = new CAnimImage(width, height);
-    m_Left = 0;
-    m_Top = 0;
-    m_Right = width;
-    m_Bottom = height;
-    m_AlphaKind = -1;
+    m_image.reset();
+    m_image = new CAnimImage(width, height);
+    m_left = 0;
+    m_top = 0;
+    m_right = width;
+    m_bottom = height;
+    m_alphaKind = -1;
     return true;
 }
 
 void CAnimBitmap::SetPrivateProfile(const CSprProfile& profile)
 {
-    m_PrivateProfile = std::make_unique<CSprProfile>(profile);
-    m_Profile = m_PrivateProfile.get();
+    m_privateProfile = std::make_unique<CSprProfile>(profile);
+    m_profile = m_privateProfile.get();
 }
 
 void CAnimBitmap::LoadImageFromSprFile(Ostrel::CAbstractFile& file)
 {
-    if (m_ImagePackSize <= 0 || m_ImagePosition <= 0) {
+    if (m_ImagePackSize <= 0 || m_imagePosition <= 0) {
         throw Ostrel::CException("AnimSDK::CAnimBitmap::LoadImageFromSprFile - m_ImagePackSize < 0");
     }
     std::vector<uint8_t> packed;
     Ostrel::CBitmapIO decoded;
-    if (!ReadPackedBytes(file, m_ImagePosition, m_ImagePackSize, packed) ||
+    if (!ReadPackedBytes(file, m_imagePosition, m_ImagePackSize, packed) ||
         !decoded.LoadFromMemory(packed.data(), packed.size(), false, 0)) {
         throw Ostrel::CException("AnimSDK::CAnimBitmap::LoadImageFromSprFile - BitmapIO.Load Error");
     }
@@ -75,23 +75,23 @@ void CAnimBitmap::LoadImageFromSprFile(Ostrel::CAbstractFile& file)
     AllocImage(width, height);
     Ostrel::ConvertPixels(width, height, decoded.GetFormat(), decoded.GetPixels(),
                           width * decoded.GetFormat().BytesPerPixel(), Ostrel::PixelFormatA8B8G8R8,
-                          m_Image->GetPixels(), width * 4, Ostrel::DitherNone, Ostrel::DitherNone);
+                          m_image->GetPixels(), width * 4, Ostrel::DitherNone, Ostrel::DitherNone);
     decoded.Clear();
-    if (m_Document != nullptr) {
-        m_Document->ClampPiecesToBitmap(*this, width, height);
+    if (m_document != nullptr) {
+        m_document->ClampPiecesToBitmap(*this, width, height);
     }
 
-    if (m_AlphaPackSize <= 0) {
+    if (m_alphaPackSize <= 0) {
         return;
     }
     // The decoder works on the image's own pixels and gives them back only when it succeeds.
     Ostrel::CBitmapIO alpha;
-    const size_t pixelsSize = m_Image->GetPixelsSize();
-    alpha.SetImage(m_Right - m_Left, m_Bottom - m_Top, std::move(m_Image->m_Pixels), pixelsSize,
+    const size_t pixelsSize = m_image->GetPixelsSize();
+    alpha.SetImage(m_right - m_left, m_bottom - m_top, std::move(m_image->m_Pixels), pixelsSize,
                    Ostrel::PixelFormatA8B8G8R8);
-    if (ReadPackedBytes(file, m_AlphaPosition, m_AlphaPackSize, packed) &&
+    if (ReadPackedBytes(file, m_alphaPosition, m_alphaPackSize, packed) &&
         alpha.LoadFromMemory(packed.data(), packed.size(), true, ALPHA_FROM_THIRD_COMPONENT)) {
-        m_Image->m_Pixels = alpha.TakePixels();
+        m_image->m_Pixels = alpha.TakePixels();
     }
 }
 

@@ -35,11 +35,11 @@ public:
         std::unique_ptr<uint8_t[]> m_Pixels;
     };
 
-    explicit CAnimBitmap(CSprFile* document) noexcept : m_Document(document) {}
+    explicit CAnimBitmap(CSprFile* document) noexcept : m_document(document) {}
 
     // A new zeroed image; the rectangle becomes (0, 0, width, height).
     bool AllocImage(int32_t width, int32_t height);
-    void ReleaseImage() noexcept { m_Image.reset(); }
+    void ReleaseImage() noexcept { m_image.reset(); }
     // Decodes the packed image, and the alpha image when there is one, from the open sprite file.
     // Throws CException when the bitmap has no packed image or it cannot be decoded; an alpha
     // image that cannot be decoded leaves the image without pixels.
@@ -48,22 +48,22 @@ public:
     // The profile to use: the document's, or the bitmap's own copy when its stored id named none.
     void SetPrivateProfile(const CSprProfile& profile);
 
-    CSprFile* m_Document;
-    CSprProfile* m_Profile = nullptr;
-    Ostrel::ref_ptr<CAnimImage> m_Image;
-    int32_t m_Left = 0;
-    int32_t m_Top = 0;
-    int32_t m_Right = 0;
-    int32_t m_Bottom = 0;
+    CSprFile* m_document;
+    CSprProfile* m_profile = nullptr;
+    Ostrel::ref_ptr<CAnimImage> m_image;
+    int32_t m_left = 0;
+    int32_t m_top = 0;
+    int32_t m_right = 0;
+    int32_t m_bottom = 0;
     // Bytes of the packed image and of the packed alpha image, and their positions in the file.
     int32_t m_ImagePackSize = -1;
-    int32_t m_AlphaPackSize = -1;
-    int32_t m_ImagePosition = -1;
-    int32_t m_AlphaPosition = -1;
-    int32_t m_AlphaKind = -1;
+    int32_t m_alphaPackSize = -1;
+    int32_t m_imagePosition = -1;
+    int32_t m_alphaPosition = -1;
+    int32_t m_alphaKind = -1;
 
 private:
-    std::unique_ptr<CSprProfile> m_PrivateProfile;
+    std::unique_ptr<CSprProfile> m_privateProfile;
 };
 
 } // namespace AnimSDK

@@ -22,13 +22,13 @@ void CAnimMask::Read(Ostrel::CArchive& archive)
 {
     Ostrel::CFileChunk chunk;
     ReadHeader(archive, chunk);
-    m_Id = ReadInt32(archive);
-    m_Name = ReadString(archive);
-    m_Spline->Serialize(archive);
-    m_Points.clear();
-    for (int i = 0; i < m_Spline->GetPointCount(); ++i) {
-        const Ostrel::Geometry::CVector3& position = m_Spline->GetPoint(i).position;
-        m_Points.push_back({position.x, position.y, 0.0f});
+    m_id = ReadInt32(archive);
+    m_name = ReadString(archive);
+    m_spline->Serialize(archive);
+    m_points.clear();
+    for (int i = 0; i < m_spline->GetPointCount(); ++i) {
+        const Ostrel::Geometry::CVector3& position = m_spline->GetPoint(i).position;
+        m_points.push_back({position.x, position.y, 0.0f});
     }
 }
 
@@ -36,13 +36,13 @@ void CAnimMaskRef::Read(Ostrel::CArchive& archive)
 {
     Ostrel::CFileChunk chunk;
     ReadHeader(archive, chunk);
-    m_SelectedIndex = ReadInt32(archive);
+    m_selectedIndex = ReadInt32(archive);
     const uint32_t count = ReadCount(archive, MASK_ID_BYTES);
     for (uint32_t i = 0; i < count; ++i) {
-        m_Masks.push_back(m_Manager->FindMask(ReadInt32(archive)));
+        m_masks.push_back(m_manager->FindMask(ReadInt32(archive)));
     }
-    if (m_SelectedIndex < 0) {
-        m_SelectedIndex = 0;
+    if (m_selectedIndex < 0) {
+        m_selectedIndex = 0;
     }
 }
 
@@ -55,20 +55,20 @@ void CAnimMaskManager::Read(Ostrel::CArchive& archive)
     if (chunk.GetId() != CHUNK_ID) {
         throw Ostrel::CException("CAnimMaskManager::Serialize: Wrong Chunk ID");
     }
-    m_ValueA = ReadUInt32(archive);
-    m_ValueB = ReadUInt32(archive);
+    m_valueA = ReadUInt32(archive);
+    m_valueB = ReadUInt32(archive);
     const uint32_t maskCount = ReadCount(archive, MIN_MASK_BYTES);
     for (uint32_t i = 0; i < maskCount; ++i) {
-        m_Masks.push_back(std::make_unique<CAnimMask>());
-        CAnimMask& mask = *m_Masks.back();
+        m_masks.push_back(std::make_unique<CAnimMask>());
+        CAnimMask& mask = *m_masks.back();
         mask.Read(archive);
-        m_MasksById.emplace(mask.m_Id, &mask);
+        m_masksById.emplace(mask.m_id, &mask);
     }
     const uint32_t referenceCount = ReadCount(archive, MIN_REFERENCE_BYTES);
     for (uint32_t i = 0; i < referenceCount; ++i) {
         const int32_t key = ReadInt32(archive);
         // A key stored twice keeps the reference read last.
-        std::unique_ptr<CAnimMaskRef>& reference = m_References[key];
+        std::unique_ptr<CAnimMaskRef>& reference = m_references[key];
         reference = std::make_unique<CAnimMaskRef>(key, *this);
         reference->Read(archive);
     }
@@ -76,14 +76,14 @@ void CAnimMaskManager::Read(Ostrel::CArchive& archive)
 
 CAnimMask* CAnimMaskManager::FindMask(int32_t id) const noexcept
 {
-    const auto found = m_MasksById.find(id);
-    return found == m_MasksById.end() ? nullptr : found->second;
+    const auto found = m_masksById.find(id);
+    return found == m_masksById.end() ? nullptr : found->second;
 }
 
 CAnimMaskRef* CAnimMaskManager::FindReference(int32_t key) const noexcept
 {
-    const auto found = m_References.find(key);
-    return found == m_References.end() ? nullptr : found->second.get();
+    const auto found = m_references.find(key);
+    return found == m_references.end() ? nullptr : found->second.get();
 }
 
 } // namespace AnimSDK

@@ -21,16 +21,16 @@ public:
     static constexpr int32_t CHUNK_ID = 0x4444;
     static constexpr int32_t CHUNK_VERSION = 1;
 
-    CAnimMask() : m_Spline(std::make_unique<PlaceSDK::CSpline>()) {}
+    CAnimMask() : m_spline(std::make_unique<PlaceSDK::CSpline>()) {}
 
     // Reads the mask record and refills the point list from the spline's control points.
     void Read(Ostrel::CArchive& archive);
 
-    int32_t m_Id = 0;
-    Ostrel::CString m_Name;
-    std::unique_ptr<PlaceSDK::CSpline> m_Spline;
+    int32_t m_id = 0;
+    Ostrel::CString m_name;
+    std::unique_ptr<PlaceSDK::CSpline> m_spline;
     // The position of every control point, z 0.
-    std::vector<Ostrel::Geometry::CVector3> m_Points;
+    std::vector<Ostrel::Geometry::CVector3> m_points;
 };
 
 class CAnimMaskRef {
@@ -38,16 +38,16 @@ public:
     static constexpr int32_t CHUNK_ID = 0x3333;
     static constexpr int32_t CHUNK_VERSION = 1;
 
-    CAnimMaskRef(int32_t key, CAnimMaskManager& manager) noexcept : m_Key(key), m_Manager(&manager) {}
+    CAnimMaskRef(int32_t key, CAnimMaskManager& manager) noexcept : m_key(key), m_manager(&manager) {}
 
     // Reads the reference record, looking each mask id up among the manager's masks.
     void Read(Ostrel::CArchive& archive);
 
-    int32_t m_Key;
-    int32_t m_SelectedIndex = -1;
-    CAnimMaskManager* m_Manager;
+    int32_t m_key;
+    int32_t m_selectedIndex = -1;
+    CAnimMaskManager* m_manager;
     // Not owned; null where a stored id named no mask.
-    std::vector<CAnimMask*> m_Masks;
+    std::vector<CAnimMask*> m_masks;
 };
 
 class CAnimMaskManager {
@@ -69,18 +69,18 @@ public:
     // The reference stored under the key, or null.
     CAnimMaskRef* FindReference(int32_t key) const noexcept;
 
-    int GetMaskCount() const noexcept { return static_cast<int>(m_Masks.size()); }
-    const CAnimMask& GetMask(int index) const { return *m_Masks[static_cast<size_t>(index)]; }
-    int GetReferenceCount() const noexcept { return static_cast<int>(m_References.size()); }
+    int GetMaskCount() const noexcept { return static_cast<int>(m_masks.size()); }
+    const CAnimMask& GetMask(int index) const { return *m_masks[static_cast<size_t>(index)]; }
+    int GetReferenceCount() const noexcept { return static_cast<int>(m_references.size()); }
 
-    uint32_t m_ValueA = 0;
-    uint32_t m_ValueB = 0;
+    uint32_t m_valueA = 0;
+    uint32_t m_valueB = 0;
 
 private:
-    std::vector<std::unique_ptr<CAnimMask>> m_Masks;
+    std::vector<std::unique_ptr<CAnimMask>> m_masks;
     // The first mask of each id.
-    std::map<int32_t, CAnimMask*> m_MasksById;
-    std::map<int32_t, std::unique_ptr<CAnimMaskRef>> m_References;
+    std::map<int32_t, CAnimMask*> m_masksById;
+    std::map<int32_t, std::unique_ptr<CAnimMaskRef>> m_references;
 };
 
 } // namespace AnimSDK

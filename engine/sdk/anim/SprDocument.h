@@ -58,30 +58,30 @@ public:
     // Clamps the source rectangles of the pieces cut from the bitmap to its decoded size.
     void ClampPiecesToBitmap(const CAnimBitmap& bitmap, int32_t width, int32_t height);
 
-    const Ostrel::CString& GetName() const noexcept { return m_Name; }
-    int GetSpriteCount() const noexcept { return static_cast<int>(m_Sprites.size()); }
-    CAnimSprite& GetSprite(int position) const { return *m_Sprites[static_cast<size_t>(position)]; }
-    int GetBitmapCount() const noexcept { return static_cast<int>(m_Bitmaps.size()); }
-    Ostrel::ref_ptr<CAnimBitmap> GetBitmap(int position) const { return m_Bitmaps[static_cast<size_t>(position)]; }
-    int GetProfileCount() const noexcept { return static_cast<int>(m_Profiles.size()); }
-    CSprProfile& GetProfile(int position) const { return *m_Profiles[static_cast<size_t>(position)]; }
-    const std::vector<CSprNameEntry>& GetNameEntries() const noexcept { return m_NameEntries; }
-    const CAnimMaskManager& GetMaskManager() const noexcept { return *m_MaskManager; }
+    const Ostrel::CString& GetName() const noexcept { return m_name; }
+    int GetSpriteCount() const noexcept { return static_cast<int>(m_sprites.size()); }
+    CAnimSprite& GetSprite(int position) const { return *m_sprites[static_cast<size_t>(position)]; }
+    int GetBitmapCount() const noexcept { return static_cast<int>(m_bitmaps.size()); }
+    Ostrel::ref_ptr<CAnimBitmap> GetBitmap(int position) const { return m_bitmaps[static_cast<size_t>(position)]; }
+    int GetProfileCount() const noexcept { return static_cast<int>(m_profiles.size()); }
+    CSprProfile& GetProfile(int position) const { return *m_profiles[static_cast<size_t>(position)]; }
+    const std::vector<CSprNameEntry>& GetNameEntries() const noexcept { return m_nameEntries; }
+    const CAnimMaskManager& GetMaskManager() const noexcept { return *m_maskManager; }
 
 private:
     friend class CSprReader;
 
     CAnimSprite& AppendSprite();
 
-    Ostrel::CString m_Name;
-    std::vector<std::unique_ptr<CAnimSprite>> m_Sprites;
-    std::vector<Ostrel::ref_ptr<CAnimBitmap>> m_Bitmaps;
-    std::vector<std::unique_ptr<CSprProfile>> m_Profiles;
-    std::vector<CSprNameEntry> m_NameEntries;
-    std::unique_ptr<CAnimMaskManager> m_MaskManager;
+    Ostrel::CString m_name;
+    std::vector<std::unique_ptr<CAnimSprite>> m_sprites;
+    std::vector<Ostrel::ref_ptr<CAnimBitmap>> m_bitmaps;
+    std::vector<std::unique_ptr<CSprProfile>> m_profiles;
+    std::vector<CSprNameEntry> m_nameEntries;
+    std::unique_ptr<CAnimMaskManager> m_maskManager;
     // Positions of the profiles by id, and a bound below which every id from 1001 is taken.
-    std::map<int32_t, std::set<int>> m_ProfilePositionsById;
-    int32_t m_FreeProfileIdBound = FIRST_PROFILE_ID;
+    std::map<int32_t, std::set<int>> m_profilePositionsById;
+    int32_t m_freeProfileIdBound = FIRST_PROFILE_ID;
 };
 
 } // namespace AnimSDK

@@ -54,7 +54,7 @@ bool IsSet(uint32_t bits, uint32_t mask) noexcept
 // Reads a document in the order of the file: header, resources (profiles, bitmaps, masks), sprites.
 class CSprReader {
 public:
-    CSprReader(CSprFile& document, CArchive& archive) noexcept : m_Document(document), m_Archive(archive) {}
+    CSprReader(CSprFile& document, CArchive& archive) noexcept : m_document(document), m_archive(archive) {}
 
     void Read();
 
@@ -74,10 +74,10 @@ private:
     int32_t ReadBitmapIndex();
     void SkipPacked(int32_t& size, int32_t& position);
 
-    CSprFile& m_Document;
-    CArchive& m_Archive;
-    int32_t m_DataVersion = 0;
-    int m_UnknownBitmapIndexes = 0;
+    CSprFile& m_document;
+    CArchive& m_archive;
+    int32_t m_dataVersion = 0;
+    int m_unknownBitmapIndexes = 0;
 };
 
 void CSprFile::Load(CArchive& archive)
@@ -90,19 +90,19 @@ void CSprReader::Read()
     ReadFileHeader();
     ReadResources();
     ReadSprites();
-    if (m_UnknownBitmapIndexes > 0) {
+    if (m_unknownBitmapIndexes > 0) {
         const Ostrel::CString warning =
             Ostrel::FormatString("WARNING: %d pieces of \"%s\" name a bitmap that the file does not hold; they show none",
-                                 m_UnknownBitmapIndexes, m_Document.GetName().c_str());
-        m_Document.Report(warning.c_str());
+                                 m_unknownBitmapIndexes, m_document.GetName().c_str());
+        m_document.Report(warning.c_str());
     }
 }
 
 void CSprReader::ReadFileHeader()
 {
     uint32_t header[2] = {};
-    m_Archive.Read(&header[0], 4);
-    m_Archive.Read(&header[1], 4);
+    m_archive.Read(&header[0], 4);
+    m_archive.Read(&header[1], 4);
     if (header[0] != CSprFile::MAGIC) {
         throw Ostrel::CException(".spr File ID is Wrong");
     }
@@ -110,43 +110,43 @@ void CSprReader::ReadFileHeader()
         throw Ostrel::CException(".spr File Version does not Supported");
     }
     CFileChunk editor;
-    ReadHeader(m_Archive, editor);
-    SkipChunk(m_Archive, editor);
+    ReadHeader(m_archive, editor);
+    SkipChunk(m_archive, editor);
     CFileChunk spriteData;
-    ReadHeader(m_Archive, spriteData);
+    ReadHeader(m_archive, spriteData);
     if (spriteData.GetId() != SPRITE_DATA_CHUNK_ID) {
         throw Ostrel::CException(".spr SPR Part of File ID is Wrong");
     }
-    m_DataVersion = spriteData.GetVersion();
+    m_dataVersion = spriteData.GetVersion();
 }
 
 void CSprReader::ReadResources()
 {
     CFileChunk resources;
-    ReadHeader(m_Archive, resources);
+    ReadHeader(m_archive, resources);
     if (resources.GetId() != RESOURCES_CHUNK_ID) {
         throw Ostrel::CException("SPR File ID is Wrong");
     }
     if (resources.GetVersion() < RESOURCES_WITH_PROFILES) {
-        m_Document.AddProfile(Ostrel::CString());
+        m_document.AddProfile(Ostrel::CString());
     } else {
         ReadProfiles();
     }
     ReadBitmaps(resources.GetVersion());
     if (resources.GetVersion() >= RESOURCES_WITH_MASKS) {
-        m_Document.m_MaskManager->Read(m_Archive);
+        m_document.m_maskManager->Read(m_archive);
     }
 }
 
 void CSprReader::ReadProfiles()
 {
     CFileChunk profiles;
-    ReadHeader(m_Archive, profiles);
-    const uint32_t count = ReadCount(m_Archive, MIN_PROFILE_BYTES);
+    ReadHeader(m_archive, profiles);
+    const uint32_t count = ReadCount(m_archive, MIN_PROFILE_BYTES);
     for (uint32_t i = 0; i < count; ++i) {
         const int position = static_cast<int>(i);
-        if (position >= m_Document.GetProfileCount()) {
-            m_Document.AddProfile(Ostrel::CString());
+        if (position >= m_document.GetProfileCount()) {
+            m_document.AddProfile(Ostrel::CString());
         }
         ReadProfile(position);
     }
@@ -158,15 +158,15 @@ void CSprReader::ReadProfiles()
 void CSprReader::ReadProfile(int position)
 {
     CFileChunk record;
-    ReadHeader(m_Archive, record);
-    CSprProfile& profile = m_Document.GetProfile(position);
+    ReadHeader(m_archive, record);
+    CSprProfile& profile = m_document.GetProfile(position);
     if (record.GetId() == LEGACY_PROFILE_CHUNK_ID) {
-        m_Document.SetProfileId(position, ReadInt32(m_Archive));
-        profile.m_SizeValue2 = ReadUInt32(m_Archive);
-        profile.m_SizeValue1 = ReadUInt32(m_Archive);
-        profile.m_TextureFormat = static_cast<uint16_t>(ReadUInt32(m_Archive));
-        profile.m_ColorPacking = ReadUInt32(m_Archive);
-        profile.m_AlphaPacking = ReadUInt32(m_Archive);
+        m_document.SetProfileId(position, ReadInt32(m_archive));
+        profile.m_sizeValue2 = ReadUInt32(m_archive);
+        profile.m_sizeValue1 = ReadUInt32(m_archive);
+        profile.m_TextureFormat = static_cast<uint16_t>(ReadUInt32(m_archive));
+        profile.m_colorPacking = ReadUInt32(m_archive);
+        profile.m_alphaPacking = ReadUInt32(m_archive);
         return;
     }
     if (record.GetId() != PROFILE_CHUNK_ID) {
@@ -174,134 +174,134 @@ void CSprReader::ReadProfile(int position)
     }
     const int32_t version = record.GetVersion();
     if (version >= PROFILE_WITH_NAME) {
-        profile.m_Name = ReadString(m_Archive);
+        profile.m_name = ReadString(m_archive);
     }
-    profile.m_SizeValue1 = ReadUInt32(m_Archive);
-    profile.m_SizeValue2 = ReadUInt32(m_Archive);
-    profile.m_ColorPacking = ReadUInt32(m_Archive);
+    profile.m_sizeValue1 = ReadUInt32(m_archive);
+    profile.m_sizeValue2 = ReadUInt32(m_archive);
+    profile.m_colorPacking = ReadUInt32(m_archive);
     // Kinds 11 to 14 were variants of kind 10 that are no longer told apart.
-    if (profile.m_ColorPacking >= 10 && profile.m_ColorPacking <= 14) {
-        profile.m_ColorPacking = 10;
+    if (profile.m_colorPacking >= 10 && profile.m_colorPacking <= 14) {
+        profile.m_colorPacking = 10;
     }
-    profile.m_AlphaPacking = ReadUInt32(m_Archive);
-    profile.m_ColorQuality = ReadUInt32(m_Archive);
-    profile.m_AlphaQuality = ReadUInt32(m_Archive);
-    profile.m_Value7 = ReadUInt32(m_Archive);
+    profile.m_alphaPacking = ReadUInt32(m_archive);
+    profile.m_colorQuality = ReadUInt32(m_archive);
+    profile.m_alphaQuality = ReadUInt32(m_archive);
+    profile.m_value7 = ReadUInt32(m_archive);
     if (version >= PROFILE_WITH_VALUE_8) {
-        profile.m_Value8 = ReadUInt32(m_Archive);
+        profile.m_value8 = ReadUInt32(m_archive);
     }
-    profile.m_TextureFormat = ReadUInt16(m_Archive);
-    const uint16_t storedValue10 = ReadUInt16(m_Archive);
-    profile.m_Value10 = storedValue10 == 0 ? 128 : storedValue10 - 1;
+    profile.m_TextureFormat = ReadUInt16(m_archive);
+    const uint16_t storedValue10 = ReadUInt16(m_archive);
+    profile.m_value10 = storedValue10 == 0 ? 128 : storedValue10 - 1;
     if (version >= PROFILE_WITH_VALUE_11) {
-        profile.m_Value11 = ReadUInt32(m_Archive);
+        profile.m_value11 = ReadUInt32(m_archive);
     } else {
-        profile.m_Value11 = ReadUInt32(m_Archive) != 0 ? 8 : 1;
+        profile.m_value11 = ReadUInt32(m_archive) != 0 ? 8 : 1;
     }
     if (version >= PROFILE_WITH_DITHER) {
-        profile.m_TextureDitherColor = ReadUInt32(m_Archive);
-        profile.m_TextureDitherAlpha = ReadUInt32(m_Archive);
-        profile.m_RawFormat = ReadUInt32(m_Archive);
+        profile.m_TextureDitherColor = ReadUInt32(m_archive);
+        profile.m_TextureDitherAlpha = ReadUInt32(m_archive);
+        profile.m_rawFormat = ReadUInt32(m_archive);
     }
     if (version >= PROFILE_WITH_OPTION_BITS) {
-        const uint32_t options = ReadUInt32(m_Archive);
-        profile.m_OptionA = IsSet(options, 0x1);
-        profile.m_OptionB = !IsSet(options, 0x2);
-        profile.m_OptionC = IsSet(options, 0x4);
+        const uint32_t options = ReadUInt32(m_archive);
+        profile.m_optionA = IsSet(options, 0x1);
+        profile.m_optionB = !IsSet(options, 0x2);
+        profile.m_optionC = IsSet(options, 0x4);
     }
 }
 
 void CSprReader::ReadNameEntries()
 {
-    m_Document.m_NameEntries.clear();
-    const uint32_t count = ReadCount(m_Archive, MIN_NAME_ENTRY_BYTES);
+    m_document.m_nameEntries.clear();
+    const uint32_t count = ReadCount(m_archive, MIN_NAME_ENTRY_BYTES);
     for (uint32_t i = 0; i < count; ++i) {
-        RequireBytes(m_Archive, CFileChunk::HEADER_SIZE);
-        Ostrel::CFileChunkEx chunk(m_Archive, NAME_ENTRY_CHUNK_ID, 0);
+        RequireBytes(m_archive, CFileChunk::HEADER_SIZE);
+        Ostrel::CFileChunkEx chunk(m_archive, NAME_ENTRY_CHUNK_ID, 0);
         CSprNameEntry entry;
-        entry.m_Id = ReadInt32(m_Archive);
-        entry.m_Name = ReadString(m_Archive);
-        m_Document.m_NameEntries.push_back(entry);
+        entry.m_id = ReadInt32(m_archive);
+        entry.m_name = ReadString(m_archive);
+        m_document.m_nameEntries.push_back(entry);
     }
 }
 
 void CSprReader::ReadBitmaps(int32_t resourcesVersion)
 {
     const bool withProfileIds = resourcesVersion >= RESOURCES_WITH_PROFILES;
-    const uint32_t count = ReadCount(m_Archive, MIN_BITMAP_BYTES + (withProfileIds ? 4 : 0));
+    const uint32_t count = ReadCount(m_archive, MIN_BITMAP_BYTES + (withProfileIds ? 4 : 0));
     for (uint32_t i = 0; i < count; ++i) {
-        CSprProfile* profile = &m_Document.GetProfile(0);
+        CSprProfile* profile = &m_document.GetProfile(0);
         bool ownProfile = false;
         if (withProfileIds) {
-            const int32_t profileId = ReadInt32(m_Archive);
-            if (CSprProfile* named = m_Document.FindProfile(profileId)) {
+            const int32_t profileId = ReadInt32(m_archive);
+            if (CSprProfile* named = m_document.FindProfile(profileId)) {
                 profile = named;
             } else {
                 ownProfile = true;
                 const Ostrel::CString warning = Ostrel::FormatString(
                     "WARNING: bitmap %u of \"%s\" names profile %d, which the file does not hold; a copy of "
                     "the first profile is used",
-                    i, m_Document.GetName().c_str(), profileId);
-                m_Document.Report(warning.c_str());
+                    i, m_document.GetName().c_str(), profileId);
+                m_document.Report(warning.c_str());
             }
         }
-        Ostrel::ref_ptr<CAnimBitmap> bitmap = m_Document.CreateBitmap();
+        Ostrel::ref_ptr<CAnimBitmap> bitmap = m_document.CreateBitmap();
         if (ownProfile) {
             bitmap->SetPrivateProfile(*profile);
         } else {
-            bitmap->m_Profile = profile;
+            bitmap->m_profile = profile;
         }
         ReadBitmap(*bitmap);
-        m_Document.m_Bitmaps.push_back(std::move(bitmap));
+        m_document.m_bitmaps.push_back(std::move(bitmap));
     }
 }
 
 void CSprReader::SkipPacked(int32_t& size, int32_t& position)
 {
-    const uint32_t stored = ReadUInt32(m_Archive);
-    position = m_Archive.GetStream().Tell();
+    const uint32_t stored = ReadUInt32(m_archive);
+    position = m_archive.GetStream().Tell();
     if (stored > 0) {
-        RequireBytes(m_Archive, stored);
-        m_Archive.GetStream().Seek(static_cast<int>(stored), Ostrel::SEEK_ORIGIN_CURRENT);
+        RequireBytes(m_archive, stored);
+        m_archive.GetStream().Seek(static_cast<int>(stored), Ostrel::SEEK_ORIGIN_CURRENT);
     }
     size = static_cast<int32_t>(stored);
 }
 
 void CSprReader::ReadBitmap(CAnimBitmap& bitmap)
 {
-    SkipPacked(bitmap.m_ImagePackSize, bitmap.m_ImagePosition);
-    SkipPacked(bitmap.m_AlphaPackSize, bitmap.m_AlphaPosition);
-    bitmap.m_Profile->m_TextureFormat = static_cast<uint16_t>(ReadUInt32(m_Archive));
+    SkipPacked(bitmap.m_ImagePackSize, bitmap.m_imagePosition);
+    SkipPacked(bitmap.m_alphaPackSize, bitmap.m_alphaPosition);
+    bitmap.m_profile->m_TextureFormat = static_cast<uint16_t>(ReadUInt32(m_archive));
 }
 
 void CSprReader::ReadSprites()
 {
     CFileChunk sprites;
-    ReadHeader(m_Archive, sprites);
-    const uint32_t count = ReadCount(m_Archive, MIN_SPRITE_BYTES);
+    ReadHeader(m_archive, sprites);
+    const uint32_t count = ReadCount(m_archive, MIN_SPRITE_BYTES);
     for (uint32_t i = 0; i < count; ++i) {
-        ReadSprite(m_Document.AppendSprite());
+        ReadSprite(m_document.AppendSprite());
     }
 }
 
 void CSprReader::ReadSprite(CAnimSprite& sprite)
 {
-    if (m_DataVersion > LAST_HEADERLESS_DATA_VERSION) {
+    if (m_dataVersion > LAST_HEADERLESS_DATA_VERSION) {
         CFileChunk chunk;
-        ReadHeader(m_Archive, chunk);
+        ReadHeader(m_archive, chunk);
         if (chunk.GetId() != SPRITE_CHUNK_ID) {
             throw Ostrel::CException("Sprite Loading ERROR!");
         }
     }
-    sprite.m_Name = ReadString(m_Archive);
-    sprite.m_FrameRate = ReadFloat(m_Archive);
-    sprite.m_RepeatCount = ReadInt32(m_Archive);
-    sprite.m_Reverse = ReadUInt32(m_Archive) != 0;
-    sprite.m_PingPong = ReadUInt32(m_Archive) != 0;
-    const uint32_t options = ReadUInt32(m_Archive);
-    sprite.m_OptionBit0 = IsSet(options, 0x1);
-    sprite.m_OptionBit1 = IsSet(options, 0x2);
-    const uint32_t frameCount = ReadCount(m_Archive, MIN_FRAME_BYTES);
+    sprite.m_name = ReadString(m_archive);
+    sprite.m_frameRate = ReadFloat(m_archive);
+    sprite.m_repeatCount = ReadInt32(m_archive);
+    sprite.m_reverse = ReadUInt32(m_archive) != 0;
+    sprite.m_pingPong = ReadUInt32(m_archive) != 0;
+    const uint32_t options = ReadUInt32(m_archive);
+    sprite.m_optionBit0 = IsSet(options, 0x1);
+    sprite.m_optionBit1 = IsSet(options, 0x2);
+    const uint32_t frameCount = ReadCount(m_archive, MIN_FRAME_BYTES);
     for (uint32_t i = 0; i < frameCount; ++i) {
         ReadFrame(sprite.AddFrame());
     }
@@ -310,29 +310,29 @@ void CSprReader::ReadSprite(CAnimSprite& sprite)
 void CSprReader::ReadFrame(CAnimSprite::CAnimSpriteFrame& frame)
 {
     int32_t version = 1;
-    if (m_DataVersion > LAST_HEADERLESS_DATA_VERSION) {
+    if (m_dataVersion > LAST_HEADERLESS_DATA_VERSION) {
         CFileChunk chunk;
-        ReadHeader(m_Archive, chunk);
+        ReadHeader(m_archive, chunk);
         version = chunk.GetVersion();
     }
     if (version >= FRAME_WITH_NAME) {
-        frame.m_Name = ReadString(m_Archive);
+        frame.m_name = ReadString(m_archive);
     }
-    frame.m_Width = ReadInt32(m_Archive);
-    frame.m_Height = ReadInt32(m_Archive);
+    frame.m_Width = ReadInt32(m_archive);
+    frame.m_Height = ReadInt32(m_archive);
     if (version >= FRAME_WITH_PIECES) {
         const int64_t pieceBytes = version >= FRAME_WITH_ALPHA_KIND ? 8 * 4 : 7 * 4;
-        const uint32_t pieceCount = ReadCount(m_Archive, pieceBytes);
+        const uint32_t pieceCount = ReadCount(m_archive, pieceBytes);
         for (uint32_t i = 0; i < pieceCount; ++i) {
-            CAnimFramePiece& piece = frame.m_Pieces.emplace_back();
-            piece.m_Frame = &frame;
+            CAnimFramePiece& piece = frame.m_pieces.emplace_back();
+            piece.m_frame = &frame;
             ReadPiece(piece, version);
         }
     }
     if (version >= FRAME_WITH_MASK) {
-        const int32_t maskKey = ReadInt32(m_Archive);
+        const int32_t maskKey = ReadInt32(m_archive);
         if (maskKey != 0) {
-            frame.m_Mask = m_Document.m_MaskManager->FindReference(maskKey);
+            frame.m_mask = m_document.m_maskManager->FindReference(maskKey);
         }
     }
     if (version <= 1) {
@@ -342,9 +342,9 @@ void CSprReader::ReadFrame(CAnimSprite::CAnimSpriteFrame& frame)
 
 int32_t CSprReader::ReadBitmapIndex()
 {
-    const int32_t index = ReadInt32(m_Archive);
-    if (index >= m_Document.GetBitmapCount()) {
-        ++m_UnknownBitmapIndexes;
+    const int32_t index = ReadInt32(m_archive);
+    if (index >= m_document.GetBitmapCount()) {
+        ++m_unknownBitmapIndexes;
         return -1;
     }
     return index;
@@ -352,20 +352,20 @@ int32_t CSprReader::ReadBitmapIndex()
 
 void CSprReader::ReadPiece(CAnimFramePiece& piece, int32_t frameVersion)
 {
-    piece.m_BitmapIndex = ReadBitmapIndex();
-    piece.m_Top = ReadInt32(m_Archive);
-    piece.m_Left = ReadInt32(m_Archive);
-    piece.m_Bottom = ReadInt32(m_Archive);
-    piece.m_Right = ReadInt32(m_Archive);
-    piece.m_X = ReadInt32(m_Archive);
-    piece.m_Y = ReadInt32(m_Archive);
-    piece.m_AlphaKind = ALPHA_KIND_BLENDED;
+    piece.m_bitmapIndex = ReadBitmapIndex();
+    piece.m_top = ReadInt32(m_archive);
+    piece.m_left = ReadInt32(m_archive);
+    piece.m_bottom = ReadInt32(m_archive);
+    piece.m_right = ReadInt32(m_archive);
+    piece.m_x = ReadInt32(m_archive);
+    piece.m_y = ReadInt32(m_archive);
+    piece.m_alphaKind = ALPHA_KIND_BLENDED;
     if (frameVersion >= FRAME_WITH_ALPHA_KIND) {
-        const uint32_t alphaKind = ReadUInt32(m_Archive);
+        const uint32_t alphaKind = ReadUInt32(m_archive);
         if (frameVersion >= FRAME_WITH_ALPHA_KIND_BITS) {
-            piece.m_AlphaKind = static_cast<int32_t>(alphaKind & 0xF);
+            piece.m_alphaKind = static_cast<int32_t>(alphaKind & 0xF);
         } else {
-            piece.m_AlphaKind = IsSet(alphaKind, 0x1) ? ALPHA_KIND_BLENDED : ALPHA_KIND_OPAQUE;
+            piece.m_alphaKind = IsSet(alphaKind, 0x1) ? ALPHA_KIND_BLENDED : ALPHA_KIND_OPAQUE;
         }
     }
     piece.UpdateEnd();
@@ -373,11 +373,11 @@ void CSprReader::ReadPiece(CAnimFramePiece& piece, int32_t frameVersion)
 
 void CSprReader::ReadLegacyGrid(CAnimSprite::CAnimSpriteFrame& frame)
 {
-    const uint32_t columns = ReadUInt32(m_Archive);
-    const uint32_t rows = ReadUInt32(m_Archive);
-    ReadUInt32(m_Archive);
+    const uint32_t columns = ReadUInt32(m_archive);
+    const uint32_t rows = ReadUInt32(m_archive);
+    ReadUInt32(m_archive);
     const uint64_t entries = uint64_t{columns} * rows;
-    RequireBytes(m_Archive, entries > INT32_MAX ? INT64_MAX : static_cast<int64_t>(entries) * GRID_ENTRY_BYTES);
+    RequireBytes(m_archive, entries > INT32_MAX ? INT64_MAX : static_cast<int64_t>(entries) * GRID_ENTRY_BYTES);
     // A grid without columns holds no pieces, however many rows it claims.
     if (entries == 0) {
         return;
@@ -387,18 +387,18 @@ void CSprReader::ReadLegacyGrid(CAnimSprite::CAnimSpriteFrame& frame)
         int32_t x = 0;
         int32_t rowHeight = 0;
         for (uint32_t column = 0; column < columns; ++column) {
-            CAnimFramePiece& piece = frame.m_Pieces.emplace_back();
-            piece.m_Frame = &frame;
-            piece.m_BitmapIndex = ReadBitmapIndex();
-            piece.m_Top = ReadInt32(m_Archive);
-            piece.m_Left = ReadInt32(m_Archive);
-            piece.m_Bottom = ReadInt32(m_Archive);
-            piece.m_Right = ReadInt32(m_Archive);
-            piece.m_X = x;
-            piece.m_Y = y;
-            piece.m_AlphaKind = ALPHA_KIND_OPAQUE;
+            CAnimFramePiece& piece = frame.m_pieces.emplace_back();
+            piece.m_frame = &frame;
+            piece.m_bitmapIndex = ReadBitmapIndex();
+            piece.m_top = ReadInt32(m_archive);
+            piece.m_left = ReadInt32(m_archive);
+            piece.m_bottom = ReadInt32(m_archive);
+            piece.m_right = ReadInt32(m_archive);
+            piece.m_x = x;
+            piece.m_y = y;
+            piece.m_alphaKind = ALPHA_KIND_OPAQUE;
             piece.UpdateEnd();
-            x = piece.m_XEnd;
+            x = piece.m_xEnd;
             rowHeight = piece.GetHeight();
         }
         y = static_cast<int32_t>(int64_t{y} + rowHeight);

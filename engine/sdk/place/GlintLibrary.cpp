@@ -68,7 +68,7 @@ void CGlintLibrary::RebuildEmitterTable()
             continue;
         }
         const CGlintEmitter* emitter = object->GetEmitter();
-        SetEmitterEntry(SavedIdOf(emitter), emitter->m_File, emitter->m_EmitterName.c_str());
+        SetEmitterEntry(SavedIdOf(emitter), emitter->m_file, emitter->m_emitterName.c_str());
     }
 }
 
@@ -92,7 +92,7 @@ CGlintFile* CGlintLibrary::FindFile(const char* name) const
 {
     const Ostrel::CString wanted = name != nullptr ? name : "";
     for (const std::unique_ptr<CGlintFile>& file : m_files) {
-        if (file->m_Name == wanted) {
+        if (file->m_name == wanted) {
             return file.get();
         }
     }
@@ -114,7 +114,7 @@ void CGlintLibrary::Clear()
             CPlaceObjectIterator walk(m_document);
             while (walk.Next()) {
                 auto* object = dynamic_cast<CPlaceGlintObject*>(walk.GetObject());
-                if (object != nullptr && object->GetEmitter() != nullptr && object->GetEmitter()->m_File == file) {
+                if (object != nullptr && object->GetEmitter() != nullptr && object->GetEmitter()->m_file == file) {
                     object->SetEmitter(nullptr);
                     m_document->GetFactory()->OnGlintObjectLoaded(object);
                 }
@@ -135,14 +135,14 @@ void CGlintLibrary::Write(CArchive& archive)
     WriteInt(archive, static_cast<int32_t>(m_table.size()));
     for (const auto& [id, entry] : m_table) {
         WriteInt(archive, id);
-        archive.WriteString(entry.file != nullptr ? entry.file->m_Name : Ostrel::CString());
+        archive.WriteString(entry.file != nullptr ? entry.file->m_name : Ostrel::CString());
         archive.WriteString(entry.emitterName);
     }
     archive.BeginChunk(CFileChunk(RESERVED_CHUNK_ID, RESERVED_CHUNK_VERSION));
     archive.EndChunk();
     WriteInt(archive, static_cast<int32_t>(m_files.size()));
     for (const std::unique_ptr<CGlintFile>& file : m_files) {
-        archive.WriteString(file->m_Name);
+        archive.WriteString(file->m_name);
     }
     archive.EndChunk();
 }

@@ -114,11 +114,11 @@ void CPlaceLayer::Write(CPlaceWriter& writer) const
     CArchive& archive = writer.GetArchive();
     archive.BeginChunk(CFileChunk(CHUNK_ID, CHUNK_VERSION));
     writer.WriteUInt(writer.IdOf(this));
-    archive.WriteString(m_Name);
+    archive.WriteString(m_name);
     writer.WriteInt(1);
-    writer.WriteInt(m_FlagL1 ? 1 : 0);
-    writer.WriteUInt(Bit(m_FlagL2, 1) | Bit(m_SortedDrawing, 2));
-    writer.WriteUInt(Bit(m_FlagL0, 0) | Bit(!m_FlagL4, 1) | Bit(m_FlagL3, 2));
+    writer.WriteInt(m_flagL1 ? 1 : 0);
+    writer.WriteUInt(Bit(m_flagL2, 1) | Bit(m_sortedDrawing, 2));
+    writer.WriteUInt(Bit(m_flagL0, 0) | Bit(!m_flagL4, 1) | Bit(m_flagL3, 2));
     archive.BeginChunk(CFileChunk(LAYER_RESERVED_CHUNK_ID, LAYER_RESERVED_CHUNK_VERSION));
     writer.WriteInt(0);
     archive.EndChunk();
@@ -144,16 +144,16 @@ void CPlaceLayer::Read(CPlaceReader& reader, int32_t docVersion)
             m_loadedId = savedId;
         }
     }
-    m_Name = reader.ReadString("Layer");
+    m_name = reader.ReadString("Layer");
     reader.ReadInt();
-    m_FlagL1 = reader.ReadInt() != 0;
+    m_flagL1 = reader.ReadInt() != 0;
     const uint32_t first = reader.ReadUInt();
-    m_FlagL2 = HasBit(first, 1);
-    m_SortedDrawing = HasBit(first, 2);
+    m_flagL2 = HasBit(first, 1);
+    m_sortedDrawing = HasBit(first, 2);
     const uint32_t second = reader.ReadUInt();
-    m_FlagL0 = HasBit(second, 0);
-    m_FlagL4 = !HasBit(second, 1);
-    m_FlagL3 = HasBit(second, 2);
+    m_flagL0 = HasBit(second, 0);
+    m_flagL4 = !HasBit(second, 1);
+    m_flagL3 = HasBit(second, 2);
     CFileChunk reserved;
     reader.ReadHeader(reserved);
     reader.ReadInt();
@@ -198,24 +198,24 @@ void CPlaceLayer::RemoveObject(CPlaceObject* object)
 
 uint32_t CPlaceView::GetFlagsWord() const noexcept
 {
-    return Bit(m_Flags[1], 4) | Bit(!m_Flags[2], 5) | Bit(!m_Flags[3], 6) | Bit(m_Flags[4], 7) | Bit(m_Flags[5], 8) |
-           Bit(!m_Flags[6], 9) | Bit(!m_Flags[7], 10) | Bit(!m_Flags[8], 11) | Bit(!m_Flags[9], 12) |
-           Bit(!m_Flags[10], 13) | Bit(m_Flags[11], 14);
+    return Bit(m_flags[1], 4) | Bit(!m_flags[2], 5) | Bit(!m_flags[3], 6) | Bit(m_flags[4], 7) | Bit(m_flags[5], 8) |
+           Bit(!m_flags[6], 9) | Bit(!m_flags[7], 10) | Bit(!m_flags[8], 11) | Bit(!m_flags[9], 12) |
+           Bit(!m_flags[10], 13) | Bit(m_flags[11], 14);
 }
 
 void CPlaceView::SetFlagsWord(uint32_t flags) noexcept
 {
-    m_Flags[1] = HasBit(flags, 4);
-    m_Flags[2] = !HasBit(flags, 5);
-    m_Flags[3] = !HasBit(flags, 6);
-    m_Flags[4] = HasBit(flags, 7);
-    m_Flags[5] = HasBit(flags, 8);
-    m_Flags[6] = !HasBit(flags, 9);
-    m_Flags[7] = !HasBit(flags, 10);
-    m_Flags[8] = !HasBit(flags, 11);
-    m_Flags[9] = !HasBit(flags, 12);
-    m_Flags[10] = !HasBit(flags, 13);
-    m_Flags[11] = HasBit(flags, 14);
+    m_flags[1] = HasBit(flags, 4);
+    m_flags[2] = !HasBit(flags, 5);
+    m_flags[3] = !HasBit(flags, 6);
+    m_flags[4] = HasBit(flags, 7);
+    m_flags[5] = HasBit(flags, 8);
+    m_flags[6] = !HasBit(flags, 9);
+    m_flags[7] = !HasBit(flags, 10);
+    m_flags[8] = !HasBit(flags, 11);
+    m_flags[9] = !HasBit(flags, 12);
+    m_flags[10] = !HasBit(flags, 13);
+    m_flags[11] = HasBit(flags, 14);
 }
 
 void CPlaceView::Serialize(CArchive& archive)
@@ -233,21 +233,21 @@ void CPlaceView::Write(CPlaceWriter& writer) const
 {
     CArchive& archive = writer.GetArchive();
     archive.BeginChunk(CFileChunk(CHUNK_ID, CHUNK_VERSION));
-    writer.WriteInt(m_ValueA);
-    writer.WriteInt(m_ValueB);
-    writer.WriteInt(m_ValueC);
+    writer.WriteInt(m_valueA);
+    writer.WriteInt(m_valueB);
+    writer.WriteInt(m_valueC);
     writer.WriteUInt(GetFlagsWord());
-    writer.WriteInt(m_ValueD);
-    writer.WriteInt(m_ValueE);
-    writer.WriteInt(m_ValueF);
-    writer.WriteUInt(m_ValueG);
-    writer.WriteUInt(m_ValueH);
-    archive.Write(m_CameraPosition, sizeof(m_CameraPosition));
-    writer.WriteFloat(m_FieldOfView);
-    writer.WriteFloat(m_CameraDistance);
-    archive.Write(m_Orientation, sizeof(m_Orientation));
+    writer.WriteInt(m_valueD);
+    writer.WriteInt(m_valueE);
+    writer.WriteInt(m_valueF);
+    writer.WriteUInt(m_valueG);
+    writer.WriteUInt(m_valueH);
+    archive.Write(m_cameraPosition, sizeof(m_cameraPosition));
+    writer.WriteFloat(m_fieldOfView);
+    writer.WriteFloat(m_cameraDistance);
+    archive.Write(m_orientation, sizeof(m_orientation));
     writer.WriteUInt(writer.IdOf(m_camera));
-    writer.WriteInt(m_ValueI);
+    writer.WriteInt(m_valueI);
     archive.EndChunk();
 }
 
@@ -262,45 +262,45 @@ void CPlaceView::Read(CPlaceReader& reader)
     if (version < VERSION_WITH_CAMERA) {
         reader.ReadInt();
     }
-    m_ValueA = reader.ReadInt();
-    m_ValueB = reader.ReadInt();
-    m_ValueC = reader.ReadInt();
+    m_valueA = reader.ReadInt();
+    m_valueB = reader.ReadInt();
+    m_valueC = reader.ReadInt();
     SetFlagsWord(reader.ReadUInt());
-    m_ValueD = reader.ReadInt();
-    m_ValueE = reader.ReadInt();
-    m_ValueF = reader.ReadInt();
-    m_ValueG = reader.ReadUInt();
-    m_ValueH = reader.ReadUInt();
+    m_valueD = reader.ReadInt();
+    m_valueE = reader.ReadInt();
+    m_valueF = reader.ReadInt();
+    m_valueG = reader.ReadUInt();
+    m_valueH = reader.ReadUInt();
     if (version >= VERSION_WITH_CAMERA) {
-        reader.GetArchive().Read(m_CameraPosition, sizeof(m_CameraPosition));
-        m_FieldOfView = reader.ReadFloat();
-        m_CameraDistance = reader.ReadFloat();
-        reader.GetArchive().Read(m_Orientation, sizeof(m_Orientation));
-        m_PendingCameraId = reader.ReadInt();
+        reader.GetArchive().Read(m_cameraPosition, sizeof(m_cameraPosition));
+        m_fieldOfView = reader.ReadFloat();
+        m_cameraDistance = reader.ReadFloat();
+        reader.GetArchive().Read(m_orientation, sizeof(m_orientation));
+        m_pendingCameraId = reader.ReadInt();
     } else {
-        m_CameraPosition[0] = 0.0f;
-        m_CameraPosition[1] = 0.0f;
-        m_CameraPosition[2] = -100.0f;
-        m_FieldOfView = 0.7853982f;
-        m_CameraDistance = 100.0f;
-        m_Orientation[0] = m_Orientation[1] = m_Orientation[2] = 0.0f;
-        m_Orientation[3] = 1.0f;
+        m_cameraPosition[0] = 0.0f;
+        m_cameraPosition[1] = 0.0f;
+        m_cameraPosition[2] = -100.0f;
+        m_fieldOfView = 0.7853982f;
+        m_cameraDistance = 100.0f;
+        m_orientation[0] = m_orientation[1] = m_orientation[2] = 0.0f;
+        m_orientation[3] = 1.0f;
         reader.ReadInt();
         reader.ReadInt();
     }
     if (version >= CHUNK_VERSION) {
-        m_ValueI = reader.ReadInt();
+        m_valueI = reader.ReadInt();
     }
     reader.Leave("View");
 }
 
 void CPlaceView::ResolveCamera()
 {
-    CPlaceObject* found = m_PendingCameraId != 0 && m_document != nullptr ? m_document->FindObjectById(m_PendingCameraId)
+    CPlaceObject* found = m_pendingCameraId != 0 && m_document != nullptr ? m_document->FindObjectById(m_pendingCameraId)
                                                                          : nullptr;
     m_camera = found != nullptr && found->GetKind() == PlaceObjectCamera ? dynamic_cast<CPlaceCameraObject*>(found)
                                                                          : nullptr;
-    m_PendingCameraId = 0;
+    m_pendingCameraId = 0;
 }
 
 // ---- CPlaceSnap ----
@@ -318,21 +318,21 @@ void CPlaceSnap::Serialize(CArchive& archive)
 void CPlaceSnap::Write(CArchive& archive) const
 {
     archive.BeginChunk(CFileChunk(CHUNK_ID, CHUNK_VERSION));
-    archive.SerializeIntValue(m_Value1);
-    archive.SerializeIntValue(m_Flags);
-    for (const int32_t value : m_Values) {
+    archive.SerializeIntValue(m_value1);
+    archive.SerializeIntValue(m_flags);
+    for (const int32_t value : m_values) {
         archive.SerializeIntValue(value);
     }
-    const auto stored = std::count_if(m_Rulers.begin(), m_Rulers.end(),
-                                      [](const std::unique_ptr<CPlaceRuler>& ruler) { return !ruler->m_Transient; });
+    const auto stored = std::count_if(m_rulers.begin(), m_rulers.end(),
+                                      [](const std::unique_ptr<CPlaceRuler>& ruler) { return !ruler->m_transient; });
     archive.SerializeIntValue(static_cast<int32_t>(stored));
-    for (const auto& ruler : m_Rulers) {
-        if (ruler->m_Transient) {
+    for (const auto& ruler : m_rulers) {
+        if (ruler->m_transient) {
             continue;
         }
         archive.BeginChunk(CFileChunk(CPlaceRuler::CHUNK_ID, CPlaceRuler::CHUNK_VERSION));
-        archive.SerializeIntValue(ruler->m_Value1);
-        archive.SerializeIntValue(ruler->m_Value2);
+        archive.SerializeIntValue(ruler->m_value1);
+        archive.SerializeIntValue(ruler->m_value2);
         archive.EndChunk();
     }
     archive.EndChunk();
@@ -345,14 +345,14 @@ void CPlaceSnap::Read(CPlaceReader& reader)
         throw CPlaceException();
     }
     reader.Enter(chunk, "Snap");
-    m_Value1 = reader.ReadInt();
+    m_value1 = reader.ReadInt();
     if (chunk.GetVersion() > 0x101) {
-        m_Flags = reader.ReadInt();
+        m_flags = reader.ReadInt();
     } else {
         uint8_t oldFlags[4];
         reader.GetArchive().Read(oldFlags, sizeof(oldFlags));
     }
-    for (int32_t& value : m_Values) {
+    for (int32_t& value : m_values) {
         value = reader.ReadInt();
     }
     const uint32_t count = reader.ReadCount(RULER_BYTES, "Snap");
@@ -363,10 +363,10 @@ void CPlaceSnap::Read(CPlaceReader& reader)
         }
         reader.Enter(rulerChunk, "Ruler");
         auto ruler = std::make_unique<CPlaceRuler>();
-        ruler->m_Value1 = reader.ReadInt();
-        ruler->m_Value2 = reader.ReadInt();
+        ruler->m_value1 = reader.ReadInt();
+        ruler->m_value2 = reader.ReadInt();
         reader.Leave("Ruler");
-        m_Rulers.push_back(std::move(ruler));
+        m_rulers.push_back(std::move(ruler));
     }
     reader.Leave("Snap");
 }
@@ -392,7 +392,7 @@ CPlaceDoc::~CPlaceDoc()
         m_emitterLibrary->SetDocument(nullptr);
     }
     Clear();
-    m_snap.m_Rulers.clear();
+    m_snap.m_rulers.clear();
 }
 
 void CPlaceDoc::Report(const char* text)
@@ -443,8 +443,8 @@ Ostrel::CString CPlaceDoc::DescribeSpriteUse(SprSDK::CSprSprite* sprite)
         first = false;
         const CPlaceLayer* layer = object->FindLayer();
         const Ostrel::CString entry =
-            Ostrel::FormatString("(Layer: '%s', Object: '%s')", layer != nullptr ? NameOrNull(layer->m_Name) : "(null)",
-                                 NameOrNull(object->m_Name));
+            Ostrel::FormatString("(Layer: '%s', Object: '%s')", layer != nullptr ? NameOrNull(layer->m_name) : "(null)",
+                                 NameOrNull(object->m_name));
         if (!entry.IsEmpty()) {
             text += entry;
         }
@@ -589,9 +589,9 @@ void CPlaceDoc::RemoveLayer(int index)
     CPlaceObjectIterator walk(this);
     while (walk.Next()) {
         if (auto* camera = dynamic_cast<CPlaceCameraObject*>(walk.GetObject())) {
-            const auto entry = std::find(camera->m_Layers.begin(), camera->m_Layers.end(), layer);
-            if (entry != camera->m_Layers.end()) {
-                camera->m_Layers.erase(entry);
+            const auto entry = std::find(camera->m_layers.begin(), camera->m_layers.end(), layer);
+            if (entry != camera->m_layers.end()) {
+                camera->m_layers.erase(entry);
             }
         }
     }
@@ -646,10 +646,10 @@ CPlaceLayer* CPlaceDoc::FindLayerById(int32_t id) const
 bool CPlaceObjectIterator::Next()
 {
     const std::vector<CPlaceLayer*>& layers = m_document->GetLayers();
-    if (m_LayerIndex >= static_cast<int>(layers.size())) {
+    if (m_layerIndex >= static_cast<int>(layers.size())) {
         return false;
     }
-    if (m_Descend && !m_stack.empty()) {
+    if (m_descend && !m_stack.empty()) {
         while (!m_stack.empty()) {
             auto& [group, childIndex] = m_stack.back();
             if (childIndex != static_cast<int>(group->GetChildren().size()) - 1) {
@@ -668,17 +668,17 @@ bool CPlaceObjectIterator::Next()
         }
     }
     ++m_objectIndex;
-    while (m_objectIndex >= static_cast<int>(layers[static_cast<size_t>(m_LayerIndex)]->GetObjects().size())) {
-        if (m_CurrentLayerOnly) {
+    while (m_objectIndex >= static_cast<int>(layers[static_cast<size_t>(m_layerIndex)]->GetObjects().size())) {
+        if (m_currentLayerOnly) {
             return false;
         }
-        if (++m_LayerIndex >= static_cast<int>(layers.size())) {
+        if (++m_layerIndex >= static_cast<int>(layers.size())) {
             return false;
         }
         m_objectIndex = 0;
     }
-    m_object = layers[static_cast<size_t>(m_LayerIndex)]->GetObjects()[static_cast<size_t>(m_objectIndex)];
-    if (m_Descend && m_object->IsGroup() && !m_object->GetChildren().empty() && (m_DescendAll || m_object->m_Descend)) {
+    m_object = layers[static_cast<size_t>(m_layerIndex)]->GetObjects()[static_cast<size_t>(m_objectIndex)];
+    if (m_descend && m_object->IsGroup() && !m_object->GetChildren().empty() && (m_descendAll || m_object->m_descend)) {
         m_stack.emplace_back(m_object, -1);
     }
     return true;

@@ -47,13 +47,13 @@ public:
     const std::vector<CPlaceObject*>& GetObjects() const noexcept { return m_objects; }
     CCustomPropertyValues& GetPropertyValues() noexcept { return m_values; }
 
-    bool m_FlagL0 = false;
-    bool m_FlagL1 = false;
-    bool m_FlagL2 = false;
-    bool m_FlagL3 = false;
-    Ostrel::CString m_Name;
-    bool m_SortedDrawing = false;
-    bool m_FlagL4 = true;
+    bool m_flagL0 = false;
+    bool m_flagL1 = false;
+    bool m_flagL2 = false;
+    bool m_flagL3 = false;
+    Ostrel::CString m_name;
+    bool m_sortedDrawing = false;
+    bool m_flagL4 = true;
 
 private:
     std::vector<CPlaceObject*> m_objects;
@@ -83,24 +83,24 @@ public:
     CPlaceCameraObject* GetCamera() const noexcept { return m_camera; }
     void SetCamera(CPlaceCameraObject* camera) noexcept { m_camera = camera; }
 
-    int32_t m_ValueI = 0;
+    int32_t m_valueI = 0;
     // Flags 0 to 11; flag 0 is not stored.
-    bool m_Flags[12] = {true, true, true, true, false, false, true, true, true, true, true, false};
-    int32_t m_ValueA = -1;
-    int32_t m_ValueD = 0;
-    float m_Scale = 1.0f;
-    uint32_t m_ValueG = 0;
-    uint32_t m_ValueH = 0;
-    int32_t m_ValueB = 2;
-    int32_t m_ValueC = 0;
-    int32_t m_ValueE = 0;
-    int32_t m_ValueF = 0;
-    float m_CameraPosition[3] = {0.0f, 0.0f, -100.0f};
-    float m_FieldOfView = 0.7853982f;
-    float m_CameraDistance = 100.0f;
-    float m_Orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float m_ProjectionFactor = 0.0241421f;
-    int32_t m_PendingCameraId = 0;
+    bool m_flags[12] = {true, true, true, true, false, false, true, true, true, true, true, false};
+    int32_t m_valueA = -1;
+    int32_t m_valueD = 0;
+    float m_scale = 1.0f;
+    uint32_t m_valueG = 0;
+    uint32_t m_valueH = 0;
+    int32_t m_valueB = 2;
+    int32_t m_valueC = 0;
+    int32_t m_valueE = 0;
+    int32_t m_valueF = 0;
+    float m_cameraPosition[3] = {0.0f, 0.0f, -100.0f};
+    float m_fieldOfView = 0.7853982f;
+    float m_cameraDistance = 100.0f;
+    float m_orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float m_projectionFactor = 0.0241421f;
+    int32_t m_pendingCameraId = 0;
 
 private:
     CPlaceDoc* m_document;
@@ -114,10 +114,10 @@ public:
 
     virtual ~CPlaceRuler() = default;
 
-    int32_t m_Value1 = 0;
-    int32_t m_Value2 = 0;
+    int32_t m_value1 = 0;
+    int32_t m_value2 = 0;
     // Not stored.
-    bool m_Transient = false;
+    bool m_transient = false;
 };
 
 class CPlaceSnap {
@@ -134,10 +134,10 @@ public:
 
     CPlaceDoc* GetDocument() const noexcept { return m_document; }
 
-    std::vector<std::unique_ptr<CPlaceRuler>> m_Rulers;
-    int32_t m_Flags = 31;
-    int32_t m_Value1 = 10;
-    int32_t m_Values[4] = {50, 50, 0, 0};
+    std::vector<std::unique_ptr<CPlaceRuler>> m_rulers;
+    int32_t m_flags = 31;
+    int32_t m_value1 = 10;
+    int32_t m_values[4] = {50, 50, 0, 0};
 
 private:
     CPlaceDoc* m_document;
@@ -231,12 +231,12 @@ public:
     CPlaceObject* GetObject() const noexcept { return m_object; }
 
     // Walk only the layer the walk starts in.
-    bool m_CurrentLayerOnly = false;
+    bool m_currentLayerOnly = false;
     // Enter groups at all.
-    bool m_Descend = true;
+    bool m_descend = true;
     // Enter top-level groups whatever their own descend field says.
-    bool m_DescendAll = true;
-    int m_LayerIndex = 0;
+    bool m_descendAll = true;
+    int m_layerIndex = 0;
 
 private:
     const CPlaceDoc* m_document;

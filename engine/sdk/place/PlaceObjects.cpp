@@ -56,18 +56,18 @@ private:
 
 void CPlaceRect::Reset() noexcept
 {
-    m_Width = m_Height = m_Depth = 0.0f;
-    m_X = m_Y = m_Z = 0.0f;
-    m_PivotX = 0.5f;
-    m_PivotY = 0.5f;
-    m_PivotZ = 0.0f;
-    m_ScaleX = 1.0f;
-    m_ScaleY = 1.0f;
-    m_ScaleZ = 0.0f;
-    m_Angle = 0.0f;
-    m_AxisX = 0.0f;
-    m_AxisY = 0.0f;
-    m_AxisZ = 1.0f;
+    m_Width = m_Height = m_depth = 0.0f;
+    m_x = m_y = m_z = 0.0f;
+    m_pivotX = 0.5f;
+    m_pivotY = 0.5f;
+    m_pivotZ = 0.0f;
+    m_scaleX = 1.0f;
+    m_scaleY = 1.0f;
+    m_scaleZ = 0.0f;
+    m_angle = 0.0f;
+    m_axisX = 0.0f;
+    m_axisY = 0.0f;
+    m_axisZ = 1.0f;
 }
 
 void CPlaceRect::SetFromBounds(float left, float top, float right, float bottom)
@@ -75,14 +75,14 @@ void CPlaceRect::SetFromBounds(float left, float top, float right, float bottom)
     Reset();
     m_Width = right - left;
     m_Height = bottom - top;
-    m_X = left + m_Width * 0.5f;
-    m_Y = top + m_Height * 0.5f;
+    m_x = left + m_Width * 0.5f;
+    m_y = top + m_Height * 0.5f;
 }
 
 void CPlaceRect::Write(CPlaceWriter& writer) const
 {
-    const float values[13] = {m_Width,  m_Height, m_Depth,  m_X,     m_Y,     m_Z,    m_PivotX,
-                              m_PivotY, m_PivotZ, m_AxisX, m_AxisY, m_AxisZ, m_Angle};
+    const float values[13] = {m_Width,  m_Height, m_depth,  m_x,     m_y,     m_z,    m_pivotX,
+                              m_pivotY, m_pivotZ, m_axisX, m_axisY, m_axisZ, m_angle};
     writer.GetArchive().Write(values, sizeof(values));
 }
 
@@ -91,36 +91,36 @@ void CPlaceRect::Read(CPlaceReader& reader, int32_t docVersion)
     if (docVersion <= DOC_VERSION_INTEGER_SIZES) {
         m_Width = static_cast<float>(reader.ReadInt());
         m_Height = static_cast<float>(reader.ReadInt());
-        m_Depth = 0.0f;
-        m_X = reader.ReadFloat();
-        m_Y = reader.ReadFloat();
-        m_Z = 0.0f;
-        m_PivotX = reader.ReadFloat();
-        m_PivotY = reader.ReadFloat();
-        m_PivotZ = 0.0f;
+        m_depth = 0.0f;
+        m_x = reader.ReadFloat();
+        m_y = reader.ReadFloat();
+        m_z = 0.0f;
+        m_pivotX = reader.ReadFloat();
+        m_pivotY = reader.ReadFloat();
+        m_pivotZ = 0.0f;
     } else {
         float values[9];
         reader.GetArchive().Read(values, sizeof(values));
         m_Width = values[0];
         m_Height = values[1];
-        m_Depth = values[2];
-        m_X = values[3];
-        m_Y = values[4];
-        m_Z = values[5];
-        m_PivotX = values[6];
-        m_PivotY = values[7];
-        m_PivotZ = values[8];
+        m_depth = values[2];
+        m_x = values[3];
+        m_y = values[4];
+        m_z = values[5];
+        m_pivotX = values[6];
+        m_pivotY = values[7];
+        m_pivotZ = values[8];
     }
     if (docVersion <= DOC_VERSION_NO_AXIS) {
-        m_AxisX = 0.0f;
-        m_AxisY = 0.0f;
-        m_AxisZ = 1.0f;
+        m_axisX = 0.0f;
+        m_axisY = 0.0f;
+        m_axisZ = 1.0f;
     } else {
-        m_AxisX = reader.ReadFloat();
-        m_AxisY = reader.ReadFloat();
-        m_AxisZ = reader.ReadFloat();
+        m_axisX = reader.ReadFloat();
+        m_axisY = reader.ReadFloat();
+        m_axisZ = reader.ReadFloat();
     }
-    m_Angle = reader.ReadFloat();
+    m_angle = reader.ReadFloat();
 }
 
 // ---- CPlaceObject ----
@@ -169,7 +169,7 @@ void CPlaceObject::VisitSprites(SprSDK::CSprSpriteVisitor& /*visitor*/) {}
 
 bool CPlaceObject::TestFlag2() const
 {
-    return m_FlagBit2;
+    return m_flagBit2;
 }
 
 CPlaceObject* CPlaceObject::MatchObject(CPlaceObject* object)
@@ -234,14 +234,14 @@ void CPlaceObject::ConvertToLocalSpace(CSpline& spline) const
 {
     // p' = S (R(-angle) (p - position) + pivot * size), S scaling x and y by the inverse size.
     const CPlaceRect& rect = *m_rect;
-    const float c = std::cos(-rect.m_Angle);
-    const float s = std::sin(-rect.m_Angle);
+    const float c = std::cos(-rect.m_angle);
+    const float s = std::sin(-rect.m_angle);
     const float scaleX = 1.0f / rect.m_Width;
     const float scaleY = 1.0f / rect.m_Height;
     const float matrix[12] = {
-        scaleX * c, scaleX * -s, 0.0f, scaleX * (-(c * rect.m_X - s * rect.m_Y) + rect.m_PivotX * rect.m_Width),
-        scaleY * s, scaleY * c,  0.0f, scaleY * (-(s * rect.m_X + c * rect.m_Y) + rect.m_PivotY * rect.m_Height),
-        0.0f,       0.0f,        1.0f, -rect.m_Z + rect.m_PivotZ * rect.m_Depth,
+        scaleX * c, scaleX * -s, 0.0f, scaleX * (-(c * rect.m_x - s * rect.m_y) + rect.m_pivotX * rect.m_Width),
+        scaleY * s, scaleY * c,  0.0f, scaleY * (-(s * rect.m_x + c * rect.m_y) + rect.m_pivotY * rect.m_Height),
+        0.0f,       0.0f,        1.0f, -rect.m_z + rect.m_pivotZ * rect.m_depth,
     };
     spline.Transform(matrix);
 }
@@ -251,12 +251,12 @@ void CPlaceObject::Write(CPlaceWriter& writer)
     CArchive& archive = writer.GetArchive();
     writer.WriteInt(m_kind);
     archive.BeginChunk(CFileChunk(CHUNK_ID, CHUNK_VERSION));
-    archive.WriteString(m_Name);
+    archive.WriteString(m_name);
     writer.WriteUInt(writer.IdOf(this));
     m_rect->Write(writer);
-    writer.WriteUInt(Bit(m_Hidden, 0) | Bit(m_FlagBit1, 1) | Bit(m_FlagBit2, 2) | Bit(m_FlipX, 3) | Bit(m_FlipY, 4) |
-                     Bit(m_FlagBit7, 7) | Bit(!m_Descend, 8) | Bit(m_FlagBit9, 9));
-    writer.WriteUInt(m_Color);
+    writer.WriteUInt(Bit(m_hidden, 0) | Bit(m_flagBit1, 1) | Bit(m_flagBit2, 2) | Bit(m_flipX, 3) | Bit(m_flipY, 4) |
+                     Bit(m_flagBit7, 7) | Bit(!m_descend, 8) | Bit(m_flagBit9, 9));
+    writer.WriteUInt(m_color);
     writer.WriteUInt(writer.IdOf(m_parent));
     archive.BeginChunk(CFileChunk(MASK_OUTER_CHUNK_ID, MASK_OUTER_CHUNK_VERSION));
     archive.BeginChunk(CFileChunk(MASK_CHUNK_ID, MASK_CHUNK_VERSION));
@@ -282,7 +282,7 @@ void CPlaceObject::Read(CPlaceReader& reader, int32_t docVersion)
         throw CPlaceException();
     }
     reader.Enter(chunk, "Object");
-    m_Name = reader.ReadString("Object");
+    m_name = reader.ReadString("Object");
     const int32_t savedId = reader.ReadInt();
     if (savedId != 0) {
         m_document->GetObjectIdMap()[savedId] = this;
@@ -290,15 +290,15 @@ void CPlaceObject::Read(CPlaceReader& reader, int32_t docVersion)
     }
     m_rect->Read(reader, docVersion);
     const uint32_t flags = reader.ReadUInt();
-    m_Hidden = HasBit(flags, 0);
-    m_FlagBit1 = HasBit(flags, 1);
-    m_FlagBit2 = HasBit(flags, 2);
-    m_FlipX = HasBit(flags, 3);
-    m_FlipY = HasBit(flags, 4);
-    m_FlagBit7 = HasBit(flags, 7);
-    m_Descend = !HasBit(flags, 8);
-    m_FlagBit9 = HasBit(flags, 9);
-    m_Color = chunk.GetVersion() >= 258 ? reader.ReadUInt() : 0xFFFFFFFF;
+    m_hidden = HasBit(flags, 0);
+    m_flagBit1 = HasBit(flags, 1);
+    m_flagBit2 = HasBit(flags, 2);
+    m_flipX = HasBit(flags, 3);
+    m_flipY = HasBit(flags, 4);
+    m_flagBit7 = HasBit(flags, 7);
+    m_descend = !HasBit(flags, 8);
+    m_flagBit9 = HasBit(flags, 9);
+    m_color = chunk.GetVersion() >= 258 ? reader.ReadUInt() : 0xFFFFFFFF;
     if (chunk.GetVersion() >= 260) {
         // Members take their parent from the group that reads them, and an object held by a layer
         // has none: the stored parent id could only point at an object that does not list it.
@@ -342,14 +342,14 @@ CPlaceSpriteObject::CPlaceSpriteObject(CPlaceDoc* document) : CPlaceObject(docum
 
 void CPlaceSpriteObject::VisitSprites(SprSDK::CSprSpriteVisitor& visitor)
 {
-    if (m_Sprite != nullptr) {
-        visitor.Visit(m_Sprite, this);
+    if (m_sprite != nullptr) {
+        visitor.Visit(m_sprite, this);
     }
 }
 
 bool CPlaceSpriteObject::TestFlag2() const
 {
-    return m_FlagBit2 || m_BlendKind == 4;
+    return m_flagBit2 || m_blendKind == 4;
 }
 
 void CPlaceSpriteObject::Write(CPlaceWriter& writer)
@@ -360,14 +360,14 @@ void CPlaceSpriteObject::Write(CPlaceWriter& writer)
     const SprSDK::CSprSpriteLib* library = writer.GetSpriteLibrary();
     const SprSDK::CSprSprite* sprite = GetSprite();
     writer.WriteUInt(sprite != nullptr && library != nullptr ? library->GetSpriteId(sprite) : 0);
-    writer.WriteFloat(m_SpriteOffsetX);
-    writer.WriteFloat(m_SpriteOffsetY);
-    writer.WriteInt(m_TileX ? 1 : 0);
-    writer.WriteInt(m_TileY ? 1 : 0);
-    writer.WriteFloat(m_TileCountX);
-    writer.WriteFloat(m_TileCountY);
+    writer.WriteFloat(m_spriteOffsetX);
+    writer.WriteFloat(m_spriteOffsetY);
+    writer.WriteInt(m_tileX ? 1 : 0);
+    writer.WriteInt(m_tileY ? 1 : 0);
+    writer.WriteFloat(m_tileCountX);
+    writer.WriteFloat(m_tileCountY);
     writer.WriteInt(GetFrameIndex());
-    writer.WriteUInt(Bit(m_Bit0Switch, 0) | Bit(m_Bit1Switch, 1) | (static_cast<uint32_t>(m_BlendKind & 0xF) << 8));
+    writer.WriteUInt(Bit(m_bit0Switch, 0) | Bit(m_bit1Switch, 1) | (static_cast<uint32_t>(m_blendKind & 0xF) << 8));
 }
 
 void CPlaceSpriteObject::Read(CPlaceReader& reader, int32_t docVersion)
@@ -375,21 +375,21 @@ void CPlaceSpriteObject::Read(CPlaceReader& reader, int32_t docVersion)
     CPlaceObject::Read(reader, docVersion);
     Ostrel::CFileChunkEx chunk(reader.GetArchive(), CHUNK_ID, CHUNK_VERSION);
     reader.Enter(chunk, "Sprite");
-    m_Sprite = GetDocument()->FindSpriteById(reader.ReadInt());
-    m_SpriteOffsetX = reader.ReadFloat();
-    m_SpriteOffsetY = reader.ReadFloat();
-    m_TileX = reader.ReadInt() != 0;
-    m_TileY = reader.ReadInt() != 0;
-    m_TileCountX = reader.ReadFloat();
-    m_TileCountY = reader.ReadFloat();
+    m_sprite = GetDocument()->FindSpriteById(reader.ReadInt());
+    m_spriteOffsetX = reader.ReadFloat();
+    m_spriteOffsetY = reader.ReadFloat();
+    m_tileX = reader.ReadInt() != 0;
+    m_tileY = reader.ReadInt() != 0;
+    m_tileCountX = reader.ReadFloat();
+    m_tileCountY = reader.ReadFloat();
     if (chunk.GetVersion() <= 1) {
-        m_Color = reader.ReadUInt();
+        m_color = reader.ReadUInt();
     }
     SetFrameIndex(reader.ReadInt());
     const uint32_t flags = reader.ReadUInt();
-    m_Bit0Switch = HasBit(flags, 0);
-    m_Bit1Switch = HasBit(flags, 1);
-    m_BlendKind = static_cast<int32_t>((flags >> 8) & 0xF);
+    m_bit0Switch = HasBit(flags, 0);
+    m_bit1Switch = HasBit(flags, 1);
+    m_blendKind = static_cast<int32_t>((flags >> 8) & 0xF);
     reader.Leave("Sprite");
 }
 
@@ -470,7 +470,7 @@ void CPlaceGroupObject::Read(CPlaceReader& reader, int32_t docVersion)
     for (uint32_t i = 0; i < count; ++i) {
         CPlaceObject* member = ReadPlaceObject(GetDocument(), reader, docVersion);
         member->SetParent(nullptr);
-        member->GetRect().m_ParentRect = nullptr;
+        member->GetRect().m_parentRect = nullptr;
         AddChild(member);
     }
     reader.LeaveGroup();
@@ -504,7 +504,7 @@ void CPlaceGroupObject::AddChild(CPlaceObject* child)
     if (std::find(m_children.begin(), m_children.end(), child) != m_children.end()) {
         return;
     }
-    child->GetRect().m_ParentRect = &GetRect();
+    child->GetRect().m_parentRect = &GetRect();
     child->SetParent(this);
     const int index = static_cast<int>(m_children.size());
     m_children.push_back(child);
@@ -519,7 +519,7 @@ bool CPlaceGroupObject::RemoveChild(CPlaceObject* object)
     }
     m_children.erase(entry);
     object->SetParent(nullptr);
-    object->GetRect().m_ParentRect = nullptr;
+    object->GetRect().m_parentRect = nullptr;
     return true;
 }
 
@@ -528,7 +528,7 @@ bool CPlaceGroupObject::RemoveChild(CPlaceObject* object)
 CPlaceCameraObject::CPlaceCameraObject(CPlaceDoc* document) : CPlaceObject(document)
 {
     SetKind(PlaceObjectCamera);
-    m_FlipY = true;
+    m_flipY = true;
 }
 
 void CPlaceCameraObject::Write(CPlaceWriter& writer)
@@ -536,16 +536,16 @@ void CPlaceCameraObject::Write(CPlaceWriter& writer)
     CPlaceObject::Write(writer);
     CArchive& archive = writer.GetArchive();
     archive.BeginChunk(CFileChunk(CHUNK_ID, CHUNK_VERSION));
-    writer.WriteInt(m_Aspect.width);
-    writer.WriteInt(m_Aspect.height);
-    writer.WriteUInt(Bit(!m_CameraFlags[0], 0) | Bit(!m_CameraFlags[1], 1) | Bit(m_CameraFlags[2], 2) |
-                     Bit(!m_CameraFlags[3], 3) | Bit(m_CameraFlags[4], 4));
-    writer.WriteFloat(m_Distance);
-    writer.WriteFloat(m_Scale);
-    writer.WriteFloat(m_Angle);
+    writer.WriteInt(m_aspect.width);
+    writer.WriteInt(m_aspect.height);
+    writer.WriteUInt(Bit(!m_cameraFlags[0], 0) | Bit(!m_cameraFlags[1], 1) | Bit(m_cameraFlags[2], 2) |
+                     Bit(!m_cameraFlags[3], 3) | Bit(m_cameraFlags[4], 4));
+    writer.WriteFloat(m_distance);
+    writer.WriteFloat(m_scale);
+    writer.WriteFloat(m_angle);
     archive.BeginChunk(CFileChunk(LAYERS_CHUNK_ID, LAYERS_CHUNK_VERSION));
-    writer.WriteUInt(static_cast<uint32_t>(m_Layers.size()));
-    for (const CPlaceLayer* layer : m_Layers) {
+    writer.WriteUInt(static_cast<uint32_t>(m_layers.size()));
+    for (const CPlaceLayer* layer : m_layers) {
         writer.WriteUInt(writer.IdOf(layer));
     }
     archive.EndChunk();
@@ -562,20 +562,20 @@ void CPlaceCameraObject::Read(CPlaceReader& reader, int32_t docVersion)
     reader.Enter(chunk, "Camera");
     const int32_t numerator = reader.ReadInt();
     const int32_t denominator = reader.ReadInt();
-    m_Aspect.Set(numerator, denominator);
+    m_aspect.Set(numerator, denominator);
     const uint32_t flags = reader.ReadUInt();
-    m_CameraFlags[0] = !HasBit(flags, 0);
-    m_CameraFlags[1] = !HasBit(flags, 1);
-    m_CameraFlags[2] = HasBit(flags, 2);
-    m_CameraFlags[3] = !HasBit(flags, 3);
-    m_CameraFlags[4] = HasBit(flags, 4);
+    m_cameraFlags[0] = !HasBit(flags, 0);
+    m_cameraFlags[1] = !HasBit(flags, 1);
+    m_cameraFlags[2] = HasBit(flags, 2);
+    m_cameraFlags[3] = !HasBit(flags, 3);
+    m_cameraFlags[4] = HasBit(flags, 4);
     if (chunk.GetVersion() >= 257) {
-        m_Distance = reader.ReadFloat();
-        m_Scale = reader.ReadFloat();
-        m_Angle = reader.ReadFloat();
+        m_distance = reader.ReadFloat();
+        m_scale = reader.ReadFloat();
+        m_angle = reader.ReadFloat();
     }
     if (chunk.GetVersion() < 258) {
-        m_FlipY = !m_FlipY;
+        m_flipY = !m_flipY;
     }
     CFileChunk layers;
     if (!reader.TryReadHeader(layers) || layers.GetId() != LAYERS_CHUNK_ID) {
@@ -583,9 +583,9 @@ void CPlaceCameraObject::Read(CPlaceReader& reader, int32_t docVersion)
     }
     reader.Enter(layers, "Camera layers");
     const uint32_t count = reader.ReadCount(4, "Camera layers");
-    m_PendingLayerIds.reserve(m_PendingLayerIds.size() + count);
+    m_pendingLayerIds.reserve(m_pendingLayerIds.size() + count);
     for (uint32_t i = 0; i < count; ++i) {
-        m_PendingLayerIds.push_back(reader.ReadUInt());
+        m_pendingLayerIds.push_back(reader.ReadUInt());
     }
     reader.Leave("Camera layers");
     reader.Leave("Camera");
@@ -594,17 +594,17 @@ void CPlaceCameraObject::Read(CPlaceReader& reader, int32_t docVersion)
 void CPlaceCameraObject::ResolveReferences()
 {
     std::vector<uint32_t> pending;
-    pending.swap(m_PendingLayerIds);
+    pending.swap(m_pendingLayerIds);
     for (const uint32_t id : pending) {
         if (id == 0) {
-            m_Layers.push_back(nullptr);
+            m_layers.push_back(nullptr);
             continue;
         }
         CPlaceLayer* layer = GetDocument()->FindLayerById(static_cast<int32_t>(id));
         if (layer == nullptr) {
             throw CPlaceException(Ostrel::FormatString("Can't find layer by ID : '%d'", static_cast<int32_t>(id)));
         }
-        m_Layers.push_back(layer);
+        m_layers.push_back(layer);
     }
 }
 
@@ -613,14 +613,14 @@ void CPlaceCameraObject::ResolveReferences()
 void CGlintEmitter::SerializeSettings(CArchive& archive)
 {
     if (archive.IsWriting()) {
-        const uint8_t emitting = m_Emitting ? 1 : 0;
+        const uint8_t emitting = m_emitting ? 1 : 0;
         archive.Write(&emitting, 1);
-        archive.Write(&m_Opacity, sizeof(m_Opacity));
-        archive.Write(&m_TintColor, sizeof(m_TintColor));
+        archive.Write(&m_opacity, sizeof(m_opacity));
+        archive.Write(&m_tintColor, sizeof(m_tintColor));
     } else {
-        archive.ReadBool(m_Emitting);
-        archive.Read(&m_Opacity, sizeof(m_Opacity));
-        archive.Read(&m_TintColor, sizeof(m_TintColor));
+        archive.ReadBool(m_emitting);
+        archive.Read(&m_opacity, sizeof(m_opacity));
+        archive.Read(&m_tintColor, sizeof(m_tintColor));
     }
 }
 
@@ -635,8 +635,8 @@ void CPlaceGlintObject::PrepareEmitterShape()
 {
     // Outline emission walks its shape by arc length; area emission keeps triangles only for a
     // real area.
-    if (m_EmitFromShape && GetSplineMask() != nullptr) {
-        if (!m_AreaMode) {
+    if (m_emitFromShape && GetSplineMask() != nullptr) {
+        if (!m_areaMode) {
             GetSplineMask()->RebuildSamples();
             return;
         }
@@ -644,23 +644,23 @@ void CPlaceGlintObject::PrepareEmitterShape()
             return;
         }
     }
-    m_AreaTriangles.clear();
-    m_TotalArea = 0.0f;
+    m_areaTriangles.clear();
+    m_totalArea = 0.0f;
 }
 
 void CPlaceGlintObject::CheckRestart(float& time, bool alive)
 {
-    if (m_PlayOnce) {
+    if (m_playOnce) {
         return;
     }
     if (alive) {
-        m_LastAliveTime = time;
+        m_lastAliveTime = time;
     }
-    const bool over = m_LifetimeMode ? time >= m_MinimumAge && time - m_LastAliveTime > m_DeadDelay
-                                     : time >= m_MaximumAge;
+    const bool over = m_lifetimeMode ? time >= m_minimumAge && time - m_lastAliveTime > m_deadDelay
+                                     : time >= m_maximumAge;
     if (over) {
         time = 0.0f;
-        m_LastAliveTime = 0.0f;
+        m_lastAliveTime = 0.0f;
     }
 }
 
@@ -669,13 +669,13 @@ void CPlaceGlintObject::Write(CPlaceWriter& writer)
     CPlaceObject::Write(writer);
     CArchive& archive = writer.GetArchive();
     archive.BeginChunk(CFileChunk(CHUNK_ID, CHUNK_VERSION));
-    writer.WriteFloat(m_MinimumAge);
-    writer.WriteFloat(m_DeadDelay);
-    writer.WriteFloat(m_MaximumAge);
-    writer.WriteFloat(m_MultipleEmitterCount);
-    writer.WriteUInt(Bit(m_LifetimeMode, 0) | Bit(m_CullOffScreen, 1) | Bit(!m_FlagP2, 2) |
-                     Bit(m_UpdateOnlyVisible, 3) | Bit(m_LocalCoordinates, 4) | Bit(m_PlayOnce, 5) |
-                     Bit(m_EmitFromShape, 6) | Bit(!m_AreaMode, 7) | Bit(m_MultipleEmitters, 8));
+    writer.WriteFloat(m_minimumAge);
+    writer.WriteFloat(m_deadDelay);
+    writer.WriteFloat(m_maximumAge);
+    writer.WriteFloat(m_multipleEmitterCount);
+    writer.WriteUInt(Bit(m_lifetimeMode, 0) | Bit(m_cullOffScreen, 1) | Bit(!m_flagP2, 2) |
+                     Bit(m_updateOnlyVisible, 3) | Bit(m_localCoordinates, 4) | Bit(m_playOnce, 5) |
+                     Bit(m_emitFromShape, 6) | Bit(!m_areaMode, 7) | Bit(m_multipleEmitters, 8));
     if (IPlaceEmitterLibrary* library = GetDocument()->GetEmitterLibrary()) {
         library->WriteEmitterRef(archive, m_emitter.get());
     } else {
@@ -696,32 +696,32 @@ void CPlaceGlintObject::Read(CPlaceReader& reader, int32_t docVersion)
     }
     reader.Enter(chunk, "Particle object");
     if (chunk.GetVersion() >= 258) {
-        m_MinimumAge = reader.ReadFloat();
-        m_DeadDelay = reader.ReadFloat();
-        m_MaximumAge = reader.ReadFloat();
+        m_minimumAge = reader.ReadFloat();
+        m_deadDelay = reader.ReadFloat();
+        m_maximumAge = reader.ReadFloat();
         if (chunk.GetVersion() >= 259) {
-            m_MultipleEmitterCount = reader.ReadFloat();
+            m_multipleEmitterCount = reader.ReadFloat();
         }
         const uint32_t flags = reader.ReadUInt();
-        m_LifetimeMode = HasBit(flags, 0);
-        m_CullOffScreen = HasBit(flags, 1);
-        m_FlagP2 = !HasBit(flags, 2);
-        m_UpdateOnlyVisible = HasBit(flags, 3);
-        m_LocalCoordinates = HasBit(flags, 4);
-        m_PlayOnce = HasBit(flags, 5);
-        m_EmitFromShape = HasBit(flags, 6);
-        m_AreaMode = !HasBit(flags, 7);
-        m_MultipleEmitters = HasBit(flags, 8);
+        m_lifetimeMode = HasBit(flags, 0);
+        m_cullOffScreen = HasBit(flags, 1);
+        m_flagP2 = !HasBit(flags, 2);
+        m_updateOnlyVisible = HasBit(flags, 3);
+        m_localCoordinates = HasBit(flags, 4);
+        m_playOnce = HasBit(flags, 5);
+        m_emitFromShape = HasBit(flags, 6);
+        m_areaMode = !HasBit(flags, 7);
+        m_multipleEmitters = HasBit(flags, 8);
     } else {
-        m_MinimumAge = 0.0f;
-        m_DeadDelay = 0.2f;
-        m_MaximumAge = 3.0f;
-        m_LifetimeMode = true;
-        m_CullOffScreen = false;
-        m_FlagP2 = true;
-        m_PlayOnce = false;
-        m_UpdateOnlyVisible = false;
-        m_LocalCoordinates = false;
+        m_minimumAge = 0.0f;
+        m_deadDelay = 0.2f;
+        m_maximumAge = 3.0f;
+        m_lifetimeMode = true;
+        m_cullOffScreen = false;
+        m_flagP2 = true;
+        m_playOnce = false;
+        m_updateOnlyVisible = false;
+        m_localCoordinates = false;
     }
     if (IPlaceEmitterLibrary* library = GetDocument()->GetEmitterLibrary()) {
         m_emitter.reset(library->ReadEmitterRef(reader.GetArchive()));

@@ -67,14 +67,14 @@ public:
     void Write(CPlaceWriter& writer) const;
     void Read(CPlaceReader& reader, int32_t docVersion);
 
-    float m_Width = 0.0f, m_Height = 0.0f, m_Depth = 0.0f;
-    float m_X = 0.0f, m_Y = 0.0f, m_Z = 0.0f;
-    float m_PivotX = 0.5f, m_PivotY = 0.5f, m_PivotZ = 0.0f;
-    float m_ScaleX = 1.0f, m_ScaleY = 1.0f, m_ScaleZ = 0.0f;
-    float m_Angle = 0.0f;
-    float m_SkewX = 0.0f, m_SkewY = 0.0f;
-    float m_AxisX = 0.0f, m_AxisY = 0.0f, m_AxisZ = 1.0f;
-    CPlaceRect* m_ParentRect = nullptr;
+    float m_Width = 0.0f, m_Height = 0.0f, m_depth = 0.0f;
+    float m_x = 0.0f, m_y = 0.0f, m_z = 0.0f;
+    float m_pivotX = 0.5f, m_pivotY = 0.5f, m_pivotZ = 0.0f;
+    float m_scaleX = 1.0f, m_scaleY = 1.0f, m_scaleZ = 0.0f;
+    float m_angle = 0.0f;
+    float m_skewX = 0.0f, m_skewY = 0.0f;
+    float m_axisX = 0.0f, m_axisY = 0.0f, m_axisZ = 1.0f;
+    CPlaceRect* m_parentRect = nullptr;
 };
 
 class CPlaceObject : public SprSDK::ISprSpritesContainer,
@@ -148,17 +148,17 @@ public:
     CCustomPropertyValues& GetPropertyValues() noexcept { return m_values; }
     const CCustomPropertyValues& GetPropertyValues() const noexcept { return m_values; }
 
-    Ostrel::CString m_Name;
-    bool m_FlipX = false;
-    bool m_FlipY = false;
-    bool m_FlagBit1 = false;
-    bool m_Hidden = false;
-    bool m_FlagBit2 = false;
+    Ostrel::CString m_name;
+    bool m_flipX = false;
+    bool m_flipY = false;
+    bool m_flagBit1 = false;
+    bool m_hidden = false;
+    bool m_flagBit2 = false;
     // Whether an object walk without its descend-all flag enters this group.
-    bool m_Descend = false;
-    bool m_FlagBit7 = false;
-    bool m_FlagBit9 = false;
-    uint32_t m_Color = 0xFFFFFFFF;
+    bool m_descend = false;
+    bool m_flagBit7 = false;
+    bool m_flagBit9 = false;
+    uint32_t m_color = 0xFFFFFFFF;
 
 protected:
     friend class CPlaceGroupObject;
@@ -201,22 +201,22 @@ public:
     // -1 without a sprite, 0 for a sprite without frames, else the number of frames.
     virtual int32_t GetFrameCount() const;
 
-    virtual SprSDK::CSprSprite* GetSprite() const { return m_Sprite; }
-    virtual void SetSprite(SprSDK::CSprSprite* sprite) { m_Sprite = sprite; }
-    virtual int32_t GetFrameIndex() const { return m_FrameIndex; }
-    virtual void SetFrameIndex(int32_t index) { m_FrameIndex = index; }
+    virtual SprSDK::CSprSprite* GetSprite() const { return m_sprite; }
+    virtual void SetSprite(SprSDK::CSprSprite* sprite) { m_sprite = sprite; }
+    virtual int32_t GetFrameIndex() const { return m_frameIndex; }
+    virtual void SetFrameIndex(int32_t index) { m_frameIndex = index; }
 
-    int32_t m_FrameIndex = 0;
-    bool m_TileX = false;
-    bool m_TileY = false;
-    float m_TileCountX = 1.0f;
-    float m_TileCountY = 1.0f;
-    float m_SpriteOffsetX = 0.0f;
-    float m_SpriteOffsetY = 0.0f;
-    bool m_Bit1Switch = false;
-    int32_t m_BlendKind = 0;
-    bool m_Bit0Switch = false;
-    SprSDK::CSprSprite* m_Sprite = nullptr;
+    int32_t m_frameIndex = 0;
+    bool m_tileX = false;
+    bool m_tileY = false;
+    float m_tileCountX = 1.0f;
+    float m_tileCountY = 1.0f;
+    float m_spriteOffsetX = 0.0f;
+    float m_spriteOffsetY = 0.0f;
+    bool m_bit1Switch = false;
+    int32_t m_blendKind = 0;
+    bool m_bit0Switch = false;
+    SprSDK::CSprSprite* m_sprite = nullptr;
 };
 
 // Its spline is the spline mask, made with the object.
@@ -274,25 +274,25 @@ public:
     // Turns the stored layer ids into layers; an id no layer was read under throws.
     void ResolveReferences() override;
 
-    std::vector<CPlaceLayer*> m_Layers;
-    std::vector<uint32_t> m_PendingLayerIds;
+    std::vector<CPlaceLayer*> m_layers;
+    std::vector<uint32_t> m_pendingLayerIds;
     // Kept reduced.
-    Ostrel::CAspectRatio m_Aspect{4, 3};
-    float m_Distance = 100.0f;
-    float m_Scale = 0.024142136f;
-    float m_Angle = 0.7853982f;
-    bool m_CameraFlags[5] = {true, true, false, true, false};
+    Ostrel::CAspectRatio m_aspect{4, 3};
+    float m_distance = 100.0f;
+    float m_scale = 0.024142136f;
+    float m_angle = 0.7853982f;
+    bool m_cameraFlags[5] = {true, true, false, true, false};
 };
 
 // One particle-effect file known to the document's emitter library.
 class CGlintFile {
 public:
-    explicit CGlintFile(const char* name) : m_Name(name) {}
+    explicit CGlintFile(const char* name) : m_name(name) {}
     virtual const char* GetEmitterName(int /*index*/) const { return nullptr; }
     virtual int GetEmitterCount() const { return 0; }
     virtual ~CGlintFile() = default;
 
-    Ostrel::CString m_Name;
+    Ostrel::CString m_name;
 };
 
 // Told of every emitter instance an owner starts, whose offset from the object it may move.
@@ -312,8 +312,8 @@ public:
 // The emitter a particle object shows: one emitter of a particle file, with its stored settings.
 class CGlintEmitter : public CUserDataProvider {
 public:
-    CGlintEmitter(CGlintFile* file, const char* name) : m_File(file), m_EmitterName(name) {}
-    virtual void SetOpacity(float opacity) { m_Opacity = opacity; }
+    CGlintEmitter(CGlintFile* file, const char* name) : m_file(file), m_emitterName(name) {}
+    virtual void SetOpacity(float opacity) { m_opacity = opacity; }
     virtual int GetParticleCount() const { return 0; }
     virtual void Reserved1() {}
     virtual void Reserved2() {}
@@ -322,14 +322,14 @@ public:
     // Emitting flag (a byte), opacity, tint colour.
     void SerializeSettings(Ostrel::CArchive& archive);
 
-    CGlintFile* m_File;
-    uint32_t m_TintColor = 0xFFFFFFFF;
-    IGlintEmitterCreationDelegate* m_CreationDelegate = nullptr;
-    bool m_Emitting = true;
-    float m_Time = 0.0f;
-    float m_Opacity = 1.0f;
-    Ostrel::CString m_EmitterName;
-    uint32_t m_Reserved[2] = {0, 0};
+    CGlintFile* m_file;
+    uint32_t m_tintColor = 0xFFFFFFFF;
+    IGlintEmitterCreationDelegate* m_creationDelegate = nullptr;
+    bool m_emitting = true;
+    float m_time = 0.0f;
+    float m_opacity = 1.0f;
+    Ostrel::CString m_emitterName;
+    uint32_t m_reserved[2] = {0, 0};
 };
 
 struct SEmitterTriangle {
@@ -360,23 +360,23 @@ public:
     CGlintEmitter* GetEmitter() const noexcept { return m_emitter.get(); }
     void SetEmitter(std::unique_ptr<CGlintEmitter> emitter) noexcept { m_emitter = std::move(emitter); }
 
-    std::vector<SEmitterTriangle> m_AreaTriangles;
-    float m_TotalArea = 0.0f;
-    float m_EmitterShapeOffset = 0.0f;
-    bool m_UpdateOnlyVisible = false;
-    float m_MinimumAge = 0.0f;
-    float m_DeadDelay = 0.2f;
-    float m_MaximumAge = 3.0f;
-    bool m_LifetimeMode = true;
-    bool m_CullOffScreen = false;
-    bool m_FlagP2 = true;
-    bool m_PlayOnce = false;
-    float m_LastAliveTime = 0.0f;
-    bool m_LocalCoordinates = false;
-    bool m_EmitFromShape = false;
-    bool m_AreaMode = true;
-    bool m_MultipleEmitters = false;
-    float m_MultipleEmitterCount = 10.0f;
+    std::vector<SEmitterTriangle> m_areaTriangles;
+    float m_totalArea = 0.0f;
+    float m_emitterShapeOffset = 0.0f;
+    bool m_updateOnlyVisible = false;
+    float m_minimumAge = 0.0f;
+    float m_deadDelay = 0.2f;
+    float m_maximumAge = 3.0f;
+    bool m_lifetimeMode = true;
+    bool m_cullOffScreen = false;
+    bool m_flagP2 = true;
+    bool m_playOnce = false;
+    float m_lastAliveTime = 0.0f;
+    bool m_localCoordinates = false;
+    bool m_emitFromShape = false;
+    bool m_areaMode = true;
+    bool m_multipleEmitters = false;
+    float m_multipleEmitterCount = 10.0f;
 
 private:
     std::unique_ptr<CGlintEmitter> m_emitter;

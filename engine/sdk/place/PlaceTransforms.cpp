@@ -43,20 +43,20 @@ CVector3 Apply(const CMatrix34& m, const CVector3& p) noexcept
 CMatrix34 CPlaceObject::GetLocalMatrix() const noexcept
 {
     const CPlaceRect& rect = GetRect();
-    const float tx = std::tan(rect.m_SkewX);
-    const float ty = std::tan(rect.m_SkewY);
+    const float tx = std::tan(rect.m_skewX);
+    const float ty = std::tan(rect.m_skewY);
     CMatrix34 skew;
     skew.m[0][0] = 1.0f + tx * ty;
     skew.m[0][1] = tx;
     skew.m[1][0] = ty;
     skew.m[1][1] = 1.0f;
     skew.m[2][2] = 1.0f;
-    skew.m[0][3] = rect.m_X;
-    skew.m[1][3] = rect.m_Y;
-    skew.m[2][3] = rect.m_Z;
-    const float half = rect.m_Angle * 0.5f;
+    skew.m[0][3] = rect.m_x;
+    skew.m[1][3] = rect.m_y;
+    skew.m[2][3] = rect.m_z;
+    const float half = rect.m_angle * 0.5f;
     const float s = std::sin(half);
-    const Ostrel::CQuaternion rotation{std::cos(half), rect.m_AxisX * s, rect.m_AxisY * s, rect.m_AxisZ * s};
+    const Ostrel::CQuaternion rotation{std::cos(half), rect.m_axisX * s, rect.m_axisY * s, rect.m_axisZ * s};
     return skew.Multiply(rotation.ToMatrix34());
 }
 
@@ -78,16 +78,16 @@ CMatrix34 CPlaceObject::ComposeMatrices() const noexcept
 CMatrix34 CPlaceObject::GetScaleMatrix() const noexcept
 {
     const CPlaceRect& rect = GetRect();
-    const float sx = ScaleFactor(rect.m_ScaleX, rect.m_Width);
-    const float sy = ScaleFactor(rect.m_ScaleY, rect.m_Height);
-    const float sz = ScaleFactor(rect.m_ScaleZ, rect.m_Depth);
+    const float sx = ScaleFactor(rect.m_scaleX, rect.m_Width);
+    const float sy = ScaleFactor(rect.m_scaleY, rect.m_Height);
+    const float sz = ScaleFactor(rect.m_scaleZ, rect.m_depth);
     CMatrix34 matrix;
     matrix.m[0][0] = sx;
     matrix.m[1][1] = sy;
     matrix.m[2][2] = sz;
-    matrix.m[0][3] = -sx * rect.m_PivotX;
-    matrix.m[1][3] = -sy * rect.m_PivotY;
-    matrix.m[2][3] = -sz * rect.m_PivotZ;
+    matrix.m[0][3] = -sx * rect.m_pivotX;
+    matrix.m[1][3] = -sy * rect.m_pivotY;
+    matrix.m[2][3] = -sz * rect.m_pivotZ;
     return matrix;
 }
 
@@ -163,18 +163,18 @@ void CPlaceSpriteObject::SetFrameWrapped(int32_t n, int32_t frames)
 CVector3 CPlaceGlintObject::GetEmitterOffset()
 {
     const CSpline* mask = GetSplineMask();
-    if (!m_EmitFromShape || mask == nullptr) {
+    if (!m_emitFromShape || mask == nullptr) {
         return {};
     }
     const CMatrix34 transform = GetTransform();
     CVector3 point;
-    if (m_AreaMode) {
-        if (m_AreaTriangles.empty()) {
+    if (m_areaMode) {
+        if (m_areaTriangles.empty()) {
             return {};
         }
         Ostrel::CTriangleList list;
-        list.totalArea = m_TotalArea;
-        for (const SEmitterTriangle& triangle : m_AreaTriangles) {
+        list.totalArea = m_totalArea;
+        for (const SEmitterTriangle& triangle : m_areaTriangles) {
             Ostrel::CTriangle& entry = list.triangles.emplace_back();
             for (size_t c = 0; c < 3; ++c) {
                 entry.corners[c] = {triangle.corners[c][0], triangle.corners[c][1], triangle.corners[c][2]};
@@ -183,7 +183,7 @@ CVector3 CPlaceGlintObject::GetEmitterOffset()
         }
         point = list.GetRandomPoint(GetDocument()->GetRandom());
     } else {
-        point = mask->EvaluatePoint(m_EmitterShapeOffset);
+        point = mask->EvaluatePoint(m_emitterShapeOffset);
     }
     const CVector3 mapped = Apply(transform, point);
     return {mapped.x - transform.m[0][3], mapped.y - transform.m[1][3], mapped.z - transform.m[2][3]};

@@ -56,21 +56,21 @@ CSpriteLibDoc* DocumentOf(const CSprSpriteFile* file)
 
 void CSprSpritesRemoveSpriteVisitor::Visit(CSprSprite*& sprite, ISprSpritesContainer* /*holder*/)
 {
-    if (sprite == m_Sprite) {
+    if (sprite == m_sprite) {
         sprite = nullptr;
     }
 }
 
 void CSprSpritesCheckSpriteUseVisitor::Visit(CSprSprite*& sprite, ISprSpritesContainer* /*holder*/)
 {
-    if (sprite == m_Sprite) {
-        m_Found = true;
+    if (sprite == m_sprite) {
+        m_found = true;
     }
 }
 
 void CSprSpritesRemoveSpriteFileVisitor::Visit(CSprSprite*& sprite, ISprSpritesContainer* /*holder*/)
 {
-    if (sprite != nullptr && sprite->GetFile() == m_File) {
+    if (sprite != nullptr && sprite->GetFile() == m_file) {
         sprite = nullptr;
     }
 }
@@ -81,7 +81,7 @@ bool CSprTexture::SetImage(const void* /*pixels*/, int32_t width, int32_t height
 {
     m_Width = width;
     m_Height = height;
-    m_Loaded = true;
+    m_loaded = true;
     return true;
 }
 
@@ -110,7 +110,7 @@ bool CSprTexture::Load(const char* file)
 
 CSprSprite::~CSprSprite()
 {
-    if (CSpriteLibDoc* document = DocumentOf(m_File)) {
+    if (CSpriteLibDoc* document = DocumentOf(m_file)) {
         document->ForgetSprite(this);
         document->OnSpriteDeleted(this);
         CSprSpritesRemoveSpriteVisitor visitor(this);
@@ -120,19 +120,19 @@ CSprSprite::~CSprSprite()
 
 void CSprSprite::SetTexture(std::unique_ptr<CSprTexture> texture)
 {
-    m_Texture = std::move(texture);
+    m_texture = std::move(texture);
 }
 
 void CSprSprite::Serialize(CArchive& archive)
 {
     if (archive.IsWriting()) {
         archive.BeginChunk(CFileChunk(CSprSpriteLib::SPRITE_CHUNK_ID, CSprSpriteLib::SPRITE_CHUNK_VERSION));
-        WriteWord(archive, static_cast<int32_t>(m_Id));
-        archive.WriteString(m_Name);
+        WriteWord(archive, static_cast<int32_t>(m_id));
+        archive.WriteString(m_name);
         WriteWord(archive, 0);
         WriteWord(archive, 0);
-        WriteWord(archive, m_ValueA);
-        WriteWord(archive, m_ValueB);
+        WriteWord(archive, m_valueA);
+        WriteWord(archive, m_valueB);
         WriteWord(archive, 0);
         WriteWord(archive, 0);
         archive.EndChunk();
@@ -145,15 +145,15 @@ void CSprSprite::Serialize(CArchive& archive)
     if (chunk.GetId() != CSprSpriteLib::SPRITE_CHUNK_ID) {
         throw PlaceSDK::CPlaceException("Chunk ID Error");
     }
-    m_Id = Reading::ReadUInt32(archive);
-    if (CSpriteLibDoc* document = DocumentOf(m_File)) {
-        document->GetSpriteIdMap()[static_cast<int32_t>(m_Id)] = this;
+    m_id = Reading::ReadUInt32(archive);
+    if (CSpriteLibDoc* document = DocumentOf(m_file)) {
+        document->GetSpriteIdMap()[static_cast<int32_t>(m_id)] = this;
     }
-    m_Name = Reading::ReadString(archive);
+    m_name = Reading::ReadString(archive);
     Reading::ReadUInt32(archive);
     Reading::ReadUInt32(archive);
-    m_ValueA = Reading::ReadInt32(archive);
-    m_ValueB = Reading::ReadInt32(archive);
+    m_valueA = Reading::ReadInt32(archive);
+    m_valueB = Reading::ReadInt32(archive);
     Reading::ReadUInt32(archive);
     Reading::ReadUInt32(archive);
 }
@@ -173,45 +173,45 @@ CSprSpriteFile::~CSprSpriteFile()
 void CSprSpriteFile::DeleteSprites()
 {
     // Each destructor may still look the file up, so the list shrinks from the front as it goes.
-    while (!m_Sprites.empty()) {
-        CSprSprite* sprite = m_Sprites.front();
-        m_Sprites.erase(m_Sprites.begin());
+    while (!m_sprites.empty()) {
+        CSprSprite* sprite = m_sprites.front();
+        m_sprites.erase(m_sprites.begin());
         delete sprite;
     }
-    m_Document = nullptr;
-    m_OwnedDocument.reset();
+    m_document = nullptr;
+    m_ownedDocument.reset();
 }
 
 void CSprSpriteFile::DeleteSprite(CSprSprite* sprite)
 {
-    const auto entry = std::find(m_Sprites.begin(), m_Sprites.end(), sprite);
-    if (entry != m_Sprites.end()) {
-        m_Sprites.erase(entry);
+    const auto entry = std::find(m_sprites.begin(), m_sprites.end(), sprite);
+    if (entry != m_sprites.end()) {
+        m_sprites.erase(entry);
         delete sprite;
     }
 }
 
 bool CSprSpriteFile::AddImageSprite(const char* imageFile)
 {
-    std::unique_ptr<CSprTexture> texture = m_Library->NewTexture(this);
+    std::unique_ptr<CSprTexture> texture = m_library->NewTexture(this);
     if (!texture->Load(imageFile)) {
         return false;
     }
-    std::unique_ptr<CSprSprite> sprite = m_Library->NewSprite(this);
+    std::unique_ptr<CSprSprite> sprite = m_library->NewSprite(this);
     sprite->SetTexture(std::move(texture));
     sprite->SetName(AnimSDK::GetFileTitle(imageFile));
-    m_Sprites.push_back(sprite.release());
+    m_sprites.push_back(sprite.release());
     return true;
 }
 
 void CSprSpriteFile::EnsureLoaded()
 {
-    LoadSpriteFile(m_Name.c_str(), true, true);
+    LoadSpriteFile(m_name.c_str(), true, true);
 }
 
 void CSprSpriteFile::LoadSpriteFile(const char* path, bool loadImages, bool dropImages)
 {
-    if (m_Document != nullptr) {
+    if (m_document != nullptr) {
         return;
     }
     Ostrel::CFile file;
@@ -247,13 +247,13 @@ void CSprSpriteFile::LoadDocument(Ostrel::CAbstractFile& file, bool loadImages, 
     } catch (const Ostrel::CException& error) {
         throw Ostrel::CException(error.GetMessage());
     }
-    m_OwnedDocument = std::move(document);
-    BindSprites(m_OwnedDocument.get());
+    m_ownedDocument = std::move(document);
+    BindSprites(m_ownedDocument.get());
 
     Ostrel::CStringBase warning;
     CSpriteLibDoc* libraryDocument = DocumentOf(this);
-    for (size_t i = 0; i < m_Sprites.size();) {
-        CSprSprite* sprite = m_Sprites[i];
+    for (size_t i = 0; i < m_sprites.size();) {
+        CSprSprite* sprite = m_sprites[i];
         if (sprite->GetDocumentSprite() != nullptr) {
             ++i;
             continue;
@@ -262,7 +262,7 @@ void CSprSpriteFile::LoadDocument(Ostrel::CAbstractFile& file, bool loadImages, 
         if (libraryDocument != nullptr) {
             libraryDocument->VisitSprites(use);
         }
-        if (use.m_Found) {
+        if (use.m_found) {
             Ostrel::CStringBase line;
             Ostrel::StringFormat(line, "Can't find sprite '%s', empty assigned.", sprite->GetName().c_str());
             warning += line;
@@ -270,7 +270,7 @@ void CSprSpriteFile::LoadDocument(Ostrel::CAbstractFile& file, bool loadImages, 
             warning += "\r\n";
             ++i;
         } else {
-            m_Sprites.erase(m_Sprites.begin() + static_cast<std::ptrdiff_t>(i));
+            m_sprites.erase(m_sprites.begin() + static_cast<std::ptrdiff_t>(i));
             delete sprite;
         }
     }
@@ -281,31 +281,31 @@ void CSprSpriteFile::LoadDocument(Ostrel::CAbstractFile& file, bool loadImages, 
 
 void CSprSpriteFile::BindSprites(AnimSDK::CSprFile* document)
 {
-    m_Document = document;
+    m_document = document;
     if (document == nullptr) {
         return;
     }
     // The first library sprite of each name, as FindSprite would give it, without a walk per name.
     std::unordered_map<Ostrel::CString, CSprSprite*> byName;
-    byName.reserve(m_Sprites.size());
-    for (CSprSprite* sprite : m_Sprites) {
+    byName.reserve(m_sprites.size());
+    for (CSprSprite* sprite : m_sprites) {
         byName.emplace(sprite->GetName(), sprite);
     }
     for (int i = 0; i < document->GetSpriteCount(); ++i) {
         AnimSDK::CAnimSprite& documentSprite = document->GetSprite(i);
-        CSprSprite*& sprite = byName[documentSprite.m_Name];
+        CSprSprite*& sprite = byName[documentSprite.m_name];
         if (sprite == nullptr) {
-            sprite = m_Library->NewSprite(this).release();
-            m_Sprites.push_back(sprite);
+            sprite = m_library->NewSprite(this).release();
+            m_sprites.push_back(sprite);
         }
         sprite->SetDocumentSprite(&documentSprite);
-        sprite->SetName(documentSprite.m_Name);
+        sprite->SetName(documentSprite.m_name);
     }
 }
 
 CSprSprite* CSprSpriteFile::FindSprite(const char* name) const
 {
-    for (CSprSprite* sprite : m_Sprites) {
+    for (CSprSprite* sprite : m_sprites) {
         if (sprite->GetName() == (name != nullptr ? name : "")) {
             return sprite;
         }
@@ -316,9 +316,9 @@ CSprSprite* CSprSpriteFile::FindSprite(const char* name) const
 void CSprSpriteFile::Serialize(CArchive& archive)
 {
     // Writing only: reading a record is the library's, which must undo a record read part-way.
-    archive.WriteString(m_Name);
-    WriteWord(archive, static_cast<int32_t>(m_Sprites.size()));
-    for (CSprSprite* sprite : m_Sprites) {
+    archive.WriteString(m_name);
+    WriteWord(archive, static_cast<int32_t>(m_sprites.size()));
+    for (CSprSprite* sprite : m_sprites) {
         sprite->Serialize(archive);
     }
 }
@@ -327,18 +327,18 @@ void CSprSpriteFile::Serialize(CArchive& archive)
 
 CSprSpriteLib::~CSprSpriteLib()
 {
-    while (!m_Files.empty()) {
-        CSprSpriteFile* file = m_Files.front();
-        m_Files.erase(m_Files.begin());
+    while (!m_files.empty()) {
+        CSprSpriteFile* file = m_files.front();
+        m_files.erase(m_files.begin());
         delete file;
     }
 }
 
 void CSprSpriteLib::LoadAll()
 {
-    for (size_t i = 0; i < m_Files.size(); ++i) {
+    for (size_t i = 0; i < m_files.size(); ++i) {
         try {
-            m_Files[i]->EnsureLoaded();
+            m_files[i]->EnsureLoaded();
         } catch (const Ostrel::CException& error) {
             Report(error.GetMessage().c_str());
         }
@@ -372,7 +372,7 @@ void CSprSpriteLib::Report(const char* text)
 
 CSprSpriteFile* CSprSpriteLib::FindSpriteFile(const char* name) const
 {
-    for (CSprSpriteFile* file : m_Files) {
+    for (CSprSpriteFile* file : m_files) {
         if (file->GetName() == (name != nullptr ? name : "")) {
             return file;
         }
@@ -384,15 +384,15 @@ CSprSpriteFile* CSprSpriteLib::AddSpriteFile(const char* name)
 {
     std::unique_ptr<CSprSpriteFile> file = NewSpriteFile();
     file->SetName(name != nullptr ? name : "");
-    m_Files.push_back(file.get());
+    m_files.push_back(file.get());
     return file.release();
 }
 
 void CSprSpriteLib::RemoveSpriteFile(CSprSpriteFile* file)
 {
-    const auto entry = std::find(m_Files.begin(), m_Files.end(), file);
-    if (entry != m_Files.end()) {
-        m_Files.erase(entry);
+    const auto entry = std::find(m_files.begin(), m_files.end(), file);
+    if (entry != m_files.end()) {
+        m_files.erase(entry);
         DeleteSpriteFile(file);
     }
 }
@@ -409,14 +409,14 @@ void CSprSpriteLib::Serialize(CArchive& archive)
 void CSprSpriteLib::Write(CArchive& archive)
 {
     uint32_t nextId = 1;
-    for (CSprSpriteFile* file : m_Files) {
+    for (CSprSpriteFile* file : m_files) {
         for (CSprSprite* sprite : file->GetSprites()) {
-            sprite->m_Id = nextId++;
+            sprite->m_id = nextId++;
         }
     }
     archive.BeginChunk(CFileChunk(CHUNK_ID, CHUNK_VERSION));
-    WriteWord(archive, static_cast<int32_t>(m_Files.size()));
-    for (CSprSpriteFile* file : m_Files) {
+    WriteWord(archive, static_cast<int32_t>(m_files.size()));
+    for (CSprSpriteFile* file : m_files) {
         file->Serialize(archive);
     }
     archive.EndChunk();
@@ -446,8 +446,8 @@ void CSprSpriteLib::Read(CArchive& archive)
         throw PlaceSDK::CPlaceException();
     }
     const int64_t chunkEnd = chunk.GetEnd();
-    if (m_Document != nullptr) {
-        m_Document->GetSpriteIdMap().clear();
+    if (m_document != nullptr) {
+        m_document->GetSpriteIdMap().clear();
     }
     const uint32_t count = ReadCount(archive, chunkEnd, MIN_FILE_RECORD_BYTES);
     std::vector<CSprSpriteFile*> kept;
@@ -463,19 +463,19 @@ void CSprSpriteLib::Read(CArchive& archive)
         CSprSpriteFile* existing = FindSpriteFile(file->GetName().c_str());
         if (existing != nullptr) {
             kept.push_back(existing);
-            if (m_Document != nullptr) {
-                m_Document->RedirectSpriteIds(file.get(), existing);
+            if (m_document != nullptr) {
+                m_document->RedirectSpriteIds(file.get(), existing);
             }
             DeleteSpriteFile(file.release());
         } else {
             kept.push_back(file.get());
-            m_Files.push_back(file.release());
+            m_files.push_back(file.release());
         }
     }
-    for (size_t i = 0; i < m_Files.size();) {
-        CSprSpriteFile* file = m_Files[i];
+    for (size_t i = 0; i < m_files.size();) {
+        CSprSpriteFile* file = m_files[i];
         if (std::find(kept.begin(), kept.end(), file) == kept.end()) {
-            m_Files.erase(m_Files.begin() + static_cast<std::ptrdiff_t>(i));
+            m_files.erase(m_files.begin() + static_cast<std::ptrdiff_t>(i));
             DeleteSpriteFile(file);
         } else {
             ++i;

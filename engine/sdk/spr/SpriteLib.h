@@ -20,7 +20,7 @@ class CSprSpriteFile;
 // An image turned into a sprite; only its size is kept.
 class CSprTexture {
 public:
-    explicit CSprTexture(void* owner) noexcept : m_Owner(owner) {}
+    explicit CSprTexture(void* owner) noexcept : m_owner(owner) {}
     virtual bool SetImage(const void* pixels, int32_t width, int32_t height);
     // Reads and decodes the whole image file; false when it cannot be opened or decoded.
     virtual bool Load(const char* file);
@@ -28,13 +28,13 @@ public:
 
     int32_t m_Width = 0;
     int32_t m_Height = 0;
-    bool m_Loaded = false;
-    void* m_Owner;
+    bool m_loaded = false;
+    void* m_owner;
 };
 
 class CSprSprite {
 public:
-    explicit CSprSprite(CSprSpriteFile* file) noexcept : m_File(file) {}
+    explicit CSprSprite(CSprSpriteFile* file) noexcept : m_file(file) {}
     // Tells the document, and clears every reference its objects hold to the sprite.
     virtual ~CSprSprite();
     CSprSprite(const CSprSprite&) = delete;
@@ -44,31 +44,31 @@ public:
 
     void Serialize(Ostrel::CArchive& archive);
 
-    const Ostrel::CString& GetName() const noexcept { return m_Name; }
-    void SetName(const Ostrel::CString& name) { m_Name = name; }
-    CSprSpriteFile* GetFile() const noexcept { return m_File; }
-    AnimSDK::CAnimSprite* GetDocumentSprite() const noexcept { return m_DocumentSprite; }
-    void SetDocumentSprite(AnimSDK::CAnimSprite* sprite) noexcept { m_DocumentSprite = sprite; }
-    CSprTexture* GetTexture() const noexcept { return m_Texture.get(); }
+    const Ostrel::CString& GetName() const noexcept { return m_name; }
+    void SetName(const Ostrel::CString& name) { m_name = name; }
+    CSprSpriteFile* GetFile() const noexcept { return m_file; }
+    AnimSDK::CAnimSprite* GetDocumentSprite() const noexcept { return m_documentSprite; }
+    void SetDocumentSprite(AnimSDK::CAnimSprite* sprite) noexcept { m_documentSprite = sprite; }
+    CSprTexture* GetTexture() const noexcept { return m_texture.get(); }
     // The id the sprite was last written or read under; 0 before either.
-    uint32_t GetId() const noexcept { return m_Id; }
+    uint32_t GetId() const noexcept { return m_id; }
 
-    int32_t m_ValueA = -1;
-    int32_t m_ValueB = -1;
+    int32_t m_valueA = -1;
+    int32_t m_valueB = -1;
 
 private:
     friend class CSprSpriteLib;
 
-    Ostrel::CString m_Name;
-    CSprSpriteFile* m_File;
-    AnimSDK::CAnimSprite* m_DocumentSprite = nullptr;
-    std::unique_ptr<CSprTexture> m_Texture;
-    uint32_t m_Id = 0;
+    Ostrel::CString m_name;
+    CSprSpriteFile* m_file;
+    AnimSDK::CAnimSprite* m_documentSprite = nullptr;
+    std::unique_ptr<CSprTexture> m_texture;
+    uint32_t m_id = 0;
 };
 
 class CSprSpriteFile {
 public:
-    explicit CSprSpriteFile(CSprSpriteLib* library) noexcept : m_Library(library) {}
+    explicit CSprSpriteFile(CSprSpriteLib* library) noexcept : m_library(library) {}
     CSprSpriteFile(const CSprSpriteFile&) = delete;
     CSprSpriteFile& operator=(const CSprSpriteFile&) = delete;
 
@@ -81,7 +81,7 @@ public:
     virtual ~CSprSpriteFile();
     // Throws CPlaceException "LoadSpriteFile: Can't open '%s'".
     virtual void LoadSpriteFile(const char* path, bool loadImages, bool dropImages);
-    virtual Ostrel::CString GetName() const { return m_Name; }
+    virtual Ostrel::CString GetName() const { return m_name; }
     virtual void EnsureLoaded();
     virtual std::unique_ptr<AnimSDK::CSprFile> CreateDocument(const Ostrel::CString& name);
 
@@ -93,22 +93,22 @@ public:
     // Deletes the sprite and takes it out of the list.
     void DeleteSprite(CSprSprite* sprite);
 
-    void SetName(const Ostrel::CString& name) { m_Name = name; }
-    CSprSpriteLib* GetLibrary() const noexcept { return m_Library; }
-    AnimSDK::CSprFile* GetDocument() const noexcept { return m_Document; }
-    std::vector<CSprSprite*>& GetSprites() noexcept { return m_Sprites; }
-    const std::vector<CSprSprite*>& GetSprites() const noexcept { return m_Sprites; }
+    void SetName(const Ostrel::CString& name) { m_name = name; }
+    CSprSpriteLib* GetLibrary() const noexcept { return m_library; }
+    AnimSDK::CSprFile* GetDocument() const noexcept { return m_document; }
+    std::vector<CSprSprite*>& GetSprites() noexcept { return m_sprites; }
+    const std::vector<CSprSprite*>& GetSprites() const noexcept { return m_sprites; }
 
 protected:
     // Deletes the sprites (their destructors still find the file) and forgets the document.
     void DeleteSprites();
 
 private:
-    Ostrel::CString m_Name;
-    AnimSDK::CSprFile* m_Document = nullptr;
-    std::unique_ptr<AnimSDK::CSprFile> m_OwnedDocument;
-    CSprSpriteLib* m_Library;
-    std::vector<CSprSprite*> m_Sprites;
+    Ostrel::CString m_name;
+    AnimSDK::CSprFile* m_document = nullptr;
+    std::unique_ptr<AnimSDK::CSprFile> m_ownedDocument;
+    CSprSpriteLib* m_library;
+    std::vector<CSprSprite*> m_sprites;
 };
 
 class CSprSpriteLib {
@@ -145,9 +145,9 @@ public:
     // Takes the file out of the list and deletes it.
     void RemoveSpriteFile(CSprSpriteFile* file);
 
-    void SetDocument(CSpriteLibDoc* document) noexcept { m_Document = document; }
-    CSpriteLibDoc* GetDocument() const noexcept { return m_Document; }
-    const std::vector<CSprSpriteFile*>& GetFiles() const noexcept { return m_Files; }
+    void SetDocument(CSpriteLibDoc* document) noexcept { m_document = document; }
+    CSpriteLibDoc* GetDocument() const noexcept { return m_document; }
+    const std::vector<CSprSpriteFile*>& GetFiles() const noexcept { return m_files; }
 
 private:
     void Write(Ostrel::CArchive& archive);
@@ -155,33 +155,33 @@ private:
     void ReadFileRecord(Ostrel::CArchive& archive, CSprSpriteFile& file, int64_t chunkEnd);
     void ReadSprite(Ostrel::CArchive& archive, CSprSprite& sprite, int64_t chunkEnd);
 
-    std::vector<CSprSpriteFile*> m_Files;
-    CSpriteLibDoc* m_Document = nullptr;
+    std::vector<CSprSpriteFile*> m_files;
+    CSpriteLibDoc* m_document = nullptr;
 };
 
 // Clears references to one sprite.
 class CSprSpritesRemoveSpriteVisitor : public CSprSpriteVisitor {
 public:
-    explicit CSprSpritesRemoveSpriteVisitor(CSprSprite* sprite) noexcept : m_Sprite(sprite) {}
+    explicit CSprSpritesRemoveSpriteVisitor(CSprSprite* sprite) noexcept : m_sprite(sprite) {}
     void Visit(CSprSprite*& sprite, ISprSpritesContainer* holder) override;
-    CSprSprite* m_Sprite;
+    CSprSprite* m_sprite;
 };
 
 // Finds whether anything refers to one sprite.
 class CSprSpritesCheckSpriteUseVisitor : public CSprSpriteVisitor {
 public:
-    explicit CSprSpritesCheckSpriteUseVisitor(CSprSprite* sprite) noexcept : m_Sprite(sprite) {}
+    explicit CSprSpritesCheckSpriteUseVisitor(CSprSprite* sprite) noexcept : m_sprite(sprite) {}
     void Visit(CSprSprite*& sprite, ISprSpritesContainer* holder) override;
-    CSprSprite* m_Sprite;
-    bool m_Found = false;
+    CSprSprite* m_sprite;
+    bool m_found = false;
 };
 
 // Clears references to every sprite of one file.
 class CSprSpritesRemoveSpriteFileVisitor : public CSprSpriteVisitor {
 public:
-    explicit CSprSpritesRemoveSpriteFileVisitor(CSprSpriteFile* file) noexcept : m_File(file) {}
+    explicit CSprSpritesRemoveSpriteFileVisitor(CSprSpriteFile* file) noexcept : m_file(file) {}
     void Visit(CSprSprite*& sprite, ISprSpritesContainer* holder) override;
-    CSprSpriteFile* m_File;
+    CSprSpriteFile* m_file;
 };
 
 } // namespace SprSDK

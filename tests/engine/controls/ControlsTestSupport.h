@@ -288,7 +288,7 @@ public:
     {
         PlaceSDK::CPlaceDoc& document = m_file->GetDocument();
         PlaceSDK::CPlaceLayer* layer = document.GetFactory()->CreateLayer(&document);
-        layer->m_Name = name;
+        layer->m_name = name;
         document.GetFactory()->AddLayer(&document, layer);
         return *Ostrel::Graphics::PlaceFile::CPlaceLayer::ViewOf(layer);
     }
@@ -296,14 +296,14 @@ public:
     CTestObject Add(Ostrel::Graphics::PlaceFile::CPlaceLayer& layer, const char* name, Ostrel::Controls::CRect rect)
     {
         PlaceSDK::CPlaceObject* object = Make(name, rect, false);
-        m_file->GetDocument().GetFactory()->AddObjectToLayer(layer.m_Layer, object);
+        m_file->GetDocument().GetFactory()->AddObjectToLayer(layer.m_layer, object);
         return {Ostrel::Graphics::PlaceFile::CPlaceObject::ViewOf(object), &m_file->GetDocument()};
     }
     // A group object at the end of the layer.
     CTestObject AddGroup(Ostrel::Graphics::PlaceFile::CPlaceLayer& layer, const char* name, Ostrel::Controls::CRect rect)
     {
         PlaceSDK::CPlaceObject* object = Make(name, rect, true);
-        m_file->GetDocument().GetFactory()->AddObjectToLayer(layer.m_Layer, object);
+        m_file->GetDocument().GetFactory()->AddObjectToLayer(layer.m_layer, object);
         return {Ostrel::Graphics::PlaceFile::CPlaceObject::ViewOf(object), &m_file->GetDocument()};
     }
     // A sprite object at the end of the group's members.
@@ -331,14 +331,14 @@ private:
         PlaceSDK::CPlaceDoc& document = m_file->GetDocument();
         PlaceSDK::CPlaceObject* object =
             group ? document.GetFactory()->CreateGroupObject(&document) : document.GetFactory()->CreateSpriteObject(&document);
-        object->m_Name = name;
+        object->m_name = name;
         PlaceSDK::CPlaceRect& placement = object->GetRect();
-        placement.m_X = static_cast<float>(rect.left);
-        placement.m_Y = static_cast<float>(rect.top);
+        placement.m_x = static_cast<float>(rect.left);
+        placement.m_y = static_cast<float>(rect.top);
         placement.m_Width = static_cast<float>(rect.Width());
         placement.m_Height = static_cast<float>(rect.Height());
-        placement.m_PivotX = 0.0f;
-        placement.m_PivotY = 0.0f;
+        placement.m_pivotX = 0.0f;
+        placement.m_pivotY = 0.0f;
         return object;
     }
 

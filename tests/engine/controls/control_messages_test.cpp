@@ -160,10 +160,10 @@ TEST_F(ControlMessagesTest, EventsKeepOneHandlerPerPairAndCallEveryHandler)
 {
     ref_ptr<CLoggingControl> button = Make("button", {0, 0, 10, 10}, 0, nullptr, 5);
     CSubscriber subscriber;
-    subscriber.event = &button->m_OnSetCursor;
-    button->m_OnSetCursor.Subscribe(&subscriber, &CSubscriber::First);
-    button->m_OnSetCursor.Subscribe(&subscriber, &CSubscriber::First);
-    EXPECT_EQ(button->m_OnSetCursor.GetHandlerCount(), 1u);
+    subscriber.event = &button->m_onSetCursor;
+    button->m_onSetCursor.Subscribe(&subscriber, &CSubscriber::First);
+    button->m_onSetCursor.Subscribe(&subscriber, &CSubscriber::First);
+    EXPECT_EQ(button->m_onSetCursor.GetHandlerCount(), 1u);
 
     // The handler added while firing runs in the same firing; one true makes the event handled.
     EXPECT_TRUE(button->OnSetCursor());
@@ -174,7 +174,7 @@ TEST_F(ControlMessagesTest, EventsKeepOneHandlerPerPairAndCallEveryHandler)
 
     // Mouse events fire from the base handlers; a move is handled whatever the handlers say.
     CSubscriber mover;
-    button->m_OnMouseMove.Subscribe(&mover, &CSubscriber::First);
+    button->m_onMouseMove.Subscribe(&mover, &CSubscriber::First);
     EXPECT_TRUE(button->CBaseControl::OnMouseMove(1, 2, 0, HitClient));
     EXPECT_EQ(mover.calls, (std::vector<std::string>{"first"}));
 }
@@ -193,7 +193,7 @@ TEST_F(ControlMessagesTest, AnEventHandlerMayDestroyTheDialogOfItsControl)
     ref_ptr<CLoggingControl> dialog = Make("dialog", {100, 100, 300, 200});
     ref_ptr<CLoggingControl> button = Make("button", {10, 10, 60, 30}, StyleChild, dialog.get());
     CCloser closer;
-    button->m_OnLButtonDown.Subscribe(&closer, &CCloser::Close);
+    button->m_onLButtonDown.Subscribe(&closer, &CCloser::Close);
     const Ostrel::weak_ref_ptr<CBaseControl> watcher(button.get());
     // Only the tree holds them now.
     dialog.reset();

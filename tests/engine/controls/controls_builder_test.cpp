@@ -277,8 +277,8 @@ TEST_F(ControlsBuilderTest, PlacementsBeyondAnyScreenAreLimitedBeforeTheyBecomeP
 {
     CPlaceObject* far = Add(layer, "far");
     PlaceSDK::CPlaceRect& rect = far->GetObject()->GetRect();
-    rect.m_X = 5.0e20f;
-    rect.m_Y = std::numeric_limits<float>::quiet_NaN();
+    rect.m_x = 5.0e20f;
+    rect.m_y = std::numeric_limits<float>::quiet_NaN();
     rect.m_Width = 1.0e30f;
     rect.m_Height = -3.0e9f;
     EXPECT_EQ(builder.BuildControl(far, nullptr, parent.get())->GetWindowRect(),

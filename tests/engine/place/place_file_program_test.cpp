@@ -86,18 +86,18 @@ TEST_F(PlaceFileProgramTest, ADelayedLayoutGetsItsTexturesFromTheLoadingLoopAndI
     m_file = m_local->LoadPlaceFile("Place\\Menu.place", true);
     ASSERT_FALSE(m_file->AreParticleTexturesCreated());
     auto* glintFile = static_cast<CGGlintFile*>(m_file->GetParticleLibrary().GetFiles().at(0).get());
-    ASSERT_TRUE(glintFile->m_EngineFile);
-    EXPECT_FALSE(HasTextures(*glintFile->m_EngineFile));
+    ASSERT_TRUE(glintFile->m_engineFile);
+    EXPECT_FALSE(HasTextures(*glintFile->m_engineFile));
     auto* button = dynamic_cast<CPlaceSpriteObject*>(m_file->FindObject("Menu", "Button"));
     ASSERT_NE(button, nullptr);
-    ASSERT_NE(button->m_Sprite, nullptr);
-    Ostrel::Graphics::SprFile::CSprFile* sheet = button->m_Sprite->GetFile();
+    ASSERT_NE(button->m_sprite, nullptr);
+    Ostrel::Graphics::SprFile::CSprFile* sheet = button->m_sprite->GetFile();
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->GetBitmapEntry(0).HasLiveTexture());
 
     m_application.RunDelayedLoading(false);
     EXPECT_TRUE(m_file->AreParticleTexturesCreated());
-    EXPECT_TRUE(HasTextures(*glintFile->m_EngineFile));
+    EXPECT_TRUE(HasTextures(*glintFile->m_engineFile));
     EXPECT_TRUE(sheet->GetBitmapEntry(0).HasLiveTexture());
     EXPECT_TRUE(m_file->Animate("Intro", 0.5));
 

@@ -24,7 +24,7 @@ std::vector<std::string> ObjectNames(const PlaceSDK::CPlaceLayer& layer)
 {
     std::vector<std::string> names;
     for (const PlaceSDK::CPlaceObject* object : layer.GetObjects()) {
-        names.push_back(object->m_Name.c_str());
+        names.push_back(object->m_name.c_str());
     }
     return names;
 }
@@ -129,13 +129,13 @@ TEST_F(PlaceFileLoadTest, EveryLayerAndObjectHasAViewThatPointsBack)
     for (int index = 0; index < file->GetLayerCount(); ++index) {
         CPlaceLayer* layer = file->GetLayerAt(index);
         ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(layer->m_Layer, document.GetLayers()[static_cast<size_t>(index)]);
-        EXPECT_EQ(layer->m_PlaceFile, file.get());
+        EXPECT_EQ(layer->m_layer, document.GetLayers()[static_cast<size_t>(index)]);
+        EXPECT_EQ(layer->m_placeFile, file.get());
     }
     PlaceSDK::CPlaceObjectIterator walk(&document);
     while (walk.Next()) {
         CPlaceObject* view = CPlaceObject::ViewOf(walk.GetObject());
-        ASSERT_NE(view, nullptr) << walk.GetObject()->m_Name.c_str();
+        ASSERT_NE(view, nullptr) << walk.GetObject()->m_name.c_str();
         EXPECT_EQ(view->GetObject(), walk.GetObject());
         ++objects;
     }
@@ -149,9 +149,9 @@ TEST_F(PlaceFileLoadTest, EveryLayerAndObjectHasAViewThatPointsBack)
     auto* sparks = dynamic_cast<CPlaceGlintObject*>(file->FindObject("Effects", "Sparks"));
     ASSERT_NE(sparks, nullptr);
     ASSERT_NE(sparks->GetEmitter(), nullptr);
-    EXPECT_EQ(sparks->GetEmitter()->m_CreationDelegate, &sparks->m_EmitterDelegate);
-    EXPECT_EQ(sparks->GetEmitter()->m_ParticleDelegate, &sparks->m_ParticleDelegate);
-    EXPECT_EQ(sparks->GetEmitter()->m_PreviousTime, -1.0f);
+    EXPECT_EQ(sparks->GetEmitter()->m_creationDelegate, &sparks->m_emitterDelegate);
+    EXPECT_EQ(sparks->GetEmitter()->m_particleDelegate, &sparks->m_particleDelegate);
+    EXPECT_EQ(sparks->GetEmitter()->m_previousTime, -1.0f);
 
     // Spline objects made by the engine factory hold the engine's spline, with their view.
     PlaceSDK::CPlaceFileFactory* factory = document.GetFactory();
@@ -171,14 +171,14 @@ TEST_F(PlaceFileLoadTest, EveryLayerAndObjectHasAViewThatPointsBack)
     Ostrel::CArchive archive(memory, false);
     file->Serialize(archive);
     EXPECT_EQ(file->GetLayerCount(), 3);
-    EXPECT_EQ(ObjectNames(*file->GetLayerAt(0)->m_Layer), (std::vector<std::string>{"Button", "Panel", "Anchor"}));
+    EXPECT_EQ(ObjectNames(*file->GetLayerAt(0)->m_layer), (std::vector<std::string>{"Button", "Panel", "Anchor"}));
     m_manager->ReleasePlaceFile(file.get());
 }
 
 TEST_F(PlaceFileLoadTest, DestroyingViewsDestroysMembersFirstAndLeavesTheContainers)
 {
     const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/menu.place", false);
-    PlaceSDK::CPlaceLayer& menu = *file->GetLayer("Menu")->m_Layer;
+    PlaceSDK::CPlaceLayer& menu = *file->GetLayer("Menu")->m_layer;
     CPlaceObject* panel = file->FindObject("Menu", "Panel");
     PlaceSDK::CPlaceObject* group = panel->GetObject();
     ASSERT_EQ(group->GetChildren().size(), 3u);
@@ -186,7 +186,7 @@ TEST_F(PlaceFileLoadTest, DestroyingViewsDestroysMembersFirstAndLeavesTheContain
     // A member's view takes its member out of the group.
     delete CPlaceObject::ViewOf(group->GetChildren()[1]);
     ASSERT_EQ(group->GetChildren().size(), 2u);
-    EXPECT_STREQ(group->GetChildren()[1]->m_Name.c_str(), "Member2");
+    EXPECT_STREQ(group->GetChildren()[1]->m_name.c_str(), "Member2");
 
     // The group view takes its members, then its own object, out of the layer.
     delete panel;
@@ -217,7 +217,7 @@ TEST_F(PlaceFileLoadTest, LayersAndObjectsAreFoundByAsciiFoldedName)
     EXPECT_EQ(file->FindLayer("menu"), file->GetLayerAt(0));
     // Only the first matching layer is searched.
     EXPECT_EQ(file->FindObject("menu", "Later"), nullptr);
-    EXPECT_EQ(file->FindObject("Menu", "button"), CPlaceObject::ViewOf(file->GetLayerAt(0)->m_Layer->GetObjects()[0]));
+    EXPECT_EQ(file->FindObject("Menu", "button"), CPlaceObject::ViewOf(file->GetLayerAt(0)->m_layer->GetObjects()[0]));
     // Group members are reached through their group only.
     EXPECT_EQ(file->GetLayer("Menu")->FindObject("Member0"), nullptr);
     EXPECT_EQ(file->FindObject("Nowhere", "Button"), nullptr);
@@ -247,10 +247,10 @@ TEST_F(PlaceFileLoadTest, LayersAndObjectsAreFoundByAsciiFoldedName)
 
     // Renamed, in a new buffer or in its own, an object is found by its new name only.
     PlaceSDK::CPlaceObject* anchor = file->FindObject("Menu", "Anchor")->GetObject();
-    anchor->m_Name = "Target point";
+    anchor->m_name = "Target point";
     EXPECT_EQ(file->FindObject("Menu", "anchor"), nullptr);
     EXPECT_EQ(file->FindObject("Menu", "TARGET POINT"), CPlaceObject::ViewOf(anchor));
-    anchor->m_Name = "Origin point";
+    anchor->m_name = "Origin point";
     EXPECT_EQ(file->FindObject("Menu", "target point"), nullptr);
     EXPECT_EQ(file->FindObject("Menu", "origin point"), CPlaceObject::ViewOf(anchor));
     m_manager->ReleasePlaceFile(file.get());
@@ -277,7 +277,7 @@ TEST_F(PlaceFileLoadTest, TypedPropertiesAndPlacementOfViews)
     // Position (200, 100), size (100, 50), pivot (0.5, 0.5).
     PlaceSDK::CPlaceRect& rect = button->GetObject()->GetRect();
     EXPECT_EQ(button->GetTopLeft(), (Ostrel::Geometry::CVector2{150.0f, 75.0f}));
-    rect.m_ScaleX = 2.0f;
+    rect.m_scaleX = 2.0f;
     EXPECT_EQ(button->GetTopLeft(), (Ostrel::Geometry::CVector2{100.0f, 75.0f}));
     EXPECT_EQ(button->GetSize(), (Ostrel::Geometry::CVector2{100.0f, 50.0f}));
     EXPECT_EQ(menu->GetTopLeft(), (Ostrel::Geometry::CVector2{0.0f, 0.0f}));
@@ -291,27 +291,27 @@ TEST_F(PlaceFileLoadTest, SpritesAreMadeOnceWithTheirFramesClampedAndThenHoldThe
     EXPECT_TRUE(file->AreSpritesCreated());
     auto* button = dynamic_cast<CPlaceSpriteObject*>(file->FindObject("Menu", "Button"));
     ASSERT_NE(button, nullptr);
-    ASSERT_NE(button->m_Sprite, nullptr);
+    ASSERT_NE(button->m_sprite, nullptr);
     EXPECT_EQ(button->AsSpriteObject(), button);
     // Frame 7 of three frames.
-    EXPECT_EQ(button->m_Sprite->GetFrameIndex(), 2);
+    EXPECT_EQ(button->m_sprite->GetFrameIndex(), 2);
     auto* document = static_cast<CPlaceSDKSpriteObject*>(button->GetObject());
     EXPECT_EQ(document->GetFrameIndex(), 2);
     document->SetFrameIndex(1);
-    EXPECT_EQ(button->m_Sprite->GetFrameIndex(), 1);
-    EXPECT_EQ(document->m_FrameIndex, 7);
+    EXPECT_EQ(button->m_sprite->GetFrameIndex(), 1);
+    EXPECT_EQ(document->m_frameIndex, 7);
     button->SetFrameWrapped(-1);
-    EXPECT_EQ(button->m_Sprite->GetFrameIndex(), 2);
+    EXPECT_EQ(button->m_sprite->GetFrameIndex(), 2);
     button->SetFrameWrapped(4);
-    EXPECT_EQ(button->m_Sprite->GetFrameIndex(), 1);
+    EXPECT_EQ(button->m_sprite->GetFrameIndex(), 1);
     // Group members get sprites of their own.
     CPlaceObject* member = CPlaceObject::ViewOf(file->FindObject("Menu", "Panel")->GetObject()->GetChildren()[0]);
     ASSERT_NE(member->GetSprite(), nullptr);
-    EXPECT_NE(member->GetSprite(), button->m_Sprite);
+    EXPECT_NE(member->GetSprite(), button->m_sprite);
     // A second call makes nothing new.
-    Ostrel::Graphics::CSprite* made = button->m_Sprite;
+    Ostrel::Graphics::CSprite* made = button->m_sprite;
     file->CreateSprites(false);
-    EXPECT_EQ(button->m_Sprite, made);
+    EXPECT_EQ(button->m_sprite, made);
     m_manager->ReleasePlaceFile(file.get());
 }
 
@@ -324,14 +324,14 @@ TEST_F(PlaceFileLoadTest, TheStoredFrameIsAnsweredUntilTheSpriteExists)
     Ostrel::CArchive archive(memory, false);
     file.Serialize(archive);
     auto* button = dynamic_cast<CPlaceSpriteObject*>(file.FindObject("Menu", "Button"));
-    EXPECT_EQ(button->m_Sprite, nullptr);
-    EXPECT_EQ(button->m_FrameIndex, 0);
+    EXPECT_EQ(button->m_sprite, nullptr);
+    EXPECT_EQ(button->m_frameIndex, 0);
     EXPECT_EQ(button->AsSpriteObject(), nullptr);
     EXPECT_EQ(static_cast<PlaceSDK::CPlaceSpriteObject*>(button->GetObject())->GetFrameIndex(), 7);
     // Without a particle-file manager the particle files have no engine files.
     EXPECT_EQ(file.GetParticleFiles(), nullptr);
     ASSERT_EQ(file.GetParticleLibrary().GetFiles().size(), 1u);
-    EXPECT_FALSE(static_cast<CGGlintFile*>(file.GetParticleLibrary().GetFiles()[0].get())->m_EngineFile);
+    EXPECT_FALSE(static_cast<CGGlintFile*>(file.GetParticleLibrary().GetFiles()[0].get())->m_engineFile);
 }
 
 TEST_F(PlaceFileLoadTest, AnimateSelectsSubScenesByExactName)
@@ -370,7 +370,7 @@ TEST_F(PlaceFileLoadTest, TheDelayedLoaderMakesParticleTexturesOneFilePerItemInK
     EXPECT_FALSE(b->AreParticleTexturesCreated());
     loader->LoadItem(0);
     EXPECT_TRUE(b->AreParticleTexturesCreated());
-    const auto& engineFile = static_cast<CGGlintFile*>(b->GetParticleLibrary().GetFiles()[0].get())->m_EngineFile;
+    const auto& engineFile = static_cast<CGGlintFile*>(b->GetParticleLibrary().GetFiles()[0].get())->m_engineFile;
     ASSERT_TRUE(engineFile);
     EXPECT_TRUE(HasTextures(*engineFile));
     loader->Prepare();
@@ -390,7 +390,7 @@ TEST_F(PlaceFileLoadTest, AMissingEffectIsAWarningAndTheLayoutStillLoads)
     const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("gone.place", false);
     EXPECT_EQ(log.Count("WARNING: Can't load particle file 'fx/gone.pfx'"), 1) << log.Text();
     auto* glintFile = static_cast<CGGlintFile*>(file->GetParticleLibrary().GetFiles().at(0).get());
-    EXPECT_FALSE(glintFile->m_EngineFile);
+    EXPECT_FALSE(glintFile->m_engineFile);
     EXPECT_EQ(glintFile->CreateEmitter("spark"), nullptr);
     auto* sparks = dynamic_cast<CPlaceGlintObject*>(file->FindObject("Effects", "Sparks"));
     ASSERT_NE(sparks->GetEmitter(), nullptr);

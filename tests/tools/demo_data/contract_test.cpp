@@ -228,7 +228,7 @@ struct SPlaceFile {
     PlaceSDK::CPlaceLayer* FindLayer(const char* name) const
     {
         for (PlaceSDK::CPlaceLayer* layer : doc.GetLayers()) {
-            if (std::strcmp(layer->m_Name.c_str(), name) == 0) {
+            if (std::strcmp(layer->m_name.c_str(), name) == 0) {
                 return layer;
             }
         }

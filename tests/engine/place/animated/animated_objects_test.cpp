@@ -84,7 +84,7 @@ TEST_F(AnimatedObjectTest, ObjectGoingAwayOrSecondWrapperUnlinksTheFirst)
     EXPECT_EQ(first->GetPlaceObject(), nullptr);
     EXPECT_EQ(second->GetPlaceObject(), sprite.get());
     first->SetAngle(90); // unlinked: nothing happens
-    EXPECT_EQ(sprite->GetRect().m_Angle, 0.0f);
+    EXPECT_EQ(sprite->GetRect().m_angle, 0.0f);
 
     sprite.reset();
     EXPECT_EQ(second->GetPlaceObject(), nullptr);
@@ -115,40 +115,40 @@ TEST_F(AnimatedObjectTest, PlacementConversionsInSinglePrecision)
     CPlaceRect& rect = object->GetRect();
 
     wrapper->SetAngle(90);
-    EXPECT_EQ(rect.m_Angle, 1.5707961f);
+    EXPECT_EQ(rect.m_angle, 1.5707961f);
     EXPECT_FLOAT_EQ(wrapper->GetAngle(), 89.99999f);
     struct SAngle {
         float stored;
         float read;
     };
     for (const SAngle c : {SAngle{4.0f, -130.81688f}, {-0.5f, -388.64789f}, {7.0f, 41.070366f}}) {
-        rect.m_Angle = c.stored;
+        rect.m_angle = c.stored;
         EXPECT_NEAR(wrapper->GetAngle(), c.read, 1e-4f) << c.stored;
     }
 
     // A later property writing the same field wins.
     wrapper->SetAngle(90);
     wrapper->SetRotation3D(CAXYZ{0.25f, 1, 0, 0});
-    EXPECT_EQ(rect.m_Angle, 0.25f);
-    EXPECT_EQ(rect.m_AxisX, 1.0f);
+    EXPECT_EQ(rect.m_angle, 0.25f);
+    EXPECT_EQ(rect.m_axisX, 1.0f);
 
     wrapper->SetZoom({200, 50});
-    EXPECT_EQ(rect.m_ScaleX, 2.0f);
-    EXPECT_EQ(rect.m_ScaleY, 0.5f);
-    EXPECT_EQ(rect.m_ScaleZ, 0.0f);
+    EXPECT_EQ(rect.m_scaleX, 2.0f);
+    EXPECT_EQ(rect.m_scaleY, 0.5f);
+    EXPECT_EQ(rect.m_scaleZ, 0.0f);
     EXPECT_EQ(wrapper->GetZoom(), (CVector2{200, 50}));
 
     wrapper->SetColor({100, 50, 0, 100});
-    EXPECT_EQ(object->m_Color, 0xFF007FFFu);
+    EXPECT_EQ(object->m_color, 0xFF007FFFu);
     wrapper->SetColor({std::nanf(""), 1e30f, -1e30f, std::numeric_limits<float>::infinity()});
-    EXPECT_EQ(object->m_Color, 0xFF00FF00u);
+    EXPECT_EQ(object->m_color, 0xFF00FF00u);
 
     wrapper->SetSize({30, 40});
     wrapper->SetSkew({45, 0});
     wrapper->SetHide(true);
     EXPECT_EQ(rect.m_Width, 30.0f);
-    EXPECT_NEAR(rect.m_SkewX, 0.7853981f, 1e-7f);
-    EXPECT_TRUE(object->m_Hidden);
+    EXPECT_NEAR(rect.m_skewX, 0.7853981f, 1e-7f);
+    EXPECT_TRUE(object->m_hidden);
 }
 
 TEST_F(AnimatedObjectTest, SpriteFramesOpacityAndFlags)
@@ -168,27 +168,27 @@ TEST_F(AnimatedObjectTest, SpriteFramesOpacityAndFlags)
              {false, true, nan, 0}, {false, true, huge, 9}, {false, false, -huge, 2}, {false, true, -huge, 0}}) {
         wrapper->m_FrameInPercent = c.percent;
         wrapper->m_ClampFrame = c.clamp;
-        sprite->m_FrameIndex = 77;
+        sprite->m_frameIndex = 77;
         wrapper->SetFrame(c.value);
-        EXPECT_EQ(sprite->m_FrameIndex, c.frame) << c.value << " percent " << c.percent << " clamp " << c.clamp;
+        EXPECT_EQ(sprite->m_frameIndex, c.frame) << c.value << " percent " << c.percent << " clamp " << c.clamp;
     }
     wrapper->m_FrameInPercent = false;
     wrapper->m_ClampFrame = false;
     wrapper->SetFrameIndex(-1.7f);
-    EXPECT_EQ(sprite->m_FrameIndex, 9);
+    EXPECT_EQ(sprite->m_frameIndex, 9);
     wrapper->SetFrameIndex(23);
-    EXPECT_EQ(sprite->m_FrameIndex, 3);
+    EXPECT_EQ(sprite->m_frameIndex, 3);
     wrapper->m_FrameInPercent = true;
-    sprite->m_FrameIndex = 9;
+    sprite->m_frameIndex = 9;
     EXPECT_EQ(wrapper->GetFrame(), 90.0f);
 
     // No sprite or no frames: the frame stays.
     for (const int32_t frames : {-1, 0}) {
         sprite->frames = frames;
-        sprite->m_FrameIndex = 5;
+        sprite->m_frameIndex = 5;
         wrapper->SetFrame(50);
         wrapper->SetFrameIndex(2);
-        EXPECT_EQ(sprite->m_FrameIndex, 5) << frames;
+        EXPECT_EQ(sprite->m_frameIndex, 5) << frames;
     }
 
     struct SOpacity {
@@ -196,20 +196,20 @@ TEST_F(AnimatedObjectTest, SpriteFramesOpacityAndFlags)
         uint32_t alpha;
     };
     for (const SOpacity c : {SOpacity{50, 128}, {-10, 0}, {150, 255}, {nan, 0}, {huge, 255}, {-huge, 0}}) {
-        sprite->m_Color = 0x00123456;
+        sprite->m_color = 0x00123456;
         wrapper->SetOpacity(c.value);
-        EXPECT_EQ(sprite->m_Color, (c.alpha << 24) | 0x123456u) << c.value;
+        EXPECT_EQ(sprite->m_color, (c.alpha << 24) | 0x123456u) << c.value;
     }
-    sprite->m_Color = 0xFF000000u;
+    sprite->m_color = 0xFF000000u;
     EXPECT_EQ(wrapper->GetOpacity(), 100.0f);
 
     wrapper->SetSpriteOffset({50, -100});
     wrapper->SetSpriteTile({2, 3});
     wrapper->SetFlipX(true);
-    EXPECT_EQ(sprite->m_SpriteOffsetX, 0.5f);
-    EXPECT_EQ(sprite->m_SpriteOffsetY, -1.0f);
+    EXPECT_EQ(sprite->m_spriteOffsetX, 0.5f);
+    EXPECT_EQ(sprite->m_spriteOffsetY, -1.0f);
     EXPECT_EQ(wrapper->GetSpriteTile(), (CVector2{2, 3}));
-    EXPECT_TRUE(sprite->m_FlipX);
+    EXPECT_TRUE(sprite->m_flipX);
     EXPECT_FALSE(wrapper->GetFlipY());
 }
 
@@ -225,12 +225,12 @@ TEST_F(AnimatedObjectTest, ParticleWrapperDrivesEmitterAndObject)
     wrapper->SetOpacity(50);
     wrapper->SetTintColor({1.5f, 0.5f, -1, 1});
     CGlintEmitter& emitter = *glint->GetEmitter();
-    EXPECT_EQ(emitter.m_Time, 1.5f);
-    EXPECT_FALSE(emitter.m_Emitting);
-    EXPECT_EQ(glint->m_EmitterShapeOffset, 0.25f);
-    EXPECT_EQ(glint->m_MultipleEmitterCount, 4.0f);
-    EXPECT_EQ(glint->m_Color >> 24, 128u);
-    EXPECT_EQ(emitter.m_TintColor, 0xFF007FFFu);
+    EXPECT_EQ(emitter.m_time, 1.5f);
+    EXPECT_FALSE(emitter.m_emitting);
+    EXPECT_EQ(glint->m_emitterShapeOffset, 0.25f);
+    EXPECT_EQ(glint->m_multipleEmitterCount, 4.0f);
+    EXPECT_EQ(glint->m_color >> 24, 128u);
+    EXPECT_EQ(emitter.m_tintColor, 0xFF007FFFu);
     EXPECT_EQ(wrapper->GetTintColor(), (CVector4{1, 0.49803925f, 0, 1}));
     EXPECT_EQ(wrapper->GetEmitterShapeOffset(), 25.0f);
 }

@@ -145,29 +145,29 @@ TEST_F(AnimatedPlaceFileTest, LoadedSceneLinksItsWrappersAndAnimatesTheObjects)
     ASSERT_NE(dynamic_cast<CAniGlintObject*>(sparks->GetTarget().get()), nullptr);
 
     EXPECT_TRUE(file->Animate("LevelAnim", 1.0));
-    EXPECT_NEAR(button->GetRect().m_Angle, 45.0f * 0.01745329f, 1e-6f);
-    EXPECT_EQ(button->m_Color >> 24, 128u);
-    EXPECT_TRUE(button->m_Hidden);
+    EXPECT_NEAR(button->GetRect().m_angle, 45.0f * 0.01745329f, 1e-6f);
+    EXPECT_EQ(button->m_color >> 24, 128u);
+    EXPECT_TRUE(button->m_hidden);
     EXPECT_EQ(static_cast<PlaceSDK::CPlaceSpriteObject*>(button)->GetFrameIndex(), 1);
-    EXPECT_NEAR(panel->GetRect().m_Angle, -45.0f * 0.01745329f, 1e-6f);
-    EXPECT_FALSE(panel->m_Hidden);
-    EXPECT_EQ(panel->GetRect().m_X, 200.0f);
-    EXPECT_EQ(panel->GetRect().m_Y, 100.0f);
-    EXPECT_EQ(panel->GetRect().m_ScaleX, 2.0f);
-    EXPECT_EQ(panel->GetRect().m_ScaleY, 1.0f);
+    EXPECT_NEAR(panel->GetRect().m_angle, -45.0f * 0.01745329f, 1e-6f);
+    EXPECT_FALSE(panel->m_hidden);
+    EXPECT_EQ(panel->GetRect().m_x, 200.0f);
+    EXPECT_EQ(panel->GetRect().m_y, 100.0f);
+    EXPECT_EQ(panel->GetRect().m_scaleX, 2.0f);
+    EXPECT_EQ(panel->GetRect().m_scaleY, 1.0f);
     EXPECT_EQ(panel->GetRect().m_Width, 60.0f);
-    EXPECT_NEAR(panel->GetRect().m_SkewX, 45.0f * 0.01745329f, 1e-6f);
+    EXPECT_NEAR(panel->GetRect().m_skewX, 45.0f * 0.01745329f, 1e-6f);
     // (100, 50, 0, 100) percent packs as 255, 127, 0, 255.
-    EXPECT_EQ(panel->m_Color, Ostrel::Graphics::PlaceFile::PackColorFloats({1.0f, 0.5f, 0.0f, 1.0f}));
-    EXPECT_EQ(panel->m_Color >> 24, 255u);
+    EXPECT_EQ(panel->m_color, Ostrel::Graphics::PlaceFile::PackColorFloats({1.0f, 0.5f, 0.0f, 1.0f}));
+    EXPECT_EQ(panel->m_color >> 24, 255u);
     ASSERT_NE(sparks->GetEmitter(), nullptr);
-    EXPECT_EQ(sparks->GetEmitter()->m_Time, 2.0f);
-    EXPECT_EQ(sparks->m_EmitterShapeOffset, 0.25f);
-    EXPECT_TRUE(sparks->GetEmitter()->m_Emitting == false);
+    EXPECT_EQ(sparks->GetEmitter()->m_time, 2.0f);
+    EXPECT_EQ(sparks->m_emitterShapeOffset, 0.25f);
+    EXPECT_TRUE(sparks->GetEmitter()->m_emitting == false);
 
     file->Animate("LevelAnim", 2.0);
     EXPECT_EQ(static_cast<PlaceSDK::CPlaceSpriteObject*>(button)->GetFrameIndex(), 2);
-    EXPECT_EQ(button->m_Color >> 24, 0u);
+    EXPECT_EQ(button->m_color >> 24, 0u);
 }
 
 TEST_F(AnimatedPlaceFileTest, WorldSplineIsTheShapeMappedIntoTheLayout)
@@ -209,25 +209,25 @@ TEST_F(AnimatedPlaceFileTest, ParticlesStartOnTheEmitterShape)
     auto* view = dynamic_cast<CPlaceGlintObject*>(file->GetLayer("Effects")->GetObject("Sparks"));
     ASSERT_NE(view, nullptr);
     PlaceSDK::CPlaceGlintObject* object = view->GetGlintObject();
-    object->m_EmitFromShape = true;
-    object->m_AreaMode = false;
+    object->m_emitFromShape = true;
+    object->m_areaMode = false;
     object->PrepareEmitterShape();
-    object->m_EmitterShapeOffset = 0.5f;
+    object->m_emitterShapeOffset = 0.5f;
 
     // The shape point turned and scaled but not moved: half way along an outline of width 100.
     // Single mode: each particle moves, instances do not; multiple mode the other way round.
-    object->m_MultipleEmitters = false;
+    object->m_multipleEmitters = false;
     float particle[7] = {1, 2, 3, 0, 0, 0, 0};
     float instance[3] = {1, 2, 3};
-    view->m_ParticleDelegate.OnCreateParticle(particle);
-    view->m_EmitterDelegate.OnCreateEmitter(instance);
+    view->m_particleDelegate.OnCreateParticle(particle);
+    view->m_emitterDelegate.OnCreateEmitter(instance);
     EXPECT_NEAR(particle[0], 51.0f, 1e-3f);
     EXPECT_NEAR(particle[1], 2.0f, 1e-3f);
     EXPECT_EQ(instance[0], 1.0f);
 
-    object->m_MultipleEmitters = true;
-    view->m_EmitterDelegate.OnCreateEmitter(instance);
-    view->m_ParticleDelegate.OnCreateParticle(particle);
+    object->m_multipleEmitters = true;
+    view->m_emitterDelegate.OnCreateEmitter(instance);
+    view->m_particleDelegate.OnCreateParticle(particle);
     EXPECT_NEAR(instance[0], 51.0f, 1e-3f);
     EXPECT_NEAR(particle[0], 51.0f, 1e-3f);
 }

@@ -51,65 +51,65 @@ TEST(SprDocument, CurrentLayoutReadsEveryRecord)
     ASSERT_EQ(document->GetProfileCount(), 2);
     const CSprProfile& first = document->GetProfile(0);
     const CSprProfile& packed = document->GetProfile(1);
-    EXPECT_EQ(first.m_Id, 1001);
-    EXPECT_STREQ(first.m_Name.c_str(), "Default Profile");
-    EXPECT_EQ(packed.m_Id, 1002);
-    EXPECT_STREQ(packed.m_Name.c_str(), "Packed");
+    EXPECT_EQ(first.m_id, 1001);
+    EXPECT_STREQ(first.m_name.c_str(), "Default Profile");
+    EXPECT_EQ(packed.m_id, 1002);
+    EXPECT_STREQ(packed.m_name.c_str(), "Packed");
     EXPECT_EQ(packed.m_TextureFormat, 4);
     EXPECT_EQ(packed.m_TextureDitherColor, 1u);
-    EXPECT_EQ(packed.m_Value10, 128);
-    EXPECT_TRUE(packed.m_OptionA);
-    EXPECT_FALSE(packed.m_OptionB);
+    EXPECT_EQ(packed.m_value10, 128);
+    EXPECT_TRUE(packed.m_optionA);
+    EXPECT_FALSE(packed.m_optionB);
     ASSERT_EQ(document->GetNameEntries().size(), 2u);
-    EXPECT_EQ(document->GetNameEntries()[1].m_Id, 9);
-    EXPECT_STREQ(document->GetNameEntries()[1].m_Name.c_str(), "shadow");
+    EXPECT_EQ(document->GetNameEntries()[1].m_id, 9);
+    EXPECT_STREQ(document->GetNameEntries()[1].m_name.c_str(), "shadow");
 
     ASSERT_EQ(document->GetBitmapCount(), 2);
     const Ostrel::ref_ptr<CAnimBitmap> plain = document->GetBitmap(0);
     const Ostrel::ref_ptr<CAnimBitmap> withAlpha = document->GetBitmap(1);
-    EXPECT_EQ(plain->m_Profile, &first);
-    EXPECT_EQ(withAlpha->m_Profile, &packed);
+    EXPECT_EQ(plain->m_profile, &first);
+    EXPECT_EQ(withAlpha->m_profile, &packed);
     EXPECT_EQ(plain->m_ImagePackSize, static_cast<int32_t>(sample.bitmaps[0].image.size()));
-    EXPECT_TRUE(BytesAt(bytes, plain->m_ImagePosition, sample.bitmaps[0].image));
-    EXPECT_EQ(plain->m_AlphaPackSize, 0);
-    EXPECT_TRUE(BytesAt(bytes, withAlpha->m_AlphaPosition, sample.bitmaps[1].alpha));
+    EXPECT_TRUE(BytesAt(bytes, plain->m_imagePosition, sample.bitmaps[0].image));
+    EXPECT_EQ(plain->m_alphaPackSize, 0);
+    EXPECT_TRUE(BytesAt(bytes, withAlpha->m_alphaPosition, sample.bitmaps[1].alpha));
 
     const AnimSDK::CAnimMaskManager& masks = document->GetMaskManager();
     ASSERT_EQ(masks.GetMaskCount(), 1);
-    EXPECT_STREQ(masks.GetMask(0).m_Name.c_str(), "outline");
-    ASSERT_EQ(masks.GetMask(0).m_Points.size(), 3u);
-    EXPECT_EQ(masks.GetMask(0).m_Points[2], (Ostrel::Geometry::CVector3{8.0f, 8.0f, 0.0f}));
+    EXPECT_STREQ(masks.GetMask(0).m_name.c_str(), "outline");
+    ASSERT_EQ(masks.GetMask(0).m_points.size(), 3u);
+    EXPECT_EQ(masks.GetMask(0).m_points[2], (Ostrel::Geometry::CVector3{8.0f, 8.0f, 0.0f}));
     const AnimSDK::CAnimMaskRef* reference = masks.FindReference(3);
     ASSERT_NE(reference, nullptr);
-    ASSERT_EQ(reference->m_Masks.size(), 2u);
-    EXPECT_EQ(reference->m_Masks[0], masks.FindMask(5));
-    EXPECT_EQ(reference->m_Masks[1], nullptr);
+    ASSERT_EQ(reference->m_masks.size(), 2u);
+    EXPECT_EQ(reference->m_masks[0], masks.FindMask(5));
+    EXPECT_EQ(reference->m_masks[1], nullptr);
 
     ASSERT_EQ(document->GetSpriteCount(), 2);
     const CAnimSprite& walk = document->GetSprite(0);
-    EXPECT_STREQ(walk.m_Name.c_str(), "walk");
-    EXPECT_EQ(walk.m_FrameRate, 10.0f);
-    EXPECT_EQ(walk.m_RepeatCount, 2);
-    EXPECT_TRUE(walk.m_OptionBit0);
-    EXPECT_FALSE(walk.m_OptionBit1);
+    EXPECT_STREQ(walk.m_name.c_str(), "walk");
+    EXPECT_EQ(walk.m_frameRate, 10.0f);
+    EXPECT_EQ(walk.m_repeatCount, 2);
+    EXPECT_TRUE(walk.m_optionBit0);
+    EXPECT_FALSE(walk.m_optionBit1);
     ASSERT_EQ(walk.GetFrameCount(), 2);
     const CAnimSprite::CAnimSpriteFrame& step = walk.GetFrame(0);
-    EXPECT_STREQ(step.m_Name.c_str(), "step 1");
+    EXPECT_STREQ(step.m_name.c_str(), "step 1");
     EXPECT_EQ(step.m_Width, 12);
-    EXPECT_EQ(step.m_Mask, reference);
-    EXPECT_EQ(walk.GetFrame(1).m_Mask, nullptr);
-    ASSERT_EQ(step.m_Pieces.size(), 2u);
-    const CAnimFramePiece& piece = step.m_Pieces[1];
-    EXPECT_EQ(piece.m_BitmapIndex, 1);
-    EXPECT_EQ(piece.m_X, 8);
-    EXPECT_EQ(piece.m_XEnd, 12);
-    EXPECT_EQ(piece.m_YEnd, 6);
-    EXPECT_EQ(piece.m_AlphaKind, 1);
-    EXPECT_EQ(step.m_Pieces[0].m_AlphaKind, 2);
-    EXPECT_EQ(piece.m_Frame, &step);
+    EXPECT_EQ(step.m_mask, reference);
+    EXPECT_EQ(walk.GetFrame(1).m_mask, nullptr);
+    ASSERT_EQ(step.m_pieces.size(), 2u);
+    const CAnimFramePiece& piece = step.m_pieces[1];
+    EXPECT_EQ(piece.m_bitmapIndex, 1);
+    EXPECT_EQ(piece.m_x, 8);
+    EXPECT_EQ(piece.m_xEnd, 12);
+    EXPECT_EQ(piece.m_yEnd, 6);
+    EXPECT_EQ(piece.m_alphaKind, 1);
+    EXPECT_EQ(step.m_pieces[0].m_alphaKind, 2);
+    EXPECT_EQ(piece.m_frame, &step);
     const CAnimSprite& idle = document->GetSprite(1);
-    EXPECT_FALSE(idle.m_OptionBit0);
-    EXPECT_TRUE(idle.m_OptionBit1);
+    EXPECT_FALSE(idle.m_optionBit0);
+    EXPECT_TRUE(idle.m_optionBit1);
 }
 
 TEST(SprDocument, WrongIdsAndVersionsAreRefusedWithTheirMessages)
@@ -144,14 +144,14 @@ TEST(SprDocument, ResourcesBeforeProfilesGiveTwoProfilesAndNoMasks)
     sample.resourcesVersion = 0x1001;
     const auto document = LoadDocument(SprTool::WriteSprFile(sample));
     ASSERT_EQ(document->GetProfileCount(), 2);
-    EXPECT_STREQ(document->GetProfile(0).m_Name.c_str(), "default profile");
-    EXPECT_EQ(document->GetProfile(0).m_Id, 1001);
-    EXPECT_STREQ(document->GetProfile(1).m_Name.c_str(), "");
-    EXPECT_EQ(document->GetProfile(1).m_Id, 1002);
-    EXPECT_EQ(document->GetBitmap(0)->m_Profile, &document->GetProfile(0));
-    EXPECT_EQ(document->GetBitmap(1)->m_Profile, &document->GetProfile(0));
+    EXPECT_STREQ(document->GetProfile(0).m_name.c_str(), "default profile");
+    EXPECT_EQ(document->GetProfile(0).m_id, 1001);
+    EXPECT_STREQ(document->GetProfile(1).m_name.c_str(), "");
+    EXPECT_EQ(document->GetProfile(1).m_id, 1002);
+    EXPECT_EQ(document->GetBitmap(0)->m_profile, &document->GetProfile(0));
+    EXPECT_EQ(document->GetBitmap(1)->m_profile, &document->GetProfile(0));
     EXPECT_EQ(document->GetMaskManager().GetMaskCount(), 0);
-    EXPECT_EQ(document->GetSprite(0).GetFrame(0).m_Mask, nullptr);
+    EXPECT_EQ(document->GetSprite(0).GetFrame(0).m_mask, nullptr);
 }
 
 TEST(SprDocument, HeaderlessSpritesWithALegacyGrid)
@@ -159,14 +159,14 @@ TEST(SprDocument, HeaderlessSpritesWithALegacyGrid)
     const auto document = LoadDocument(SprTool::WriteSprFile(SprTool::MakeLegacyGridSample()));
     ASSERT_EQ(document->GetSpriteCount(), 1);
     const CAnimSprite::CAnimSpriteFrame& frame = document->GetSprite(0).GetFrame(0);
-    ASSERT_EQ(frame.m_Pieces.size(), 4u);
+    ASSERT_EQ(frame.m_pieces.size(), 4u);
     const int32_t expected[4][2] = {{0, 0}, {3, 0}, {0, 4}, {4, 4}};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(frame.m_Pieces[i].m_X, expected[i][0]) << i;
-        EXPECT_EQ(frame.m_Pieces[i].m_Y, expected[i][1]) << i;
-        EXPECT_EQ(frame.m_Pieces[i].m_AlphaKind, 2) << i;
+        EXPECT_EQ(frame.m_pieces[i].m_x, expected[i][0]) << i;
+        EXPECT_EQ(frame.m_pieces[i].m_y, expected[i][1]) << i;
+        EXPECT_EQ(frame.m_pieces[i].m_alphaKind, 2) << i;
     }
-    EXPECT_EQ(frame.m_Pieces[1].m_XEnd, 8);
+    EXPECT_EQ(frame.m_pieces[1].m_xEnd, 8);
 }
 
 TEST(SprDocument, LegacyAndOldProfileRecordsKeepTheirDefaults)
@@ -174,28 +174,28 @@ TEST(SprDocument, LegacyAndOldProfileRecordsKeepTheirDefaults)
     const auto document = LoadDocument(SprTool::WriteSprFile(SprTool::MakeLegacyProfileSample()));
     ASSERT_EQ(document->GetProfileCount(), 2);
     // The legacy record stores its id; the next profile takes the lowest free one.
-    EXPECT_EQ(document->GetProfile(0).m_Id, 1500);
-    EXPECT_EQ(document->GetBitmap(0)->m_Profile, &document->GetProfile(0));
+    EXPECT_EQ(document->GetProfile(0).m_id, 1500);
+    EXPECT_EQ(document->GetBitmap(0)->m_profile, &document->GetProfile(0));
     const CSprProfile& old = document->GetProfile(1);
-    EXPECT_EQ(old.m_Id, 1001);
-    EXPECT_EQ(old.m_ColorPacking, 10u);
-    EXPECT_EQ(old.m_Value10, 128);
-    EXPECT_EQ(old.m_Value11, 8u);
-    EXPECT_FALSE(old.m_OptionA);
-    EXPECT_TRUE(old.m_OptionB);
-    EXPECT_FALSE(old.m_OptionC);
+    EXPECT_EQ(old.m_id, 1001);
+    EXPECT_EQ(old.m_colorPacking, 10u);
+    EXPECT_EQ(old.m_value10, 128);
+    EXPECT_EQ(old.m_value11, 8u);
+    EXPECT_FALSE(old.m_optionA);
+    EXPECT_TRUE(old.m_optionB);
+    EXPECT_FALSE(old.m_optionC);
     EXPECT_EQ(old.m_TextureDitherColor, 0u);
-    EXPECT_EQ(old.m_RawFormat, 0u);
+    EXPECT_EQ(old.m_rawFormat, 0u);
     EXPECT_TRUE(document->GetNameEntries().empty());
 
     // Frames of versions 5, 6 and 7 (stored alpha kind 0): not stored, bit 0 clear, bit 0 clear.
     const CAnimSprite& sprite = document->GetSprite(0);
     ASSERT_EQ(sprite.GetFrameCount(), 3);
-    EXPECT_EQ(sprite.GetFrame(0).m_Pieces[0].m_AlphaKind, 1);
-    EXPECT_EQ(sprite.GetFrame(1).m_Pieces[0].m_AlphaKind, 2);
-    EXPECT_STREQ(sprite.GetFrame(1).m_Name.c_str(), "");
-    EXPECT_EQ(sprite.GetFrame(2).m_Pieces[0].m_AlphaKind, 2);
-    EXPECT_STREQ(sprite.GetFrame(2).m_Name.c_str(), "frame");
+    EXPECT_EQ(sprite.GetFrame(0).m_pieces[0].m_alphaKind, 1);
+    EXPECT_EQ(sprite.GetFrame(1).m_pieces[0].m_alphaKind, 2);
+    EXPECT_STREQ(sprite.GetFrame(1).m_name.c_str(), "");
+    EXPECT_EQ(sprite.GetFrame(2).m_pieces[0].m_alphaKind, 2);
+    EXPECT_STREQ(sprite.GetFrame(2).m_name.c_str(), "frame");
 }
 
 TEST(SprDocument, CurrentFramesKeepTheLowBitsOfTheAlphaKind)
@@ -204,8 +204,8 @@ TEST(SprDocument, CurrentFramesKeepTheLowBitsOfTheAlphaKind)
     sample.sprites[1].frames[0].pieces[0].alphaKind = 0x30;
     sample.sprites[0].frames[1].pieces[0].alphaKind = 0x13;
     const auto document = LoadDocument(SprTool::WriteSprFile(sample));
-    EXPECT_EQ(document->GetSprite(1).GetFrame(0).m_Pieces[0].m_AlphaKind, 0);
-    EXPECT_EQ(document->GetSprite(0).GetFrame(1).m_Pieces[0].m_AlphaKind, 3);
+    EXPECT_EQ(document->GetSprite(1).GetFrame(0).m_pieces[0].m_alphaKind, 0);
+    EXPECT_EQ(document->GetSprite(0).GetFrame(1).m_pieces[0].m_alphaKind, 3);
 }
 
 TEST(SprDocument, SpritesAreFoundByExactName)
@@ -232,15 +232,15 @@ TEST(SprDocument, DanglingProfileAndBitmapReferencesAreMended)
     sample.bitmaps[1].profileId = 4242;
     sample.sprites[0].frames[0].pieces[1].bitmap = 2;
     const auto document = LoadDocument(SprTool::WriteSprFile(sample));
-    const CSprProfile* own = document->GetBitmap(1)->m_Profile;
+    const CSprProfile* own = document->GetBitmap(1)->m_profile;
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, &document->GetProfile(0));
     EXPECT_NE(own, &document->GetProfile(1));
-    EXPECT_STREQ(own->m_Name.c_str(), "Default Profile");
+    EXPECT_STREQ(own->m_name.c_str(), "Default Profile");
     // The bitmap's texture format went into its own copy, not into the first profile.
     EXPECT_EQ(own->m_TextureFormat, 4);
     EXPECT_EQ(document->GetProfile(0).m_TextureFormat, 8);
-    EXPECT_EQ(document->GetSprite(0).GetFrame(0).m_Pieces[1].m_BitmapIndex, -1);
+    EXPECT_EQ(document->GetSprite(0).GetFrame(0).m_pieces[1].m_bitmapIndex, -1);
 }
 
 TEST(SprDocument, TruncatedFilesThrowAtEveryLength)
@@ -294,18 +294,18 @@ TEST(SprDocument, ImagesDecodeIntoTheDocumentBitmaps)
     document->LoadImages(file);
 
     const Ostrel::ref_ptr<CAnimBitmap> plain = document->GetBitmap(0);
-    ASSERT_TRUE(plain->m_Image);
-    EXPECT_EQ(plain->m_Image->GetWidth(), 8);
-    EXPECT_EQ(plain->m_Right, 8);
-    const uint8_t* pixel = plain->m_Image->GetPixels() + (2 * 8 + 1) * 4;
+    ASSERT_TRUE(plain->m_image);
+    EXPECT_EQ(plain->m_image->GetWidth(), 8);
+    EXPECT_EQ(plain->m_right, 8);
+    const uint8_t* pixel = plain->m_image->GetPixels() + (2 * 8 + 1) * 4;
     EXPECT_EQ(pixel[0], 1 * 7 + 1);
     EXPECT_EQ(pixel[1], 2 * 5 + 3);
     EXPECT_EQ(pixel[2], (1 ^ 2) + 11);
     EXPECT_EQ(pixel[3], 0xFF);
     // The alpha image's grey level becomes the alpha of the colour image.
     const Ostrel::ref_ptr<CAnimBitmap> withAlpha = document->GetBitmap(1);
-    ASSERT_NE(withAlpha->m_Image->GetPixels(), nullptr);
-    const uint8_t* merged = withAlpha->m_Image->GetPixels() + (3 * 4 + 2) * 4;
+    ASSERT_NE(withAlpha->m_image->GetPixels(), nullptr);
+    const uint8_t* merged = withAlpha->m_image->GetPixels() + (3 * 4 + 2) * 4;
     EXPECT_EQ(merged[0], 2 * 7 + 2);
     EXPECT_EQ(merged[3], 2 * 16 + 3 * 4 + 3);
 }
@@ -326,8 +326,8 @@ TEST(SprDocument, ImageDecodingFailures)
     }
     // An alpha image that does not decode leaves the image without pixels.
     document->GetBitmap(1)->LoadImageFromSprFile(file);
-    ASSERT_TRUE(document->GetBitmap(1)->m_Image);
-    EXPECT_EQ(document->GetBitmap(1)->m_Image->GetPixels(), nullptr);
+    ASSERT_TRUE(document->GetBitmap(1)->m_image);
+    EXPECT_EQ(document->GetBitmap(1)->m_image->GetPixels(), nullptr);
 
     sample = SprTool::MakeCurrentSample();
     sample.bitmaps[0].image = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
@@ -348,11 +348,11 @@ TEST(SprDocument, PiecesAreClampedToTheDecodedImage)
     const auto document = LoadDocument(bytes);
     Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
     document->LoadImages(file);
-    const CAnimFramePiece& clamped = document->GetSprite(0).GetFrame(0).m_Pieces[0];
-    EXPECT_EQ(clamped.m_Left, 0);
-    EXPECT_EQ(clamped.m_Right, 8);
-    EXPECT_EQ(clamped.m_Bottom, 8);
-    EXPECT_EQ(clamped.m_XEnd, 8);
+    const CAnimFramePiece& clamped = document->GetSprite(0).GetFrame(0).m_pieces[0];
+    EXPECT_EQ(clamped.m_left, 0);
+    EXPECT_EQ(clamped.m_right, 8);
+    EXPECT_EQ(clamped.m_bottom, 8);
+    EXPECT_EQ(clamped.m_xEnd, 8);
 }
 
 TEST(SprPath, FileNamesAndTitles)
@@ -384,15 +384,15 @@ TEST(SprDocument, ToolDocumentsCoverEachImageWhole)
     ASSERT_EQ(sprites->GetSpriteCount(), 2);
     const CAnimSprite* tallSprite = sprites->FindSprite("tall");
     ASSERT_NE(tallSprite, nullptr);
-    const CAnimFramePiece& piece = tallSprite->GetFrame(0).m_Pieces.at(0);
-    EXPECT_EQ(piece.m_BitmapIndex, 1);
+    const CAnimFramePiece& piece = tallSprite->GetFrame(0).m_pieces.at(0);
+    EXPECT_EQ(piece.m_bitmapIndex, 1);
     EXPECT_EQ(piece.GetWidth(), 2);
     EXPECT_EQ(piece.GetHeight(), 5);
 
     const auto animation = LoadDocument(SprTool::WriteSprFile(SprTool::MakeAnimation("run", 12.0f, {wide, tall})));
     ASSERT_EQ(animation->GetSpriteCount(), 1);
-    EXPECT_EQ(animation->GetSprite(0).m_FrameRate, 12.0f);
+    EXPECT_EQ(animation->GetSprite(0).m_frameRate, 12.0f);
     ASSERT_EQ(animation->GetSprite(0).GetFrameCount(), 2);
     EXPECT_EQ(animation->GetSprite(0).GetFrame(1).m_Width, 2);
-    EXPECT_EQ(animation->GetSprite(0).GetFrame(1).m_Pieces.at(0).m_BitmapIndex, 1);
+    EXPECT_EQ(animation->GetSprite(0).GetFrame(1).m_pieces.at(0).m_bitmapIndex, 1);
 }

@@ -102,14 +102,14 @@ TEST(GlintLibrary, EveryStoredReferenceGetsItsOwnEmitterFromOneFilePerName)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
-    EXPECT_EQ(first->m_File, library.FindFile("a.pfx"));
-    EXPECT_EQ(second->m_File, first->m_File);
-    EXPECT_STREQ(first->m_EmitterName.c_str(), "spark");
-    EXPECT_EQ(first->m_Opacity, 0.25f);
-    EXPECT_TRUE(first->m_Emitting);
-    EXPECT_FALSE(second->m_Emitting);
-    EXPECT_EQ(second->m_TintColor, 0xFF112233u);
-    EXPECT_STREQ(EmitterOf(*document, 2)->m_EmitterName.c_str(), "smoke");
+    EXPECT_EQ(first->m_file, library.FindFile("a.pfx"));
+    EXPECT_EQ(second->m_file, first->m_file);
+    EXPECT_STREQ(first->m_emitterName.c_str(), "spark");
+    EXPECT_EQ(first->m_opacity, 0.25f);
+    EXPECT_TRUE(first->m_emitting);
+    EXPECT_FALSE(second->m_emitting);
+    EXPECT_EQ(second->m_tintColor, 0xFF112233u);
+    EXPECT_STREQ(EmitterOf(*document, 2)->m_emitterName.c_str(), "smoke");
     EXPECT_EQ(EmitterOf(*document, 3), nullptr);
     // Names compare byte for byte.
     EXPECT_EQ(library.FindFile("A.pfx"), nullptr);
@@ -132,11 +132,11 @@ TEST(GlintLibrary, SavingRenumbersTheEmittersAndTheFileReadsBackTheSame)
         const PlaceSDK::CGlintEmitter* before = EmitterOf(*document, index);
         const PlaceSDK::CGlintEmitter* after = EmitterOf(*again, index);
         ASSERT_NE(after, nullptr);
-        EXPECT_EQ(after->m_EmitterName, before->m_EmitterName);
-        EXPECT_EQ(after->m_File->m_Name, before->m_File->m_Name);
-        EXPECT_EQ(after->m_Opacity, before->m_Opacity);
-        EXPECT_EQ(after->m_Emitting, before->m_Emitting);
-        EXPECT_EQ(after->m_TintColor, before->m_TintColor);
+        EXPECT_EQ(after->m_emitterName, before->m_emitterName);
+        EXPECT_EQ(after->m_file->m_name, before->m_file->m_name);
+        EXPECT_EQ(after->m_opacity, before->m_opacity);
+        EXPECT_EQ(after->m_emitting, before->m_emitting);
+        EXPECT_EQ(after->m_tintColor, before->m_tintColor);
     }
     EXPECT_EQ(Save(again->doc), saved);
 }

@@ -30,7 +30,7 @@ std::vector<std::string> WalkNames(CPlaceObjectIterator walk)
 {
     std::vector<std::string> names;
     while (walk.Next()) {
-        names.emplace_back(walk.GetObject()->m_Name.c_str());
+        names.emplace_back(walk.GetObject()->m_name.c_str());
     }
     return names;
 }
@@ -47,16 +47,16 @@ TEST(PlaceDocument, CurrentLayoutReadsEveryRecord)
     EXPECT_EQ(doc.GetSettings().firstColor, 0x445566u);
 
     const CPlaceView& view = doc.GetView();
-    EXPECT_EQ(view.m_ValueA, 7);
-    EXPECT_EQ(view.m_ValueC, 9);
-    EXPECT_EQ(view.m_ValueD, 11);
-    EXPECT_EQ(view.m_ValueG, 0xABCDu);
-    EXPECT_EQ(view.m_ValueI, 42);
-    EXPECT_EQ(view.m_CameraPosition[0], 12.5f);
-    EXPECT_EQ(view.m_FieldOfView, 1.0f);
+    EXPECT_EQ(view.m_valueA, 7);
+    EXPECT_EQ(view.m_valueC, 9);
+    EXPECT_EQ(view.m_valueD, 11);
+    EXPECT_EQ(view.m_valueG, 0xABCDu);
+    EXPECT_EQ(view.m_valueI, 42);
+    EXPECT_EQ(view.m_cameraPosition[0], 12.5f);
+    EXPECT_EQ(view.m_fieldOfView, 1.0f);
     const bool expectedFlags[12] = {true, true, false, true, true, false, true, true, true, true, true, true};
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(view.m_Flags[i], expectedFlags[i]) << "view flag " << i;
+        EXPECT_EQ(view.m_flags[i], expectedFlags[i]) << "view flag " << i;
     }
 
     ASSERT_EQ(doc.GetDefinitions().GetCount(), 7);
@@ -65,31 +65,31 @@ TEST(PlaceDocument, CurrentLayoutReadsEveryRecord)
 
     ASSERT_EQ(doc.GetLayers().size(), 2u);
     CPlaceLayer& background = *doc.GetLayers()[0];
-    EXPECT_STREQ(background.m_Name.c_str(), "Background");
-    EXPECT_TRUE(background.m_FlagL0 && background.m_FlagL1 && background.m_FlagL2 && background.m_FlagL3 &&
-                background.m_FlagL4 && background.m_SortedDrawing);
+    EXPECT_STREQ(background.m_name.c_str(), "Background");
+    EXPECT_TRUE(background.m_flagL0 && background.m_flagL1 && background.m_flagL2 && background.m_flagL3 &&
+                background.m_flagL4 && background.m_sortedDrawing);
     EXPECT_EQ(background.GetPropertyValues().FindProperty("Margin")->intValue, 4);
     ASSERT_EQ(background.GetObjects().size(), 4u);
 
     auto* button = As<CPlaceSpriteObject>(ObjectAt(doc, 0, 0));
     EXPECT_EQ(button->GetKind(), PlaceObjectSprite);
-    EXPECT_STREQ(button->m_Name.c_str(), "Button");
+    EXPECT_STREQ(button->m_name.c_str(), "Button");
     EXPECT_EQ(button->GetLayer(), &background);
     EXPECT_EQ(button->GetParent(), nullptr);
-    EXPECT_TRUE(button->m_Hidden && button->m_FlipX && button->m_FlagBit9 && button->m_Descend);
-    EXPECT_FALSE(button->m_FlipY || button->m_FlagBit1 || button->m_FlagBit2 || button->m_FlagBit7);
-    EXPECT_EQ(button->m_Color, 0x80FF0000u);
-    EXPECT_EQ(button->GetRect().m_X, 100.0f);
+    EXPECT_TRUE(button->m_hidden && button->m_flipX && button->m_flagBit9 && button->m_descend);
+    EXPECT_FALSE(button->m_flipY || button->m_flagBit1 || button->m_flagBit2 || button->m_flagBit7);
+    EXPECT_EQ(button->m_color, 0x80FF0000u);
+    EXPECT_EQ(button->GetRect().m_x, 100.0f);
     EXPECT_EQ(button->GetRect().m_Width, 64.0f);
-    EXPECT_EQ(button->GetRect().m_AxisZ, 1.0f);
+    EXPECT_EQ(button->GetRect().m_axisZ, 1.0f);
     EXPECT_EQ(button->GetSprite(), FindLibrarySprite(loaded->sprites, "button"));
-    EXPECT_EQ(button->m_SpriteOffsetX, 0.25f);
-    EXPECT_TRUE(button->m_TileX);
-    EXPECT_FALSE(button->m_TileY);
-    EXPECT_EQ(button->m_TileCountX, 3.0f);
+    EXPECT_EQ(button->m_spriteOffsetX, 0.25f);
+    EXPECT_TRUE(button->m_tileX);
+    EXPECT_FALSE(button->m_tileY);
+    EXPECT_EQ(button->m_tileCountX, 3.0f);
     EXPECT_EQ(button->GetFrameIndex(), 2);
-    EXPECT_TRUE(button->m_Bit0Switch && button->m_Bit1Switch);
-    EXPECT_EQ(button->m_BlendKind, 4);
+    EXPECT_TRUE(button->m_bit0Switch && button->m_bit1Switch);
+    EXPECT_EQ(button->m_blendKind, 4);
     EXPECT_TRUE(button->TestFlag2());
     ASSERT_NE(button->GetSplineMask(), nullptr);
     EXPECT_EQ(button->GetSplineMask()->GetPointCount(), 3);
@@ -120,7 +120,7 @@ TEST(PlaceDocument, CurrentLayoutReadsEveryRecord)
     EXPECT_EQ(point->GetKind(), PlaceObjectPoint);
     EXPECT_EQ(point->GetParent(), group);
     EXPECT_EQ(point->GetLayer(), nullptr);
-    EXPECT_EQ(point->GetRect().m_ParentRect, &group->GetRect());
+    EXPECT_EQ(point->GetRect().m_parentRect, &group->GetRect());
     EXPECT_EQ(nested->GetParent(), group);
     ASSERT_EQ(nested->GetChildren().size(), 1u);
     EXPECT_EQ(nested->GetChildren()[0]->GetParent(), nested);
@@ -128,30 +128,30 @@ TEST(PlaceDocument, CurrentLayoutReadsEveryRecord)
 
     auto* camera = As<CPlaceCameraObject>(ObjectAt(doc, 1, 0));
     EXPECT_EQ(view.GetCamera(), camera);
-    EXPECT_EQ(camera->m_Aspect.width, 16);
-    EXPECT_EQ(camera->m_Aspect.height, 9);
+    EXPECT_EQ(camera->m_aspect.width, 16);
+    EXPECT_EQ(camera->m_aspect.height, 9);
     const bool cameraFlags[5] = {false, true, true, true, false};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(camera->m_CameraFlags[i], cameraFlags[i]) << "camera flag " << i;
+        EXPECT_EQ(camera->m_cameraFlags[i], cameraFlags[i]) << "camera flag " << i;
     }
-    EXPECT_TRUE(camera->m_FlipY);
-    EXPECT_EQ(camera->m_Distance, 250.0f);
-    EXPECT_EQ(camera->m_Layers, (std::vector<CPlaceLayer*>{&background, doc.GetLayers()[1]}));
+    EXPECT_TRUE(camera->m_flipY);
+    EXPECT_EQ(camera->m_distance, 250.0f);
+    EXPECT_EQ(camera->m_layers, (std::vector<CPlaceLayer*>{&background, doc.GetLayers()[1]}));
 
     auto* sparks = As<CPlaceGlintObject>(ObjectAt(doc, 1, 1));
-    EXPECT_EQ(sparks->m_MinimumAge, 0.5f);
-    EXPECT_EQ(sparks->m_DeadDelay, 0.25f);
-    EXPECT_EQ(sparks->m_MaximumAge, 4.0f);
-    EXPECT_EQ(sparks->m_MultipleEmitterCount, 6.0f);
-    EXPECT_TRUE(sparks->m_LifetimeMode && sparks->m_PlayOnce && sparks->m_MultipleEmitters);
-    EXPECT_FALSE(sparks->m_FlagP2 || sparks->m_AreaMode || sparks->m_CullOffScreen || sparks->m_EmitFromShape);
+    EXPECT_EQ(sparks->m_minimumAge, 0.5f);
+    EXPECT_EQ(sparks->m_deadDelay, 0.25f);
+    EXPECT_EQ(sparks->m_maximumAge, 4.0f);
+    EXPECT_EQ(sparks->m_multipleEmitterCount, 6.0f);
+    EXPECT_TRUE(sparks->m_lifetimeMode && sparks->m_playOnce && sparks->m_multipleEmitters);
+    EXPECT_FALSE(sparks->m_flagP2 || sparks->m_areaMode || sparks->m_cullOffScreen || sparks->m_emitFromShape);
     EXPECT_EQ(sparks->GetEmitter(), nullptr);
 
-    EXPECT_EQ(doc.GetSnap().m_Value1, 5);
-    EXPECT_EQ(doc.GetSnap().m_Flags, 7);
-    EXPECT_EQ(doc.GetSnap().m_Values[2], 3);
-    ASSERT_EQ(doc.GetSnap().m_Rulers.size(), 2u);
-    EXPECT_EQ(doc.GetSnap().m_Rulers[1]->m_Value2, 40);
+    EXPECT_EQ(doc.GetSnap().m_value1, 5);
+    EXPECT_EQ(doc.GetSnap().m_flags, 7);
+    EXPECT_EQ(doc.GetSnap().m_values[2], 3);
+    ASSERT_EQ(doc.GetSnap().m_rulers.size(), 2u);
+    EXPECT_EQ(doc.GetSnap().m_rulers[1]->m_value2, 40);
 
     // Saved ids are forgotten once resolved.
     EXPECT_EQ(doc.FindObjectById(2), nullptr);
@@ -176,21 +176,21 @@ TEST(PlaceDocument, OldestRecordsLoadWithTheirDefaults)
     const auto loaded = Load(PlaceTool::MakeLegacySample());
     CPlaceDoc& doc = loaded->doc;
     const CPlaceView& view = doc.GetView();
-    EXPECT_EQ(view.m_ValueA, 7);
-    EXPECT_EQ(view.m_CameraPosition[2], -100.0f);
-    EXPECT_EQ(view.m_FieldOfView, 0.7853982f);
-    EXPECT_EQ(view.m_ValueI, 0);
+    EXPECT_EQ(view.m_valueA, 7);
+    EXPECT_EQ(view.m_cameraPosition[2], -100.0f);
+    EXPECT_EQ(view.m_fieldOfView, 0.7853982f);
+    EXPECT_EQ(view.m_valueI, 0);
     EXPECT_EQ(view.GetCamera(), nullptr);
     EXPECT_EQ(doc.GetPropertyValues().FindProperty("Margin")->intValue, 12);
-    EXPECT_EQ(doc.GetSnap().m_Flags, 31);
-    EXPECT_EQ(doc.GetSnap().m_Value1, 5);
+    EXPECT_EQ(doc.GetSnap().m_flags, 31);
+    EXPECT_EQ(doc.GetSnap().m_value1, 5);
 
     auto* button = As<CPlaceSpriteObject>(ObjectAt(doc, 0, 0));
     // Version-1 sprite records carry the colour; base records before 258 do not.
-    EXPECT_EQ(button->m_Color, 0x7F123456u);
-    EXPECT_EQ(ObjectAt(doc, 0, 3)->m_Color, 0xFFFFFFFFu);
+    EXPECT_EQ(button->m_color, 0x7F123456u);
+    EXPECT_EQ(ObjectAt(doc, 0, 3)->m_color, 0xFFFFFFFFu);
     EXPECT_EQ(button->GetRect().m_Width, 64.0f);
-    EXPECT_EQ(button->GetRect().m_AxisZ, 1.0f);
+    EXPECT_EQ(button->GetRect().m_axisZ, 1.0f);
     EXPECT_EQ(button->GetPropertyValues().FindProperty("Targets")->placeLink.ids, (std::vector<int32_t>{5, 7}));
     // Masks of version 256 and spline objects of old documents come in layout space.
     const CSplinePoint& corner = button->GetSplineMask()->GetPoint(0);
@@ -202,17 +202,17 @@ TEST(PlaceDocument, OldestRecordsLoadWithTheirDefaults)
     EXPECT_FLOAT_EQ(end.position.y, 0.5f);
 
     auto* camera = As<CPlaceCameraObject>(ObjectAt(doc, 1, 0));
-    EXPECT_EQ(camera->m_Distance, 100.0f);
-    EXPECT_EQ(camera->m_Angle, 0.7853982f);
-    EXPECT_FALSE(camera->m_FlipY);
+    EXPECT_EQ(camera->m_distance, 100.0f);
+    EXPECT_EQ(camera->m_angle, 0.7853982f);
+    EXPECT_FALSE(camera->m_flipY);
 
     auto* sparks = As<CPlaceGlintObject>(ObjectAt(doc, 1, 1));
-    EXPECT_EQ(sparks->m_MinimumAge, 0.0f);
-    EXPECT_EQ(sparks->m_DeadDelay, 0.2f);
-    EXPECT_EQ(sparks->m_MaximumAge, 3.0f);
-    EXPECT_EQ(sparks->m_MultipleEmitterCount, 10.0f);
-    EXPECT_TRUE(sparks->m_LifetimeMode && sparks->m_FlagP2 && sparks->m_AreaMode);
-    EXPECT_FALSE(sparks->m_PlayOnce || sparks->m_MultipleEmitters);
+    EXPECT_EQ(sparks->m_minimumAge, 0.0f);
+    EXPECT_EQ(sparks->m_deadDelay, 0.2f);
+    EXPECT_EQ(sparks->m_maximumAge, 3.0f);
+    EXPECT_EQ(sparks->m_multipleEmitterCount, 10.0f);
+    EXPECT_TRUE(sparks->m_lifetimeMode && sparks->m_flagP2 && sparks->m_areaMode);
+    EXPECT_FALSE(sparks->m_playOnce || sparks->m_multipleEmitters);
 }
 
 TEST(PlaceDocument, VersionBranchesBetweenTheOldestAndTheCurrent)
@@ -236,20 +236,20 @@ TEST(PlaceDocument, VersionBranchesBetweenTheOldestAndTheCurrent)
     layout.formatVersion = -1;
     const auto loaded = Load(layout);
     CPlaceDoc& doc = loaded->doc;
-    EXPECT_EQ(doc.GetView().m_ValueI, 0);
-    EXPECT_EQ(doc.GetView().m_FieldOfView, 1.0f);
+    EXPECT_EQ(doc.GetView().m_valueI, 0);
+    EXPECT_EQ(doc.GetView().m_fieldOfView, 1.0f);
     EXPECT_NE(doc.GetView().GetCamera(), nullptr);
-    EXPECT_EQ(ObjectAt(doc, 0, 0)->m_Color, 0x80FF0000u);
+    EXPECT_EQ(ObjectAt(doc, 0, 0)->m_color, 0x80FF0000u);
     EXPECT_EQ(ObjectAt(doc, 0, 1)->GetSplineMask(), nullptr);
     auto* camera = As<CPlaceCameraObject>(ObjectAt(doc, 1, 0));
-    EXPECT_EQ(camera->m_Distance, 250.0f);
-    EXPECT_FALSE(camera->m_FlipY);
-    EXPECT_EQ(camera->m_Aspect.width, 32);
-    EXPECT_EQ(camera->m_Aspect.height, 1);
+    EXPECT_EQ(camera->m_distance, 250.0f);
+    EXPECT_FALSE(camera->m_flipY);
+    EXPECT_EQ(camera->m_aspect.width, 32);
+    EXPECT_EQ(camera->m_aspect.height, 1);
     auto* sparks = As<CPlaceGlintObject>(ObjectAt(doc, 1, 1));
-    EXPECT_EQ(sparks->m_MaximumAge, 4.0f);
-    EXPECT_EQ(sparks->m_MultipleEmitterCount, 10.0f);
-    EXPECT_TRUE(sparks->m_PlayOnce);
+    EXPECT_EQ(sparks->m_maximumAge, 4.0f);
+    EXPECT_EQ(sparks->m_multipleEmitterCount, 10.0f);
+    EXPECT_TRUE(sparks->m_playOnce);
 }
 
 TEST(PlaceDocument, WrongIdsAndValuesAreRefusedWithTheirMessages)
@@ -429,7 +429,7 @@ TEST(PlaceDocument, LayersWithoutIdsLeaveReferencesUnresolved)
     EXPECT_EQ(LoadError(layout), "Can't find layer by ID : '2'");
     layout.layers[1].objects[0].layerIds = {1, 0};
     const auto loaded = Load(layout);
-    EXPECT_EQ(As<CPlaceCameraObject>(ObjectAt(loaded->doc, 1, 0))->m_Layers,
+    EXPECT_EQ(As<CPlaceCameraObject>(ObjectAt(loaded->doc, 1, 0))->m_layers,
               (std::vector<CPlaceLayer*>{loaded->doc.GetLayers()[0], nullptr}));
 }
 
@@ -442,18 +442,18 @@ TEST(PlaceDocument, ObjectWalkVisitsGroupsInPreOrder)
               (Names{"Button", "Kind three", "Path", "Group", "Point", "Nested", "Inner", "Camera", "Sparks"}));
 
     CPlaceObjectIterator onlyFirst(&doc);
-    onlyFirst.m_CurrentLayerOnly = true;
-    onlyFirst.m_Descend = false;
+    onlyFirst.m_currentLayerOnly = true;
+    onlyFirst.m_descend = false;
     EXPECT_EQ(WalkNames(onlyFirst), (Names{"Button", "Kind three", "Path", "Group"}));
 
     // Without descend-all a top-level group is entered only when its own field says so; groups
     // below it are always entered.
     CPlaceObjectIterator own(&doc);
-    own.m_DescendAll = false;
+    own.m_descendAll = false;
     EXPECT_EQ(WalkNames(own).size(), 9u);
-    ObjectAt(doc, 0, 3)->m_Descend = false;
+    ObjectAt(doc, 0, 3)->m_descend = false;
     CPlaceObjectIterator closed(&doc);
-    closed.m_DescendAll = false;
+    closed.m_descendAll = false;
     EXPECT_EQ(WalkNames(closed), (Names{"Button", "Kind three", "Path", "Group", "Camera", "Sparks"}));
 
     SDocument empty;
@@ -469,7 +469,7 @@ TEST(PlaceDocument, SpriteUsersAreDescribedAndClearedWhenTheSpriteGoes)
     SprSDK::CSprSprite* button = FindLibrarySprite(loaded->sprites, "button");
     EXPECT_STREQ(doc.DescribeSpriteUse(button).c_str(),
                  "(Layer: 'Background', Object: 'Button') (Layer: 'Background', Object: 'Inner')");
-    ObjectAt(doc, 0, 0)->m_Name = "";
+    ObjectAt(doc, 0, 0)->m_name = "";
     EXPECT_STREQ(doc.DescribeSpriteUse(button).c_str(),
                  "(Layer: 'Background', Object: '(null)') (Layer: 'Background', Object: 'Inner')");
     SprSDK::CSprSpriteFile* extra = loaded->sprites.AddSpriteFile("x.spr");
@@ -490,20 +490,20 @@ TEST(PlaceDocument, RemovingLayersAndClearing)
     auto* camera = As<CPlaceCameraObject>(ObjectAt(doc, 1, 0));
     doc.RemoveLayer(0);
     ASSERT_EQ(doc.GetLayers().size(), 1u);
-    EXPECT_EQ(camera->m_Layers, (std::vector<CPlaceLayer*>{doc.GetLayers()[0]}));
+    EXPECT_EQ(camera->m_layers, (std::vector<CPlaceLayer*>{doc.GetLayers()[0]}));
     (void)background;
 
-    doc.GetSnap().m_Rulers.back()->m_Transient = true;
+    doc.GetSnap().m_rulers.back()->m_transient = true;
     const CBytes saved = Save(doc);
     const auto copy = Load(saved);
-    EXPECT_EQ(copy->doc.GetSnap().m_Rulers.size(), 1u);
+    EXPECT_EQ(copy->doc.GetSnap().m_rulers.size(), 1u);
 
     doc.Clear();
     EXPECT_TRUE(doc.GetLayers().empty());
     EXPECT_EQ(doc.GetDefinitions().GetCount(), 0);
     EXPECT_EQ(doc.GetPropertyValues().GetCount(), 0);
     EXPECT_EQ(doc.GetView().GetCamera(), nullptr);
-    EXPECT_EQ(doc.GetSnap().m_Rulers.size(), 2u);
+    EXPECT_EQ(doc.GetSnap().m_rulers.size(), 2u);
 }
 
 TEST(PlaceDocument, NewObjectsKeepTheirKindsThroughSavingAndLoading)
@@ -521,7 +521,7 @@ TEST(PlaceDocument, NewObjectsKeepTheirKindsThroughSavingAndLoading)
     factory.AddObjectToGroup(group, point);
     EXPECT_TRUE(layer->GetObjects().size() == 1 && point->GetParent() == group && point->GetLayer() == nullptr);
     auto* camera = static_cast<CPlaceCameraObject*>(factory.CreateCameraObject(&doc));
-    camera->m_Layers = {layer};
+    camera->m_layers = {layer};
     factory.AddObjectToGroup(group, camera);
     // A group cannot become a member of its own member.
     auto* inner = static_cast<CPlaceGroupObject*>(factory.CreateGroupObject(&doc));
@@ -541,7 +541,7 @@ TEST(PlaceDocument, NewObjectsKeepTheirKindsThroughSavingAndLoading)
     ASSERT_EQ(copy->GetChildren().size(), 3u);
     EXPECT_EQ(copy->GetChildren()[0]->GetKind(), PlaceObjectPoint);
     auto* cameraCopy = As<CPlaceCameraObject>(copy->GetChildren()[1]);
-    EXPECT_EQ(cameraCopy->m_Layers, (std::vector<CPlaceLayer*>{loaded->doc.GetLayers()[0]}));
+    EXPECT_EQ(cameraCopy->m_layers, (std::vector<CPlaceLayer*>{loaded->doc.GetLayers()[0]}));
     EXPECT_EQ(loaded->doc.GetView().GetCamera(), cameraCopy);
 
     // Deleting the camera takes it off the view; deleting a group deletes its members.
@@ -568,18 +568,18 @@ TEST(PlaceDocument, ParticleLoopRestartsAfterTheEffect)
     SDocument made;
     CPlaceGlintObject particles(&made.doc);
     float time = 0.5f;
-    particles.m_LastAliveTime = 0.2f;
+    particles.m_lastAliveTime = 0.2f;
     particles.CheckRestart(time, false);
     EXPECT_EQ(time, 0.0f);
     time = 0.5f;
-    particles.m_LastAliveTime = 0.3f;
+    particles.m_lastAliveTime = 0.3f;
     particles.CheckRestart(time, false);
     EXPECT_EQ(time, 0.5f);
-    particles.m_LifetimeMode = false;
+    particles.m_lifetimeMode = false;
     time = 3.0f;
     particles.CheckRestart(time, true);
     EXPECT_EQ(time, 0.0f);
-    particles.m_PlayOnce = true;
+    particles.m_playOnce = true;
     time = 9.0f;
     particles.CheckRestart(time, true);
     EXPECT_EQ(time, 9.0f);
@@ -604,7 +604,7 @@ TEST(PlaceDocument, GroupsAnnounceEachNewChildOnce)
     group->AddChild(second);
     EXPECT_EQ(group->GetChildren().size(), 2u);
     EXPECT_EQ(factory.indexes, (std::vector<int>{0, 1}));
-    EXPECT_EQ(second->GetRect().m_ParentRect, &group->GetRect());
+    EXPECT_EQ(second->GetRect().m_parentRect, &group->GetRect());
     EXPECT_TRUE(group->RemoveChild(first));
     EXPECT_FALSE(group->RemoveChild(first));
     EXPECT_EQ(first->GetParent(), nullptr);

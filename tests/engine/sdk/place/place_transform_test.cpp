@@ -44,23 +44,23 @@ TEST_F(PlaceTransformTest, LocalMatrixRotatesThenSkewsThenMoves)
 {
     const auto object = Make<CPlaceObject>();
     CPlaceRect& rect = object->GetRect();
-    rect.m_X = 5;
-    rect.m_Y = 7;
+    rect.m_x = 5;
+    rect.m_y = 7;
     // Nothing but the position: a pure translation.
     ExpectNear(Apply(object->GetLocalMatrix(), {1, 2, 3}), {6, 9, 3});
 
-    rect.m_Angle = 1.5707964f;
+    rect.m_angle = 1.5707964f;
     const CMatrix34 turned = object->GetLocalMatrix();
     ExpectNear(Apply(turned, {1, 0, 0}), {5, 8, 0});
 
     // A skew along x of 45 degrees after the quarter turn: (1, 0) turns to (0, 1), then shifts by 1.
-    rect.m_SkewX = 0.7853982f;
+    rect.m_skewX = 0.7853982f;
     ExpectNear(Apply(object->GetLocalMatrix(), {1, 0, 0}), {6, 8, 0});
 
     // The axis is used as stored: an axis of length 2 is not normalised.
-    rect.m_SkewX = 0;
-    rect.m_Angle = 0;
-    rect.m_AxisZ = 2;
+    rect.m_skewX = 0;
+    rect.m_angle = 0;
+    rect.m_axisZ = 2;
     ExpectNear(Apply(object->GetLocalMatrix(), {1, 0, 0}), {6, 7, 0});
 }
 
@@ -70,10 +70,10 @@ TEST_F(PlaceTransformTest, ScaleMatrixTreatsTinyFactorsAsOne)
     CPlaceRect& rect = object->GetRect();
     rect.m_Width = 100;
     rect.m_Height = 50;
-    rect.m_Depth = 0;
-    rect.m_ScaleX = 2;
-    rect.m_ScaleY = 0.00000001f;
-    rect.m_ScaleZ = 1;
+    rect.m_depth = 0;
+    rect.m_scaleX = 2;
+    rect.m_scaleY = 0.00000001f;
+    rect.m_scaleZ = 1;
     const CMatrix34 scale = object->GetScaleMatrix();
     EXPECT_FLOAT_EQ(scale.m[0][0], 200.0f);
     EXPECT_FLOAT_EQ(scale.m[1][1], 1.0f);
@@ -81,10 +81,10 @@ TEST_F(PlaceTransformTest, ScaleMatrixTreatsTinyFactorsAsOne)
     EXPECT_FLOAT_EQ(scale.m[0][3], -100.0f);
     EXPECT_FLOAT_EQ(scale.m[1][3], -0.5f);
     // The corner (1, 1) of an unturned object of size 100 x 50 at (10, 20) with its pivot centred.
-    rect.m_ScaleX = 1;
-    rect.m_ScaleY = 1;
-    rect.m_X = 10;
-    rect.m_Y = 20;
+    rect.m_scaleX = 1;
+    rect.m_scaleY = 1;
+    rect.m_x = 10;
+    rect.m_y = 20;
     ExpectNear(Apply(object->GetTransform(), {1, 1, 0}), {60, 45, 0});
 }
 
@@ -93,8 +93,8 @@ TEST_F(PlaceTransformTest, ParentSpaceFollowsTheChainOnlyWhileLinked)
     const auto group = Make<CPlaceGroupObject>();
     const auto child = Make<CPlaceObject>();
     const auto other = Make<CPlaceObject>();
-    group->GetRect().m_X = 100;
-    child->GetRect().m_X = 1;
+    group->GetRect().m_x = 100;
+    child->GetRect().m_x = 1;
     group->AddChild(child.get());
     group->AddChild(child.get());
     EXPECT_EQ(group->GetChildren().size(), 1u);
@@ -112,13 +112,13 @@ TEST_F(PlaceTransformTest, EmitterOffsetWalksTheOutlineWithoutTheMove)
 {
     const auto glint = Make<CPlaceGlintObject>();
     CPlaceRect& rect = glint->GetRect();
-    rect.m_X = 500;
+    rect.m_x = 500;
     rect.m_Width = 10;
     rect.m_Height = 10;
-    rect.m_PivotX = 0;
-    rect.m_PivotY = 0;
+    rect.m_pivotX = 0;
+    rect.m_pivotY = 0;
     // No mask: nothing whatever the transform.
-    glint->m_EmitFromShape = true;
+    glint->m_emitFromShape = true;
     ExpectNear(glint->GetEmitterOffset(), {0, 0, 0});
 
     auto mask = std::make_unique<CSpline>();
@@ -131,17 +131,17 @@ TEST_F(PlaceTransformTest, EmitterOffsetWalksTheOutlineWithoutTheMove)
         point.outTangentKind = TangentFree;
     }
     glint->SetSplineMask(std::move(mask));
-    glint->m_AreaMode = false;
+    glint->m_areaMode = false;
     glint->PrepareEmitterShape();
     ASSERT_EQ(glint->GetSplineMask()->GetPointData().samples.size(), 32u);
-    glint->m_EmitterShapeOffset = 0.5f;
+    glint->m_emitterShapeOffset = 0.5f;
     ExpectNear(glint->GetEmitterOffset(), {5, 0, 0});
 
     // Area mode with two points: the triangles are emptied and the offset is zero.
-    glint->m_AreaMode = true;
-    glint->m_AreaTriangles.push_back({});
-    glint->m_TotalArea = 1;
+    glint->m_areaMode = true;
+    glint->m_areaTriangles.push_back({});
+    glint->m_totalArea = 1;
     glint->PrepareEmitterShape();
-    EXPECT_TRUE(glint->m_AreaTriangles.empty());
+    EXPECT_TRUE(glint->m_areaTriangles.empty());
     ExpectNear(glint->GetEmitterOffset(), {0, 0, 0});
 }

@@ -115,8 +115,8 @@ TEST(SpriteLibrary, ReadsTheLayoutWritersChunkAndWritesItBackWithNumberedIds)
     CSprSpriteFile& a = *held.library.GetFiles()[0];
     EXPECT_STREQ(a.GetName().c_str(), "a.spr");
     EXPECT_EQ(Names(a), (std::vector<std::string>{"x", "y"}));
-    EXPECT_EQ(a.GetSprites()[0]->m_ValueA, 3);
-    EXPECT_EQ(a.GetSprites()[0]->m_ValueB, 4);
+    EXPECT_EQ(a.GetSprites()[0]->m_valueA, 3);
+    EXPECT_EQ(a.GetSprites()[0]->m_valueB, 4);
     EXPECT_EQ(held.doc.FindSpriteById(7), a.GetSprites()[0]);
     EXPECT_EQ(held.doc.FindSpriteById(2), held.library.GetFiles()[1]->GetSprites()[0]);
     EXPECT_EQ(a.GetSprites()[1]->GetDocumentSprite(), nullptr);
@@ -272,5 +272,5 @@ TEST_F(SpriteLibraryLoading, ImageSpritesAreNamedByTheFileTitle)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->m_Width, 6);
     EXPECT_EQ(texture->m_Height, 4);
-    EXPECT_TRUE(texture->m_Loaded);
+    EXPECT_TRUE(texture->m_loaded);
 }
