@@ -308,3 +308,29 @@ TEST_F(PlaceGlintTest, RealEffectsRunOnTopLevelObjectsOfTheLayerAndFollowASceneT
     top->Update(false, 0.1);
     EXPECT_FLOAT_EQ(top->GetEmitter()->m_time, 2.0f);
 }
+
+TEST_F(PlaceGlintTest, ParticleObjectsInGroupsAreDrawnByTheGroupButNotByTheLayersBatchPath)
+{
+    PlaceTool::SObject group = Placed(4, "Group", 2, 0, 0);
+    group.flags = 0;
+    PlaceTool::SObject inside = PlacedParticles("Inside", 3, 10, 10, kLifetime);
+    inside.parentId = 2;
+    group.members = {inside};
+    const ref_ptr<CPlaceFile> file = LoadGlint({group});
+    CPlaceObject* groupView = file->FindObject("Fx", "Group");
+    auto* view = dynamic_cast<CPlaceGlintObject*>(CPlaceObject::ViewOf(groupView->GetObject()->GetChildren().at(0)));
+    ASSERT_NE(view, nullptr);
+    m_record.particles = 1;
+    // The layer updates only its own particle objects; the owner updates this one.
+    file->GetLayer("Fx")->UpdateParticles(false, 0.5);
+    EXPECT_EQ(m_record.created, 0);
+    view->Update(false, 0.5);
+    EXPECT_EQ(m_record.created, 1);
+    m_record.Take();
+
+    Ostrel::Graphics::CSpriteBatch batch(*m_graphics, true);
+    file->GetLayer("Fx")->DrawToBatch(batch, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(m_record.Take().empty());
+    groupView->Draw(0.0f, 0.0f, false, 1.0f);
+    EXPECT_EQ(m_record.Take(), (std::vector<std::string>{"SetOffset(0, 0, 0)", "Render"}));
+}
