@@ -353,7 +353,7 @@ void ApplyRow(const SRow& row, CSubSceneBase& subScene, double time)
 
 std::string FindSceneMismatch(const SSceneTable& table, const CScene* scene)
 {
-    if (scene == nullptr) {
+    if (scene == nullptr || scene->GetNumSubScenes() == 0) {
         return "the layout has no scene";
     }
     const int32_t expected = table.rows.empty() ? 0 : table.rows.back().subScene + 1;

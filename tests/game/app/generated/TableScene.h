@@ -217,6 +217,35 @@ inline void DriveEntry(CAnimatable& object, const Gen::SParamEntry& entry, int& 
     Drive(object, ParamIndex(entry.param), vector.get());
 }
 
+// Sub-scene k as a sub-scene of objects, object j of it and the controller of parameter p; null
+// where the scene has none.
+inline Ostrel::Scene::CSubScene* SubSceneAt(const CScene& scene, int32_t subScene)
+{
+    return dynamic_cast<Ostrel::Scene::CSubScene*>(scene.GetSubScene(subScene).get());
+}
+
+inline CAnimatable* ObjectAt(const CScene& scene, int32_t subScene, int32_t object)
+{
+    Ostrel::Scene::CSubScene* objects = SubSceneAt(scene, subScene);
+    return objects != nullptr ? objects->GetSubAnim(object).get() : nullptr;
+}
+
+inline CAnimatable* ControllerAt(const CAnimatable* object, int32_t parameter)
+{
+    return object != nullptr ? object->GetSubAnim(parameter).get() : nullptr;
+}
+
+template <typename Controller>
+Controller* ControllerAt(const CScene& scene, int32_t subScene, int32_t object, Gen::EParam param,
+                         int32_t component = -1)
+{
+    CAnimatable* controller = ControllerAt(ObjectAt(scene, subScene, object), ParamIndex(param));
+    if (component >= 0) {
+        controller = ControllerAt(controller, component);
+    }
+    return dynamic_cast<Controller*>(controller);
+}
+
 // A change made to the scene before it is written, to build layouts that differ from the table.
 using CSceneEdit = std::function<void(CScene&, PlaceSDK::CPlaceDoc&)>;
 
