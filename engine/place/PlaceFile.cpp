@@ -216,10 +216,19 @@ bool CPlaceFile::AssignGeneratedClass(const char* fileName)
     if (!AreGeneratedClassesEnabled()) {
         return false;
     }
-    m_generatedClass = CSceneGeneratedClass::FindByPlaceFile(fileName);
-    if (m_generatedClass == nullptr) {
+    CSceneGeneratedClass* generatedClass = CSceneGeneratedClass::FindByPlaceFile(fileName);
+    if (generatedClass == nullptr) {
         return false;
     }
+    // A layout that differs from the one the class was made from keeps the scene's own time
+    // setting: the class would reach objects and controllers that are not there.
+    const std::string mismatch = generatedClass->FindSceneMismatch(m_scene.get());
+    if (!mismatch.empty()) {
+        LogError("WARNING: Generated class for '%s' does not match its scene (%s); the scene animates it", fileName,
+                 mismatch.c_str());
+        return false;
+    }
+    m_generatedClass = generatedClass;
     double start = m_scene->GetTimeRange().MapTime(0.0);
     m_generatedClass->Evaluate(m_scene, &start, -1);
     LogDetailText("Assigning generated class for '%s' : ", fileName);

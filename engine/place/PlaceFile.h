@@ -75,7 +75,8 @@ public:
     bool AnimateSubScene(int index, double time);
     // Once, after the file was read: with generated classes enabled, the class registered for the
     // name (as requested) evaluates every later animation, starting at time 0 now. False when there
-    // is none; the scene's own evaluation is used then.
+    // is none, or when the class does not accept the scene (one warning names the file and the
+    // first difference); the scene's own evaluation is used then.
     bool AssignGeneratedClass(const char* fileName);
     CSceneGeneratedClass* GetGeneratedClass() const noexcept { return m_generatedClass; }
 

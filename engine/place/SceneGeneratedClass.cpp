@@ -36,6 +36,11 @@ bool SameNameFolded(const char* left, const char* right) noexcept
 
 void CSceneGeneratedClass::Release(ref_ptr<Scene::CScene> /*scene*/) {}
 
+std::string CSceneGeneratedClass::FindSceneMismatch(const Scene::CScene* /*scene*/) const
+{
+    return {};
+}
+
 void CSceneGeneratedClass::Register(CSceneGeneratedClass* generatedClass)
 {
     if (generatedClass != nullptr) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/foundation/RefCounted.h"
 #include "engine/scene/Scene.h"
 
@@ -21,6 +23,10 @@ public:
     // The place file the class was made for, relative to the data folder, in lower case.
     virtual const char* GetPlaceFileName() const = 0;
     virtual ~CSceneGeneratedClass() = default;
+    // A class reaches the animation by fixed positions: before it is given a scene it is asked for
+    // the first place where the scene differs from the layout it was made from (one line of text),
+    // or nothing when it can animate the scene. The base asks nothing of the scene.
+    virtual std::string FindSceneMismatch(const Scene::CScene* scene) const;
 
     // The registry holds classes without owning them and is never emptied: each class is one
     // object that lives for the whole run. A class registered twice is listed twice.

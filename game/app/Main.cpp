@@ -5,6 +5,8 @@
 #include "engine/app/StdApplication.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "engine/place/SceneGeneratedClass.h"
+#include "game/app/generated/GeneratedSceneClasses.h"
 #include "platform/AppFolders.h"
 
 namespace {
@@ -32,10 +34,19 @@ public:
         SetMouseOption(false);
         SetDebug(false);
         SetPackFile(true);
+        Ostrel::Graphics::PlaceFile::SetGeneratedClassesEnabled(true);
         // Only errors and warnings unless Settings.xml gives `loglevel`.
         if (Ostrel::CLog* log = Ostrel::CLog::GetInstance()) {
             log->SetLevel(0);
         }
+    }
+
+    // The game's generated scene classes after the engine's types, before any layout loads.
+    std::vector<Ostrel::StartupRegistrationList> GetStartupRegistrations() const override
+    {
+        std::vector<Ostrel::StartupRegistrationList> lists = CStdApplication::GetStartupRegistrations();
+        lists.push_back(__SceneGeneratedCode::GetGeneratedSceneClassRegistrations());
+        return lists;
     }
 
     Ostrel::CString GetProfileFileName() const override { return "profiles.cfg"; }

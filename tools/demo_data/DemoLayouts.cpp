@@ -5,8 +5,17 @@
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/animated/AnimatedPlaceObjects.h"
+#include "engine/place/animated/AnimatedRegistration.h"
+#include "engine/reflection/InstanceBox.h"
+#include "engine/scene/CompoundControllers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneChunks.h"
+#include "engine/scene/controllers/BezierController.h"
+#include "engine/scene/controllers/KeyControllerRegistration.h"
+#include "engine/scene/controllers/LinearControllers.h"
+#include "game/app/generated/SceneTables.h"
 #include "engine/sdk/place/GlintLibrary.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
@@ -138,6 +147,38 @@ void BuildDocument(SDocument& document, const SLayoutFile& layout)
     }
 }
 
+// The scene reader and writer create the controllers and wrappers by their registered names.
+void EnsureSceneTypes()
+{
+    Ostrel::Scene::EnsureSceneReadingTypes();
+    Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
+}
+
+// The document as the engine reads it from the bytes, with the saved ids of its objects.
+void ReadDocument(SDocument& document, Ostrel::CArchive& archive)
+{
+    document.doc.Serialize(archive);
+    document.doc.FinishLoading();
+}
+
+CBytes WriteScene(const SLayoutFile& layout, const CBytes& documentBytes)
+{
+    EnsureSceneTypes();
+    if (layout.scene == nullptr) {
+        return PlaceTool::WriteSceneTrailer(nullptr);
+    }
+    SDocument document;
+    Ostrel::CMemoryFile file(documentBytes.data(), static_cast<int>(documentBytes.size()));
+    Ostrel::CArchive archive(file, false);
+    ReadDocument(document, archive);
+    const Ostrel::ref_ptr<Ostrel::Scene::CScene> scene = layout.scene(document.doc);
+    CBytes trailer = PlaceTool::WriteSceneTrailer(scene.get());
+    // The wrappers and controllers refer to each other: the scene lets them go explicitly.
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    return trailer;
+}
+
 std::string PropertyText(PlaceSDK::CPlaceObject& object, const char* key)
 {
     const PlaceSDK::CCustomPropertyValue* value = object.GetPropertyValues().FindProperty(key);
@@ -160,29 +201,44 @@ CBytes WritePlaceFile(const SLayoutFile& layout, const CSpriteIndex& sprites)
     }
     const uint8_t* begin = file.GetBuffer();
     CBytes bytes(begin, begin + file.GetSize());
-    const PlaceTool::CBytes trailer = PlaceTool::WriteSceneTrailer(nullptr);
+    CBytes trailer;
+    try {
+        trailer = WriteScene(layout, bytes);
+    } catch (const Ostrel::CException& exception) {
+        throw CGenerationError(layout.name, exception.GetMessage().c_str());
+    }
     bytes.insert(bytes.end(), trailer.begin(), trailer.end());
     return bytes;
 }
 
 void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes)
 {
+    EnsureSceneTypes();
     SDocument document;
     Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
     Ostrel::CArchive archive(file, false);
+    const Ostrel::ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
     try {
-        document.doc.Serialize(archive);
-        document.doc.FinishLoading();
+        ReadDocument(document, archive);
         archive.ReadUInt32();
         archive.ReadUInt32();
         Ostrel::CFileChunk header;
         if (!archive.ReadChunkHeader(header, 0)) {
             throw CGenerationError(layout.name, "no chunk header before the scene");
         }
-        const Ostrel::ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
+        const Ostrel::Graphics::PlaceFile::CCurrentPlaceDocScope current(&document.doc);
         scene->Serialize(archive);
     } catch (const Ostrel::CException& exception) {
         throw CGenerationError(layout.name, exception.GetMessage().c_str());
+    }
+    std::string mismatch;
+    if (layout.generatedTable != nullptr) {
+        mismatch = __SceneGeneratedCode::FindSceneMismatch(*layout.generatedTable, scene.get());
+    }
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    if (!mismatch.empty()) {
+        throw CGenerationError(layout.name, "the scene does not match its generated scene class: " + mismatch);
     }
     if (file.Tell() != static_cast<int>(bytes.size())) {
         throw CGenerationError(layout.name, std::to_string(bytes.size() - static_cast<size_t>(file.Tell())) +
@@ -283,6 +339,49 @@ const SLayoutFile& GetLoadingLayout()
     return layout;
 }
 
+namespace {
+
+Ostrel::ref_ptr<Ostrel::Scene::CLinearFloatCtrl> Line(double end, float from, float to)
+{
+    Ostrel::ref_ptr<Ostrel::Scene::CLinearFloatCtrl> line(new Ostrel::Scene::CLinearFloatCtrl());
+    line->SetValueAtTime(0.0, Ostrel::Reflection::MakeValue(from), 0);
+    line->SetValueAtTime(end, Ostrel::Reflection::MakeValue(to), 0);
+    return line;
+}
+
+Ostrel::ref_ptr<Ostrel::Scene::CBezierFloatCtrl> Curve(double end, float from, float to)
+{
+    Ostrel::ref_ptr<Ostrel::Scene::CBezierFloatCtrl> curve(new Ostrel::Scene::CBezierFloatCtrl());
+    curve->SetValueAtTime(0.0, Ostrel::Reflection::MakeValue(from), 0);
+    curve->SetValueAtTime(end, Ostrel::Reflection::MakeValue(to), 0);
+    return curve;
+}
+
+// The first picture moves in slowly while it shows: the splash plays the animation named after the
+// picture's layer and shows the picture for the animation's length less one second (2.5 s).
+Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeBrandScene(const PlaceSDK::CPlaceDoc& document)
+{
+    constexpr double kLength = 3.5;
+    PlaceSDK::CPlaceObject* picture = document.GetLayers().at(0)->GetObjects().at(0);
+    const Ostrel::ref_ptr<CAniSpriteObject> wrapper(
+        new CAniSpriteObject(static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(picture)));
+    const Ostrel::ref_ptr<Ostrel::Scene::CVector2Controller> zoom(new Ostrel::Scene::CVector2Controller());
+    zoom->SetParamControllerAt(Curve(kLength, 100.0f, 106.0f).get(), 0);
+    zoom->SetParamControllerAt(Curve(kLength, 100.0f, 106.0f).get(), 1);
+    wrapper->SetParamControllerAt(zoom.get(), wrapper->FindParamByPropertyName("Zoom"));
+    wrapper->SetParamControllerAt(Line(kLength, 100.0f, 100.0f).get(), wrapper->FindParamByPropertyName("Opacity"));
+
+    const Ostrel::ref_ptr<Ostrel::Scene::CSubScene> animation(new Ostrel::Scene::CSubScene());
+    animation->SetName("splash_1");
+    animation->SetLength(kLength);
+    animation->AddChild(wrapper.get());
+    Ostrel::ref_ptr<Ostrel::Scene::CScene> scene(new Ostrel::Scene::CScene());
+    scene->AddSubScene(animation.get());
+    return scene;
+}
+
+} // namespace
+
 const SLayoutFile& GetBrandLayout()
 {
     static const SLayoutFile layout = {
@@ -292,6 +391,8 @@ const SLayoutFile& GetBrandLayout()
             {"splash_2", false, {{"splash_2", "spr/brand.spr", "splash_2", 0, 0, 1024, 765, {}}}},
             {"maker_splash", false, {{"maker_splash", "spr/brand.spr", "maker_splash", 0, 0, 1024, 765, {}}}},
         },
+        &MakeBrandScene,
+        &__SceneGeneratedCode::GetBrandTable(),
     };
     return layout;
 }

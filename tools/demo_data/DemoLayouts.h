@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/RefCounted.h"
+#include "engine/scene/Scene.h"
+#include "game/app/generated/SceneTable.h"
 #include "tools/demo_data/DataSet.h"
+
+namespace PlaceSDK {
+class CPlaceDoc;
+}
 
 // The layout (".place") files of the first screens: a place document, two unused words, a chunk
 // header and the scene, written through the engine's document and scene classes and read back
@@ -41,9 +48,17 @@ struct SLayoutLayer {
     std::vector<SLayoutObject> objects;
 };
 
+// The scene of a layout, built on the document as read back from the layout's bytes so that its
+// animated wrappers find their objects by saved id.
+using CSceneMaker = Ostrel::ref_ptr<Ostrel::Scene::CScene> (*)(const PlaceSDK::CPlaceDoc& document);
+
 struct SLayoutFile {
     std::string name;
     std::vector<SLayoutLayer> layers;
+    // Null: an empty scene.
+    CSceneMaker scene = nullptr;
+    // The animation table of the layout's generated scene class, which its scene must match.
+    const __SceneGeneratedCode::SSceneTable* generatedTable = nullptr;
 };
 
 // Sprite names by sprite file, for the check that every pictured object finds its sprite.
@@ -55,7 +70,8 @@ using CSpriteIndex = std::map<std::string, std::set<std::string>>;
 CBytes WritePlaceFile(const SLayoutFile& layout, const CSpriteIndex& sprites);
 
 // Reads the file back: document, the two words, the chunk header and the scene, to the last byte;
-// the layers, objects, ids and classes must be those of the layout.
+// the layers, objects, ids and classes must be those of the layout, and the scene must match the
+// layout's generated scene class.
 void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes);
 
 const SLayoutFile& GetLoadingLayout();

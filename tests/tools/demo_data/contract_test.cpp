@@ -21,7 +21,9 @@
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/place/animated/AnimatedRegistration.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/controllers/KeyControllerRegistration.h"
 #include "engine/sdk/place/GlintLibrary.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
@@ -211,6 +213,9 @@ struct SPlaceFile {
 
     explicit SPlaceFile(const std::vector<uint8_t>& bytes)
     {
+        // The brand layout's scene holds animated wrappers and key controllers.
+        Ostrel::Scene::EnsureSceneReadingTypes();
+        Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
         emitters.SetDocument(&doc);
         Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
         Ostrel::CArchive archive(file, false);
@@ -223,6 +228,9 @@ struct SPlaceFile {
         const ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
         scene->Serialize(archive);
         EXPECT_EQ(file.Tell(), static_cast<int>(bytes.size()));
+        // Wrappers and controllers refer to each other: the scene lets them go explicitly.
+        scene->DeleteAllRefs();
+        scene->ReleaseSubAnims();
     }
 
     PlaceSDK::CPlaceLayer* FindLayer(const char* name) const
