@@ -1,6 +1,10 @@
 #include "engine/controls/DrawContext.h"
 
+#include <algorithm>
+
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/place/PlaceViews.h"
+#include "engine/sdk/place/PlaceObjects.h"
 
 namespace Ostrel::Controls {
 
@@ -99,6 +103,23 @@ void CDrawContext::FillRectCornerColours(int32_t x, int32_t y, int32_t width, in
     }
     m_spriteBatch.AddSpriteCornerColours(&m_solidSprite, x, y, width, height, CColor(topLeft), CColor(topRight),
                                          CColor(bottomLeft), CColor(bottomRight));
+}
+
+} // namespace Ostrel::Controls
+
+namespace Ostrel::Controls {
+
+void CDrawContext::DrawPlaceObject(Graphics::PlaceFile::CPlaceObject& object, float opacity)
+{
+    Graphics::CSprite* sprite = object.GetCurrentSprite();
+    if (sprite == nullptr) {
+        return;
+    }
+    const uint32_t colour = object.GetObject()->m_color;
+    // Opacity comes from layout values: kept to 0..1 before it becomes a byte.
+    const float alpha = std::clamp(opacity, 0.0f, 1.0f) * static_cast<float>(colour >> 24);
+    const uint32_t scaled = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha + 0.5f) << 24);
+    m_spriteBatch.AddSprite(sprite, 0, 0, 1.0f, 1.0f, CColor(scaled));
 }
 
 } // namespace Ostrel::Controls

@@ -43,6 +43,10 @@ public:
     int32_t GetScreenHeight() const override { return m_height; }
     const Ostrel::Controls::SControlsInputState& GetControlsInput() const override { return m_state; }
     Ostrel::Controls::CControlsBuilder* GetControlsBuilder() override { return m_builder; }
+    // A clipboard of the test's own.
+    Ostrel::CStringW GetClipboardText() const override { return clipboard; }
+    void SetClipboardText(const Ostrel::CStringW& text) override { clipboard = text; }
+    Ostrel::CStringW clipboard;
 
     void SetGraphics(Ostrel::Graphics::CGraphics* graphics) noexcept { m_graphics = graphics; }
     void SetBuilder(Ostrel::Controls::CControlsBuilder* builder) noexcept { m_builder = builder; }
