@@ -246,6 +246,10 @@ int32_t CButton::GetDlgCode()
 
 bool CButton::ProcessMessage(CControlMessage& message)
 {
+    // The timer holds its owner: a button destroyed while held must let go of it, or neither goes.
+    if (message.type == MsgDestroy) {
+        StopRepeat();
+    }
     if (IsButtonInactive()) {
         return CBaseControl::ProcessMessage(message);
     }
