@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
+#include "engine/place/SceneObject.h"
 #include "engine/sdk/base/ChunkReading.h"
 #include "engine/sprite/Sprite.h"
 
@@ -186,22 +188,55 @@ bool CPlaceFile::Animate(const char* subSceneName, double time)
             }
         }
     }
-    m_scene->SetTime(time, -1);
+    if (m_generatedClass != nullptr) {
+        double mapped = m_scene->GetTimeRange().MapTime(time);
+        m_generatedClass->Evaluate(m_scene, &mapped, -1);
+    } else {
+        m_scene->SetTime(time, -1);
+    }
     return true;
 }
 
 bool CPlaceFile::AnimateSubScene(int index, double time)
 {
-    m_scene->SetTime(time, index);
+    if (m_generatedClass != nullptr) {
+        double mapped = m_scene->GetTimeRange().MapTime(time);
+        m_generatedClass->Evaluate(m_scene, &mapped, index);
+    } else {
+        m_scene->SetTime(time, index);
+    }
     if (index < 0) {
         return true;
     }
     return m_scene->GetSubSceneDurationByIndex(index) > time;
 }
 
-bool CPlaceFile::AssignGeneratedClass(const char* /*fileName*/)
+bool CPlaceFile::AssignGeneratedClass(const char* fileName)
 {
-    return false;
+    if (!AreGeneratedClassesEnabled()) {
+        return false;
+    }
+    m_generatedClass = CSceneGeneratedClass::FindByPlaceFile(fileName);
+    if (m_generatedClass == nullptr) {
+        return false;
+    }
+    double start = m_scene->GetTimeRange().MapTime(0.0);
+    m_generatedClass->Evaluate(m_scene, &start, -1);
+    LogDetailText("Assigning generated class for '%s' : ", fileName);
+    LogDetailLineNoTime("OK");
+    return true;
+}
+
+ref_ptr<CSceneObject> CPlaceFile::CreateScenecObject(const char* subSceneName)
+{
+    for (int32_t index = 0; subSceneName != nullptr && index < m_scene->GetNumSubScenes(); ++index) {
+        ref_ptr<Scene::CSubSceneBase> subScene = m_scene->GetSubScene(index);
+        const char* name = subScene ? subScene->GetName() : nullptr;
+        if (name != nullptr && std::strcmp(name, subSceneName) == 0) {
+            return ref_ptr<CSceneObject>(new CSceneObject(this, std::move(subScene), index));
+        }
+    }
+    ThrowException("CreateScenecObject: SceneObject Name: %s - NotFound", subSceneName != nullptr ? subSceneName : "(null)");
 }
 
 } // namespace Ostrel::Graphics::PlaceFile

@@ -10,6 +10,7 @@
 #include "engine/place/PlaceFileFactory.h"
 #include "engine/place/PlaceGlint.h"
 #include "engine/place/PlaceViews.h"
+#include "engine/place/SceneGeneratedClass.h"
 #include "engine/scene/ReferenceTarget.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdk/place/PlaceDoc.h"
@@ -36,6 +37,8 @@ public:
 private:
     PlaceSDK::CPlaceDoc* m_previous;
 };
+
+class CSceneObject;
 
 class CPlaceFile : public CManagedObject {
 public:
@@ -70,8 +73,15 @@ public:
     bool Animate(const char* subSceneName, double time);
     // Whether the sub-scene's animation still runs at the time; always true for index -1.
     bool AnimateSubScene(int index, double time);
-    // No generated scene classes exist yet: always false.
+    // Once, after the file was read: with generated classes enabled, the class registered for the
+    // name (as requested) evaluates every later animation, starting at time 0 now. False when there
+    // is none; the scene's own evaluation is used then.
     bool AssignGeneratedClass(const char* fileName);
+    CSceneGeneratedClass* GetGeneratedClass() const noexcept { return m_generatedClass; }
+
+    // A player of the sub-scene of exactly that name at a time of its own. Throws CException
+    // "CreateScenecObject: SceneObject Name: %s - NotFound".
+    ref_ptr<CSceneObject> CreateScenecObject(const char* subSceneName);
 
     ref_ptr<Scene::CScene> GetScene() const { return m_scene; }
     ref_ptr<Particles::CGlintFileLocalManager> GetParticleFiles() const { return m_particleFiles; }
@@ -96,6 +106,7 @@ private:
     ref_ptr<Scene::CScene> m_scene;
     ref_ptr<Particles::CGlintFileLocalManager> m_particleFiles;
     CPlaceNameIndex<PlaceSDK::CPlaceLayer> m_layerIndex;
+    CSceneGeneratedClass* m_generatedClass = nullptr;
 };
 
 } // namespace Ostrel::Graphics::PlaceFile

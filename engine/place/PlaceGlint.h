@@ -41,6 +41,10 @@ public:
         explicit CEmitterListItem(CGGlintEmitter* owner) noexcept : m_owner(owner) {}
         // Instances without a handle (no engine file) have nothing alive.
         bool IsAlive() const override;
+        // Colour, emit position and flag from the owner, then one step of the instance's age: a
+        // step back in time restarts the runtime emitter. Instances without a runtime emitter
+        // only keep their ages.
+        void Update(const float position[3], bool local);
 
         CGGlintEmitter* m_owner;
         float m_spawnTime = 0.0f;
@@ -50,7 +54,19 @@ public:
         ref_ptr<Particles::CGlintParticleEmitter> m_emitter;
     };
 
+    // At most this many instances start in one update, whatever the rate and the time step.
+    static constexpr int kMaxStartsPerUpdate = 1000;
+
     CGGlintEmitter(PlaceSDK::CGlintFile* file, const char* name) : PlaceSDK::CGlintEmitter(file, name) {}
+    ~CGGlintEmitter() override;
+    CGGlintEmitter(const CGGlintEmitter&) = delete;
+    CGGlintEmitter& operator=(const CGGlintEmitter&) = delete;
+
+    // Starts, ends and advances the instances as the object's settings say; the position is where
+    // new particles are emitted (before each instance's offset unless local).
+    void Update(const float position[3], const PlaceSDK::CPlaceGlintObject& settings);
+    // Drops every instance and its runtime emitter.
+    void ReleaseInstances();
 
     // The particles of every instance.
     int GetParticleCount() const override;
@@ -63,6 +79,13 @@ public:
     float m_spawnCarry = 0.0f;
     Particles::IGlintParticleEmitterCreationDelegate* m_particleDelegate = nullptr;
     std::vector<CEmitterListItem> m_instances;
+    // Set once the particle file refused the emitter name: no instance is tried again.
+    bool m_emitterRefused = false;
+
+private:
+    // Appends one instance with its runtime emitter; false (nothing appended) when the particle file
+    // has no emitter of that name.
+    bool StartInstance(bool multiple);
 };
 
 class CPlaceFile;
@@ -112,6 +135,15 @@ public:
 
     // Wires the delegates into the object's emitter and its running instances.
     void SetUp();
+
+    // Advances the object by dt seconds unless it updates only while visible and is hidden or off
+    // screen; force advances it anyway.
+    void Update(bool force, double dt);
+    // Whether the square of the emitter's radius around the object, moved by dx, dy, meets the
+    // visible rectangle; always true when the object does not cull or the renderer cannot.
+    bool IsOnScreen(float dx, float dy) const;
+    // Renders every instance's particles directly through the renderer; opacity is not used.
+    void Draw(float dx, float dy, bool force, float opacity) override;
 
     PlaceSDK::CPlaceGlintObject* GetGlintObject() const noexcept
     {

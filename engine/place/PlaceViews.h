@@ -9,7 +9,9 @@
 #include "engine/sdk/place/PlaceObjects.h"
 
 namespace Ostrel::Graphics {
+class CGraphics;
 class CSprite;
+class CSpriteBatch;
 }
 
 // The engine's views of a loaded layout: one per document layer and object, made by the engine
@@ -52,6 +54,16 @@ public:
 
     // The first of the layer's own objects of that name; group members are not searched.
     CPlaceObject* FindObject(const char* name) const;
+
+    // The layer by itself, with a sorting batch of its own.
+    void Draw(float dx, float dy, float opacity);
+    // Into the caller's batch, under the layer's sort flag; the batch is left flushed and with the
+    // sort flag it came with. Particle objects draw at once, after everything queued before them.
+    void DrawToBatch(CSpriteBatch& batch, float dx, float dy, float opacity);
+    // One top-level object of the layer: hidden ones are skipped whatever their kind.
+    void DrawObject(CSpriteBatch& batch, PlaceSDK::CPlaceObject* object, float dx, float dy, float opacity);
+    // Advances the layer's own particle objects; those inside groups are their owners' to update.
+    void UpdateParticles(bool force, double dt);
     // Throws CException "Can't find object '%s' in place layer '%s'".
     CPlaceObject* GetObject(const char* name) const;
 
@@ -87,6 +99,18 @@ public:
     virtual CSprite* GetCurrentSprite() { return nullptr; }
     virtual CSprite* GetSprite() const { return nullptr; }
 
+    // dx, dy are added to every position; opacity multiplies the alpha of what is drawn; force draws
+    // a hidden object. Only sprites, groups and particle objects draw anything.
+    virtual void Draw(float /*dx*/, float /*dy*/, bool /*force*/, float /*opacity*/) {}
+    virtual void DrawToBatch(CSpriteBatch& /*batch*/, float /*dx*/, float /*dy*/, bool /*force*/,
+                             float /*opacity*/)
+    {
+    }
+
+    // The place file through the object's layer, or that of its top-most group; null for an object
+    // that is on no layer of a place file.
+    CPlaceFile* FindPlaceFile() const noexcept;
+
     // This view for a sprite object (kind 1) with a sprite, null for one without; throws CException
     // "Incompatible region type in '%s', SpriteObject requested" for other kinds.
     CPlaceSpriteObject* AsSpriteObject();
@@ -118,6 +142,11 @@ public:
     CSprite* GetCurrentSprite() override;
     CSprite* GetSprite() const override { return m_sprite; }
 
+    // With a sorting batch of its own on the renderer of the object's place file.
+    void Draw(float dx, float dy, bool force, float opacity) override;
+    // Wraps the frame into the sprite's frames (the sprite keeps it) and pushes one item.
+    void DrawToBatch(CSpriteBatch& batch, float dx, float dy, bool force, float opacity) override;
+
     // The sprite's current frame, wrapped into its frames (one when it has none). The view must
     // have a sprite.
     void SetFrameWrapped(int index);
@@ -137,6 +166,12 @@ class CPlaceGroupObject : public CPlaceObject {
 public:
     using CPlaceObject::CPlaceObject;
     ~CPlaceGroupObject() override;
+
+    // Every member's Draw, unless the group is hidden and not forced.
+    void Draw(float dx, float dy, bool force, float opacity) override;
+    // Every member's DrawToBatch: the group's own hidden flag is its layer's to test, and particle
+    // members have nothing to put into a batch.
+    void DrawToBatch(CSpriteBatch& batch, float dx, float dy, bool force, float opacity) override;
 };
 
 class CPlacePointObject : public CPlaceObject {
