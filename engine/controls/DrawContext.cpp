@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/place/PlaceDrawing.h"
 #include "engine/place/PlaceViews.h"
 #include "engine/sdk/place/PlaceObjects.h"
 
@@ -111,15 +112,12 @@ namespace Ostrel::Controls {
 
 void CDrawContext::DrawPlaceObject(Graphics::PlaceFile::CPlaceObject& object, float opacity)
 {
-    Graphics::CSprite* sprite = object.GetCurrentSprite();
-    if (sprite == nullptr) {
-        return;
-    }
-    const uint32_t colour = object.GetObject()->m_color;
-    // Opacity comes from layout values: kept to 0..1 before it becomes a byte.
-    const float alpha = std::clamp(opacity, 0.0f, 1.0f) * static_cast<float>(colour >> 24);
-    const uint32_t scaled = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha + 0.5f) << 24);
-    m_spriteBatch.AddSprite(sprite, 0, 0, 1.0f, 1.0f, CColor(scaled));
+    // Opacity comes from layout values: kept to 0..1 (not a number: nothing shows).
+    const float clamped = opacity >= 0.0f ? std::min(opacity, 1.0f) : 0.0f;
+    const Graphics::PlaceFile::SPlaceSpriteRect rect =
+        Graphics::PlaceFile::GetPlaceSpriteRect(object.GetObject()->GetRect());
+    // Whether the control shows is the control's business, not the layout's hidden flag.
+    object.DrawToBatch(m_spriteBatch, -rect.left, -rect.top, true, clamped);
 }
 
 } // namespace Ostrel::Controls

@@ -47,8 +47,8 @@ public:
                                uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
     // Draws what the sprite batch holds.
     void Flush();
-    // Queues the sprite of a place object with the object's top-left on the origin, its colour's
-    // alpha scaled by the opacity; nothing for an object without a sprite.
+    // Queues the sprite of a place object (hidden or not) with the object's top-left on the origin,
+    // its alpha scaled by the opacity; nothing for an object without a sprite.
     void DrawPlaceObject(Graphics::PlaceFile::CPlaceObject& object, float opacity);
 
     // Moves the origin by (dx, dy) and narrows the clip to r, given in the moved coordinates; the
