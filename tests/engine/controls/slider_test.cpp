@@ -203,6 +203,36 @@ TEST_F(SliderTest, ArrowCommandsStepAndNotifyOnlyOnChange)
     }
 }
 
+TEST_F(SliderTest, HoldingAnArrowStepsAtOnceThenRepeatsUntilReleased)
+{
+    const ref_ptr<CSlider> slider = MakeSlider(100, 20);
+    MoveTo(0, 0);
+    log.clear();
+    // The right arrow covers x 84 .. 100 of the slider's client area at screen (120, 140).
+    Press(120 + 90, 140 + 10);
+    EXPECT_EQ(slider->GetPosition(), 1);
+    for (int frame = 0; frame < 4; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(slider->GetPosition(), 1);
+    for (int frame = 0; frame < 6; ++frame) {
+        Frame();
+    }
+    Release();
+    const int32_t held = slider->GetPosition();
+    EXPECT_GT(held, 2);
+    for (int frame = 0; frame < 10; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(slider->GetPosition(), held);
+    EXPECT_EQ(NotifyCount(), held);
+
+    // The left arrow steps back.
+    Press(120 + 5, 140 + 10);
+    Release();
+    EXPECT_EQ(slider->GetPosition(), held - 1);
+}
+
 TEST_F(SliderTest, ThumbDragAndTrackClickFollowThePointerUntilRelease)
 {
     const ref_ptr<CSlider> slider = MakeSlider(100, 20);
