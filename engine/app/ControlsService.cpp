@@ -85,4 +85,14 @@ int32_t CControlsService::GetScreenHeight() const
     return renderer != nullptr ? renderer->GetDisplayMode().gameHeight : 0;
 }
 
+CStringW CControlsService::GetClipboardText() const
+{
+    return m_application.GetClipboardText();
+}
+
+void CControlsService::SetClipboardText(const CStringW& text)
+{
+    m_application.SetClipboardText(text);
+}
+
 } // namespace Ostrel

@@ -31,6 +31,8 @@ private:
     int32_t GetScreenWidth() const override;
     int32_t GetScreenHeight() const override;
     const Controls::SControlsInputState& GetControlsInput() const override { return m_input; }
+    CStringW GetClipboardText() const override;
+    void SetClipboardText(const CStringW& text) override;
 
     CApplication& m_application;
     Controls::SControlsInputState m_input;

@@ -227,6 +227,8 @@ public:
     // The control's own sprite, else the sprite of a sprite place object.
     Graphics::CSprite* GetSprite() const;
     void SetSprite(Graphics::CSprite* sprite) noexcept { m_sprite = sprite; }
+    // The sprite set on the control itself, null when it has none.
+    Graphics::CSprite* GetOwnSprite() const noexcept { return m_sprite; }
     // The control's own font, else the nearest ancestor's.
     ref_ptr<Graphics::CFont> GetFont() const;
     // Recursive: the children first, in list order.

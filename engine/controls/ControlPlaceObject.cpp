@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/sdk/place/PlaceObjects.h"
 
 namespace Ostrel::Controls {
@@ -32,6 +33,19 @@ CRect GetPlaceObjectRect(const CPlaceObject& object)
     const int32_t left = ToPixels(std::floor(topLeft.x + 0.5f));
     const int32_t top = ToPixels(std::floor(topLeft.y + 0.5f));
     return {left, top, left + ToPixels(std::trunc(size.x)), top + ToPixels(std::trunc(size.y))};
+}
+
+void SetPlaceObjectFrame(CPlaceObject& object, int32_t frame)
+{
+    Graphics::CSprite* sprite = object.GetSprite();
+    if (sprite == nullptr) {
+        return;
+    }
+    sprite->SetFrameIndex(frame);
+    // The view hands its own frame to the sprite when it is drawn through it.
+    if (auto* spriteObject = dynamic_cast<Graphics::PlaceFile::CPlaceSpriteObject*>(&object)) {
+        spriteObject->m_frameIndex = sprite->GetFrameIndex();
+    }
 }
 
 CString GetPlaceObjectName(const CPlaceObject& object)

@@ -19,6 +19,9 @@ CString GetPlaceObjectName(const CPlaceObject& object);
 // The name of the layer that holds the object or the outermost group around it; empty when none.
 CString GetPlaceObjectLayerName(const CPlaceObject& object);
 bool IsGroupObject(const CPlaceObject& object);
+// Shows a frame of the object's sprite (clamped to its frames), whichever way the object is drawn
+// next; nothing for an object without a sprite.
+void SetPlaceObjectFrame(CPlaceObject& object, int32_t frame);
 
 // The object's property of that name when it has one, else null. A property stored with another
 // kind throws CException "Invalid property type '%s' ('%s' expected, found '%s')".

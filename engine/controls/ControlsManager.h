@@ -11,6 +11,7 @@
 #include "engine/controls/Desktop.h"
 #include "engine/controls/Timer.h"
 #include "engine/foundation/RefCounted.h"
+#include "engine/foundation/String.h"
 #include "engine/graphics/Font.h"
 
 namespace Ostrel::Graphics {
@@ -52,6 +53,9 @@ public:
     // The builder that controls made from group objects build their members with; null when the
     // application has none.
     virtual CControlsBuilder* GetControlsBuilder() { return nullptr; }
+    // The system clipboard's text; an application without one reads it empty and drops what it is given.
+    virtual CStringW GetClipboardText() const { return CStringW(); }
+    virtual void SetClipboardText(const CStringW& /*text*/) {}
 
 protected:
     ~IControlsApplication() = default;

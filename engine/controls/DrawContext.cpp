@@ -1,6 +1,11 @@
 #include "engine/controls/DrawContext.h"
 
+#include <algorithm>
+
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/place/PlaceDrawing.h"
+#include "engine/place/PlaceViews.h"
+#include "engine/sdk/place/PlaceObjects.h"
 
 namespace Ostrel::Controls {
 
@@ -99,6 +104,20 @@ void CDrawContext::FillRectCornerColours(int32_t x, int32_t y, int32_t width, in
     }
     m_spriteBatch.AddSpriteCornerColours(&m_solidSprite, x, y, width, height, CColor(topLeft), CColor(topRight),
                                          CColor(bottomLeft), CColor(bottomRight));
+}
+
+} // namespace Ostrel::Controls
+
+namespace Ostrel::Controls {
+
+void CDrawContext::DrawPlaceObject(Graphics::PlaceFile::CPlaceObject& object, float opacity)
+{
+    // Opacity comes from layout values: kept to 0..1 (not a number: nothing shows).
+    const float clamped = opacity >= 0.0f ? std::min(opacity, 1.0f) : 0.0f;
+    const Graphics::PlaceFile::SPlaceSpriteRect rect =
+        Graphics::PlaceFile::GetPlaceSpriteRect(object.GetObject()->GetRect());
+    // Whether the control shows is the control's business, not the layout's hidden flag.
+    object.DrawToBatch(m_spriteBatch, -rect.left, -rect.top, true, clamped);
 }
 
 } // namespace Ostrel::Controls

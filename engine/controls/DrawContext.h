@@ -10,6 +10,10 @@
 #include "engine/graphics/TextTool.h"
 #include "engine/sprite/Sprite.h"
 
+namespace Ostrel::Graphics::PlaceFile {
+class CPlaceObject;
+}
+
 // What every control's drawing receives: the drawers on one graphics, and where the current
 // control's coordinates start and what they are clipped to.
 namespace Ostrel::Controls {
@@ -43,6 +47,9 @@ public:
                                uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
     // Draws what the sprite batch holds.
     void Flush();
+    // Queues the sprite of a place object (hidden or not) with the object's top-left on the origin,
+    // its alpha scaled by the opacity; nothing for an object without a sprite.
+    void DrawPlaceObject(Graphics::PlaceFile::CPlaceObject& object, float opacity);
 
     // Moves the origin by (dx, dy) and narrows the clip to r, given in the moved coordinates; the
     // state before is kept for PopClip.

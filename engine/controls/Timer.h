@@ -16,6 +16,7 @@ public:
     CControlsManager* GetManager() const noexcept { return m_manager; }
     CBaseControl* GetOwner() const noexcept { return m_owner.get(); }
     float GetPeriod() const noexcept { return m_period; }
+    void SetPeriod(float period) noexcept { m_period = period; }
     // The first Update that sees the timer arms it; it first fires one period later. An armed flag
     // of its own, so that a clock starting at 0 does not leave the timer unarmed.
     bool IsArmed() const noexcept { return m_armed; }
@@ -24,6 +25,13 @@ public:
     {
         m_lastExpiry = time;
         m_armed = true;
+    }
+
+    // The next Update arms the timer again, so that it fires one period after that.
+    void Rearm() noexcept
+    {
+        m_lastExpiry = 0.0f;
+        m_armed = false;
     }
 
 private:

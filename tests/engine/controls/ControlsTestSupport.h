@@ -22,7 +22,10 @@
 #include "engine/controls/Desktop.h"
 #include "engine/controls/DrawContext.h"
 #include "engine/foundation/String.h"
+#include "engine/foundation/Locale.h"
+#include "engine/graphics/Font.h"
 #include "engine/graphics/RecordingGraphics.h"
+#include "engine/sprite/Sprite.h"
 
 namespace ControlsTest {
 
@@ -43,6 +46,10 @@ public:
     int32_t GetScreenHeight() const override { return m_height; }
     const Ostrel::Controls::SControlsInputState& GetControlsInput() const override { return m_state; }
     Ostrel::Controls::CControlsBuilder* GetControlsBuilder() override { return m_builder; }
+    // A clipboard of the test's own.
+    Ostrel::CStringW GetClipboardText() const override { return clipboard; }
+    void SetClipboardText(const Ostrel::CStringW& text) override { clipboard = text; }
+    Ostrel::CStringW clipboard;
 
     void SetGraphics(Ostrel::Graphics::CGraphics* graphics) noexcept { m_graphics = graphics; }
     void SetBuilder(Ostrel::Controls::CControlsBuilder* builder) noexcept { m_builder = builder; }
@@ -447,5 +454,44 @@ public:
 
     Ostrel::Graphics::CRecordingGraphics graphics;
 };
+
+// A font of the given characters whose glyphs are unit squares (a sprite without texture), each
+// `advance` pixels on, with lines `height` pixels high; a drawn glyph's quad shows where it went.
+class CSquareGlyphFile final : public Ostrel::Graphics::IFontSpriteFile, public Ostrel::Graphics::IGlyphSprite {
+public:
+    CSquareGlyphFile(Ostrel::Graphics::CGraphics& graphics, int count, int height)
+        : m_drawSprite(graphics), m_count(count), m_height(height)
+    {
+    }
+
+    Ostrel::Graphics::IGlyphSprite* FindGlyphSprite(const char* /*name*/) override { return this; }
+    Ostrel::Graphics::ISprite* GetDrawSprite() override { return &m_drawSprite; }
+    int GetFrameListCount() const override { return m_count; }
+    int GetImageWidth(int index) const override { return index < m_count ? 1 : 0; }
+    int GetImageHeight(int index) const override { return index < m_count ? m_height : 0; }
+
+private:
+    Ostrel::Graphics::CSprite m_drawSprite;
+    int m_count;
+    int m_height;
+};
+
+inline ref_ptr<Ostrel::Graphics::CFont> MakeSquareFont(Ostrel::Graphics::CGraphics& graphics,
+                                                       const std::u16string& characters, int advance = 7,
+                                                       int height = 12)
+{
+    Ostrel::CLocaleFontDesc record;
+    record.height = height;
+    record.sprite = "squares";
+    for (const char16_t character : characters) {
+        Ostrel::CLocaleGlyph glyph;
+        glyph.symbol = character;
+        glyph.horizontalAdvance = advance;
+        record.glyphs.push_back(glyph);
+    }
+    ref_ptr<CSquareGlyphFile> file(
+        new CSquareGlyphFile(graphics, static_cast<int>(characters.size()), height));
+    return ref_ptr<Ostrel::Graphics::CFont>(new Ostrel::Graphics::CFont(graphics, *file, "squares", record));
+}
 
 } // namespace ControlsTest

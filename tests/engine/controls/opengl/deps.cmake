@@ -1,4 +1,6 @@
-# A font written with the sprite-file writer of tools/sprtool, loaded through the sprite library and
-# drawn by the controls through the OpenGL back end.
-set(OSTREL_TEST_DEPENDS engine_controls engine_sprite tools_sprtool engine_graphics_opengl)
+# Fonts and bar sprites written with the sprite-file writer of tools/sprtool and layouts of the
+# layout writer of tools/placetool, loaded through the sprite and place libraries and drawn by the
+# controls through the recording and the OpenGL back ends.
+set(OSTREL_TEST_DEPENDS engine_controls engine_sprite engine_place engine_scene_controllers tools_sprtool
+    tools_placetool engine_graphics_opengl)
 set(OSTREL_TEST_LABELS gl)
