@@ -167,7 +167,10 @@ void CComboBox::Draw(CDrawContext& context)
     context.Flush();
     context.GetTextTool().SetColor(kBlack);
     if (m_chosenItem != nullptr) {
+        // The item keeps its geometry in the list, a column wide: the field cuts it.
+        context.PushClip(0, 0, {0, 0, client.Width() - buttonSize, FieldHeight()});
         m_chosenItem->Draw(context);
+        context.PopClip();
     }
     context.Flush();
     if (CControlsManager* manager = GetManager(); manager != nullptr && manager->GetDrawing() != nullptr) {

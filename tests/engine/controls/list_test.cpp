@@ -446,6 +446,15 @@ TEST_F(ListTest, TheComboBoxOpensBelowItsFieldAndClosesOnAChoiceOrFocusLoss)
     EXPECT_EQ(combo->GetChosenItem(), list->GetItem(1));
     EXPECT_FALSE(combo->IsDropDownOpen());
     EXPECT_FALSE(list->HasStyle(StyleVisible));
+    // The field shows the chosen item, cut before the drop button.
+    screen.graphics.ClearRecord();
+    manager.Render(combo.get());
+    const std::vector<SDrawnQuad> quads = screen.Quads();
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(quads.front(), (SDrawnQuad{100, 50, 250, 66, 0xFFFFFFFFu}));
+    EXPECT_TRUE(std::find(quads.begin(), quads.end(), SDrawnQuad{100, 50, 234, 62, manager.GetColour(13)}) !=
+                quads.end());
+    EXPECT_TRUE(std::none_of(quads.begin(), quads.end(), [](const SDrawnQuad& quad) { return quad.right > 250; }));
 
     // Opened again, it closes when the list loses the focus, and the parent hears of it.
     input.MoveTo(240, 55);
