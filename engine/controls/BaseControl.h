@@ -263,8 +263,16 @@ public:
     int32_t GetMinSizeY() const noexcept { return m_minSizeY; }
     int32_t GetMaxSizeX() const noexcept { return m_maxSizeX; }
     int32_t GetMaxSizeY() const noexcept { return m_maxSizeY; }
+    void SetSizeLimits(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) noexcept
+    {
+        m_minSizeX = minX;
+        m_minSizeY = minY;
+        m_maxSizeX = maxX;
+        m_maxSizeY = maxY;
+    }
     // ERedistribution bits.
     uint32_t GetRedistribution() const noexcept { return m_redistribution; }
+    void SetRedistribution(uint32_t bits) noexcept { m_redistribution = bits; }
     void SetMenuStateTag(int32_t tag) noexcept { m_menuStateTag = tag; }
 
     // --- Drawing and update ---------------------------------------------------------------------------------

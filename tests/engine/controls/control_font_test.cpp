@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlsTestSupport.h"
+#include "TestFont.h"
 #include "engine/controls/ControlTemplate.h"
 #include "engine/foundation/Locale.h"
 #include "engine/graphics/Font.h"
@@ -13,36 +14,7 @@ using namespace Ostrel::Controls;
 using Ostrel::ref_ptr;
 using Ostrel::Graphics::CFont;
 
-// The glyph images of a font of "ab \u00E9": 7 x 12 pixels each, drawn as unit squares (a sprite
-// without texture), so that each glyph's quad shows where it was placed.
-class CGlyphFile final : public Ostrel::Graphics::IFontSpriteFile, public Ostrel::Graphics::IGlyphSprite {
-public:
-    explicit CGlyphFile(Ostrel::Graphics::CGraphics& graphics) : m_drawSprite(graphics) {}
-
-    Ostrel::Graphics::IGlyphSprite* FindGlyphSprite(const char* /*name*/) override { return this; }
-    Ostrel::Graphics::ISprite* GetDrawSprite() override { return &m_drawSprite; }
-    int GetFrameListCount() const override { return 4; }
-    int GetImageWidth(int index) const override { return index < 4 ? 7 : 0; }
-    int GetImageHeight(int index) const override { return index < 4 ? 12 : 0; }
-
-private:
-    Ostrel::Graphics::CSprite m_drawSprite;
-};
-
-ref_ptr<CFont> MakeFont(Ostrel::Graphics::CGraphics& graphics)
-{
-    Ostrel::CLocaleFontDesc record;
-    record.height = 12;
-    record.sprite = "font";
-    for (const char16_t character : std::u16string(u"ab \u00E9")) {
-        Ostrel::CLocaleGlyph glyph;
-        glyph.symbol = character;
-        glyph.horizontalAdvance = 7;
-        record.glyphs.push_back(glyph);
-    }
-    ref_ptr<CGlyphFile> file(new CGlyphFile(graphics));
-    return ref_ptr<CFont>(new CFont(graphics, *file, "font", record));
-}
+using ControlsTest::MakeFont;
 
 class ControlFontTest : public ::testing::Test, public ControlsTest::CControlsFixture {
 protected:
