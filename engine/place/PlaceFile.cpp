@@ -199,6 +199,8 @@ bool CPlaceFile::AnimateSubScene(int index, double time)
     return m_scene->GetSubSceneDurationByIndex(index) > time;
 }
 
+bool GeneratedSceneClassesEnabled = false;
+
 bool CPlaceFile::AssignGeneratedClass(const char* /*fileName*/)
 {
     return false;

@@ -37,6 +37,10 @@ private:
     PlaceSDK::CPlaceDoc* m_previous;
 };
 
+// The process-wide switch by which layout files bind the generated scene class of their name; the
+// game turns it on at start.
+extern bool GeneratedSceneClassesEnabled;
+
 class CPlaceFile : public CManagedObject {
 public:
     // The key is the normalised name; the name is kept as requested. Without a particle-file
