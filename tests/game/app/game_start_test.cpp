@@ -26,6 +26,11 @@ namespace fs = std::filesystem;
 
 const fs::path kDemoFolder = OSTREL_DEMO_DIR;
 
+class CStoredProfiles final : public Ostrel::CStdGamePlayerProfiles {
+public:
+    std::unique_ptr<Ostrel::CStdGamePlayerProfile> CreateProfile() override { return std::make_unique<CKXPlayerProfile>(); }
+};
+
 // The game's application, which ends the run after a few update steps.
 class CQuittingGame final : public CKXGameApplication {
 public:
@@ -85,10 +90,15 @@ TEST_P(GameStartTest, TheProgramStartsTheGameOnTheDataSet)
     // The store written at the end is the game's: it loads only with the game's chunks.
     const fs::path store = FindFile(folder / "home", "profiles.cfg");
     ASSERT_FALSE(store.empty()) << log;
-    const std::unique_ptr<CKXGameApplication> application = CKXGameApplication::Create();
-    Ostrel::ref_ptr<Ostrel::CStdGameConfigFile> config = application->CreateConfigFile();
+    CStoredProfiles profiles;
+    const Ostrel::ref_ptr<CKXConfigFile> config(new CKXConfigFile());
+    config->AttachProfiles(&profiles);
     EXPECT_TRUE(config->Load(store.c_str())) << log;
-    EXPECT_TRUE(static_cast<CKXConfigFile&>(*config).IsDrawnCursor());
+    config->AttachProfiles(nullptr);
+    EXPECT_TRUE(config->IsDrawnCursor());
+    ASSERT_EQ(profiles.GetCount(), 1);
+    EXPECT_TRUE(profiles.GetProfile(0).GetName().IsEmpty());
+    EXPECT_TRUE(static_cast<CKXPlayerProfile&>(profiles.GetProfile(0)).IsFirstPlay());
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagePack, GameStartTest, ::testing::Bool(),
