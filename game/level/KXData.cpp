@@ -140,11 +140,9 @@ void CKXData::SetSampleBank(const char* name)
         ThrowException("Can't find sound part '%s'", TextOrEmpty(name));
     }
     ref_ptr<Sound::CSampleBankPart> part = bank->GetPart(name);
-    Sound::CSampleBank::CSampleBankPartDesc& description = part->GetDescription();
-    if (!description.IsLoaded()) {
-        description.LoadSamples(part->GetLocalManager(), m_delayed);
-        description.SetLoaded(true);
-    }
+    // Every part object lists the part's samples; the sample manager shares what an earlier set
+    // loaded, so only the first set that selects a part decodes its sounds.
+    part->GetDescription().LoadSamples(part->GetLocalManager(), m_delayed);
     part->SetLoaded(true);
     m_sampleBank = std::move(part);
 }
