@@ -16,6 +16,8 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
+#include "fuzz/game_profile_entry.h"
+#include "fuzz/profile_store_entry.h"
 #include "game/app/KXConfig.h"
 #include "game/app/KXGameApplication.h"
 #include "tests/support/LogCapture.h"
@@ -274,6 +276,32 @@ TEST_F(ApplicationProfilesTest, AFileWithoutTheGameChunkFallsBackToTheBackupThen
     // Nothing is lost: the refused files stay where they are until a save sets them aside.
     EXPECT_TRUE(std::filesystem::exists("profiles.cfg"));
     EXPECT_TRUE(std::filesystem::exists("profiles.cfg.bak"));
+}
+
+// The store's fuzz entry over the game's records: the engine's seeds, and a game store whose
+// main file lacks the tip chunk beside a good backup. The entry aborts when a saved store does
+// not load again.
+TEST(KXProfileStoreFuzzEntryTest, TheGameStoreSavesWhatItLoadsFromAnyInput)
+{
+    for (const std::filesystem::directory_entry& seed :
+         std::filesystem::directory_iterator(std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz/corpus/profile_store")) {
+        const std::string text = OstrelTest::ReadText(seed.path());
+        OstrelFuzz::RunProfileStoreInput<OstrelFuzz::SGameFuzzConfig>(reinterpret_cast<const uint8_t*>(text.data()),
+                                                                      text.size());
+    }
+    SStore store;
+    FillTwoProfiles(store);
+    Bytes good = PlainImage(*store.config);
+    Bytes cut(good.begin(), good.end() - 16);
+    const auto seal = [](Bytes plain) {
+        const uint32_t checksum = Ostrel::CConfigFile::Checksum(plain.data(), plain.size());
+        Ostrel::CConfigFile::Scramble(plain.data(), plain.size());
+        const Bytes tail = Le32(checksum);
+        plain.insert(plain.end(), tail.begin(), tail.end());
+        return plain;
+    };
+    const Bytes input = OstrelFuzz::ProfileStoreInput(seal(cut), seal(good));
+    EXPECT_EQ(OstrelFuzz::RunProfileStoreInput<OstrelFuzz::SGameFuzzConfig>(input.data(), input.size()), 0);
 }
 
 } // namespace
