@@ -76,7 +76,9 @@ inline bool WriteWhole(const std::filesystem::path& path, const uint8_t* data, s
     return static_cast<bool>(out);
 }
 
-inline int RunProfileStoreInput(const uint8_t* data, size_t size)
+// Config is a configuration paired with its profile list: the engine's (SFuzzConfig) or a game's.
+template <typename Config = SFuzzConfig>
+int RunProfileStoreInput(const uint8_t* data, size_t size)
 {
     const std::filesystem::path& folder = ProfileStoreFolder();
     if (folder.empty() || size < 2) {
@@ -95,12 +97,12 @@ inline int RunProfileStoreInput(const uint8_t* data, size_t size)
     if (backupSize > 0 && !WriteWhole(folder / (std::string(PROFILE_STORE_FILE) + ".bak"), data + 2 + mainSize, backupSize)) {
         return 0;
     }
-    SFuzzConfig target;
+    Config target;
     Ostrel::CProfileStore store(Ostrel::CString(mainPath.c_str()));
     store.Load(*target.config);
     if (store.Save(*target.config)) {
         // What was saved loads again.
-        SFuzzConfig again;
+        Config again;
         Ostrel::CProfileStore reread(Ostrel::CString(mainPath.c_str()));
         if (!reread.Load(*again.config)) {
             std::abort();

@@ -66,7 +66,8 @@ public:
 
     // The configuration's display defaults: full screen, and 24 or 16 colour bits.
     virtual void GetDefaultDisplaySettings(CDisplayMode& mode);
-    virtual bool IsDisplayModeValid(const CDisplayMode& /*mode*/) { return true; }
+    // May adjust the mode (a size the desktop cannot hold, say); false refuses it.
+    virtual bool IsDisplayModeValid(CDisplayMode& /*mode*/) { return true; }
 
     // Profiles: created and loaded at start, saved on suspend and at the end.
     virtual void LoadProfiles() { LoadProfileStore(); }

@@ -46,6 +46,16 @@ CLog* CLog::GetInstance()
     return &instance.log;
 }
 
+void CLog::SDeleter::operator()(CLog* log) const
+{
+    delete log;
+}
+
+std::unique_ptr<CLog, CLog::SDeleter> CLog::CreateSeparate()
+{
+    return std::unique_ptr<CLog, SDeleter>(new CLog());
+}
+
 CLog::~CLog()
 {
     Close();

@@ -22,6 +22,12 @@ public:
     // The log, created on first use; none once it has been destroyed at exit.
     static CLog* GetInstance();
 
+    struct SDeleter {
+        void operator()(CLog* log) const;
+    };
+    // A log of its own beside the one log, with its defaults and no file until it is opened.
+    static std::unique_ptr<CLog, SDeleter> CreateSeparate();
+
     CLog(const CLog&) = delete;
     CLog& operator=(const CLog&) = delete;
 

@@ -66,6 +66,9 @@ public:
     // Draws one simple item at once, through the quad ring of the renderer (or into the frame's
     // record while dirty rectangles are tracked). The item's own sprite emits the quad.
     void DrawItemImmediate(const CSpriteDrawItem& item);
+    // The default item at (x, y), drawn at once: a frame of several pieces piece by piece, any
+    // other straight through the renderer.
+    void DrawAt(float x, float y);
     // The default item at the origin, stretched over the game's canvas with one colour on every
     // corner: a one-texel sprite becomes a full-screen fade.
     void DrawWithColour(CColor colour);

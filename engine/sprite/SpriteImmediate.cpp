@@ -100,3 +100,19 @@ void CSprite::DrawWithColour(CColor colour)
 }
 
 } // namespace Ostrel::Graphics
+
+namespace Ostrel::Graphics {
+
+void CSprite::DrawAt(float x, float y)
+{
+    CSpriteDrawItem item = m_defaultItem;
+    item.x = x;
+    item.y = y;
+    if (IsComposite(item)) {
+        DrawItem(nullptr, item);
+    } else {
+        DrawItemImmediate(item);
+    }
+}
+
+} // namespace Ostrel::Graphics

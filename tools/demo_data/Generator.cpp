@@ -8,6 +8,7 @@
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoLocale.h"
+#include "tools/demo_data/DemoProfiles.h"
 #include "tools/demo_data/DemoSettings.h"
 #include "tools/demo_data/DemoSounds.h"
 #include "tools/demo_data/Validation.h"
@@ -121,6 +122,7 @@ SGenerateSummary Generate(const SGenerateOptions& options)
 
     CDataSet beside;
     AddSettingsFiles(beside);
+    AddSeedProfileStores(beside);
     beside.WriteTo(staging.string());
 
     std::map<std::string, CBytes> everything;

@@ -77,7 +77,7 @@ public:
     {
         loaders.insert(loaders.end(), gameLoaders.begin(), gameLoaders.end());
     }
-    bool IsDisplayModeValid(const Ostrel::CDisplayMode& /*mode*/) override { return displayModeValid; }
+    bool IsDisplayModeValid(Ostrel::CDisplayMode& /*mode*/) override { return displayModeValid; }
 
     // The updates only, in order.
     std::vector<std::string> Updates() const

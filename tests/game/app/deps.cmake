@@ -1,2 +1,7 @@
-# The 9-part sprite fixtures are written with the sprite-file writer of tools/sprtool.
-set(OSTREL_TEST_DEPENDS tools_sprtool)
+# The start-up test runs the program's application on the demo data set the build makes; the
+# layout tests build controls from layouts made in memory; the 9-part sprite fixtures are written
+# with the sprite-file writer of tools/sprtool.
+add_dependencies(${target} demo_data_set)
+target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
+set(OSTREL_TEST_DEPENDS engine_sound_testing tools_sprtool)
+set(OSTREL_TEST_LABELS gl)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/Locale.h"
+#include "engine/foundation/String.h"
+
+// The game's one store of texts: the engine's locale manager from "xml/locale.xml", and the
+// villagers' first names that the active language provides.
+class CKXLocaleManager {
+public:
+    static constexpr const char* FILE_NAME = "xml/locale.xml";
+
+    // The one instance, made on first use and kept until the process ends.
+    static CKXLocaleManager& GetInstance();
+
+    CKXLocaleManager(const CKXLocaleManager&) = delete;
+    CKXLocaleManager& operator=(const CKXLocaleManager&) = delete;
+
+    // Makes the engine locale manager and loads every language of the file into it; the engine's
+    // exceptions pass, leaving no locale manager.
+    void Open(const char* path = FILE_NAME);
+    // Clears and deletes the locale manager; the name lists stay.
+    void Close();
+    // Null while closed.
+    Ostrel::CLocaleManager* GetLocaleManager() const noexcept { return m_locales.get(); }
+
+    // The active language's text. A missing id is logged ("WARNING: Can't find String '%s' in
+    // Locale") and the id itself is the text, also while closed.
+    Ostrel::CString GetString(const char* id);
+    // Activates the language (the engine's exception when the file lacks it) and splits
+    // "MALE_NAMES" and "FEMALE_NAMES" at ';' into the name lists.
+    void SetLanguage(const Ostrel::CString& language);
+
+    const std::vector<Ostrel::CString>& GetMaleNames() const noexcept { return m_maleNames; }
+    const std::vector<Ostrel::CString>& GetFemaleNames() const noexcept { return m_femaleNames; }
+
+private:
+    CKXLocaleManager() = default;
+
+    std::unique_ptr<Ostrel::CLocaleManager> m_locales;
+    std::vector<Ostrel::CString> m_maleNames;
+    std::vector<Ostrel::CString> m_femaleNames;
+};
