@@ -148,8 +148,8 @@ struct SDamage {
 TEST(KXProfileTest, DamagedImagesAreRefusedOrReadWithoutMisalignment)
 {
     const SDamage cases[] = {
-        {"cut inside the tip chunk", [](Bytes& plain) { plain.resize(plain.size() - 2); }, false},
-        {"no tip chunk", [](Bytes& plain) { plain.resize(plain.size() - 16); }, false},
+        {"cut inside the tip chunk", [](Bytes& plain) { plain.erase(plain.end() - 2, plain.end()); }, false},
+        {"no tip chunk", [](Bytes& plain) { plain.erase(plain.end() - 16, plain.end()); }, false},
         {"another tip chunk id", [](Bytes& plain) { Put32(plain, plain.size() - 16, 0xCCAA25); }, false},
         {"another profile chunk id", [](Bytes& plain) { Put32(plain, VolumesOf(plain, "Ann") + 8, 0x99AABBCD); }, false},
         {"profile chunk size 0x7FFFFFFF", [](Bytes& plain) { Put32(plain, VolumesOf(plain, "Ann") + 16, 0x7FFFFFFF); }, false},
