@@ -195,6 +195,21 @@ protected:
         m_locales.ParseFile(localeFile, false);
     }
 
+    // Draws the tree over a dark grey screen and reads it back.
+    OstrelTest::TScreenImage<kSize> RenderScreen(CControlsManager& manager)
+    {
+        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
+        m_gl.RequestSwitch(Ostrel::Graphics::SwitchDepthTest, false);
+        m_gl.RequestSwitch(Ostrel::Graphics::SwitchLighting, false);
+        m_gl.RequestSwitch(Ostrel::Graphics::SwitchFog, false);
+        m_gl.SetCullMode(Ostrel::Graphics::CullNone);
+        m_gl.SetClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+        m_gl.gClear(Ostrel::Graphics::ClearColor);
+        manager.Render();
+        m_gl.gEndScene();
+        return OstrelTest::ReadGlScreenImage<kSize>();
+    }
+
 #if defined(__SANITIZE_ADDRESS__)
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler m_driverAllocations;
@@ -238,17 +253,7 @@ TEST_F(DialogScreenshotGLTest, ALaidOutDialogLooksLikeItsReference)
         edit->KeyInput(203, 0, KeyFlagShift);
         edit->KeyInput(203, 0, KeyFlagShift);
         controls.manager.Update(0.25f, 0.25f);
-
-        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchDepthTest, false);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchLighting, false);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchFog, false);
-        m_gl.SetCullMode(Ostrel::Graphics::CullNone);
-        m_gl.SetClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        m_gl.gClear(Ostrel::Graphics::ClearColor);
-        controls.manager.Render();
-        m_gl.gEndScene();
-        image = OstrelTest::ReadGlScreenImage<kSize>();
+        image = RenderScreen(controls.manager);
         dialog->Destroy();
     }
 
@@ -277,6 +282,63 @@ TEST_F(DialogScreenshotGLTest, ALaidOutDialogLooksLikeItsReference)
         }
     }
     EXPECT_EQ(differences, 0);
+}
+
+TEST_F(DialogScreenshotGLTest, ASpriteButtonShowsTheFrameOfItsStateAndAnUncheckedSpriteMarkNothing)
+{
+    const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files(
+        new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(m_gl));
+    const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> file = files->LoadPlaceFile("dialog.place", false);
+    ControlsTest::CControlsFixture controls(kSize, kSize);
+    controls.input.SetGraphics(&m_gl);
+    CControlsBuilder builder(&controls.manager);
+    const ref_ptr<CBaseControl> dialog = builder.BuildLayerWithRoot(controls.Root(), *file->GetLayer("Dialog"), nullptr);
+    dialog->Show();
+    auto* button = dynamic_cast<CButton*>(dialog->GetChildAt(0).get());
+    ASSERT_NE(button, nullptr);
+    const auto centre = [&] { return RenderScreen(controls.manager).pixels[static_cast<size_t>(14 * kSize + 20)]; };
+    constexpr uint32_t kRed = 0xFF0000FFu;
+    constexpr uint32_t kGreen = 0xFF00C000u;
+    constexpr uint32_t kBlue = 0xFFFF0000u;
+    constexpr uint32_t kGrey = 0xFF808080u;
+    constexpr uint32_t kScreen = 0xFF333333u;
+
+    EXPECT_EQ(centre(), kRed) << "normal: frame 0";
+    controls.input.MoveTo(20, 14);
+    controls.Frame();
+    EXPECT_EQ(centre(), kGreen) << "under the mouse: frame 1";
+    controls.input.SetButton(0, true);
+    controls.Frame();
+    EXPECT_EQ(centre(), kBlue) << "pressed: frame 2";
+    controls.input.SetButton(0, false);
+    controls.Frame();
+    button->Enable(false);
+    EXPECT_EQ(centre(), kGrey) << "disabled: frame 3";
+    button->Enable(true);
+
+    button->ModifyStyle(CButton::ButtonCheck, CButton::ButtonCheck);
+    EXPECT_EQ(centre(), kScreen) << "an unchecked mark draws nothing";
+    button->Click();
+    EXPECT_EQ(centre(), kRed) << "a checked mark shows frame 0 whatever the mouse does";
+
+    // An image with an own sprite of 24 x 12 in a window of 48 x 24 stretches the frame over it.
+    ref_ptr<CImage> image(new CImage());
+    image->Create(&controls.manager, dialog.get(), 40, 60, 48, 24, "", StyleVisible | StyleChild, 0);
+    image->SetSprite(button->GetSprite());
+    button->GetSprite()->SetFrameIndex(2);
+    button->Hide();
+    const OstrelTest::TScreenImage<kSize> stretched = RenderScreen(controls.manager);
+    const auto at = [&stretched](int x, int y) { return stretched.pixels[static_cast<size_t>(y * kSize + x)]; };
+    EXPECT_EQ(at(41, 61), kBlue);
+    EXPECT_EQ(at(86, 82), kBlue) << "the far corner of the window";
+    EXPECT_EQ(at(89, 82), kScreen);
+    EXPECT_EQ(at(86, 59), kScreen);
+    int32_t width = 0;
+    int32_t height = 0;
+    image->GetContentSize(width, height);
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 12);
+    dialog->Destroy();
 }
 
 } // namespace
