@@ -16,6 +16,7 @@
 #include "engine/reflection/StartupRegistration.h"
 #include "engine/scene/controllers/KeyControllerRegistration.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/engine/controls/opengl/LayoutWriting.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/support/GlContext.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using namespace Ostrel::Controls;
+using namespace ControlsLayout;
 using Ostrel::ref_ptr;
 
 constexpr int kSize = 128;
@@ -63,54 +65,6 @@ SprTool::SDocument MakeBarSheet()
     document.bitmaps = {sheet};
     document.sprites = {bar};
     return document;
-}
-
-PlaceTool::SValue Text(int32_t definition, const char* name, const char* value)
-{
-    PlaceTool::SValue entry;
-    entry.definitionId = definition;
-    entry.name = name;
-    entry.typeName = "String";
-    entry.type = 0;
-    entry.text = value;
-    return entry;
-}
-
-PlaceTool::SValue Flag(int32_t definition, const char* name, bool value)
-{
-    PlaceTool::SValue entry;
-    entry.definitionId = definition;
-    entry.name = name;
-    entry.typeName = "bool";
-    entry.type = 3;
-    entry.boolByte = value ? 1 : 0;
-    return entry;
-}
-
-PlaceTool::SValue Number(int32_t definition, const char* name, float value)
-{
-    PlaceTool::SValue entry;
-    entry.definitionId = definition;
-    entry.name = name;
-    entry.typeName = "float";
-    entry.type = 2;
-    entry.floatValue = value;
-    return entry;
-}
-
-PlaceTool::SObject Placed(int32_t kind, const char* name, uint32_t savedId, int x, int y, int width, int height)
-{
-    PlaceTool::SObject object;
-    object.kind = kind;
-    object.name = name;
-    object.savedId = savedId;
-    object.size[0] = static_cast<float>(width);
-    object.size[1] = static_cast<float>(height);
-    object.position[0] = static_cast<float>(x);
-    object.position[1] = static_cast<float>(y);
-    object.pivot[0] = 0.0f;
-    object.pivot[1] = 0.0f;
-    return object;
 }
 
 // Layer "Widgets": a panel over the screen holding a slider at (8, 8) 100 x 20, a resizeable bar
