@@ -125,20 +125,28 @@ CharT* BorrowedText(void* memory, const CharT* chars, int count) noexcept
     return text;
 }
 
-// Appends one character in place when the buffer is unshared and has room; false otherwise.
+// Appends one character to an unshared buffer with room, else moves the text to a grown buffer
+// first. The character travels by value, so appending a string's own character stays safe while
+// its buffer is replaced, and the in-place path keeps the text pointer and length in registers.
 template <typename CharT>
-inline bool TryAppendInPlace(CharT* text, CharT character) noexcept
+void AppendCharacterGrowing(CharT*& text, CharT character);
+
+template <typename CharT>
+inline void AppendCharacter(CharT*& text, CharT character)
 {
-    SHeader* header = HeaderOf(text);
+    CharT* const chars = text;
+    SHeader* const header = HeaderOf(chars);
     // Read once: the character stores below could alias the header as far as the compiler knows.
     const int32_t length = header->length;
-    if (length >= header->capacity || header->refCount.load(std::memory_order_acquire) != 1) {
-        return false;
+    if (length < header->capacity && header->refCount.load(std::memory_order_acquire) == 1) [[likely]] {
+        // The length is not negative: indexing by its unsigned value spares a sign extension.
+        const uint32_t end = static_cast<uint32_t>(length);
+        chars[end] = character;
+        chars[end + 1] = 0;
+        header->length = length + 1;
+        return;
     }
-    text[length] = character;
-    text[length + 1] = 0;
-    header->length = length + 1;
-    return true;
+    AppendCharacterGrowing(text, character);
 }
 
 // The operations shared by the narrow and the wide string, on the string's text pointer.
@@ -190,12 +198,7 @@ public:
     void AssignFromBuffer(const char* buffer, int count);
 
     void Append(const char* bytes, int count);
-    void Append(char character)
-    {
-        if (!StringBuffer::TryAppendInPlace(m_text, character)) {
-            Append(&character, 1);
-        }
-    }
+    void Append(char character) { StringBuffer::AppendCharacter(m_text, character); }
     CStringBase& operator+=(const CStringBase& other);
     CStringBase& operator+=(const char* text);
     CStringBase& operator+=(char character)
@@ -284,12 +287,7 @@ public:
     CStringBaseW& operator=(const char16_t* text);
 
     void Append(const char16_t* chars, int count);
-    void Append(char16_t character)
-    {
-        if (!StringBuffer::TryAppendInPlace(m_text, character)) {
-            Append(&character, 1);
-        }
-    }
+    void Append(char16_t character) { StringBuffer::AppendCharacter(m_text, character); }
 
     void MakeUnique();
 
