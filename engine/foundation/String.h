@@ -125,28 +125,20 @@ CharT* BorrowedText(void* memory, const CharT* chars, int count) noexcept
     return text;
 }
 
-// Appends one character to an unshared buffer with room, else moves the text to a grown buffer
-// first. The character travels by value, so appending a string's own character stays safe while
-// its buffer is replaced, and the in-place path keeps the text pointer and length in registers.
+// Appends one character in place when the buffer is unshared and has room; false otherwise.
 template <typename CharT>
-void AppendCharacterGrowing(CharT*& text, CharT character);
-
-template <typename CharT>
-inline void AppendCharacter(CharT*& text, CharT character)
+inline bool TryAppendInPlace(CharT* text, CharT character) noexcept
 {
-    CharT* const chars = text;
-    SHeader* const header = HeaderOf(chars);
+    SHeader* header = HeaderOf(text);
     // Read once: the character stores below could alias the header as far as the compiler knows.
     const int32_t length = header->length;
-    if (length < header->capacity && header->refCount.load(std::memory_order_acquire) == 1) [[likely]] {
-        // The length is not negative: indexing by its unsigned value spares a sign extension.
-        const uint32_t end = static_cast<uint32_t>(length);
-        chars[end] = character;
-        chars[end + 1] = 0;
-        header->length = length + 1;
-        return;
+    if (length >= header->capacity || header->refCount.load(std::memory_order_acquire) != 1) {
+        return false;
     }
-    AppendCharacterGrowing(text, character);
+    text[length] = character;
+    text[length + 1] = 0;
+    header->length = length + 1;
+    return true;
 }
 
 // The operations shared by the narrow and the wide string, on the string's text pointer.
@@ -198,7 +190,12 @@ public:
     void AssignFromBuffer(const char* buffer, int count);
 
     void Append(const char* bytes, int count);
-    void Append(char character) { StringBuffer::AppendCharacter(m_text, character); }
+    void Append(char character)
+    {
+        if (!StringBuffer::TryAppendInPlace(m_text, character)) {
+            Append(&character, 1);
+        }
+    }
     CStringBase& operator+=(const CStringBase& other);
     CStringBase& operator+=(const char* text);
     CStringBase& operator+=(char character)
@@ -287,7 +284,12 @@ public:
     CStringBaseW& operator=(const char16_t* text);
 
     void Append(const char16_t* chars, int count);
-    void Append(char16_t character) { StringBuffer::AppendCharacter(m_text, character); }
+    void Append(char16_t character)
+    {
+        if (!StringBuffer::TryAppendInPlace(m_text, character)) {
+            Append(&character, 1);
+        }
+    }
 
     void MakeUnique();
 

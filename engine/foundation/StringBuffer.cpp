@@ -373,7 +373,9 @@ void CopyForGrowth(CharT* fresh, const CharT* text, int length) noexcept
             break;
         }
     }
-    std::memcpy(fresh, text, static_cast<size_t>(length) * sizeof(CharT));
+    if (length > 0) {
+        std::memcpy(fresh, text, static_cast<size_t>(length) * sizeof(CharT));
+    }
 }
 
 } // namespace
@@ -479,21 +481,15 @@ void AppendChars(CharT*& text, const CharT* chars, int count)
         SetLength(text, newLength);
         return;
     }
+    // `chars` may point into the old buffer: it is released only after the copy.
     CharT* fresh = Allocate<CharT>(newLength, GrownCapacity(oldLength, newLength));
-    std::memcpy(fresh, text, static_cast<size_t>(oldLength) * sizeof(CharT));
-    std::memcpy(fresh + oldLength, chars, static_cast<size_t>(count) * sizeof(CharT));
-    Release(text);
-    text = fresh;
-}
-
-template <typename CharT>
-void AppendCharacterGrowing(CharT*& text, CharT character)
-{
-    const int length = HeaderOf(text)->length;
-    CharT* fresh = AllocateRaw<CharT>(GrownCapacity(length, length + 1));
-    CopyForGrowth(fresh, text, length);
-    fresh[length] = character;
-    SetLength(fresh, length + 1);
+    CopyForGrowth(fresh, text, oldLength);
+    if (count == 1) {
+        // The per-character append of a full or shared buffer ends here: no call for one move.
+        fresh[oldLength] = *chars;
+    } else {
+        std::memcpy(fresh + oldLength, chars, static_cast<size_t>(count) * sizeof(CharT));
+    }
     Release(text);
     text = fresh;
 }
@@ -537,7 +533,6 @@ CharT* Substring(CharT* text, int start, int count)
     template void AssignChars<CharT>(CharT*&, const CharT*, int);               \
     template void AssignFromBuffer<CharT>(CharT*&, const CharT*, int);          \
     template void AppendChars<CharT>(CharT*&, const CharT*, int);               \
-    template void AppendCharacterGrowing<CharT>(CharT*&, CharT);                \
     template void MakeUnique<CharT>(CharT*&);                                   \
     template CharT* Substring<CharT>(CharT*, int, int);
 
