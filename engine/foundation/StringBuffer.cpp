@@ -2,6 +2,7 @@
 // buffer operations that the narrow and the wide string share.
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <concepts>
 #include <cstring>
@@ -245,38 +246,64 @@ bool ThreadCacheUsable(SThreadCache& cache)
     return cache.state == SThreadCache::Active;
 }
 
+// Refills the thread's empty stack of `pool` blocks from the shared pool and takes one; kept out
+// of line so that the common path of AllocBlock saves no registers.
 template <typename CharT>
-void* AllocBlock(int pool)
+[[gnu::noinline]] void* RefillAndAllocBlock(int pool)
 {
     SThreadCache& cache = t_cache;
-    SThreadCache::SStack& stack = cache.stacks[CharIndex<CharT>()][pool];
-    if (stack.count > 0) [[likely]] {
-        return stack.blocks[--stack.count];
-    }
     if (!ThreadCacheUsable(cache)) {
         return SPools<CharT>::pools[pool].Alloc();
     }
+    SThreadCache::SStack& stack = cache.stacks[CharIndex<CharT>()][pool];
     SPools<CharT>::pools[pool].TakeMagazine(stack.blocks);
     stack.count = kMagazineBlocks - 1;
     return stack.blocks[kMagazineBlocks - 1];
 }
 
 template <typename CharT>
-void FreeBlock(void* block, int pool) noexcept
+inline void* AllocBlock(int pool)
+{
+    SThreadCache::SStack& stack = t_cache.stacks[CharIndex<CharT>()][pool];
+    const int count = stack.count;
+    if (count > 0) [[likely]] {
+        stack.count = count - 1;
+        return stack.blocks[count - 1];
+    }
+    return RefillAndAllocBlock<CharT>(pool);
+}
+
+// FreeBlock's way when the thread's cache is full, not yet set up or already retired.
+template <typename CharT>
+[[gnu::noinline]] void FreeBlockSlow(void* block, int pool) noexcept
 {
     SThreadCache& cache = t_cache;
-    if (cache.state != SThreadCache::Active && !ThreadCacheUsable(cache)) [[unlikely]] {
+    if (!ThreadCacheUsable(cache)) {
         SPools<CharT>::pools[pool].Free(block);
         return;
     }
     SThreadCache::SStack& stack = cache.stacks[CharIndex<CharT>()][pool];
-    if (stack.count == kCachedBlocksLimit) [[unlikely]] {
+    if (stack.count == kCachedBlocksLimit) {
         // The upper magazine goes back, so that a thread that only releases blocks made
         // elsewhere cannot hoard them.
         SPools<CharT>::pools[pool].GiveMagazine(stack.blocks + kMagazineBlocks);
         stack.count = kMagazineBlocks;
     }
     stack.blocks[stack.count++] = block;
+}
+
+template <typename CharT>
+inline void FreeBlock(void* block, int pool) noexcept
+{
+    SThreadCache& cache = t_cache;
+    SThreadCache::SStack& stack = cache.stacks[CharIndex<CharT>()][pool];
+    const int count = stack.count;
+    if (cache.state == SThreadCache::Active && count < kCachedBlocksLimit) [[likely]] {
+        stack.blocks[count] = block;
+        stack.count = count + 1;
+        return;
+    }
+    FreeBlockSlow<CharT>(block, pool);
 }
 
 // A buffer of `capacity` (> 0) characters with length 0; never the shared empty text.
@@ -311,18 +338,44 @@ bool IsShared(const CharT* text)
     return HeaderOf(text)->refCount.load(std::memory_order_acquire) > 1;
 }
 
-// Growth for appends: the smallest power of two of at least 32 that is above the new length. A
-// string that is appended to usually grows on: starting at 32 saves it the smallest pool block.
-int GrownCapacity(int length)
+// Growth for appends: the smallest power of two above the new length, at least 32. A string that
+// is appended to usually grows on, so starting at 32 saves it the smallest pool block, and a text
+// built from nothing starts at 64: built character by character to a few dozen characters, it
+// then moves once instead of twice.
+int GrownCapacity(int oldLength, int newLength)
 {
-    if (length >= (1 << 30)) {
+    if (newLength >= (1 << 30)) {
         throw std::length_error("engine string too long");
     }
-    int capacity = 32;
-    while (capacity <= length) {
-        capacity *= 2;
+    const unsigned start = oldLength == 0 ? 64u : 32u;
+    return static_cast<int>(std::max(start, std::bit_ceil(static_cast<unsigned>(newLength) + 1)));
+}
+
+// Copies the `length` characters of `text` for a grown buffer. A full pool block, the common case
+// of growth, has a length known at compile time per class, so its copy is done inline in a few
+// moves instead of a call.
+template <typename CharT>
+void CopyForGrowth(CharT* fresh, const CharT* text, int length) noexcept
+{
+    const int sizeClass = HeaderOf(text)->sizeClass;
+    if (length == sizeClass) {
+        switch (sizeClass) {
+        case 16:
+            std::memcpy(fresh, text, 16 * sizeof(CharT));
+            return;
+        case 32:
+            std::memcpy(fresh, text, 32 * sizeof(CharT));
+            return;
+        case 64:
+            std::memcpy(fresh, text, 64 * sizeof(CharT));
+            return;
+        default:
+            break;
+        }
     }
-    return capacity;
+    if (length > 0) {
+        std::memcpy(fresh, text, static_cast<size_t>(length) * sizeof(CharT));
+    }
 }
 
 } // namespace
@@ -428,9 +481,15 @@ void AppendChars(CharT*& text, const CharT* chars, int count)
         SetLength(text, newLength);
         return;
     }
-    CharT* fresh = Allocate<CharT>(newLength, GrownCapacity(newLength));
-    std::memcpy(fresh, text, static_cast<size_t>(oldLength) * sizeof(CharT));
-    std::memcpy(fresh + oldLength, chars, static_cast<size_t>(count) * sizeof(CharT));
+    // `chars` may point into the old buffer: it is released only after the copy.
+    CharT* fresh = Allocate<CharT>(newLength, GrownCapacity(oldLength, newLength));
+    CopyForGrowth(fresh, text, oldLength);
+    if (count == 1) {
+        // The per-character append of a full or shared buffer ends here: no call for one move.
+        fresh[oldLength] = *chars;
+    } else {
+        std::memcpy(fresh + oldLength, chars, static_cast<size_t>(count) * sizeof(CharT));
+    }
     Release(text);
     text = fresh;
 }

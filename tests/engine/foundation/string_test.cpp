@@ -121,6 +121,59 @@ TEST(StringTest, AppendGrowsByPowersOfTwo)
     EXPECT_EQ(self, Repeat('z', 32));
 }
 
+TEST(StringTest, TextBuiltFromNothingMovesOnceOnItsWayToSixtyFourCharacters)
+{
+    CStringBase text;
+    text.Append('a');
+    const char* firstBuffer = text.c_str();
+    for (int index = 1; index < 64; ++index) {
+        text.Append('b');
+    }
+    EXPECT_EQ(text.c_str(), firstBuffer);
+    EXPECT_EQ(text.GetCapacity(), 64);
+
+    CStringBase fromPiece;
+    fromPiece.Append("abc", 3);
+    EXPECT_EQ(fromPiece.GetCapacity(), 64);
+    CStringBaseW wide;
+    wide.Append(u'w');
+    EXPECT_EQ(wide.GetCapacity(), 64);
+}
+
+TEST(StringTest, AppendingItsOwnCharacterWhileTheBufferIsReplaced)
+{
+    // Full blocks of every pool class and a full heap buffer grow; a shared buffer and a short
+    // text left in a large block are copied first. The appended character is read from the buffer
+    // that the append replaces.
+    const struct {
+        int length;
+        int shrinkTo;
+        bool shared;
+    } cases[] = {{16, 16, false}, {32, 32, false}, {64, 64, false}, {128, 128, false},
+                 {10, 10, true},  {50, 3, true},   {50, 3, false}};
+    for (const auto& testCase : cases) {
+        std::string expected(static_cast<size_t>(testCase.length), 'a');
+        expected.back() = 'q';
+        CStringBase text(expected.c_str());
+        expected.resize(static_cast<size_t>(testCase.shrinkTo));
+        text.Assign(expected.c_str(), testCase.shrinkTo);
+        const CStringBase copy = testCase.shared ? text : CStringBase();
+        text.Append(text[testCase.shrinkTo - 1]);
+        expected.push_back(expected.back());
+        EXPECT_EQ(text.View(), expected) << "length " << testCase.length << " kept " << testCase.shrinkTo;
+        if (testCase.shared) {
+            EXPECT_EQ(copy.GetLength(), testCase.shrinkTo);
+        }
+
+        std::u16string units(expected.begin(), expected.end() - 1);
+        CStringBaseW wide(units.c_str());
+        const CStringBaseW wideCopy = testCase.shared ? wide : CStringBaseW();
+        wide.Append(wide[wide.GetLength() - 1]);
+        units.push_back(units.back());
+        EXPECT_EQ(wide.View(), units);
+    }
+}
+
 TEST(StringTest, AssignCopiesBytesAndFromBufferStopsAtZero)
 {
     CStringBase text;
