@@ -57,10 +57,21 @@ CSpriteDrawItem& CSpriteBatch::ReserveItem()
     return queue.Append();
 }
 
+namespace {
+
+// What a push without a sprite starts from.
+const CSpriteDrawItem& EmptyItem() noexcept
+{
+    static const CSpriteDrawItem empty;
+    return empty;
+}
+
+} // namespace
+
 CSpriteDrawItem& CSpriteBatch::Push(ISprite* sprite)
 {
     CSpriteDrawItem& item = ReserveItem();
-    item = sprite != nullptr ? sprite->GetDefaultItem() : CSpriteDrawItem{};
+    item = sprite != nullptr ? sprite->GetDefaultItem() : EmptyItem();
     return item;
 }
 
@@ -70,12 +81,16 @@ void CSpriteBatch::CommitItem()
     if (queue.GetCount() == 0) {
         return;
     }
-    CSpriteDrawItem& item = queue.GetItem(queue.GetCount() - 1);
+    CommitLast(queue.GetItem(queue.GetCount() - 1));
+}
+
+void CSpriteBatch::CommitLast(CSpriteDrawItem& item)
+{
     if ((item.flags & kSpriteBlendMask) == 0) {
         item.flags |= SpriteBlendAlpha;
     }
     if (item.IsComposite()) {
-        queue.DropLast();
+        m_graphics.GetSpriteQueue().DropLast();
         const CSpriteDrawItem composite = item;
         composite.sprite->DrawItem(*this, composite);
     }
@@ -85,6 +100,12 @@ void CSpriteBatch::Flush(bool sort)
 {
     const int count = m_graphics.GetQueuedSpriteCount();
     if (count == 0) {
+        return;
+    }
+    const bool sorting = sort && count >= 2 && !m_graphics.IsSoftware();
+    if (!sorting && !m_graphics.IsTracking()) {
+        FlushInOrder(count);
+        m_graphics.GetSpriteQueue().Clear();
         return;
     }
     PrepareItems(count);
@@ -97,26 +118,70 @@ void CSpriteBatch::Flush(bool sort)
     m_graphics.GetSpriteQueue().Clear();
 }
 
+void CSpriteBatch::PrepareItem(CSpriteDrawItem& item, bool offset) const
+{
+    item.clip = 0;
+    item.PrepareRenderState(m_graphics);
+    item.reserved = 0;
+    if (offset) {
+        item.translationX += m_offsetX;
+        item.translationY += m_offsetY;
+    }
+    if (m_clip) {
+        item.clip = 1;
+        std::copy(std::begin(m_clipRect), std::end(m_clipRect), item.clipRect);
+    }
+}
+
 void CSpriteBatch::PrepareItems(int count)
+{
+    CSpriteQueue& queue = m_graphics.GetSpriteQueue();
+    const bool offset = m_offsetX != 0.0f || m_offsetY != 0.0f;
+    int32_t* order = queue.GetOrder();
+    for (int index = 0; index < count; ++index) {
+        PrepareItem(queue.GetItem(index), offset);
+        order[index] = index;
+    }
+}
+
+// Without sorting the runs follow the queue: one pass prepares each item, extends or starts its
+// run and writes its quad, and the quads go into the vertex buffer in one copy.
+void CSpriteBatch::FlushInOrder(int count)
 {
     CGraphics& graphics = m_graphics;
     CSpriteQueue& queue = graphics.GetSpriteQueue();
+    CSpriteDrawItem* items = queue.GetItems();
+    SSpriteRun* runs = queue.GetRuns();
+    SSpriteVertex* staging = queue.GetQuadStaging();
+    CVertexBuffer* vertexBuffer = queue.GetQuadVertexBuffer();
     const bool offset = m_offsetX != 0.0f || m_offsetY != 0.0f;
+    int runCount = 0;
+    int newVertices = 0;
+    const CTexture* runTexture = nullptr;
+    uint32_t runFlags = 0;
     for (int index = 0; index < count; ++index) {
-        CSpriteDrawItem& item = queue.GetItem(index);
-        item.clip = 0;
-        item.PrepareRenderState(graphics);
-        item.reserved = 0;
-        queue.GetOrder()[index] = index;
-        if (offset) {
-            item.translationX += m_offsetX;
-            item.translationY += m_offsetY;
+        CSpriteDrawItem& item = items[index];
+        PrepareItem(item, offset);
+        const uint32_t flags = item.flags & kSpriteRunMask;
+        if (runCount == 0 || item.texture.get() != runTexture || flags != runFlags) {
+            runs[runCount++] = {0, 0};
+            runTexture = item.texture.get();
+            runFlags = flags;
         }
-        if (m_clip) {
-            item.clip = 1;
-            std::copy(std::begin(m_clipRect), std::end(m_clipRect), item.clipRect);
+        SSpriteRun& run = runs[runCount - 1];
+        ++run.items;
+        if (staging == nullptr || vertexBuffer == nullptr) {
+            continue;
+        }
+        if (item.sprite != nullptr && item.sprite->EmitQuad(graphics, item, staging + newVertices)) {
+            newVertices += kVerticesPerQuad;
+            ++run.drawnQuads;
         }
     }
+    if (staging == nullptr || vertexBuffer == nullptr) {
+        throw CException("CSpriteBatch::Flush : the quad vertex buffer has not been created");
+    }
+    SubmitRuns(runCount, newVertices, [items](int position) -> const CSpriteDrawItem& { return items[position]; });
 }
 
 int CSpriteBatch::SortAndSplitRuns(int count, bool sort)
@@ -159,8 +224,7 @@ void CSpriteBatch::DrawRuns(int runCount)
     const int32_t* order = queue.GetOrder();
     SSpriteRun* runs = queue.GetRuns();
     SSpriteVertex* staging = queue.GetQuadStaging();
-    CVertexBuffer* vertexBuffer = queue.GetQuadVertexBuffer();
-    if (staging == nullptr || vertexBuffer == nullptr) {
+    if (staging == nullptr || queue.GetQuadVertexBuffer() == nullptr) {
         throw CException("CSpriteBatch::Flush : the quad vertex buffer has not been created");
     }
 
@@ -176,10 +240,20 @@ void CSpriteBatch::DrawRuns(int runCount)
             }
         }
     }
+    SubmitRuns(runCount, newVertices,
+               [items, order](int position) -> const CSpriteDrawItem& { return items[order[position]]; });
+}
+
+template <typename ItemAt>
+void CSpriteBatch::SubmitRuns(int runCount, int newVertices, ItemAt itemAt)
+{
     if (newVertices == 0) {
         return;
     }
-
+    CGraphics& graphics = m_graphics;
+    CSpriteQueue& queue = graphics.GetSpriteQueue();
+    const SSpriteRun* runs = queue.GetRuns();
+    CVertexBuffer* vertexBuffer = queue.GetQuadVertexBuffer();
     int written = queue.GetQuadVerticesWritten();
     if (written < 0 || written + newVertices > queue.GetQuadVertexCapacity()) {
         written = 0;
@@ -189,14 +263,14 @@ void CSpriteBatch::DrawRuns(int runCount)
     if (locked == nullptr) {
         return;
     }
-    std::memcpy(locked, staging, static_cast<size_t>(newVertices) * sizeof(SSpriteVertex));
+    std::memcpy(locked, queue.GetQuadStaging(), static_cast<size_t>(newVertices) * sizeof(SSpriteVertex));
     vertexBuffer->Unlock();
 
     int firstQuad = written / kVerticesPerQuad;
-    position = 0;
+    int position = 0;
     for (int run = 0; run < runCount; ++run) {
         const SSpriteRun& record = runs[run];
-        const CSpriteDrawItem& first = items[order[position]];
+        const CSpriteDrawItem& first = itemAt(position);
         position += record.items;
         if (record.drawnQuads == 0) {
             continue;
@@ -291,7 +365,7 @@ void CSpriteBatch::PushItem(ISprite* sprite, const SPushedFields& fields)
     if ((fields.set & SPushedFields::Flags) != 0) {
         item.flags = fields.flags;
     }
-    CommitItem();
+    CommitLast(item);
 }
 
 namespace {
@@ -402,9 +476,9 @@ void CSpriteBatch::AddSpriteTransformed(ISprite* sprite, Geometry::CVector2 posi
                                         float width, float height, CColor color, uint32_t flags)
 {
     CSpriteDrawItem& item = ReserveItem();
-    CSpriteDrawItem::SetTransformed(sprite != nullptr ? sprite->GetDefaultItem() : CSpriteDrawItem{}, item, position,
-                                    angle, scaleX, scaleY, pivot, sourceX, sourceY, width, height, color, flags);
-    CommitItem();
+    CSpriteDrawItem::SetTransformed(sprite != nullptr ? sprite->GetDefaultItem() : EmptyItem(), item, position, angle,
+                                    scaleX, scaleY, pivot, sourceX, sourceY, width, height, color, flags);
+    CommitLast(item);
 }
 
 } // namespace Ostrel::Graphics

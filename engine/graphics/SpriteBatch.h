@@ -67,11 +67,20 @@ private:
     struct SPushedFields;
 
     CSpriteDrawItem& Push(ISprite* sprite);
+    // CommitItem on the item just pushed.
+    void CommitLast(CSpriteDrawItem& item);
     // The one body of the pushes above.
     void PushItem(ISprite* sprite, const SPushedFields& fields);
+    // Clip, offset and render state of the flush.
+    void PrepareItem(CSpriteDrawItem& item, bool offset) const;
     void PrepareItems(int count);
     int SortAndSplitRuns(int count, bool sort);
+    void FlushInOrder(int count);
     void DrawRuns(int runCount);
+    // Copies the quads of the flush into the vertex buffer and draws one call per run; itemAt(n)
+    // is the item at draw position n.
+    template <typename ItemAt>
+    void SubmitRuns(int runCount, int newVertices, ItemAt itemAt);
     void RecordRuns(int runCount);
 
     CGraphics& m_graphics;

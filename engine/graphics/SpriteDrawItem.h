@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/foundation/RefCounted.h"
 #include "engine/graphics/GraphicsTypes.h"
@@ -59,11 +60,9 @@ protected:
     ~ISprite() = default;
 };
 
-// One queued sprite draw, and the default draw of every sprite.
-struct CSpriteDrawItem {
-    ISprite* sprite = nullptr;
-    // The texture of the current frame; filled in at flush.
-    ref_ptr<CTexture> texture;
+// The plain fields of a draw item. Pushes copy a sprite's default item for every draw, so these
+// are kept trivially copyable and move as one block.
+struct SSpriteDrawFields {
     uint8_t reserved = 0;
     // Frame list of the sprite, and frame in it; negatives count as 0.
     int32_t animation = 0;
@@ -97,6 +96,32 @@ struct CSpriteDrawItem {
     uint8_t centred = 0;
     // Top-left, top-right, bottom-left, bottom-right.
     CColor colors[4] = {CColor(0xFFFFFFFFu), CColor(0xFFFFFFFFu), CColor(0xFFFFFFFFu), CColor(0xFFFFFFFFu)};
+};
+
+static_assert(std::is_trivially_copyable_v<SSpriteDrawFields>);
+
+// One queued sprite draw, and the default draw of every sprite.
+struct CSpriteDrawItem : SSpriteDrawFields {
+    ISprite* sprite = nullptr;
+    // The texture of the current frame; filled in at flush.
+    ref_ptr<CTexture> texture;
+
+    CSpriteDrawItem() = default;
+    CSpriteDrawItem(const CSpriteDrawItem&) = default;
+    CSpriteDrawItem(CSpriteDrawItem&&) noexcept = default;
+    CSpriteDrawItem& operator=(CSpriteDrawItem&&) noexcept = default;
+    // A queue slot mostly takes the same sprite's item again: the texture reference is touched only
+    // when it changes.
+    CSpriteDrawItem& operator=(const CSpriteDrawItem& other) noexcept
+    {
+        static_cast<SSpriteDrawFields&>(*this) = other;
+        sprite = other.sprite;
+        if (texture.get() != other.texture.get()) {
+            texture = other.texture;
+        }
+        return *this;
+    }
+    ~CSpriteDrawItem() = default;
 
     void SetColor(CColor color) noexcept
     {

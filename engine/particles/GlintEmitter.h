@@ -161,8 +161,12 @@ private:
     void FreeParticle(CGlintParticleLayer& layer, CGlintParticle* particle) noexcept;
     void RefreshOrientation(CGlintParticleLayer& layer) const;
     int RenderLayer(CGlintParticleLayer& layer, int count, bool randomSubset);
-    void BuildQuad(const CGlintParticleLayer& layer, const CGlintParticle& particle, float frameWidth,
-                   float frameHeight, const float uv[4], GlintGraphics::SVertex* quad) const;
+    // What every quad of one layer's draw shares, worked out once before its particles.
+    struct SQuadConstants;
+    void PrepareQuadConstants(const CGlintParticleLayer& layer, float frameWidth, float frameHeight,
+                              const float uv[4], SQuadConstants& constants) const;
+    static void BuildQuad(const SQuadConstants& constants, const CGlintParticle& particle,
+                          GlintGraphics::SVertex* quad);
 
     std::shared_ptr<SEmitterDesc> m_desc;
     CGlintParticleLibrary* m_library;

@@ -34,6 +34,26 @@ void RotateAbout(const float k[3], float angle, float v[3])
 
 } // namespace
 
+struct CGlintParticleEmitter::SQuadConstants {
+    GlintGraphics::IDevice* device = nullptr;
+    const CGlintParticleLayer* layer = nullptr;
+    float frameWidth = 0.0f;
+    float frameHeight = 0.0f;
+    float colorScale[3] = {};
+    // The emitter's alpha scale times the device's global alpha; the particle's opacity comes last.
+    float alphaScale = 0.0f;
+    bool redFirst = false;
+    float follow = 0.0f;
+    float emitterPosition[3] = {};
+    float pivot[2] = {};
+    bool oriented = false;
+    float rootOffset[3] = {};
+    float scale = 1.0f;
+    bool transformIdentity = true;
+    float transform[3][4] = {};
+    float cornerUV[4][2] = {};
+};
+
 int CGlintParticleEmitter::Render(int count, bool randomSubset)
 {
     if (m_library == nullptr || !m_library->CanDraw()) {
@@ -108,6 +128,8 @@ int CGlintParticleEmitter::RenderLayer(CGlintParticleLayer& layer, int count, bo
             }
         }
     }
+    SQuadConstants constants;
+    PrepareQuadConstants(layer, frameWidth, frameHeight, uv, constants);
     int32_t currentFrame = -1;
     int visited = 0;
     for (; particle != nullptr; particle = headFirst ? particle->next : particle->previous) {
@@ -131,21 +153,45 @@ int CGlintParticleEmitter::RenderLayer(CGlintParticleLayer& layer, int count, bo
             device.SetTexture(0, texture);
             currentFrame = particle->frameIndex;
         }
-        BuildQuad(layer, *particle, frameWidth, frameHeight, uv, m_library->NextQuad());
+        BuildQuad(constants, *particle, m_library->NextQuad());
         ++drawn;
     }
     m_library->Flush();
     return drawn;
 }
 
-void CGlintParticleEmitter::BuildQuad(const CGlintParticleLayer& layer, const CGlintParticle& particle,
-                                      float frameWidth, float frameHeight, const float uv[4],
-                                      GlintGraphics::SVertex* quad) const
+void CGlintParticleEmitter::PrepareQuadConstants(const CGlintParticleLayer& layer, float frameWidth,
+                                                 float frameHeight, const float uv[4],
+                                                 SQuadConstants& constants) const
 {
     const SLayerDesc& desc = *layer.m_desc;
     const CGlintParticleEmitter& root = GetRoot();
     GlintGraphics::IDevice& device = *m_library->GetDevice();
+    constants.device = &device;
+    constants.layer = &layer;
+    constants.frameWidth = frameWidth;
+    constants.frameHeight = frameHeight;
+    constants.colorScale[0] = m_colorScale.red;
+    constants.colorScale[1] = m_colorScale.green;
+    constants.colorScale[2] = m_colorScale.blue;
+    constants.alphaScale = m_colorScale.alpha * device.GetGlobalAlpha();
+    constants.redFirst = device.GetColorOrder() != 0;
+    constants.follow = desc.followEmitter;
+    std::copy(std::begin(m_position), std::end(m_position), constants.emitterPosition);
+    constants.pivot[0] = desc.pivot[0];
+    constants.pivot[1] = desc.pivot[1];
+    constants.oriented = root.m_desc->threeDimensional && (desc.orientationMode == 1 || layer.m_hasOrientationAngles);
+    std::copy(std::begin(root.m_offset), std::end(root.m_offset), constants.rootOffset);
+    constants.scale = m_scale;
+    constants.transformIdentity = root.m_transformIdentity;
+    std::copy(&root.m_transform[0][0], &root.m_transform[0][0] + 12, &constants.transform[0][0]);
+    const float cornerUV[4][2] = {{uv[0], uv[2]}, {uv[1], uv[2]}, {uv[1], uv[3]}, {uv[0], uv[3]}};
+    std::copy(&cornerUV[0][0], &cornerUV[0][0] + 8, &constants.cornerUV[0][0]);
+}
 
+void CGlintParticleEmitter::BuildQuad(const SQuadConstants& constants, const CGlintParticle& particle,
+                                      GlintGraphics::SVertex* quad)
+{
     float color[4];
     const float amount = particle.tintAmount;
     for (int i = 0; i < 4; ++i) {
@@ -157,43 +203,49 @@ void CGlintParticleEmitter::BuildQuad(const CGlintParticleLayer& layer, const CG
             color[i] = particle.color[i] * (1.0f - amount) + particle.tint[i] * amount;
         }
     }
-    color[0] *= m_colorScale.red;
-    color[1] *= m_colorScale.green;
-    color[2] *= m_colorScale.blue;
-    color[3] *= m_colorScale.alpha * device.GetGlobalAlpha() * particle.opacity;
+    color[0] *= constants.colorScale[0];
+    color[1] *= constants.colorScale[1];
+    color[2] *= constants.colorScale[2];
+    color[3] *= constants.alphaScale * particle.opacity;
     const uint32_t red = PackChannel(color[0]);
     const uint32_t green = PackChannel(color[1]);
     const uint32_t blue = PackChannel(color[2]);
     const uint32_t alpha = PackChannel(color[3]);
-    const uint32_t packed = device.GetColorOrder() != 0 ? (alpha << 24 | blue << 16 | green << 8 | red)
-                                                        : (alpha << 24 | red << 16 | green << 8 | blue);
+    const uint32_t packed =
+        constants.redFirst ? (alpha << 24 | blue << 16 | green << 8 | red) : (alpha << 24 | red << 16 | green << 8 | blue);
 
-    const float halfWidth = frameWidth * particle.size;
-    const float halfHeight = frameHeight * particle.size;
+    const float halfWidth = constants.frameWidth * particle.size;
+    const float halfHeight = constants.frameHeight * particle.size;
     float position[3];
-    const float follow = desc.followEmitter;
+    const float follow = constants.follow;
     for (int axis = 0; axis < 3; ++axis) {
-        const float followed = m_position[axis] + particle.offsetFromEmitter[axis];
         if (follow == 0.0f) {
             position[axis] = particle.position[axis];
-        } else if (follow == 1.0f) {
-            position[axis] = followed;
-        } else {
-            position[axis] = particle.position[axis] + (followed - particle.position[axis]) * follow;
+            continue;
         }
+        const float followed = constants.emitterPosition[axis] + particle.offsetFromEmitter[axis];
+        position[axis] =
+            follow == 1.0f ? followed : particle.position[axis] + (followed - particle.position[axis]) * follow;
     }
     const float theta = particle.rotation;
     float u[3];
     float v[3];
-    const bool oriented = Is3D() && (desc.orientationMode == 1 || layer.m_hasOrientationAngles);
-    if (!oriented) {
-        u[0] = halfWidth * std::cos(theta);
-        u[1] = halfWidth * std::sin(theta);
+    if (!constants.oriented) {
+        // Unturned particles are the common case; sin(+-0) is the angle itself and cos(+-0) is 1.
+        float c = 1.0f;
+        float s = theta;
+        if (theta != 0.0f) {
+            c = std::cos(theta);
+            s = std::sin(theta);
+        }
+        u[0] = halfWidth * c;
+        u[1] = halfWidth * s;
         u[2] = 0.0f;
-        v[0] = -halfHeight * std::sin(theta);
-        v[1] = halfHeight * std::cos(theta);
+        v[0] = -halfHeight * s;
+        v[1] = halfHeight * c;
         v[2] = 0.0f;
     } else {
+        const CGlintParticleLayer& layer = *constants.layer;
         for (int i = 0; i < 3; ++i) {
             u[i] = layer.m_usedOrientation[0][i];
             v[i] = layer.m_usedOrientation[1][i];
@@ -209,18 +261,17 @@ void CGlintParticleEmitter::BuildQuad(const CGlintParticleLayer& layer, const CG
     }
     float centre[3];
     for (int i = 0; i < 3; ++i) {
-        centre[i] = position[i] - desc.pivot[0] * u[i] - desc.pivot[1] * v[i];
+        centre[i] = position[i] - constants.pivot[0] * u[i] - constants.pivot[1] * v[i];
     }
     static constexpr float kCornerSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    const float cornerUV[4][2] = {{uv[0], uv[2]}, {uv[1], uv[2]}, {uv[1], uv[3]}, {uv[0], uv[3]}};
     for (int corner = 0; corner < 4; ++corner) {
         float p[3];
         for (int i = 0; i < 3; ++i) {
             p[i] = centre[i] + kCornerSigns[corner][0] * u[i] + kCornerSigns[corner][1] * v[i];
-            p[i] = root.m_offset[i] + m_scale * p[i];
+            p[i] = constants.rootOffset[i] + constants.scale * p[i];
         }
-        if (!root.m_transformIdentity) {
-            const auto& m = root.m_transform;
+        if (!constants.transformIdentity) {
+            const auto& m = constants.transform;
             const float x = m[0][0] * p[0] + m[0][1] * p[1] + m[0][2] * p[2] + m[0][3];
             const float y = m[1][0] * p[0] + m[1][1] * p[1] + m[1][2] * p[2] + m[1][3];
             const float z = m[2][0] * p[0] + m[2][1] * p[1] + m[2][2] * p[2] + m[2][3];
@@ -228,15 +279,10 @@ void CGlintParticleEmitter::BuildQuad(const CGlintParticleLayer& layer, const CG
             p[1] = y;
             p[2] = z;
         }
-        GlintGraphics::SVertex& vertex = quad[corner];
-        vertex.x = p[0];
-        vertex.y = p[1];
-        vertex.z = p[2];
-        vertex.color = packed;
-        vertex.u = cornerUV[corner][0];
-        vertex.v = cornerUV[corner][1];
+        quad[corner] = {p[0], p[1], p[2], packed, constants.cornerUV[corner][0], constants.cornerUV[corner][1]};
     }
-    if (oriented && particle.shapeNode != nullptr) {
+    if (constants.oriented && particle.shapeNode != nullptr) {
+        const CGlintParticleLayer& layer = *constants.layer;
         float rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         for (auto& row : rows) {
             RotateAbout(particle.meshAxis, particle.meshAngle, row);
@@ -252,8 +298,8 @@ void CGlintParticleEmitter::BuildQuad(const CGlintParticleLayer& layer, const CG
             }
             world[r][3] = centre[r];
         }
-        device.SetShapeTransform(world);
-        device.SetShapeTransform(nullptr);
+        constants.device->SetShapeTransform(world);
+        constants.device->SetShapeTransform(nullptr);
     }
 }
 

@@ -77,15 +77,6 @@ void CGlintParticleLibrary::Done()
     m_writePosition = 0;
 }
 
-GlintGraphics::SVertex* CGlintParticleLibrary::NextQuad()
-{
-    if (m_writePosition / 4 + m_pendingQuads >= kQuadCapacity) {
-        Flush();
-        m_writePosition = 0;
-    }
-    return &m_staging[static_cast<size_t>(m_pendingQuads++) * 4];
-}
-
 void CGlintParticleLibrary::Flush()
 {
     if (m_pendingQuads == 0 || m_vertexBuffer == nullptr || m_device == nullptr) {

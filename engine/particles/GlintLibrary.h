@@ -40,7 +40,14 @@ public:
     bool CanDraw() const noexcept { return m_device != nullptr && m_vertexBuffer != nullptr; }
     // The four vertices of the next quad of the batch; a full buffer is drawn first and refilled
     // from its start.
-    GlintGraphics::SVertex* NextQuad();
+    GlintGraphics::SVertex* NextQuad()
+    {
+        if (m_writePosition / 4 + m_pendingQuads >= kQuadCapacity) {
+            Flush();
+            m_writePosition = 0;
+        }
+        return &m_staging[static_cast<size_t>(m_pendingQuads++) * 4];
+    }
     // Draws the pending quads and moves the write position past them.
     void Flush();
     int32_t GetWritePosition() const noexcept { return m_writePosition; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GraphicsTestSupport.h"
+#include "engine/foundation/Exception.h"
 
 namespace Ostrel::Graphics::Testing {
 namespace {
@@ -142,6 +143,54 @@ TEST_F(SpriteBatchTest, QuadRingAppendsBehindEarlierFlushesUntilTheFrameStartsAg
                                             "DrawPrimitives(7, " + vb + ", 1, 2, null)",
                                             "DrawPrimitives(7, " + vb + ", 0, 1, null)"};
     EXPECT_EQ(CallsStartingWith(m_graphics, "DrawPrimitives"), draws);
+}
+
+TEST_F(SpriteBatchTest, FlushWithoutTheQuadVertexBufferFailsInEitherOrder)
+{
+    CStubSprite sprite(4.0f, 4.0f, MakeTexture());
+    m_graphics.GetSpriteQueue().ReleaseQuadVertexBuffer();
+    for (const bool sort : {false, true}) {
+        CSpriteBatch batch(m_graphics, sort);
+        batch.AddSprite(&sprite, 0, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+        batch.AddSprite(&sprite, 4, 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+        try {
+            batch.Flush(sort);
+            ADD_FAILURE() << "no exception, sort " << sort;
+        } catch (const CException& exception) {
+            EXPECT_STREQ(exception.What(), "CSpriteBatch::Flush : the quad vertex buffer has not been created");
+        }
+        EXPECT_TRUE(sprite.GetEmitted().empty());
+        m_graphics.GetSpriteQueue().Clear();
+    }
+    EXPECT_TRUE(CallsStartingWith(m_graphics, "DrawPrimitives").empty());
+}
+
+// Queue slots are reused frame after frame; taking an item over must move the texture reference
+// from the slot's old texture to the new one, and leave it alone when the texture is the same.
+TEST_F(SpriteBatchTest, ItemCopyMovesTheTextureReferenceOnlyWhenTheTextureChanges)
+{
+    const ref_ptr<CTexture> first = MakeTexture();
+    const ref_ptr<CTexture> second = MakeTexture();
+    const int32_t firstCount = first->GetRefCount();
+    const int32_t secondCount = second->GetRefCount();
+    CSpriteDrawItem source;
+    source.texture = first;
+    source.x = 3.0f;
+    source.flags = SpriteBlendAdditive;
+    CSpriteDrawItem slot;
+    slot.texture = second;
+    slot = source;
+    EXPECT_EQ(slot.texture.get(), first.get());
+    EXPECT_EQ(slot.x, 3.0f);
+    EXPECT_EQ(slot.flags, static_cast<uint32_t>(SpriteBlendAdditive));
+    EXPECT_EQ(first->GetRefCount(), firstCount + 2);
+    EXPECT_EQ(second->GetRefCount(), secondCount);
+    slot = source;
+    slot = slot;
+    EXPECT_EQ(first->GetRefCount(), firstCount + 2);
+    slot = CSpriteDrawItem{};
+    EXPECT_EQ(slot.texture, nullptr);
+    EXPECT_EQ(first->GetRefCount(), firstCount + 1);
 }
 
 TEST(SpriteBatchBlend, FirstBlendBitInPrecedenceOrderWins)
