@@ -1,3 +1,4 @@
 # The resource sets load the demo data set's layouts, sprite files, fonts and sounds.
 add_dependencies(${target} demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
+set(OSTREL_TEST_DEPENDS engine_place_animated engine_scene_controllers)

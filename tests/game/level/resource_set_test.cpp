@@ -11,6 +11,8 @@
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/place/PlaceFile.h"
+#include "engine/place/animated/AnimatedRegistration.h"
+#include "engine/scene/controllers/KeyControllerRegistration.h"
 #include "engine/sound/SampleBank.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sprite/SprFile.h"
@@ -84,6 +86,9 @@ protected:
             fs::create_directory_symlink(kDemoData / folder, m_folder / "data" / folder);
         }
         m_root = std::make_unique<OstrelTest::CFileSystemRoot>(m_folder / "data");
+        // The brand layout's scene holds animated wrappers and key controllers.
+        Ostrel::Scene::EnsureSceneReadingTypes();
+        Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
         app.graphics.SetRecording(false);
         CKXLocaleManager::GetInstance().Open();
         m_driver.Init(nullptr, 44100, 0);
