@@ -22,11 +22,13 @@
 #include "engine/reflection/StartupRegistration.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceObjects.h"
+#include "bench/PlaceBenchSupport.h"
 
 namespace {
 
 using namespace Ostrel;
 using namespace Ostrel::Controls;
+using OstrelBench::AddValue;
 
 constexpr int kObjects = 500;
 const char* const kClasses[] = {"Ostrel::Controls::CButton", "Ostrel::Controls::CStatic",
@@ -48,15 +50,6 @@ public:
 private:
     SControlsInputState m_input;
 };
-
-void AddValue(PlaceSDK::CPlaceDoc& document, PlaceSDK::CPlaceObject& object, const char* name,
-              PlaceSDK::ECustomPropertyType kind, const PlaceSDK::CCustomPropertyValue& filled)
-{
-    PlaceSDK::CCustomPropertyValue value = filled;
-    PlaceSDK::CCustomPropertyDef* definition = document.GetDefinitions().FindByName(name);
-    value.definition = definition != nullptr ? definition : document.GetDefinitions().Add(name, kind, 0);
-    object.GetPropertyValues().Add(value);
-}
 
 // One layer of 500 objects in rows of 20: a class, an id from 1000, a text and "tabstop" each.
 struct SBenchLayout {

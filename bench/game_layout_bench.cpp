@@ -18,6 +18,7 @@
 #include "engine/reflection/StartupRegistration.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceObjects.h"
+#include "bench/PlaceBenchSupport.h"
 #include "game/app/ScreenLayout.h"
 #include "game/level/KXData.h"
 #include "game/menu/MenuRegistration.h"
@@ -26,6 +27,7 @@ namespace {
 
 using namespace Ostrel;
 using namespace Ostrel::Controls;
+using OstrelBench::AddValue;
 
 constexpr int kObjects = 200;
 // The root is a game dialog; every fourth object is one too, the others engine controls.
@@ -46,15 +48,6 @@ public:
 private:
     SControlsInputState m_input;
 };
-
-void AddValue(PlaceSDK::CPlaceDoc& document, PlaceSDK::CPlaceObject& object, const char* name,
-              PlaceSDK::ECustomPropertyType kind, const PlaceSDK::CCustomPropertyValue& filled)
-{
-    PlaceSDK::CCustomPropertyValue value = filled;
-    PlaceSDK::CCustomPropertyDef* definition = document.GetDefinitions().FindByName(name);
-    value.definition = definition != nullptr ? definition : document.GetDefinitions().Add(name, kind, 0);
-    object.GetPropertyValues().Add(value);
-}
 
 // One layer of 200 objects in rows of 20, each with a class, an id and a font name.
 struct SBenchLayout {

@@ -9,6 +9,7 @@
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/SprFileManager.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/engine/controls/opengl/GlyphSheet.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/support/GlContext.h"
@@ -35,33 +36,13 @@ const char kLocale[] = R"(<locales active="en"><locale lang="en"><fonts>
 </font>
 </fonts></locale></locales>)";
 
-SprTool::SDocument MakeGlyphSheet()
-{
-    std::vector<uint8_t> pixels(12 * 6 * 4, 0xFF);
-    SprTool::SBitmap sheet;
-    sheet.image = SprTool::EncodePng(12, 6, pixels.data());
-    SprTool::SSprite sprite;
-    sprite.name = "tiny";
-    for (int glyph = 0; glyph < 3; ++glyph) {
-        SprTool::SFrame frame;
-        frame.width = 4;
-        frame.height = 6;
-        frame.pieces = {SprTest::Piece(glyph * 4, 0, glyph * 4 + 4, 6, 0, 0, 2)};
-        sprite.frames.push_back(frame);
-    }
-    SprTool::SDocument document;
-    document.bitmaps = {sheet};
-    document.sprites = {sprite};
-    return document;
-}
-
 class DrawStringGLTest : public SprTest::CSprFolderTest {
 protected:
     void SetUp() override
     {
         CSprFolderTest::SetUp();
         OSTREL_SKIP_WITHOUT_GL();
-        WriteDocument("spr/fonts.spr", MakeGlyphSheet());
+        WriteDocument("spr/fonts.spr", ControlsTest::MakeGlyphSheet(3));
         ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "controls text", kSize));
         m_local = new CSprFileLocalManager(m_gl);
         m_file = m_local->LoadSprFileNow("spr/fonts.spr");

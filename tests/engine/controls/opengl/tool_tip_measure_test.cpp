@@ -9,6 +9,7 @@
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/SprFileManager.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/engine/controls/opengl/GlyphSheet.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 
 namespace {
@@ -23,32 +24,12 @@ const char kLocale[] = R"(<locales active="en"><locale lang="en"><fonts>
 </font>
 </fonts></locale></locales>)";
 
-SprTool::SDocument MakeGlyphSheet()
-{
-    std::vector<uint8_t> pixels(16 * 6 * 4, 0xFF);
-    SprTool::SBitmap sheet;
-    sheet.image = SprTool::EncodePng(16, 6, pixels.data());
-    SprTool::SSprite sprite;
-    sprite.name = "tiny";
-    for (int glyph = 0; glyph < 4; ++glyph) {
-        SprTool::SFrame frame;
-        frame.width = 4;
-        frame.height = 6;
-        frame.pieces = {SprTest::Piece(glyph * 4, 0, glyph * 4 + 4, 6, 0, 0, 2)};
-        sprite.frames.push_back(frame);
-    }
-    SprTool::SDocument document;
-    document.bitmaps = {sheet};
-    document.sprites = {sprite};
-    return document;
-}
-
 class ToolTipMeasureTest : public SprTest::CSprFolderTest {
 protected:
     void SetUp() override
     {
         CSprFolderTest::SetUp();
-        WriteDocument("fonts.spr", MakeGlyphSheet());
+        WriteDocument("fonts.spr", ControlsTest::MakeGlyphSheet(4));
         m_local = new Ostrel::Graphics::CSprFileLocalManager(*m_graphics);
         m_file = m_local->LoadSprFileNow("fonts.spr");
         ASSERT_NE(m_file, nullptr);
