@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "engine/foundation/Exception.h"
@@ -255,3 +259,23 @@ TEST_F(ResourceSetTest, TheDataCacheKeepsAFilledSlotAndForgetsSpritesWhoseFileWe
 }
 
 } // namespace
+
+// The demo data's sound bank names its sounds as the game plays them: every id it defines is a name
+// of the game's sound table, so no sound the first screens ask for is missing by a spelling.
+TEST(DemoSoundBankTest, EverySoundIdIsANameOfTheGamesSoundTable)
+{
+    std::ifstream file(kDemoData / "xml/sounds.xml");
+    ASSERT_TRUE(file.is_open());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    for (const Ostrel::SEnumName& entry : KXData::GetSoundIdNames()) {
+        names.insert(entry.name);
+    }
+    const std::regex idAttribute("<(?:sample|music)[^>]*\\bid=\"([^\"]*)\"");
+    int ids = 0;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), idAttribute); match != std::sregex_iterator();
+         ++match, ++ids) {
+        EXPECT_EQ(names.count((*match)[1].str()), 1u) << (*match)[1].str();
+    }
+    EXPECT_GT(ids, 0);
+}
