@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -271,11 +270,17 @@ TEST(DemoSoundBankTest, EverySoundIdIsANameOfTheGamesSoundTable)
     for (const Ostrel::SEnumName& entry : KXData::GetSoundIdNames()) {
         names.insert(entry.name);
     }
-    const std::regex idAttribute("<(?:sample|music)[^>]*\\bid=\"([^\"]*)\"");
     int ids = 0;
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), idAttribute); match != std::sregex_iterator();
-         ++match, ++ids) {
-        EXPECT_EQ(names.count((*match)[1].str()), 1u) << (*match)[1].str();
+    for (size_t at = text.find("<"); at != std::string::npos; at = text.find("<", at + 1)) {
+        const bool sound = text.compare(at, 8, "<sample ") == 0 || text.compare(at, 7, "<music ") == 0;
+        const size_t end = text.find('>', at);
+        const size_t id = text.find(" id=\"", at);
+        if (!sound || id == std::string::npos || id > end) {
+            continue;
+        }
+        const std::string name = text.substr(id + 5, text.find('"', id + 5) - (id + 5));
+        EXPECT_EQ(names.count(name), 1u) << name;
+        ++ids;
     }
     EXPECT_GT(ids, 0);
 }
