@@ -165,7 +165,8 @@ std::string CheckParam(const CAnimatable& object, const SParamEntry& entry, cons
     if (!IsVector(entry.param)) {
         return CheckValue(controller.get(), entry.x, param);
     }
-    if (!CAnimatable::IsAlive(controller.get()) || typeid(*controller) != typeid(CVector2Controller)) {
+    const CAnimatable* vector = controller.get();
+    if (!CAnimatable::IsAlive(vector) || typeid(*vector) != typeid(CVector2Controller)) {
         return param + " has " + Describe(controller.get()) + ", expected a CVector2Controller";
     }
     const ref_ptr<CAnimatable> x = controller->GetSubAnim(0);
