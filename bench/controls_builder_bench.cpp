@@ -29,6 +29,7 @@ namespace {
 using namespace Ostrel;
 using namespace Ostrel::Controls;
 using OstrelBench::AddValue;
+using CBenchApplication = OstrelBench::CBenchControlsApplication;
 
 constexpr int kObjects = 500;
 const char* const kClasses[] = {"Ostrel::Controls::CButton", "Ostrel::Controls::CStatic",
@@ -38,17 +39,6 @@ class CCountingModifier final : public CControlsBuilder::ICtrlModifyer {
 public:
     void ModifyControl(CBaseControl* /*control*/, CPlaceObject* /*object*/) override { ++count; }
     int64_t count = 0;
-};
-
-class CBenchApplication final : public IControlsApplication {
-public:
-    Graphics::CGraphics* GetControlsGraphics() override { return nullptr; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    const SControlsInputState& GetControlsInput() const override { return m_input; }
-
-private:
-    SControlsInputState m_input;
 };
 
 // One layer of 500 objects in rows of 20: a class, an id from 1000, a text and "tabstop" each.

@@ -28,26 +28,13 @@ namespace {
 using namespace Ostrel;
 using namespace Ostrel::Controls;
 using OstrelBench::AddValue;
+using CBenchApplication = OstrelBench::CBenchControlsApplication;
 
 constexpr int kObjects = 200;
 // The root is a game dialog; every fourth object is one too, the others engine controls.
 const char* const kClasses[] = {"CMenuDialog", "Ostrel::Controls::CButton", "Ostrel::Controls::CStatic",
                                 "Ostrel::Controls::CImage"};
 const char* const kFonts[] = {"small_font", "title_font", "simple_decor", "numeric_font"};
-
-class CBenchApplication final : public IControlsApplication {
-public:
-    Graphics::CGraphics* GetControlsGraphics() override { return nullptr; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    const SControlsInputState& GetControlsInput() const override { return m_input; }
-    CControlsBuilder* GetControlsBuilder() override { return builder; }
-
-    CControlsBuilder* builder = nullptr;
-
-private:
-    SControlsInputState m_input;
-};
 
 // One layer of 200 objects in rows of 20, each with a class, an id and a font name.
 struct SBenchLayout {

@@ -17,6 +17,7 @@
 #include "engine/particles/ParticleFiles.h"
 #include "engine/place/PlaceFileManager.h"
 #include "fuzz/place_file_entry.h"
+#include "tests/engine/place/PlaceSamples.h"
 #include "tools/pfxgen/PfxSamples.h"
 #include "tools/pfxgen/PfxWriter.h"
 #include "tools/placetool/PlaceLayout.h"
@@ -28,6 +29,8 @@ namespace {
 
 using namespace Ostrel;
 using namespace Ostrel::Graphics::PlaceFile;
+using PlaceFileTest::MakeSheet;
+using PlaceFileTest::MakeSparkEffect;
 
 constexpr int SPRITES = 2000;
 constexpr int PARTICLE_OBJECTS = 200;
@@ -81,43 +84,6 @@ PlaceTool::SLayout MakeLayout()
         layout.layers.push_back(effects);
     }
     return layout;
-}
-
-SprTool::SDocument MakeSheet()
-{
-    SprTool::SBitmap sheet;
-    sheet.image = SprTool::MakeSamplePng(16, 8, 5);
-    SprTool::SPiece piece;
-    piece.right = 8;
-    piece.bottom = 8;
-    piece.alphaKind = 2;
-    SprTool::SFrame frame;
-    frame.width = 8;
-    frame.height = 8;
-    frame.pieces = {piece};
-    SprTool::SSprite block;
-    block.name = "block";
-    block.frames = {frame, frame, frame};
-    SprTool::SSprite still;
-    still.name = "still";
-    still.frames = {frame};
-    SprTool::SDocument document;
-    document.bitmaps = {sheet};
-    document.sprites = {block, still};
-    return document;
-}
-
-PfxGen::Effect MakeSparkEffect()
-{
-    PfxGen::Effect effect;
-    effect.textures.push_back(PfxGen::MakeSolidTexture(3, {0xFFFF0000u}, 4.0f));
-    PfxGen::Emitter emitter;
-    emitter.name = "spark";
-    emitter.boundingRadius = 40.0f;
-    emitter.layers.push_back(PfxGen::MakePlainLayer(10.0f, 20.0f));
-    emitter.layers.back().textureId = 3;
-    effect.emitters.push_back(emitter);
-    return effect;
 }
 
 // A data folder of its own for the whole run, the recording renderer as a 1024 x 768 screen, the
