@@ -169,6 +169,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"game", ESoundKind::Effect, "CROP_DROP", "sounds/crop_drop.wav"},
             {"comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
             {"final_comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
+            // The final comic ends on the main theme.
+            {"final_comix", ESoundKind::Music, "MUSIC_TRACK_MAIN", "music/main_theme.ogg"},
         };
         list.insert(list.end(), own.begin(), own.end());
         return list;
