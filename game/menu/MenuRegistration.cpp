@@ -4,8 +4,11 @@
 
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
+#include "game/menu/MenuProgressBar.h"
 #include "game/menu/MenuWidgets.h"
+#include "game/menu/StyleRecords.h"
 
 namespace Ostrel::Reflection {
 
@@ -19,7 +22,61 @@ CTypeInfo** RegisterClass<CMenuDialog>()
     return type;
 }
 
-// The widgets below are created by name from layouts; they take their bases' styles.
+template <>
+CTypeInfo** RegisterClass<CKXMessageBox>()
+{
+    CTypeInfo** type = InitClass<CKXMessageBox>("CKXMessageBox");
+    RegisterBase<CKXMessageBox, CMenuDialog>();
+    AddDefaultConstructor<CKXMessageBox>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuProgressBar>()
+{
+    CTypeInfo** type = InitClass<CMenuProgressBar>("CMenuProgressBar");
+    RegisterBase<CMenuProgressBar, Controls::CProgressBar>();
+    AddDefaultConstructor<CMenuProgressBar>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleBaseControl>()
+{
+    CTypeInfo** type = InitClass<CStyleBaseControl>("CStyleBaseControl");
+    RegisterBase<CStyleBaseControl, CReferenced>();
+    AddDefaultConstructor<CStyleBaseControl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleStatic>()
+{
+    CTypeInfo** type = InitClass<CStyleStatic>("CStyleStatic");
+    RegisterBase<CStyleStatic, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleStatic>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleButton>()
+{
+    CTypeInfo** type = InitClass<CStyleButton>("CStyleButton");
+    RegisterBase<CStyleButton, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleButton>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleMessageBox>()
+{
+    CTypeInfo** type = InitClass<CStyleMessageBox>("CStyleMessageBox");
+    RegisterBase<CStyleMessageBox, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleMessageBox>();
+    return type;
+}
+
+// The comic screens' widgets, created by name from layouts; they take their bases' styles.
 template <>
 CTypeInfo** RegisterClass<CMenuPlaceLayerDlg>()
 {
@@ -68,6 +125,12 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
         {"CMenuScaledDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuScaledDialog>},
         {"CMenuPrintedStatic", &Ostrel::Reflection::RegisterClassRoutine<CMenuPrintedStatic>},
         {"KXMenu::CFadeControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CFadeControl>},
+        {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
+        {"CMenuProgressBar", &Ostrel::Reflection::RegisterClassRoutine<CMenuProgressBar>},
+        {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},
+        {"CStyleStatic", &Ostrel::Reflection::RegisterClassRoutine<CStyleStatic>},
+        {"CStyleButton", &Ostrel::Reflection::RegisterClassRoutine<CStyleButton>},
+        {"CStyleMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CStyleMessageBox>},
     };
     return kRegistrations;
 }
