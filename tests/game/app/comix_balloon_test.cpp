@@ -162,6 +162,7 @@ TEST_F(ComixBalloonTest, OpacityFollowsTheHideCurveBeforeTheShowCurveAndIsClampe
     BodyLayer();
     const ref_ptr<CComixBallonWnd> window = Window();
     window->Setup(nullptr, COMIX_INTRO_1_1, layout.File());
+    window->ModifyStyle(Ostrel::Controls::StyleVisible, 0);
     window->Show();
     EXPECT_TRUE(window->HasLiveShowCurve());
     EXPECT_FLOAT_EQ(window->GetOpacity(), 0.0f);
@@ -177,7 +178,7 @@ TEST_F(ComixBalloonTest, OpacityFollowsTheHideCurveBeforeTheShowCurveAndIsClampe
     window->Update(0.125f);
     window->Update(0.125f);
     EXPECT_FLOAT_EQ(window->GetOpacity(), 0.5f);
-    window->Update(0.125f);
+    // At its end the curve still holds the window; past it the window goes.
     window->Update(0.125f);
     EXPECT_TRUE(window->HasStyle(Ostrel::Controls::StyleVisible));
     window->Update(0.125f);

@@ -115,6 +115,8 @@ protected:
     {
         Write(layout);
         Write(ComixTest::MakeCommonDialogs(withSkipDialog));
+        // The old root puts back what it found: it goes before the new one comes.
+        root.reset();
         root = std::make_unique<OstrelTest::CFileSystemRoot>(folder.Path());
         set = new CComixTestSet(&dataApplication, layout.name == "place/comix_final.place" ? "place/comix_final.place"
                                                                                              : "place/comix_intro.place");
@@ -314,6 +316,7 @@ TEST_F(ComixDesktopTest, MissingOrMisclassedLayersAreReportedByName)
     for (const auto& entry : cases) {
         const std::string message = Thrown([&] { Build(entry.layout(), entry.skipDialog); });
         EXPECT_NE(message.find(entry.message), std::string::npos) << message;
+        ASSERT_NE(desktop, nullptr);
         desktop->Destroy();
         desktop.reset();
         set.reset();
