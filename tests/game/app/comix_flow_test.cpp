@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 enum class EInput { Skip, Clicks, None };
 
 // The program's application on a fast clock; it skips or clicks through the intro as told, notes
-// the game time of every comic's end, and gives up after ten minutes of game time.
+// the game time from the comic's start to its end, and gives up after fifteen minutes of game time.
 class CComixGame final : public CKXGameApplication {
 public:
     void OnGameInit() override
@@ -61,16 +61,24 @@ public:
                 }
             }
         }
-        if (engine != nullptr && engine->GetState() == SCREEN_STATE_NEW_GAME && newGameAt < 0.0) {
+        auto* final =
+            engine != nullptr ? dynamic_cast<CFinalComixPart*>(engine->GetPart(PART_SLOT_FINAL_COMIC)) : nullptr;
+        if (final != nullptr && final->IsActive() && introStart < 0.0) {
+            introStart = time;
+        }
+        const int state = engine != nullptr ? engine->GetState() : SCREEN_STATE_NONE;
+        if ((state == SCREEN_STATE_NEW_GAME || state == SCREEN_STATE_CONTINUE) && introStart >= 0.0 && newGameAt < 0.0) {
             newGameAt = time - introStart;
         }
-        if (time > 600.0) {
+        if (time > 900.0) {
             RequestQuit();
         }
     }
 
     EInput input = EInput::None;
+    // Of the intro or the final comic.
     double introStart = -1.0;
+    // The request for the new or the continued game.
     double newGameAt = -1.0;
     bool skipped = false;
     int clickSteps = 0;
@@ -119,12 +127,22 @@ int RunProgram(const OstrelTest::CScratchFolder& folder, int comicState, EInput 
 
 void WriteComixFolder(const OstrelTest::CScratchFolder& folder)
 {
-    ScreenTest::WriteDataFolder(folder, nullptr);
+    const DemoData::SLayoutFile loading = ScreenTest::MakeLoadingLayout();
+    ScreenTest::WriteDataFolder(folder, &loading);
     DemoData::SLayoutFile common = ComixTest::MakeCommonDialogs();
     common.layers.push_back(ScreenTest::MakeCommonMenuLayout().layers.front());
     const fs::path place = folder / "data/place";
     fs::remove(place / "CommonMenuDlg.place");
     OstrelTest::WriteBytes(place / "CommonMenuDlg.place", DemoData::WritePlaceFile(common, {}));
+    // The final comic starts the main theme from its own part of the sound bank.
+    const fs::path xml = folder / "data/xml";
+    fs::remove(xml);
+    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data/xml", xml, {"sounds.xml"});
+    std::string sounds = OstrelTest::ReadText(ScreenTest::DemoFolder() / "data/xml/sounds.xml");
+    const std::string finalPart = "<part name=\"final_comix\">";
+    sounds.insert(sounds.find(finalPart) + finalPart.size(),
+                  "\n      <music id=\"MUSIC_TRACK_MAIN\" file=\"music/main_theme.ogg\" volume=\"80\"/>");
+    OstrelTest::WriteText(xml / "sounds.xml", sounds);
     for (const DemoData::SLayoutFile& layout : {ComixTest::MakeIntroLayout(), ComixTest::MakeFinalLayout()}) {
         fs::remove(place / fs::path(layout.name).filename());
         OstrelTest::WriteBytes(folder / "data" / layout.name, DemoData::WritePlaceFile(layout, {}));
@@ -197,6 +215,8 @@ TEST(ComixFlowTest, TheFinalComicRunsToTheContinuedGame)
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
     const std::vector<std::string> calls = ReadCalls(folder / "calls.txt");
     EXPECT_TRUE(Has(calls, "3:LoadGame")) << log;
+    // Every wait of the script, without input.
+    EXPECT_GE(NewGameSeconds(calls), 520.0);
 }
 
 } // namespace
