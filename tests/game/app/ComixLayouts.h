@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/app/MenuState.h"
+#include "game/app/generated/SceneTables.h"
+#include "tests/game/app/generated/TableSceneBuilder.h"
 #include "tools/demo_data/DemoLayouts.h"
 
 namespace ComixTest {
@@ -54,11 +56,53 @@ inline DemoData::SLayoutFile MakeIntroLayout(int32_t oddState = -1)
                            COMIX_INTRO_4_1, oddState);
 }
 
+// The pages whose animations the final comic's script turns on, in the order of the generated
+// class's sub-scenes.
+inline constexpr const char* kAnimatedFinalPages[] = {"page_1", "page_3_boom", "page_3", "page_4", "page_5"};
+
+// The final comic's scene to the table of its generated class: sub-scene k is named after the
+// k-th animated page and moves that page's picture.
+inline Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeFinalScene(const PlaceSDK::CPlaceDoc& document)
+{
+    const __SceneGeneratedCode::SSceneTable& table = __SceneGeneratedCode::GetFinalComicTable();
+    Ostrel::ref_ptr<Ostrel::Scene::CScene> scene(new Ostrel::Scene::CScene());
+    int seed = 0;
+    for (const __SceneGeneratedCode::SRow& row : table.rows) {
+        const char* page = kAnimatedFinalPages[row.subScene];
+        PlaceSDK::CPlaceObject* picture = nullptr;
+        for (PlaceSDK::CPlaceLayer* layer : document.GetLayers()) {
+            if (std::string(layer->m_name.c_str()) == page) {
+                picture = layer->GetObjects().at(0);
+            }
+        }
+        auto* target = static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(picture);
+        Ostrel::ref_ptr<Ostrel::Scene::CAnimatable> wrapper;
+        if (row.target == __SceneGeneratedCode::ETarget::Sprite) {
+            wrapper = new CAniSpriteObject(target);
+        } else {
+            wrapper = new CAniPointObject(target);
+        }
+        for (const __SceneGeneratedCode::SParamEntry& entry : row.params) {
+            TableSceneTest::DriveEntry(*wrapper, entry, seed);
+        }
+        Ostrel::ref_ptr<Ostrel::Scene::CSubScene> animation(new Ostrel::Scene::CSubScene());
+        animation->SetName(page);
+        animation->SetLength(10.0);
+        animation->AddChild(wrapper.get());
+        scene->AddSubScene(animation.get());
+    }
+    return scene;
+}
+
 inline DemoData::SLayoutFile MakeFinalLayout()
 {
-    return MakeComixLayout("place/comix_final.place",
-                           {"page_1", "page_2", "page_3_boom", "page_3", "page_4", "page_5", "page_6"},
-                           COMIX_FINAL_1_1, COMIX_FINAL_6_7);
+    DemoData::SLayoutFile layout =
+        MakeComixLayout("place/comix_final.place",
+                        {"page_1", "page_2", "page_3_boom", "page_3", "page_4", "page_5", "page_6"}, COMIX_FINAL_1_1,
+                        COMIX_FINAL_6_7);
+    layout.scene = &MakeFinalScene;
+    layout.generatedTable = &__SceneGeneratedCode::GetFinalComicTable();
+    return layout;
 }
 
 // The skip dialog with its button, and the balloon body: 300 x 200 with its printing label at

@@ -22,6 +22,7 @@
 #include "game/app/KXGameApplication.h"
 #include "game/app/MenuState.h"
 #include "game/app/ScreenLayout.h"
+#include "game/app/generated/GeneratedSceneClasses.h"
 #include "game/level/KXData.h"
 #include "game/level/KXLocaleManager.h"
 #include "game/menu/MenuRegistration.h"
@@ -45,6 +46,7 @@ void RegisterTypes()
         Ostrel::Reflection::RunStartupRegistrations(KXApp::GetAppTypeRegistrations());
         Ostrel::Scene::EnsureSceneReadingTypes();
         Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
+        Ostrel::Reflection::RunStartupRegistrations(__SceneGeneratedCode::GetGeneratedSceneClassRegistrations());
         return true;
     }();
     (void)registered;
@@ -276,6 +278,8 @@ TEST_F(ComixDesktopTest, TheFinalComicFillsTheWindowAndContinuesTheGameAfterItsW
     EXPECT_EQ(final.GetPageDialog()->GetWindowRect(), (Ostrel::Controls::CRect{0, 0, 1280, 800}));
     EXPECT_EQ(final.GetBalloonIds().size(), 22u);
     EXPECT_EQ(final.GetMenuStates(), std::vector<int32_t>{COMIX_SKIP_NEXT_DLG});
+    // The layout's scene is the generated class's: the class animates the pages.
+    EXPECT_NE(final.GetLayout().GetGeneratedClass(), nullptr);
 
     // Step 2 turns the page animation on from off: its time starts again.
     RunUntilStep(3);
