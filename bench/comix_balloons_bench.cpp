@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/graphics/TextEffect.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/image/Bitmap.h"
 #include "engine/reflection/StartupRegistration.h"
 #include "game/app/AppRegistration.h"
 #include "game/app/ComixBalloon.h"
@@ -62,7 +65,7 @@ std::string BalloonText(int index)
 
 class CComixPage {
 public:
-    CComixPage() : m_application(m_graphics), m_manager(&m_application), m_builder(&m_manager), m_solid(m_graphics)
+    CComixPage() : m_application(m_graphics), m_manager(&m_application), m_builder(&m_manager)
     {
         static const bool registered = [] {
             RegisterControlsTypes();
@@ -76,6 +79,14 @@ public:
         m_builder.SetModifier(m_modifier.get());
         m_manager.OnCreate(&m_application);
         m_font = ControlsTest::MakeSquareFont(m_graphics, u"abcdefghijklmnopqrstuvwxyz ");
+        // The balloon picture: a bare 64 x 32 texture.
+        const ref_ptr<Graphics::CBitmap> bitmap = new Graphics::CBitmap;
+        bitmap->Create(64, 32);
+        Graphics::STextureDescription description;
+        description.image = bitmap;
+        description.name = "balloon";
+        m_texture = new Graphics::CTexture(m_graphics.CreateHardwareTexture(description), nullptr);
+        m_picture = Graphics::CreateTextureSprite(*m_texture);
 
         Graphics::PlaceFile::CPlaceLayer& layer = m_layout.AddLayer("ComixBalloon");
         m_layout.Add(layer, "body", {0, 0, 300, 200}).String("class", "KXMenu::CComixScaledBalloon");
@@ -87,7 +98,7 @@ public:
         for (int index = 0; index < kBalloons; ++index) {
             ref_ptr<KXMenu::CComixBallonWnd> balloon(new KXMenu::CComixBallonWnd());
             balloon->CreateDialog(&m_manager, m_page.get(), 20 + (index % 4) * 250, 20 + (index / 4) * 180, 240, 160, 0);
-            balloon->SetSprite(&m_solid);
+            balloon->SetSprite(m_picture.get());
             balloon->Setup(nullptr, COMIX_INTRO_1_1 + index, m_layout.File());
             KXMenu::CComixScaledBalloon* body = balloon->GetBody();
             body->SetText(BalloonText(index).c_str());
@@ -108,13 +119,13 @@ public:
     {
         int frameWidth = 0;
         int frameHeight = 0;
-        m_solid.GetFrameSize(frameWidth, frameHeight, -1);
+        m_picture->GetFrameSize(frameWidth, frameHeight, -1);
         tool.SetFont(m_font.get());
         for (const ref_ptr<KXMenu::CComixBallonWnd>& balloon : m_balloons) {
             const CRect window = balloon->GetWindowRect();
             batch.SetOffset(static_cast<float>(window.left), static_cast<float>(window.top));
             if (frameWidth > 0 && frameHeight > 0) {
-                batch.AddSprite(&m_solid, 0, 0, static_cast<float>(window.Width()) / static_cast<float>(frameWidth),
+                batch.AddSprite(m_picture.get(), 0, 0, static_cast<float>(window.Width()) / static_cast<float>(frameWidth),
                                 static_cast<float>(window.Height()) / static_cast<float>(frameHeight),
                                 CColor(0xFFFFFFFFu));
             }
@@ -145,7 +156,8 @@ private:
     CControlsBuilder m_builder;
     ref_ptr<CCtrlBuilderModifyer> m_modifier{new CCtrlBuilderModifyer()};
     ControlsTest::CTestLayout m_layout;
-    Graphics::CSprite m_solid;
+    ref_ptr<Graphics::CTexture> m_texture;
+    std::unique_ptr<Graphics::CSprite> m_picture;
     ref_ptr<Graphics::CFont> m_font;
     ref_ptr<CDialog> m_page;
     std::vector<ref_ptr<KXMenu::CComixBallonWnd>> m_balloons;
