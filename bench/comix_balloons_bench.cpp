@@ -175,6 +175,8 @@ void BM_ComixPage13BalloonsRender(benchmark::State& state)
         page.Render();
     }
     state.counters["balloons"] = kBalloons;
+    // Quads of the last frame, to compare with the straight drawing's.
+    state.counters["quads"] = page.GetGraphics().GetQuadVerticesWritten() / 4;
 }
 BENCHMARK(BM_ComixPage13BalloonsRender)->Unit(benchmark::kMicrosecond);
 
@@ -189,6 +191,7 @@ void BM_ComixPage13BalloonsStraightIntoBatchAndTextTool(benchmark::State& state)
         page.DrawStraight(batch, tool);
     }
     state.counters["balloons"] = kBalloons;
+    state.counters["quads"] = graphics.GetQuadVerticesWritten() / 4;
 }
 BENCHMARK(BM_ComixPage13BalloonsStraightIntoBatchAndTextTool)->Unit(benchmark::kMicrosecond);
 
