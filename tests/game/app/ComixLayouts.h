@@ -31,7 +31,7 @@ inline DemoData::SLayoutProperty Number(const char* key, int32_t value)
 }
 
 // Pages of one object each, and a balloon window layer per state, named after the state, placed
-// down the canvas; `balloonClass` lets a test give one state's layer another class.
+// down the canvas; `oddState`'s layer gets `oddClass` instead of the balloon window's class.
 inline DemoData::SLayoutFile MakeComixLayout(const char* fileName, std::initializer_list<const char*> pages,
                                              int32_t firstState, int32_t lastState, int32_t oddState = -1,
                                              const char* oddClass = "CMenuDialog")
