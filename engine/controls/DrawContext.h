@@ -67,6 +67,9 @@ public:
     // Relative to the origin.
     CRect clip;
     bool clipEnabled = false;
+    // Multiplies the alpha of what fading controls draw, so that a container can fade its whole
+    // subtree at once; 1.0 outside such a container.
+    float globalOpacity = 1.0f;
 
 private:
     struct SSavedState {

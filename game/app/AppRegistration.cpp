@@ -2,6 +2,7 @@
 
 #include "engine/controls/BaseControl.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/app/ComixBalloon.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/MenuState.h"
@@ -46,6 +47,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
         {"EMenuState", &LoadMenuStateNames},
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
         {"CInterDesktop", &Ostrel::Reflection::RegisterClassRoutine<CInterDesktop>},
+        {"KXMenu::CComixBallonWnd", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CComixBallonWnd>},
+        {"KXMenu::CComixScaledBalloon", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CComixScaledBalloon>},
     };
     return kRegistrations;
 }

@@ -1,5 +1,6 @@
 #include "game/app/PartFactories.h"
 
+#include "game/app/ComixPart.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
@@ -36,8 +37,8 @@ const PartFactoryTable kProgramPartFactories = {
     &MakePlainPart,      // 2 main menu
     &MakePlainPart,      // 3 game
     &MakeLoadingPart,    // 4 loading screen
-    &MakePlainPart,      // 5 intro comic
-    &MakePlainPart,      // 6 final comic
+    &MakeComixPart,      // 5 intro comic
+    &MakeFinalComixPart, // 6 final comic
     &MakePlainPart,      // 7 help
 };
 

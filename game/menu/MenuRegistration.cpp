@@ -7,6 +7,7 @@
 #include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuProgressBar.h"
+#include "game/menu/MenuWidgets.h"
 #include "game/menu/StyleRecords.h"
 
 namespace Ostrel::Reflection {
@@ -75,6 +76,43 @@ CTypeInfo** RegisterClass<CStyleMessageBox>()
     return type;
 }
 
+// The comic screens' widgets, created by name from layouts; they take their bases' styles.
+template <>
+CTypeInfo** RegisterClass<CMenuPlaceLayerDlg>()
+{
+    CTypeInfo** type = InitClass<CMenuPlaceLayerDlg>("CMenuPlaceLayerDlg");
+    RegisterBase<CMenuPlaceLayerDlg, CMenuDialog>();
+    AddDefaultConstructor<CMenuPlaceLayerDlg>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuScaledDialog>()
+{
+    CTypeInfo** type = InitClass<CMenuScaledDialog>("CMenuScaledDialog");
+    RegisterBase<CMenuScaledDialog, CMenuDialog>();
+    AddDefaultConstructor<CMenuScaledDialog>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuPrintedStatic>()
+{
+    CTypeInfo** type = InitClass<CMenuPrintedStatic>("CMenuPrintedStatic");
+    RegisterBase<CMenuPrintedStatic, Controls::CStatic>();
+    AddDefaultConstructor<CMenuPrintedStatic>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CFadeControl>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CFadeControl>("KXMenu::CFadeControl");
+    RegisterBase<KXMenu::CFadeControl, Controls::CScreenFadeControl>();
+    AddDefaultConstructor<KXMenu::CFadeControl>();
+    return type;
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXMenu {
@@ -83,6 +121,10 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
 {
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"CMenuDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuDialog>},
+        {"CMenuPlaceLayerDlg", &Ostrel::Reflection::RegisterClassRoutine<CMenuPlaceLayerDlg>},
+        {"CMenuScaledDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuScaledDialog>},
+        {"CMenuPrintedStatic", &Ostrel::Reflection::RegisterClassRoutine<CMenuPrintedStatic>},
+        {"KXMenu::CFadeControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CFadeControl>},
         {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
         {"CMenuProgressBar", &Ostrel::Reflection::RegisterClassRoutine<CMenuProgressBar>},
         {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},

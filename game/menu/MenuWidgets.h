@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/controls/ScreenFadeControl.h"
+#include "engine/controls/StaticControls.h"
+#include "game/menu/KXBaseControl.h"
+#include "game/menu/MenuDialog.h"
+
+namespace Ostrel::Graphics::PlaceFile {
+class CPlaceLayer;
+}
+
+// The game's widgets that the comic screens draw with.
+
+// A dialog that draws one layout layer, which its owner sets, under its children.
+class CMenuPlaceLayerDlg : public CMenuDialog {
+public:
+    // Not owned: the layer belongs to a place file of the owner's resource set, which outlives
+    // the dialog. Null draws nothing.
+    void SetLayer(Ostrel::Graphics::PlaceFile::CPlaceLayer* layer) noexcept { m_layer = layer; }
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* GetLayer() const noexcept { return m_layer; }
+
+    void Draw(Ostrel::Controls::CDrawContext& context) override;
+
+private:
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* m_layer = nullptr;
+};
+
+// A dialog that stretches its background sprite over its client rectangle, under its children.
+class CMenuScaledDialog : public CMenuDialog {
+public:
+    void Draw(Ostrel::Controls::CDrawContext& context) override;
+};
+
+// A label that prints its text letter by letter: each letter fades in after the one before it.
+class CMenuPrintedStatic : public CKXBaseControl<Ostrel::Controls::CStatic> {
+public:
+    // Seconds between the starts of two letters, and how long one letter takes to fade in.
+    static constexpr float LETTER_DELAY = 0.04f;
+    static constexpr float LETTER_FADE = 0.2f;
+
+    // Starts printing the new text from its first letter.
+    void SetText(const Ostrel::CString& text) override;
+    // Advances the printing while the label is shown.
+    void Update(float dt) override;
+    void Draw(Ostrel::Controls::CDrawContext& context) override;
+
+    float GetPrintTime() const noexcept { return m_printTime; }
+    // A time past the end shows the whole text from the next update on.
+    void SetPrintTime(float seconds) noexcept { m_printTime = seconds; }
+    // Set once the whole text shows.
+    bool IsFinished() const noexcept { return m_finished; }
+    // How long the current text takes to print.
+    float GetPrintDuration() const noexcept;
+
+private:
+    float m_printTime = 0.0f;
+    bool m_finished = true;
+    // The letters that print, spaces and line ends left out.
+    int32_t m_letterCount = 0;
+};
+
+namespace KXMenu {
+
+// The game's black veil over the screen: Show darkens, Hide brightens, and the veil hides itself
+// once it is clear again.
+class CFadeControl : public Ostrel::Controls::CScreenFadeControl {
+public:
+    void Show() override;
+    void Hide() override;
+    void Update(float dt) override;
+};
+
+} // namespace KXMenu
