@@ -2,6 +2,7 @@
 
 #include "engine/controls/BaseControl.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/MenuState.h"
 
@@ -13,6 +14,15 @@ CTypeInfo** RegisterClass<CKXDesktop>()
     CTypeInfo** type = InitClass<CKXDesktop>("CKXDesktop");
     RegisterBase<CKXDesktop, Controls::CBaseControl>();
     AddDefaultConstructor<CKXDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CInterDesktop>()
+{
+    CTypeInfo** type = InitClass<CInterDesktop>("CInterDesktop");
+    RegisterBase<CInterDesktop, CKXDesktop>();
+    AddDefaultConstructor<CInterDesktop>();
     return type;
 }
 
@@ -35,6 +45,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"EMenuState", &LoadMenuStateNames},
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
+        {"CInterDesktop", &Ostrel::Reflection::RegisterClassRoutine<CInterDesktop>},
     };
     return kRegistrations;
 }
