@@ -14,6 +14,7 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/Sprite.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/PartFactories.h"
@@ -317,7 +318,12 @@ void CKXEngine::LeaveState(int previous, int next)
     case SCREEN_STATE_INTERIOR:
         SetCursorMode(CURSOR_MODE_NONE);
         if (intoGame) {
-            SetPartActive(PART_SLOT_INTERIOR, false);
+            // The interior part stays for the game desktop to show it again.
+            if (auto* interior = dynamic_cast<CKXInterierPart*>(GetPart(PART_SLOT_INTERIOR))) {
+                interior->SetActive(false);
+            } else {
+                SetPartActive(PART_SLOT_INTERIOR, false);
+            }
         } else {
             DestroyPart(PART_SLOT_INTERIOR);
         }
