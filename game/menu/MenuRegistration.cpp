@@ -6,7 +6,10 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuButton.h"
+#include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
+#include "game/menu/MenuProgressBar.h"
+#include "game/menu/StyleRecords.h"
 
 namespace Ostrel::Reflection {
 
@@ -64,6 +67,60 @@ CTypeInfo** RegisterClass<KXMenu::CKXHelpLogDlg>()
     return RegisterPlainClass<KXMenu::CKXHelpLogDlg, CMenuDialog>("KXMenu::CKXHelpLogDlg");
 }
 
+template <>
+CTypeInfo** RegisterClass<CKXMessageBox>()
+{
+    CTypeInfo** type = InitClass<CKXMessageBox>("CKXMessageBox");
+    RegisterBase<CKXMessageBox, CMenuDialog>();
+    AddDefaultConstructor<CKXMessageBox>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuProgressBar>()
+{
+    CTypeInfo** type = InitClass<CMenuProgressBar>("CMenuProgressBar");
+    RegisterBase<CMenuProgressBar, Controls::CProgressBar>();
+    AddDefaultConstructor<CMenuProgressBar>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleBaseControl>()
+{
+    CTypeInfo** type = InitClass<CStyleBaseControl>("CStyleBaseControl");
+    RegisterBase<CStyleBaseControl, CReferenced>();
+    AddDefaultConstructor<CStyleBaseControl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleStatic>()
+{
+    CTypeInfo** type = InitClass<CStyleStatic>("CStyleStatic");
+    RegisterBase<CStyleStatic, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleStatic>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleButton>()
+{
+    CTypeInfo** type = InitClass<CStyleButton>("CStyleButton");
+    RegisterBase<CStyleButton, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleButton>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleMessageBox>()
+{
+    CTypeInfo** type = InitClass<CStyleMessageBox>("CStyleMessageBox");
+    RegisterBase<CStyleMessageBox, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleMessageBox>();
+    return type;
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXMenu {
@@ -77,6 +134,12 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
         {"CPlayerNameDlg", &Ostrel::Reflection::RegisterClassRoutine<CPlayerNameDlg>},
         {"CKXProfileDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXProfileDlg>},
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
+        {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
+        {"CMenuProgressBar", &Ostrel::Reflection::RegisterClassRoutine<CMenuProgressBar>},
+        {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},
+        {"CStyleStatic", &Ostrel::Reflection::RegisterClassRoutine<CStyleStatic>},
+        {"CStyleButton", &Ostrel::Reflection::RegisterClassRoutine<CStyleButton>},
+        {"CStyleMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CStyleMessageBox>},
     };
     return kRegistrations;
 }
