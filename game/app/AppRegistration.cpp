@@ -3,6 +3,7 @@
 #include "engine/controls/BaseControl.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/app/KXDesktop.h"
+#include "game/app/MainMenuDesktop.h"
 #include "game/app/MenuState.h"
 
 namespace Ostrel::Reflection {
@@ -13,6 +14,24 @@ CTypeInfo** RegisterClass<CKXDesktop>()
     CTypeInfo** type = InitClass<CKXDesktop>("CKXDesktop");
     RegisterBase<CKXDesktop, Controls::CBaseControl>();
     AddDefaultConstructor<CKXDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXMainMenuDesktop>()
+{
+    CTypeInfo** type = InitClass<CKXMainMenuDesktop>("CKXMainMenuDesktop");
+    RegisterBase<CKXMainMenuDesktop, CKXDesktop>();
+    AddDefaultConstructor<CKXMainMenuDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CMainMenuButton>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CMainMenuButton>("KXMenu::CMainMenuButton");
+    RegisterBase<KXMenu::CMainMenuButton, CMenuButton>();
+    AddDefaultConstructor<KXMenu::CMainMenuButton>();
     return type;
 }
 
@@ -35,6 +54,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"EMenuState", &LoadMenuStateNames},
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
+        {"CKXMainMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXMainMenuDesktop>},
+        {"KXMenu::CMainMenuButton", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CMainMenuButton>},
     };
     return kRegistrations;
 }

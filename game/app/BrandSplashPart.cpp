@@ -1,6 +1,16 @@
 #include "game/app/BrandSplashPart.h"
 
 #include "engine/app/Input.h"
+#include "engine/foundation/Exception.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceFileManager.h"
+#include "engine/place/PlaceViews.h"
+#include "engine/scene/Scene.h"
+#include "game/app/KXEngine.h"
+#include "game/app/KXGameApplication.h"
+#include "game/level/KXData.h"
 
 namespace BrandSplash {
 
@@ -96,3 +106,86 @@ bool AdvanceEntries(CEntries& entries, float dt, bool skipped, ISplashLayout& la
 }
 
 } // namespace BrandSplash
+
+namespace {
+
+using Ostrel::Graphics::PlaceFile::CPlaceFile;
+
+// The splash's pictures as layers and animations of its layout.
+class CPlaceFileSplashLayout final : public ISplashLayout {
+public:
+    explicit CPlaceFileSplashLayout(CPlaceFile& file) noexcept : m_file(file) {}
+
+    bool HasLayer(const char* name) const override { return m_file.FindLayer(name) != nullptr; }
+    std::optional<double> GetAnimationLength(const char* name) const override
+    {
+        const Ostrel::ref_ptr<Ostrel::Scene::CScene> scene = m_file.GetScene();
+        if (scene == nullptr || scene->FindSubScene(name) == nullptr) {
+            return std::nullopt;
+        }
+        return Ostrel::Scene::CScene::GetSubSceneDuration(scene.get(), name);
+    }
+    void Animate(const char* name, double time) override { m_file.Animate(name, time); }
+
+private:
+    CPlaceFile& m_file;
+};
+
+} // namespace
+
+CBrandSplashPart::CBrandSplashPart(CKXEngine* engine) : CKXPart(engine) {}
+
+CBrandSplashPart::~CBrandSplashPart() = default;
+
+void CBrandSplashPart::Activate()
+{
+    m_data = std::make_unique<KXData::CBrandSplashData>(GetApplication());
+    m_data->Load();
+    CKXPart::Activate();
+    GetEngine()->SetCursorMode(CURSOR_MODE_NONE);
+    BrandSplash::NameEntries(m_entries);
+}
+
+bool CBrandSplashPart::Update(float step, float /*time*/)
+{
+    if (m_data == nullptr) {
+        Ostrel::ThrowException("Couldn't find place file '%s'", PLACE_FILE);
+    }
+    CPlaceFile* file = m_data->GetPlaceFileManager()->GetPlaceFile(PLACE_FILE);
+    const bool skipped = BrandSplash::IsSkipPressed(GetApplication()->GetInput());
+    CPlaceFileSplashLayout layout(*file);
+    if (BrandSplash::AdvanceEntries(m_entries, step, skipped, layout)) {
+        GetEngine()->RequestStateWithFade(SCREEN_STATE_MAIN_MENU);
+    }
+    return true;
+}
+
+void CBrandSplashPart::Render()
+{
+    Ostrel::Graphics::CGraphics& graphics = GetApplication()->GetDataGraphics();
+    graphics.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    graphics.gClear(Ostrel::Graphics::ClearColor);
+    if (m_data == nullptr) {
+        Ostrel::ThrowException("Couldn't find place file '%s'", PLACE_FILE);
+    }
+    CPlaceFile* file = m_data->GetPlaceFileManager()->GetPlaceFile(PLACE_FILE);
+    Ostrel::Graphics::CSpriteBatch batch(graphics, false);
+    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
+        Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = file->FindLayer(entry->name.c_str());
+        if (layer != nullptr && entry->alpha > 0.0f) {
+            // The layer's drawing leaves the batch flushed.
+            layer->DrawToBatch(batch, static_cast<float>(CanvasOffsetX), static_cast<float>(CanvasOffsetY),
+                               entry->alpha);
+        }
+    }
+}
+
+void CBrandSplashPart::Deactivate()
+{
+    m_data.reset();
+}
+
+Ostrel::ref_ptr<CKXPart> MakeBrandSplashPart(CKXEngine* engine)
+{
+    return Ostrel::ref_ptr<CKXPart>(new CBrandSplashPart(engine));
+}

@@ -2,9 +2,15 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 #include "engine/foundation/String.h"
+#include "game/app/KXPart.h"
+
+namespace KXData {
+class CBrandSplashData;
+}
 
 namespace Ostrel {
 class CInputManager;
@@ -61,3 +67,31 @@ void NameEntries(CEntries& entries);
 bool AdvanceEntries(CEntries& entries, float dt, bool skipped, ISplashLayout& layout);
 
 } // namespace BrandSplash
+
+// The first screen: the three pictures of "place/brand.place" one after the other with
+// cross-fades, each cut short by a key or a click, then the fade over to the main menu.
+class CBrandSplashPart final : public CKXPart {
+public:
+    static constexpr const char* PLACE_FILE = "place/brand.place";
+
+    explicit CBrandSplashPart(CKXEngine* engine);
+    ~CBrandSplashPart() override;
+
+    // Loads the set at once, hides the cursor and names the pictures.
+    void Activate() override;
+    // Throws CException "Couldn't find place file '%s'" without the layout.
+    bool Update(float step, float time) override;
+    // Black, then the pictures that show, the first on top. Throws like Update.
+    void Render() override;
+    // Deletes the set; the part stays active.
+    void Deactivate() override;
+
+    const BrandSplash::CEntries& GetEntries() const noexcept { return m_entries; }
+
+private:
+    std::unique_ptr<KXData::CBrandSplashData> m_data;
+    BrandSplash::CEntries m_entries;
+};
+
+// The part factory of the engine's slot.
+Ostrel::ref_ptr<CKXPart> MakeBrandSplashPart(CKXEngine* engine);
