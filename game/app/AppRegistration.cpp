@@ -2,6 +2,7 @@
 
 #include "engine/controls/BaseControl.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/MainMenuDesktop.h"
 #include "game/app/MenuState.h"
@@ -35,6 +36,15 @@ CTypeInfo** RegisterClass<KXMenu::CMainMenuButton>()
     return type;
 }
 
+template <>
+CTypeInfo** RegisterClass<CInterDesktop>()
+{
+    CTypeInfo** type = InitClass<CInterDesktop>("CInterDesktop");
+    RegisterBase<CInterDesktop, CKXDesktop>();
+    AddDefaultConstructor<CInterDesktop>();
+    return type;
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXApp {
@@ -56,6 +66,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
         {"CKXMainMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXMainMenuDesktop>},
         {"KXMenu::CMainMenuButton", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CMainMenuButton>},
+        {"CInterDesktop", &Ostrel::Reflection::RegisterClassRoutine<CInterDesktop>},
     };
     return kRegistrations;
 }

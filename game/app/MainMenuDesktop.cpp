@@ -3,6 +3,7 @@
 #include "engine/controls/ControlTypes.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Profile.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXConfig.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
@@ -103,7 +104,10 @@ void CKXMainMenuDesktop::HostPartDesktop(int slot, int32_t id)
 
 void CKXMainMenuDesktop::ReloadInterior()
 {
-    // The interior is not saved yet, so there is nothing to read for the profile.
+    CKXPart* part = m_engine != nullptr ? m_engine->GetPart(PART_SLOT_INTERIOR) : nullptr;
+    if (auto* interior = dynamic_cast<CKXInterierPart*>(part)) {
+        interior->LoadFromProfile();
+    }
 }
 
 void CKXMainMenuDesktop::Layout(int32_t width, int32_t height)
