@@ -14,6 +14,8 @@
 
 #include "engine/app/EntryPoint.h"
 #include "engine/controls/Button.h"
+#include "engine/controls/ControlsRegistration.h"
+#include "engine/reflection/Reflection.h"
 #include "game/app/BrandSplashPart.h"
 #include "game/app/HelpPart.h"
 #include "game/app/KXEngine.h"
@@ -28,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Ostrel::Controls::CBaseControl;
+using Ostrel::Controls::StyleVisible;
 
 // The program with a player who presses a key now and then during the splash, opens help from
 // the menu, closes it and quits; it notes what it saw, once per change.
@@ -51,6 +54,15 @@ public:
         CKXEngine* engine = GetEngine();
         if (engine == nullptr) {
             return;
+        }
+        if (notes.empty()) {
+            // The desktop class comes from the program's start-up lists, as layouts may name it.
+            const Ostrel::Reflection::CTypeInfo* type =
+                Ostrel::Reflection::CReflection::Instance()->FindType("CKXMainMenuDesktop");
+            Note(type != nullptr && dynamic_cast<CKXMainMenuDesktop*>(
+                                        Ostrel::Controls::CreateControlInstance(*type).get()) != nullptr
+                     ? "registered"
+                     : "not registered");
         }
         if (m_keyDown) {
             GetInput().OnKeyUp(57);
@@ -86,8 +98,10 @@ public:
                      : "help missing");
             // Leaving help: its desktop hides, which removes the help state.
             hosted->Hide();
+            // The inactive help part hides its desktop only, never the menu's desktop above it.
             Note(menu->IsActive() && !help->IsActive() && desktop->GetMenuStates() == std::vector<int32_t>{1} &&
-                         desktop->GetMainMenuDialog()->IsVisibleInTree()
+                         desktop->GetMainMenuDialog()->IsVisibleInTree() && !hosted->HasStyle(StyleVisible) &&
+                         desktop->IsVisibleInTree()
                      ? "back in menu"
                      : "not back");
         } else if (m_helpSeen && menu->IsActive()) {
@@ -178,7 +192,7 @@ TEST(MenuFlowTest, SplashMainMenuHelpAndQuitOnTheRealEngine)
     const std::string log = ReadLog(folder);
     EXPECT_EQ(exitCode, 0) << log;
     EXPECT_EQ(ReadLines(folder / "notes.txt"),
-              (std::vector<std::string>{"splash", "menu", "help shown", "back in menu", "quit"}))
+              (std::vector<std::string>{"registered", "splash", "menu", "help shown", "back in menu", "quit"}))
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
     // The test's menu layout has no scene, so the menu's generated class is refused once and the
