@@ -41,12 +41,41 @@ struct SPartScript {
     bool backupRestored = false;
     // Items of the part's own loader, which loads nothing.
     int loaderItems = 0;
+    // When not empty: the state that the slot's n-th part (from 0) requests in place of
+    // `requestState`; -1 or past the end: none.
+    std::vector<int> requestPerInstance;
 };
 
 inline std::array<SPartScript, PART_SLOT_COUNT>& Scripts()
 {
     static std::array<SPartScript, PART_SLOT_COUNT> scripts;
     return scripts;
+}
+
+// Loads of any game part that fail before the scripted result counts.
+inline int& LoadFailuresLeft()
+{
+    static int failures = 0;
+    return failures;
+}
+
+// The arguments of the latest part update, and whether one ran since the flag was cleared.
+struct SPartUpdate {
+    float step = 0.0f;
+    float time = 0.0f;
+    bool ran = false;
+};
+inline SPartUpdate& LastPartUpdate()
+{
+    static SPartUpdate update;
+    return update;
+}
+
+// Parts made per slot so far.
+inline std::array<int, PART_SLOT_COUNT>& Instances()
+{
+    static std::array<int, PART_SLOT_COUNT> instances;
+    return instances;
 }
 
 class CRecordingLoader final : public Ostrel::IDelayedLoader {
@@ -65,6 +94,12 @@ class CRecordingPart : public CKXPart, public IKXGameLevelStart {
 public:
     CRecordingPart(CKXEngine* engine, int slot) : CKXPart(engine), m_slot(slot), m_script(Scripts()[slot])
     {
+        const int instance = Instances()[slot]++;
+        if (!m_script.requestPerInstance.empty()) {
+            m_script.requestState = instance < static_cast<int>(m_script.requestPerInstance.size())
+                                        ? m_script.requestPerInstance[instance]
+                                        : -1;
+        }
         Log("New");
     }
     ~CRecordingPart() override { Log("Delete"); }
@@ -86,7 +121,8 @@ public:
         ++updates;
         lastStep = step;
         lastTime = time;
-        if (m_script.requestOnUpdate == updates) {
+        LastPartUpdate() = {step, time, true};
+        if (m_script.requestOnUpdate == updates && m_script.requestState != -1) {
             if (m_script.direct) {
                 GetEngine()->RequestState(m_script.requestState);
             } else {
@@ -121,6 +157,10 @@ public:
     bool LoadGame() override
     {
         Log("LoadGame");
+        if (LoadFailuresLeft() > 0) {
+            --LoadFailuresLeft();
+            return false;
+        }
         return m_script.loadSucceeds;
     }
     bool RestoreBackupSave() override
@@ -165,6 +205,9 @@ public:
     {
         CallLog().clear();
         Scripts() = {};
+        Instances() = {};
+        LoadFailuresLeft() = 0;
+        LastPartUpdate() = {};
         UsePartFactoryTable(&table);
     }
     ~CFactoryScope() { UsePartFactoryTable(nullptr); }
