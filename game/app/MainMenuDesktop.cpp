@@ -41,7 +41,8 @@ ref_ptr<T> CKXMainMenuDesktop::LoadTypedDialog(const char* layer, CBaseControl* 
 ref_ptr<CMenuDialog> CKXMainMenuDesktop::LoadQuestion(CBaseControl* parent, int32_t id, const char* titleKey,
                                                       const char* textKey)
 {
-    const ref_ptr<CMenuDialog> question = LoadTypedDialog<CMenuDialog>("YesNoDlg", parent, COMMON_MENU_PLACE_FILE, "CMenuDialog");
+    const ref_ptr<CMenuDialog> question =
+        LoadTypedDialog<CMenuDialog>("YesNoDlg", parent, COMMON_MENU_PLACE_FILE, "CMenuDialog");
     question->SetID(id);
     CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
     question->GetChildByID(ID_QUESTION_TITLE)->SetText(locale.GetString(titleKey));

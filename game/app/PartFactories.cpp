@@ -1,12 +1,12 @@
 #include "game/app/PartFactories.h"
 
+#include "game/app/BrandSplashPart.h"
+#include "game/app/HelpPart.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
-#include "game/app/PartLoading.h"
-#include "game/app/BrandSplashPart.h"
-#include "game/app/HelpPart.h"
 #include "game/app/MainMenuPart.h"
+#include "game/app/PartLoading.h"
 
 namespace {
 

@@ -142,7 +142,8 @@ inline DemoData::SLayoutFile MakeCommonMenuLayout(const SLayoutFault& fault = {}
 
 inline DemoData::SLayoutFile MakeHelpLayout()
 {
-    return {"place/help.place", {{"HelpDlg", true, {Control("HelpDlg", "MenuTest::CTestHelpDlg", 0, 112, 82, 800, 600)}}}};
+    return {"place/help.place",
+            {{"HelpDlg", true, {Control("HelpDlg", "MenuTest::CTestHelpDlg", 0, 112, 82, 800, 600)}}}};
 }
 
 } // namespace MenuTest
