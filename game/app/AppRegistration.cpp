@@ -5,6 +5,7 @@
 #include "game/app/ComixBalloon.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
+#include "game/app/MainMenuDesktop.h"
 #include "game/app/MenuState.h"
 
 namespace Ostrel::Reflection {
@@ -15,6 +16,24 @@ CTypeInfo** RegisterClass<CKXDesktop>()
     CTypeInfo** type = InitClass<CKXDesktop>("CKXDesktop");
     RegisterBase<CKXDesktop, Controls::CBaseControl>();
     AddDefaultConstructor<CKXDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXMainMenuDesktop>()
+{
+    CTypeInfo** type = InitClass<CKXMainMenuDesktop>("CKXMainMenuDesktop");
+    RegisterBase<CKXMainMenuDesktop, CKXDesktop>();
+    AddDefaultConstructor<CKXMainMenuDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CMainMenuButton>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CMainMenuButton>("KXMenu::CMainMenuButton");
+    RegisterBase<KXMenu::CMainMenuButton, CMenuButton>();
+    AddDefaultConstructor<KXMenu::CMainMenuButton>();
     return type;
 }
 
@@ -46,6 +65,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"EMenuState", &LoadMenuStateNames},
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
+        {"CKXMainMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXMainMenuDesktop>},
+        {"KXMenu::CMainMenuButton", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CMainMenuButton>},
         {"CInterDesktop", &Ostrel::Reflection::RegisterClassRoutine<CInterDesktop>},
         {"KXMenu::CComixBallonWnd", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CComixBallonWnd>},
         {"KXMenu::CComixScaledBalloon", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CComixScaledBalloon>},

@@ -1,9 +1,12 @@
 #include "game/app/PartFactories.h"
 
+#include "game/app/BrandSplashPart.h"
 #include "game/app/ComixPart.h"
+#include "game/app/HelpPart.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
+#include "game/app/MainMenuPart.h"
 #include "game/app/PartLoading.h"
 
 namespace {
@@ -32,14 +35,14 @@ Ostrel::ref_ptr<CKXPart> MakeLoadingPart(CKXEngine* engine)
 
 // Keep one line per slot.
 const PartFactoryTable kProgramPartFactories = {
-    &MakeInterierPart,   // 0 interior
-    &MakeStubSplashPart, // 1 brand splash
-    &MakePlainPart,      // 2 main menu
-    &MakePlainPart,      // 3 game
-    &MakeLoadingPart,    // 4 loading screen
-    &MakeComixPart,      // 5 intro comic
-    &MakeFinalComixPart, // 6 final comic
-    &MakePlainPart,      // 7 help
+    &MakeInterierPart,    // 0 interior
+    &MakeBrandSplashPart, // 1 brand splash
+    &MakeMainMenuPart,    // 2 main menu
+    &MakePlainPart,       // 3 game
+    &MakeLoadingPart,     // 4 loading screen
+    &MakeComixPart,       // 5 intro comic
+    &MakeFinalComixPart,  // 6 final comic
+    &MakeHelpPart,        // 7 help
 };
 
 const PartFactoryTable* g_testPartFactories = nullptr;
