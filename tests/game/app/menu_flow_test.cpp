@@ -105,6 +105,18 @@ public:
                      ? "back in menu"
                      : "not back");
         } else if (m_helpSeen && menu->IsActive()) {
+            if (!m_reactivated) {
+                // A second activation replaces the help desktop: the first leaves the control tree.
+                m_reactivated = true;
+                const Ostrel::ref_ptr<CBaseControl> first = help->GetDesktop();
+                help->Activate();
+                const Ostrel::ref_ptr<CBaseControl> second = help->GetDesktop();
+                Note(first != second && first->GetParent() == nullptr &&
+                             desktop->FindChildByID(CKXMainMenuDesktop::ID_HELP_DESKTOP) == nullptr &&
+                             second->GetParent().get() == engine->GetDesktop().get()
+                         ? "help replaced"
+                         : "help left behind");
+            }
             Note("quit");
             Click(*desktop->GetMainMenuDialog()->GetChildByID(CKXMainMenuDesktop::COMMAND_QUIT));
         }
@@ -129,6 +141,7 @@ private:
 
     bool m_keyDown = false;
     bool m_helpSeen = false;
+    bool m_reactivated = false;
     double m_lastPress = -1.0;
 };
 
@@ -192,7 +205,8 @@ TEST(MenuFlowTest, SplashMainMenuHelpAndQuitOnTheRealEngine)
     const std::string log = ReadLog(folder);
     EXPECT_EQ(exitCode, 0) << log;
     EXPECT_EQ(ReadLines(folder / "notes.txt"),
-              (std::vector<std::string>{"registered", "splash", "menu", "help shown", "back in menu", "quit"}))
+              (std::vector<std::string>{"registered", "splash", "menu", "help shown", "back in menu", "help replaced",
+                                        "quit"}))
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
     // The test's menu layout has no scene, so the menu's generated class is refused once and the
