@@ -14,6 +14,7 @@
 #include "engine/place/SceneGeneratedClass.h"
 #include "engine/sound/SampleBank.h"
 #include "engine/sound/SoundManager.h"
+#include "game/app/AppRegistration.h"
 #include "game/app/generated/GeneratedSceneClasses.h"
 #include "game/level/KXLocaleManager.h"
 #include "game/menu/FontRegistry.h"
@@ -72,6 +73,7 @@ std::vector<Ostrel::StartupRegistrationList> CKXGameApplication::GetStartupRegis
 {
     std::vector<Ostrel::StartupRegistrationList> lists = CStdApplication::GetStartupRegistrations();
     lists.push_back(KXMenu::GetMenuTypeRegistrations());
+    lists.push_back(KXApp::GetAppTypeRegistrations());
     // The generated scene classes register before any layout loads.
     lists.push_back(__SceneGeneratedCode::GetGeneratedSceneClassRegistrations());
     return lists;

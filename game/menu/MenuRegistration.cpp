@@ -5,7 +5,10 @@
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
+#include "game/menu/MenuProgressBar.h"
+#include "game/menu/StyleRecords.h"
 
 namespace Ostrel::Reflection {
 
@@ -16,6 +19,60 @@ CTypeInfo** RegisterClass<CMenuDialog>()
     (*type)->AddAttribute(std::make_unique<Controls::CDefaultStyleAttribute>(CMenuDialog::DIALOG_STYLE));
     RegisterBase<CMenuDialog, Controls::CDialog>();
     AddDefaultConstructor<CMenuDialog>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXMessageBox>()
+{
+    CTypeInfo** type = InitClass<CKXMessageBox>("CKXMessageBox");
+    RegisterBase<CKXMessageBox, CMenuDialog>();
+    AddDefaultConstructor<CKXMessageBox>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuProgressBar>()
+{
+    CTypeInfo** type = InitClass<CMenuProgressBar>("CMenuProgressBar");
+    RegisterBase<CMenuProgressBar, Controls::CProgressBar>();
+    AddDefaultConstructor<CMenuProgressBar>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleBaseControl>()
+{
+    CTypeInfo** type = InitClass<CStyleBaseControl>("CStyleBaseControl");
+    RegisterBase<CStyleBaseControl, CReferenced>();
+    AddDefaultConstructor<CStyleBaseControl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleStatic>()
+{
+    CTypeInfo** type = InitClass<CStyleStatic>("CStyleStatic");
+    RegisterBase<CStyleStatic, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleStatic>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleButton>()
+{
+    CTypeInfo** type = InitClass<CStyleButton>("CStyleButton");
+    RegisterBase<CStyleButton, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleButton>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleMessageBox>()
+{
+    CTypeInfo** type = InitClass<CStyleMessageBox>("CStyleMessageBox");
+    RegisterBase<CStyleMessageBox, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleMessageBox>();
     return type;
 }
 
@@ -84,6 +141,12 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
 {
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"CMenuDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuDialog>},
+        {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
+        {"CMenuProgressBar", &Ostrel::Reflection::RegisterClassRoutine<CMenuProgressBar>},
+        {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},
+        {"CStyleStatic", &Ostrel::Reflection::RegisterClassRoutine<CStyleStatic>},
+        {"CStyleButton", &Ostrel::Reflection::RegisterClassRoutine<CStyleButton>},
+        {"CStyleMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CStyleMessageBox>},
         {"CTerraMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CTerraMenuDesktop>},
         {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
         {"KXMenu::CHintTwistMenuControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintTwistMenuControl>},

@@ -1,0 +1,42 @@
+#include "game/app/AppRegistration.h"
+
+#include "engine/controls/BaseControl.h"
+#include "engine/reflection/ClassRegistration.h"
+#include "game/app/KXDesktop.h"
+#include "game/app/MenuState.h"
+
+namespace Ostrel::Reflection {
+
+template <>
+CTypeInfo** RegisterClass<CKXDesktop>()
+{
+    CTypeInfo** type = InitClass<CKXDesktop>("CKXDesktop");
+    RegisterBase<CKXDesktop, Controls::CBaseControl>();
+    AddDefaultConstructor<CKXDesktop>();
+    return type;
+}
+
+} // namespace Ostrel::Reflection
+
+namespace KXApp {
+
+namespace {
+
+// Builds the name store before any script can ask it for a state.
+void LoadMenuStateNames()
+{
+    (void)GetMenuStateNameMap();
+}
+
+} // namespace
+
+std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistrations()
+{
+    static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
+        {"EMenuState", &LoadMenuStateNames},
+        {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
+    };
+    return kRegistrations;
+}
+
+} // namespace KXApp
