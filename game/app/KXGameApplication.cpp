@@ -15,6 +15,8 @@
 #include "engine/sound/SampleBank.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/AppRegistration.h"
+#include "game/app/KXEngine.h"
+#include "game/app/PartLoading.h"
 #include "game/app/generated/GeneratedSceneClasses.h"
 #include "game/level/KXLocaleManager.h"
 #include "game/menu/FontRegistry.h"
@@ -38,6 +40,7 @@ CKXGameApplication::CKXGameApplication() = default;
 
 CKXGameApplication::~CKXGameApplication()
 {
+    m_engine.reset();
     if (g_Application == this) {
         g_Application = nullptr;
     }
@@ -109,6 +112,9 @@ void CKXGameApplication::ReadSettings(Ostrel::CSettingsRecord& record, const Ost
 void CKXGameApplication::OnSuspend()
 {
     SaveProfiles();
+    if (m_engine != nullptr) {
+        m_engine->OnSuspend();
+    }
 }
 
 void CKXGameApplication::LoadProfiles()
@@ -192,7 +198,7 @@ void CKXGameApplication::OnGameInit()
     if (Ostrel::CLog* log = Ostrel::CLog::GetInstance()) {
         log->SetReopenPerWrite(true);
     }
-    Ostrel::LogMessage("The screen engine is not part of this program: its creation and set-up are skipped");
+    m_engine = std::make_unique<CKXEngine>(this);
     CKXLocaleManager& texts = CKXLocaleManager::GetInstance();
     texts.Open();
     Ostrel::CLocaleManager& locales = *texts.GetLocaleManager();
@@ -214,12 +220,14 @@ void CKXGameApplication::OnGameInit()
     if (mouse.GetWidth() != ScreenWidth || mouse.GetHeight() != ScreenHeight) {
         mouse.SetDisplaySize(ScreenWidth, ScreenHeight);
     }
+    m_engine->Setup();
     ApplyProfileOptions(GetCurrentProfile());
     CheckScreenSize();
 }
 
 void CKXGameApplication::OnGameShutdown()
 {
+    m_engine.reset();
     // The builder must not keep the texts that go now.
     if (Ostrel::Controls::CControlsBuilder* builder = GetControlsBuilder()) {
         builder->SetLocaleManager(nullptr);
@@ -232,6 +240,53 @@ void CKXGameApplication::Update(double time, double step)
 {
     m_time = static_cast<float>(time);
     m_step = static_cast<float>(step);
+    if (m_engine != nullptr) {
+        m_engine->Update(m_step, m_time);
+    }
+}
+
+void CKXGameApplication::OnMouseLeave()
+{
+    CStdApplication::OnMouseLeave();
+    if (m_engine != nullptr) {
+        m_engine->OnMouseLeave();
+    }
+}
+
+void CKXGameApplication::OnMouseEnter()
+{
+    if (m_engine != nullptr) {
+        m_engine->OnMouseEnter();
+    }
+}
+
+void CKXGameApplication::SetLoadingProgress(float fraction, bool /*outsideLoadingLoop*/)
+{
+    m_engine->GetLoadingPart()->DrawProgress(fraction);
+}
+
+void CKXGameApplication::UpdateLoading(double time, double step)
+{
+    m_engine->GetLoadingPart()->Update(static_cast<float>(step), static_cast<float>(time));
+}
+
+void CKXGameApplication::OnLoadingBegin()
+{
+    m_engine->GetLoadingPart()->OnLoadingBegin();
+}
+
+void CKXGameApplication::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders)
+{
+    if (m_engine != nullptr) {
+        m_engine->EnumLoadingTasks(loaders);
+    }
+}
+
+void CKXGameApplication::MainLoop()
+{
+    while (!m_quitRequested && !ProcessMessages(!IsRunInBackground())) {
+        Tick();
+    }
 }
 
 bool CKXGameApplication::CheckDisplayMode(bool currentFullscreen, int32_t desktopWidth, int32_t desktopHeight,
@@ -291,6 +346,9 @@ void CKXGameApplication::OnScreenSizeChanged(int32_t width, int32_t height)
         ScreenHeight = height;
         CanvasOffsetX = (ScreenWidth - CANVAS_MIN_WIDTH) / 2;
         CanvasOffsetY = (ScreenHeight - CANVAS_MIN_HEIGHT) / 2;
+        if (m_engine != nullptr) {
+            m_engine->OnResize(width, height);
+        }
     }
     Ostrel::CMouseState& mouse = GetInput().GetMouse();
     if (mouse.GetWidth() != ScreenWidth || mouse.GetHeight() != ScreenHeight) {
@@ -390,6 +448,9 @@ void CKXGameApplication::Render()
     graphics->SetBlendFunc(Ostrel::Graphics::BlendSrcAlpha, Ostrel::Graphics::BlendInvSrcAlpha);
     graphics->RequestSwitch(Ostrel::Graphics::SwitchAlphaBlend, false);
     graphics->SetCullMode(0);
+    if (m_engine != nullptr) {
+        m_engine->Render();
+    }
     if (m_fps) {
         DrawFrameRate();
     }

@@ -18,6 +18,7 @@ extern int ScreenHeight;
 extern int CanvasOffsetX;
 extern int CanvasOffsetY;
 
+class CKXEngine;
 class CKXGameApplication;
 // The one game application, set by Create.
 extern CKXGameApplication* g_Application;
@@ -53,16 +54,16 @@ public:
     std::vector<Ostrel::StartupRegistrationList> GetStartupRegistrations() const override;
 
     void ReportUsedResources() override;
-    // The screens get the mouse's leaving and coming back; without them nothing happens.
-    void OnMouseLeave() override {}
-    void OnMouseEnter() override {}
+    // The screens get the mouse's leaving and coming back.
+    void OnMouseLeave() override;
+    void OnMouseEnter() override;
     // The game's element first (see SETTINGS_ELEMENT), then the engine's settings.
     void ReadSettings(Ostrel::CSettingsRecord& record, const Ostrel::CXMLNode& root) override;
     Ostrel::CString GetProfileFileName() const override { return "profiles.cfg"; }
     Ostrel::CString GetSettingsFileName() const override { return "Settings.xml"; }
     Ostrel::CString GetDataFolderName() const override { return "data"; }
     Ostrel::CString GetPackFileName() const override { return "data.dat"; }
-    // Saves the profiles. SDL reports no system suspend, so nothing calls this yet.
+    // Saves the profiles, then every active part hears of it. SDL reports no system suspend, so nothing calls this yet.
     void OnSuspend() override;
     // Creates the survey log, then loads the store; a fresh store gets the software cursor, 32-bit
     // colour and one profile with an empty name.
@@ -76,6 +77,19 @@ public:
     // shrinks to the canvas minimum.
     bool IsDisplayModeValid(Ostrel::CDisplayMode& mode) override;
     void Render() override;
+    // The loading screen's hooks: the loading loop runs only once the engine holds its loading part.
+    void SetLoadingProgress(float fraction, bool outsideLoadingLoop) override;
+    void UpdateLoading(double time, double step) override;
+    void OnLoadingBegin() override;
+    void EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders) override;
+    // The frame loop, which also ends once the screens asked to quit.
+    void MainLoop() override;
+
+    // The screen engine; null before OnGameInit and after OnGameShutdown.
+    CKXEngine* GetEngine() const noexcept { return m_engine.get(); }
+    // The main loop ends at its next message pump.
+    void RequestQuit() noexcept { m_quitRequested = true; }
+    bool IsQuitRequested() const noexcept { return m_quitRequested; }
 
     // The same rules as IsDisplayModeValid for the given desktop size and current full-screen state.
     static bool CheckDisplayMode(bool currentFullscreen, int32_t desktopWidth, int32_t desktopHeight,
@@ -124,6 +138,8 @@ private:
     void GetDesktopSize(int32_t& width, int32_t& height) const;
     void DrawFrameRate();
 
+    std::unique_ptr<CKXEngine> m_engine;
+    bool m_quitRequested = false;
     bool m_keys = false;
     bool m_fps = false;
     float m_time = 0.0f;

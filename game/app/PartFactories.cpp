@@ -1,0 +1,70 @@
+#include "game/app/PartFactories.h"
+
+#include "game/app/KXEngine.h"
+#include "game/app/KXPart.h"
+#include "game/app/PartLoading.h"
+
+namespace {
+
+class CStubSplashPart final : public CKXPart {
+public:
+    using CKXPart::CKXPart;
+
+    bool Update(float /*step*/, float /*time*/) override
+    {
+        if (!m_requested && GetEngine() != nullptr) {
+            m_requested = true;
+            GetEngine()->RequestStateWithFade(SCREEN_STATE_MAIN_MENU);
+        }
+        return true;
+    }
+
+private:
+    bool m_requested = false;
+};
+
+Ostrel::ref_ptr<CKXPart> MakeLoadingPart(CKXEngine* engine)
+{
+    return Ostrel::ref_ptr<CKXPart>(new CPartLoading(engine));
+}
+
+// Keep one line per slot.
+const PartFactoryTable kProgramPartFactories = {
+    &MakePlainPart,      // 0 interior
+    &MakeStubSplashPart, // 1 brand splash
+    &MakePlainPart,      // 2 main menu
+    &MakePlainPart,      // 3 game
+    &MakeLoadingPart,    // 4 loading screen
+    &MakePlainPart,      // 5 intro comic
+    &MakePlainPart,      // 6 final comic
+    &MakePlainPart,      // 7 help
+};
+
+const PartFactoryTable* g_testPartFactories = nullptr;
+
+} // namespace
+
+Ostrel::ref_ptr<CKXPart> MakePlainPart(CKXEngine* engine)
+{
+    return Ostrel::ref_ptr<CKXPart>(new CKXPart(engine));
+}
+
+Ostrel::ref_ptr<CKXPart> MakeStubSplashPart(CKXEngine* engine)
+{
+    return Ostrel::ref_ptr<CKXPart>(new CStubSplashPart(engine));
+}
+
+const PartFactoryTable& GetProgramPartFactories() noexcept
+{
+    return kProgramPartFactories;
+}
+
+const PartFactoryTable& GetPartFactories() noexcept
+{
+    return g_testPartFactories != nullptr ? *g_testPartFactories : kProgramPartFactories;
+}
+
+void UsePartFactoryTable(const PartFactoryTable* rows) noexcept
+{
+    g_testPartFactories = rows;
+}

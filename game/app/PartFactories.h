@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+
+#include "engine/foundation/RefCounted.h"
+
+class CKXEngine;
+class CKXPart;
+
+// One factory per part slot: the engine makes every slot's part through this table.
+using PartFactory = Ostrel::ref_ptr<CKXPart> (*)(CKXEngine* engine);
+using PartFactoryTable = std::array<PartFactory, 8>;
+
+// The program's table, one row per slot.
+const PartFactoryTable& GetProgramPartFactories() noexcept;
+// The table in use: the program's, unless a test installed its own.
+const PartFactoryTable& GetPartFactories() noexcept;
+// The test hook: rows of the test's own in place of the program's; null gives the program's back.
+// The table must outlive every engine that makes parts from it.
+void UsePartFactoryTable(const PartFactoryTable* rows) noexcept;
+
+// A part with the base behaviour, for slots whose screen has none of its own yet.
+Ostrel::ref_ptr<CKXPart> MakePlainPart(CKXEngine* engine);
+// A splash without a picture: it asks for the main menu at its first update.
+Ostrel::ref_ptr<CKXPart> MakeStubSplashPart(CKXEngine* engine);
