@@ -2,6 +2,7 @@
 
 #include "engine/controls/BaseControl.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/app/GameDesktop.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/MenuState.h"
 
@@ -13,6 +14,15 @@ CTypeInfo** RegisterClass<CKXDesktop>()
     CTypeInfo** type = InitClass<CKXDesktop>("CKXDesktop");
     RegisterBase<CKXDesktop, Controls::CBaseControl>();
     AddDefaultConstructor<CKXDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXGameDesktop>()
+{
+    CTypeInfo** type = InitClass<CKXGameDesktop>("CKXGameDesktop");
+    RegisterBase<CKXGameDesktop, CKXDesktop>();
+    AddDefaultConstructor<CKXGameDesktop>();
     return type;
 }
 
@@ -35,6 +45,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"EMenuState", &LoadMenuStateNames},
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
+        {"CKXGameDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXGameDesktop>},
     };
     return kRegistrations;
 }
