@@ -14,6 +14,7 @@
 #include "engine/place/SceneGeneratedClass.h"
 #include "engine/sound/SampleBank.h"
 #include "engine/sound/SoundManager.h"
+#include "game/app/AppRegistration.h"
 #include "game/app/KXEngine.h"
 #include "game/app/PartLoading.h"
 #include "game/app/generated/GeneratedSceneClasses.h"
@@ -75,6 +76,7 @@ std::vector<Ostrel::StartupRegistrationList> CKXGameApplication::GetStartupRegis
 {
     std::vector<Ostrel::StartupRegistrationList> lists = CStdApplication::GetStartupRegistrations();
     lists.push_back(KXMenu::GetMenuTypeRegistrations());
+    lists.push_back(KXApp::GetAppTypeRegistrations());
     // The generated scene classes register before any layout loads.
     lists.push_back(__SceneGeneratedCode::GetGeneratedSceneClassRegistrations());
     return lists;

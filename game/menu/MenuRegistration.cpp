@@ -4,7 +4,11 @@
 
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/menu/GameScreenControls.h"
+#include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
+#include "game/menu/MenuProgressBar.h"
+#include "game/menu/StyleRecords.h"
 
 namespace Ostrel::Reflection {
 
@@ -18,6 +22,117 @@ CTypeInfo** RegisterClass<CMenuDialog>()
     return type;
 }
 
+template <>
+CTypeInfo** RegisterClass<CKXMessageBox>()
+{
+    CTypeInfo** type = InitClass<CKXMessageBox>("CKXMessageBox");
+    RegisterBase<CKXMessageBox, CMenuDialog>();
+    AddDefaultConstructor<CKXMessageBox>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuProgressBar>()
+{
+    CTypeInfo** type = InitClass<CMenuProgressBar>("CMenuProgressBar");
+    RegisterBase<CMenuProgressBar, Controls::CProgressBar>();
+    AddDefaultConstructor<CMenuProgressBar>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleBaseControl>()
+{
+    CTypeInfo** type = InitClass<CStyleBaseControl>("CStyleBaseControl");
+    RegisterBase<CStyleBaseControl, CReferenced>();
+    AddDefaultConstructor<CStyleBaseControl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleStatic>()
+{
+    CTypeInfo** type = InitClass<CStyleStatic>("CStyleStatic");
+    RegisterBase<CStyleStatic, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleStatic>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleButton>()
+{
+    CTypeInfo** type = InitClass<CStyleButton>("CStyleButton");
+    RegisterBase<CStyleButton, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleButton>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CStyleMessageBox>()
+{
+    CTypeInfo** type = InitClass<CStyleMessageBox>("CStyleMessageBox");
+    RegisterBase<CStyleMessageBox, CStyleBaseControl>();
+    AddDefaultConstructor<CStyleMessageBox>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CTerraMenuDesktop>()
+{
+    CTypeInfo** type = InitClass<CTerraMenuDesktop>("CTerraMenuDesktop");
+    RegisterBase<CTerraMenuDesktop, Controls::CBaseControl>();
+    AddDefaultConstructor<CTerraMenuDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CDayOffFadeCtrl>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CDayOffFadeCtrl>("KXMenu::CDayOffFadeCtrl");
+    RegisterBase<KXMenu::CDayOffFadeCtrl, Controls::CPanel>();
+    AddDefaultConstructor<KXMenu::CDayOffFadeCtrl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CHintTwistMenuControl>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CHintTwistMenuControl>("KXMenu::CHintTwistMenuControl");
+    (*type)->AddAttribute(
+        std::make_unique<Controls::CDefaultStyleAttribute>(KXMenu::CHintTwistMenuControl::DEFAULT_STYLE));
+    RegisterBase<KXMenu::CHintTwistMenuControl, Controls::CBaseControl>();
+    AddDefaultConstructor<KXMenu::CHintTwistMenuControl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CKXTaskListCtrl>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CKXTaskListCtrl>("KXMenu::CKXTaskListCtrl");
+    (*type)->AddAttribute(std::make_unique<Controls::CDefaultStyleAttribute>(KXMenu::CKXTaskListCtrl::DEFAULT_STYLE));
+    RegisterBase<KXMenu::CKXTaskListCtrl, Controls::CBaseControl>();
+    AddDefaultConstructor<KXMenu::CKXTaskListCtrl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CHintMenuDlg>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CHintMenuDlg>("KXMenu::CHintMenuDlg");
+    RegisterBase<KXMenu::CHintMenuDlg, Controls::CDialog>();
+    AddDefaultConstructor<KXMenu::CHintMenuDlg>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CNewUnitDlg>()
+{
+    CTypeInfo** type = InitClass<CNewUnitDlg>("CNewUnitDlg");
+    RegisterBase<CNewUnitDlg, CMenuDialog>();
+    AddDefaultConstructor<CNewUnitDlg>();
+    return type;
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXMenu {
@@ -26,6 +141,18 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
 {
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"CMenuDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuDialog>},
+        {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
+        {"CMenuProgressBar", &Ostrel::Reflection::RegisterClassRoutine<CMenuProgressBar>},
+        {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},
+        {"CStyleStatic", &Ostrel::Reflection::RegisterClassRoutine<CStyleStatic>},
+        {"CStyleButton", &Ostrel::Reflection::RegisterClassRoutine<CStyleButton>},
+        {"CStyleMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CStyleMessageBox>},
+        {"CTerraMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CTerraMenuDesktop>},
+        {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
+        {"KXMenu::CHintTwistMenuControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintTwistMenuControl>},
+        {"KXMenu::CKXTaskListCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXTaskListCtrl>},
+        {"KXMenu::CHintMenuDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintMenuDlg>},
+        {"CNewUnitDlg", &Ostrel::Reflection::RegisterClassRoutine<CNewUnitDlg>},
     };
     return kRegistrations;
 }

@@ -1,0 +1,53 @@
+#include "game/app/AppRegistration.h"
+
+#include "engine/controls/BaseControl.h"
+#include "engine/reflection/ClassRegistration.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/KXDesktop.h"
+#include "game/app/MenuState.h"
+
+namespace Ostrel::Reflection {
+
+template <>
+CTypeInfo** RegisterClass<CKXDesktop>()
+{
+    CTypeInfo** type = InitClass<CKXDesktop>("CKXDesktop");
+    RegisterBase<CKXDesktop, Controls::CBaseControl>();
+    AddDefaultConstructor<CKXDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXGameDesktop>()
+{
+    CTypeInfo** type = InitClass<CKXGameDesktop>("CKXGameDesktop");
+    RegisterBase<CKXGameDesktop, CKXDesktop>();
+    AddDefaultConstructor<CKXGameDesktop>();
+    return type;
+}
+
+} // namespace Ostrel::Reflection
+
+namespace KXApp {
+
+namespace {
+
+// Builds the name store before any script can ask it for a state.
+void LoadMenuStateNames()
+{
+    (void)GetMenuStateNameMap();
+}
+
+} // namespace
+
+std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistrations()
+{
+    static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
+        {"EMenuState", &LoadMenuStateNames},
+        {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
+        {"CKXGameDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXGameDesktop>},
+    };
+    return kRegistrations;
+}
+
+} // namespace KXApp
