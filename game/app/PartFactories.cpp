@@ -1,5 +1,6 @@
 #include "game/app/PartFactories.h"
 
+#include "game/app/GamePart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
 #include "game/app/PartLoading.h"
@@ -33,7 +34,7 @@ const PartFactoryTable kProgramPartFactories = {
     &MakePlainPart,      // 0 interior
     &MakeStubSplashPart, // 1 brand splash
     &MakePlainPart,      // 2 main menu
-    &MakePlainPart,      // 3 game
+    &MakeGamePart,       // 3 game
     &MakeLoadingPart,    // 4 loading screen
     &MakePlainPart,      // 5 intro comic
     &MakePlainPart,      // 6 final comic
