@@ -3,5 +3,5 @@
 # with the sprite-file writer of tools/sprtool.
 add_dependencies(${target} demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
-set(OSTREL_TEST_DEPENDS engine_sound_testing tools_sprtool)
+set(OSTREL_TEST_DEPENDS engine_sound_testing tools_sprtool tools_placetool tools_demo_data)
 set(OSTREL_TEST_LABELS gl)
