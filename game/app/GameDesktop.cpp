@@ -171,21 +171,18 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
         GiveLevel(Build(entry.layer, this, entry.id).get(), level);
     }
 
-    if (CKXEngine* engine = GetEngine()) {
-        const struct {
-            int slot;
-            int32_t id;
-        } hosted[] = {{PART_INTERIOR, ID_INTERIER_DESKTOP}, {PART_HELP, ID_HELP_DESKTOP}};
-        for (const auto& entry : hosted) {
-            CKXPart* part = engine->GetPart(entry.slot);
-            const ref_ptr<CBaseControl> desktop = part != nullptr ? part->GetDesktop() : nullptr;
-            if (desktop == nullptr) {
-                continue;
-            }
-            desktop->SetParent(this);
-            if (desktop->GetID() != entry.id) {
-                desktop->SetID(entry.id);
-            }
+    const struct {
+        int slot;
+        int32_t id;
+    } hosted[] = {{PART_INTERIOR, ID_INTERIER_DESKTOP}, {PART_HELP, ID_HELP_DESKTOP}};
+    for (const auto& entry : hosted) {
+        const ref_ptr<CBaseControl> desktop = GetPartDesktop(entry.slot);
+        if (desktop == nullptr) {
+            continue;
+        }
+        desktop->SetParent(this);
+        if (desktop->GetID() != entry.id) {
+            desktop->SetID(entry.id);
         }
     }
 
@@ -243,6 +240,13 @@ void CKXGameDesktop::SetPartState(int slot, bool state)
     if (CKXEngine* engine = GetEngine()) {
         engine->SetPartState(slot, state);
     }
+}
+
+ref_ptr<CBaseControl> CKXGameDesktop::GetPartDesktop(int slot)
+{
+    CKXEngine* engine = GetEngine();
+    CKXPart* part = engine != nullptr ? engine->GetPart(slot) : nullptr;
+    return part != nullptr ? part->GetDesktop() : nullptr;
 }
 
 void CKXGameDesktop::RequestState(int state)

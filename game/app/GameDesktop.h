@@ -140,6 +140,14 @@ public:
     // as 0.
     static int32_t CounterValue(float value) noexcept;
 
+protected:
+    // What the menu states ask of the screen engine; nothing without an engine.
+    virtual void SetPartVisible(int slot, bool visible);
+    virtual void SetPartState(int slot, bool state);
+    virtual void RequestState(int state);
+    // The desktop of the part in the slot, counted; null without the part or its desktop.
+    virtual Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetPartDesktop(int slot);
+
 private:
     // Builds the layer of the place file under the parent and writes the id when it differs.
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> Build(const char* layer, Ostrel::Controls::CBaseControl* parent,
@@ -150,9 +158,6 @@ private:
     void SetNormalSpeed();
     void CheckAutosave();
     void FadeCommand(int32_t command);
-    void SetPartVisible(int slot, bool visible);
-    void SetPartState(int slot, bool state);
-    void RequestState(int state);
     // The pause menu darkens the game and silences it; the music resumes when it closes.
     void PauseSounds();
 

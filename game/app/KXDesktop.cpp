@@ -72,8 +72,11 @@ void CKXDesktop::Update(float dt)
 {
     // An applied state may release the last outside reference to this desktop.
     const ref_ptr<CKXDesktop> self(this);
+    // Only the entries there at the start count down: one added by an apply below waits from the
+    // next frame on, a whole second.
+    size_t end = m_timedMenuStates.size();
     size_t index = 0;
-    while (index < m_timedMenuStates.size()) {
+    while (index < end) {
         m_timedMenuStates[index].secondsLeft -= dt;
         if (m_timedMenuStates[index].secondsLeft >= 0.0f) {
             ++index;
@@ -82,6 +85,7 @@ void CKXDesktop::Update(float dt)
         const int32_t state = m_timedMenuStates[index].state;
         // Taken out before the push: an apply may add timed states of its own, at the end.
         m_timedMenuStates.erase(m_timedMenuStates.begin() + static_cast<std::ptrdiff_t>(index));
+        --end;
         if (PushMenuState(state)) {
             ApplyMenuStates(static_cast<int32_t>(m_menuStates.size()) - 1);
         }

@@ -1,0 +1,474 @@
+// The in-game desktop on a real controls manager, building its dialogs from layouts written into a
+// data folder of the test's own: the dialogs and ids CreateDialogs makes, what the menu states open,
+// pause and request (the market under the pause menu, the interior's timed fade, options over the
+// market), input blocking, the pause key, the commands, the counters with float values out of the
+// int range, the placement for a window of another size, tool tips and the errors for missing
+// layers, children and bad states.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/ScreenFadeControl.h"
+#include "engine/controls/ToolTipWnd.h"
+#include "engine/foundation/Exception.h"
+#include "engine/reflection/ClassRegistration.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/StartupRegistration.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/KXEngine.h"
+#include "game/app/ScreenLayout.h"
+#include "game/level/KXData.h"
+#include "game/level/KXLevel.h"
+#include "game/menu/GameScreenControls.h"
+#include "game/menu/MenuDialog.h"
+#include "game/menu/MenuRegistration.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tools/demo_data/DemoLayouts.h"
+
+namespace {
+
+using Ostrel::ref_ptr;
+using Ostrel::Controls::CBaseControl;
+using Ostrel::Controls::CRect;
+using Ostrel::Controls::CScreenFadeControl;
+using Ostrel::Controls::StyleVisible;
+
+// A dialog of the layouts that keeps the level, as the game's panels and dialogs do.
+class CTestLevelDialog : public CMenuDialog, public KXMenu::CLevelReference {};
+// One that also shows a villager.
+class CTestUnitDialog final : public CTestLevelDialog, public KXMenu::CUnitReference {};
+
+} // namespace
+
+namespace Ostrel::Reflection {
+template <>
+CTypeInfo** RegisterClass<CTestLevelDialog>()
+{
+    CTypeInfo** type = InitClass<CTestLevelDialog>("TestLevelDialog");
+    RegisterBase<CTestLevelDialog, CMenuDialog>();
+    AddDefaultConstructor<CTestLevelDialog>();
+    return type;
+}
+template <>
+CTypeInfo** RegisterClass<CTestUnitDialog>()
+{
+    CTypeInfo** type = InitClass<CTestUnitDialog>("TestUnitDialog");
+    RegisterBase<CTestUnitDialog, CMenuDialog>();
+    AddDefaultConstructor<CTestUnitDialog>();
+    return type;
+}
+} // namespace Ostrel::Reflection
+
+namespace {
+
+std::string Thrown(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Ostrel::CException& exception) {
+        return exception.GetMessage().c_str();
+    }
+    return "(none)";
+}
+
+void RegisterTypes()
+{
+    static const bool registered = [] {
+        Ostrel::Controls::RegisterControlsTypes();
+        if (Ostrel::Reflection::CReflection::Instance()->FindType("CMenuDialog") == nullptr) {
+            Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+        }
+        static const Ostrel::Reflection::SStartupRegistration kTest[] = {
+            {"TestLevelDialog", &Ostrel::Reflection::RegisterClassRoutine<CTestLevelDialog>},
+            {"TestUnitDialog", &Ostrel::Reflection::RegisterClassRoutine<CTestUnitDialog>},
+        };
+        Ostrel::Reflection::RunStartupRegistrations(kTest);
+        return true;
+    }();
+    (void)registered;
+}
+
+// --- The layouts ----------------------------------------------------------------------------------
+
+DemoData::SLayoutObject Object(const char* name, const char* className, CRect rect, int32_t id = 0)
+{
+    DemoData::SLayoutObject object;
+    object.name = name;
+    object.left = static_cast<float>(rect.left);
+    object.top = static_cast<float>(rect.top);
+    object.width = static_cast<float>(rect.Width());
+    object.height = static_cast<float>(rect.Height());
+    object.properties.push_back({"class", 0, className, 0, false});
+    if (id != 0) {
+        object.properties.push_back({"id", 1, "", id, false});
+    }
+    return object;
+}
+
+DemoData::SLayoutLayer Layer(const char* name, std::vector<DemoData::SLayoutObject> objects)
+{
+    return {name, true, std::move(objects)};
+}
+
+DemoData::SLayoutLayer Dialog(const char* name, const char* className, CRect rect = {100, 100, 300, 200})
+{
+    return Layer(name, {Object(name, className, rect)});
+}
+
+const CRect kTopPanel{0, 0, 1024, 60};
+const CRect kDownPanel{0, 665, 1024, 765};
+const CRect kWorms{900, 100, 1000, 150};
+const CRect kMoles{900, 160, 1000, 210};
+const CRect kHint{20, 300, 220, 400};
+
+// Every layer and child CreateDialogs asks for, less the layer or child id the test leaves out.
+DemoData::SLayoutFile GameMenus(const std::string& withoutLayer, int32_t withoutChild)
+{
+    const auto child = [&](const char* name, const char* className, CRect rect, int32_t id) {
+        return std::optional<DemoData::SLayoutObject>(
+            id == withoutChild ? std::nullopt : std::optional(Object(name, className, rect, id)));
+    };
+    std::vector<DemoData::SLayoutObject> top = {Object("GameTopMainDlg", "TestLevelDialog", kTopPanel)};
+    for (const auto& item : {child("techpoints", "Ostrel::Controls::CStatic", {10, 10, 60, 30}, 3010),
+                             child("money", "Ostrel::Controls::CStatic", {70, 10, 120, 30}, 3011),
+                             child("units", "Ostrel::Controls::CStatic", {130, 10, 180, 30}, 3012),
+                             child("tasks", "KXMenu::CKXTaskListCtrl", {200, 10, 600, 50}, 3013)}) {
+        if (item) {
+            top.push_back(*item);
+        }
+    }
+    std::vector<DemoData::SLayoutObject> down = {Object("GameDownPanelDlg", "TestLevelDialog", kDownPanel)};
+    for (const auto& item : {child("storageLabel", "Ostrel::Controls::CStatic", {10, 675, 40, 690}, 2504),
+                             child("storageButton", "Ostrel::Controls::CStatic", {50, 675, 100, 750}, 2505),
+                             child("miniMap", "TestLevelDialog", {800, 675, 1000, 760}, 2510)}) {
+        if (item) {
+            down.push_back(*item);
+        }
+    }
+    std::vector<DemoData::SLayoutLayer> layers = {
+        Dialog("ToolTipWnd", "Ostrel::Controls::CToolTipWnd", {0, 0, 80, 20}),
+        Dialog("TerraBuyPopupWnd", "CMenuDialog"),
+        Layer("GameTopMainDlg", top),
+        Layer("GameDownPanelDlg", down),
+        Dialog("WormsCounterDlg", "TestLevelDialog", kWorms),
+        Dialog("MolesCounterDlg", "TestLevelDialog", kMoles),
+        Dialog("PersonTalkDlg", "CMenuDialog"),
+        Dialog("HintDlg", "KXMenu::CHintMenuDlg", kHint),
+        Dialog("MarketDlg", "TestLevelDialog"),
+        Dialog("UnitsListDlg", "TestLevelDialog"),
+        Dialog("WhatEatDlg", "CMenuDialog"),
+        Dialog("GamePauseDlg", "CMenuDialog"),
+        Dialog("LotteryDlg", "TestLevelDialog"),
+        Dialog("NewUnitDlg", "CNewUnitDlg"),
+        Dialog("UnitGoOff", "TestUnitDialog"),
+        Dialog("NewReceiptDlg", "TestLevelDialog"),
+        Dialog("NewShopItemDlg", "TestLevelDialog"),
+        Dialog("NewInterierItemDlg", "TestLevelDialog"),
+        Dialog("CloackRoomDlg", "TestUnitDialog"),
+        Dialog("TelephoneDlg", "TestLevelDialog"),
+    };
+    std::erase_if(layers, [&](const DemoData::SLayoutLayer& layer) { return layer.name == withoutLayer; });
+    return {"place/GameMenus.place", layers};
+}
+
+DemoData::SLayoutFile CommonMenus(const std::string& withoutLayer)
+{
+    std::vector<DemoData::SLayoutLayer> layers = {
+        Layer("YesNoDlg", {Object("YesNoDlg", "CMenuDialog", {300, 300, 700, 500}),
+                           Object("question", "Ostrel::Controls::CStatic", {310, 310, 690, 340}, 203),
+                           Object("detail", "Ostrel::Controls::CStatic", {310, 350, 690, 400}, 204)}),
+        Dialog("OptionsDlg", "CMenuDialog"),
+    };
+    std::erase_if(layers, [&](const DemoData::SLayoutLayer& layer) { return layer.name == withoutLayer; });
+    return {"place/CommonMenuDlg.place", layers};
+}
+
+// --- The set, the engine's side and the fixture ------------------------------------------------------
+
+class CTestApplication final : public KXData::IDataApplication {
+public:
+    explicit CTestApplication(Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
+    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
+    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
+    Ostrel::CString GetLanguage() override { return "EN"; }
+    void RunDataLoading() override {}
+
+private:
+    Ostrel::Graphics::CGraphics& m_graphics;
+};
+
+class CMenusSet final : public KXData::CKXData {
+public:
+    explicit CMenusSet(KXData::IDataApplication* application) : CKXData(application) { SetDelayed(false); }
+    void DeclareResources() override
+    {
+        AddPlaceFile(CKXGameDesktop::MENUS_PLACE_FILE);
+        AddPlaceFile(CKXGameDesktop::COMMON_PLACE_FILE);
+    }
+};
+
+// The game desktop with the screen engine's side journalled: "part 3 visible 0", "part 0 state 1",
+// "request 4"; the interior and help parts' desktops are the test's.
+class CRecordingGameDesktop final : public CKXGameDesktop {
+public:
+    std::vector<std::string> engineCalls;
+    ref_ptr<CBaseControl> partDesktops[8];
+
+protected:
+    void SetPartVisible(int slot, bool visible) override
+    {
+        engineCalls.push_back("part " + std::to_string(slot) + " visible " + std::to_string(visible));
+    }
+    void SetPartState(int slot, bool state) override
+    {
+        engineCalls.push_back("part " + std::to_string(slot) + " state " + std::to_string(state));
+    }
+    void RequestState(int state) override { engineCalls.push_back("request " + std::to_string(state)); }
+    ref_ptr<CBaseControl> GetPartDesktop(int slot) override { return partDesktops[slot]; }
+};
+
+class GameDesktopTest : public SprTest::CSprFolderTest, public ControlsTest::CControlsFixture {
+protected:
+    GameDesktopTest() : CControlsFixture(1024, 768) {}
+
+    void SetUp() override
+    {
+        CSprFolderTest::SetUp();
+        RegisterTypes();
+        WriteLayouts("", 0, "");
+        input.SetBuilder(&builder);
+        builder.SetModifier(modifier.get());
+        application.emplace(*m_graphics);
+        set = new CMenusSet(&*application);
+        set->Load();
+        desktop->CreateDesktop(&manager, Root(), 0);
+        // The hosted screens' desktops start under the common desktop.
+        for (const int slot : {CKXGameDesktop::PART_INTERIOR, CKXGameDesktop::PART_HELP}) {
+            ref_ptr<CKXDesktop> hosted(new CKXDesktop());
+            hosted->CreateDesktop(&manager, Root(), 0);
+            desktop->partDesktops[slot] = hosted;
+        }
+        CKXLevel::StandIn().Reset();
+    }
+    void TearDown() override
+    {
+        desktop->Destroy();
+        for (ref_ptr<CBaseControl>& hosted : desktop->partDesktops) {
+            if (hosted != nullptr) {
+                hosted->Destroy();
+            }
+        }
+        level.reset();
+        set.reset();
+        CSprFolderTest::TearDown();
+    }
+
+    void WriteLayouts(const std::string& withoutLayer, int32_t withoutChild, const std::string& withoutCommonLayer)
+    {
+        for (const DemoData::SLayoutFile& layout :
+             {GameMenus(withoutLayer, withoutChild), CommonMenus(withoutCommonLayer)}) {
+            WriteFile(layout.name, DemoData::WritePlaceFile(layout, {}));
+        }
+    }
+
+    // CreateDialogs on a level that has started; the locale is closed, so texts are their keys.
+    void Create()
+    {
+        level->Update(0.0f, 0.0f);
+        ASSERT_TRUE(level->IsStarted());
+        const OstrelTest::CLogCapture quiet;
+        desktop->CreateDialogs(level.get(), set.get());
+    }
+
+    CBaseControl* Child(int32_t id) const { return desktop->GetChildByID(id); }
+    bool Visible(const CBaseControl* control) const { return control->HasStyle(StyleVisible); }
+    // The visible direct children of the desktop, by id.
+    std::vector<int32_t> VisibleIds() const
+    {
+        std::vector<int32_t> ids;
+        for (const ref_ptr<CBaseControl>& child : desktop->GetChildren()) {
+            if (Visible(child.get())) {
+                ids.push_back(child->GetID());
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // A click on a close button would hide the dialog outside any apply pass.
+    void Close(CBaseControl* dialog) { dialog->Hide(); }
+
+    Ostrel::Controls::CControlsBuilder builder{&manager};
+    ref_ptr<CCtrlBuilderModifyer> modifier{new CCtrlBuilderModifyer()};
+    std::optional<CTestApplication> application;
+    ref_ptr<KXData::CKXData> set;
+    std::unique_ptr<CKXLevel> level = std::make_unique<CKXLevel>(nullptr, nullptr);
+    ref_ptr<CRecordingGameDesktop> desktop{new CRecordingGameDesktop()};
+};
+
+using Stack = std::vector<int32_t>;
+
+TEST_F(GameDesktopTest, CreateDialogsBuildsEveryDialogWithItsIdAndLevelAndEndsInTheGameMode)
+{
+    Create();
+    EXPECT_EQ(desktop->GetMenuStates(), (Stack{SHOW_TERRA_MENUS, MENU_GAME_MODE}));
+    EXPECT_FALSE(level->IsPaused());
+    EXPECT_TRUE(level->IsVisible());
+    EXPECT_EQ(desktop->GetTopPanel()->GetMenuStateTag(), MENU_GAME_MODE);
+    EXPECT_EQ(desktop->GetDownPanel()->GetMenuStateTag(), MENU_GAME_MODE);
+    EXPECT_EQ(desktop->GetDownPanel()->GetID(), 11004);
+
+    // The dialogs found by id, and whether each keeps the level.
+    const struct {
+        int32_t id;
+        bool keepsLevel;
+    } dialogs[] = {{11003, true}, {11005, true}, {11006, true}, {11007, true}, {11009, true}, {11011, true},
+                   {11012, true}, {11013, true}, {11018, true}, {11019, true}, {11020, true}, {11015, false},
+                   {11016, false}, {11021, false}, {11022, false}};
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.id);
+        const auto* holder = dynamic_cast<const KXMenu::CLevelReference*>(Child(dialog.id));
+        EXPECT_EQ(holder != nullptr && holder->GetLevel() == level.get(), dialog.keepsLevel);
+    }
+    for (CBaseControl* panel : {desktop->GetTopPanel().get(), desktop->GetDownPanel().get(), desktop->GetMarketDlg().get(),
+                                desktop->GetLotteryDlg().get(), desktop->GetDownPanel()->GetChildByID(2510)}) {
+        EXPECT_EQ(dynamic_cast<KXMenu::CLevelReference*>(panel)->GetLevel(), level.get());
+    }
+    EXPECT_EQ(desktop->GetTaskList()->GetLevel(), level.get());
+    EXPECT_EQ(desktop->GetBuildMenu()->GetLevel(), level.get());
+    EXPECT_EQ(desktop->GetBuildMenu()->GetWindowRect(), (CRect{0, 0, 3072, 2048}));
+    EXPECT_EQ(desktop->GetBuildMenu()->GetPopup()->GetID(), 11002);
+    EXPECT_FALSE(Visible(desktop->GetBuildMenu()->GetPopup().get()));
+    EXPECT_EQ(desktop->GetHintTwist()->GetStyle(), 0x38000000u);
+    EXPECT_EQ(Child(11015)->GetText(), Ostrel::CString("FadeControl"));
+    EXPECT_EQ(Child(11015)->GetWindowRect(), (CRect{0, 0, 1024, 765}));
+    EXPECT_EQ(desktop->GetToolTipWnd(), Child(2999));
+
+    const ref_ptr<CBaseControl> yesNo = desktop->GetPauseDlg()->GetChildByID(11010);
+    EXPECT_EQ(yesNo->GetChildByID(203)->GetText(), Ostrel::CString("DLG_YESNO_EXIT_GAME"));
+    EXPECT_EQ(yesNo->GetChildByID(204)->GetText(), Ostrel::CString("DLG_YESNO_EXIT_GAME_DESC"));
+    EXPECT_EQ(desktop->partDesktops[0]->GetParent(), desktop);
+
+    // Shown after the game mode: the build menu, the panels, the veil, the hint layer.
+    std::vector<int32_t> shown = {desktop->GetBuildMenu()->GetID(), desktop->GetScreenFade()->GetID(), 11004,
+                                  desktop->GetTopPanel()->GetID(), 11016};
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(VisibleIds(), shown);
+}
+
+TEST_F(GameDesktopTest, PauseOverTheMarketDarkensStopsTheClockAndClosingItRunsTheLevelWithTheMarketStillOpen)
+{
+    Create();
+    desktop->SetMenuState(SHOW_MARKET_DLG, true);
+    EXPECT_TRUE(Visible(desktop->GetMarketDlg().get()));
+    EXPECT_TRUE(level->IsPaused());
+    EXPECT_FALSE(level->IsVisible());
+
+    desktop->SetMenuState(SHOW_PAUSE_MENU_DLG, true);
+    const ref_ptr<CScreenFadeControl> fade = desktop->GetScreenFade();
+    EXPECT_TRUE(level->IsClockStopped());
+    EXPECT_TRUE(Visible(fade.get()));
+    EXPECT_EQ(fade->GetCommand(), CScreenFadeControl::CommandFadeOut);
+    EXPECT_FLOAT_EQ(fade->GetFadeOutAlpha(), 0.5f);
+    EXPECT_TRUE(Visible(desktop->GetPauseDlg().get()));
+    EXPECT_EQ(desktop->GetPauseDlg()->GetMenuStateTag(), SHOW_PAUSE_MENU_DLG);
+    EXPECT_EQ(desktop->GetChildren().back(), desktop->GetPauseDlg());
+
+    Close(desktop->GetPauseDlg().get());
+    EXPECT_EQ(desktop->GetMenuStates(), (Stack{SHOW_TERRA_MENUS, MENU_GAME_MODE, SHOW_MARKET_DLG}));
+    EXPECT_EQ(fade->GetCommand(), CScreenFadeControl::CommandFadeIn);
+    EXPECT_FALSE(level->IsClockStopped());
+    EXPECT_FALSE(level->IsPaused());
+    EXPECT_TRUE(Visible(desktop->GetMarketDlg().get()));
+}
+
+TEST_F(GameDesktopTest, TheInteriorOpensBehindATimedFadeAndClosingItRestoresTheGame)
+{
+    Create();
+    desktop->engineCalls.clear();
+    desktop->SetMenuState(SHOW_INTERIER_DLG, true);
+    EXPECT_EQ(desktop->GetMenuStates(), (Stack{2, 3, SHOW_INTERIER_DLG, FADE_BLACK_IN}));
+    EXPECT_TRUE(level->IsPaused());
+    EXPECT_EQ(desktop->GetScreenFade()->GetCommand(), CScreenFadeControl::CommandFadeOut);
+    EXPECT_FLOAT_EQ(desktop->GetScreenFade()->GetFadeDuration(), 1.0f);
+    EXPECT_TRUE(desktop->engineCalls.empty());
+
+    // Nothing more until more than a second has passed.
+    desktop->Update(0.5f);
+    desktop->Update(0.5f);
+    EXPECT_EQ(desktop->GetMenuStates(), (Stack{2, 3, SHOW_INTERIER_DLG, FADE_BLACK_IN}));
+    desktop->Update(0.5f);
+    EXPECT_EQ(desktop->GetMenuStates(), (Stack{2, 3, FADE_BLACK_IN, FADE_BLACK_OUT, _SHOW_INTERIER_DLG_}));
+    EXPECT_EQ(desktop->GetScreenFade()->GetCommand(), CScreenFadeControl::CommandFadeIn);
+    std::vector<int32_t> shown = {11016, 11021, desktop->GetScreenFade()->GetID()};
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(VisibleIds(), shown);
+    EXPECT_EQ(Child(11021)->GetMenuStateTag(), _SHOW_INTERIER_DLG_);
+    EXPECT_FALSE(level->IsVisible());
+    EXPECT_EQ(desktop->engineCalls, (std::vector<std::string>{"part 3 visible 0", "part 0 state 1"}));
+
+    desktop->engineCalls.clear();
+    Close(Child(11021));
+    EXPECT_EQ(desktop->GetMenuStates(), (Stack{2, 3}));
+    EXPECT_TRUE(level->IsVisible());
+    EXPECT_FALSE(level->IsPaused());
+    EXPECT_EQ(desktop->engineCalls, (std::vector<std::string>{"part 3 visible 1", "part 0 state 0"}));
+    EXPECT_TRUE(Visible(desktop->GetTopPanel().get()));
+    EXPECT_TRUE(Visible(desktop->GetBuildMenu().get()));
+}
+
+TEST_F(GameDesktopTest, ClosingTheOptionsOverTheMarketAppliesTheStackAgainAndShowsTheMarket)
+{
+    Create();
+    desktop->SetMenuState(SHOW_MARKET_DLG, true);
+    desktop->SetMenuState(SHOW_OPTIONS_DLG, true);
+    EXPECT_FALSE(Visible(desktop->GetMarketDlg().get()));
+    EXPECT_TRUE(Visible(desktop->GetOptionsDlg().get()));
+
+    Close(desktop->GetOptionsDlg().get());
+    EXPECT_EQ(desktop->GetMenuStates(), (Stack{2, 3, SHOW_MARKET_DLG}));
+    EXPECT_TRUE(Visible(desktop->GetMarketDlg().get()));
+    EXPECT_TRUE(level->IsPaused());
+    EXPECT_FALSE(level->IsVisible());
+}
+
+TEST_F(GameDesktopTest, InputIsBlockedBeforeTheStartAndWhileAModalStateIsOpen)
+{
+    {
+        const OstrelTest::CLogCapture quiet;
+        desktop->CreateDialogs(level.get(), set.get());
+    }
+    EXPECT_TRUE(desktop->IsInputBlocked());
+    EXPECT_FALSE(desktop->IsModal(false));
+    level->Update(0.0f, 0.0f);
+
+    const struct {
+        int32_t state;
+        bool blocked;
+        bool busy;
+    } cases[] = {
+        {STATE_NONE, false, false},
+        {DUMMY_LOCK_CONTROL, true, true},
+        {SHOW_PAUSE_MENU_DLG, false, false},
+        {SHOW_WORMS_COUNTER_DLG, false, true},
+        {SHOW_MARKET_DLG, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        desktop->PushMenuState(c.state);
+        EXPECT_EQ(desktop->IsInputBlocked(), c.blocked);
+        EXPECT_EQ(desktop->IsModal(true), c.blocked);
+        EXPECT_EQ(desktop->IsBusy(true), c.busy);
+        desktop->RemoveMenuState(c.state, false);
+    }
+}
+
+} // namespace
