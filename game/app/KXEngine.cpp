@@ -1,11 +1,93 @@
 #include "game/app/KXEngine.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "engine/app/AppServices.h"
+#include "engine/app/FrameRenderer.h"
 #include "engine/controls/BaseControl.h"
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsManager.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceViews.h"
+#include "engine/sprite/SprFile.h"
+#include "engine/sprite/Sprite.h"
+#include "game/app/KXDesktop.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/PartFactories.h"
 #include "game/app/PartLoading.h"
 #include "game/app/ScreenLayout.h"
 #include "game/level/KXData.h"
+#include "game/menu/FontRegistry.h"
+
+namespace {
+
+// Keyboard codes of the debug keys.
+constexpr int kKeyLeftShift = 42;
+constexpr int kKeyR = 19;
+constexpr int kKeyE = 18;
+constexpr int kKeyM = 50;
+
+struct SWindowSize {
+    int width;
+    int height;
+};
+constexpr SWindowSize kDebugWindowSizes[] = {{1024, 768}, {1280, 720}, {1366, 800},
+                                             {1280, 768}, {1280, 800}, {1366, 768}};
+
+struct SCursorSprite {
+    const char* name;
+    int hotSpotX;
+    int hotSpotY;
+    // The system cursor kind without the software cursor; 0: always the sprite.
+    int systemKind;
+};
+
+SCursorSprite CursorSpriteOf(int mode)
+{
+    switch (mode) {
+    case CURSOR_MODE_ARROW:
+        return {"ArrowCursor", 3, 1, 1};
+    case CURSOR_MODE_ARROW_HIGHLIGHTED:
+        return {"ArrowCursorHL", 3, 1, 12};
+    case CURSOR_MODE_ARROW_MOVE:
+        return {"ArrowCursorMove", 3, 1, 0};
+    case CURSOR_MODE_HAND_HOLD:
+        return {"HandHold", 3, 20, 0};
+    case CURSOR_MODE_MOVE:
+        return {"MoveCursor", 28, 25, 10};
+    default:
+        return {"HandCursor", 10, 2, 12};
+    }
+}
+
+// A set copy that keeps the original's files loaded while its part is recreated.
+std::unique_ptr<KXData::CKXData> KeepCopyOf(CKXPart* part)
+{
+    KXData::CKXData* data = part != nullptr ? part->GetData() : nullptr;
+    return data != nullptr ? std::make_unique<KXData::CKXData>(*data) : nullptr;
+}
+
+} // namespace
+
+void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height, uint32_t colour)
+{
+    // A sprite without a texture is one unit square: its scale is the rectangle's size.
+    Ostrel::Graphics::CSprite solid(graphics);
+    Ostrel::Graphics::CSpriteDrawItem item = solid.GetDefaultItem();
+    item.sprite = &solid;
+    item.x = 0.0f;
+    item.y = 0.0f;
+    item.scaleX = static_cast<float>(width);
+    item.scaleY = static_cast<float>(height);
+    item.flags |= Ostrel::Graphics::SpriteBlendAlpha;
+    for (Ostrel::CColor& corner : item.colors) {
+        corner = Ostrel::CColor(colour);
+    }
+    solid.DrawItemImmediate(item);
+}
 
 CKXEngine::CKXEngine(CKXGameApplication* application) : m_application(application)
 {
@@ -19,12 +101,153 @@ CKXEngine::~CKXEngine()
 
 bool CKXEngine::Setup()
 {
+    m_application->UpdateCursor();
+
+    m_builderModifier = new CCtrlBuilderModifyer();
+    if (Ostrel::Controls::CControlsBuilder* builder = m_application->GetControlsBuilder()) {
+        builder->SetModifier(m_builderModifier.get());
+    }
+
+    m_application->CheckScreenSize();
+    OnResize(ScreenWidth, ScreenHeight);
+
+    if (CKXPart* loading = CreatePart(PART_SLOT_LOADING)) {
+        loading->Activate();
+    }
+
+    m_commonData = std::make_unique<KXData::CKXCommonData>(m_application);
+    KXData::g_DeclareOnly = true;
+    m_commonData->Load();
+    KXData::g_DeclareOnly = false;
+    KXData::g_CommonData = m_commonData.get();
+
+    Ostrel::ref_ptr<CKXDesktop> desktop(new CKXDesktop());
+    Ostrel::Controls::CControlsManager* manager = GetControlsManager();
+    desktop->CreateDesktop(manager, manager != nullptr ? manager->GetRootDesktop() : nullptr, 0);
+    m_commonDesktop = std::move(desktop);
+
+    RequestState(SCREEN_STATE_BRAND_SPLASH);
+    ProcessStateSwitch();
+
+    m_fadeDuration = FADE_DURATION;
     return true;
 }
 
-void CKXEngine::Update(float /*step*/, float /*time*/) {}
+void CKXEngine::Update(float step, float time)
+{
+    if (m_fadeActive && m_frameCounter > BLACK_FRAMES) {
+        const float change = step / m_fadeDuration;
+        if (m_fadeRising) {
+            m_fadeProgress += change;
+            if (m_fadeProgress > 1.0f) {
+                m_fadeProgress = 1.0f;
+                m_fadeActive = false;
+            }
+        } else {
+            m_fadeProgress -= change;
+            if (m_fadeProgress < 0.0f) {
+                m_fadeProgress = 0.0f;
+                m_fadeActive = false;
+            }
+        }
+        m_fadeAlpha = m_fadeStart + (m_fadeEnd - m_fadeStart) * m_fadeProgress;
+        if (!m_fadeActive && m_fadeTarget != SCREEN_STATE_NONE) {
+            RequestState(m_fadeTarget);
+        }
+    }
 
-void CKXEngine::Render() {}
+    ProcessStateSwitch();
+    UpdateMouseState();
+
+    if (m_frameCounter > BLACK_FRAMES) {
+        for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+            // A part's update may change the slots: each is looked up afresh and held meanwhile.
+            const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+            if (part == nullptr || !part->m_active || m_application->IsPaused()) {
+                continue;
+            }
+            ++part->m_frameCounter;
+            if (part->m_frameCounter > PART_WARMUP_FRAMES && !part->Update(step, time)) {
+                RequestState(SCREEN_STATE_NONE);
+            }
+        }
+    }
+
+    UpdateDebugKeys();
+
+    if (m_cursorMode == CURSOR_MODE_HAMMER_STRIKE) {
+        m_hammerTimer += step;
+    }
+}
+
+void CKXEngine::UpdateDebugKeys()
+{
+    Ostrel::CKeyboardState& keys = m_application->GetInput().GetKeyboard();
+    const auto newlyPressed = [&keys](int code) { return keys.IsKeyDown(code) && !keys.WasKeyDown(code); };
+    if (m_application->IsKeysOn() && keys.IsKeyDown(kKeyLeftShift) && newlyPressed(kKeyR)) {
+        m_application->ReportUsedResources();
+    }
+    if (keys.IsKeyDown(kKeyE) && newlyPressed(kKeyM)) {
+        static size_t sizeIndex = 0;
+        sizeIndex = (sizeIndex + 1) % std::size(kDebugWindowSizes);
+        if (Ostrel::IFrameRenderer* renderer = m_application->GetRenderer()) {
+            Ostrel::CDisplayMode mode = renderer->GetDisplayMode();
+            mode.gameWidth = kDebugWindowSizes[sizeIndex].width;
+            mode.gameHeight = kDebugWindowSizes[sizeIndex].height;
+            renderer->ChangeVideoMode(mode);
+        }
+    }
+}
+
+void CKXEngine::Render()
+{
+    ++m_frameCounter;
+    Ostrel::Graphics::CGraphics* graphics = GetGraphics();
+    if (m_frameCounter <= BLACK_FRAMES) {
+        if (graphics != nullptr) {
+            const float* current = graphics->GetClearColor();
+            const float previous[4] = {current[0], current[1], current[2], current[3]};
+            graphics->SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            graphics->gClear(Ostrel::Graphics::ClearColor);
+            graphics->SetClearColor(previous[0], previous[1], previous[2], previous[3]);
+        }
+        return;
+    }
+
+    int drawn = 0;
+    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+        if (part != nullptr && part->m_active && part->m_visible && part->m_frameCounter > PART_WARMUP_FRAMES) {
+            part->Render();
+            ++drawn;
+        }
+    }
+    if (drawn > 0) {
+        if (Ostrel::Controls::CControlsManager* manager = GetControlsManager()) {
+            manager->Render();
+        }
+    }
+    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+        if (part != nullptr && part->m_active && part->m_visible) {
+            part->RenderOverlay();
+        }
+    }
+
+    if (m_fadeActive) {
+        const int alpha = std::clamp(static_cast<int>(m_fadeAlpha * 255.0f), 0, 255);
+        m_fadeColour = (m_fadeColour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+        if (graphics != nullptr) {
+            FillScreenRect(*graphics, ScreenWidth, ScreenHeight, m_fadeColour);
+        }
+        if (m_application->IsHardwareCursor()) {
+            m_application->SetHardwareCursor(false);
+            m_application->UpdateCursor();
+        }
+    } else if (drawn > 0) {
+        DrawCursor();
+    }
+}
 
 void CKXEngine::RequestState(int state)
 {
@@ -74,21 +297,267 @@ void CKXEngine::SetCursorMode(int mode)
     m_cursorMode = mode;
 }
 
-void CKXEngine::ProcessStateSwitch() {}
+void CKXEngine::ProcessStateSwitch()
+{
+    if (!m_switchPending) {
+        return;
+    }
+    m_frameCounter = 0;
+    const int previous = m_previousState;
+    const int next = m_state;
+    LeaveState(previous, next);
+    m_switchPending = false;
+    EnterState(next, previous);
+}
 
-void CKXEngine::LoadPart(int /*slot*/, bool /*keepQueued*/) {}
+void CKXEngine::LeaveState(int previous, int next)
+{
+    const bool intoGame = next == SCREEN_STATE_NEW_GAME || next == SCREEN_STATE_CONTINUE;
+    switch (previous) {
+    case SCREEN_STATE_INTERIOR:
+        SetCursorMode(CURSOR_MODE_NONE);
+        if (intoGame) {
+            SetPartActive(PART_SLOT_INTERIOR, false);
+        } else {
+            DestroyPart(PART_SLOT_INTERIOR);
+        }
+        break;
+    case SCREEN_STATE_NEW_GAME:
+    case SCREEN_STATE_CONTINUE:
+        if (next != SCREEN_STATE_INTERIOR) {
+            DestroyPart(PART_SLOT_GAME);
+            DestroyPart(PART_SLOT_INTERIOR);
+        }
+        break;
+    case SCREEN_STATE_MAIN_MENU:
+        SetCursorMode(CURSOR_MODE_NONE);
+        if (next == SCREEN_STATE_INTRO_COMIC) {
+            if (CKXPart* menu = GetPart(PART_SLOT_MAIN_MENU)) {
+                menu->ReleaseResources();
+            }
+        } else {
+            DestroyPart(PART_SLOT_MAIN_MENU);
+        }
+        break;
+    case SCREEN_STATE_INTRO_COMIC:
+        SetCursorMode(CURSOR_MODE_NONE);
+        DestroyPart(PART_SLOT_INTRO_COMIC);
+        DestroyPart(PART_SLOT_MAIN_MENU);
+        break;
+    case SCREEN_STATE_FINAL_COMIC:
+        SetCursorMode(CURSOR_MODE_NONE);
+        DestroyPart(PART_SLOT_FINAL_COMIC);
+        break;
+    case SCREEN_STATE_BRAND_SPLASH:
+        DestroyPart(PART_SLOT_BRAND_SPLASH);
+        break;
+    default:
+        break;
+    }
+}
 
-void CKXEngine::CreateMainMenuParts() {}
+void CKXEngine::EnterState(int state, int previous)
+{
+    switch (state) {
+    case SCREEN_STATE_INTERIOR:
+        SetCursorMode(CURSOR_MODE_ARROW);
+        SetPartActive(PART_SLOT_INTERIOR, true);
+        break;
+    case SCREEN_STATE_NEW_GAME:
+    case SCREEN_STATE_CONTINUE:
+        if (previous == SCREEN_STATE_INTERIOR) {
+            SetPartVisible(PART_SLOT_GAME, true);
+        } else {
+            EnterGame(state);
+        }
+        break;
+    case SCREEN_STATE_MAIN_MENU:
+        CreateMainMenuParts();
+        for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP, PART_SLOT_MAIN_MENU}) {
+            if (CKXPart* part = GetPart(slot)) {
+                part->Activate();
+            }
+        }
+        m_fadeColour = 0xFF000000u;
+        StartFadeIn();
+        SetCursorMode(CURSOR_MODE_ARROW);
+        break;
+    case SCREEN_STATE_INTRO_COMIC:
+    case SCREEN_STATE_FINAL_COMIC: {
+        const int slot = state == SCREEN_STATE_INTRO_COMIC ? PART_SLOT_INTRO_COMIC : PART_SLOT_FINAL_COMIC;
+        CKXPart* part = GetPart(slot);
+        if (part == nullptr) {
+            part = CreatePart(slot);
+        }
+        if (part != nullptr) {
+            part->Activate();
+        }
+        if (state == SCREEN_STATE_FINAL_COMIC) {
+            SetCursorMode(CURSOR_MODE_ARROW);
+        }
+        StartFadeIn();
+        break;
+    }
+    case SCREEN_STATE_BRAND_SPLASH: {
+        KXData::g_DeclareOnly = true;
+        if (GetPart(PART_SLOT_BRAND_SPLASH) == nullptr) {
+            CreatePart(PART_SLOT_BRAND_SPLASH);
+        }
+        LoadPart(PART_SLOT_BRAND_SPLASH, true);
+        // The loading loop of the main menu's parts loads the splash's set too.
+        CreateMainMenuParts();
+        if (CKXPart* splash = GetPart(PART_SLOT_BRAND_SPLASH)) {
+            splash->Activate();
+        }
+        StartFadeIn();
+        break;
+    }
+    case SCREEN_STATE_QUIT:
+        m_application->RequestQuit();
+        break;
+    default:
+        break;
+    }
+}
 
-void CKXEngine::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& /*loaders*/) {}
+void CKXEngine::EnterGame(int state)
+{
+    // Interior and help come back new; the temporary copies keep their files loaded meanwhile, so
+    // the loading loop below loads nothing of theirs twice.
+    for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP}) {
+        std::unique_ptr<KXData::CKXData> kept;
+        if (CKXPart* old = GetPart(slot)) {
+            kept = KeepCopyOf(old);
+            DestroyPart(slot);
+        }
+        if (CKXPart* part = CreatePart(slot)) {
+            LoadPart(slot, true);
+            part->Activate();
+        }
+    }
+
+    if (GetPart(PART_SLOT_GAME) == nullptr) {
+        CreatePart(PART_SLOT_GAME);
+    }
+    LoadPart(PART_SLOT_GAME, false);
+    CKXPart* game = GetPart(PART_SLOT_GAME);
+    if (game == nullptr) {
+        return;
+    }
+    game->Activate();
+    IKXGameLevelStart* level = dynamic_cast<IKXGameLevelStart*>(game);
+
+    if (state == SCREEN_STATE_NEW_GAME) {
+        if (level != nullptr) {
+            level->StartNewGame();
+        }
+        StartFadeIn();
+        SetCursorMode(CURSOR_MODE_ARROW);
+        return;
+    }
+
+    if (level == nullptr || level->LoadGame()) {
+        m_continueReentered = false;
+        StartFadeIn();
+        SetCursorMode(CURSOR_MODE_ARROW);
+        return;
+    }
+    // The backup is tried once per continue: a restored save that fails again starts a new game
+    // instead of restoring and re-entering without end.
+    const bool retry = !m_continueReentered && level->RestoreBackupSave();
+    std::unique_ptr<KXData::CKXData> keptGame = KeepCopyOf(game);
+    std::unique_ptr<KXData::CKXData> keptInterior = KeepCopyOf(GetPart(PART_SLOT_INTERIOR));
+    if (retry) {
+        m_continueReentered = true;
+        RequestState(SCREEN_STATE_NEW_GAME);
+        RequestState(SCREEN_STATE_CONTINUE);
+        ProcessStateSwitch();
+    } else {
+        m_continueReentered = false;
+        RequestState(SCREEN_STATE_NEW_GAME);
+        ProcessStateSwitch();
+    }
+    m_continueReentered = false;
+}
+
+void CKXEngine::StartFadeIn()
+{
+    m_fadeRising = false;
+    m_fadeActive = true;
+    m_fadeProgress = 1.0f;
+    m_fadeAlpha = m_fadeEnd;
+}
+
+CKXPart* CKXEngine::CreatePart(int slot)
+{
+    if (!IsSlot(slot)) {
+        return nullptr;
+    }
+    const PartFactory factory = GetPartFactories()[static_cast<size_t>(slot)];
+    m_parts[slot] = factory != nullptr ? factory(this) : nullptr;
+    return m_parts[slot].get();
+}
+
+void CKXEngine::LoadPart(int slot, bool keepQueued)
+{
+    CKXPart* part = GetPart(slot);
+    if (part != nullptr) {
+        KXData::g_DeclareOnly = true;
+        part->CreateData();
+        KXData::g_DeclareOnly = false;
+        const KXData::CKXData* data = part->GetData();
+        if (data != nullptr && data->IsDelayed()) {
+            m_pendingLoads.push_back(slot);
+        }
+    }
+    if (!keepQueued) {
+        if (CPartLoading* loading = GetLoadingPart()) {
+            loading->SetFadeAlpha(1.0f);
+        }
+        RunLoadingLoop();
+    }
+}
+
+void CKXEngine::CreateMainMenuParts()
+{
+    if (GetPart(PART_SLOT_MAIN_MENU) != nullptr) {
+        return;
+    }
+    for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP}) {
+        if (GetPart(slot) == nullptr && CreatePart(slot) != nullptr) {
+            LoadPart(slot, true);
+        }
+    }
+    CreatePart(PART_SLOT_MAIN_MENU);
+    LoadPart(PART_SLOT_MAIN_MENU, false);
+}
+
+void CKXEngine::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders)
+{
+    CPartLoading* loading = GetLoadingPart();
+    if (loading != nullptr) {
+        loaders.insert(loaders.begin(), Ostrel::ref_ptr<Ostrel::IDelayedLoader>(
+                                            new CLoadingFader(loading, CLoadingFader::DURATION, true)));
+    }
+    // A part's loaders may queue nothing new; the list is taken before any runs.
+    const std::vector<int> pending = std::exchange(m_pendingLoads, {});
+    for (const int slot : pending) {
+        if (CKXPart* part = GetPart(slot)) {
+            part->AddDelayedLoaders(loaders);
+        }
+    }
+    if (loading != nullptr) {
+        loaders.push_back(Ostrel::ref_ptr<Ostrel::IDelayedLoader>(
+            new CLoadingFader(loading, CLoadingFader::DURATION, false)));
+    }
+}
 
 void CKXEngine::DestroyPart(int slot)
 {
     if (!IsSlot(slot) || m_parts[slot] == nullptr) {
         return;
     }
-    Ostrel::ref_ptr<CKXPart> part = std::move(m_parts[slot]);
-    m_parts[slot] = nullptr;
+    const Ostrel::ref_ptr<CKXPart> part = std::exchange(m_parts[slot], nullptr);
     part->Deactivate();
 }
 
@@ -126,35 +595,183 @@ CPartLoading* CKXEngine::GetLoadingPart() const noexcept
     return dynamic_cast<CPartLoading*>(m_parts[PART_SLOT_LOADING].get());
 }
 
-void CKXEngine::OnResize(int /*width*/, int /*height*/) {}
+void CKXEngine::OnResize(int width, int height)
+{
+    if (Ostrel::Controls::CControlsManager* manager = GetControlsManager()) {
+        if (Ostrel::Controls::CBaseControl* root = manager->GetRootDesktop()) {
+            const Ostrel::Controls::CRect rect{width / 2 - 512, height / 2 - 382, width / 2 + 512, height / 2 + 383};
+            if (root->GetWindowRect() != rect) {
+                root->SetRect(rect);
+            }
+        }
+    }
+    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+            part->OnResize(width, height);
+        }
+    }
+}
 
-void CKXEngine::UpdateMouseState() {}
+void CKXEngine::UpdateMouseState()
+{
+    const Ostrel::CMouseState& mouse = m_application->GetInput().GetMouse();
+    const bool button = mouse.IsButtonDown(0);
+    m_newPress = button && !m_button;
+    m_previousButton = m_button;
+    m_button = button;
+    m_previousX = m_mouseX;
+    m_previousY = m_mouseY;
+    m_mouseX = mouse.GetX();
+    m_mouseY = mouse.GetY();
+    if (m_newPress) {
+        m_pressX = m_mouseX;
+        m_pressY = m_mouseY;
+        m_previousX = m_mouseX;
+        m_previousY = m_mouseY;
+    }
+}
 
-void CKXEngine::OnMouseEnter() {}
+void CKXEngine::OnMouseEnter()
+{
+    UpdateMouseState();
+    m_previousX = m_mouseX;
+    m_previousY = m_mouseY;
+    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+            part->OnMouseEnter();
+        }
+    }
+}
 
-void CKXEngine::OnMouseLeave() {}
+void CKXEngine::OnMouseLeave()
+{
+    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+            part->OnMouseLeave();
+        }
+    }
+}
 
-void CKXEngine::OnSuspend() {}
+void CKXEngine::OnSuspend()
+{
+    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+        if (part != nullptr && part->m_active) {
+            part->OnSuspend();
+        }
+    }
+}
+
+Ostrel::ref_ptr<CKXDesktop> CKXEngine::GetDesktop() const
+{
+    return m_commonDesktop;
+}
 
 Ostrel::Graphics::CGraphics* CKXEngine::GetGraphics() const
 {
-    return nullptr;
+    const Ostrel::IFrameRenderer* renderer = m_application->GetRenderer();
+    return renderer != nullptr ? renderer->GetGraphics() : nullptr;
 }
 
 Ostrel::Controls::CControlsManager* CKXEngine::GetControlsManager() const
 {
-    return nullptr;
+    Ostrel::IFrameControls* controls = m_application->GetControls();
+    return controls != nullptr ? controls->GetManager() : nullptr;
 }
 
-void CKXEngine::DrawCursor() {}
+void CKXEngine::DrawCursor()
+{
+    bool hardware = false;
+    int kind = 0;
+    switch (m_cursorMode) {
+    case CURSOR_MODE_NONE:
+        break;
+    case CURSOR_MODE_HAMMER:
+    case CURSOR_MODE_HAMMER_STRIKE:
+        DrawHammer();
+        break;
+    default: {
+        const SCursorSprite cursor = CursorSpriteOf(m_cursorMode);
+        const CKXConfigFile* config = m_application->GetConfigFile();
+        const bool software = config == nullptr || config->IsDrawnCursor();
+        if (cursor.systemKind == 0 || software) {
+            DrawCursorSprite(cursor.name, cursor.hotSpotX, cursor.hotSpotY);
+        } else {
+            hardware = true;
+            kind = cursor.systemKind;
+        }
+        break;
+    }
+    }
+    if (hardware) {
+        m_application->SetSystemCursorKind(kind);
+    }
+    if (hardware != m_application->IsHardwareCursor()) {
+        m_application->SetHardwareCursor(hardware);
+        m_application->UpdateCursor();
+    }
+}
 
-void CKXEngine::DrawCursorSprite(const char* /*name*/, int /*hotSpotX*/, int /*hotSpotY*/) {}
+void CKXEngine::DrawHammer()
+{
+    if (m_commonData == nullptr) {
+        return;
+    }
+    Ostrel::Graphics::PlaceFile::CPlaceFile* place = m_commonData->GetPlaceFile(HAMMER_PLACE_FILE);
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = place->GetLayer(HAMMER_LAYER);
+    if (m_cursorMode == CURSOR_MODE_HAMMER_STRIKE && !place->Animate(HAMMER_SCENE, m_hammerTimer)) {
+        m_hammerTimer = -1.0f;
+        SetCursorMode(CURSOR_MODE_HAMMER);
+    }
+    layer->Draw(static_cast<float>(m_mouseX), static_cast<float>(m_mouseY), 1.0f);
+}
+
+void CKXEngine::DrawCursorSprite(const char* name, int hotSpotX, int hotSpotY)
+{
+    Ostrel::Graphics::CGraphics* graphics = GetGraphics();
+    if (graphics == nullptr || m_commonData == nullptr) {
+        return;
+    }
+    graphics->SetBlendFunc(Ostrel::Graphics::BlendSrcAlpha, Ostrel::Graphics::BlendInvSrcAlpha);
+    graphics->RequestSwitch(Ostrel::Graphics::SwitchAlphaBlend, true);
+    Ostrel::Graphics::CSprite* sprite = m_commonData->GetSprFile(CURSOR_SPRITE_FILE)->GetSprite(name, true);
+    sprite->DrawAt(static_cast<float>(m_mouseX - hotSpotX), static_cast<float>(m_mouseY - hotSpotY));
+}
+
+void CKXEngine::ClearSharedCaches()
+{
+    KXData::ClearDataCache();
+    KXMenu::ClearFontCache();
+}
 
 void CKXEngine::Shutdown()
 {
+    if (m_state != SCREEN_STATE_NONE) {
+        RequestState(SCREEN_STATE_NONE);
+        ProcessStateSwitch();
+    }
+
+    if (m_builderModifier != nullptr) {
+        if (Ostrel::Controls::CControlsBuilder* builder = m_application->GetControlsBuilder();
+            builder != nullptr && builder->GetModifier() == m_builderModifier.get()) {
+            builder->SetModifier(nullptr);
+        }
+        m_builderModifier = nullptr;
+    }
+
     for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
         DestroyPart(slot);
     }
-    m_commonDesktop = nullptr;
+
+    if (m_commonDesktop != nullptr) {
+        m_commonDesktop->Destroy();
+        m_commonDesktop = nullptr;
+    }
+
+    if (KXData::g_CommonData == m_commonData.get()) {
+        KXData::g_CommonData = nullptr;
+    }
     m_commonData.reset();
+
+    ClearSharedCaches();
 }

@@ -67,6 +67,9 @@ enum ECursorMode : int {
     CURSOR_MODE_HAND = 8,
 };
 
+// One rectangle from (0, 0) to (width, height) in the colour on all four corners, drawn at once.
+void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height, uint32_t colour);
+
 // What the engine asks of the game screen's level on the way into a game. The game part
 // implements it; a game part without a level starts nothing and loads every save.
 class IKXGameLevelStart {
@@ -185,8 +188,8 @@ private:
     CKXPart* CreatePart(int slot);
     void LeaveState(int previous, int next);
     void EnterState(int state, int previous);
-    void EnterGame(int state, int previous);
-    void ContinueGame();
+    // States 2 and 3 from anywhere but the interior.
+    void EnterGame(int state);
     void StartFadeIn();
     void ClearSharedCaches();
     void UpdateDebugKeys();
@@ -197,7 +200,7 @@ private:
     std::array<Ostrel::ref_ptr<CKXPart>, PART_SLOT_COUNT> m_parts;
     std::unique_ptr<KXData::CKXCommonData> m_commonData;
     Ostrel::ref_ptr<CCtrlBuilderModifyer> m_builderModifier;
-    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_commonDesktop;
+    Ostrel::ref_ptr<CKXDesktop> m_commonDesktop;
     int m_state = SCREEN_STATE_NONE;
     int m_previousState = SCREEN_STATE_NONE;
     bool m_switchPending = false;
@@ -227,5 +230,4 @@ private:
     std::vector<int> m_pendingLoads;
     // A continue re-enters itself at most once per request.
     bool m_continueReentered = false;
-    int m_systemCursorKind = 0;
 };

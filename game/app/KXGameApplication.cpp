@@ -260,19 +260,30 @@ void CKXGameApplication::OnMouseEnter()
     }
 }
 
+CPartLoading* CKXGameApplication::GetLoadingPart() const noexcept
+{
+    return m_engine != nullptr ? m_engine->GetLoadingPart() : nullptr;
+}
+
 void CKXGameApplication::SetLoadingProgress(float fraction, bool /*outsideLoadingLoop*/)
 {
-    m_engine->GetLoadingPart()->DrawProgress(fraction);
+    if (CPartLoading* loading = GetLoadingPart()) {
+        loading->DrawProgress(fraction);
+    }
 }
 
 void CKXGameApplication::UpdateLoading(double time, double step)
 {
-    m_engine->GetLoadingPart()->Update(static_cast<float>(step), static_cast<float>(time));
+    if (CPartLoading* loading = GetLoadingPart()) {
+        loading->Update(static_cast<float>(step), static_cast<float>(time));
+    }
 }
 
 void CKXGameApplication::OnLoadingBegin()
 {
-    m_engine->GetLoadingPart()->OnLoadingBegin();
+    if (CPartLoading* loading = GetLoadingPart()) {
+        loading->OnLoadingBegin();
+    }
 }
 
 void CKXGameApplication::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders)
@@ -280,6 +291,29 @@ void CKXGameApplication::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::ID
     if (m_engine != nullptr) {
         m_engine->EnumLoadingTasks(loaders);
     }
+}
+
+void CKXGameApplication::SetSystemCursorKind(int kind)
+{
+    if (kind == m_systemCursorKind) {
+        return;
+    }
+    m_systemCursorKind = kind;
+    if (m_hardwareCursor) {
+        UpdateCursor();
+    }
+}
+
+void CKXGameApplication::UpdateCursor()
+{
+    Ostrel::IFrameRenderer* renderer = GetRenderer();
+    Ostrel::Graphics::CGraphics* graphics = renderer != nullptr ? renderer->GetGraphics() : nullptr;
+    if (graphics == nullptr) {
+        SetSystemCursorShown(m_hardwareCursor);
+        return;
+    }
+    graphics->SetCursorState(m_hardwareCursor, m_systemCursorShown, m_systemCursorKind, true);
+    m_systemCursorShown = m_hardwareCursor;
 }
 
 void CKXGameApplication::MainLoop()

@@ -20,6 +20,7 @@ extern int CanvasOffsetY;
 
 class CKXEngine;
 class CKXGameApplication;
+class CPartLoading;
 // The one game application, set by Create.
 extern CKXGameApplication* g_Application;
 
@@ -77,7 +78,7 @@ public:
     // shrinks to the canvas minimum.
     bool IsDisplayModeValid(Ostrel::CDisplayMode& mode) override;
     void Render() override;
-    // The loading screen's hooks: the loading loop runs only once the engine holds its loading part.
+    // The loading screen's hooks; nothing without the engine's loading part.
     void SetLoadingProgress(float fraction, bool outsideLoadingLoop) override;
     void UpdateLoading(double time, double step) override;
     void OnLoadingBegin() override;
@@ -87,9 +88,18 @@ public:
 
     // The screen engine; null before OnGameInit and after OnGameShutdown.
     CKXEngine* GetEngine() const noexcept { return m_engine.get(); }
+    CPartLoading* GetLoadingPart() const noexcept;
     // The main loop ends at its next message pump.
     void RequestQuit() noexcept { m_quitRequested = true; }
     bool IsQuitRequested() const noexcept { return m_quitRequested; }
+    // The system cursor instead of a drawn one.
+    bool IsHardwareCursor() const noexcept { return m_hardwareCursor; }
+    void SetHardwareCursor(bool hardware) noexcept { m_hardwareCursor = hardware; }
+    // The kind of system cursor to show; a change shows at once while the system cursor is on.
+    void SetSystemCursorKind(int kind);
+    int GetSystemCursorKind() const noexcept { return m_systemCursorKind; }
+    // The renderer shows the system cursor, of the kind asked for, exactly when the flag is set.
+    void UpdateCursor();
 
     // The same rules as IsDisplayModeValid for the given desktop size and current full-screen state.
     static bool CheckDisplayMode(bool currentFullscreen, int32_t desktopWidth, int32_t desktopHeight,
@@ -140,6 +150,9 @@ private:
 
     std::unique_ptr<CKXEngine> m_engine;
     bool m_quitRequested = false;
+    bool m_hardwareCursor = false;
+    int m_systemCursorKind = 1;
+    bool m_systemCursorShown = false;
     bool m_keys = false;
     bool m_fps = false;
     float m_time = 0.0f;

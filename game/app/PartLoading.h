@@ -69,6 +69,8 @@ class CLoadingFader final : public Ostrel::IDelayedLoader {
 public:
     static constexpr int ITEMS_PER_SECOND = 30;
     static constexpr int ITEM_MILLISECONDS = 33;
+    // Seconds of the engine's faders in front of and behind every loading loop.
+    static constexpr float DURATION = 0.5f;
 
     CLoadingFader(CPartLoading* part, float duration, bool fadingIn) noexcept
         : m_part(part), m_duration(duration), m_fadingIn(fadingIn)

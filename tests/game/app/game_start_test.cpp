@@ -1,7 +1,7 @@
 // The program's own start on the demo data set, under SDL's offscreen video and dummy audio: the
 // game's application object reads its settings, loads the texts, mounts the language pack, makes
-// the sound bank and writes "profiles.cfg" with the game's chunks at the end; and its game start
-// alone on small data folders, for the language pack's name and mount.
+// the sound bank, starts the screens and writes "profiles.cfg" with the game's chunks at the end;
+// and its game start alone on small data folders, for the language pack's name and mount.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,11 +11,14 @@
 #include <string>
 
 #include "engine/app/EntryPoint.h"
+#include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "game/app/KXGameApplication.h"
 #include "game/level/KXLocaleManager.h"
 #include "platform/SdlWindowEvents.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScreenTestSupport.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
@@ -34,6 +37,13 @@ public:
 // The game's application, which ends the run after a few update steps.
 class CQuittingGame final : public CKXGameApplication {
 public:
+    std::vector<Ostrel::StartupRegistrationList> GetStartupRegistrations() const override
+    {
+        std::vector<Ostrel::StartupRegistrationList> lists = CKXGameApplication::GetStartupRegistrations();
+        lists.push_back(ScreenTest::StandInWidgetRegistrations());
+        return lists;
+    }
+
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
@@ -62,14 +72,13 @@ TEST_P(GameStartTest, TheProgramStartsTheGameOnTheDataSet)
 {
     const bool damagedPack = GetParam();
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(kDemoFolder / "Settings.xml", folder / "Settings.xml");
-    fs::create_symlink(kDemoFolder / "data.dat", folder / "data.dat");
+    // The data folder: the screens' common set needs two files the data set has not got yet.
+    ScreenTest::WriteDataFolder(folder, nullptr);
     if (damagedPack) {
         OstrelTest::WriteText(folder / "data.en.dat", "not a pack");
     } else {
         fs::create_symlink(kDemoFolder / "data.en.dat", folder / "data.en.dat");
     }
-    fs::create_directory_symlink(kDemoFolder / "data", folder / "data");
     const int exitCode = OstrelTest::RunInChildProcess([&] {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
@@ -148,7 +157,14 @@ TEST_F(GameInitTest, ALanguageThatCannotNameAFileSkipsThePack)
         const OstrelTest::CFileSystemRoot root(m_folder / "data");
         OstrelTest::CLogCapture capture;
         CKXGameApplication application;
-        application.OnGameInit();
+        // Without a renderer the last step, the screens' set-up, cannot load the screens' sets; the
+        // steps before it have run.
+        try {
+            application.OnGameInit();
+            ADD_FAILURE() << "the screens were set up without a renderer";
+        } catch (const Ostrel::CException& exception) {
+            EXPECT_STREQ(exception.GetMessage().c_str(), "The resource sets need a renderer with a graphics back end");
+        }
         EXPECT_EQ(std::string(application.GetStoredLanguage().c_str()), entry.language);
         EXPECT_EQ(CKXLocaleManager::GetInstance().GetMaleNames().size(), 2u);
         EXPECT_NE(application.GetSoundBank(), nullptr);

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/ScratchFolder.h"
+#include "tools/demo_data/DemoLayouts.h"
+#include "tools/sprtool/SprSamples.h"
+#include "tools/sprtool/SprWriter.h"
+
+// A data folder for starting the program on: the demo data set's files, linked, with the two
+// files of the common screen set that the data set has not got yet, and a loading layout of the
+// test's choice.
+namespace ScreenTest {
+
+namespace fs = std::filesystem;
+
+inline const fs::path& DemoFolder()
+{
+    static const fs::path folder = OSTREL_DEMO_DIR;
+    return folder;
+}
+
+inline DemoData::SLayoutProperty Text(const char* key, const char* text)
+{
+    return {key, 0, text, 0, false};
+}
+
+inline DemoData::SLayoutProperty Number(const char* key, int32_t number)
+{
+    return {key, 1, "", number, false};
+}
+
+// The loading dialog of the classes the program registers, without pictures; `omitId` leaves the
+// child of that id out and `progressClass` names the class of child 1001.
+inline DemoData::SLayoutFile MakeLoadingLayout(int omitId = 0, const char* progressClass = "CMenuProgressBar")
+{
+    DemoData::SLayoutLayer layer{"LoadingDlg", true, {}};
+    layer.objects.push_back({"LoadingDlg", "", "", 0, 0, 1024, 765, {Text("class", "CMenuDialog")}});
+    const struct {
+        int id;
+        const char* name;
+        const char* className;
+    } children[] = {
+        {1010, "backdrop", "Ostrel::Controls::CImage"},
+        {1001, "progress", progressClass},
+        {1002, "tip", "Ostrel::Controls::CStatic"},
+    };
+    for (const auto& child : children) {
+        if (child.id != omitId) {
+            layer.objects.push_back(
+                {child.name, "", "", 100, 100, 200, 40, {Text("class", child.className), Number("id", child.id)}});
+        }
+    }
+    return {"place/loading.place", {layer}};
+}
+
+inline DemoData::SLayoutFile MakeCommonMenuLayout()
+{
+    DemoData::SLayoutLayer layer{"CommonMenuDlg", false, {{"panel", "", "", 0, 0, 100, 100, {}}}};
+    return {"place/CommonMenuDlg.place", {layer}};
+}
+
+// Links every entry of the demo folder into `to`, except those named in `skip`.
+inline void LinkEntries(const fs::path& from, const fs::path& to, const std::vector<std::string>& skip)
+{
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(skip.begin(), skip.end(), name) != skip.end()) {
+            continue;
+        }
+        if (entry.is_directory()) {
+            fs::create_directory_symlink(entry.path(), to / name);
+        } else {
+            fs::create_symlink(entry.path(), to / name);
+        }
+    }
+}
+
+// Settings that read the data folder (`packfile="0"`), and the folder itself. A null loading
+// layout keeps the demo data's.
+inline void WriteDataFolder(const OstrelTest::CScratchFolder& folder, const DemoData::SLayoutFile* loading)
+{
+    fs::copy_file(DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
+    const fs::path demoData = DemoFolder() / "data";
+    const fs::path data = folder / "data";
+    LinkEntries(demoData, data, {"spr", "place"});
+    LinkEntries(demoData / "spr", data / "spr", {});
+    LinkEntries(demoData / "place", data / "place", loading != nullptr ? std::vector<std::string>{"loading.place"}
+                                                                      : std::vector<std::string>{});
+    OstrelTest::WriteBytes(data / "spr/controls.spr", SprTool::WriteSprFile(SprTool::MakeCurrentSample()));
+    OstrelTest::WriteBytes(data / "place/CommonMenuDlg.place", DemoData::WritePlaceFile(MakeCommonMenuLayout(), {}));
+    if (loading != nullptr) {
+        OstrelTest::WriteBytes(data / "place/loading.place", DemoData::WritePlaceFile(*loading, {}));
+    }
+}
+
+// The first file of that name below the folder; "*.log" finds any log.
+inline fs::path FindFile(const fs::path& folder, const std::string& name)
+{
+    if (!fs::exists(folder)) {
+        return {};
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename() == name || (name == "*.log" && entry.path().extension() == ".log")) {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
+} // namespace ScreenTest
