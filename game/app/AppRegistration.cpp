@@ -3,6 +3,7 @@
 #include "engine/controls/BaseControl.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/app/GameDesktop.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/MenuState.h"
 
@@ -26,6 +27,15 @@ CTypeInfo** RegisterClass<CKXGameDesktop>()
     return type;
 }
 
+template <>
+CTypeInfo** RegisterClass<CInterDesktop>()
+{
+    CTypeInfo** type = InitClass<CInterDesktop>("CInterDesktop");
+    RegisterBase<CInterDesktop, CKXDesktop>();
+    AddDefaultConstructor<CInterDesktop>();
+    return type;
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXApp {
@@ -46,6 +56,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
         {"EMenuState", &LoadMenuStateNames},
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
         {"CKXGameDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXGameDesktop>},
+        {"CInterDesktop", &Ostrel::Reflection::RegisterClassRoutine<CInterDesktop>},
     };
     return kRegistrations;
 }

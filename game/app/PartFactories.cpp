@@ -1,5 +1,6 @@
 #include "game/app/PartFactories.h"
 
+#include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
 #include "game/app/PartLoading.h"
@@ -30,7 +31,7 @@ Ostrel::ref_ptr<CKXPart> MakeLoadingPart(CKXEngine* engine)
 
 // Keep one line per slot.
 const PartFactoryTable kProgramPartFactories = {
-    &MakePlainPart,      // 0 interior
+    &MakeInterierPart,   // 0 interior
     &MakeStubSplashPart, // 1 brand splash
     &MakePlainPart,      // 2 main menu
     &MakePlainPart,      // 3 game
