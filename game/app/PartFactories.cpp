@@ -1,5 +1,6 @@
 #include "game/app/PartFactories.h"
 
+#include "game/app/GamePart.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
@@ -34,7 +35,7 @@ const PartFactoryTable kProgramPartFactories = {
     &MakeInterierPart,   // 0 interior
     &MakeStubSplashPart, // 1 brand splash
     &MakePlainPart,      // 2 main menu
-    &MakePlainPart,      // 3 game
+    &MakeGamePart,       // 3 game
     &MakeLoadingPart,    // 4 loading screen
     &MakePlainPart,      // 5 intro comic
     &MakePlainPart,      // 6 final comic

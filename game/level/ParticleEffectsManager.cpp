@@ -6,6 +6,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/place/PlaceFileManager.h"
 #include "game/level/KXData.h"
 #include "game/level/KXLevel.h"
 
@@ -20,10 +21,18 @@ const char* TextOrEmpty(const char* text)
 }
 
 // Any loaded particle file, through the common set, which asks every loaded file last.
-ref_ptr<CGlintFile> FindParticleFile(const char* fileName)
+// Before the common set has its managers (tools, tests) the renderer's particle-file manager, which
+// holds every loaded file too, answers alike.
+ref_ptr<CGlintFile> FindParticleFile(const char* fileName, Ostrel::Graphics::CGraphics* graphics)
 {
     if (KXData::g_CommonData != nullptr) {
         if (const ref_ptr<Ostrel::Particles::CGlintFileLocalManager> files = KXData::g_CommonData->GetGlintFileManager()) {
+            return files->GetGlintFile(TextOrEmpty(fileName));
+        }
+    }
+    if (graphics != nullptr) {
+        if (const Ostrel::Particles::CGlintFileManager* files =
+                Ostrel::Graphics::PlaceFile::GetPlaceFileManager(*graphics)->GetParticleFiles()) {
             return files->GetGlintFile(TextOrEmpty(fileName));
         }
     }
@@ -65,20 +74,10 @@ CKXGameGlintManager::~CKXGameGlintManager()
     Clear();
 }
 
-uint32_t CKXGameGlintManager::NextHandle()
-{
-    // Handles come from a counter: never 0, and never one that a live effect still holds, even
-    // once the counter has gone round.
-    do {
-        ++m_lastHandle;
-    } while (m_lastHandle == 0 || m_effects.contains(m_lastHandle));
-    return m_lastHandle;
-}
-
 uint32_t CKXGameGlintManager::CreateEffect(const char* fileName, const char* emitterName, CGameObjectTarget anchor,
                                            bool autoDraw, float startTime)
 {
-    ref_ptr<CGlintFile> file = FindParticleFile(fileName);
+    ref_ptr<CGlintFile> file = FindParticleFile(fileName, m_graphics);
     Ostrel::CString emitter;
     if (emitterName != nullptr) {
         emitter = emitterName;
@@ -95,7 +94,9 @@ uint32_t CKXGameGlintManager::CreateEffect(const char* fileName, const char* emi
     effect->emitter = std::move(handle);
     effect->anchor = std::move(anchor);
     effect->autoDraw = autoDraw;
-    effect->handle = NextHandle();
+    // A counter, not the entry's address: two live effects never share a handle.
+    m_lastHandle = NextFreeHandle(m_lastHandle, [this](uint32_t handle) { return m_effects.contains(handle); });
+    effect->handle = m_lastHandle;
     const uint32_t id = effect->handle;
     m_effects.emplace(id, std::move(effect));
     return id;

@@ -100,13 +100,23 @@ public:
     const std::vector<CEffect*>& GetPreloaded() const noexcept { return m_preloaded; }
     CKXLevel* GetLevel() const noexcept { return m_level; }
 
+    // The handle after `previous`: never 0 and never one for which inUse answers true, also once
+    // the counter has gone round.
+    template <typename TInUse>
+    static uint32_t NextFreeHandle(uint32_t previous, TInUse&& inUse)
+    {
+        do {
+            ++previous;
+        } while (previous == 0 || inUse(previous));
+        return previous;
+    }
+
 private:
     // The camera less the render offset, or (0, 0) without a level.
     void GetCameraShift(float& cx, float& cy) const;
     // Draws the entry's emitter with the rows, then resets the sprite blend factors.
     void DrawEntry(CEffect& effect, const float rows[3][4]);
     void RestoreBlend();
-    uint32_t NextHandle();
     // Marks the emitter finished and has its file drop it.
     static void DeleteEntry(std::unique_ptr<CEffect> effect);
 
