@@ -5,6 +5,9 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
 #include "game/app/PartLoading.h"
+#include "game/app/BrandSplashPart.h"
+#include "game/app/HelpPart.h"
+#include "game/app/MainMenuPart.h"
 
 namespace {
 
@@ -33,13 +36,13 @@ Ostrel::ref_ptr<CKXPart> MakeLoadingPart(CKXEngine* engine)
 // Keep one line per slot.
 const PartFactoryTable kProgramPartFactories = {
     &MakeInterierPart,   // 0 interior
-    &MakeStubSplashPart, // 1 brand splash
-    &MakePlainPart,      // 2 main menu
+    &MakeBrandSplashPart, // 1 brand splash
+    &MakeMainMenuPart,   // 2 main menu
     &MakeGamePart,       // 3 game
     &MakeLoadingPart,    // 4 loading screen
     &MakePlainPart,      // 5 intro comic
     &MakePlainPart,      // 6 final comic
-    &MakePlainPart,      // 7 help
+    &MakeHelpPart,       // 7 help
 };
 
 const PartFactoryTable* g_testPartFactories = nullptr;
