@@ -27,6 +27,7 @@
 #include "game/level/KXData.h"
 #include "game/level/KXLevel.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
 #include "game/objects/GameObject.h"
@@ -187,7 +188,7 @@ DemoData::SLayoutFile CommonMenus(const std::string& withoutLayer)
         Layer("YesNoDlg", {Object("YesNoDlg", "CMenuDialog", {300, 300, 700, 500}),
                            Object("question", "Ostrel::Controls::CStatic", {310, 310, 690, 340}, 203),
                            Object("detail", "Ostrel::Controls::CStatic", {310, 350, 690, 400}, 204)}),
-        Dialog("OptionsDlg", "CMenuDialog"),
+        Dialog("OptionsDlg", "CKXOptionsDlg"),
     };
     std::erase_if(layers, [&](const DemoData::SLayoutLayer& layer) { return layer.name == withoutLayer; });
     return {"place/CommonMenuDlg.place", layers};
@@ -323,6 +324,8 @@ using Stack = std::vector<int32_t>;
 
 TEST_F(GameDesktopTest, CreateDialogsBuildsEveryDialogWithItsIdAndLevelAndEndsInTheGameMode)
 {
+    CKXEngine engine(nullptr);
+    desktop->SetEngine(&engine);
     Create();
     EXPECT_EQ(desktop->GetMenuStates(), (Stack{SHOW_TERRA_MENUS, MENU_GAME_MODE}));
     EXPECT_FALSE(level->IsPaused());
@@ -361,6 +364,8 @@ TEST_F(GameDesktopTest, CreateDialogsBuildsEveryDialogWithItsIdAndLevelAndEndsIn
     EXPECT_EQ(yesNo->GetChildByID(203)->GetText(), Ostrel::CString("DLG_YESNO_EXIT_GAME"));
     EXPECT_EQ(yesNo->GetChildByID(204)->GetText(), Ostrel::CString("DLG_YESNO_EXIT_GAME_DESC"));
     EXPECT_EQ(desktop->partDesktops[0]->GetParent(), desktop);
+    EXPECT_EQ(desktop->partDesktops[7]->GetParent(), desktop);
+    EXPECT_EQ(dynamic_cast<CKXOptionsDlg*>(desktop->GetOptionsDlg().get())->GetEngine(), &engine);
 
     // Shown after the game mode: the build menu, the panels, the veil, the hint layer.
     std::vector<int32_t> shown = {desktop->GetBuildMenu()->GetID(), desktop->GetScreenFade()->GetID(), 11004,
