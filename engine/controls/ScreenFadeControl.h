@@ -37,6 +37,8 @@ public:
     // 1 while rising, 0 while falling.
     uint8_t GetDirection() const noexcept { return m_direction; }
     double GetFadeAmount() const noexcept { return m_fadeAmount; }
+    // Moves the fade to the amount at once; a running fade goes on from there.
+    void SetFadeAmount(double amount) noexcept { m_fadeAmount = amount; }
     float GetFadeDuration() const noexcept { return m_fadeDuration; }
     float GetFadeInAlpha() const noexcept { return m_fadeInAlpha; }
     float GetFadeOutAlpha() const noexcept { return m_fadeOutAlpha; }

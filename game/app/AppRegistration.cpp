@@ -3,7 +3,9 @@
 #include "engine/controls/BaseControl.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/app/GameDesktop.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
+#include "game/app/MainMenuDesktop.h"
 #include "game/app/MenuState.h"
 
 namespace Ostrel::Reflection {
@@ -23,6 +25,33 @@ CTypeInfo** RegisterClass<CKXGameDesktop>()
     CTypeInfo** type = InitClass<CKXGameDesktop>("CKXGameDesktop");
     RegisterBase<CKXGameDesktop, CKXDesktop>();
     AddDefaultConstructor<CKXGameDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXMainMenuDesktop>()
+{
+    CTypeInfo** type = InitClass<CKXMainMenuDesktop>("CKXMainMenuDesktop");
+    RegisterBase<CKXMainMenuDesktop, CKXDesktop>();
+    AddDefaultConstructor<CKXMainMenuDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CMainMenuButton>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CMainMenuButton>("KXMenu::CMainMenuButton");
+    RegisterBase<KXMenu::CMainMenuButton, CMenuButton>();
+    AddDefaultConstructor<KXMenu::CMainMenuButton>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CInterDesktop>()
+{
+    CTypeInfo** type = InitClass<CInterDesktop>("CInterDesktop");
+    RegisterBase<CInterDesktop, CKXDesktop>();
+    AddDefaultConstructor<CInterDesktop>();
     return type;
 }
 
@@ -46,6 +75,9 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
         {"EMenuState", &LoadMenuStateNames},
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
         {"CKXGameDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXGameDesktop>},
+        {"CKXMainMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXMainMenuDesktop>},
+        {"KXMenu::CMainMenuButton", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CMainMenuButton>},
+        {"CInterDesktop", &Ostrel::Reflection::RegisterClassRoutine<CInterDesktop>},
     };
     return kRegistrations;
 }

@@ -15,6 +15,7 @@
 #include "game/level/KXLevel.h"
 #include "game/level/KXLocaleManager.h"
 #include "game/menu/FontRegistry.h"
+#include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
 
 using Ostrel::ref_ptr;
@@ -154,6 +155,11 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     GiveLevel(m_lotteryDlg.get(), level);
 
     m_optionsDlg = Build("OptionsDlg", this, 0, COMMON_PLACE_FILE);
+    if (auto* options = dynamic_cast<CKXOptionsDlg*>(m_optionsDlg.get())) {
+        CKXEngine* engine = GetEngine();
+        CKXGameApplication* application = engine != nullptr ? engine->GetApplication() : nullptr;
+        options->SetEngine(engine, application != nullptr ? application->GetProfiles() : nullptr);
+    }
 
     const struct {
         const char* layer;

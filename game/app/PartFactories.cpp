@@ -1,9 +1,13 @@
 #include "game/app/PartFactories.h"
 
 #include "game/app/GamePart.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
 #include "game/app/PartLoading.h"
+#include "game/app/BrandSplashPart.h"
+#include "game/app/HelpPart.h"
+#include "game/app/MainMenuPart.h"
 
 namespace {
 
@@ -31,14 +35,14 @@ Ostrel::ref_ptr<CKXPart> MakeLoadingPart(CKXEngine* engine)
 
 // Keep one line per slot.
 const PartFactoryTable kProgramPartFactories = {
-    &MakePlainPart,      // 0 interior
-    &MakeStubSplashPart, // 1 brand splash
-    &MakePlainPart,      // 2 main menu
+    &MakeInterierPart,   // 0 interior
+    &MakeBrandSplashPart, // 1 brand splash
+    &MakeMainMenuPart,   // 2 main menu
     &MakeGamePart,       // 3 game
     &MakeLoadingPart,    // 4 loading screen
     &MakePlainPart,      // 5 intro comic
     &MakePlainPart,      // 6 final comic
-    &MakePlainPart,      // 7 help
+    &MakeHelpPart,       // 7 help
 };
 
 const PartFactoryTable* g_testPartFactories = nullptr;

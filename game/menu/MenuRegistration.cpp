@@ -5,6 +5,8 @@
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/menu/MainMenuDialogs.h"
+#include "game/menu/MenuButton.h"
 #include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuProgressBar.h"
@@ -20,6 +22,50 @@ CTypeInfo** RegisterClass<CMenuDialog>()
     RegisterBase<CMenuDialog, Controls::CDialog>();
     AddDefaultConstructor<CMenuDialog>();
     return type;
+}
+
+namespace {
+
+// A game class with its one base and a default constructor; its initial style is its base's.
+template <typename T, typename B>
+CTypeInfo** RegisterPlainClass(const char* name)
+{
+    CTypeInfo** type = InitClass<T>(name);
+    RegisterBase<T, B>();
+    AddDefaultConstructor<T>();
+    return type;
+}
+
+} // namespace
+
+template <>
+CTypeInfo** RegisterClass<CMenuButton>()
+{
+    return RegisterPlainClass<CMenuButton, Controls::CButton>("CMenuButton");
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXOptionsDlg>()
+{
+    return RegisterPlainClass<CKXOptionsDlg, CMenuDialog>("CKXOptionsDlg");
+}
+
+template <>
+CTypeInfo** RegisterClass<CPlayerNameDlg>()
+{
+    return RegisterPlainClass<CPlayerNameDlg, CMenuDialog>("CPlayerNameDlg");
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXProfileDlg>()
+{
+    return RegisterPlainClass<CKXProfileDlg, CMenuDialog>("CKXProfileDlg");
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CKXHelpLogDlg>()
+{
+    return RegisterPlainClass<KXMenu::CKXHelpLogDlg, CMenuDialog>("KXMenu::CKXHelpLogDlg");
 }
 
 template <>
@@ -141,6 +187,11 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
 {
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"CMenuDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuDialog>},
+        {"CMenuButton", &Ostrel::Reflection::RegisterClassRoutine<CMenuButton>},
+        {"CKXOptionsDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXOptionsDlg>},
+        {"CPlayerNameDlg", &Ostrel::Reflection::RegisterClassRoutine<CPlayerNameDlg>},
+        {"CKXProfileDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXProfileDlg>},
+        {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
         {"CMenuProgressBar", &Ostrel::Reflection::RegisterClassRoutine<CMenuProgressBar>},
         {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},

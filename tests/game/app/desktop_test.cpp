@@ -351,7 +351,7 @@ TEST(MenuStateTest, NamesAreFoundInTheStoreAndAnUnknownNameThrows)
 
 // The program's own start-up lists, run in a child so that this process's registry stays as the
 // other tests expect it.
-TEST(MenuStateTest, TheProgramsStartUpRegistersTheDesktopTheStandInsAndTheStateNames)
+TEST(MenuStateTest, TheProgramsStartUpRegistersTheDesktopsTheStandInsAndTheStateNames)
 {
     const int exitCode = OstrelTest::RunInChildProcess([] {
         const std::unique_ptr<CKXGameApplication> application = CKXGameApplication::Create();
@@ -362,8 +362,8 @@ TEST(MenuStateTest, TheProgramsStartUpRegistersTheDesktopTheStandInsAndTheStateN
             dynamic_cast<CKXDesktop*>(Ostrel::Controls::CreateControlInstance(*desktopType).get()) == nullptr) {
             return 1;
         }
-        for (const char* name : {"CKXMessageBox", "CMenuProgressBar", "CStyleMessageBox", "CStyleStatic",
-                                 "CStyleButton"}) {
+        for (const char* name : {"CInterDesktop", "CKXMessageBox", "CMenuProgressBar", "CStyleMessageBox",
+                                 "CStyleStatic", "CStyleButton"}) {
             if (registry->FindType(name) == nullptr) {
                 return 2;
             }

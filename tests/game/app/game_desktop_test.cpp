@@ -27,11 +27,14 @@
 #include "game/level/KXData.h"
 #include "game/level/KXLevel.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/objects/GameObject.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/game/app/GameMenusLayouts.h"
 #include "tools/demo_data/DemoLayouts.h"
 
 namespace {
@@ -70,6 +73,8 @@ CTypeInfo** RegisterClass<CTestUnitDialog>()
 
 namespace {
 
+using namespace GameMenusTest;
+
 std::string Thrown(const std::function<void()>& call)
 {
     try {
@@ -95,101 +100,6 @@ void RegisterTypes()
         return true;
     }();
     (void)registered;
-}
-
-// --- The layouts ----------------------------------------------------------------------------------
-
-DemoData::SLayoutObject Object(const char* name, const char* className, CRect rect, int32_t id = 0)
-{
-    DemoData::SLayoutObject object;
-    object.name = name;
-    object.left = static_cast<float>(rect.left);
-    object.top = static_cast<float>(rect.top);
-    object.width = static_cast<float>(rect.Width());
-    object.height = static_cast<float>(rect.Height());
-    object.properties.push_back({"class", 0, className, 0, false});
-    if (id != 0) {
-        object.properties.push_back({"id", 1, "", id, false});
-    }
-    return object;
-}
-
-DemoData::SLayoutLayer Layer(const char* name, std::vector<DemoData::SLayoutObject> objects)
-{
-    return {name, true, std::move(objects)};
-}
-
-DemoData::SLayoutLayer Dialog(const char* name, const char* className, CRect rect = {100, 100, 300, 200})
-{
-    return Layer(name, {Object(name, className, rect)});
-}
-
-const CRect kTopPanel{0, 0, 1024, 60};
-const CRect kDownPanel{0, 665, 1024, 765};
-const CRect kWorms{900, 100, 1000, 150};
-const CRect kMoles{900, 160, 1000, 210};
-const CRect kHint{20, 300, 220, 400};
-
-// Every layer and child CreateDialogs asks for, less the layer or child id the test leaves out.
-DemoData::SLayoutFile GameMenus(const std::string& withoutLayer, int32_t withoutChild)
-{
-    const auto child = [&](const char* name, const char* className, CRect rect, int32_t id) {
-        return std::optional<DemoData::SLayoutObject>(
-            id == withoutChild ? std::nullopt : std::optional(Object(name, className, rect, id)));
-    };
-    std::vector<DemoData::SLayoutObject> top = {Object("GameTopMainDlg", "TestLevelDialog", kTopPanel)};
-    for (const auto& item : {child("techpoints", "Ostrel::Controls::CStatic", {10, 10, 60, 30}, 3010),
-                             child("money", "Ostrel::Controls::CStatic", {70, 10, 120, 30}, 3011),
-                             child("units", "Ostrel::Controls::CStatic", {130, 10, 180, 30}, 3012),
-                             child("tasks", "KXMenu::CKXTaskListCtrl", {200, 10, 600, 50}, 3013)}) {
-        if (item) {
-            top.push_back(*item);
-        }
-    }
-    std::vector<DemoData::SLayoutObject> down = {Object("GameDownPanelDlg", "TestLevelDialog", kDownPanel)};
-    for (const auto& item : {child("storageLabel", "Ostrel::Controls::CStatic", {10, 675, 40, 690}, 2504),
-                             child("storageButton", "Ostrel::Controls::CStatic", {50, 675, 100, 750}, 2505),
-                             child("miniMap", "TestLevelDialog", {800, 675, 1000, 760}, 2510)}) {
-        if (item) {
-            down.push_back(*item);
-        }
-    }
-    std::vector<DemoData::SLayoutLayer> layers = {
-        Dialog("ToolTipWnd", "Ostrel::Controls::CToolTipWnd", {0, 0, 80, 20}),
-        Dialog("TerraBuyPopupWnd", "CMenuDialog"),
-        Layer("GameTopMainDlg", top),
-        Layer("GameDownPanelDlg", down),
-        Dialog("WormsCounterDlg", "TestLevelDialog", kWorms),
-        Dialog("MolesCounterDlg", "TestLevelDialog", kMoles),
-        Dialog("PersonTalkDlg", "CMenuDialog"),
-        Dialog("HintDlg", "KXMenu::CHintMenuDlg", kHint),
-        Dialog("MarketDlg", "TestLevelDialog"),
-        Dialog("UnitsListDlg", "TestLevelDialog"),
-        Dialog("WhatEatDlg", "CMenuDialog"),
-        Dialog("GamePauseDlg", "CMenuDialog"),
-        Dialog("LotteryDlg", "TestLevelDialog"),
-        Dialog("NewUnitDlg", "CNewUnitDlg"),
-        Dialog("UnitGoOff", "TestUnitDialog"),
-        Dialog("NewReceiptDlg", "TestLevelDialog"),
-        Dialog("NewShopItemDlg", "TestLevelDialog"),
-        Dialog("NewInterierItemDlg", "TestLevelDialog"),
-        Dialog("CloackRoomDlg", "TestUnitDialog"),
-        Dialog("TelephoneDlg", "TestLevelDialog"),
-    };
-    std::erase_if(layers, [&](const DemoData::SLayoutLayer& layer) { return layer.name == withoutLayer; });
-    return {"place/GameMenus.place", layers};
-}
-
-DemoData::SLayoutFile CommonMenus(const std::string& withoutLayer)
-{
-    std::vector<DemoData::SLayoutLayer> layers = {
-        Layer("YesNoDlg", {Object("YesNoDlg", "CMenuDialog", {300, 300, 700, 500}),
-                           Object("question", "Ostrel::Controls::CStatic", {310, 310, 690, 340}, 203),
-                           Object("detail", "Ostrel::Controls::CStatic", {310, 350, 690, 400}, 204)}),
-        Dialog("OptionsDlg", "CMenuDialog"),
-    };
-    std::erase_if(layers, [&](const DemoData::SLayoutLayer& layer) { return layer.name == withoutLayer; });
-    return {"place/CommonMenuDlg.place", layers};
 }
 
 // --- The set, the engine's side and the fixture ------------------------------------------------------
@@ -244,7 +154,7 @@ protected:
     {
         CSprFolderTest::SetUp();
         RegisterTypes();
-        WriteLayouts("", 0, "");
+        WriteLayouts(omitLayer, omitChild, omitCommonLayer);
         input.SetBuilder(&builder);
         builder.SetModifier(modifier.get());
         application.emplace(*m_graphics);
@@ -306,6 +216,10 @@ protected:
     // A click on a close button would hide the dialog outside any apply pass.
     void Close(CBaseControl* dialog) { dialog->Hide(); }
 
+    // What the layouts leave out.
+    std::string omitLayer;
+    int32_t omitChild = 0;
+    std::string omitCommonLayer;
     Ostrel::Controls::CControlsBuilder builder{&manager};
     ref_ptr<CCtrlBuilderModifyer> modifier{new CCtrlBuilderModifyer()};
     std::optional<CTestApplication> application;
@@ -318,6 +232,8 @@ using Stack = std::vector<int32_t>;
 
 TEST_F(GameDesktopTest, CreateDialogsBuildsEveryDialogWithItsIdAndLevelAndEndsInTheGameMode)
 {
+    CKXEngine engine(nullptr);
+    desktop->SetEngine(&engine);
     Create();
     EXPECT_EQ(desktop->GetMenuStates(), (Stack{SHOW_TERRA_MENUS, MENU_GAME_MODE}));
     EXPECT_FALSE(level->IsPaused());
@@ -356,6 +272,8 @@ TEST_F(GameDesktopTest, CreateDialogsBuildsEveryDialogWithItsIdAndLevelAndEndsIn
     EXPECT_EQ(yesNo->GetChildByID(203)->GetText(), Ostrel::CString("DLG_YESNO_EXIT_GAME"));
     EXPECT_EQ(yesNo->GetChildByID(204)->GetText(), Ostrel::CString("DLG_YESNO_EXIT_GAME_DESC"));
     EXPECT_EQ(desktop->partDesktops[0]->GetParent(), desktop);
+    EXPECT_EQ(desktop->partDesktops[7]->GetParent(), desktop);
+    EXPECT_EQ(dynamic_cast<CKXOptionsDlg*>(desktop->GetOptionsDlg().get())->GetEngine(), &engine);
 
     // Shown after the game mode: the build menu, the panels, the veil, the hint layer.
     std::vector<int32_t> shown = {desktop->GetBuildMenu()->GetID(), desktop->GetScreenFade()->GetID(), 11004,
@@ -469,6 +387,236 @@ TEST_F(GameDesktopTest, InputIsBlockedBeforeTheStartAndWhileAModalStateIsOpen)
         EXPECT_EQ(desktop->IsBusy(true), c.busy);
         desktop->RemoveMenuState(c.state, false);
     }
+}
+
+TEST_F(GameDesktopTest, CountersTruncateClampAndCountNaNAsZero)
+{
+    Create();
+    const float huge = std::numeric_limits<float>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float techpoints;
+        float money;
+        int units;
+        int capacity;
+        const char* techpointsText;
+        const char* moneyText;
+        const char* unitsText;
+    } cases[] = {
+        {12.7f, 99.9f, 2, 5, "12", "99", "2/5"},
+        {-3.5f, nan, 3, 2, "-3", "0", "3/3"},
+        {huge, -huge, 0, 0, "2147483647", "-2147483648", "0/0"},
+        {std::numeric_limits<float>::infinity(), 2147483520.0f, 1, 1, "2147483647", "2147483520", "1/1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moneyText);
+        level->SetTechpoints(c.techpoints);
+        level->SetDisplayedMoney(c.money);
+        level->GetUnits().assign(static_cast<size_t>(c.units), nullptr);
+        level->SetUnitCapacity(c.capacity);
+        desktop->OnPreDraw();
+        EXPECT_EQ(desktop->GetTopPanel()->GetChildByID(3010)->GetText(), Ostrel::CString(c.techpointsText));
+        EXPECT_EQ(desktop->GetTopPanel()->GetChildByID(3011)->GetText(), Ostrel::CString(c.moneyText));
+        EXPECT_EQ(desktop->GetTopPanel()->GetChildByID(3012)->GetText(), Ostrel::CString(c.unitsText));
+    }
+
+    CBaseControl* label = desktop->GetDownPanel()->GetChildByID(2504);
+    for (const uint8_t flag : {1, 0, 1}) {
+        level->SetEventFlag(CKXGameDesktop::EVENT_NEW_LABEL_ON_FOOD_STORAGE_BTN, flag);
+        desktop->OnPreDraw();
+        EXPECT_EQ(Visible(label), flag != 0);
+    }
+}
+
+TEST_F(GameDesktopTest, ALargerWindowPutsTheVeilsOverItAndThePanelsOnItsEdges)
+{
+    Create();
+    desktop->OnResize(1280, 800);
+    const CRect window{-128, -17, 1152, 783};
+    EXPECT_EQ(desktop->GetScreenFade()->GetWindowRect(), window);
+    EXPECT_EQ(Child(11015)->GetWindowRect(), window);
+    EXPECT_EQ(Child(11003)->GetWindowRect(), (CRect{1052, kWorms.top, 1152, kWorms.bottom}));
+    EXPECT_EQ(Child(11005)->GetWindowRect(), (CRect{1052, kMoles.top, 1152, kMoles.bottom}));
+    EXPECT_EQ(Child(11009)->GetWindowRect(), (CRect{-128, kHint.top, 72, kHint.bottom}));
+    EXPECT_EQ(desktop->GetTopPanel()->GetWindowRect(), (CRect{0, -17, 1024, 43}));
+    EXPECT_EQ(desktop->GetDownPanel()->GetWindowRect(), (CRect{0, 683, 1024, 783}));
+
+    // Odd differences truncate toward zero, for smaller windows too.
+    desktop->OnResize(1023, 764);
+    EXPECT_EQ(Child(11015)->GetWindowRect(), (CRect{0, 0, 1023, 764}));
+    desktop->OnResize(801, 601);
+    EXPECT_EQ(Child(11015)->GetWindowRect(), (CRect{111, 82, 912, 683}));
+}
+
+TEST_F(GameDesktopTest, TheFourKeyTogglesThePauseMenuOncePerPress)
+{
+    Create();
+    const auto press = [&](bool down) {
+        input.NextFrame();
+        input.SetKey(CKXGameDesktop::PAUSE_KEY, down);
+        desktop->Update(0.1f);
+    };
+    press(true);
+    EXPECT_TRUE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
+    EXPECT_TRUE(Visible(desktop->GetPauseDlg().get()));
+    press(true);
+    EXPECT_TRUE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
+    press(false);
+    press(true);
+    EXPECT_FALSE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
+    EXPECT_FALSE(Visible(desktop->GetPauseDlg().get()));
+    EXPECT_FALSE(level->IsPaused());
+}
+
+TEST_F(GameDesktopTest, CommandsOpenThePauseAndSelectTasksInsideTheList)
+{
+    Create();
+    desktop->GetTaskList()->SetEntryCount(3);
+    const struct {
+        int32_t command;
+        bool handled;
+        int32_t taskIndex;
+    } cases[] = {{2603, true, 2}, {2605, true, 2}, {2601, true, 0}, {2600, false, 0}, {2606, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(desktop->OnCommand(c.command, nullptr), c.handled);
+        EXPECT_EQ(desktop->GetTaskList()->GetCurrentIndex(), c.taskIndex);
+    }
+    EXPECT_FALSE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
+    EXPECT_TRUE(desktop->OnCommand(3023, nullptr));
+    EXPECT_TRUE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
+}
+
+TEST_F(GameDesktopTest, ToolTipsHangFromTheDownPanelsControlsCornerAndAboveOthers)
+{
+    Create();
+    desktop->OnResize(1024, 765);
+    auto* window = dynamic_cast<Ostrel::Controls::CToolTipWnd*>(desktop->GetToolTipWnd());
+    ASSERT_NE(window, nullptr);
+    CBaseControl* onDownPanel = desktop->GetDownPanel()->GetChildByID(2505);
+    CBaseControl* onTopPanel = desktop->GetTopPanel()->GetChildByID(3011);
+    onDownPanel->SetToolTipText("TIP_STORAGE");
+    const struct {
+        CBaseControl* control;
+        const char* text;
+        int32_t x;
+        int32_t y;
+        float anchorX;
+    } cases[] = {
+        // The key's text (the locale is closed, so the key itself).
+        {onDownPanel, "TIP_STORAGE", onDownPanel->GetScreenRect().right, onDownPanel->GetScreenRect().bottom, 0.0f},
+        {onTopPanel, "given", (onTopPanel->GetScreenRect().left + onTopPanel->GetScreenRect().right) / 2,
+         onTopPanel->GetScreenRect().top, 0.5f},
+    };
+    const ref_ptr<CBaseControl> parent = window->GetParent();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const OstrelTest::CLogCapture quiet;
+        EXPECT_TRUE(desktop->OnShowToolTip("given", c.control));
+        EXPECT_EQ(window->GetText(), Ostrel::CString(c.text));
+        EXPECT_EQ(window->GetPositionX(), c.x - parent->GetScreenRect().left);
+        EXPECT_EQ(window->GetPositionY(), c.y - parent->GetScreenRect().top);
+        EXPECT_EQ(window->GetAnchorX(), c.anchorX);
+        EXPECT_EQ(window->GetAnchorY(), 1.0f);
+        EXPECT_EQ(window->GetOwner(), c.control);
+        EXPECT_TRUE(Visible(window));
+    }
+    EXPECT_TRUE(desktop->OnHideToolTip(onTopPanel));
+    EXPECT_EQ(window->GetOwner(), nullptr);
+    EXPECT_FALSE(Visible(window));
+}
+
+TEST_F(GameDesktopTest, DestroyingTheDesktopTakesTheToolTipWindowWithIt)
+{
+    Create();
+    const ref_ptr<CBaseControl> window = desktop->GetToolTipWnd();
+    desktop->SetMenuState(SHOW_MARKET_DLG, true);
+    desktop->Destroy();
+    EXPECT_EQ(manager.GetToolTipWnd(), nullptr);
+    EXPECT_TRUE(desktop->GetMenuStates().empty());
+    // Clicks on empty desktop area go nowhere; keys go on to the parent.
+    EXPECT_TRUE(desktop->OnLButtonDown(5, 5, 0, 0));
+    EXPECT_TRUE(desktop->OnMouseMove(5, 5, 0, 0));
+    EXPECT_FALSE(desktop->OnKeyDown(5, 0));
+}
+
+TEST_F(GameDesktopTest, StatesOutsideTheTableOnlySitOnTheStack)
+{
+    Create();
+    const std::vector<int32_t> shown = VisibleIds();
+    for (const int32_t state : {-1, 1, 12, 31, 33, 80, 81}) {
+        SCOPED_TRACE(state);
+        EXPECT_TRUE(desktop->SetMenuState(state, true));
+        EXPECT_EQ(desktop->GetMenuStates().back(), state);
+        EXPECT_EQ(VisibleIds(), shown);
+        EXPECT_EQ(desktop->RemoveMenuState(state, true), 2);
+        EXPECT_EQ(VisibleIds(), shown);
+    }
+    EXPECT_TRUE(desktop->engineCalls.empty());
+    EXPECT_FALSE(level->IsPaused());
+}
+
+TEST_F(GameDesktopTest, AVillagerGoesOffOnlyWhenAliveAndNotAlreadyShown)
+{
+    Create();
+    auto* dialog = dynamic_cast<KXMenu::CUnitReference*>(Child(11007));
+    {
+        KXObjects::IGameObject dead;
+        desktop->ShowUnitGoOff(&dead);
+        desktop->ShowUnitGoOff(nullptr);
+    }
+    EXPECT_FALSE(desktop->HasMenuState(SHOW_UNIT_LOST_DLG));
+    EXPECT_EQ(dialog->GetUnit(), nullptr);
+
+    const ref_ptr<KXObjects::IGameObject> first(new KXObjects::IGameObject());
+    const ref_ptr<KXObjects::IGameObject> second(new KXObjects::IGameObject());
+    desktop->ShowUnitGoOff(first.get());
+    EXPECT_EQ(dialog->GetUnit(), first.get());
+    EXPECT_EQ(desktop->GetMenuStates().back(), SHOW_UNIT_LOST_DLG);
+    EXPECT_TRUE(Visible(Child(11007)));
+    EXPECT_TRUE(level->IsPaused());
+    desktop->ShowUnitGoOff(second.get());
+    EXPECT_EQ(dialog->GetUnit(), first.get());
+}
+
+struct SOmission {
+    const char* layer;
+    int32_t child;
+    const char* commonLayer;
+    const char* error;
+};
+
+class GameDesktopLayoutTest : public GameDesktopTest, public ::testing::WithParamInterface<SOmission> {
+protected:
+    GameDesktopLayoutTest()
+    {
+        omitLayer = GetParam().layer;
+        omitChild = GetParam().child;
+        omitCommonLayer = GetParam().commonLayer;
+    }
+};
+
+TEST_P(GameDesktopLayoutTest, AMissingLayerOrChildStopsTheBuildWithItsText)
+{
+    const OstrelTest::CLogCapture quiet;
+    EXPECT_EQ(Thrown([&] { desktop->CreateDialogs(level.get(), set.get()); }), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Omissions, GameDesktopLayoutTest,
+    ::testing::Values(
+        SOmission{"MarketDlg", 0, "", "Can't find layer 'MarketDlg' in place file 'place/GameMenus.place'"},
+        SOmission{"ToolTipWnd", 0, "", "Can't find layer 'ToolTipWnd' in place file 'place/GameMenus.place'"},
+        SOmission{"", 0, "YesNoDlg", "Can't find layer 'YesNoDlg' in place file 'place/CommonMenuDlg.place'"},
+        SOmission{"", 3013, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '3013'"},
+        SOmission{"", 2510, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '2510'"}));
+
+TEST_F(GameDesktopTest, AStateWhoseDialogIsMissingNamesTheChild)
+{
+    Create();
+    Child(11018)->SetParent(Root());
+    EXPECT_EQ(Thrown([&] { desktop->SetMenuState(SHOW_UNITS_LIST_DLG, true); }),
+              "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '11018'");
 }
 
 } // namespace

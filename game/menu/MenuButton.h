@@ -1,0 +1,7 @@
+#pragma once
+
+#include "engine/controls/Button.h"
+
+// The game's button. It behaves as the engine's button until the game's widget set gives it its
+// own highlight and visual states.
+class CMenuButton : public Ostrel::Controls::CButton {};

@@ -1,0 +1,184 @@
+// The main menu's dialogs as far as the screens rely on them: created by their registered names,
+// the options' volume sliders, the player-name requirement, and the profile-change notification.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/controls/Button.h"
+#include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/Slider.h"
+#include "engine/foundation/Profile.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/StartupRegistration.h"
+#include "engine/reflection/TypeInfo.h"
+#include "engine/sound/SoundManager.h"
+#include "game/menu/MainMenuDialogs.h"
+#include "game/menu/MenuButton.h"
+#include "game/menu/MenuRegistration.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
+
+namespace {
+
+using Ostrel::ref_ptr;
+using Ostrel::Controls::CBaseControl;
+
+class CProfiles final : public Ostrel::CStdGamePlayerProfiles {
+public:
+    std::unique_ptr<Ostrel::CStdGamePlayerProfile> CreateProfile() override
+    {
+        return std::make_unique<Ostrel::CStdGamePlayerProfile>();
+    }
+};
+
+// A parent that counts the notifications it hears.
+class CListeningControl final : public CBaseControl {
+public:
+    bool OnNotify(int32_t code, CBaseControl* sender, Ostrel::CReferenced* /*params*/) override
+    {
+        lastCode = code;
+        lastSender = sender;
+        ++count;
+        return true;
+    }
+    int32_t lastCode = -1;
+    CBaseControl* lastSender = nullptr;
+    int count = 0;
+};
+
+class MainMenuDialogsTest : public ::testing::Test, public ControlsTest::CControlsFixture {
+protected:
+    void SetUp() override
+    {
+        static const bool registered = [] {
+            Ostrel::Controls::RegisterControlsTypes();
+            Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+            return true;
+        }();
+        (void)registered;
+        listener = new CListeningControl();
+        listener->Create(&manager, Root(), 0, 0, 1024, 765, Ostrel::CString(), Ostrel::Controls::StyleVisible, 0);
+    }
+
+    template <typename T>
+    ref_ptr<T> MakeDialog()
+    {
+        ref_ptr<T> dialog(new T());
+        dialog->CreateDialog(&manager, listener.get(), 10, 10, 300, 200, 0);
+        return dialog;
+    }
+
+    template <typename T>
+    ref_ptr<T> MakeChild(CBaseControl* parent, int32_t id)
+    {
+        ref_ptr<T> child(new T());
+        child->Create(&manager, parent, 10, 10, 100, 20, Ostrel::CString(), Ostrel::Controls::StyleVisible, id);
+        return child;
+    }
+
+    ref_ptr<CListeningControl> listener;
+    CProfiles profiles;
+};
+
+TEST_F(MainMenuDialogsTest, EachClassIsCreatedByItsNameOverItsBase)
+{
+    auto* reflection = Ostrel::Reflection::CReflection::Instance();
+    const struct {
+        const char* name;
+        const std::type_info& base;
+    } cases[] = {
+        {"CMenuButton", typeid(Ostrel::Controls::CButton)},
+        {"CKXOptionsDlg", typeid(CMenuDialog)},
+        {"CPlayerNameDlg", typeid(CMenuDialog)},
+        {"CKXProfileDlg", typeid(CMenuDialog)},
+        {"KXMenu::CKXHelpLogDlg", typeid(CMenuDialog)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Ostrel::Reflection::CTypeInfo* type = reflection->FindType(test.name);
+        ASSERT_NE(type, nullptr);
+        EXPECT_TRUE(type->IsDerivedFrom(Ostrel::Reflection::CReflection::GetTypeInfo(test.base)));
+        // The initial style comes from the base.
+        EXPECT_NE(Ostrel::Controls::FindDefaultStyle(*type), nullptr);
+        const ref_ptr<CBaseControl> made = Ostrel::Controls::CreateControlInstance(*type);
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(Ostrel::Reflection::CReflection::GetTypeInfo(typeid(*made))->GetFullName().c_str(), test.name);
+    }
+}
+
+TEST_F(MainMenuDialogsTest, VolumeSlidersWriteTheCurrentProfileAndBothCategories)
+{
+    Ostrel::Sound::CSoundManager& sound = Ostrel::Sound::CSoundManager::GetInstance();
+    const ref_ptr<CKXOptionsDlg> options = MakeDialog<CKXOptionsDlg>();
+    const ref_ptr<Ostrel::Controls::CSlider> first = MakeChild<Ostrel::Controls::CSlider>(options.get(), 2010);
+    const ref_ptr<Ostrel::Controls::CSlider> second = MakeChild<Ostrel::Controls::CSlider>(options.get(), 2011);
+    const ref_ptr<Ostrel::Controls::CSlider> other = MakeChild<Ostrel::Controls::CSlider>(options.get(), 2012);
+
+    // Without a current profile nothing is written.
+    options->SetEngine(nullptr, &profiles);
+    sound.SetCategoryVolume(1, 1.0f);
+    first->SetPositionNotify(30);
+    EXPECT_EQ(sound.GetCategoryVolume(1), 1.0f);
+
+    Ostrel::CStdGamePlayerProfile& player = profiles.AddProfile("Ann");
+    first->SetPositionNotify(40);
+    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(1), 0.4f);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(0), player.GetSecondVolume());
+    second->SetPositionNotify(75);
+    EXPECT_FLOAT_EQ(player.GetSecondVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(0), 0.75f);
+    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.4f);
+    other->SetPositionNotify(10);
+    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(player.GetSecondVolume(), 0.75f);
+    sound.SetCategoryVolume(0, 1.0f);
+    sound.SetCategoryVolume(1, 1.0f);
+}
+
+TEST_F(MainMenuDialogsTest, NameRequiredDisablesTheLeaveButtonUntilTheDialogHides)
+{
+    const ref_ptr<CPlayerNameDlg> dialog = MakeDialog<CPlayerNameDlg>();
+    const ref_ptr<Ostrel::Controls::CButton> leave = MakeChild<Ostrel::Controls::CButton>(dialog.get(), 102);
+    const ref_ptr<Ostrel::Controls::CButton> other = MakeChild<Ostrel::Controls::CButton>(dialog.get(), 101);
+    dialog->SetNameRequired(true);
+    EXPECT_TRUE(leave->HasStyle(Ostrel::Controls::StyleDisabled));
+    EXPECT_FALSE(other->HasStyle(Ostrel::Controls::StyleDisabled));
+    dialog->Hide();
+    EXPECT_FALSE(dialog->IsNameRequired());
+    EXPECT_FALSE(leave->HasStyle(Ostrel::Controls::StyleDisabled));
+
+    // Without the button only the flag is kept.
+    const ref_ptr<CPlayerNameDlg> bare = MakeDialog<CPlayerNameDlg>();
+    bare->SetNameRequired(true);
+    EXPECT_TRUE(bare->IsNameRequired());
+}
+
+TEST_F(MainMenuDialogsTest, ProfileChangesNotifyTheParentWithCodeTen)
+{
+    const ref_ptr<CPlayerNameDlg> names = MakeDialog<CPlayerNameDlg>();
+    const ref_ptr<CKXProfileDlg> chooser = MakeDialog<CKXProfileDlg>();
+    EXPECT_FALSE(names->AddPlayer("Ann")) << "no profiles given";
+    names->SetProfiles(&profiles);
+    chooser->SetProfiles(&profiles);
+
+    EXPECT_TRUE(names->AddPlayer("Ann"));
+    EXPECT_EQ(listener->count, 1);
+    EXPECT_EQ(listener->lastCode, NOTIFY_PROFILES_CHANGED);
+    EXPECT_EQ(listener->lastSender, names.get());
+    ASSERT_NE(profiles.GetCurrentProfile(), nullptr);
+    EXPECT_STREQ(profiles.GetCurrentProfile()->GetName().c_str(), "Ann");
+    EXPECT_FALSE(names->AddPlayer("ANN")) << "a name the list holds";
+    EXPECT_TRUE(names->AddPlayer("Bob"));
+
+    EXPECT_TRUE(chooser->SelectProfile(0));
+    EXPECT_EQ(listener->lastSender, chooser.get());
+    EXPECT_STREQ(profiles.GetCurrentProfile()->GetName().c_str(), "Ann");
+    EXPECT_TRUE(chooser->DeleteProfile(0));
+    EXPECT_EQ(profiles.GetCount(), 1);
+    EXPECT_EQ(listener->count, 4);
+    EXPECT_FALSE(chooser->SelectProfile(5));
+    EXPECT_FALSE(chooser->DeleteProfile(-1));
+    EXPECT_EQ(listener->count, 4);
+}
+
+} // namespace
