@@ -1,5 +1,5 @@
 // The game screen part on a real controls manager, with its resource set over a data folder of the
-// test's own (the two menu layouts, just as much as the game desktop asks for): the four loader
+// test's own (the two menu layouts the game desktop builds its dialogs from): the four loader
 // items, Activate's fallback (which loads the level too), drawing under the render offset, the
 // overlay, the desktop's visibility, Deactivate and a rebuild, and a missing menus layout.
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "game/units/PatternRegistry.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/game/app/GameMenusLayouts.h"
 #include "tests/support/LogCapture.h"
 #include "tools/demo_data/DemoLayouts.h"
 
@@ -34,7 +35,6 @@ namespace {
 using Calls = std::vector<std::string>;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
-using Ostrel::Controls::CRect;
 using Ostrel::Controls::StyleVisible;
 
 std::string Thrown(const std::function<void()>& call)
@@ -47,49 +47,10 @@ std::string Thrown(const std::function<void()>& call)
     return "(none)";
 }
 
-DemoData::SLayoutObject Object(const char* name, const char* className, CRect rect, int32_t id = 0)
-{
-    DemoData::SLayoutObject object;
-    object.name = name;
-    object.left = static_cast<float>(rect.left);
-    object.top = static_cast<float>(rect.top);
-    object.width = static_cast<float>(rect.Width());
-    object.height = static_cast<float>(rect.Height());
-    object.properties.push_back({"class", 0, className, 0, false});
-    if (id != 0) {
-        object.properties.push_back({"id", 1, "", id, false});
-    }
-    return object;
-}
-
-// Plain dialogs for every layer the game desktop builds, with the children it looks up.
+// The menu layouts with plain dialogs where the desktop's own test names level-keeping classes.
 std::vector<DemoData::SLayoutFile> MenuLayouts()
 {
-    DemoData::SLayoutFile menus{"place/GameMenus.place", {}};
-    for (const char* layer :
-         {"TerraBuyPopupWnd", "WormsCounterDlg", "MolesCounterDlg", "PersonTalkDlg", "HintDlg", "MarketDlg",
-          "UnitsListDlg", "WhatEatDlg", "GamePauseDlg", "LotteryDlg", "NewUnitDlg", "UnitGoOff", "NewReceiptDlg",
-          "NewShopItemDlg", "NewInterierItemDlg", "CloackRoomDlg", "TelephoneDlg"}) {
-        menus.layers.push_back({layer, true, {Object(layer, "CMenuDialog", {100, 100, 300, 200})}});
-    }
-    menus.layers.push_back({"ToolTipWnd", true, {Object("ToolTipWnd", "Ostrel::Controls::CToolTipWnd", {0, 0, 80, 20})}});
-    menus.layers.push_back({"GameTopMainDlg", true,
-                            {Object("GameTopMainDlg", "CMenuDialog", {0, 0, 1024, 60}),
-                             Object("techpoints", "Ostrel::Controls::CStatic", {10, 10, 60, 30}, 3010),
-                             Object("money", "Ostrel::Controls::CStatic", {70, 10, 120, 30}, 3011),
-                             Object("units", "Ostrel::Controls::CStatic", {130, 10, 180, 30}, 3012),
-                             Object("tasks", "KXMenu::CKXTaskListCtrl", {200, 10, 600, 50}, 3013)}});
-    menus.layers.push_back({"GameDownPanelDlg", true,
-                            {Object("GameDownPanelDlg", "CMenuDialog", {0, 665, 1024, 765}),
-                             Object("storageLabel", "Ostrel::Controls::CStatic", {10, 675, 40, 690}, 2504),
-                             Object("miniMap", "CMenuDialog", {800, 675, 1000, 760}, 2510)}});
-    DemoData::SLayoutFile common{"place/CommonMenuDlg.place",
-                                 {{"YesNoDlg", true,
-                                   {Object("YesNoDlg", "CMenuDialog", {300, 300, 700, 500}),
-                                    Object("question", "Ostrel::Controls::CStatic", {310, 310, 690, 340}, 203),
-                                    Object("detail", "Ostrel::Controls::CStatic", {310, 350, 690, 400}, 204)}},
-                                  {"OptionsDlg", true, {Object("OptionsDlg", "CMenuDialog", {100, 100, 300, 200})}}}};
-    return {menus, common};
+    return {GameMenusTest::GameMenus("", 0, "CMenuDialog", "CMenuDialog"), GameMenusTest::CommonMenus()};
 }
 
 class CTestApplication final : public KXData::IDataApplication {
