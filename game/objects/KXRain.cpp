@@ -34,7 +34,7 @@ void CKXRain::Update(float dt)
     if (m_renderOffset == nullptr) {
         return;
     }
-    if (m_flashElapsed < m_flashDuration && m_flashElapsed < m_flashDuration * 0.5f) {
+    if (m_flashElapsed < m_flashDuration * 0.5f) {
         m_renderOffset->x = RandomUnit() * kShakePixels;
         m_renderOffset->y = RandomUnit() * kShakePixels;
     } else {
