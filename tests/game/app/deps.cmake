@@ -4,5 +4,5 @@
 # data generator's layout writer.
 add_dependencies(${target} demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
-set(OSTREL_TEST_DEPENDS engine_sound_testing tools_sprtool tools_placetool tools_demo_data)
+set(OSTREL_TEST_DEPENDS engine_sound_testing tools_sprtool tools_placetool tools_demo_data tools_pfxgen)
 set(OSTREL_TEST_LABELS gl)
