@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/app/KXConfig.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/sprtool/SprSamples.h"
@@ -96,6 +99,15 @@ inline void WriteDataFolder(const OstrelTest::CScratchFolder& folder, const Demo
         OstrelTest::WriteBytes(data / "place/loading.place", DemoData::WritePlaceFile(*loading, {}));
     }
 }
+
+// The profile list of a store read back by a test.
+class CStoredProfiles final : public Ostrel::CStdGamePlayerProfiles {
+public:
+    std::unique_ptr<Ostrel::CStdGamePlayerProfile> CreateProfile() override
+    {
+        return std::make_unique<CKXPlayerProfile>();
+    }
+};
 
 // The first file of that name below the folder; "*.log" finds any log.
 inline fs::path FindFile(const fs::path& folder, const std::string& name)

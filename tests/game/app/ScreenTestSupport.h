@@ -52,6 +52,25 @@ inline std::array<SPartScript, PART_SLOT_COUNT>& Scripts()
     return scripts;
 }
 
+// Loads of any game part that fail before the scripted result counts.
+inline int& LoadFailuresLeft()
+{
+    static int failures = 0;
+    return failures;
+}
+
+// The arguments of the latest part update, and whether one ran since the flag was cleared.
+struct SPartUpdate {
+    float step = 0.0f;
+    float time = 0.0f;
+    bool ran = false;
+};
+inline SPartUpdate& LastPartUpdate()
+{
+    static SPartUpdate update;
+    return update;
+}
+
 // Parts made per slot so far.
 inline std::array<int, PART_SLOT_COUNT>& Instances()
 {
@@ -102,6 +121,7 @@ public:
         ++updates;
         lastStep = step;
         lastTime = time;
+        LastPartUpdate() = {step, time, true};
         if (m_script.requestOnUpdate == updates && m_script.requestState != -1) {
             if (m_script.direct) {
                 GetEngine()->RequestState(m_script.requestState);
@@ -137,6 +157,10 @@ public:
     bool LoadGame() override
     {
         Log("LoadGame");
+        if (LoadFailuresLeft() > 0) {
+            --LoadFailuresLeft();
+            return false;
+        }
         return m_script.loadSucceeds;
     }
     bool RestoreBackupSave() override
@@ -182,6 +206,8 @@ public:
         CallLog().clear();
         Scripts() = {};
         Instances() = {};
+        LoadFailuresLeft() = 0;
+        LastPartUpdate() = {};
         UsePartFactoryTable(&table);
     }
     ~CFactoryScope() { UsePartFactoryTable(nullptr); }

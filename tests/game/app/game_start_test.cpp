@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 
 const fs::path kDemoFolder = OSTREL_DEMO_DIR;
 
-class CStoredProfiles final : public Ostrel::CStdGamePlayerProfiles {
-public:
-    std::unique_ptr<Ostrel::CStdGamePlayerProfile> CreateProfile() override { return std::make_unique<CKXPlayerProfile>(); }
-};
-
 // The game's application, which ends the run after a few update steps.
 class CQuittingGame final : public CKXGameApplication {
 public:
@@ -99,7 +94,7 @@ TEST_P(GameStartTest, TheProgramStartsTheGameOnTheDataSet)
     // The store written at the end is the game's: it loads only with the game's chunks.
     const fs::path store = FindFile(folder / "home", "profiles.cfg");
     ASSERT_FALSE(store.empty()) << log;
-    CStoredProfiles profiles;
+    ScreenTest::CStoredProfiles profiles;
     const Ostrel::ref_ptr<CKXConfigFile> config(new CKXConfigFile());
     config->AttachProfiles(&profiles);
     EXPECT_TRUE(config->Load(store.c_str())) << log;

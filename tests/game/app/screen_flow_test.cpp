@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,13 +26,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's application; it notes the loading screen's veil after every loading loop and
-// gives up after a minute of updates, should the screens never ask to quit.
+// What the running program shows of itself, one line each, for the parent to check.
+std::vector<std::string>& Probes()
+{
+    static std::vector<std::string> probes;
+    return probes;
+}
+
+// The program's application. It notes every loading frame's progress and veil, the tip of each
+// loading screen, the backdrop of a 1280 x 800 window and whether the parts got the application's
+// (time, step) as (step, time); and it gives up after a minute, should the screens never quit.
 class CFlowGame final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
     {
+        ScreenTest::LastPartUpdate().ran = false;
         CKXGameApplication::Update(time, step);
+        const ScreenTest::SPartUpdate& part = ScreenTest::LastPartUpdate();
+        if (part.ran && time != step) {
+            ++m_orderChecks;
+            if (part.step != static_cast<float>(step) || part.time != static_cast<float>(time)) {
+                ++m_orderMismatches;
+            }
+        }
         if (time > 60.0) {
             RequestQuit();
         }
@@ -38,8 +56,35 @@ public:
     void EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders) override
     {
         ScreenTest::CallLog().push_back("loading");
+        Probes().push_back("loop");
         CKXGameApplication::EnumLoadingTasks(loaders);
     }
+    void SetLoadingProgress(float fraction, bool outsideLoadingLoop) override
+    {
+        CPartLoading* loading = GetLoadingPart();
+        const float veil = loading->GetFadeAlpha();
+        CKXGameApplication::SetLoadingProgress(fraction, outsideLoadingLoop);
+        Probes().push_back("frame " + std::to_string(fraction) + " " + std::to_string(veil));
+        if (!m_backdropProbed) {
+            m_backdropProbed = true;
+            Probes().push_back("tip " + std::string(loading->GetDialog()->GetChildByID(1002)->GetText().c_str()));
+            loading->OnResize(1280, 800);
+            const Ostrel::Controls::CRect rect = loading->GetDialog()->GetChildByID(1010)->GetWindowRect();
+            Probes().push_back("backdrop " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                               std::to_string(rect.right) + " " + std::to_string(rect.bottom));
+            loading->OnResize(ScreenWidth, ScreenHeight);
+        }
+    }
+    void OnGameShutdown() override
+    {
+        Probes().push_back("order " + std::to_string(m_orderChecks) + " " + std::to_string(m_orderMismatches));
+        CKXGameApplication::OnGameShutdown();
+    }
+
+private:
+    int m_orderChecks = 0;
+    int m_orderMismatches = 0;
+    bool m_backdropProbed = false;
 };
 
 // Runs the program in a child process on the folder; the call log goes to "calls.txt".
@@ -65,8 +110,22 @@ int RunProgram(const OstrelTest::CScratchFolder& folder)
         for (const std::string& call : ScreenTest::CallLog()) {
             calls << call << "\n";
         }
+        std::ofstream probes(folder / "probes.txt");
+        for (const std::string& probe : Probes()) {
+            probes << probe << "\n";
+        }
         return code;
     });
+}
+
+std::vector<std::string> ReadLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 std::vector<std::string> ReadCalls(const fs::path& path)
@@ -121,6 +180,46 @@ TEST(ScreenFlowTest, SplashMainMenuGameMainMenuAndQuitBehindFadesAndLoadingScree
         "2:Deactivate", "2:Inactive", "2:Delete", "0:Deactivate", "0:Inactive", "0:Delete", "7:Deactivate",
         "7:Inactive", "7:Delete"};
     EXPECT_EQ(ReadCalls(folder / "calls.txt"), expected) << log;
+
+    const std::vector<std::string> probes = ReadLines(folder / "probes.txt");
+    ASSERT_FALSE(probes.empty()) << log;
+    // The first loading screen shows the tip of the fresh store's counter 0 (the locale's TIP_0).
+    EXPECT_EQ(probes[0], "loop");
+    EXPECT_EQ(probes[2].rfind("tip ", 0), 0u);
+    EXPECT_GT(probes[2].size(), 4u);
+    EXPECT_EQ(probes[3], "backdrop -128 -17 1152 783");
+    int orderChecks = 0;
+    int orderMismatches = -1;
+    ASSERT_EQ(std::sscanf(probes.back().c_str(), "order %d %d", &orderChecks, &orderMismatches), 2);
+    EXPECT_GT(orderChecks, 0);
+    EXPECT_EQ(orderMismatches, 0);
+
+    // The last loading loop had nothing of its own to load: 30 fader items, 31 frames, from black to
+    // the screen and back to black.
+    const auto lastLoop = std::find(probes.rbegin(), probes.rend(), "loop").base();
+    std::vector<std::string> frames(lastLoop, probes.end() - 1);
+    ASSERT_EQ(frames.size(), 31u);
+    for (int index = 0; index <= 30; ++index) {
+        SCOPED_TRACE(index);
+        // Frame i shows the veil that item i - 1 left; frame 0 the black the loop starts with.
+        float veil = 1.0f;
+        if (index >= 1 && index <= 15) {
+            veil = 1.0f - static_cast<float>(index - 1) / 14.0f;
+        } else if (index > 15) {
+            veil = static_cast<float>(index - 16) / 14.0f;
+        }
+        EXPECT_EQ(frames[static_cast<size_t>(index)],
+                  "frame " + std::to_string(static_cast<float>(index) / 30.0f) + " " + std::to_string(veil));
+    }
+
+    // Every loading screen advanced the stored tip counter.
+    const fs::path store = ScreenTest::FindFile(folder / "home", "profiles.cfg");
+    ScreenTest::CStoredProfiles profiles;
+    const Ostrel::ref_ptr<CKXConfigFile> config(new CKXConfigFile());
+    config->AttachProfiles(&profiles);
+    ASSERT_TRUE(config->Load(store.c_str())) << log;
+    config->AttachProfiles(nullptr);
+    EXPECT_EQ(config->GetTipCounter(), 3);
 }
 
 // A loading dialog that lacks a child, or has a child 1001 of another class, ends the program at
