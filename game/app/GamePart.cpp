@@ -43,9 +43,29 @@ KXData::CKXData* CKXGamePart::GetData()
     return m_gameData.get();
 }
 
+Ostrel::ref_ptr<KXData::CKXData> CKXGamePart::MakeGameData()
+{
+    return Ostrel::ref_ptr<KXData::CKXData>(new KXData::CKXGameData(GetApplication()));
+}
+
+Ostrel::Graphics::CGraphics* CKXGamePart::GetGraphics() const
+{
+    return GetEngine() != nullptr ? GetEngine()->GetGraphics() : nullptr;
+}
+
+Ostrel::Controls::CControlsManager* CKXGamePart::GetControlsManager() const
+{
+    return GetEngine() != nullptr ? GetEngine()->GetControlsManager() : nullptr;
+}
+
+Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXGamePart::GetParentDesktop() const
+{
+    return GetEngine() != nullptr ? Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>(GetEngine()->GetDesktop()) : nullptr;
+}
+
 void CKXGamePart::CreateData()
 {
-    m_gameData = new KXData::CKXGameData(GetApplication());
+    m_gameData = MakeGameData();
     m_gameData->Load();
 }
 
@@ -62,8 +82,8 @@ void CKXGamePart::CreateLevel()
     m_desktop = new CKXGameDesktop();
     m_desktop->SetEngine(GetEngine());
     {
-        const Ostrel::ref_ptr<CKXDesktop> common = GetEngine() != nullptr ? GetEngine()->GetDesktop() : nullptr;
-        m_desktop->CreateDesktop(GetEngine() != nullptr ? GetEngine()->GetControlsManager() : nullptr, common.get(), 0);
+        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> common = GetParentDesktop();
+        m_desktop->CreateDesktop(GetControlsManager(), common.get(), 0);
     }
     m_desktop->CreateDialogs(m_level.get(), m_gameData.get());
     m_level->SetDesktop(m_desktop.get());
@@ -99,7 +119,7 @@ bool CKXGamePart::Update(float step, float time)
 
 void CKXGamePart::Render()
 {
-    Ostrel::Graphics::CGraphics* graphics = GetEngine() != nullptr ? GetEngine()->GetGraphics() : nullptr;
+    Ostrel::Graphics::CGraphics* graphics = GetGraphics();
     if (m_level == nullptr || graphics == nullptr) {
         return;
     }
@@ -126,7 +146,7 @@ void CKXGamePart::RenderOverlay()
         return;
     }
     m_level->RenderOverlay();
-    if (Ostrel::Graphics::CGraphics* graphics = GetEngine() != nullptr ? GetEngine()->GetGraphics() : nullptr) {
+    if (Ostrel::Graphics::CGraphics* graphics = GetGraphics()) {
         m_level->GetRain().DrawFlash(*graphics);
     }
 }

@@ -14,8 +14,17 @@ class CKXData;
 class CKXGameData;
 }
 
+namespace Ostrel::Graphics {
+class CGraphics;
+}
+
 namespace Ostrel::Graphics::PlaceFile {
 class CPlaceFile;
+}
+
+namespace Ostrel::Controls {
+class CBaseControl;
+class CControlsManager;
 }
 
 class CKXGameDesktop;
@@ -25,7 +34,7 @@ class CKXLevel;
 // layout they are built from and the game's resource set. It draws the level under the controls,
 // shifted by the render offset with which the rain's thunder shakes the picture, and the level's
 // overlay and the thunder's flash above them.
-class CKXGamePart final : public CKXPart, public IKXGameLevelStart {
+class CKXGamePart : public CKXPart, public IKXGameLevelStart {
 public:
     static constexpr const char* MENUS_PLACE_FILE = "place/GameMenus.place";
 
@@ -80,6 +89,15 @@ public:
     Ostrel::Graphics::PlaceFile::CPlaceFile* GetMenusLayout() const noexcept { return m_menusLayout.get(); }
     SRenderOffset& GetRenderOffset() noexcept { return m_renderOffset; }
 
+protected:
+    // What the part takes from the engine and the application; tests put their own in place.
+    // The game's resource set, delayed, for the engine's application.
+    virtual Ostrel::ref_ptr<KXData::CKXData> MakeGameData();
+    virtual Ostrel::Graphics::CGraphics* GetGraphics() const;
+    virtual Ostrel::Controls::CControlsManager* GetControlsManager() const;
+    // The common desktop, under which the game's desktop hangs.
+    virtual Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetParentDesktop() const;
+
 private:
     // Shows or hides the desktop by its visible style bit.
     void SetDesktopVisible(bool visible);
@@ -88,7 +106,7 @@ private:
     Ostrel::ref_ptr<CKXGameDesktop> m_desktop;
     std::unique_ptr<CKXLevel> m_level;
     SRenderOffset m_renderOffset;
-    Ostrel::ref_ptr<KXData::CKXGameData> m_gameData;
+    Ostrel::ref_ptr<KXData::CKXData> m_gameData;
 };
 
 // The factory of the game part's slot.

@@ -8,7 +8,7 @@
 
 namespace {
 
-Ostrel::Graphics::CGraphics* GraphicsOf(KXData::CKXGameData* data)
+Ostrel::Graphics::CGraphics* GraphicsOf(KXData::CKXData* data)
 {
     if (data == nullptr || data->GetApplication() == nullptr) {
         return nullptr;
@@ -24,7 +24,7 @@ CKXLevel::SStandIn& CKXLevel::StandIn()
     return standIn;
 }
 
-CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXGameData* data, SRenderOffset* renderOffset)
+CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* renderOffset)
     : m_engine(engine), m_data(data), m_renderOffset(renderOffset != nullptr ? renderOffset : &m_ownRenderOffset),
       m_glintManager(std::make_unique<CKXGameGlintManager>(this, GraphicsOf(data))), m_rain(this, m_renderOffset)
 {

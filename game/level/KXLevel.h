@@ -20,7 +20,7 @@ class CKXGameDesktop;
 class CKXGameGlintManager;
 
 namespace KXData {
-class CKXGameData;
+class CKXData;
 }
 
 // The running level. This is the part of it that the screens drive: loading in three steps, the
@@ -54,7 +54,7 @@ public:
 
     // Builds the level's managers (the particle effects among them) but loads nothing. The render
     // offset is the game screen's; without one the level keeps a zero offset of its own.
-    CKXLevel(CKXEngine* engine, KXData::CKXGameData* data, SRenderOffset* renderOffset = nullptr);
+    CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* renderOffset = nullptr);
     // Unloads: a running game is saved first.
     virtual ~CKXLevel();
     CKXLevel(const CKXLevel&) = delete;
@@ -164,7 +164,7 @@ public:
     CKXRain& GetRain() noexcept { return m_rain; }
     const SRenderOffset& GetRenderOffset() const noexcept { return *m_renderOffset; }
     CKXEngine* GetEngine() const noexcept { return m_engine; }
-    KXData::CKXGameData* GetData() const noexcept { return m_data; }
+    KXData::CKXData* GetData() const noexcept { return m_data; }
 
 private:
     // Kept xor-masked so that the plain amount is not found in memory.
@@ -179,7 +179,7 @@ private:
     };
 
     CKXEngine* m_engine;
-    KXData::CKXGameData* m_data;
+    KXData::CKXData* m_data;
     SRenderOffset m_ownRenderOffset;
     SRenderOffset* m_renderOffset;
     std::unique_ptr<CKXGameGlintManager> m_glintManager;

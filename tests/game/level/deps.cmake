@@ -3,3 +3,6 @@
 add_dependencies(${target} demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
 set(OSTREL_TEST_DEPENDS engine_place_animated engine_scene_controllers tools_pfxgen)
+# One test draws effects through the OpenGL back end.
+list(APPEND OSTREL_TEST_DEPENDS engine_graphics_opengl)
+set(OSTREL_TEST_LABELS gl)
