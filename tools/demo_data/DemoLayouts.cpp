@@ -397,9 +397,94 @@ const SLayoutFile& GetBrandLayout()
     return layout;
 }
 
+namespace {
+
+SLayoutObject Control(const char* name, const char* className, int32_t id, float left, float top, float width,
+                      float height, const char* text = nullptr)
+{
+    SLayoutObject object{name, "", "", left, top, width, height, {Text("class", className), Number("id", id)}};
+    if (text != nullptr) {
+        object.properties.push_back(Text("text", text));
+    }
+    return object;
+}
+
+} // namespace
+
+const SLayoutFile& GetMainMenuLayout()
+{
+    // The menu's controls without pictures: the buttons show their captions.
+    static const SLayoutFile layout = {
+        "place/MainMenuDlg.place",
+        {
+            {"MainMenuAnim", false, {{"menu_back", "", "", 0, 0, 1024, 765, {}}}},
+            {"MainMenuDlg",
+             true,
+             {
+                 Control("MainMenuDlg", "CMenuDialog", 0, 0, 0, 1024, 765),
+                 Control("bottom_panel", "Ostrel::Controls::CPanel", 999, 0, 665, 1024, 100),
+                 Control("profile_panel", "Ostrel::Controls::CPanel", 998, 824, 0, 200, 60),
+                 Control("play", "KXMenu::CMainMenuButton", 1001, 412, 250, 200, 40, "Play"),
+                 Control("options", "KXMenu::CMainMenuButton", 1002, 412, 300, 200, 40, "Options"),
+                 Control("profiles", "KXMenu::CMainMenuButton", 1003, 412, 350, 200, 40, "Players"),
+                 Control("help", "KXMenu::CMainMenuButton", 1006, 412, 400, 200, 40, "Help"),
+                 Control("interior", "KXMenu::CMainMenuButton", 1011, 412, 450, 200, 40, "Home"),
+                 Control("quit", "KXMenu::CMainMenuButton", 1004, 412, 500, 200, 40, "Quit"),
+                 Control("player", "KXMenu::CMainMenuButton", 1007, 834, 10, 180, 40),
+                 Control("note", "Ostrel::Controls::CStatic", 1008, 20, 700, 400, 30),
+                 Control("version", "Ostrel::Controls::CStatic", 1009, 904, 700, 100, 30),
+             }},
+            {"ProfileConfigDlg", true, {Control("ProfileConfigDlg", "CKXProfileDlg", 0, 312, 200, 400, 300)}},
+            {"PlayerNameDlg",
+             true,
+             {
+                 Control("PlayerNameDlg", "CPlayerNameDlg", 0, 312, 250, 400, 200),
+                 Control("ok", "CMenuButton", 102, 150, 140, 100, 40, "OK"),
+             }},
+        },
+    };
+    return layout;
+}
+
+const SLayoutFile& GetCommonMenuLayout()
+{
+    static const SLayoutFile layout = {
+        "place/CommonMenuDlg.place",
+        {
+            {"OptionsDlg",
+             true,
+             {
+                 Control("OptionsDlg", "CKXOptionsDlg", 0, 312, 200, 400, 300),
+                 Control("music", "Ostrel::Controls::CSlider", 2010, 50, 80, 300, 20),
+                 Control("effects", "Ostrel::Controls::CSlider", 2011, 50, 140, 300, 20),
+             }},
+            {"YesNoDlg",
+             true,
+             {
+                 Control("YesNoDlg", "CMenuDialog", 0, 312, 250, 400, 200),
+                 Control("title", "Ostrel::Controls::CStatic", 203, 20, 20, 360, 30),
+                 Control("text", "Ostrel::Controls::CStatic", 204, 20, 60, 360, 60),
+                 Control("yes", "CMenuButton", 201, 60, 140, 100, 40, "Yes"),
+                 Control("no", "CMenuButton", 202, 240, 140, 100, 40, "No"),
+             }},
+        },
+    };
+    return layout;
+}
+
+const SLayoutFile& GetHelpLayout()
+{
+    static const SLayoutFile layout = {
+        "place/help.place",
+        {{"HelpDlg", true, {Control("HelpDlg", "KXMenu::CKXHelpLogDlg", 0, 112, 82, 800, 600)}}},
+    };
+    return layout;
+}
+
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites)
 {
-    for (const SLayoutFile* layout : {&GetLoadingLayout(), &GetBrandLayout()}) {
+    for (const SLayoutFile* layout : {&GetLoadingLayout(), &GetBrandLayout(), &GetMainMenuLayout(),
+                                      &GetCommonMenuLayout(), &GetHelpLayout()}) {
         CBytes bytes = WritePlaceFile(*layout, sprites);
         CheckPlaceFile(*layout, bytes);
         set.Add(layout->name, std::move(bytes));

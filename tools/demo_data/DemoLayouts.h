@@ -76,6 +76,10 @@ void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes);
 
 const SLayoutFile& GetLoadingLayout();
 const SLayoutFile& GetBrandLayout();
+// The main menu's dialogs and background, the dialogs it shares with the game, and help.
+const SLayoutFile& GetMainMenuLayout();
+const SLayoutFile& GetCommonMenuLayout();
+const SLayoutFile& GetHelpLayout();
 
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites);
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,11 @@ protected:
     }
 
     CBaseControl* Child(int32_t id) const { return desktop->GetChildByID(id); }
+    template <typename T>
+    T* GetChildOf(int32_t id) const
+    {
+        return desktop->GetChild<T>(id);
+    }
     bool Visible(const CBaseControl* control) const { return control->HasStyle(StyleVisible); }
     // The visible direct children of the desktop, by id.
     std::vector<int32_t> VisibleIds() const
@@ -617,6 +623,102 @@ TEST_F(GameDesktopTest, AStateWhoseDialogIsMissingNamesTheChild)
     Child(11018)->SetParent(Root());
     EXPECT_EQ(Thrown([&] { desktop->SetMenuState(SHOW_UNITS_LIST_DLG, true); }),
               "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '11018'");
+}
+
+// Each state on top of the game mode: the dialog it shows (by id, or the stored dialog for 0) with
+// its tag, whether it pops up as the active window, the level's paused and visible flags, and what
+// it asks of the engine; closing the dialog afterwards runs the level again where the table says so.
+TEST_F(GameDesktopTest, EachStateShowsItsDialogAndSetsTheLevelAsItsRowSays)
+{
+    enum EDialog { NONE, WHAT_EAT, PERSON_TALK, LOTTERY, BY_ID };
+    const struct {
+        int32_t state;
+        EDialog dialog;
+        int32_t id;
+        bool popup;
+        bool paused;
+        bool levelVisible;
+        std::vector<std::string> engine;
+        bool runsWhenClosed;
+    } rows[] = {
+        {WHAT_EAT_DLG, WHAT_EAT, 0, true, true, true, {}, true},
+        {SHOW_PERSON_TALK_DLG, PERSON_TALK, 0, true, false, true, {}, true},
+        {SHOW_UNITS_LIST_DLG, BY_ID, 11018, true, true, false, {}, false},
+        {SHOW_LOTTERY_DLG, LOTTERY, 0, true, true, true, {}, true},
+        {SHOW_WORMS_COUNTER_DLG, BY_ID, 11003, false, false, true, {}, false},
+        {SHOW_MOLE_COUNTER_DLG, BY_ID, 11005, false, false, true, {}, false},
+        {SHOW_UNIT_ARRIVE_DLG, BY_ID, 11006, true, true, true, {}, true},
+        {SHOW_UNIT_LOST_DLG, BY_ID, 11007, true, true, true, {}, true},
+        {SHOW_UNIT_RENAME_DLG, BY_ID, 11006, true, true, true, {}, true},
+        {SHOW_HINT_DLG, BY_ID, 11009, true, false, true, {}, true},
+        {SHOW_NEW_RECEIPT_DLG, BY_ID, 11011, false, false, true, {}, false},
+        {SHOW_NEW_SHOP_ITEM_DLG, BY_ID, 11012, true, true, true, {}, true},
+        {SHOW_NEW_INTERIER_ITEM_DLG, BY_ID, 11013, false, false, true, {}, false},
+        {SHOW_HELP_DLG, BY_ID, 11022, false, true, false, {"part 3 visible 0", "part 0 state 0", "part 7 state 1"},
+         true},
+        {SHOW_DAY_OFF_FADE, BY_ID, 11015, false, false, true, {}, false},
+        {SHOW_CLOACKROOM_DLG, BY_ID, 11019, true, true, true, {}, true},
+        {SHOW_TELEPHONE_DLG, BY_ID, 11020, true, true, true, {}, true},
+        {QUIT_TO_MAIN_MENU, NONE, 0, false, true, true, {"request 4"}, false},
+        {_MENU_TERMINATE_GAME_, NONE, 0, false, false, true, {"request 8"}, false},
+    };
+    Create();
+    const ref_ptr<KXObjects::IGameObject> villager(new KXObjects::IGameObject());
+    level->SetSelectedUnit(villager.get());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.state);
+        desktop->engineCalls.clear();
+        level->SetSpeedMode(1);
+        ASSERT_TRUE(desktop->SetMenuState(row.state, true));
+        CBaseControl* dialog = row.dialog == WHAT_EAT      ? desktop->GetWhatEatDlg().get()
+                               : row.dialog == PERSON_TALK ? desktop->GetPersonTalkDlg().get()
+                               : row.dialog == LOTTERY     ? desktop->GetLotteryDlg().get()
+                               : row.dialog == BY_ID       ? Child(row.id)
+                                                           : nullptr;
+        if (dialog != nullptr) {
+            EXPECT_TRUE(Visible(dialog));
+            EXPECT_EQ(dialog->GetMenuStateTag(), row.state);
+            EXPECT_EQ(manager.GetActiveWindow() == dialog, row.popup);
+        }
+        EXPECT_EQ(level->IsPaused(), row.paused);
+        EXPECT_EQ(level->IsVisible(), row.levelVisible);
+        EXPECT_EQ(desktop->engineCalls, row.engine);
+        // The rows that set normal speed; the others keep the double speed set before.
+        const std::set<int32_t> normalSpeed = {SHOW_PERSON_TALK_DLG, SHOW_LOTTERY_DLG, SHOW_WORMS_COUNTER_DLG,
+                                               SHOW_MOLE_COUNTER_DLG, SHOW_UNIT_LOST_DLG, SHOW_HINT_DLG,
+                                               SHOW_NEW_RECEIPT_DLG, SHOW_NEW_SHOP_ITEM_DLG,
+                                               SHOW_NEW_INTERIER_ITEM_DLG, SHOW_CLOACKROOM_DLG, QUIT_TO_MAIN_MENU};
+        EXPECT_EQ(level->GetSpeedMode(), normalSpeed.count(row.state) != 0 ? 0 : 1);
+        if (row.state == SHOW_UNIT_RENAME_DLG || row.state == SHOW_UNIT_ARRIVE_DLG) {
+            EXPECT_EQ(GetChildOf<CNewUnitDlg>(11006)->GetMode(), row.state == SHOW_UNIT_RENAME_DLG ? 1 : 0);
+        }
+        if (row.state == SHOW_UNIT_RENAME_DLG || row.state == SHOW_CLOACKROOM_DLG) {
+            EXPECT_EQ(dynamic_cast<KXMenu::CUnitReference*>(dialog)->GetUnit(), villager.get());
+        }
+        if (dialog != nullptr) {
+            Close(dialog);
+            EXPECT_FALSE(desktop->HasMenuState(row.state));
+            if (row.runsWhenClosed) {
+                EXPECT_FALSE(level->IsPaused());
+            }
+        } else {
+            desktop->RemoveMenuState(row.state, false);
+        }
+        desktop->ApplyMenuStates(0);
+    }
+}
+
+// A hint whose flag is set shows without taking the active window and leaves the level's run alone.
+TEST_F(GameDesktopTest, AFlaggedHintShowsWithoutAPopup)
+{
+    Create();
+    GetChildOf<KXMenu::CHintMenuDlg>(11009)->SetCurrentFlaggedHint(true);
+    level->SetPaused(true);
+    desktop->SetMenuState(SHOW_HINT_DLG_UNMOD, true);
+    EXPECT_TRUE(Visible(Child(11009)));
+    EXPECT_EQ(Child(11009)->GetMenuStateTag(), SHOW_HINT_DLG_UNMOD);
+    EXPECT_NE(manager.GetActiveWindow(), Child(11009));
+    EXPECT_TRUE(level->IsPaused());
 }
 
 } // namespace
