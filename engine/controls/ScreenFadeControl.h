@@ -42,6 +42,8 @@ public:
     float GetFadeDuration() const noexcept { return m_fadeDuration; }
     float GetFadeInAlpha() const noexcept { return m_fadeInAlpha; }
     float GetFadeOutAlpha() const noexcept { return m_fadeOutAlpha; }
+    // Screens that veil only part of the way, or take longer, set these in code.
+    void SetFadeDuration(float seconds) noexcept { m_fadeDuration = seconds; }
     void SetFadeOutAlpha(float alpha) noexcept { m_fadeOutAlpha = alpha; }
     // The veil's opacity at the current amount, before it is clamped for drawing.
     float GetVeilAlpha();

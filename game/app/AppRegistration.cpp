@@ -3,6 +3,7 @@
 #include "engine/controls/BaseControl.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/app/ComixBalloon.h"
+#include "game/app/GameDesktop.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/MainMenuDesktop.h"
@@ -16,6 +17,15 @@ CTypeInfo** RegisterClass<CKXDesktop>()
     CTypeInfo** type = InitClass<CKXDesktop>("CKXDesktop");
     RegisterBase<CKXDesktop, Controls::CBaseControl>();
     AddDefaultConstructor<CKXDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXGameDesktop>()
+{
+    CTypeInfo** type = InitClass<CKXGameDesktop>("CKXGameDesktop");
+    RegisterBase<CKXGameDesktop, CKXDesktop>();
+    AddDefaultConstructor<CKXGameDesktop>();
     return type;
 }
 
@@ -65,6 +75,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAppTypeRegistration
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"EMenuState", &LoadMenuStateNames},
         {"CKXDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXDesktop>},
+        {"CKXGameDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXGameDesktop>},
         {"CKXMainMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CKXMainMenuDesktop>},
         {"KXMenu::CMainMenuButton", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CMainMenuButton>},
         {"CInterDesktop", &Ostrel::Reflection::RegisterClassRoutine<CInterDesktop>},

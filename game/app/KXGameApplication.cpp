@@ -21,6 +21,7 @@
 #include "game/level/KXLocaleManager.h"
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/objects/GameObject.h"
 
 int ScreenWidth = 1024;
 int ScreenHeight = 765;
@@ -75,6 +76,7 @@ void CKXGameApplication::ApplyGameDefaults()
 std::vector<Ostrel::StartupRegistrationList> CKXGameApplication::GetStartupRegistrations() const
 {
     std::vector<Ostrel::StartupRegistrationList> lists = CStdApplication::GetStartupRegistrations();
+    lists.push_back(KXObjects::GetObjectTypeRegistrations());
     lists.push_back(KXMenu::GetMenuTypeRegistrations());
     lists.push_back(KXApp::GetAppTypeRegistrations());
     // The generated scene classes register before any layout loads.

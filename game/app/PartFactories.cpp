@@ -2,6 +2,7 @@
 
 #include "game/app/BrandSplashPart.h"
 #include "game/app/ComixPart.h"
+#include "game/app/GamePart.h"
 #include "game/app/HelpPart.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
@@ -38,7 +39,7 @@ const PartFactoryTable kProgramPartFactories = {
     &MakeInterierPart,    // 0 interior
     &MakeBrandSplashPart, // 1 brand splash
     &MakeMainMenuPart,    // 2 main menu
-    &MakePlainPart,       // 3 game
+    &MakeGamePart,        // 3 game
     &MakeLoadingPart,     // 4 loading screen
     &MakeComixPart,       // 5 intro comic
     &MakeFinalComixPart,  // 6 final comic

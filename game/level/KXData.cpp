@@ -60,6 +60,13 @@ CKXData::~CKXData()
     SweepDataCache();
 }
 
+void StopAllSounds(Sound::CSampleBankPart& part)
+{
+    for (const ref_ptr<Sound::CSampleBank::CSampleBankPartDesc>& bankPart : part.GetDescription().GetBank().GetParts()) {
+        bankPart->StopAllFX();
+    }
+}
+
 void CKXData::Load()
 {
     Graphics::CGraphics& graphics = m_application->GetDataGraphics();

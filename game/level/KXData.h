@@ -123,6 +123,10 @@ private:
     Ostrel::ref_ptr<Ostrel::Sound::CSampleBankPart> m_sampleBank;
 };
 
+// The bank part's StopAllSounds: stops every buffer of every effect of every part of the part's
+// bank. The music is left to PauseMusic and ResumeMusic, which fade it.
+void StopAllSounds(Ostrel::Sound::CSampleBankPart& part);
+
 // The set that the screen engine makes once and keeps for the whole run.
 class CKXCommonData final : public CKXData {
 public:

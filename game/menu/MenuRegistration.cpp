@@ -4,9 +4,10 @@
 
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/menu/GameScreenControls.h"
+#include "game/menu/KXMessageBox.h"
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuButton.h"
-#include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuProgressBar.h"
 #include "game/menu/MenuWidgets.h"
@@ -159,6 +160,63 @@ CTypeInfo** RegisterClass<KXMenu::CFadeControl>()
     return type;
 }
 
+template <>
+CTypeInfo** RegisterClass<CTerraMenuDesktop>()
+{
+    CTypeInfo** type = InitClass<CTerraMenuDesktop>("CTerraMenuDesktop");
+    RegisterBase<CTerraMenuDesktop, Controls::CBaseControl>();
+    AddDefaultConstructor<CTerraMenuDesktop>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CDayOffFadeCtrl>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CDayOffFadeCtrl>("KXMenu::CDayOffFadeCtrl");
+    RegisterBase<KXMenu::CDayOffFadeCtrl, Controls::CPanel>();
+    AddDefaultConstructor<KXMenu::CDayOffFadeCtrl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CHintTwistMenuControl>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CHintTwistMenuControl>("KXMenu::CHintTwistMenuControl");
+    (*type)->AddAttribute(
+        std::make_unique<Controls::CDefaultStyleAttribute>(KXMenu::CHintTwistMenuControl::DEFAULT_STYLE));
+    RegisterBase<KXMenu::CHintTwistMenuControl, Controls::CBaseControl>();
+    AddDefaultConstructor<KXMenu::CHintTwistMenuControl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CKXTaskListCtrl>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CKXTaskListCtrl>("KXMenu::CKXTaskListCtrl");
+    (*type)->AddAttribute(std::make_unique<Controls::CDefaultStyleAttribute>(KXMenu::CKXTaskListCtrl::DEFAULT_STYLE));
+    RegisterBase<KXMenu::CKXTaskListCtrl, Controls::CBaseControl>();
+    AddDefaultConstructor<KXMenu::CKXTaskListCtrl>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CHintMenuDlg>()
+{
+    CTypeInfo** type = InitClass<KXMenu::CHintMenuDlg>("KXMenu::CHintMenuDlg");
+    RegisterBase<KXMenu::CHintMenuDlg, Controls::CDialog>();
+    AddDefaultConstructor<KXMenu::CHintMenuDlg>();
+    return type;
+}
+
+template <>
+CTypeInfo** RegisterClass<CNewUnitDlg>()
+{
+    CTypeInfo** type = InitClass<CNewUnitDlg>("CNewUnitDlg");
+    RegisterBase<CNewUnitDlg, CMenuDialog>();
+    AddDefaultConstructor<CNewUnitDlg>();
+    return type;
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXMenu {
@@ -182,6 +240,12 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
         {"CStyleStatic", &Ostrel::Reflection::RegisterClassRoutine<CStyleStatic>},
         {"CStyleButton", &Ostrel::Reflection::RegisterClassRoutine<CStyleButton>},
         {"CStyleMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CStyleMessageBox>},
+        {"CTerraMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CTerraMenuDesktop>},
+        {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
+        {"KXMenu::CHintTwistMenuControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintTwistMenuControl>},
+        {"KXMenu::CKXTaskListCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXTaskListCtrl>},
+        {"KXMenu::CHintMenuDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintMenuDlg>},
+        {"CNewUnitDlg", &Ostrel::Reflection::RegisterClassRoutine<CNewUnitDlg>},
     };
     return kRegistrations;
 }

@@ -1,4 +1,8 @@
-# The resource sets load the demo data set's layouts, sprite files, fonts and sounds.
+# The resource sets load the demo data set's layouts, sprite files, fonts and sounds; the effect
+# files of the particle-effects tests are written with the effect-file writer of tools/pfxgen.
 add_dependencies(${target} demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
-set(OSTREL_TEST_DEPENDS engine_place_animated engine_scene_controllers)
+set(OSTREL_TEST_DEPENDS engine_place_animated engine_scene_controllers tools_pfxgen)
+# One test draws effects through the OpenGL back end.
+list(APPEND OSTREL_TEST_DEPENDS engine_graphics_opengl)
+set(OSTREL_TEST_LABELS gl)

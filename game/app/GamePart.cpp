@@ -1,0 +1,233 @@
+#include "game/app/GamePart.h"
+
+#include "engine/controls/BaseControl.h"
+#include "engine/foundation/Exception.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceFileManager.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/KXGameApplication.h"
+#include "game/level/GameDefines.h"
+#include "game/level/KXData.h"
+#include "game/level/KXLevel.h"
+#include "game/objects/GameObject.h"
+#include "game/units/PatternRegistry.h"
+
+namespace {
+
+constexpr int kLoadStepCount = 3;
+
+} // namespace
+
+void CKXGamePart::CGameDelayedLoader::LoadItem(int index)
+{
+    if (index == 0) {
+        m_part->CreateLevel();
+    } else if (index >= 1 && index <= kLoadStepCount && m_part->GetLevel() != nullptr) {
+        m_part->GetLevel()->Load(index - 1);
+    }
+}
+
+CKXGamePart::CKXGamePart(CKXEngine* engine) : CKXPart(engine) {}
+
+CKXGamePart::~CKXGamePart()
+{
+    Deactivate();
+    m_desktop = nullptr;
+    m_menusLayout = nullptr;
+}
+
+KXData::CKXData* CKXGamePart::GetData()
+{
+    return m_gameData.get();
+}
+
+Ostrel::ref_ptr<KXData::CKXData> CKXGamePart::MakeGameData()
+{
+    return Ostrel::ref_ptr<KXData::CKXData>(new KXData::CKXGameData(GetApplication()));
+}
+
+Ostrel::Graphics::CGraphics* CKXGamePart::GetGraphics() const
+{
+    return GetEngine() != nullptr ? GetEngine()->GetGraphics() : nullptr;
+}
+
+Ostrel::Controls::CControlsManager* CKXGamePart::GetControlsManager() const
+{
+    return GetEngine() != nullptr ? GetEngine()->GetControlsManager() : nullptr;
+}
+
+Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXGamePart::GetParentDesktop() const
+{
+    return GetEngine() != nullptr ? Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>(GetEngine()->GetDesktop()) : nullptr;
+}
+
+void CKXGamePart::CreateData()
+{
+    m_gameData = MakeGameData();
+    m_gameData->Load();
+}
+
+void CKXGamePart::CreateLevel()
+{
+    if (m_gameData == nullptr) {
+        Ostrel::ThrowException("The game screen has no resource set to build its level from");
+    }
+    m_menusLayout = m_gameData->GetPlaceFileManager()->GetPlaceFile(MENUS_PLACE_FILE);
+    ResetReceiptTable();
+    OpenDefineFile();
+    RegisterAllPatterns();
+    m_level = std::make_unique<CKXLevel>(GetEngine(), m_gameData.get(), &m_renderOffset);
+    m_desktop = new CKXGameDesktop();
+    m_desktop->SetEngine(GetEngine());
+    {
+        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> common = GetParentDesktop();
+        m_desktop->CreateDesktop(GetControlsManager(), common.get(), 0);
+    }
+    m_desktop->CreateDialogs(m_level.get(), m_gameData.get());
+    m_level->SetDesktop(m_desktop.get());
+}
+
+void CKXGamePart::Activate()
+{
+    if (m_gameData == nullptr) {
+        CreateData();
+    }
+    if (m_desktop == nullptr) {
+        // No loading loop ran: build the level here, and load it too, since the engine starts or
+        // loads a game on it next.
+        CreateLevel();
+        for (int step = 0; step < kLoadStepCount; ++step) {
+            m_level->Load(step);
+        }
+    }
+    m_desktop->Show();
+    if (!IsActive()) {
+        SetActiveFlag(true);
+        OnActiveChanged(true);
+    }
+}
+
+bool CKXGamePart::Update(float step, float time)
+{
+    if (m_level != nullptr) {
+        m_level->Update(step, time);
+    }
+    return true;
+}
+
+void CKXGamePart::Render()
+{
+    Ostrel::Graphics::CGraphics* graphics = GetGraphics();
+    if (m_level == nullptr || graphics == nullptr) {
+        return;
+    }
+    const Ostrel::CMatrix23 saved = graphics->GetTransform();
+    Ostrel::CMatrix23 shifted = saved;
+    shifted.m[0][2] += m_renderOffset.x;
+    shifted.m[1][2] += m_renderOffset.y;
+    graphics->SetTransform(shifted);
+    // The level picture is opaque.
+    graphics->RequestSwitch(Ostrel::Graphics::SwitchAlphaBlend, false);
+    if (graphics->IsGraphicsCreated()) {
+        graphics->ApplyRenderStates(true);
+    }
+    m_level->Render();
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : m_level->GetSortedObjects()) {
+        object->DrawOverlay();
+    }
+    graphics->SetTransform(saved);
+}
+
+void CKXGamePart::RenderOverlay()
+{
+    if (m_level == nullptr) {
+        return;
+    }
+    m_level->RenderOverlay();
+    if (Ostrel::Graphics::CGraphics* graphics = GetGraphics()) {
+        m_level->GetRain().DrawFlash(*graphics);
+    }
+}
+
+void CKXGamePart::Deactivate()
+{
+    m_level.reset();
+    if (m_desktop != nullptr) {
+        m_desktop->Destroy();
+        m_desktop = nullptr;
+    }
+    CPatternRegistry::Instance().Clear();
+    m_gameData = nullptr;
+}
+
+void CKXGamePart::SetDesktopVisible(bool visible)
+{
+    if (m_desktop != nullptr) {
+        m_desktop->ModifyStyle(Ostrel::Controls::StyleVisible, visible ? Ostrel::Controls::StyleVisible : 0u);
+    }
+}
+
+void CKXGamePart::OnActiveChanged(bool active)
+{
+    SetDesktopVisible(active);
+}
+
+void CKXGamePart::OnVisibleChanged(bool visible)
+{
+    SetDesktopVisible(visible);
+}
+
+void CKXGamePart::OnMouseEnter()
+{
+    if (m_level != nullptr) {
+        m_level->SetMouseMovement(0, 0);
+    }
+}
+
+void CKXGamePart::OnResize(int width, int height)
+{
+    if (m_level != nullptr) {
+        m_level->OnResize(width, height);
+    }
+}
+
+void CKXGamePart::OnSuspend()
+{
+    if (m_level != nullptr) {
+        m_level->SaveGame();
+    }
+}
+
+void CKXGamePart::AddDelayedLoaders(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders)
+{
+    loaders.emplace_back(new CGameDelayedLoader(this));
+}
+
+void CKXGamePart::StartNewGame()
+{
+    if (m_level != nullptr) {
+        m_level->StartNewGame();
+    }
+}
+
+bool CKXGamePart::LoadGame()
+{
+    return m_level != nullptr && m_level->LoadGame();
+}
+
+bool CKXGamePart::RestoreBackupSave()
+{
+    return m_level != nullptr && m_level->RestoreBackupSave();
+}
+
+Ostrel::ref_ptr<CKXGameDesktop> CKXGamePart::GetGameDesktop() const
+{
+    return m_desktop;
+}
+
+Ostrel::ref_ptr<CKXPart> MakeGamePart(CKXEngine* engine)
+{
+    return Ostrel::ref_ptr<CKXPart>(new CKXGamePart(engine));
+}

@@ -1,0 +1,5 @@
+#include "game/level/GameDefines.h"
+
+void ResetReceiptTable() {}
+
+void OpenDefineFile() {}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/controls/BaseControl.h"
+#include "engine/controls/StaticControls.h"
+#include "engine/foundation/RefCounted.h"
+#include "game/menu/KXBaseControl.h"
+#include "game/menu/MenuDialog.h"
+
+// The in-game screen's own controls, as far as the game desktop drives them. The level and the
+// villagers live in layers above the widget set, so they are only named here.
+class CKXLevel;
+
+namespace KXMenu {
+
+// A control of the game screen that reads the running level. The desktop hands the level to every
+// dialog it builds that has one of these.
+class CLevelReference {
+public:
+    virtual ~CLevelReference() = default;
+
+    CKXLevel* GetLevel() const noexcept { return m_level; }
+    // The level outlives the game screen's controls, so it is not counted.
+    virtual void SetLevel(CKXLevel* level) { m_level = level; }
+
+private:
+    CKXLevel* m_level = nullptr;
+};
+
+// A dialog that shows one villager. The villager is held as a counted object: its class sits above
+// the widget set.
+class CUnitReference {
+public:
+    virtual ~CUnitReference() = default;
+
+    Ostrel::CReferenced* GetUnit() const noexcept { return m_unit.get(); }
+    virtual void SetUnit(Ostrel::CReferenced* unit) { m_unit = unit; }
+
+private:
+    Ostrel::ref_ptr<Ostrel::CReferenced> m_unit;
+};
+
+// The full-desktop veil of the day-off change.
+class CDayOffFadeCtrl : public CKXBaseControl<Ostrel::Controls::CPanel> {
+};
+
+// The full-desktop layer the hint pointers are drawn on.
+class CHintTwistMenuControl : public CKXBaseControl<Ostrel::Controls::CBaseControl> {
+public:
+    static constexpr uint32_t DEFAULT_STYLE =
+        Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild | Ostrel::Controls::StyleTransparent;
+};
+
+// The top panel's strip of the level's tasks, one entry current at a time.
+class CKXTaskListCtrl : public CKXBaseControl<Ostrel::Controls::CPanel>, public CLevelReference {
+public:
+    static constexpr uint32_t DEFAULT_STYLE = Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild;
+
+    int32_t GetEntryCount() const noexcept { return m_entryCount; }
+    // The level's task manager fills the list; until then it is empty.
+    void SetEntryCount(int32_t count) noexcept { m_entryCount = count < 0 ? 0 : count; }
+    int32_t GetCurrentIndex() const noexcept { return m_currentIndex; }
+    // An index outside the list leaves the current entry as it is.
+    void SetCurrentIndex(int32_t index) noexcept
+    {
+        if (index >= 0 && index < m_entryCount) {
+            m_currentIndex = index;
+        }
+    }
+
+private:
+    int32_t m_entryCount = 0;
+    int32_t m_currentIndex = 0;
+};
+
+// The dialog that shows the current hint.
+class CHintMenuDlg : public CMenuDialog, public CLevelReference {
+public:
+    void Init(KXData::CKXData* data, CKXLevel* level)
+    {
+        SetData(data);
+        SetLevel(level);
+    }
+    // True while the dialog holds a current hint whose flag is set; such a hint is shown without a
+    // popup. The hints subsystem sets it.
+    bool HasCurrentFlaggedHint() const noexcept { return m_currentHintFlagged; }
+    void SetCurrentFlaggedHint(bool flagged) noexcept { m_currentHintFlagged = flagged; }
+
+private:
+    bool m_currentHintFlagged = false;
+};
+
+} // namespace KXMenu
+
+// The build menu that covers the whole map; its popup offers what can be bought at a spot.
+class CTerraMenuDesktop : public CKXBaseControl<Ostrel::Controls::CBaseControl>, public KXMenu::CLevelReference {
+public:
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetPopup() const { return m_popup; }
+    void SetPopup(Ostrel::Controls::CBaseControl* popup) { m_popup = popup; }
+
+private:
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_popup;
+};
+
+// The dialog of a villager who has just arrived (mode 0) or is being renamed (mode 1).
+class CNewUnitDlg : public CMenuDialog, public KXMenu::CLevelReference, public KXMenu::CUnitReference {
+public:
+    enum EMode : int32_t { MODE_ARRIVAL = 0, MODE_RENAME = 1 };
+
+    int32_t GetMode() const noexcept { return m_mode; }
+    void SetMode(int32_t mode) noexcept { m_mode = mode; }
+
+private:
+    int32_t m_mode = MODE_ARRIVAL;
+};

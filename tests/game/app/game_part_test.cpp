@@ -1,0 +1,368 @@
+// The game screen part on a real controls manager, with its resource set over a data folder of the
+// test's own (the two menu layouts the game desktop builds its dialogs from): the four loader
+// items, Activate's fallback (which loads the level too), drawing under the render offset, the
+// overlay, the desktop's visibility, Deactivate and a rebuild, and a missing menus layout.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/controls/ControlsRegistration.h"
+#include "engine/foundation/Exception.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/StartupRegistration.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/GamePart.h"
+#include "game/app/ScreenLayout.h"
+#include "game/level/KXData.h"
+#include "game/level/KXLevel.h"
+#include "game/level/ParticleEffectsManager.h"
+#include "game/menu/MenuRegistration.h"
+#include "game/objects/GameObject.h"
+#include "game/units/PatternRegistry.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/game/app/GameMenusLayouts.h"
+#include "tests/support/LogCapture.h"
+#include "tools/demo_data/DemoLayouts.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using Ostrel::ref_ptr;
+using Ostrel::Controls::CBaseControl;
+using Ostrel::Controls::StyleVisible;
+
+std::string Thrown(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Ostrel::CException& exception) {
+        return exception.GetMessage().c_str();
+    }
+    return "(none)";
+}
+
+// The menu layouts with plain dialogs where the desktop's own test names level-keeping classes.
+std::vector<DemoData::SLayoutFile> MenuLayouts()
+{
+    return {GameMenusTest::GameMenus("", 0, "CMenuDialog", "CMenuDialog"), GameMenusTest::CommonMenus()};
+}
+
+class CTestApplication final : public KXData::IDataApplication {
+public:
+    explicit CTestApplication(Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
+    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
+    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
+    Ostrel::CString GetLanguage() override { return "EN"; }
+    void RunDataLoading() override { ++loadingLoops; }
+
+    int loadingLoops = 0;
+
+private:
+    Ostrel::Graphics::CGraphics& m_graphics;
+};
+
+// The game's set as far as the desktop needs it: the two menu layouts (or the common one only).
+class CMenusSet final : public KXData::CKXData {
+public:
+    CMenusSet(KXData::IDataApplication* application, bool withMenus) : CKXData(application), m_withMenus(withMenus)
+    {
+        SetDelayed(false);
+    }
+    void DeclareResources() override
+    {
+        if (m_withMenus) {
+            AddPlaceFile(CKXGameDesktop::MENUS_PLACE_FILE);
+        }
+        AddPlaceFile(CKXGameDesktop::COMMON_PLACE_FILE);
+    }
+
+private:
+    bool m_withMenus;
+};
+
+// The game part over the test's renderer, controls manager and set.
+class CTestGamePart final : public CKXGamePart {
+public:
+    CTestGamePart(KXData::IDataApplication& application, Ostrel::Graphics::CGraphics& graphics,
+                  Ostrel::Controls::CControlsManager& manager)
+        : CKXGamePart(nullptr), m_application(application), m_graphics(graphics), m_manager(manager)
+    {
+    }
+
+    int activeChanges = 0;
+    bool withMenus = true;
+
+    void OnActiveChanged(bool active) override
+    {
+        ++activeChanges;
+        CKXGamePart::OnActiveChanged(active);
+    }
+
+protected:
+    ref_ptr<KXData::CKXData> MakeGameData() override
+    {
+        return ref_ptr<KXData::CKXData>(new CMenusSet(&m_application, withMenus));
+    }
+    Ostrel::Graphics::CGraphics* GetGraphics() const override { return &m_graphics; }
+    Ostrel::Controls::CControlsManager* GetControlsManager() const override { return &m_manager; }
+    ref_ptr<CBaseControl> GetParentDesktop() const override { return m_manager.GetRootDesktop(); }
+
+private:
+    KXData::IDataApplication& m_application;
+    Ostrel::Graphics::CGraphics& m_graphics;
+    Ostrel::Controls::CControlsManager& m_manager;
+};
+
+// An object that notes its overlay drawing and the transform it was drawn under.
+class COverlayObject final : public KXObjects::IGameObject {
+public:
+    explicit COverlayObject(const Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
+    void DrawOverlay() override
+    {
+        ++overlays;
+        translation = {m_graphics.GetTransform().m[0][2], m_graphics.GetTransform().m[1][2]};
+    }
+
+    int overlays = 0;
+    std::pair<float, float> translation;
+
+private:
+    const Ostrel::Graphics::CGraphics& m_graphics;
+};
+
+class GamePartTest : public SprTest::CSprFolderTest, public ControlsTest::CControlsFixture {
+protected:
+    GamePartTest() : CControlsFixture(1024, 768) {}
+
+    void SetUp() override
+    {
+        CSprFolderTest::SetUp();
+        static const bool registered = [] {
+            Ostrel::Controls::RegisterControlsTypes();
+            if (Ostrel::Reflection::CReflection::Instance()->FindType("CMenuDialog") == nullptr) {
+                Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+            }
+            return true;
+        }();
+        (void)registered;
+        for (const DemoData::SLayoutFile& layout : MenuLayouts()) {
+            WriteFile(layout.name, DemoData::WritePlaceFile(layout, {}));
+        }
+        input.SetBuilder(&builder);
+        builder.SetModifier(modifier.get());
+        application.emplace(*m_graphics);
+        part = new CTestGamePart(*application, *m_graphics, manager);
+        CKXLevel::StandIn().Reset();
+    }
+    void TearDown() override
+    {
+        part = nullptr;
+        CKXLevel::StandIn().Reset();
+        CSprFolderTest::TearDown();
+    }
+
+    // The loader the part hands to the loading screen, run item by item as the loading loop does.
+    void RunLoader()
+    {
+        std::vector<ref_ptr<Ostrel::IDelayedLoader>> loaders;
+        part->AddDelayedLoaders(loaders);
+        ASSERT_EQ(loaders.size(), 1u);
+        ASSERT_EQ(loaders[0]->GetCount(), 4);
+        const OstrelTest::CLogCapture quiet;
+        for (int index = 0; index < loaders[0]->GetCount(); ++index) {
+            loaders[0]->LoadItem(index);
+        }
+    }
+
+    bool DesktopVisible() const { return part->GetGameDesktop()->HasStyle(StyleVisible); }
+
+    Ostrel::Controls::CControlsBuilder builder{&manager};
+    ref_ptr<CCtrlBuilderModifyer> modifier{new CCtrlBuilderModifyer()};
+    std::optional<CTestApplication> application;
+    ref_ptr<CTestGamePart> part;
+};
+
+TEST_F(GamePartTest, TheLoaderBuildsTheLevelThenRunsItsThreeLoadStepsAndIgnoresOtherItems)
+{
+    part->CreateData();
+    ASSERT_NE(part->GetData(), nullptr);
+    std::vector<ref_ptr<Ostrel::IDelayedLoader>> loaders;
+    part->AddDelayedLoaders(loaders);
+    ASSERT_EQ(loaders.size(), 1u);
+    ref_ptr<Ostrel::IDelayedLoader> loader = loaders[0];
+    EXPECT_EQ(loader->GetCount(), 4);
+
+    // Before the level exists the load steps have nothing to load.
+    for (const int index : {-1, 1, 4, 100}) {
+        loader->LoadItem(index);
+    }
+    EXPECT_EQ(part->GetLevel(), nullptr);
+    EXPECT_TRUE(CKXLevel::StandIn().calls.empty());
+
+    {
+        const OstrelTest::CLogCapture quiet;
+        loader->LoadItem(0);
+    }
+    CKXLevel* level = part->GetLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(part->GetGameDesktop(), nullptr);
+    EXPECT_NE(part->GetMenusLayout(), nullptr);
+    EXPECT_EQ(level->GetDesktop(), part->GetGameDesktop().get());
+    EXPECT_EQ(part->GetGameDesktop()->GetLevel(), level);
+    EXPECT_EQ(part->GetGameDesktop()->GetParent(), Root());
+    EXPECT_EQ(&level->GetRenderOffset(), &part->GetRenderOffset());
+    EXPECT_EQ(part->GetGameDesktop()->GetMenuStates(), (std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}));
+
+    for (const int index : {1, 2, 3, -1, 4}) {
+        loader->LoadItem(index);
+    }
+    EXPECT_EQ(CKXLevel::StandIn().calls, (Calls{"Load 0", "Load 1", "Load 2"}));
+    EXPECT_EQ(part->GetLevel(), level);
+}
+
+TEST_F(GamePartTest, ActivateAfterTheLoaderOnlyShowsTheDesktopAndBecomesActiveOnce)
+{
+    part->CreateData();
+    RunLoader();
+    CKXLevel* level = part->GetLevel();
+    const ref_ptr<CKXGameDesktop> desktop = part->GetGameDesktop();
+    desktop->Hide();
+    part->Activate();
+    part->Activate();
+    EXPECT_EQ(part->GetLevel(), level);
+    EXPECT_EQ(part->GetGameDesktop(), desktop);
+    EXPECT_TRUE(DesktopVisible());
+    EXPECT_TRUE(part->IsActive());
+    EXPECT_EQ(part->activeChanges, 1);
+    EXPECT_EQ(CKXLevel::StandIn().calls, (Calls{"Load 0", "Load 1", "Load 2"}));
+}
+
+// Without a loading loop Activate makes the set and the level itself, and loads the level too, so
+// that the game the engine starts next runs on a loaded level.
+TEST_F(GamePartTest, ActivateWithoutALoadingLoopBuildsAndLoadsTheLevel)
+{
+    {
+        const OstrelTest::CLogCapture quiet;
+        part->Activate();
+    }
+    ASSERT_NE(part->GetData(), nullptr);
+    ASSERT_NE(part->GetLevel(), nullptr);
+    EXPECT_TRUE(DesktopVisible());
+    EXPECT_EQ(part->activeChanges, 1);
+    part->StartNewGame();
+    EXPECT_EQ(CKXLevel::StandIn().calls, (Calls{"Load 0", "Load 1", "Load 2", "StartNewGame"}));
+
+    // Deactivate frees level, desktop, patterns and set; Activate builds them all again.
+    CPatternRegistry::Instance().GetEntry(5)->id = 5;
+    const ref_ptr<CKXGameDesktop> old = part->GetGameDesktop();
+    part->Deactivate();
+    EXPECT_EQ(part->GetLevel(), nullptr);
+    EXPECT_EQ(part->GetGameDesktop(), nullptr);
+    EXPECT_EQ(part->GetData(), nullptr);
+    EXPECT_EQ(old->GetParent(), nullptr);
+    EXPECT_EQ(CPatternRegistry::Instance().GetEntry(5)->id, 0);
+    EXPECT_TRUE(part->IsActive());
+    EXPECT_EQ(CKXLevel::StandIn().calls.back(), "~CKXLevel");
+    EXPECT_EQ(CKXLevel::StandIn().calls.end()[-2], "SaveGame");
+    part->Deactivate();
+
+    {
+        const OstrelTest::CLogCapture quiet;
+        part->Activate();
+    }
+    EXPECT_NE(part->GetLevel(), nullptr);
+    EXPECT_NE(part->GetGameDesktop(), old);
+    EXPECT_EQ(part->activeChanges, 1);
+}
+
+TEST_F(GamePartTest, RenderShiftsTheLevelByTheRenderOffsetAndRestoresTheTransform)
+{
+    part->CreateData();
+    RunLoader();
+    ref_ptr<COverlayObject> first(new COverlayObject(*m_graphics));
+    ref_ptr<COverlayObject> second(new COverlayObject(*m_graphics));
+    part->GetLevel()->GetSortedObjects() = {first, second};
+    Ostrel::CMatrix23 base;
+    base.m[0][0] = 2.0f;
+    base.m[1][1] = 2.0f;
+    base.m[0][2] = 10.0f;
+    base.m[1][2] = 20.0f;
+    m_graphics->SetTransform(base);
+
+    struct SCase {
+        float x, y;
+    };
+    for (const SCase offset : {SCase{0.0f, 0.0f}, SCase{3.0f, -2.0f}}) {
+        part->GetRenderOffset() = {offset.x, offset.y};
+        part->Render();
+        ASSERT_TRUE(CKXLevel::StandIn().renderTransform.has_value());
+        const Ostrel::CMatrix23& drawn = *CKXLevel::StandIn().renderTransform;
+        EXPECT_EQ(drawn.m[0][0], 2.0f);
+        EXPECT_EQ(drawn.m[0][2], 10.0f + offset.x);
+        EXPECT_EQ(drawn.m[1][2], 20.0f + offset.y);
+        EXPECT_EQ(second->translation, std::make_pair(10.0f + offset.x, 20.0f + offset.y));
+        EXPECT_EQ(m_graphics->GetTransform().m[0][2], 10.0f);
+        EXPECT_EQ(m_graphics->GetTransform().m[1][2], 20.0f);
+    }
+    EXPECT_EQ(first->overlays, 2);
+    EXPECT_EQ(second->overlays, 2);
+}
+
+TEST_F(GamePartTest, TheOverlayUpdatesAndWindowEventsReachTheLevel)
+{
+    part->CreateData();
+    RunLoader();
+    CKXLevel& level = *part->GetLevel();
+    level.SetOverlayOn(true);
+    level.SetMouseMovement(4, 5);
+
+    EXPECT_TRUE(part->Update(0.25f, 1.0f));
+    EXPECT_EQ(CKXLevel::StandIn().updates, 1);
+    part->OnMouseEnter();
+    EXPECT_EQ(level.GetMouseMoveX(), 0);
+    EXPECT_EQ(level.GetMouseMoveY(), 0);
+    part->OnResize(1280, 800);
+    EXPECT_EQ(CKXLevel::StandIn().resizeWidth, 1280);
+    part->OnSuspend();
+    EXPECT_EQ(CKXLevel::StandIn().calls.back(), "SaveGame");
+
+    // The flash covers the window over the level's overlay.
+    m_graphics->EditDisplayMode().displayWidth = 1024;
+    m_graphics->EditDisplayMode().displayHeight = 768;
+    m_graphics->CreateQuadVertexBuffer();
+    m_graphics->CreateSpriteQueue();
+    m_graphics->SetRecording(true);
+    part->RenderOverlay();
+    EXPECT_EQ(CKXLevel::StandIn().overlayRenders, 1);
+    EXPECT_TRUE(m_graphics->GetDraws().empty());
+    level.GetRain().StartFlash(1.0f);
+    part->RenderOverlay();
+    EXPECT_EQ(m_graphics->GetDraws().size(), 1u);
+
+    // The engine's activity and visibility switches show and hide the desktop.
+    for (const bool visible : {false, true}) {
+        part->OnVisibleChanged(visible);
+        EXPECT_EQ(DesktopVisible(), visible);
+        part->OnActiveChanged(!visible);
+        EXPECT_EQ(DesktopVisible(), !visible);
+    }
+}
+
+TEST_F(GamePartTest, AMissingMenusLayoutStopsTheLevelBeforeAnythingIsMade)
+{
+    EXPECT_EQ(Thrown([&] { part->CreateLevel(); }), "The game screen has no resource set to build its level from");
+    part->withMenus = false;
+    part->CreateData();
+    EXPECT_EQ(Thrown([&] { part->CreateLevel(); }), "Couldn't find place file 'place/GameMenus.place'");
+    EXPECT_EQ(part->GetLevel(), nullptr);
+    EXPECT_EQ(part->GetGameDesktop(), nullptr);
+    EXPECT_EQ(part->GetMenusLayout(), nullptr);
+}
+
+} // namespace

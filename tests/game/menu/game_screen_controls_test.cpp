@@ -1,0 +1,83 @@
+// The game screen's controls that the game desktop creates by name or in code: each is made by its
+// registered name as the class it stands for, with the style its registration gives; the task
+// list keeps its current entry when asked for one outside its list.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/controls/ControlsRegistration.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/StartupRegistration.h"
+#include "engine/reflection/TypeInfo.h"
+#include "game/menu/GameScreenControls.h"
+#include "game/menu/MenuRegistration.h"
+
+namespace {
+
+using Ostrel::ref_ptr;
+
+void RegisterMenuTypes()
+{
+    static const bool registered = [] {
+        Ostrel::Controls::RegisterControlsTypes();
+        Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+        return true;
+    }();
+    (void)registered;
+}
+
+template <typename T>
+bool Is(const Ostrel::Controls::CBaseControl* control)
+{
+    return dynamic_cast<const T*>(control) != nullptr;
+}
+
+TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
+{
+    RegisterMenuTypes();
+    const struct {
+        const char* name;
+        bool (*isClass)(const Ostrel::Controls::CBaseControl*);
+        uint32_t style; // 0: none of its own or its bases'
+    } cases[] = {
+        {"CTerraMenuDesktop", &Is<CTerraMenuDesktop>, 0},
+        {"KXMenu::CDayOffFadeCtrl", &Is<KXMenu::CDayOffFadeCtrl>, 0x30000000u},
+        {"KXMenu::CHintTwistMenuControl", &Is<KXMenu::CHintTwistMenuControl>, 0x38000000u},
+        {"KXMenu::CKXTaskListCtrl", &Is<KXMenu::CKXTaskListCtrl>, 0x30000000u},
+        {"KXMenu::CHintMenuDlg", &Is<KXMenu::CHintMenuDlg>, 0x10000000u},
+        {"CNewUnitDlg", &Is<CNewUnitDlg>, 0x30000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ostrel::Reflection::CTypeInfo* type = Ostrel::Reflection::CReflection::Instance()->FindType(c.name);
+        ASSERT_NE(type, nullptr);
+        const ref_ptr<Ostrel::Controls::CBaseControl> made = Ostrel::Controls::CreateControlInstance(*type);
+        EXPECT_TRUE(c.isClass(made.get()));
+        const Ostrel::Controls::CDefaultStyleAttribute* style = Ostrel::Controls::FindDefaultStyle(*type);
+        EXPECT_EQ(style != nullptr ? style->GetStyle() : 0u, c.style);
+    }
+}
+
+TEST(GameScreenControlsTest, TaskListIgnoresAnIndexOutsideItsEntries)
+{
+    const ref_ptr<KXMenu::CKXTaskListCtrl> list(new KXMenu::CKXTaskListCtrl());
+    list->SetEntryCount(3);
+    for (const auto& [index, expected] : {std::pair{2, 2}, {3, 2}, {-1, 2}, {0, 0}}) {
+        list->SetCurrentIndex(index);
+        EXPECT_EQ(list->GetCurrentIndex(), expected) << index;
+    }
+}
+
+TEST(GameScreenControlsTest, DialogsHoldTheirVillagerCounted)
+{
+    const ref_ptr<CNewUnitDlg> dialog(new CNewUnitDlg());
+    ref_ptr<Ostrel::CReferenced> unit(new Ostrel::CReferenced());
+    Ostrel::CReferenced* plain = unit.get();
+    dialog->SetUnit(plain);
+    unit.reset();
+    EXPECT_EQ(plain->GetRefCount(), 1);
+    EXPECT_EQ(dialog->GetUnit(), plain);
+    EXPECT_EQ(dialog->GetMode(), CNewUnitDlg::MODE_ARRIVAL);
+}
+
+} // namespace
