@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -609,6 +610,11 @@ struct SOmission {
     const char* error;
 };
 
+void PrintTo(const SOmission& omission, std::ostream* out)
+{
+    *out << (omission.child != 0 ? std::to_string(omission.child) : std::string(omission.layer) + omission.commonLayer);
+}
+
 class GameDesktopLayoutTest : public GameDesktopTest, public ::testing::WithParamInterface<SOmission> {
 protected:
     GameDesktopLayoutTest()
@@ -637,7 +643,13 @@ INSTANTIATE_TEST_SUITE_P(
         SOmission{"ToolTipWnd", 0, "", "Can't find layer 'ToolTipWnd' in place file 'place/GameMenus.place'"},
         SOmission{"", 0, "YesNoDlg", "Can't find layer 'YesNoDlg' in place file 'place/CommonMenuDlg.place'"},
         SOmission{"", 3013, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '3013'"},
-        SOmission{"", 2510, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '2510'"}));
+        SOmission{"", 2510, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '2510'"}),
+    [](const ::testing::TestParamInfo<SOmission>& info) {
+        const SOmission& omission = info.param;
+        return omission.child != 0         ? "Child" + std::to_string(omission.child)
+               : *omission.layer != '\0' ? std::string(omission.layer)
+                                           : std::string(omission.commonLayer);
+    });
 
 TEST_F(GameDesktopTest, AStateWhoseDialogIsMissingNamesTheChild)
 {
