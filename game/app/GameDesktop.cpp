@@ -192,6 +192,7 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
         }
     }
 
+    m_dialogsCreated = true;
     HideAllDialogs();
     SetMenuState(SHOW_TERRA_MENUS, true);
     SetMenuState(MENU_GAME_MODE, true);
@@ -279,6 +280,10 @@ void CKXGameDesktop::PauseSounds()
 
 void CKXGameDesktop::ApplyMenuState(int32_t state)
 {
+    // Until every dialog is built (or after a build that failed) a state only sits on the stack.
+    if (!m_dialogsCreated) {
+        return;
+    }
     switch (state) {
     case STATE_NONE:
         HideAllDialogs();

@@ -174,4 +174,5 @@ private:
     Ostrel::ref_ptr<CTerraMenuDesktop> m_buildMenu;
     Ostrel::ref_ptr<KXMenu::CHintTwistMenuControl> m_hintTwist;
     CKXEngine* m_engine = nullptr;
+    bool m_dialogsCreated = false;
 };

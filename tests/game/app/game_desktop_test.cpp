@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +27,10 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/KXEngine.h"
 #include "game/app/ScreenLayout.h"
+#include "engine/sound/SampleBank.h"
+#include "engine/sound/SoundManager.h"
 #include "game/level/KXData.h"
+#include "game/level/SoundID.h"
 #include "game/level/KXLevel.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/menu/MainMenuDialogs.h"
@@ -34,6 +39,7 @@
 #include "game/objects/GameObject.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/engine/sound/sound_test_doubles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/game/app/GameMenusLayouts.h"
 #include "tools/demo_data/DemoLayouts.h"
@@ -109,9 +115,11 @@ class CTestApplication final : public KXData::IDataApplication {
 public:
     explicit CTestApplication(Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
     Ostrel::Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
+    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return bank; }
     Ostrel::CString GetLanguage() override { return "EN"; }
     void RunDataLoading() override {}
+
+    Ostrel::Sound::CSampleBank* bank = nullptr;
 
 private:
     Ostrel::Graphics::CGraphics& m_graphics;
@@ -119,12 +127,22 @@ private:
 
 class CMenusSet final : public KXData::CKXData {
 public:
-    explicit CMenusSet(KXData::IDataApplication* application) : CKXData(application) { SetDelayed(false); }
+    explicit CMenusSet(KXData::IDataApplication* application, const char* bankPart = nullptr)
+        : CKXData(application), m_bankPart(bankPart)
+    {
+        SetDelayed(false);
+    }
     void DeclareResources() override
     {
         AddPlaceFile(CKXGameDesktop::MENUS_PLACE_FILE);
         AddPlaceFile(CKXGameDesktop::COMMON_PLACE_FILE);
+        if (m_bankPart != nullptr) {
+            SetSampleBank(m_bankPart);
+        }
     }
+
+private:
+    const char* m_bankPart;
 };
 
 // The game desktop with the screen engine's side journalled: "part 3 visible 0", "part 0 state 1",
@@ -592,6 +610,11 @@ struct SOmission {
     const char* error;
 };
 
+void PrintTo(const SOmission& omission, std::ostream* out)
+{
+    *out << (omission.child != 0 ? std::to_string(omission.child) : std::string(omission.layer) + omission.commonLayer);
+}
+
 class GameDesktopLayoutTest : public GameDesktopTest, public ::testing::WithParamInterface<SOmission> {
 protected:
     GameDesktopLayoutTest()
@@ -606,6 +629,11 @@ TEST_P(GameDesktopLayoutTest, AMissingLayerOrChildStopsTheBuildWithItsText)
 {
     const OstrelTest::CLogCapture quiet;
     EXPECT_EQ(Thrown([&] { desktop->CreateDialogs(level.get(), set.get()); }), GetParam().error);
+    // The half-built desktop leaves states on the stack without touching missing dialogs.
+    for (const int32_t state : {MENU_GAME_MODE, SHOW_PAUSE_MENU_DLG, SHOW_INTERIER_DLG}) {
+        EXPECT_TRUE(desktop->SetMenuState(state, true));
+    }
+    desktop->OnPreDraw();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -615,7 +643,13 @@ INSTANTIATE_TEST_SUITE_P(
         SOmission{"ToolTipWnd", 0, "", "Can't find layer 'ToolTipWnd' in place file 'place/GameMenus.place'"},
         SOmission{"", 0, "YesNoDlg", "Can't find layer 'YesNoDlg' in place file 'place/CommonMenuDlg.place'"},
         SOmission{"", 3013, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '3013'"},
-        SOmission{"", 2510, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '2510'"}));
+        SOmission{"", 2510, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '2510'"}),
+    [](const ::testing::TestParamInfo<SOmission>& info) {
+        const SOmission& omission = info.param;
+        return omission.child != 0         ? "Child" + std::to_string(omission.child)
+               : *omission.layer != '\0' ? std::string(omission.layer)
+                                           : std::string(omission.commonLayer);
+    });
 
 TEST_F(GameDesktopTest, AStateWhoseDialogIsMissingNamesTheChild)
 {
@@ -719,6 +753,61 @@ TEST_F(GameDesktopTest, AFlaggedHintShowsWithoutAPopup)
     EXPECT_EQ(Child(11009)->GetMenuStateTag(), SHOW_HINT_DLG_UNMOD);
     EXPECT_NE(manager.GetActiveWindow(), Child(11009));
     EXPECT_TRUE(level->IsPaused());
+}
+
+// The pause menu on a set with the demo data's sounds, over a recording sound driver: it silences
+// the effects and lets the music go, and closing it asks for the same track again.
+class GameDesktopSoundTest : public GameDesktopTest {
+protected:
+    void SetUp() override
+    {
+        GameDesktopTest::SetUp();
+        const std::filesystem::path demo = std::filesystem::path(OSTREL_DEMO_DIR) / "data";
+        std::filesystem::create_directories(m_folder / "xml");
+        std::filesystem::create_symlink(demo / "xml/sounds.xml", m_folder / "xml/sounds.xml");
+        for (const char* folder : {"sounds", "music"}) {
+            std::filesystem::create_directory_symlink(demo / folder, m_folder / folder);
+        }
+        m_driver.Init(nullptr, 44100, 0);
+        m_sound.SetDriver(&m_driver);
+        m_sound.Init();
+        bank.Load();
+        application->bank = &bank;
+        set = new CMenusSet(&*application, "main_menu");
+        set->Load();
+    }
+    void TearDown() override
+    {
+        GameDesktopTest::TearDown();
+        bank.StopAll();
+        m_sound.ReleaseSampleManager();
+        m_sound.SetDriver(nullptr);
+    }
+
+    Ostrel::Sound::CSoundManager& m_sound = Ostrel::Sound::CSoundManager::GetInstance();
+    OstrelSoundTest::CRecordingDriver m_driver{&m_sound};
+    Ostrel::Sound::CSampleBank bank;
+};
+
+TEST_F(GameDesktopSoundTest, ThePauseMenuSilencesTheGameAndClosingItResumesTheMusic)
+{
+    Create();
+    set->PlayMusic(KXData::MUSIC_TRACK_MAIN);
+    set->PlaySound(KXData::BUTTON_CLICK);
+    ASSERT_TRUE(set->IsSoundPlaying(KXData::BUTTON_CLICK));
+    const Ostrel::CString track = bank.GetMusicChannels()[0];
+    ASSERT_FALSE(track.IsEmpty());
+    level->SetMusicVolume(0.25f);
+    // The driver's tick starts the channel's track.
+    bank.Tick(0.05f);
+    ASSERT_TRUE(set->GetSampleBank()->IsMusicPlaying());
+
+    desktop->SetMenuState(SHOW_PAUSE_MENU_DLG, true);
+    EXPECT_FALSE(set->IsSoundPlaying(KXData::BUTTON_CLICK));
+    EXPECT_TRUE(bank.GetMusicChannels()[0].IsEmpty());
+
+    Close(desktop->GetPauseDlg().get());
+    EXPECT_EQ(bank.GetMusicChannels()[0], track);
 }
 
 } // namespace
