@@ -5,29 +5,11 @@
 #include "game/app/GamePart.h"
 #include "game/app/HelpPart.h"
 #include "game/app/InterierPart.h"
-#include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
 #include "game/app/MainMenuPart.h"
 #include "game/app/PartLoading.h"
 
 namespace {
-
-class CStubSplashPart final : public CKXPart {
-public:
-    using CKXPart::CKXPart;
-
-    bool Update(float /*step*/, float /*time*/) override
-    {
-        if (!m_requested && GetEngine() != nullptr) {
-            m_requested = true;
-            GetEngine()->RequestStateWithFade(SCREEN_STATE_MAIN_MENU);
-        }
-        return true;
-    }
-
-private:
-    bool m_requested = false;
-};
 
 Ostrel::ref_ptr<CKXPart> MakeLoadingPart(CKXEngine* engine)
 {
@@ -49,16 +31,6 @@ const PartFactoryTable kProgramPartFactories = {
 const PartFactoryTable* g_testPartFactories = nullptr;
 
 } // namespace
-
-Ostrel::ref_ptr<CKXPart> MakePlainPart(CKXEngine* engine)
-{
-    return Ostrel::ref_ptr<CKXPart>(new CKXPart(engine));
-}
-
-Ostrel::ref_ptr<CKXPart> MakeStubSplashPart(CKXEngine* engine)
-{
-    return Ostrel::ref_ptr<CKXPart>(new CStubSplashPart(engine));
-}
 
 const PartFactoryTable& GetProgramPartFactories() noexcept
 {

@@ -19,7 +19,3 @@ const PartFactoryTable& GetPartFactories() noexcept;
 // The table must outlive every engine that makes parts from it.
 void UsePartFactoryTable(const PartFactoryTable* rows) noexcept;
 
-// A part with the base behaviour, for slots whose screen has none of its own yet.
-Ostrel::ref_ptr<CKXPart> MakePlainPart(CKXEngine* engine);
-// A splash without a picture: it asks for the main menu at its first update.
-Ostrel::ref_ptr<CKXPart> MakeStubSplashPart(CKXEngine* engine);
