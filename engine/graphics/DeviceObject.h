@@ -136,6 +136,10 @@ public:
     virtual void* Lock(int32_t byteOffset, int32_t byteSize, bool discard) = 0;
     virtual void Unlock() = 0;
     virtual void* GetLockedData() = 0;
+    // Where the bytes of a later Lock of this range may be written before it, when the buffer keeps
+    // them in memory of its own that such a Lock hands back untouched; null otherwise. Writers that
+    // only learn how much they wrote afterwards fill it first and lock the part they used.
+    virtual void* GetWriteAhead(int32_t /*byteOffset*/, int32_t /*byteSize*/) { return nullptr; }
 
     int32_t GetVertexCount() const noexcept { return m_vertexCount; }
     int32_t GetStride() const noexcept { return m_stride; }

@@ -166,18 +166,6 @@ void CGraphics::SetTransform(const CMatrix23& transform)
     m_transformAxisAligned = m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][0] > 0.0f && m[1][1] > 0.0f;
 }
 
-SRectF CGraphics::GetViewRect() const noexcept
-{
-    const float width = static_cast<float>(std::max(m_displayMode.displayWidth, 0));
-    const float height = static_cast<float>(std::max(m_displayMode.displayHeight, 0));
-    if (m_transformIdentity) {
-        return SRectF{0.0f, 0.0f, width, height};
-    }
-    const auto& inverse = m_inverseTransform.m;
-    return SRectF{inverse[0][2], inverse[1][2], inverse[0][2] + width * inverse[0][0],
-                  inverse[1][2] + height * inverse[1][1]};
-}
-
 void CGraphics::DrawBufferedQuads(CVertexBuffer* vertexBuffer, int firstQuad, int quadCount,
                                   CIndexBuffer* indexBuffer)
 {

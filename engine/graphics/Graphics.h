@@ -145,7 +145,18 @@ public:
     bool IsTransformAxisAligned() const noexcept { return m_transformAxisAligned; }
     // The visible area in drawing coordinates: the back buffer, taken back through the scale and
     // translation of the inverse transform when there is one. Empty while no display size is known.
-    SRectF GetViewRect() const noexcept;
+    SRectF GetViewRect() const noexcept
+    {
+        // Every sprite quad culls against it: kept inline.
+        const float width = static_cast<float>(m_displayMode.displayWidth > 0 ? m_displayMode.displayWidth : 0);
+        const float height = static_cast<float>(m_displayMode.displayHeight > 0 ? m_displayMode.displayHeight : 0);
+        if (m_transformIdentity) {
+            return SRectF{0.0f, 0.0f, width, height};
+        }
+        const auto& inverse = m_inverseTransform.m;
+        return SRectF{inverse[0][2], inverse[1][2], inverse[0][2] + width * inverse[0][0],
+                      inverse[1][2] + height * inverse[1][1]};
+    }
     // Sprites wholly outside the view are dropped while culling is switched on (the default) and the
     // transform keeps the axes (the identity or a positive axis-aligned scale).
     void SetViewCulling(bool on) noexcept { m_viewCulling = on; }

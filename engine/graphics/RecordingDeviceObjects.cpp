@@ -68,6 +68,16 @@ void* CRecordingVertexBuffer::Lock(int32_t byteOffset, int32_t byteSize, bool di
     return m_lockedData;
 }
 
+void* CRecordingVertexBuffer::GetWriteAhead(int32_t byteOffset, int32_t byteSize)
+{
+    const CRecordingGraphics* graphics = RecorderOf(*this);
+    if ((graphics != nullptr && graphics->IsRecording()) || m_lockedData != nullptr || byteOffset < 0 ||
+        byteSize < 0 || static_cast<int64_t>(byteOffset) + byteSize > GetByteSize()) {
+        return nullptr;
+    }
+    return m_memory.data() + byteOffset;
+}
+
 void CRecordingVertexBuffer::Unlock()
 {
     m_lockedData = nullptr;

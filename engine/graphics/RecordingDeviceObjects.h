@@ -38,6 +38,8 @@ public:
     void* Lock(int32_t byteOffset, int32_t byteSize, bool discard) override;
     void Unlock() override;
     void* GetLockedData() override;
+    // Null while recording: a discarding lock then clears the buffer.
+    void* GetWriteAhead(int32_t byteOffset, int32_t byteSize) override;
 
     const std::vector<uint8_t>& GetMemory() const noexcept { return m_memory; }
     bool IsLocked() const noexcept { return m_lockedData != nullptr; }

@@ -154,6 +154,17 @@ void CSpriteBatch::FlushInOrder(int count)
     SSpriteRun* runs = queue.GetRuns();
     SSpriteVertex* staging = queue.GetQuadStaging();
     CVertexBuffer* vertexBuffer = queue.GetQuadVertexBuffer();
+    // The quads go straight into the vertex buffer's own memory where it has some and every item
+    // fits behind the quads already written; else through the staging array.
+    SSpriteVertex* target = staging;
+    const int written = queue.GetQuadVerticesWritten();
+    if (staging != nullptr && vertexBuffer != nullptr && written >= 0 &&
+        written + count * kVerticesPerQuad <= queue.GetQuadVertexCapacity()) {
+        const int vertexBytes = static_cast<int>(sizeof(SSpriteVertex));
+        if (void* ahead = vertexBuffer->GetWriteAhead(written * vertexBytes, count * kVerticesPerQuad * vertexBytes)) {
+            target = static_cast<SSpriteVertex*>(ahead);
+        }
+    }
     const bool offset = m_offsetX != 0.0f || m_offsetY != 0.0f;
     int runCount = 0;
     int newVertices = 0;
@@ -173,7 +184,7 @@ void CSpriteBatch::FlushInOrder(int count)
         if (staging == nullptr || vertexBuffer == nullptr) {
             continue;
         }
-        if (item.sprite != nullptr && item.sprite->EmitQuad(graphics, item, staging + newVertices)) {
+        if (item.sprite != nullptr && item.sprite->EmitQuad(graphics, item, target + newVertices)) {
             newVertices += kVerticesPerQuad;
             ++run.drawnQuads;
         }
@@ -181,7 +192,8 @@ void CSpriteBatch::FlushInOrder(int count)
     if (staging == nullptr || vertexBuffer == nullptr) {
         throw CException("CSpriteBatch::Flush : the quad vertex buffer has not been created");
     }
-    SubmitRuns(runCount, newVertices, [items](int position) -> const CSpriteDrawItem& { return items[position]; });
+    SubmitRuns(runCount, newVertices, target,
+               [items](int position) -> const CSpriteDrawItem& { return items[position]; });
 }
 
 int CSpriteBatch::SortAndSplitRuns(int count, bool sort)
@@ -240,12 +252,12 @@ void CSpriteBatch::DrawRuns(int runCount)
             }
         }
     }
-    SubmitRuns(runCount, newVertices,
+    SubmitRuns(runCount, newVertices, staging,
                [items, order](int position) -> const CSpriteDrawItem& { return items[order[position]]; });
 }
 
 template <typename ItemAt>
-void CSpriteBatch::SubmitRuns(int runCount, int newVertices, ItemAt itemAt)
+void CSpriteBatch::SubmitRuns(int runCount, int newVertices, const SSpriteVertex* quads, ItemAt itemAt)
 {
     if (newVertices == 0) {
         return;
@@ -263,7 +275,10 @@ void CSpriteBatch::SubmitRuns(int runCount, int newVertices, ItemAt itemAt)
     if (locked == nullptr) {
         return;
     }
-    std::memcpy(locked, queue.GetQuadStaging(), static_cast<size_t>(newVertices) * sizeof(SSpriteVertex));
+    // Quads written ahead into the buffer are already where the lock points.
+    if (locked != quads) {
+        std::memmove(locked, quads, static_cast<size_t>(newVertices) * sizeof(SSpriteVertex));
+    }
     vertexBuffer->Unlock();
 
     int firstQuad = written / kVerticesPerQuad;

@@ -77,10 +77,10 @@ private:
     int SortAndSplitRuns(int count, bool sort);
     void FlushInOrder(int count);
     void DrawRuns(int runCount);
-    // Copies the quads of the flush into the vertex buffer and draws one call per run; itemAt(n)
-    // is the item at draw position n.
+    // Puts the quads of the flush into the vertex buffer (a copy unless they were written there
+    // ahead) and draws one call per run; itemAt(n) is the item at draw position n.
     template <typename ItemAt>
-    void SubmitRuns(int runCount, int newVertices, ItemAt itemAt);
+    void SubmitRuns(int runCount, int newVertices, const SSpriteVertex* quads, ItemAt itemAt);
     void RecordRuns(int runCount);
 
     CGraphics& m_graphics;

@@ -1,7 +1,5 @@
 #include "engine/graphics/SpriteDrawItem.h"
 
-#include <algorithm>
-
 #include "engine/graphics/Graphics.h"
 
 namespace Ostrel::Graphics {
@@ -9,10 +7,12 @@ namespace Ostrel::Graphics {
 void CSpriteDrawItem::PrepareRenderState(const CGraphics& graphics)
 {
     const bool frameOpaque = sprite == nullptr || sprite->ResolveFrame(*this);
-    const bool cornersOpaque =
-        std::all_of(std::begin(colors), std::end(colors), [](CColor color) { return color.GetAlpha() == 0xFF; });
-    if ((flags & kSpriteBlendMask) == SpriteBlendAlpha && frameOpaque && cornersOpaque &&
-        graphics.GetGlobalAlpha() == 1.0f) {
+    if ((flags & kSpriteBlendMask) != SpriteBlendAlpha || !frameOpaque || graphics.GetGlobalAlpha() != 1.0f) {
+        return;
+    }
+    // Every corner's alpha is 0xFF exactly when their bitwise and is.
+    const uint32_t alphas = colors[0].value & colors[1].value & colors[2].value & colors[3].value;
+    if ((alphas >> 24) == 0xFFu) {
         flags = (flags & ~0x78u) | SpriteBlendOpaque;
     }
 }

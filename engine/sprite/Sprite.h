@@ -78,6 +78,10 @@ private:
     SprFile::CSprFile* m_file = nullptr;
     SprFile::CSpriteRecord* m_record = nullptr;
     CSpriteDrawItem m_defaultItem;
+    // 1 / the last width and height a bare-texture quad was built from: every such quad needs them,
+    // and the texture's size rarely changes.
+    mutable float m_reciprocalOf[2] = {1.0f, 1.0f};
+    mutable float m_reciprocal[2] = {1.0f, 1.0f};
     // The bare sprite that fill tiles draw with; lives as long as the items that name it can.
     std::unique_ptr<CSprite> m_fillSprite;
 };

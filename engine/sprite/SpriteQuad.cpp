@@ -225,10 +225,17 @@ void ApplyColors(const CGraphics& graphics, const CSpriteDrawItem& item, SSprite
     if (!IsFinite(globalAlpha)) {
         globalAlpha = 1.0f;
     }
+    const bool native = graphics.HasNativeColorOrder();
+    if (native && globalAlpha == 1.0f) {
+        for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
+            quad[corner].color = colors[corner];
+        }
+        return;
+    }
     const int alphaScale = static_cast<int>(std::clamp(globalAlpha, 0.0f, 1.0f) * 256.0f);
     for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
         uint32_t color = colors[corner];
-        if (!graphics.HasNativeColorOrder()) {
+        if (!native) {
             color = SwapRedBlue(color);
         }
         if (globalAlpha != 1.0f) {
@@ -275,8 +282,15 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
             source.pieceWidth = source.frameWidth = static_cast<float>(bitmap->GetWidth());
             source.pieceHeight = source.frameHeight = static_cast<float>(bitmap->GetHeight());
         }
-        source.inverseWidth = 1.0f / source.pieceWidth;
-        source.inverseHeight = 1.0f / source.pieceHeight;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float side = axis == 0 ? source.pieceWidth : source.pieceHeight;
+            if (side != m_reciprocalOf[axis]) {
+                m_reciprocalOf[axis] = side;
+                m_reciprocal[axis] = 1.0f / side;
+            }
+        }
+        source.inverseWidth = m_reciprocal[0];
+        source.inverseHeight = m_reciprocal[1];
     }
 
     const bool flipX = (item.flags & SpriteMirrorX) != 0;

@@ -337,6 +337,15 @@ void* CVertexBuffer_OGL::Lock(int32_t byteOffset, int32_t byteSize, bool /*disca
     return m_lockedData;
 }
 
+// Draws read the buffer's memory when they are made, and a lock neither clears nor moves it.
+void* CVertexBuffer_OGL::GetWriteAhead(int32_t byteOffset, int32_t byteSize)
+{
+    if (m_lockedData != nullptr || byteOffset < 0 || byteSize < 0 || int64_t{byteOffset} + byteSize > GetByteSize()) {
+        return nullptr;
+    }
+    return m_memory.get() + byteOffset;
+}
+
 void CVertexBuffer_OGL::Unlock()
 {
     m_lockedData = nullptr;

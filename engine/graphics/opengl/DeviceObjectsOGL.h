@@ -101,6 +101,7 @@ public:
     void* Lock(int32_t byteOffset, int32_t byteSize, bool discard) override;
     void Unlock() override;
     void* GetLockedData() override;
+    void* GetWriteAhead(int32_t byteOffset, int32_t byteSize) override;
 
     const uint8_t* GetMemory() const noexcept { return m_memory.get(); }
 

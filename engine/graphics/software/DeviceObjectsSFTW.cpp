@@ -181,6 +181,15 @@ void* CVertexBuffer_SFTW::Lock(int32_t byteOffset, int32_t byteSize, bool /*disc
     return m_lockPointer;
 }
 
+// The rasteriser reads the buffer's bytes when it draws, and a lock neither clears nor moves them.
+void* CVertexBuffer_SFTW::GetWriteAhead(int32_t byteOffset, int32_t byteSize)
+{
+    if (m_locked || byteOffset < 0 || byteSize < 0 || static_cast<int64_t>(byteOffset) + byteSize > GetByteSize()) {
+        return nullptr;
+    }
+    return m_data.get() + byteOffset;
+}
+
 void CVertexBuffer_SFTW::Unlock()
 {
     m_locked = false;

@@ -77,6 +77,7 @@ public:
     void* Lock(int32_t byteOffset, int32_t byteSize, bool discard) override;
     void Unlock() override;
     void* GetLockedData() override { return m_lockPointer; }
+    void* GetWriteAhead(int32_t byteOffset, int32_t byteSize) override;
 
     const uint8_t* GetData() const noexcept { return m_data.get(); }
     bool IsLocked() const noexcept { return m_locked; }

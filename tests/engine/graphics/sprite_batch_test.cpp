@@ -451,5 +451,59 @@ TEST_F(SpriteBatchTest, BufferedQuadsUnderTrackingAreReadBackWithoutDiscarding)
     }
 }
 
+// Without recording the quad buffer takes the quads straight into its memory at flush; they must be
+// the bytes the staged path locks and copies, at the same place, for every way a flush ends. The
+// quads already written are set between the pushes and the flush, as drawing at once does.
+TEST_F(SpriteBatchTest, QuadsWrittenAheadMatchTheStagedQuads)
+{
+    struct SCase {
+        const char* name;
+        int writtenBefore;
+        // Items pushed at these x; x below 0 builds no quad.
+        std::vector<int> xs;
+    };
+    const SCase cases[] = {
+        {"from the start, one quad culled", 0, {0, -5, 20}},
+        {"behind earlier quads", 40, {0, 10}},
+        // Twelve vertices for the items would leave the ring, the eight drawn fit: the flush still
+        // appends behind the 1016 written rather than starting over.
+        {"items would not fit, drawn quads do", kQuadVertexCapacity - 8, {0, -5, 20}},
+        {"drawn quads do not fit", kQuadVertexCapacity - 4, {0, 20}},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<uint8_t> memories[2];
+        int firstQuads[2] = {};
+        int writtenAfter[2] = {};
+        for (int recording = 0; recording < 2; ++recording) {
+            CFreshGraphics fresh;
+            CRecordingGraphics& graphics = fresh.m_graphics;
+            graphics.SetRecording(recording == 1);
+            CStubSprite sprite(4.0f, 4.0f, fresh.MakeTexture());
+            sprite.SetClipLeft(0.0f);
+            CSpriteBatch batch(graphics, false);
+            batch.SetOffset(0.5f, 0.25f);
+            for (const int x : test.xs) {
+                batch.AddSprite(&sprite, x, 3, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+            }
+            graphics.SetQuadVerticesWritten(test.writtenBefore);
+            batch.Flush(false);
+            writtenAfter[recording] = graphics.GetQuadVerticesWritten();
+            firstQuads[recording] = writtenAfter[recording] / kVerticesPerQuad - 2;
+            const auto& buffer = static_cast<const CRecordingVertexBuffer&>(*graphics.GetQuadVertexBuffer());
+            const size_t quadBytes = kVerticesPerQuad * sizeof(SSpriteVertex);
+            const auto first = buffer.GetMemory().begin() + static_cast<std::ptrdiff_t>(firstQuads[recording] * quadBytes);
+            memories[recording].assign(first, first + static_cast<std::ptrdiff_t>(2 * quadBytes));
+            if (recording == 1) {
+                ASSERT_EQ(graphics.GetDraws().size(), 1u);
+                EXPECT_EQ(graphics.GetDraws()[0].vertexBytes, memories[recording]);
+            }
+        }
+        EXPECT_EQ(writtenAfter[0], writtenAfter[1]);
+        EXPECT_EQ(firstQuads[0], firstQuads[1]);
+        EXPECT_EQ(memories[0], memories[1]);
+    }
+}
+
 } // namespace
 } // namespace Ostrel::Graphics::Testing
