@@ -80,6 +80,9 @@ const SLayoutFile& GetBrandLayout();
 const SLayoutFile& GetMainMenuLayout();
 const SLayoutFile& GetCommonMenuLayout();
 const SLayoutFile& GetHelpLayout();
+// The intro comic: four pages and one balloon window per balloon state.
+const SLayoutFile& GetIntroComixLayout();
+const std::vector<std::string>& GetIntroBalloons();
 
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites);
 

@@ -1,5 +1,6 @@
 #include "tools/demo_data/Generator.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/foundation/File.h"
@@ -37,6 +38,9 @@ void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& font
     AddSpriteFile(set, index, "spr/cursors.spr", MakeCursors());
     AddSpriteFile(set, index, "spr/loading.spr", MakeLoadingSprites(text));
     AddSpriteFile(set, index, "spr/brand.spr", MakeBrandSprites(text));
+    AddSpriteFile(set, index, "spr/controls.spr", MakeControlSprites());
+    AddSpriteFile(set, index, "spr/main_menu.spr", MakeMainMenuSprites(text));
+    AddSpriteFile(set, index, "spr/comix.spr", MakeComixSprites(text));
 }
 
 // Replaces `target` by `staged`: the old folder or file goes only once the new one is complete.
@@ -56,7 +60,14 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     std::vector<SFontRecord> fonts;
     CSpriteIndex sprites;
     AddArt(set, text, fonts, sprites);
-    set.Add("xml/locale.xml", MakeLocaleXml(ReadStringTable(ReadWholeFile(stringsFile), stringsFile), fonts));
+    const CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
+    // A balloon without its text would show its state's name.
+    for (const std::string& balloon : GetIntroBalloons()) {
+        if (std::none_of(strings.begin(), strings.end(), [&](const auto& entry) { return entry.first == balloon; })) {
+            throw CGenerationError(stringsFile, "the intro balloon '" + balloon + "' has no text");
+        }
+    }
+    set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     AddLayouts(set, sprites);
     return set;
