@@ -1,5 +1,6 @@
 #include "tools/demo_data/DemoLayouts.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/foundation/Archive.h"
@@ -573,6 +574,15 @@ const std::vector<std::string>& GetIntroBalloons()
         "COMIX_INTRO_2_4", "COMIX_INTRO_2_5", "COMIX_INTRO_3_1", "COMIX_INTRO_3_2", "COMIX_INTRO_3_3",
         "COMIX_INTRO_3_4", "COMIX_INTRO_3_5", "COMIX_INTRO_4_1"};
     return balloons;
+}
+
+void CheckBalloonTexts(const std::vector<std::pair<std::string, std::string>>& strings, const std::string& fileName)
+{
+    for (const std::string& balloon : GetIntroBalloons()) {
+        if (std::none_of(strings.begin(), strings.end(), [&](const auto& entry) { return entry.first == balloon; })) {
+            throw CGenerationError(fileName, "the intro balloon '" + balloon + "' has no text");
+        }
+    }
 }
 
 const SLayoutFile& GetIntroComixLayout()

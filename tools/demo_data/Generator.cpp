@@ -1,6 +1,5 @@
 #include "tools/demo_data/Generator.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "engine/foundation/File.h"
@@ -61,12 +60,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CSpriteIndex sprites;
     AddArt(set, text, fonts, sprites);
     const CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
-    // A balloon without its text would show its state's name.
-    for (const std::string& balloon : GetIntroBalloons()) {
-        if (std::none_of(strings.begin(), strings.end(), [&](const auto& entry) { return entry.first == balloon; })) {
-            throw CGenerationError(stringsFile, "the intro balloon '" + balloon + "' has no text");
-        }
-    }
+    CheckBalloonTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     AddLayouts(set, sprites);
