@@ -134,15 +134,6 @@ void WriteComixFolder(const OstrelTest::CScratchFolder& folder)
     const fs::path place = folder / "data/place";
     fs::remove(place / "CommonMenuDlg.place");
     OstrelTest::WriteBytes(place / "CommonMenuDlg.place", DemoData::WritePlaceFile(common, {}));
-    // The final comic starts the main theme from its own part of the sound bank.
-    const fs::path xml = folder / "data/xml";
-    fs::remove(xml);
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data/xml", xml, {"sounds.xml"});
-    std::string sounds = OstrelTest::ReadText(ScreenTest::DemoFolder() / "data/xml/sounds.xml");
-    const std::string finalPart = "<part name=\"final_comix\">";
-    sounds.insert(sounds.find(finalPart) + finalPart.size(),
-                  "\n      <music id=\"MUSIC_TRACK_MAIN\" file=\"music/main_theme.ogg\" volume=\"80\"/>");
-    OstrelTest::WriteText(xml / "sounds.xml", sounds);
     for (const DemoData::SLayoutFile& layout : {ComixTest::MakeIntroLayout(), ComixTest::MakeFinalLayout()}) {
         fs::remove(place / fs::path(layout.name).filename());
         OstrelTest::WriteBytes(folder / "data" / layout.name, DemoData::WritePlaceFile(layout, {}));
