@@ -307,4 +307,99 @@ SprTool::SDocument MakeBrandSprites(CTextRasterizer& text)
     return sheet.Build();
 }
 
+SprTool::SDocument MakeControlSprites()
+{
+    CSpriteSheet sheet(128);
+    // Nine 16 x 16 frames in reading order; the edges and the centre are stretched or tiled.
+    constexpr int kPart = 16;
+    std::vector<CCanvas> frames;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            CCanvas part(kPart, kPart);
+            CCanvas whole(3 * kPart, 3 * kPart);
+            whole.FillRoundRect(0, 0, 3 * kPart, 3 * kPart, 10, {90, 54, 20, 255});
+            whole.FillRoundRect(3, 3, 3 * kPart - 3, 3 * kPart - 3, 8, {200, 150, 70, 255});
+            whole.VerticalGradient(3, 3, 3 * kPart - 3, kPart + 4, {255, 255, 255, 70}, {255, 255, 255, 0});
+            part.CopyFrom(whole, column * kPart, row * kPart, kPart, kPart, 0, 0);
+            frames.push_back(std::move(part));
+        }
+    }
+    sheet.AddSprite("scale_btn2", std::move(frames));
+    return sheet.Build();
+}
+
+SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text)
+{
+    CSpriteSheet sheet(512);
+    {
+        std::vector<CCanvas> frames;
+        frames.push_back(MakeScenePicture(text, "menu_back", "Main menu", 1024, 765, 31));
+        sheet.AddSprite("menu_back", std::move(frames), EStorage::Jpeg);
+    }
+    {
+        // A pennant on its pole; the menu sways it about its top.
+        CCanvas flag(40, 64);
+        flag.FillRect(2, 0, 5, 64, {80, 50, 20, 255});
+        flag.FillPolygon({{5, 2}, {38, 12}, {5, 24}}, {200, 40, 40, 255});
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(flag));
+        sheet.AddSprite("menu_flag", std::move(frames));
+    }
+    {
+        // Four frames of turning sails.
+        std::vector<CCanvas> frames;
+        for (int frame = 0; frame < 4; ++frame) {
+            CCanvas mill(96, 96);
+            const float angle = 0.3927f * static_cast<float>(frame);
+            for (int sail = 0; sail < 4; ++sail) {
+                const float a = angle + 1.5708f * static_cast<float>(sail);
+                mill.DrawLine(48, 48, 48 + 44 * std::cos(a), 48 + 44 * std::sin(a), 7, {235, 225, 200, 255});
+            }
+            mill.FillEllipse(48, 48, 6, 6, {90, 60, 30, 255});
+            frames.push_back(std::move(mill));
+        }
+        sheet.AddSprite("menu_mill", std::move(frames));
+    }
+    {
+        CCanvas clouds(1024, 120);
+        for (int index = 0; index < 6; ++index) {
+            const auto x = static_cast<float>(90 + 170 * index);
+            const auto y = static_cast<float>(50 + 20 * (index % 2));
+            clouds.SoftDisc(x, y, 60, {255, 255, 255, 200});
+            clouds.SoftDisc(x + 40, y - 10, 45, {255, 255, 255, 200});
+        }
+        LabelPlaceholder(clouds, text, "menu_clouds");
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(clouds));
+        sheet.AddSprite("menu_clouds", std::move(frames));
+    }
+    return sheet.Build();
+}
+
+SprTool::SDocument MakeComixSprites(CTextRasterizer& text)
+{
+    CSpriteSheet sheet(512);
+    const struct {
+        const char* name;
+        const char* title;
+    } pages[] = {{"page_1", "Intro: page 1"}, {"page_2", "Intro: page 2"}, {"page_3", "Intro: page 3"},
+                 {"page_4", "Intro: page 4"}};
+    uint32_t seed = 41;
+    for (const auto& page : pages) {
+        std::vector<CCanvas> frames;
+        frames.push_back(MakeScenePicture(text, page.name, page.title, 1024, 765, seed++));
+        sheet.AddSprite(page.name, std::move(frames), EStorage::Jpeg);
+    }
+    {
+        CCanvas balloon(128, 96, {255, 255, 255, 0});
+        balloon.FillRoundRect(0, 0, 128, 96, 24, {60, 40, 20, 255});
+        balloon.FillRoundRect(3, 3, 125, 93, 21, {252, 246, 226, 255});
+        LabelPlaceholder(balloon, text, "balloon");
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(balloon));
+        sheet.AddSprite("balloon", std::move(frames));
+    }
+    return sheet.Build();
+}
+
 } // namespace DemoData

@@ -52,6 +52,12 @@ SprTool::SDocument MakeCursors();
 // `title` is written across the backdrop.
 SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title = "Brindlemoor 2");
 SprTool::SDocument MakeBrandSprites(CTextRasterizer& text);
+// The shared widget pictures: the scaled button of nine parts (corners, edges, centre).
+SprTool::SDocument MakeControlSprites();
+// The main menu's background picture.
+SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text);
+// The intro comic's four pages and the balloon picture the balloons scale.
+SprTool::SDocument MakeComixSprites(CTextRasterizer& text);
 
 // Writes the sprite name in small text into the picture's lower left corner.
 void LabelPlaceholder(CCanvas& canvas, CTextRasterizer& text, const std::string& name);

@@ -1,5 +1,6 @@
 #include "tools/demo_data/DemoLayouts.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/foundation/Archive.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/controllers/BezierController.h"
 #include "engine/scene/controllers/KeyControllerRegistration.h"
 #include "engine/scene/controllers/LinearControllers.h"
+#include "engine/scene/controllers/NoiseController.h"
 #include "game/app/generated/SceneTables.h"
 #include "engine/sdk/place/GlintLibrary.h"
 #include "engine/sdk/place/PlaceDoc.h"
@@ -409,6 +411,53 @@ SLayoutObject Control(const char* name, const char* className, int32_t id, float
     return object;
 }
 
+// A value held from start to end: the scene skips controllers of one key, so two equal keys.
+Ostrel::ref_ptr<Ostrel::Scene::CLinearFloatCtrl> Held(float value)
+{
+    return Line(1.0, value, value);
+}
+
+// The menu's background moves as its generated class plays it: six pennants sway (noise on the
+// angle, opacity held), the mill's sails turn through their frames and the clouds drift.
+Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeMainMenuScene(const PlaceSDK::CPlaceDoc& document)
+{
+    // Object 0 of the layer is the still background; the animated objects follow it.
+    const std::vector<PlaceSDK::CPlaceObject*>& objects = document.GetLayers().at(0)->GetObjects();
+    const auto wrap = [&](size_t index) {
+        return Ostrel::ref_ptr<CAniSpriteObject>(
+            new CAniSpriteObject(static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(objects.at(index + 1))));
+    };
+    const Ostrel::ref_ptr<Ostrel::Scene::CSubScene> animation(new Ostrel::Scene::CSubScene());
+    animation->SetName("MainMenuAnim");
+    animation->SetLength(600.0);
+    for (size_t index = 0; index < 6; ++index) {
+        const Ostrel::ref_ptr<CAniSpriteObject> flag = wrap(index);
+        const Ostrel::ref_ptr<Ostrel::Scene::CNoiseFloatControl> sway(new Ostrel::Scene::CNoiseFloatControl());
+        Ostrel::Scene::Direct::SNoiseSettings settings;
+        settings.phase = 1000.0f + 37.0f * static_cast<float>(index);
+        settings.frequency = 0.7f;
+        settings.strength = 6.0f;
+        sway->SetSettings(settings);
+        flag->SetParamControllerAt(sway.get(), flag->FindParamByPropertyName("Angle"));
+        flag->SetParamControllerAt(Held(100.0f).get(), flag->FindParamByPropertyName("Opacity"));
+        animation->AddChild(flag.get());
+    }
+    const Ostrel::ref_ptr<CAniSpriteObject> mill = wrap(6);
+    // Two frames a second for the whole length.
+    mill->SetParamControllerAt(Line(600.0, 0.0f, 1200.0f).get(), mill->FindParamByPropertyName("Frame"));
+    animation->AddChild(mill.get());
+    const Ostrel::ref_ptr<CAniSpriteObject> clouds = wrap(7);
+    const Ostrel::ref_ptr<Ostrel::Scene::CVector2Controller> drift(new Ostrel::Scene::CVector2Controller());
+    drift->SetParamControllerAt(Line(600.0, 0.0f, 6000.0f).get(), 0);
+    drift->SetParamControllerAt(Held(0.0f).get(), 1);
+    clouds->SetParamControllerAt(drift.get(), clouds->FindParamByPropertyName("SpriteOffset"));
+    animation->AddChild(clouds.get());
+
+    Ostrel::ref_ptr<Ostrel::Scene::CScene> scene(new Ostrel::Scene::CScene());
+    scene->AddSubScene(animation.get());
+    return scene;
+}
+
 } // namespace
 
 const SLayoutFile& GetMainMenuLayout()
@@ -417,7 +466,19 @@ const SLayoutFile& GetMainMenuLayout()
     static const SLayoutFile layout = {
         "place/MainMenuDlg.place",
         {
-            {"MainMenuAnim", false, {{"menu_back", "", "", 0, 0, 1024, 765, {}}}},
+            {"MainMenuAnim",
+             false,
+             {
+                 {"menu_back", "spr/main_menu.spr", "menu_back", 0, 0, 1024, 765, {}},
+                 {"flag_1", "spr/main_menu.spr", "menu_flag", 60, 420, 40, 64, {}},
+                 {"flag_2", "spr/main_menu.spr", "menu_flag", 180, 380, 40, 64, {}},
+                 {"flag_3", "spr/main_menu.spr", "menu_flag", 300, 440, 40, 64, {}},
+                 {"flag_4", "spr/main_menu.spr", "menu_flag", 690, 430, 40, 64, {}},
+                 {"flag_5", "spr/main_menu.spr", "menu_flag", 810, 390, 40, 64, {}},
+                 {"flag_6", "spr/main_menu.spr", "menu_flag", 930, 450, 40, 64, {}},
+                 {"mill", "spr/main_menu.spr", "menu_mill", 850, 250, 96, 96, {}},
+                 {"clouds", "spr/main_menu.spr", "menu_clouds", 0, 20, 1024, 120, {}},
+             }},
             {"MainMenuDlg",
              true,
              {
@@ -442,6 +503,8 @@ const SLayoutFile& GetMainMenuLayout()
                  Control("ok", "CMenuButton", 102, 150, 140, 100, 40, "OK"),
              }},
         },
+        &MakeMainMenuScene,
+        &__SceneGeneratedCode::GetMainMenuTable(),
     };
     return layout;
 }
@@ -467,6 +530,28 @@ const SLayoutFile& GetCommonMenuLayout()
                  Control("yes", "CMenuButton", 201, 60, 140, 100, 40, "Yes"),
                  Control("no", "CMenuButton", 202, 240, 140, 100, 40, "No"),
              }},
+            // The comics' skip button and the balloon body: the balloon window hands its picture
+            // to the body, which scales it behind the printing text of child 1.
+            {"ComixSkipNextDlg",
+             true,
+             {
+                 Control("ComixSkipNextDlg", "CMenuDialog", 0, 884, 690, 130, 60),
+                 Control("skip", "CMenuButton", 5000, 10, 10, 110, 40, "Skip"),
+             }},
+            {"ComixBalloon",
+             true,
+             {
+                 Control("ComixBalloon", "KXMenu::CComixScaledBalloon", 0, 0, 0, 300, 200),
+                 {"text",
+                  "",
+                  "",
+                  20,
+                  30,
+                  260,
+                  140,
+                  {Text("class", "CMenuPrintedStatic"), Number("id", 1), Text("font", "simple_decor"),
+                   Flag("wordwrap", true)}},
+             }},
         },
     };
     return layout;
@@ -481,10 +566,52 @@ const SLayoutFile& GetHelpLayout()
     return layout;
 }
 
+const std::vector<std::string>& GetIntroBalloons()
+{
+    // The intro's balloon states in order; each names its layer and its locale text.
+    static const std::vector<std::string> balloons = {
+        "COMIX_INTRO_1_1", "COMIX_INTRO_1_2", "COMIX_INTRO_2_1", "COMIX_INTRO_2_2", "COMIX_INTRO_2_3",
+        "COMIX_INTRO_2_4", "COMIX_INTRO_2_5", "COMIX_INTRO_3_1", "COMIX_INTRO_3_2", "COMIX_INTRO_3_3",
+        "COMIX_INTRO_3_4", "COMIX_INTRO_3_5", "COMIX_INTRO_4_1"};
+    return balloons;
+}
+
+void CheckBalloonTexts(const std::vector<std::pair<std::string, std::string>>& strings, const std::string& fileName)
+{
+    for (const std::string& balloon : GetIntroBalloons()) {
+        if (std::none_of(strings.begin(), strings.end(), [&](const auto& entry) { return entry.first == balloon; })) {
+            throw CGenerationError(fileName, "the intro balloon '" + balloon + "' has no text");
+        }
+    }
+}
+
+const SLayoutFile& GetIntroComixLayout()
+{
+    static const SLayoutFile layout = [] {
+        SLayoutFile file{"place/comix_intro.place", {}};
+        for (const char* page : {"page_1", "page_2", "page_3", "page_4"}) {
+            file.layers.push_back({page, false, {{page, "spr/comix.spr", page, 0, 0, 1024, 765, {}}}});
+        }
+        // Balloons of one page stand apart on a grid, so that several can show at once.
+        int index = 0;
+        for (const std::string& state : GetIntroBalloons()) {
+            const auto column = static_cast<float>(index % 3);
+            const auto row = static_cast<float>((index / 3) % 3);
+            ++index;
+            file.layers.push_back({state,
+                                   true,
+                                   {{state, "spr/comix.spr", "balloon", 40 + 330 * column, 40 + 220 * row, 300, 200,
+                                     {Text("class", "KXMenu::CComixBallonWnd")}}}});
+        }
+        return file;
+    }();
+    return layout;
+}
+
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites)
 {
     for (const SLayoutFile* layout : {&GetLoadingLayout(), &GetBrandLayout(), &GetMainMenuLayout(),
-                                      &GetCommonMenuLayout(), &GetHelpLayout()}) {
+                                      &GetCommonMenuLayout(), &GetHelpLayout(), &GetIntroComixLayout()}) {
         CBytes bytes = WritePlaceFile(*layout, sprites);
         CheckPlaceFile(*layout, bytes);
         set.Add(layout->name, std::move(bytes));

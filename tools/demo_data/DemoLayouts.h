@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/RefCounted.h"
@@ -80,6 +81,12 @@ const SLayoutFile& GetBrandLayout();
 const SLayoutFile& GetMainMenuLayout();
 const SLayoutFile& GetCommonMenuLayout();
 const SLayoutFile& GetHelpLayout();
+// The intro comic: four pages and one balloon window per balloon state.
+const SLayoutFile& GetIntroComixLayout();
+const std::vector<std::string>& GetIntroBalloons();
+// Refuses a string table without a text for every intro balloon: the balloon would show its
+// state's name instead.
+void CheckBalloonTexts(const std::vector<std::pair<std::string, std::string>>& strings, const std::string& fileName);
 
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites);
 

@@ -37,6 +37,9 @@ void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& font
     AddSpriteFile(set, index, "spr/cursors.spr", MakeCursors());
     AddSpriteFile(set, index, "spr/loading.spr", MakeLoadingSprites(text));
     AddSpriteFile(set, index, "spr/brand.spr", MakeBrandSprites(text));
+    AddSpriteFile(set, index, "spr/controls.spr", MakeControlSprites());
+    AddSpriteFile(set, index, "spr/main_menu.spr", MakeMainMenuSprites(text));
+    AddSpriteFile(set, index, "spr/comix.spr", MakeComixSprites(text));
 }
 
 // Replaces `target` by `staged`: the old folder or file goes only once the new one is complete.
@@ -56,7 +59,9 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     std::vector<SFontRecord> fonts;
     CSpriteIndex sprites;
     AddArt(set, text, fonts, sprites);
-    set.Add("xml/locale.xml", MakeLocaleXml(ReadStringTable(ReadWholeFile(stringsFile), stringsFile), fonts));
+    const CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
+    CheckBalloonTexts(strings, stringsFile);
+    set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     AddLayouts(set, sprites);
     return set;

@@ -12,9 +12,9 @@
 #include "tools/sprtool/SprSamples.h"
 #include "tools/sprtool/SprWriter.h"
 
-// A data folder for starting the program on: the demo data set's files, linked, with the two
-// files of the common screen set that the data set has not got yet, and a loading layout of the
-// test's choice.
+// A data folder for starting the program on: the demo data set's files, linked, with the common
+// screen set's button sprites and dialogs of the tests' own, and a loading layout of the test's
+// choice.
 namespace ScreenTest {
 
 namespace fs = std::filesystem;
@@ -90,9 +90,13 @@ inline void WriteDataFolder(const OstrelTest::CScratchFolder& folder, const Demo
     const fs::path demoData = DemoFolder() / "data";
     const fs::path data = folder / "data";
     LinkEntries(demoData, data, {"spr", "place"});
-    LinkEntries(demoData / "spr", data / "spr", {});
-    LinkEntries(demoData / "place", data / "place", loading != nullptr ? std::vector<std::string>{"loading.place"}
-                                                                      : std::vector<std::string>{});
+    // Files written below are never linked: writing through a link would change the data set.
+    LinkEntries(demoData / "spr", data / "spr", {"controls.spr"});
+    std::vector<std::string> ownLayouts{"CommonMenuDlg.place"};
+    if (loading != nullptr) {
+        ownLayouts.push_back("loading.place");
+    }
+    LinkEntries(demoData / "place", data / "place", ownLayouts);
     OstrelTest::WriteBytes(data / "spr/controls.spr", SprTool::WriteSprFile(SprTool::MakeCurrentSample()));
     OstrelTest::WriteBytes(data / "place/CommonMenuDlg.place", DemoData::WritePlaceFile(MakeCommonMenuLayout(), {}));
     if (loading != nullptr) {

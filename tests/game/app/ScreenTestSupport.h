@@ -17,8 +17,7 @@
 #include "game/menu/KXBaseControl.h"
 
 // Test doubles of the screen engine's tests: parts that write what the engine asks of them into
-// one shared call log and answer as the test tells them, a factory table of them, and the two
-// widget classes that the loading layout of the demo data names and the program has not got yet.
+// one shared call log and answer as the test tells them, and a factory table of them.
 namespace ScreenTest {
 
 // "slot:Operation" entries, in call order, shared by every recording part.
@@ -214,42 +213,5 @@ public:
     CFactoryScope(const CFactoryScope&) = delete;
     CFactoryScope& operator=(const CFactoryScope&) = delete;
 };
-
-// The demo data's loading layout names these widget classes, which the game's widget set will
-// bring; until then tests that start the program on it register plain stand-ins.
-class CTestMenuImage final : public CKXBaseControl<Ostrel::Controls::CImage> {};
-class CTestMenuStatic final : public CKXBaseControl<Ostrel::Controls::CStatic> {};
-
-} // namespace ScreenTest
-
-namespace Ostrel::Reflection {
-template <>
-inline CTypeInfo** RegisterClass<ScreenTest::CTestMenuImage>()
-{
-    CTypeInfo** type = InitClass<ScreenTest::CTestMenuImage>("CMenuImage");
-    RegisterBase<ScreenTest::CTestMenuImage, Controls::CImage>();
-    AddDefaultConstructor<ScreenTest::CTestMenuImage>();
-    return type;
-}
-template <>
-inline CTypeInfo** RegisterClass<ScreenTest::CTestMenuStatic>()
-{
-    CTypeInfo** type = InitClass<ScreenTest::CTestMenuStatic>("CMenuStatic");
-    RegisterBase<ScreenTest::CTestMenuStatic, Controls::CStatic>();
-    AddDefaultConstructor<ScreenTest::CTestMenuStatic>();
-    return type;
-}
-} // namespace Ostrel::Reflection
-
-namespace ScreenTest {
-
-inline Ostrel::StartupRegistrationList StandInWidgetRegistrations()
-{
-    static const Ostrel::Reflection::SStartupRegistration kList[] = {
-        {"CMenuImage", &Ostrel::Reflection::RegisterClassRoutine<CTestMenuImage>},
-        {"CMenuStatic", &Ostrel::Reflection::RegisterClassRoutine<CTestMenuStatic>},
-    };
-    return kList;
-}
 
 } // namespace ScreenTest

@@ -38,8 +38,10 @@ namespace fs = std::filesystem;
 
 const fs::path kDemoFolder = OSTREL_DEMO_DIR;
 
-const char* const kRequiredFiles[] = {"xml/locale.xml",  "xml/sounds.xml",      "spr/fonts.spr",
-                                      "spr/cursors.spr", "place/loading.place", "place/brand.place"};
+const char* const kRequiredFiles[] = {"xml/locale.xml",          "xml/sounds.xml",      "spr/fonts.spr",
+                                      "spr/cursors.spr",         "spr/controls.spr",    "place/loading.place",
+                                      "place/brand.place",       "place/MainMenuDlg.place", "place/CommonMenuDlg.place",
+                                      "place/help.place",        "place/comix_intro.place"};
 
 // The layers the loading screen and the brand splash build: the dialog's root first, then the
 // children the screen finds by id; the splash shows one full-screen sprite per layer.
@@ -49,19 +51,32 @@ struct SLayerNeed {
     const char* rootClass;
     std::vector<int> childIds;
     size_t minimumObjects;
+    // The root or picture covers the 1024 x 765 canvas.
+    bool fullScreen = true;
 };
 const SLayerNeed kLayers[] = {
     {"place/loading.place", "LoadingDlg", "CMenuDialog", {1001, 1002, 1010}, 4},
     {"place/brand.place", "splash_1", nullptr, {}, 1},
     {"place/brand.place", "splash_2", nullptr, {}, 1},
     {"place/brand.place", "maker_splash", nullptr, {}, 1},
+    {"place/MainMenuDlg.place", "MainMenuAnim", nullptr, {}, 1},
+    {"place/MainMenuDlg.place", "MainMenuDlg", "CMenuDialog", {1001, 1002, 1003, 1004, 1006, 1007}, 7},
+    {"place/CommonMenuDlg.place", "YesNoDlg", "CMenuDialog", {201, 202, 203, 204}, 5, false},
+    {"place/CommonMenuDlg.place", "ComixSkipNextDlg", "CMenuDialog", {5000}, 2, false},
+    {"place/CommonMenuDlg.place", "ComixBalloon", "KXMenu::CComixScaledBalloon", {1}, 2, false},
+    {"place/help.place", "HelpDlg", "KXMenu::CKXHelpLogDlg", {}, 1, false},
+    {"place/comix_intro.place", "page_1", nullptr, {}, 1},
+    {"place/comix_intro.place", "page_4", nullptr, {}, 1},
+    {"place/comix_intro.place", "COMIX_INTRO_1_1", "KXMenu::CComixBallonWnd", {}, 1, false},
+    {"place/comix_intro.place", "COMIX_INTRO_4_1", "KXMenu::CComixBallonWnd", {}, 1, false},
 };
 
 const char* const kFonts[] = {"small_font",   "simple_decor", "middle_font",       "middle_white",
                               "title_font",   "numeric_font", "numeric_font_small"};
 
 // The loading screen counts tips from TIP_1 and shows TIP_0 upward; the yes/no questions, the
-// profile dialog and the villager names of the first screens.
+// profile dialog, the villager names of the first screens and the intro comic's first and last
+// balloons.
 const char* const kStrings[] = {"TIP_0",
                                 "TIP_1",
                                 "BTN_OK",
@@ -77,7 +92,9 @@ const char* const kStrings[] = {"TIP_0",
                                 "DLG_YESNO_DELETE_PROFILE_DESC",
                                 "PROFILE_DEFAULT_PLAYER_NAME",
                                 "MALE_NAMES",
-                                "FEMALE_NAMES"};
+                                "FEMALE_NAMES",
+                                "COMIX_INTRO_1_1",
+                                "COMIX_INTRO_4_1"};
 
 struct SCursorNeed {
     const char* name;
@@ -256,8 +273,10 @@ TEST_F(DemoPackTest, LayoutsHoldTheLayersAndControlsTheScreensBuild)
             const auto* root = objects[0]->GetPropertyValues().FindProperty("class");
             ASSERT_NE(root, nullptr) << need.layer;
             EXPECT_EQ(std::string(root->stringValue.c_str()), need.rootClass);
-            EXPECT_EQ(objects[0]->GetRect().m_Width, 1024.0f);
-            EXPECT_EQ(objects[0]->GetRect().m_Height, 765.0f);
+            if (need.fullScreen) {
+                EXPECT_EQ(objects[0]->GetRect().m_Width, 1024.0f);
+                EXPECT_EQ(objects[0]->GetRect().m_Height, 765.0f);
+            }
         } else {
             // A full-screen picture.
             const auto* sprite = static_cast<PlaceSDK::CPlaceSpriteObject*>(objects[0]);

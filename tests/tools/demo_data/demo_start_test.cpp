@@ -122,7 +122,8 @@ TEST_P(DemoStartTest, ApplicationStartsOnTheDataSetWithItsSettings)
     const std::string log = FindLog(folder / "home");
     EXPECT_EQ(exitCode, 0) << log;
     const bool folderMode = std::string(GetParam()) == "Settings.folder.xml";
-    // 22 entries: the two button sounds count once in each of the six parts.
+    // 23 entries: the two button sounds count once in each of the six parts, and the main theme
+    // in both the main menu's and the final comic's part.
     EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 23 samples, folder mode ") + (folderMode ? "1" : "0")),
               std::string::npos)
         << log;

@@ -72,6 +72,15 @@ TEST(DemoGeneratorTest, BadInputIsRefusedWithTheFileNamed)
     for (const auto& [text, message] : badStrings) {
         EXPECT_EQ(RefusalOf([&] { ReadStringTable(CBytes(text.begin(), text.end()), "strings.xml"); }), message);
     }
+
+    CStringTable balloons;
+    for (const std::string& state : GetIntroBalloons()) {
+        balloons.emplace_back(state, "text");
+    }
+    EXPECT_NO_THROW(CheckBalloonTexts(balloons, "strings.xml"));
+    balloons.erase(balloons.begin() + 2);
+    EXPECT_EQ(RefusalOf([&] { CheckBalloonTexts(balloons, "strings.xml"); }),
+              "strings.xml: the intro balloon 'COMIX_INTRO_2_1' has no text");
 }
 
 TEST(DemoGeneratorTest, LargeFramesAreCutIntoPiecesOfSquarePowerOfTwoAtlases)
