@@ -179,6 +179,12 @@ public:
             }
             return;
         }
+        if (m_comicSkipped && engine->GetFadeTarget() == SCREEN_STATE_NEW_GAME) {
+            // The data set has no level yet: the new game asked for behind the fade ends this run.
+            Note("new game");
+            RequestQuit();
+            return;
+        }
         if (engine->IsFadeActive()) {
             return;
         }
@@ -186,10 +192,6 @@ public:
             InMenu(*engine);
         } else if (engine->GetState() == SCREEN_STATE_INTRO_COMIC) {
             InComic(*engine, time);
-        } else if (engine->GetState() == SCREEN_STATE_NEW_GAME && m_comicSkipped) {
-            // The game screen comes later: seeing its state requested is the end of this run.
-            Note("new game");
-            RequestQuit();
         }
     }
 
