@@ -177,6 +177,8 @@ public:
     bool IsKeepAspect() const noexcept { return m_keepAspect; }
     bool IsUsePerMachineFolder() const noexcept { return m_usePerMachineFolder; }
     bool IsActive() const noexcept { return m_active; }
+    // Whether the system cursor is asked for over the window.
+    bool IsSystemCursorShown() const noexcept { return m_systemCursorShown == 1; }
     bool IsPaused() const noexcept { return m_pauseCount > 0; }
     int GetPauseCount() const noexcept { return m_pauseCount; }
     bool HasActivatedEdge() const noexcept { return m_activatedEdge; }

@@ -14,6 +14,11 @@ bool CApplicationWindowBridge::IsActive() const
     return m_application.IsActive();
 }
 
+bool CApplicationWindowBridge::WantsSystemCursor() const
+{
+    return m_application.IsSystemCursorShown();
+}
+
 void CApplicationWindowBridge::OnActivate(bool active)
 {
     m_application.OnActivate(active);

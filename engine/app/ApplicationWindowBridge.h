@@ -19,6 +19,7 @@ public:
 
     void BeginMessagePump() override;
     bool IsActive() const override;
+    bool WantsSystemCursor() const override;
     void OnActivate(bool active) override;
     void OnWindowState(bool minimised, bool foreground) override;
     void Pause(bool entering) override;

@@ -49,6 +49,9 @@ public:
     virtual void OnActivateApp(bool /*active*/) {}
     virtual void SetCursorState(bool /*show*/, bool /*shownBefore*/, int /*cursorKind*/, bool /*inside*/) {}
     virtual void OnMouseMove(int /*x*/, int /*y*/) {}
+    // The kind the system cursor takes whenever it is shown over the window; the window's own
+    // cursor updates keep it.
+    virtual void SetCursorKind(int32_t /*kind*/) {}
     // Only the software back end, which turns on dirty-rectangle tracking.
     virtual bool IsSoftware() const { return false; }
     virtual void GetProjectionMatrix(CMatrix44& matrix) const { matrix = CMatrix44{}; }

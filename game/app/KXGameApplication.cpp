@@ -314,7 +314,10 @@ void CKXGameApplication::UpdateCursor()
         SetSystemCursorShown(m_hardwareCursor);
         return;
     }
-    graphics->SetCursorState(m_hardwareCursor, m_systemCursorShown, m_systemCursorKind, true);
+    // The window's own cursor updates ask the application whether to show the system cursor and
+    // keep the renderer's kind, so both go through them rather than straight to the renderer.
+    SetSystemCursorShown(m_hardwareCursor);
+    graphics->SetCursorKind(m_systemCursorKind);
     m_systemCursorShown = m_hardwareCursor;
 }
 

@@ -40,6 +40,7 @@ public:
 
     bool SupportsLetterbox() const override { return true; }
     void SetCursorState(bool show, bool shownBefore, int cursorKind, bool inside) override;
+    void SetCursorKind(int32_t kind) override { m_windowProcedure.SetCursorKind(kind); }
     bool IsSoftware() const override { return false; }
     void GetProjectionMatrix(CMatrix44& matrix) const override;
     void SetProjectionMatrix(const CMatrix44& matrix) override;

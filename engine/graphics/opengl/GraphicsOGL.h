@@ -83,7 +83,7 @@ public:
     void gSwitch(int switchId, bool on) override;
 
     bool ProcessMessages(bool wait) override;
-    void SetCursorKind(int32_t kind) { m_windowProcedure.SetCursorKind(kind); }
+    void SetCursorKind(int32_t kind) override { m_windowProcedure.SetCursorKind(kind); }
     CWindowProcedure& GetWindowProcedure() noexcept { return m_windowProcedure; }
     Platform::CSdlGlWindow* GetWindow() const noexcept { return m_window.get(); }
     // The clock whose base a mode change moves; the engine clock unless a test gives another.

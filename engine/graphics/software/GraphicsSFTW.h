@@ -94,7 +94,7 @@ public:
     void gSwitch(int switchId, bool on) override;
 
     bool ProcessMessages(bool wait) override;
-    void SetCursorKind(int32_t kind) { m_windowProcedure.SetCursorKind(kind); }
+    void SetCursorKind(int32_t kind) override { m_windowProcedure.SetCursorKind(kind); }
     CWindowProcedure& GetWindowProcedure() noexcept { return m_windowProcedure; }
     Platform::CSdlSoftwareWindow* GetWindow() const noexcept { return m_window.get(); }
     // The dirty-cell tracker of the frames; null before Create and after Destroy.

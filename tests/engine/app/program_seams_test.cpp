@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "engine/app/ApplicationWindowBridge.h"
 #include "engine/app/StdApplication.h"
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/SpriteBatch.h"
@@ -87,6 +88,7 @@ public:
     Ostrel::CString GetSettingsFileName() const override { return "Settings.xml"; }
 
     using CStdApplication::ProcessMessages;
+    using CStdApplication::SetSystemCursorShown;
 };
 
 class ProgramSeamsTest : public ::testing::Test {
@@ -216,6 +218,17 @@ TEST_F(ProgramSeamsTest, TheWindowTellsTheSoundDriverWhetherItIsInFront)
     EXPECT_TRUE(SoundDriver().IsWindowInFront());
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_FALSE(SoundDriver().IsWindowInFront());
+}
+
+TEST_F(ProgramSeamsTest, TheWindowShowsTheSystemCursorWhileTheApplicationAsksForIt)
+{
+    // Without a cursor of its own the application asks for the system's; the window's own cursor
+    // updates must follow that, not hide it over the window.
+    const Ostrel::CApplicationWindowBridge bridge(m_application);
+    EXPECT_TRUE(m_application.IsSystemCursorShown());
+    EXPECT_TRUE(bridge.WantsSystemCursor());
+    m_application.SetSystemCursorShown(false);
+    EXPECT_FALSE(bridge.WantsSystemCursor());
 }
 
 TEST_F(ProgramSeamsTest, AHiddenCursorComesBackWhenTheWindowGoesInactive)
