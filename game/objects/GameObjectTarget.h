@@ -6,8 +6,6 @@
 #include "engine/reflection/Geometry.h"
 #include "game/objects/GameObject.h"
 
-class CKXLevel;
-
 // Where a command, the camera or an effect points: a game object (weakly, so that the target does
 // not keep it alive), with an optional fixed offset from its approach point, or a fixed map point.
 class CGameObjectTarget {
@@ -35,6 +33,5 @@ private:
     int32_t m_y = 0;
     int32_t m_offsetX = 0;
     int32_t m_offsetY = 0;
-    CKXLevel* m_level = nullptr;
     int32_t m_objectId = 0;
 };

@@ -18,6 +18,7 @@
 #include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
+#include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -47,17 +48,7 @@ void RegisterTypes()
     }
 }
 
-class CTestApplication final : public KXData::IDataApplication {
-public:
-    explicit CTestApplication(Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-private:
-    Ostrel::Graphics::CGraphics& m_graphics;
-};
+using CTestApplication = ScreenTest::CDataTestApplication;
 
 // Loads at once what the test declares.
 class CTestSet final : public KXData::CKXData {

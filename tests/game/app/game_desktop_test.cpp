@@ -37,6 +37,7 @@
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
 #include "game/objects/GameObject.h"
+#include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/engine/sound/sound_test_doubles.h"
@@ -111,19 +112,7 @@ void RegisterTypes()
 
 // --- The set, the engine's side and the fixture ------------------------------------------------------
 
-class CTestApplication final : public KXData::IDataApplication {
-public:
-    explicit CTestApplication(Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return bank; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-    Ostrel::Sound::CSampleBank* bank = nullptr;
-
-private:
-    Ostrel::Graphics::CGraphics& m_graphics;
-};
+using CTestApplication = ScreenTest::CDataTestApplication;
 
 class CMenusSet final : public KXData::CKXData {
 public:

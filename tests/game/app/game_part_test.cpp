@@ -24,6 +24,7 @@
 #include "game/menu/MenuRegistration.h"
 #include "game/objects/GameObject.h"
 #include "game/units/PatternRegistry.h"
+#include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/game/app/GameMenusLayouts.h"
@@ -53,19 +54,7 @@ std::vector<DemoData::SLayoutFile> MenuLayouts()
     return {GameMenusTest::GameMenus("", 0, "CMenuDialog", "CMenuDialog"), GameMenusTest::CommonMenus()};
 }
 
-class CTestApplication final : public KXData::IDataApplication {
-public:
-    explicit CTestApplication(Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override { ++loadingLoops; }
-
-    int loadingLoops = 0;
-
-private:
-    Ostrel::Graphics::CGraphics& m_graphics;
-};
+using CTestApplication = ScreenTest::CDataTestApplication;
 
 // The game's set as far as the desktop needs it: the two menu layouts (or the common one only).
 class CMenusSet final : public KXData::CKXData {

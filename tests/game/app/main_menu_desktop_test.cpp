@@ -22,6 +22,7 @@
 #include "game/app/ScreenLayout.h"
 #include "game/level/KXData.h"
 #include "game/menu/MenuRegistration.h"
+#include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/game/app/MenuTestData.h"
@@ -59,17 +60,7 @@ void RegisterTypes()
     }
 }
 
-class CTestApplication final : public KXData::IDataApplication {
-public:
-    explicit CTestApplication(Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-private:
-    Ostrel::Graphics::CGraphics& m_graphics;
-};
+using CTestApplication = ScreenTest::CDataTestApplication;
 
 // The menu set's layouts without its sound part, which needs the application's sound bank.
 class CMenuLayouts final : public KXData::CKXData {
