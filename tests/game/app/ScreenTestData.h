@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/app/KXConfig.h"
@@ -125,6 +127,36 @@ inline fs::path FindFile(const fs::path& folder, const std::string& name)
         }
     }
     return {};
+}
+
+// The lines of a text file the program wrote, in order; none when it wrote none.
+inline std::vector<std::string> ReadLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The recording parts' calls, without drawing and resizing, which the frame tests check.
+inline std::vector<std::string> ReadCalls(const fs::path& path)
+{
+    std::vector<std::string> calls;
+    for (std::string& line : ReadLines(path)) {
+        if (line.find("Render") == std::string::npos && line.find("Resize") == std::string::npos) {
+            calls.push_back(std::move(line));
+        }
+    }
+    return calls;
+}
+
+// The program's log below the test's folder.
+inline std::string LogOf(const OstrelTest::CScratchFolder& folder)
+{
+    const fs::path path = FindFile(folder / "home", "*.log");
+    return path.empty() ? "(no log)" : OstrelTest::ReadText(path);
 }
 
 } // namespace ScreenTest

@@ -17,6 +17,7 @@
 #include "game/app/ScreenLayout.h"
 #include "game/menu/MenuRegistration.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -38,15 +39,7 @@ void RegisterTypes()
     (void)registered;
 }
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(none)";
-}
+using OstrelTest::Thrown;
 
 class ComixBalloonTest : public ::testing::Test, public ControlsTest::CControlsFixture {
 protected:

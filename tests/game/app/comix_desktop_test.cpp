@@ -28,6 +28,7 @@
 #include "game/menu/MenuRegistration.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/game/app/ComixLayouts.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -52,15 +53,7 @@ void RegisterTypes()
     (void)registered;
 }
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(none)";
-}
+using OstrelTest::Thrown;
 
 class CFakeDataApplication final : public KXData::IDataApplication {
 public:

@@ -140,23 +140,8 @@ void WriteComixFolder(const OstrelTest::CScratchFolder& folder)
     }
 }
 
-std::vector<std::string> ReadCalls(const fs::path& path)
-{
-    std::vector<std::string> calls;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        if (line.find("Render") == std::string::npos && line.find("Resize") == std::string::npos) {
-            calls.push_back(line);
-        }
-    }
-    return calls;
-}
-
-std::string LogOf(const OstrelTest::CScratchFolder& folder)
-{
-    const fs::path path = ScreenTest::FindFile(folder / "home", "*.log");
-    return path.empty() ? "(no log)" : OstrelTest::ReadText(path);
-}
+using ScreenTest::ReadCalls;
+using ScreenTest::LogOf;
 
 bool Has(const std::vector<std::string>& calls, const std::string& call)
 {

@@ -21,6 +21,7 @@
 #include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/LogCapture.h"
 #include "tools/demo_data/DemoLayouts.h"
 
@@ -29,15 +30,7 @@ namespace {
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(none)";
-}
+using OstrelTest::Thrown;
 
 // The screens' classes as a layout names them; the game's start-up registers them once per run.
 void RegisterTypes()

@@ -41,6 +41,7 @@
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/engine/sound/sound_test_doubles.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/game/app/GameMenusLayouts.h"
 #include "tools/demo_data/DemoLayouts.h"
@@ -83,15 +84,7 @@ namespace {
 
 using namespace GameMenusTest;
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(none)";
-}
+using OstrelTest::Thrown;
 
 void RegisterTypes()
 {

@@ -28,6 +28,7 @@
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/game/app/GameMenusLayouts.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/LogCapture.h"
 #include "tools/demo_data/DemoLayouts.h"
 
@@ -38,15 +39,7 @@ using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 using Ostrel::Controls::StyleVisible;
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(none)";
-}
+using OstrelTest::Thrown;
 
 // The menu layouts with plain dialogs where the desktop's own test names level-keeping classes.
 std::vector<DemoData::SLayoutFile> MenuLayouts()

@@ -283,15 +283,7 @@ protected:
     bool PlaysFromMenu() const override { return true; }
 };
 
-std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using ScreenTest::ReadLines;
 
 TEST(GameScreensTest, SplashMenuHelpAndQuitOnTheDataSet)
 {

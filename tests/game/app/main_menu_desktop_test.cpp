@@ -26,6 +26,7 @@
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/game/app/MenuTestData.h"
+#include "tests/support/ExceptionText.h"
 
 namespace {
 
@@ -35,15 +36,7 @@ using Ostrel::Controls::CRect;
 using Ostrel::Controls::StyleVisible;
 using Menu = CKXMainMenuDesktop;
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(none)";
-}
+using OstrelTest::Thrown;
 
 void RegisterTypes()
 {

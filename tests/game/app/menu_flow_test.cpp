@@ -181,15 +181,7 @@ int RunProgram(const OstrelTest::CScratchFolder& folder)
     });
 }
 
-std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using ScreenTest::ReadLines;
 
 std::string ReadLog(const OstrelTest::CScratchFolder& folder)
 {

@@ -118,34 +118,9 @@ int RunProgram(const OstrelTest::CScratchFolder& folder)
     });
 }
 
-std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> ReadCalls(const fs::path& path)
-{
-    std::vector<std::string> calls;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        // Drawing and resizing are the frame tests' business.
-        if (line.find("Render") == std::string::npos && line.find("Resize") == std::string::npos) {
-            calls.push_back(line);
-        }
-    }
-    return calls;
-}
-
-std::string LogOf(const OstrelTest::CScratchFolder& folder)
-{
-    const fs::path path = ScreenTest::FindFile(folder / "home", "*.log");
-    return path.empty() ? "(no log)" : OstrelTest::ReadText(path);
-}
+using ScreenTest::ReadLines;
+using ScreenTest::ReadCalls;
+using ScreenTest::LogOf;
 
 TEST(ScreenFlowTest, SplashMainMenuGameMainMenuAndQuitBehindFadesAndLoadingScreens)
 {

@@ -18,6 +18,7 @@
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/support/ExceptionText.h"
 
 namespace {
 
@@ -67,15 +68,7 @@ void RegisterTypes()
     (void)registered;
 }
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(none)";
-}
+using OstrelTest::Thrown;
 
 class ScreenLayoutTest : public ::testing::Test, public ControlsTest::CControlsFixture {
 protected:

@@ -24,6 +24,7 @@
 #include "game/level/SoundID.h"
 #include "game/menu/FontRegistry.h"
 #include "tests/engine/sound/sound_test_doubles.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
@@ -36,15 +37,7 @@ using namespace KXData;
 
 const fs::path kDemoData = fs::path(OSTREL_DEMO_DIR) / "data";
 
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Ostrel::CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(none)";
-}
+using OstrelTest::Thrown;
 
 // The application as the sets see it.
 class CFakeApplication final : public IDataApplication {
