@@ -14,6 +14,7 @@ namespace GlintParticles {
 class CGlintParticleLibrary;
 class CGlintReader;
 class CGlintFile;
+struct SQuadConstants;
 
 // Sees each particle being born: {x, y, z, direction x, y, z, rotation}, which it may change.
 using GlintCreationCallback = void (*)(float record[7], void* user);
@@ -161,8 +162,6 @@ private:
     void FreeParticle(CGlintParticleLayer& layer, CGlintParticle* particle) noexcept;
     void RefreshOrientation(CGlintParticleLayer& layer) const;
     int RenderLayer(CGlintParticleLayer& layer, int count, bool randomSubset);
-    // What every quad of one layer's draw shares, worked out once before its particles.
-    struct SQuadConstants;
     void PrepareQuadConstants(const CGlintParticleLayer& layer, float frameWidth, float frameHeight,
                               const float uv[4], SQuadConstants& constants) const;
     static void BuildQuad(const SQuadConstants& constants, const CGlintParticle& particle,

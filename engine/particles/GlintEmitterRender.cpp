@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/particles/GlintEmitter.h"
 #include "engine/particles/GlintFile.h"
 #include "engine/particles/GlintLibrary.h"
+#include "engine/particles/GlintQuadKernel.h"
 
 // Turning live particles into textured quads.
 namespace GlintParticles {
@@ -12,19 +15,12 @@ namespace {
 
 constexpr float kUntexturedFrameSize = 64.0f;
 constexpr float kMinimumDrawnOpacity = 0.01f;
+// How many particles ahead of the one being drawn the walk asks the memory for.
+constexpr std::ptrdiff_t kPrefetchDistance = 8;
 
-uint32_t PackChannel(float value)
+// Turns v about the unit axis k by the angle of the given cosine and sine.
+void RotateAbout(const float k[3], float c, float s, float v[3])
 {
-    // Authored colours lie within 0..1; anything outside (or NaN) must not bleed into other channels.
-    const float clamped = value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
-    return static_cast<uint32_t>(clamped * 255.0f + 0.5f);
-}
-
-// Turns v about the unit axis k by the angle.
-void RotateAbout(const float k[3], float angle, float v[3])
-{
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
     const float dot = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
     const float cross[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
     for (int i = 0; i < 3; ++i) {
@@ -32,27 +28,44 @@ void RotateAbout(const float k[3], float angle, float v[3])
     }
 }
 
-} // namespace
+void RotateAbout(const float k[3], float angle, float v[3])
+{
+    RotateAbout(k, std::cos(angle), std::sin(angle), v);
+}
 
-struct CGlintParticleEmitter::SQuadConstants {
-    GlintGraphics::IDevice* device = nullptr;
-    const CGlintParticleLayer* layer = nullptr;
-    float frameWidth = 0.0f;
-    float frameHeight = 0.0f;
-    float colorScale[3] = {};
-    // The emitter's alpha scale times the device's global alpha; the particle's opacity comes last.
-    float alphaScale = 0.0f;
-    bool redFirst = false;
-    float follow = 0.0f;
-    float emitterPosition[3] = {};
-    float pivot[2] = {};
-    bool oriented = false;
-    float rootOffset[3] = {};
-    float scale = 1.0f;
-    bool transformIdentity = true;
-    float transform[3][4] = {};
-    float cornerUV[4][2] = {};
-};
+// Brings in the cache lines drawing reads.
+void PrefetchForDrawing(const CGlintParticle* particle)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    const char* bytes = reinterpret_cast<const char*>(particle);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+#else
+    (void)particle;
+#endif
+}
+
+// The particle's drawn sine and cosine, worked out again only when it has turned since its last draw.
+void TurnForDrawing(CGlintParticle& particle)
+{
+    const float theta = particle.rotation;
+    if (std::bit_cast<uint32_t>(theta) == std::bit_cast<uint32_t>(particle.drawnRotation)) {
+        return;
+    }
+    // Unturned particles are the common case; sin(+-0) is the angle itself and cos(+-0) is 1.
+    float c = 1.0f;
+    float s = theta;
+    if (theta != 0.0f) {
+        c = std::cos(theta);
+        s = std::sin(theta);
+    }
+    particle.drawnRotation = theta;
+    particle.drawnSine = s;
+    particle.drawnCosine = c;
+}
+
+} // namespace
 
 int CGlintParticleEmitter::Render(int count, bool randomSubset)
 {
@@ -76,9 +89,11 @@ int CGlintParticleEmitter::RenderLayer(CGlintParticleLayer& layer, int count, bo
     int64_t total = 0;
     if (count >= 1) {
         total = layer.m_particleCount;
-        for (const CGlintParticle* particle = layer.m_head; particle != nullptr; particle = particle->next) {
-            for (const SNestedInstance& nested : particle->nested) {
-                total += nested.emitter->GetNumParticles();
+        if (hasNested) {
+            for (const CGlintParticle* particle = layer.m_head; particle != nullptr; particle = particle->next) {
+                for (const SNestedInstance& nested : particle->nested) {
+                    total += nested.emitter->GetNumParticles();
+                }
             }
         }
     }
@@ -116,46 +131,102 @@ int CGlintParticleEmitter::RenderLayer(CGlintParticleLayer& layer, int count, bo
     device.SetBlendFunc(desc.alphaSource ? GlintGraphics::BlendSrcAlpha : GlintGraphics::BlendOne,
                         desc.additive ? GlintGraphics::BlendOne : GlintGraphics::BlendInvSrcAlpha);
 
+    // The array holds the list's particles oldest first: walking it backwards runs from the head.
     const bool headFirst = !desc.additive && desc.newestFirst;
     const bool newestOnly = count > 0 && !randomSubset;
-    CGlintParticle* particle = layer.m_head;
-    if (!headFirst) {
-        particle = layer.m_tail;
-        if (newestOnly) {
-            particle = layer.m_head;
-            for (int i = 1; i < count && particle->next != nullptr; ++i) {
-                particle = particle->next;
-            }
-        }
-    }
+    const std::vector<CGlintParticle*>& particles = layer.m_particles;
+    const auto size = static_cast<std::ptrdiff_t>(particles.size());
+    const std::ptrdiff_t firstNewest = newestOnly ? std::max<std::ptrdiff_t>(size - count, 0) : 0;
+    const std::ptrdiff_t step = headFirst ? -1 : 1;
+    std::ptrdiff_t index = headFirst ? size - 1 : firstNewest;
+    const std::ptrdiff_t stop = headFirst ? firstNewest - 1 : size;
+
     SQuadConstants constants;
     PrepareQuadConstants(layer, frameWidth, frameHeight, uv, constants);
-    int32_t currentFrame = -1;
-    int visited = 0;
-    for (; particle != nullptr; particle = headFirst ? particle->next : particle->previous) {
-        if (newestOnly && headFirst && visited >= count) {
-            break;
+    const CFlatQuadWriter writer(constants);
+    const bool flat = CFlatQuadWriter::Handles(constants);
+    const bool byFour = CFlatQuadWriter::HandlesFour(constants);
+
+    // Quads go straight into room reserved at the end of the batch and join it once written.
+    GlintGraphics::SVertex* room = nullptr;
+    int roomLeft = 0;
+    int written = 0;
+    auto writeOne = [&](const CGlintParticle& particle) {
+        if (roomLeft == 0) {
+            m_library->CommitQuads(written);
+            written = 0;
+            room = m_library->ReserveQuads(roomLeft);
         }
-        ++visited;
+        if (flat) {
+            writer.Write(particle, particle.drawnCosine, particle.drawnSine, room);
+        } else {
+            BuildQuad(constants, particle, room);
+        }
+        room += 4;
+        ++written;
+        --roomLeft;
+    };
+    // Particles waiting to be written four at a time, in drawing order.
+    const CGlintParticle* waiting[4];
+    float waitingCosine[4];
+    float waitingSine[4];
+    int waitingCount = 0;
+    auto writeWaiting = [&] {
+        if (waitingCount == 4 && roomLeft >= 4) {
+            writer.WriteFour(waiting, waitingCosine, waitingSine, room);
+            room += 16;
+            written += 4;
+            roomLeft -= 4;
+        } else {
+            for (int i = 0; i < waitingCount; ++i) {
+                writeOne(*waiting[i]);
+            }
+        }
+        waitingCount = 0;
+    };
+
+    int32_t currentFrame = -1;
+    for (; index != stop; index += step) {
+        const std::ptrdiff_t ahead = index + kPrefetchDistance * step;
+        if (ahead >= 0 && ahead < size) {
+            PrefetchForDrawing(particles[static_cast<size_t>(ahead)]);
+        }
+        CGlintParticle& particle = *particles[static_cast<size_t>(index)];
         if (count > 0 && randomSubset && total > count &&
             static_cast<int64_t>(GetGlintRandom().Next() % static_cast<uint64_t>(total)) >= count) {
             continue;
         }
-        if (!particle->alive || particle->opacity <= kMinimumDrawnOpacity) {
+        if (!particle.alive || particle.opacity <= kMinimumDrawnOpacity) {
             continue;
         }
-        if (particle->frameIndex != currentFrame) {
+        if (particle.frameIndex != currentFrame) {
+            writeWaiting();
+            m_library->CommitQuads(written);
+            written = 0;
+            roomLeft = 0;
             m_library->Flush();
             GlintGraphics::ITexture* texture = nullptr;
-            if (desc.texture != nullptr && particle->frameIndex < desc.texture->GetFrameCount()) {
-                texture = desc.texture->GetFrame(particle->frameIndex).texture.get();
+            if (desc.texture != nullptr && particle.frameIndex < desc.texture->GetFrameCount()) {
+                texture = desc.texture->GetFrame(particle.frameIndex).texture.get();
             }
             device.SetTexture(0, texture);
-            currentFrame = particle->frameIndex;
+            currentFrame = particle.frameIndex;
         }
-        BuildQuad(constants, *particle, m_library->NextQuad());
+        TurnForDrawing(particle);
+        if (byFour) {
+            waiting[waitingCount] = &particle;
+            waitingCosine[waitingCount] = particle.drawnCosine;
+            waitingSine[waitingCount] = particle.drawnSine;
+            if (++waitingCount == 4) {
+                writeWaiting();
+            }
+        } else {
+            writeOne(particle);
+        }
         ++drawn;
     }
+    writeWaiting();
+    m_library->CommitQuads(written);
     m_library->Flush();
     return drawn;
 }
@@ -189,61 +260,20 @@ void CGlintParticleEmitter::PrepareQuadConstants(const CGlintParticleLayer& laye
     std::copy(&cornerUV[0][0], &cornerUV[0][0] + 8, &constants.cornerUV[0][0]);
 }
 
+// The drawn sine and cosine must be those of the particle's rotation (TurnForDrawing).
 void CGlintParticleEmitter::BuildQuad(const SQuadConstants& constants, const CGlintParticle& particle,
                                       GlintGraphics::SVertex* quad)
 {
-    float color[4];
-    const float amount = particle.tintAmount;
-    for (int i = 0; i < 4; ++i) {
-        if (amount == 0.0f) {
-            color[i] = particle.color[i];
-        } else if (amount == 1.0f) {
-            color[i] = particle.tint[i];
-        } else {
-            color[i] = particle.color[i] * (1.0f - amount) + particle.tint[i] * amount;
-        }
-    }
-    color[0] *= constants.colorScale[0];
-    color[1] *= constants.colorScale[1];
-    color[2] *= constants.colorScale[2];
-    color[3] *= constants.alphaScale * particle.opacity;
-    const uint32_t red = PackChannel(color[0]);
-    const uint32_t green = PackChannel(color[1]);
-    const uint32_t blue = PackChannel(color[2]);
-    const uint32_t alpha = PackChannel(color[3]);
-    const uint32_t packed =
-        constants.redFirst ? (alpha << 24 | blue << 16 | green << 8 | red) : (alpha << 24 | red << 16 | green << 8 | blue);
-
+    const uint32_t packed = PackColor(constants, particle);
     const float halfWidth = constants.frameWidth * particle.size;
     const float halfHeight = constants.frameHeight * particle.size;
     float position[3];
-    const float follow = constants.follow;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (follow == 0.0f) {
-            position[axis] = particle.position[axis];
-            continue;
-        }
-        const float followed = constants.emitterPosition[axis] + particle.offsetFromEmitter[axis];
-        position[axis] =
-            follow == 1.0f ? followed : particle.position[axis] + (followed - particle.position[axis]) * follow;
-    }
+    DrawnPosition(constants, particle, position);
     const float theta = particle.rotation;
     float u[3];
     float v[3];
     if (!constants.oriented) {
-        // Unturned particles are the common case; sin(+-0) is the angle itself and cos(+-0) is 1.
-        float c = 1.0f;
-        float s = theta;
-        if (theta != 0.0f) {
-            c = std::cos(theta);
-            s = std::sin(theta);
-        }
-        u[0] = halfWidth * c;
-        u[1] = halfWidth * s;
-        u[2] = 0.0f;
-        v[0] = -halfHeight * s;
-        v[1] = halfHeight * c;
-        v[2] = 0.0f;
+        FlatAxes(halfWidth, halfHeight, particle.drawnCosine, particle.drawnSine, u, v);
     } else {
         const CGlintParticleLayer& layer = *constants.layer;
         for (int i = 0; i < 3; ++i) {
@@ -251,8 +281,8 @@ void CGlintParticleEmitter::BuildQuad(const SQuadConstants& constants, const CGl
             v[i] = layer.m_usedOrientation[1][i];
         }
         if (theta != 0.0f) {
-            RotateAbout(layer.m_usedOrientation[2], theta, u);
-            RotateAbout(layer.m_usedOrientation[2], theta, v);
+            RotateAbout(layer.m_usedOrientation[2], particle.drawnCosine, particle.drawnSine, u);
+            RotateAbout(layer.m_usedOrientation[2], particle.drawnCosine, particle.drawnSine, v);
         }
         for (int i = 0; i < 3; ++i) {
             u[i] *= halfWidth;
@@ -260,27 +290,7 @@ void CGlintParticleEmitter::BuildQuad(const SQuadConstants& constants, const CGl
         }
     }
     float centre[3];
-    for (int i = 0; i < 3; ++i) {
-        centre[i] = position[i] - constants.pivot[0] * u[i] - constants.pivot[1] * v[i];
-    }
-    static constexpr float kCornerSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int corner = 0; corner < 4; ++corner) {
-        float p[3];
-        for (int i = 0; i < 3; ++i) {
-            p[i] = centre[i] + kCornerSigns[corner][0] * u[i] + kCornerSigns[corner][1] * v[i];
-            p[i] = constants.rootOffset[i] + constants.scale * p[i];
-        }
-        if (!constants.transformIdentity) {
-            const auto& m = constants.transform;
-            const float x = m[0][0] * p[0] + m[0][1] * p[1] + m[0][2] * p[2] + m[0][3];
-            const float y = m[1][0] * p[0] + m[1][1] * p[1] + m[1][2] * p[2] + m[1][3];
-            const float z = m[2][0] * p[0] + m[2][1] * p[1] + m[2][2] * p[2] + m[2][3];
-            p[0] = x;
-            p[1] = y;
-            p[2] = z;
-        }
-        quad[corner] = {p[0], p[1], p[2], packed, constants.cornerUV[corner][0], constants.cornerUV[corner][1]};
-    }
+    BuildCorners(constants, position, u, v, packed, quad, centre);
     if (constants.oriented && particle.shapeNode != nullptr) {
         const CGlintParticleLayer& layer = *constants.layer;
         float rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

@@ -50,6 +50,9 @@ class ITexture : public IDeviceObject {};
 class IVertexBuffer2 : public IDeviceObject {
 public:
     virtual int32_t CopyData(const void* data, int32_t byteOffset, int32_t byteSize, bool discard) = 0;
+    // Memory a later CopyData of this range may take its bytes from without copying them, when the
+    // buffer keeps its contents in memory of its own; null otherwise.
+    virtual void* GetWriteAhead(int32_t /*byteOffset*/, int32_t /*byteSize*/) { return nullptr; }
 };
 
 // 32-bit pixels with their size, as the device makes textures of them.

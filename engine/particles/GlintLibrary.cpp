@@ -72,9 +72,26 @@ void CGlintParticleLibrary::Done()
 {
     m_staging.clear();
     m_staging.shrink_to_fit();
+    m_pending = nullptr;
     m_vertexBuffer.reset();
     m_pendingQuads = 0;
     m_writePosition = 0;
+}
+
+GlintGraphics::SVertex* CGlintParticleLibrary::ReserveQuads(int& room)
+{
+    if (m_writePosition / 4 + m_pendingQuads >= kQuadCapacity) {
+        Flush();
+        m_writePosition = 0;
+    }
+    const int32_t free = kQuadCapacity - m_writePosition / 4;
+    if (m_pendingQuads == 0) {
+        void* ahead = m_vertexBuffer->GetWriteAhead(m_writePosition * GlintGraphics::kVertexStride,
+                                                     free * 4 * GlintGraphics::kVertexStride);
+        m_pending = ahead != nullptr ? static_cast<GlintGraphics::SVertex*>(ahead) : m_staging.data();
+    }
+    room = free - m_pendingQuads;
+    return m_pending + static_cast<size_t>(m_pendingQuads) * 4;
 }
 
 void CGlintParticleLibrary::Flush()
@@ -85,7 +102,7 @@ void CGlintParticleLibrary::Flush()
     }
     const int32_t vertices = m_pendingQuads * 4;
     m_pendingQuads = 0;
-    const int32_t copied = m_vertexBuffer->CopyData(m_staging.data(), m_writePosition * GlintGraphics::kVertexStride,
+    const int32_t copied = m_vertexBuffer->CopyData(m_pending, m_writePosition * GlintGraphics::kVertexStride,
                                                     vertices * GlintGraphics::kVertexStride, m_writePosition == 0);
     if (copied < 0) {
         throw GlintGraphics::CGlintGraphicsException("PFX: Vertex buffer copy Error", copied);

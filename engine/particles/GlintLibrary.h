@@ -38,16 +38,11 @@ public:
 
     GlintGraphics::IDevice* GetDevice() const noexcept { return m_device; }
     bool CanDraw() const noexcept { return m_device != nullptr && m_vertexBuffer != nullptr; }
-    // The four vertices of the next quad of the batch; a full buffer is drawn first and refilled
-    // from its start.
-    GlintGraphics::SVertex* NextQuad()
-    {
-        if (m_writePosition / 4 + m_pendingQuads >= kQuadCapacity) {
-            Flush();
-            m_writePosition = 0;
-        }
-        return &m_staging[static_cast<size_t>(m_pendingQuads++) * 4];
-    }
+    // Room for quads at the end of the batch, four vertices each; `room` is set to how many fit (at
+    // least one). A full buffer is drawn first and refilled from its start. The quads written join
+    // the batch with CommitQuads, before the next ReserveQuads or Flush.
+    GlintGraphics::SVertex* ReserveQuads(int& room);
+    void CommitQuads(int count) noexcept { m_pendingQuads += count; }
     // Draws the pending quads and moves the write position past them.
     void Flush();
     int32_t GetWritePosition() const noexcept { return m_writePosition; }
@@ -56,6 +51,9 @@ private:
     GlintGraphics::IDevice* m_device = nullptr;
     std::unique_ptr<GlintGraphics::IVertexBuffer2> m_vertexBuffer;
     std::vector<GlintGraphics::SVertex> m_staging;
+    // Where the pending quads are: the staging memory, or the buffer's own memory when it lets
+    // them be written there before the copy.
+    GlintGraphics::SVertex* m_pending = nullptr;
     int32_t m_pendingQuads = 0;
     // In vertices.
     int32_t m_writePosition = 0;

@@ -9,6 +9,16 @@ namespace GlintParticles {
 
 static_assert(offsetof(CGlintParticle, noise) == 64 && sizeof(CGlintParticle) == 256,
               "The fields of every frame fill a particle's first cache line");
+static_assert(offsetof(CGlintParticle, tintAmount) + sizeof(float) <= 192,
+              "Drawing reads a particle's first three cache lines only");
+
+void CNestedInstances::push_back(SNestedInstance instance)
+{
+    if (m_instances == nullptr) {
+        m_instances = std::make_unique<std::vector<SNestedInstance>>();
+    }
+    m_instances->push_back(std::move(instance));
+}
 
 CGlintParticle* CGlintParticlePool::Take()
 {

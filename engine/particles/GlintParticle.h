@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,10 +21,31 @@ struct SNestedInstance {
     std::unique_ptr<CGlintParticleEmitter> emitter;
 };
 
+// A particle's nested instances behind one pointer: most particles have none, and the record has
+// no room for a whole vector.
+class CNestedInstances {
+public:
+    using iterator = std::vector<SNestedInstance>::iterator;
+    using const_iterator = std::vector<SNestedInstance>::const_iterator;
+
+    bool empty() const noexcept { return m_instances == nullptr || m_instances->empty(); }
+    size_t size() const noexcept { return m_instances != nullptr ? m_instances->size() : 0; }
+    SNestedInstance& operator[](size_t index) { return (*m_instances)[index]; }
+    const SNestedInstance& operator[](size_t index) const { return (*m_instances)[index]; }
+    iterator begin() noexcept { return m_instances != nullptr ? m_instances->begin() : iterator{}; }
+    iterator end() noexcept { return m_instances != nullptr ? m_instances->end() : iterator{}; }
+    const_iterator begin() const noexcept { return m_instances != nullptr ? m_instances->cbegin() : const_iterator{}; }
+    const_iterator end() const noexcept { return m_instances != nullptr ? m_instances->cend() : const_iterator{}; }
+    void push_back(SNestedInstance instance);
+
+private:
+    std::unique_ptr<std::vector<SNestedInstance>> m_instances;
+};
+
 // The fields are ordered by use. The first cache line holds all that Move and Age read and write
 // every frame in the common case (no noise, orbit, mesh spin, colour animation or over-life
 // curve); the rest is touched only when a particle needs it. Ten thousand particles then stream
-// one line each per pass rather than all four.
+// one line each per pass rather than all four. Drawing reads the first three lines only.
 struct alignas(64) CGlintParticle {
     // Bits of `motion`: which of Move's less common steps the particle needs.
     static constexpr uint8_t kMotionNoise = 0x1;
@@ -64,17 +86,22 @@ struct alignas(64) CGlintParticle {
     float birthContraction = 0.0f;
 
     float color[4] = {};
-    float noisePhase = 0.0f;
-    // Also the orbit centre.
-    float emitterPosition[3] = {};
+    // The rotation of the last draw with its sine and cosine: a particle that has not turned since
+    // is drawn without working them out again.
+    float drawnRotation = 0.0f;
+    float drawnSine = 0.0f;
+    float drawnCosine = 1.0f;
     float offsetFromEmitter[3] = {};
     float tint[4] = {};
     float tintAmount = 0.0f;
 
+    float noisePhase = 0.0f;
+    // Also the orbit centre.
+    float emitterPosition[3] = {};
     float meshAxis[3] = {0.0f, 0.0f, 1.0f};
     float meshScale = 1.0f;
     const CGlintAse::CNode* shapeNode = nullptr;
-    std::vector<SNestedInstance> nested;
+    CNestedInstances nested;
 
     CGlintParticle* previous = nullptr;
     CGlintParticle* next = nullptr;

@@ -39,11 +39,17 @@ int32_t CGlintVertexBuffer_Engine::CopyData(const void* data, int32_t byteOffset
         return 0;
     }
     void* target = m_buffer->Lock(byteOffset, byteSize, discard);
-    if (target != nullptr) {
+    // Bytes written ahead into the buffer's own memory are already in place.
+    if (target != nullptr && target != data) {
         std::memcpy(target, data, static_cast<size_t>(byteSize));
     }
     m_buffer->Unlock();
     return 0;
+}
+
+void* CGlintVertexBuffer_Engine::GetWriteAhead(int32_t byteOffset, int32_t byteSize)
+{
+    return m_buffer ? m_buffer->GetWriteAhead(byteOffset, byteSize) : nullptr;
 }
 
 int32_t CGlintGraphics_Engine::SetRenderState(int32_t kind, bool on)

@@ -38,6 +38,7 @@ public:
     int32_t Restore() override;
     int32_t ReleaseDeviceResources() override;
     int32_t CopyData(const void* data, int32_t byteOffset, int32_t byteSize, bool discard) override;
+    void* GetWriteAhead(int32_t byteOffset, int32_t byteSize) override;
 
     Graphics::CVertexBuffer* GetBuffer() const noexcept { return m_buffer.get(); }
 

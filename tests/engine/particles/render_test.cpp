@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "EngineTestSupport.h"
 
 namespace {
@@ -257,6 +259,45 @@ TEST_F(ParticleRenderTest, ThreeDimensionalQuadsFollowTheLayerOrientation)
     EXPECT_EQ(flat[2].v, 0.0f);
     // Turned a quarter about (0, 1, 0): u = (0, 0, -64), v = (-64, 0, 0).
     ExpectCorners(draw(2, 90), {{164, 50, 64}, {164, 50, -64}, {36, 50, -64}, {36, 50, 64}});
+}
+
+// A drawn particle keeps the sine and cosine of its angle for the next draw: they must follow the
+// angle when it changes between draws, and also when it goes back to the angle drawn before.
+TEST_F(ParticleRenderTest, SpinningParticleIsDrawnAtEachFramesAngle)
+{
+    PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 1000.0f);
+    layer.options = 0x1;
+    layer.burstCount = 1;
+    layer.curves["Spin"] = Curve::Constant(2.0f);
+    auto file = LoadInMemory(OneLayerEffect(layer));
+    auto handle = file->CreateEmitter("emit_1", 0.0f);
+    handle->SetPosition(100.0f, 50.0f, 0.0f);
+    handle->Advance(0.1f, 0.1f);
+    auto& emitter = dynamic_cast<GlintParticles::CGlintParticleEmitter&>(*handle->GetEmitter());
+    GlintParticles::CGlintParticle& particle = *emitter.GetLayers()[0].GetHead();
+    auto expectDrawnAt = [&](float angle) {
+        particle.rotation = angle;
+        m_graphics->ClearRecord();
+        ASSERT_EQ(emitter.Render(), 1);
+        const float c = std::cos(angle) * 64.0f;
+        const float s = std::sin(angle) * 64.0f;
+        const float x = particle.position[0];
+        const float y = particle.position[1];
+        ExpectCorners(DrawnVertices(), {{x - c + s, y - s - c, 0},
+                                        {x + c + s, y + s - c, 0},
+                                        {x + c - s, y + s + c, 0},
+                                        {x - c - s, y - s + c, 0}});
+    };
+    for (float angle : {0.7f, 0.7f, 1.9f, 0.0f, 0.7f, -2.5f}) {
+        SCOPED_TRACE(angle);
+        expectDrawnAt(angle);
+    }
+    // Moved by the emitter's own step too.
+    for (float time : {0.2f, 0.3f}) {
+        handle->Advance(time, 0.1f);
+        SCOPED_TRACE(time);
+        expectDrawnAt(particle.rotation);
+    }
 }
 
 TEST_F(ParticleRenderTest, FaintParticlesAreNotDrawn)
