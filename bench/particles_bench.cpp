@@ -1,6 +1,7 @@
 // Particle simulation and drawing against the plain loops that bound them:
 //   Move + Update on 10,000 live particles versus a struct-of-arrays loop doing the same arithmetic;
-//   building and submitting 10,000 quads versus a memcpy of the same vertex bytes.
+//   building and submitting 10,000 quads versus a memcpy of the same vertex bytes, for particles that
+//   stand still between draws and for particles that move and turn between draws.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -145,6 +146,32 @@ void BM_BuildAndSubmitQuads(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kParticles * 96);
 }
 BENCHMARK(BM_BuildAndSubmitQuads);
+
+// The per-frame figure of spinning particles: each draw follows a step that moves and turns every
+// particle (the step itself is not timed).
+void BM_BuildAndSubmitTurningQuads(benchmark::State& state)
+{
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    graphics.SetRecording(false);
+    Ostrel::Particles::CParticleSystem system(graphics);
+    system.Init();
+    const std::vector<uint8_t> bytes = PfxGen::WriteEffect(TenThousandParticles());
+    OstrelFuzz::CPfxMemoryIO source(bytes.data(), bytes.size());
+    Ostrel::ref_ptr<Ostrel::Particles::CGlintFile> file = system.LoadRuntimeFile(source, "bench.pfx");
+    Ostrel::ref_ptr<Ostrel::Particles::CGlintParticleEmitter> handle = file->CreateEmitter("bench", 0.0f);
+    handle->Advance(0.0f, 0.02f);
+    float time = 0.0f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        time += 0.02f;
+        handle->Advance(time, 0.02f);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(file->RenderEmitter(*handle));
+    }
+    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetBytesProcessed(state.iterations() * kParticles * 96);
+}
+BENCHMARK(BM_BuildAndSubmitTurningQuads);
 
 void BM_MemcpyQuadBytes(benchmark::State& state)
 {
