@@ -158,7 +158,7 @@ int CGlintParticleEmitter::RenderLayer(CGlintParticleLayer& layer, int count, bo
             room = m_library->ReserveQuads(roomLeft);
         }
         if (flat) {
-            writer.Write(particle, particle.drawnCosine, particle.drawnSine, room);
+            writer.Write(particle, room);
         } else {
             BuildQuad(constants, particle, room);
         }
@@ -168,12 +168,10 @@ int CGlintParticleEmitter::RenderLayer(CGlintParticleLayer& layer, int count, bo
     };
     // Particles waiting to be written four at a time, in drawing order.
     const CGlintParticle* waiting[4];
-    float waitingCosine[4];
-    float waitingSine[4];
     int waitingCount = 0;
     auto writeWaiting = [&] {
         if (waitingCount == 4 && roomLeft >= 4) {
-            writer.WriteFour(waiting, waitingCosine, waitingSine, room);
+            writer.WriteFour(waiting, room);
             room += 16;
             written += 4;
             roomLeft -= 4;
@@ -215,8 +213,6 @@ int CGlintParticleEmitter::RenderLayer(CGlintParticleLayer& layer, int count, bo
         TurnForDrawing(particle);
         if (byFour) {
             waiting[waitingCount] = &particle;
-            waitingCosine[waitingCount] = particle.drawnCosine;
-            waitingSine[waitingCount] = particle.drawnSine;
             if (++waitingCount == 4) {
                 writeWaiting();
             }

@@ -162,8 +162,7 @@ void CFlatQuadWriter::StoreQuad(const __m128 corners[4], uint32_t packed, GlintG
     _mm_storeu_ps(out + 20, _mm_movehl_ps(m_cornerUV[3], vertex[3]));
 }
 
-void CFlatQuadWriter::Write(const CGlintParticle& particle, float cosine, float sine,
-                            GlintGraphics::SVertex* quad) const
+void CFlatQuadWriter::Write(const CGlintParticle& particle, GlintGraphics::SVertex* quad) const
 {
     const uint32_t packed = PackColorVector(particle);
     float position[3];
@@ -172,7 +171,7 @@ void CFlatQuadWriter::Write(const CGlintParticle& particle, float cosine, float 
     const float halfHeight = m_constants.frameHeight * particle.size;
     float u[4];
     float v[4];
-    FlatAxes(halfWidth, halfHeight, cosine, sine, u, v);
+    FlatAxes(halfWidth, halfHeight, particle.drawnCosine, particle.drawnSine, u, v);
     u[3] = 0.0f;
     v[3] = 0.0f;
     const __m128 uAxis = _mm_loadu_ps(u);
@@ -189,8 +188,27 @@ void CFlatQuadWriter::Write(const CGlintParticle& particle, float cosine, float 
     StoreQuad(corners, packed, quad);
 }
 
-void CFlatQuadWriter::WriteFour(const CGlintParticle* const particles[4], const float cosine[4], const float sine[4],
-                                GlintGraphics::SVertex* quads) const
+namespace {
+
+// PackChannel on four values; NaN fails the comparison.
+__m128i PackChannels(__m128 values)
+{
+    const __m128 inRange = _mm_cmpge_ps(values, _mm_setzero_ps());
+    const __m128 clamped = _mm_and_ps(inRange, _mm_min_ps(values, _mm_set1_ps(1.0f)));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+}
+
+// Where the mask is set, a; elsewhere b.
+__m128 Select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+} // namespace
+
+// The corners are centre - u - v, centre + u - v, centre + u + v and centre - u + v: adding -1 x u
+// or 1 x u gives the same bits as subtracting or adding u, NaN included.
+void CFlatQuadWriter::WriteFour(const CGlintParticle* const particles[4], GlintGraphics::SVertex* quads) const
 {
     // The particles side by side: lane n is particles[n].
     __m128 x = _mm_loadu_ps(particles[0]->position);
@@ -198,49 +216,96 @@ void CFlatQuadWriter::WriteFour(const CGlintParticle* const particles[4], const 
     __m128 z = _mm_loadu_ps(particles[2]->position);
     __m128 unused = _mm_loadu_ps(particles[3]->position);
     _MM_TRANSPOSE4_PS(x, y, z, unused);
+
+    // PackColor, one channel per vector.
+    __m128 red = _mm_loadu_ps(particles[0]->color);
+    __m128 green = _mm_loadu_ps(particles[1]->color);
+    __m128 blue = _mm_loadu_ps(particles[2]->color);
+    __m128 alpha = _mm_loadu_ps(particles[3]->color);
+    _MM_TRANSPOSE4_PS(red, green, blue, alpha);
+    const __m128 amount = _mm_setr_ps(particles[0]->tintAmount, particles[1]->tintAmount,
+                                      particles[2]->tintAmount, particles[3]->tintAmount);
+    const __m128 untinted = _mm_cmpeq_ps(amount, _mm_setzero_ps());
+    if (_mm_movemask_ps(untinted) != 0xF) {
+        __m128 tintRed = _mm_loadu_ps(particles[0]->tint);
+        __m128 tintGreen = _mm_loadu_ps(particles[1]->tint);
+        __m128 tintBlue = _mm_loadu_ps(particles[2]->tint);
+        __m128 tintAlpha = _mm_loadu_ps(particles[3]->tint);
+        _MM_TRANSPOSE4_PS(tintRed, tintGreen, tintBlue, tintAlpha);
+        const __m128 fullTint = _mm_cmpeq_ps(amount, _mm_set1_ps(1.0f));
+        const __m128 rest = _mm_sub_ps(_mm_set1_ps(1.0f), amount);
+        auto tinted = [&](__m128 color, __m128 tint) {
+            const __m128 blend = _mm_add_ps(_mm_mul_ps(color, rest), _mm_mul_ps(tint, amount));
+            return Select(untinted, color, Select(fullTint, tint, blend));
+        };
+        red = tinted(red, tintRed);
+        green = tinted(green, tintGreen);
+        blue = tinted(blue, tintBlue);
+        alpha = tinted(alpha, tintAlpha);
+    }
+    const __m128 opacity =
+        _mm_setr_ps(particles[0]->opacity, particles[1]->opacity, particles[2]->opacity, particles[3]->opacity);
+    const __m128i redBits = PackChannels(_mm_mul_ps(red, _mm_set1_ps(m_constants.colorScale[0])));
+    const __m128i greenBits = PackChannels(_mm_mul_ps(green, _mm_set1_ps(m_constants.colorScale[1])));
+    const __m128i blueBits = PackChannels(_mm_mul_ps(blue, _mm_set1_ps(m_constants.colorScale[2])));
+    const __m128i alphaBits =
+        PackChannels(_mm_mul_ps(alpha, _mm_mul_ps(_mm_set1_ps(m_constants.alphaScale), opacity)));
+    const __m128i low = m_constants.redFirst ? redBits : blueBits;
+    const __m128i high = m_constants.redFirst ? blueBits : redBits;
+    const __m128 colors = _mm_castsi128_ps(
+        _mm_or_si128(_mm_or_si128(low, _mm_slli_epi32(greenBits, 8)),
+                     _mm_or_si128(_mm_slli_epi32(high, 16), _mm_slli_epi32(alphaBits, 24))));
+
     const __m128 size = _mm_setr_ps(particles[0]->size, particles[1]->size, particles[2]->size, particles[3]->size);
     const __m128 halfWidth = _mm_mul_ps(m_frameWidth, size);
     const __m128 halfHeight = _mm_mul_ps(m_frameHeight, size);
-    const __m128 c = _mm_loadu_ps(cosine);
-    const __m128 s = _mm_loadu_ps(sine);
-    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 c = _mm_setr_ps(particles[0]->drawnCosine, particles[1]->drawnCosine, particles[2]->drawnCosine,
+                                 particles[3]->drawnCosine);
+    const __m128 s = _mm_setr_ps(particles[0]->drawnSine, particles[1]->drawnSine, particles[2]->drawnSine,
+                                 particles[3]->drawnSine);
     const __m128 zero = _mm_setzero_ps();
     const __m128 ux = _mm_mul_ps(halfWidth, c);
     const __m128 uy = _mm_mul_ps(halfWidth, s);
-    const __m128 vx = _mm_mul_ps(_mm_xor_ps(halfHeight, signBit), s);
+    const __m128 vx = _mm_mul_ps(_mm_xor_ps(halfHeight, _mm_set1_ps(-0.0f)), s);
     const __m128 vy = _mm_mul_ps(halfHeight, c);
     const __m128 centreX = _mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(m_pivot0, ux)), _mm_mul_ps(m_pivot1, vx));
     const __m128 centreY = _mm_sub_ps(_mm_sub_ps(y, _mm_mul_ps(m_pivot0, uy)), _mm_mul_ps(m_pivot1, vy));
     const __m128 centreZ = _mm_sub_ps(_mm_sub_ps(z, _mm_mul_ps(m_pivot0, zero)), _mm_mul_ps(m_pivot1, zero));
-    const __m128 colors = _mm_castsi128_ps(_mm_setr_epi32(
-        static_cast<int32_t>(PackColorVector(*particles[0])), static_cast<int32_t>(PackColorVector(*particles[1])),
-        static_cast<int32_t>(PackColorVector(*particles[2])), static_cast<int32_t>(PackColorVector(*particles[3]))));
-    // vertices[corner][n]: corner of particles[n] as x, y, z and the colour's bits.
-    __m128 vertices[4][4];
-    for (int corner = 0; corner < 4; ++corner) {
-        const __m128 signX = _mm_set1_ps(kCornerSignX[corner]);
-        const __m128 signY = _mm_set1_ps(kCornerSignY[corner]);
-        __m128 px = _mm_add_ps(_mm_add_ps(centreX, _mm_mul_ps(signX, ux)), _mm_mul_ps(signY, vx));
-        __m128 py = _mm_add_ps(_mm_add_ps(centreY, _mm_mul_ps(signX, uy)), _mm_mul_ps(signY, vy));
-        __m128 pz = _mm_add_ps(_mm_add_ps(centreZ, _mm_mul_ps(signX, zero)), _mm_mul_ps(signY, zero));
-        px = _mm_add_ps(m_rootX, _mm_mul_ps(m_scale, px));
-        py = _mm_add_ps(m_rootY, _mm_mul_ps(m_scale, py));
-        pz = _mm_add_ps(m_rootZ, _mm_mul_ps(m_scale, pz));
-        __m128 packed = colors;
-        _MM_TRANSPOSE4_PS(px, py, pz, packed);
-        vertices[corner][0] = px;
-        vertices[corner][1] = py;
-        vertices[corner][2] = pz;
-        vertices[corner][3] = packed;
-    }
+    const __m128 backX = _mm_sub_ps(centreX, ux);
+    const __m128 backY = _mm_sub_ps(centreY, uy);
+    const __m128 backZ = _mm_sub_ps(centreZ, zero);
+    const __m128 aheadX = _mm_add_ps(centreX, ux);
+    const __m128 aheadY = _mm_add_ps(centreY, uy);
+    const __m128 aheadZ = _mm_add_ps(centreZ, zero);
+    // Two corners at a time: vertex[corner][n] is the corner of particles[n] as x, y, z and the
+    // colour's bits.
+    auto corners = [&](__m128 fromX, __m128 fromY, __m128 fromZ, bool plusV, __m128 vertex[4]) {
+        __m128 px = plusV ? _mm_add_ps(fromX, vx) : _mm_sub_ps(fromX, vx);
+        __m128 py = plusV ? _mm_add_ps(fromY, vy) : _mm_sub_ps(fromY, vy);
+        __m128 pz = plusV ? _mm_add_ps(fromZ, zero) : _mm_sub_ps(fromZ, zero);
+        vertex[0] = _mm_add_ps(m_rootX, _mm_mul_ps(m_scale, px));
+        vertex[1] = _mm_add_ps(m_rootY, _mm_mul_ps(m_scale, py));
+        vertex[2] = _mm_add_ps(m_rootZ, _mm_mul_ps(m_scale, pz));
+        vertex[3] = colors;
+        _MM_TRANSPOSE4_PS(vertex[0], vertex[1], vertex[2], vertex[3]);
+    };
+    __m128 first[4];
+    __m128 second[4];
+    corners(backX, backY, backZ, false, first);
+    corners(aheadX, aheadY, aheadZ, false, second);
     for (int n = 0; n < 4; ++n) {
         float* out = &quads[n * 4].x;
-        _mm_storeu_ps(out, vertices[0][n]);
-        _mm_storeu_ps(out + 4, _mm_movelh_ps(m_cornerUV[0], vertices[1][n]));
-        _mm_storeu_ps(out + 8, _mm_movehl_ps(m_cornerUV[1], vertices[1][n]));
-        _mm_storeu_ps(out + 12, vertices[2][n]);
-        _mm_storeu_ps(out + 16, _mm_movelh_ps(m_cornerUV[2], vertices[3][n]));
-        _mm_storeu_ps(out + 20, _mm_movehl_ps(m_cornerUV[3], vertices[3][n]));
+        _mm_storeu_ps(out, first[n]);
+        _mm_storeu_ps(out + 4, _mm_movelh_ps(m_cornerUV[0], second[n]));
+        _mm_storeu_ps(out + 8, _mm_movehl_ps(m_cornerUV[1], second[n]));
+    }
+    corners(aheadX, aheadY, aheadZ, true, first);
+    corners(backX, backY, backZ, true, second);
+    for (int n = 0; n < 4; ++n) {
+        float* out = &quads[n * 4].x;
+        _mm_storeu_ps(out + 12, first[n]);
+        _mm_storeu_ps(out + 16, _mm_movelh_ps(m_cornerUV[2], second[n]));
+        _mm_storeu_ps(out + 20, _mm_movehl_ps(m_cornerUV[3], second[n]));
     }
 }
 
@@ -248,23 +313,22 @@ void CFlatQuadWriter::WriteFour(const CGlintParticle* const particles[4], const 
 
 CFlatQuadWriter::CFlatQuadWriter(const SQuadConstants& constants) : m_constants(constants) {}
 
-void CFlatQuadWriter::Write(const CGlintParticle& particle, float cosine, float sine,
-                            GlintGraphics::SVertex* quad) const
+void CFlatQuadWriter::Write(const CGlintParticle& particle, GlintGraphics::SVertex* quad) const
 {
     float position[3];
     DrawnPosition(m_constants, particle, position);
     float u[3];
     float v[3];
-    FlatAxes(m_constants.frameWidth * particle.size, m_constants.frameHeight * particle.size, cosine, sine, u, v);
+    FlatAxes(m_constants.frameWidth * particle.size, m_constants.frameHeight * particle.size, particle.drawnCosine,
+             particle.drawnSine, u, v);
     float centre[3];
     BuildCorners(m_constants, position, u, v, PackColor(m_constants, particle), quad, centre);
 }
 
-void CFlatQuadWriter::WriteFour(const CGlintParticle* const particles[4], const float cosine[4], const float sine[4],
-                                GlintGraphics::SVertex* quads) const
+void CFlatQuadWriter::WriteFour(const CGlintParticle* const particles[4], GlintGraphics::SVertex* quads) const
 {
     for (int n = 0; n < 4; ++n) {
-        Write(*particles[n], cosine[n], sine[n], quads + n * 4);
+        Write(*particles[n], quads + n * 4);
     }
 }
 

@@ -50,7 +50,7 @@ void BuildCorners(const SQuadConstants& constants, const float position[3], cons
 
 // Writes the quads of a layer whose quads lie in the view plane and whose root emitter has no
 // transform (Handles). WriteFour takes four particles at once when the layer does not follow its
-// emitter (HandlesFour).
+// emitter (HandlesFour). The particles' drawn sine and cosine must be those of their rotation.
 class CFlatQuadWriter {
 public:
     explicit CFlatQuadWriter(const SQuadConstants& constants);
@@ -64,10 +64,9 @@ public:
         return Handles(constants) && constants.follow == 0.0f;
     }
 
-    void Write(const CGlintParticle& particle, float cosine, float sine, GlintGraphics::SVertex* quad) const;
+    void Write(const CGlintParticle& particle, GlintGraphics::SVertex* quad) const;
     // The quads of particles[0..3] one after another from `quads`.
-    void WriteFour(const CGlintParticle* const particles[4], const float cosine[4], const float sine[4],
-                   GlintGraphics::SVertex* quads) const;
+    void WriteFour(const CGlintParticle* const particles[4], GlintGraphics::SVertex* quads) const;
 
 private:
     const SQuadConstants& m_constants;

@@ -25,15 +25,15 @@ constexpr float kHuge = 3.0e38f;
 
 struct STurnedParticle {
     CGlintParticle particle;
-    float cosine = 1.0f;
-    float sine = 0.0f;
 };
 
+// The drawn sine and cosine as drawing works them out.
 void Turn(STurnedParticle& turned, float rotation)
 {
     turned.particle.rotation = rotation;
-    turned.cosine = rotation != 0.0f ? std::cos(rotation) : 1.0f;
-    turned.sine = rotation != 0.0f ? std::sin(rotation) : rotation;
+    turned.particle.drawnRotation = rotation;
+    turned.particle.drawnCosine = rotation != 0.0f ? std::cos(rotation) : 1.0f;
+    turned.particle.drawnSine = rotation != 0.0f ? std::sin(rotation) : rotation;
 }
 
 void MakeOrdinary(STurnedParticle& turned, float shift)
@@ -81,7 +81,7 @@ void PortableQuad(const SQuadConstants& constants, const STurnedParticle& turned
     float u[3];
     float v[3];
     GlintParticles::FlatAxes(constants.frameWidth * particle.size, constants.frameHeight * particle.size,
-                             turned.cosine, turned.sine, u, v);
+                             particle.drawnCosine, particle.drawnSine, u, v);
     float centre[3];
     GlintParticles::BuildCorners(constants, position, u, v, GlintParticles::PackColor(constants, particle), quad,
                                  centre);
@@ -122,7 +122,7 @@ void ExpectSameInEveryLane(bool redFirst, const SHardCase& hard)
     SVertex expected[4];
     PortableQuad(constants, tested, expected);
     SVertex single[4];
-    writer.Write(tested.particle, tested.cosine, tested.sine, single);
+    writer.Write(tested.particle, single);
     EXPECT_TRUE(SameBytes(expected, single)) << "single";
     if (!CFlatQuadWriter::HandlesFour(constants)) {
         return;
@@ -130,8 +130,6 @@ void ExpectSameInEveryLane(bool redFirst, const SHardCase& hard)
     for (int lane = 0; lane < 4; ++lane) {
         STurnedParticle four[4];
         const CGlintParticle* particles[4];
-        float cosine[4];
-        float sine[4];
         for (int n = 0; n < 4; ++n) {
             MakeOrdinary(four[n], static_cast<float>(n));
             if (n == lane) {
@@ -140,11 +138,9 @@ void ExpectSameInEveryLane(bool redFirst, const SHardCase& hard)
                 hard.change(same, four[n]);
             }
             particles[n] = &four[n].particle;
-            cosine[n] = four[n].cosine;
-            sine[n] = four[n].sine;
         }
         SVertex written[16];
-        writer.WriteFour(particles, cosine, sine, written);
+        writer.WriteFour(particles, written);
         for (int n = 0; n < 4; ++n) {
             SVertex reference[4];
             PortableQuad(constants, four[n], reference);
@@ -297,20 +293,16 @@ TEST(QuadKernelTest, VectorWriterMatchesThePortableBytesOnRandomParticles)
         }
         for (size_t first = 0; first + 4 <= particles.size(); first += 4) {
             const CGlintParticle* four[4];
-            float cosine[4];
-            float sine[4];
             for (int n = 0; n < 4; ++n) {
                 four[n] = &particles[first + n].particle;
-                cosine[n] = particles[first + n].cosine;
-                sine[n] = particles[first + n].sine;
             }
             SVertex written[16];
-            writer.WriteFour(four, cosine, sine, written);
+            writer.WriteFour(four, written);
             for (int n = 0; n < 4; ++n) {
                 SVertex expected[4];
                 PortableQuad(constants, particles[first + n], expected);
                 SVertex single[4];
-                writer.Write(particles[first + n].particle, cosine[n], sine[n], single);
+                writer.Write(particles[first + n].particle, single);
                 if (!SameBytes(expected, written + n * 4) || !SameBytes(expected, single)) {
                     ADD_FAILURE_AT(__FILE__, __LINE__) << "particle " << first + n << (redFirst ? ", red first" : "")
                                                        << ": " << SameBytes(expected, written + n * 4).message()
