@@ -84,13 +84,13 @@ GlintGraphics::SVertex* CGlintParticleLibrary::ReserveQuads(int& room)
         Flush();
         m_writePosition = 0;
     }
-    const int32_t free = kQuadCapacity - m_writePosition / 4;
+    const int32_t left = kQuadCapacity - m_writePosition / 4;
     if (m_pendingQuads == 0) {
         void* ahead = m_vertexBuffer->GetWriteAhead(m_writePosition * GlintGraphics::kVertexStride,
-                                                     free * 4 * GlintGraphics::kVertexStride);
+                                                     left * 4 * GlintGraphics::kVertexStride);
         m_pending = ahead != nullptr ? static_cast<GlintGraphics::SVertex*>(ahead) : m_staging.data();
     }
-    room = free - m_pendingQuads;
+    room = left - m_pendingQuads;
     return m_pending + static_cast<size_t>(m_pendingQuads) * 4;
 }
 
