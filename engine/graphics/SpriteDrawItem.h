@@ -56,8 +56,17 @@ public:
     // Expands a composite item into simple items pushed through the batch.
     virtual void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) = 0;
 
+    // A sprite that is one whole texture: never composite, and its frame is the default item's
+    // texture, fully opaque. The queue skips the virtual calls that would only say so.
+    bool IsBareTexture() const noexcept { return m_bareTexture; }
+
 protected:
+    ISprite() = default;
+    explicit ISprite(bool bareTexture) noexcept : m_bareTexture(bareTexture) {}
     ~ISprite() = default;
+
+private:
+    bool m_bareTexture = false;
 };
 
 // The plain fields of a draw item. Pushes copy a sprite's default item for every draw, so these
@@ -130,7 +139,10 @@ struct CSpriteDrawItem : SSpriteDrawFields {
         }
     }
 
-    bool IsComposite() const { return sprite != nullptr && sprite->IsComposite(*this); }
+    bool IsComposite() const
+    {
+        return sprite != nullptr && !sprite->IsBareTexture() && sprite->IsComposite(*this);
+    }
 
     // The base item placed by its centre: copies the base and sets these fields, the colour on all
     // four corners and the centre flag.
@@ -139,8 +151,20 @@ struct CSpriteDrawItem : SSpriteDrawFields {
                                float sourceY, float width, float height, CColor color, uint32_t flags);
 
     // Resolves the item's texture and blending for drawing: an alpha-blended item that draws an
-    // opaque frame fully opaque at global alpha 1 is drawn with blending off.
-    void PrepareRenderState(const CGraphics& graphics);
+    // opaque frame fully opaque at global alpha 1 is drawn with blending off. A flush runs it on
+    // every item, so it stays inline.
+    void PrepareRenderState(float globalAlpha)
+    {
+        const bool frameOpaque = sprite == nullptr || sprite->IsBareTexture() || sprite->ResolveFrame(*this);
+        if ((flags & kSpriteBlendMask) != SpriteBlendAlpha || !frameOpaque || globalAlpha != 1.0f) {
+            return;
+        }
+        // Every corner's alpha is 0xFF exactly when their bitwise and is.
+        const uint32_t alphas = colors[0].value & colors[1].value & colors[2].value & colors[3].value;
+        if ((alphas >> 24) == 0xFFu) {
+            flags = (flags & ~0x78u) | SpriteBlendOpaque;
+        }
+    }
 };
 
 } // namespace Ostrel::Graphics

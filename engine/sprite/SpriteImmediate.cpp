@@ -19,7 +19,7 @@ void RecordImmediate(CGraphics& graphics, CBufferedSpritesContainer& container, 
     if (!item.sprite->EmitQuad(graphics, item, record.vertices)) {
         return;
     }
-    item.PrepareRenderState(graphics);
+    item.PrepareRenderState(graphics.GetGlobalAlpha());
     graphics.ApplySpriteBlendFlags(item.flags);
     record.texture = item.texture;
     record.blend = graphics.GetTrackingBlendState();
@@ -52,7 +52,7 @@ void CSprite::DrawItemImmediate(const CSpriteDrawItem& source)
     if (!item.sprite->EmitQuad(graphics, item, quad)) {
         return;
     }
-    item.PrepareRenderState(graphics);
+    item.PrepareRenderState(graphics.GetGlobalAlpha());
     graphics.SetTextures(0, item.texture.get());
     graphics.ApplySpriteBlendFlags(item.flags);
 

@@ -248,7 +248,105 @@ void ApplyColors(const CGraphics& graphics, const CSpriteDrawItem& item, SSprite
 
 } // namespace
 
+// The general builder below with everything a sprite without a record, turn, skew or matrix cannot
+// need taken out; every value is computed as it computes it.
+bool CSprite::EmitBareAxisAligned(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+{
+    float pieceWidth = 1.0f;
+    float pieceHeight = 1.0f;
+    const CHardwareTexture* hardware = item.texture != nullptr ? item.texture->GetHardwareTexture() : nullptr;
+    const CBitmap* bitmap = hardware != nullptr ? hardware->GetBitmap().get() : nullptr;
+    if (bitmap != nullptr && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0) {
+        pieceWidth = static_cast<float>(bitmap->GetWidth());
+        pieceHeight = static_cast<float>(bitmap->GetHeight());
+    }
+    if (pieceWidth != m_reciprocalOf[0]) {
+        m_reciprocalOf[0] = pieceWidth;
+        m_reciprocal[0] = 1.0f / pieceWidth;
+    }
+    if (pieceHeight != m_reciprocalOf[1]) {
+        m_reciprocalOf[1] = pieceHeight;
+        m_reciprocal[1] = 1.0f / pieceHeight;
+    }
+    const float inverseWidth = m_reciprocal[0];
+    const float inverseHeight = m_reciprocal[1];
+    // The piece is the whole frame, so a frame-box offset is always 0.
+    const float offset = 0.0f;
+    float frameWidth = pieceWidth;
+    float frameHeight = pieceHeight;
+
+    const float s = item.sourceX;
+    const float t = item.sourceY;
+    const float w = item.width;
+    const float h = item.height;
+    float leftU = 0.0f;
+    float topV = 0.0f;
+    if (s != 0.0f || t != 0.0f) {
+        leftU += s * inverseWidth;
+        topV += t * inverseHeight;
+    }
+    if (w >= 0.0f && h >= 0.0f) {
+        pieceWidth = frameWidth = w;
+        pieceHeight = frameHeight = h;
+    }
+    if (pieceWidth <= 0.0f || pieceHeight <= 0.0f) {
+        return false;
+    }
+    float rightU = leftU + pieceWidth * inverseWidth;
+    float bottomV = topV + pieceHeight * inverseHeight;
+    if ((item.flags & SpriteMirrorX) != 0) {
+        std::swap(leftU, rightU);
+    }
+    if ((item.flags & SpriteMirrorY) != 0) {
+        std::swap(topV, bottomV);
+    }
+
+    float x0 = item.x + offset * item.scaleX;
+    float y0 = item.y + offset * item.scaleY;
+    if (item.centred != 0) {
+        x0 = item.x - (frameWidth / 2 - offset) * item.scaleX;
+        y0 = item.y - (frameHeight / 2 - offset) * item.scaleY;
+    }
+    float x1 = x0 + pieceWidth * item.scaleX;
+    float y1 = y0 + pieceHeight * item.scaleY;
+    if ((item.flags & SpriteSnap) != 0) {
+        x0 = std::floor(x0 + 0.5f);
+        y0 = std::floor(y0 + 0.5f);
+        x1 = std::floor(x1 + 0.5f);
+        y1 = std::floor(y1 + 0.5f);
+    }
+    quad[0] = {x0, y0, 0.0f, 0, leftU, topV};
+    quad[1] = {x1, y0, 0.0f, 0, rightU, topV};
+    quad[2] = {x1, y1, 0.0f, 0, rightU, bottomV};
+    quad[3] = {x0, y1, 0.0f, 0, leftU, bottomV};
+    if (graphics.IsViewCullingOn() && IsOutsideView(graphics, item, quad)) {
+        return false;
+    }
+    if (!IsFinite(x0) || !IsFinite(y0) || !IsFinite(x1) || !IsFinite(y1) || x0 == x1 || y0 == y1) {
+        return false;
+    }
+    if (item.clip != 0) {
+        bool visible = true;
+        ClipToRect(item, quad, visible);
+        if (!visible) {
+            return false;
+        }
+    }
+    ApplyColors(graphics, item, quad);
+    PlaceInView(graphics, item, quad);
+    return true;
+}
+
 bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+{
+    if (m_record == nullptr && item.angle == 0.0f && item.skewX == 0.0f && item.skewY == 0.0f &&
+        (item.centred == 0 || (item.flags & SpriteUseMatrix) == 0)) {
+        return EmitBareAxisAligned(graphics, item, quad);
+    }
+    return EmitGeneralQuad(graphics, item, quad);
+}
+
+[[gnu::noinline]] bool CSprite::EmitGeneralQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const
 {
     SQuadSource source;
     const bool hasRecord = m_record != nullptr;
