@@ -182,6 +182,7 @@ void CSpriteBatch::FlushInOrder(int count)
     }
     const bool offset = m_offsetX != 0.0f || m_offsetY != 0.0f;
     const float globalAlpha = graphics.GetGlobalAlpha();
+    const SSpriteQuadState quadState(graphics);
     int runCount = 0;
     int newVertices = 0;
     const CTexture* runTexture = nullptr;
@@ -200,7 +201,7 @@ void CSpriteBatch::FlushInOrder(int count)
         if (staging == nullptr || vertexBuffer == nullptr) {
             continue;
         }
-        if (item.sprite != nullptr && item.sprite->EmitQuad(graphics, item, target + newVertices)) {
+        if (item.sprite != nullptr && item.sprite->EmitQuad(quadState, item, target + newVertices)) {
             newVertices += kVerticesPerQuad;
             ++run.drawnQuads;
         }
@@ -256,13 +257,14 @@ void CSpriteBatch::DrawRuns(int runCount)
         throw CException("CSpriteBatch::Flush : the quad vertex buffer has not been created");
     }
 
+    const SSpriteQuadState quadState(graphics);
     int newVertices = 0;
     int position = 0;
     for (int run = 0; run < runCount; ++run) {
         SSpriteRun& record = runs[run];
         for (int item = 0; item < record.items; ++item, ++position) {
             const CSpriteDrawItem& drawn = items[order[position]];
-            if (drawn.sprite != nullptr && drawn.sprite->EmitQuad(graphics, drawn, staging + newVertices)) {
+            if (drawn.sprite != nullptr && drawn.sprite->EmitQuad(quadState, drawn, staging + newVertices)) {
                 newVertices += kVerticesPerQuad;
                 ++record.drawnQuads;
             }
@@ -326,13 +328,15 @@ void CSpriteBatch::RecordRuns(int runCount)
     const int32_t* order = queue.GetOrder();
     const ref_ptr<CBufferedSpritesContainer> container = graphics.GetBufferedSpritesContainer();
     CSpriteRenderingContextWithHashValue record;
+    // The blend changes between the quads leave the state of the quads as it is.
+    const SSpriteQuadState quadState(graphics);
     int position = 0;
     for (int run = 0; run < runCount; ++run) {
         const int runItems = queue.GetRuns()[run].items;
         const ref_ptr<CTexture> runTexture = items[order[position]].texture;
         for (int item = 0; item < runItems; ++item, ++position) {
             const CSpriteDrawItem& drawn = items[order[position]];
-            if (drawn.sprite == nullptr || !drawn.sprite->EmitQuad(graphics, drawn, record.vertices)) {
+            if (drawn.sprite == nullptr || !drawn.sprite->EmitQuad(quadState, drawn, record.vertices)) {
                 continue;
             }
             graphics.ApplySpriteBlendFlags(drawn.flags);

@@ -8,6 +8,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/reflection/Color.h"
 #include "engine/reflection/Geometry.h"
+#include "engine/reflection/Matrix.h"
 
 // Every drawing subsystem describes its quads as draw items and pushes them through a sprite batch
 // into the renderer's one queue.
@@ -40,6 +41,24 @@ inline constexpr uint32_t kSpriteBlendMask = 0xF8;
 inline constexpr uint32_t kSpriteRunMask = 0xFC;
 inline constexpr uint32_t kSpriteCompositeMask = 0xF00;
 
+// The renderer state that every quad of a draw is built against, read once for the whole flush
+// instead of once a quad. It holds for as long as the renderer's view, transform, global alpha and
+// colour order stay as they were.
+struct SSpriteQuadState {
+    explicit SSpriteQuadState(const CGraphics& renderer) noexcept;
+
+    const CGraphics& graphics;
+    // The view in drawing coordinates; cull is false while culling is off or no view is known.
+    SRectF view;
+    bool cull = false;
+    bool transformIdentity = true;
+    const CMatrix23* transform = nullptr;
+    bool nativeColorOrder = true;
+    // The global alpha, 1 when it is not finite, and the scale it puts on a vertex alpha.
+    float globalAlpha = 1.0f;
+    int alphaScale = 256;
+};
+
 // What the sprite queue needs of a sprite. The sprite library's sprites implement it; the queue
 // holds plain pointers, so a sprite outlives the items that name it.
 class ISprite {
@@ -52,7 +71,7 @@ public:
     // answers whether that frame's image is fully opaque (always for a sprite on a bare texture).
     virtual bool ResolveFrame(CSpriteDrawItem& item) const = 0;
     // Writes the item's quad into four vertices; false when the item is clipped away or shows nothing.
-    virtual bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const = 0;
+    virtual bool EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const = 0;
     // Expands a composite item into simple items pushed through the batch.
     virtual void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) = 0;
 

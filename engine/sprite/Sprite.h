@@ -58,7 +58,7 @@ public:
 
     bool IsComposite(const CSpriteDrawItem& item) const final;
     bool ResolveFrame(CSpriteDrawItem& item) const final;
-    bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const override;
+    bool EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const override;
     void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) override;
     // Expands a composite item into one item per visible piece and tile: queued in the batch, or
     // drawn at once without one.
@@ -75,9 +75,9 @@ public:
 
 private:
     // EmitQuad of a bare-texture item that is neither turned, skewed nor placed by a matrix.
-    bool EmitBareAxisAligned(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const;
+    bool EmitBareAxisAligned(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const;
     // EmitQuad of every other item. Kept apart so that the bare path does not pay for its frame.
-    bool EmitGeneralQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const;
+    bool EmitGeneralQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const;
 
     CGraphics* m_graphics;
     SprFile::CSprFile* m_file = nullptr;

@@ -16,7 +16,7 @@ namespace {
 void RecordImmediate(CGraphics& graphics, CBufferedSpritesContainer& container, CSpriteDrawItem& item)
 {
     CSpriteRenderingContextWithHashValue record;
-    if (!item.sprite->EmitQuad(graphics, item, record.vertices)) {
+    if (!item.sprite->EmitQuad(SSpriteQuadState(graphics), item, record.vertices)) {
         return;
     }
     item.PrepareRenderState(graphics.GetGlobalAlpha());
@@ -49,7 +49,7 @@ void CSprite::DrawItemImmediate(const CSpriteDrawItem& source)
         return;
     }
     SSpriteVertex quad[kVerticesPerQuad];
-    if (!item.sprite->EmitQuad(graphics, item, quad)) {
+    if (!item.sprite->EmitQuad(SSpriteQuadState(graphics), item, quad)) {
         return;
     }
     item.PrepareRenderState(graphics.GetGlobalAlpha());

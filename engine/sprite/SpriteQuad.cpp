@@ -164,14 +164,13 @@ void PlaceAxisAligned(const CSpriteDrawItem& item, const SQuadSource& source, SS
 }
 
 // A quad with no corner inside the view, tested on its top edge and its left and right sides as the
-// axis-aligned paths lay them out.
-bool IsOutsideView(const CGraphics& graphics, const CSpriteDrawItem& item, const SSpriteVertex* quad)
+// axis-aligned paths lay them out; only while the state culls.
+bool IsOutsideView(const SSpriteQuadState& state, const CSpriteDrawItem& item, const SSpriteVertex* quad)
 {
-    const SRectF view = graphics.GetViewRect();
-    // Before the display size is known there is no view to cull against.
-    if (!(view.right > view.left) || !(view.bottom > view.top)) {
+    if (!state.cull) {
         return false;
     }
+    const SRectF& view = state.view;
     const float left = view.left - item.translationX;
     const float right = view.right - item.translationX;
     const float top = view.top - item.translationY;
@@ -184,9 +183,9 @@ bool IsOutsideView(const CGraphics& graphics, const CSpriteDrawItem& item, const
 }
 
 // The renderer's view transform takes every corner, offset included, to the back buffer.
-void PlaceInView(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad)
+void PlaceInView(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad)
 {
-    if (graphics.IsTransformIdentity()) {
+    if (state.transformIdentity) {
         if (item.translationX != 0.0f || item.translationY != 0.0f) {
             for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
                 quad[corner].x += item.translationX;
@@ -195,7 +194,7 @@ void PlaceInView(const CGraphics& graphics, const CSpriteDrawItem& item, SSprite
         }
         return;
     }
-    const auto& m = graphics.GetTransform().m;
+    const auto& m = state.transform->m;
     for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
         const float x = quad[corner].x + item.translationX;
         const float y = quad[corner].y + item.translationY;
@@ -216,23 +215,20 @@ void ApplySkew(const CSpriteDrawItem& item, SSpriteVertex* quad)
     }
 }
 
-void ApplyColors(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad)
+void ApplyColors(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad)
 {
     // Item corners are top-left, top-right, bottom-left, bottom-right; vertices run round the quad.
     const uint32_t colors[4] = {item.colors[0].value, item.colors[1].value, item.colors[3].value,
                                 item.colors[2].value};
-    float globalAlpha = graphics.GetGlobalAlpha();
-    if (!IsFinite(globalAlpha)) {
-        globalAlpha = 1.0f;
-    }
-    const bool native = graphics.HasNativeColorOrder();
+    const float globalAlpha = state.globalAlpha;
+    const bool native = state.nativeColorOrder;
     if (native && globalAlpha == 1.0f) {
         for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
             quad[corner].color = colors[corner];
         }
         return;
     }
-    const int alphaScale = static_cast<int>(std::clamp(globalAlpha, 0.0f, 1.0f) * 256.0f);
+    const int alphaScale = state.alphaScale;
     for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
         uint32_t color = colors[corner];
         if (!native) {
@@ -250,7 +246,7 @@ void ApplyColors(const CGraphics& graphics, const CSpriteDrawItem& item, SSprite
 
 // The general builder below with everything a sprite without a record, turn, skew or matrix cannot
 // need taken out; every value is computed as it computes it.
-bool CSprite::EmitBareAxisAligned(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+bool CSprite::EmitBareAxisAligned(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const
 {
     float pieceWidth = 1.0f;
     float pieceHeight = 1.0f;
@@ -319,7 +315,7 @@ bool CSprite::EmitBareAxisAligned(const CGraphics& graphics, const CSpriteDrawIt
     quad[1] = {x1, y0, 0.0f, 0, rightU, topV};
     quad[2] = {x1, y1, 0.0f, 0, rightU, bottomV};
     quad[3] = {x0, y1, 0.0f, 0, leftU, bottomV};
-    if (graphics.IsViewCullingOn() && IsOutsideView(graphics, item, quad)) {
+    if (IsOutsideView(state, item, quad)) {
         return false;
     }
     if (!IsFinite(x0) || !IsFinite(y0) || !IsFinite(x1) || !IsFinite(y1) || x0 == x1 || y0 == y1) {
@@ -332,21 +328,22 @@ bool CSprite::EmitBareAxisAligned(const CGraphics& graphics, const CSpriteDrawIt
             return false;
         }
     }
-    ApplyColors(graphics, item, quad);
-    PlaceInView(graphics, item, quad);
+    ApplyColors(state, item, quad);
+    PlaceInView(state, item, quad);
     return true;
 }
 
-bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+bool CSprite::EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const
 {
     if (m_record == nullptr && item.angle == 0.0f && item.skewX == 0.0f && item.skewY == 0.0f &&
         (item.centred == 0 || (item.flags & SpriteUseMatrix) == 0)) {
-        return EmitBareAxisAligned(graphics, item, quad);
+        return EmitBareAxisAligned(state, item, quad);
     }
-    return EmitGeneralQuad(graphics, item, quad);
+    return EmitGeneralQuad(state, item, quad);
 }
 
-[[gnu::noinline]] bool CSprite::EmitGeneralQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+[[gnu::noinline]] bool CSprite::EmitGeneralQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item,
+                                                SSpriteVertex* quad) const
 {
     SQuadSource source;
     const bool hasRecord = m_record != nullptr;
@@ -457,8 +454,8 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
     if (axisAligned) {
         PlaceAxisAligned(item, source, quad);
         const bool matrixMode = item.centred != 0 && (item.flags & SpriteUseMatrix) != 0;
-        if (!matrixMode && graphics.IsViewCullingOn()) {
-            visible = !IsOutsideView(graphics, item, quad);
+        if (!matrixMode) {
+            visible = !IsOutsideView(state, item, quad);
         }
     } else {
         PlaceRotated(item, source, quad);
@@ -483,8 +480,8 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
     if (!visible) {
         return false;
     }
-    ApplyColors(graphics, item, quad);
-    PlaceInView(graphics, item, quad);
+    ApplyColors(state, item, quad);
+    PlaceInView(state, item, quad);
     return true;
 }
 

@@ -32,7 +32,7 @@ protected:
 
     bool Emit(const CSpriteDrawItem& item, SSpriteVertex* quad)
     {
-        return static_cast<const ISprite*>(item.sprite)->EmitQuad(*m_graphics, item, quad);
+        return static_cast<const ISprite*>(item.sprite)->EmitQuad(SSpriteQuadState(*m_graphics), item, quad);
     }
 };
 
