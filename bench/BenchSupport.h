@@ -48,7 +48,7 @@ public:
         item.texture = m_texture;
         return false;
     }
-    bool EmitQuad(const CGraphics& /*graphics*/, const Ostrel::Graphics::CSpriteDrawItem& item,
+    bool EmitQuad(const Ostrel::Graphics::SSpriteQuadState& /*state*/, const Ostrel::Graphics::CSpriteDrawItem& item,
                   SSpriteVertex* quad) const override
     {
         WriteBenchQuad(item.x + item.translationX, item.y + item.translationY, m_frameSide * item.scaleX,

@@ -173,7 +173,7 @@ public:
         item.texture.reset();
         return true;
     }
-    bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const override
+    bool EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const override
     {
         if (item.width <= 0.0f || item.height <= 0.0f) {
             return false;
@@ -186,7 +186,7 @@ public:
         const int colorOfCorner[4] = {0, 1, 3, 2};
         for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
             uint32_t color = item.colors[colorOfCorner[corner]].value;
-            if (!graphics.HasNativeColorOrder()) {
+            if (!state.nativeColorOrder) {
                 color = (color & 0xFF00FF00u) | ((color & 0xFFu) << 16) | ((color >> 16) & 0xFFu);
             }
             quad[corner] = SSpriteVertex{corners[corner][0], corners[corner][1], 0.0f, color, 0.0f, 0.0f};

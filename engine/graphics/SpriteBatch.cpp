@@ -57,6 +57,15 @@ CSpriteDrawItem& CSpriteBatch::ReserveItem()
     return queue.Append();
 }
 
+CSpriteDrawItem& CSpriteBatch::NextSlot()
+{
+    CSpriteQueue& queue = m_graphics.GetSpriteQueue();
+    if (queue.IsFull() || queue.GetCapacity() == 0) [[unlikely]] {
+        return ReserveItem();
+    }
+    return queue.Append();
+}
+
 namespace {
 
 // What a push without a sprite starts from.
@@ -70,9 +79,26 @@ const CSpriteDrawItem& EmptyItem() noexcept
 
 CSpriteDrawItem& CSpriteBatch::Push(ISprite* sprite)
 {
-    CSpriteDrawItem& item = ReserveItem();
+    CSpriteDrawItem& item = NextSlot();
     item = sprite != nullptr ? sprite->GetDefaultItem() : EmptyItem();
     return item;
+}
+
+void CSpriteBatch::CommitLast(CSpriteDrawItem& item)
+{
+    if ((item.flags & kSpriteBlendMask) == 0) {
+        item.flags |= SpriteBlendAlpha;
+    }
+    if (item.IsComposite()) [[unlikely]] {
+        ExpandLast(item);
+    }
+}
+
+void CSpriteBatch::ExpandLast(CSpriteDrawItem& item)
+{
+    m_graphics.GetSpriteQueue().DropLast();
+    const CSpriteDrawItem composite = item;
+    composite.sprite->DrawItem(*this, composite);
 }
 
 void CSpriteBatch::CommitItem()
@@ -82,18 +108,6 @@ void CSpriteBatch::CommitItem()
         return;
     }
     CommitLast(queue.GetItem(queue.GetCount() - 1));
-}
-
-void CSpriteBatch::CommitLast(CSpriteDrawItem& item)
-{
-    if ((item.flags & kSpriteBlendMask) == 0) {
-        item.flags |= SpriteBlendAlpha;
-    }
-    if (item.IsComposite()) {
-        m_graphics.GetSpriteQueue().DropLast();
-        const CSpriteDrawItem composite = item;
-        composite.sprite->DrawItem(*this, composite);
-    }
 }
 
 void CSpriteBatch::Flush(bool sort)
@@ -118,10 +132,10 @@ void CSpriteBatch::Flush(bool sort)
     m_graphics.GetSpriteQueue().Clear();
 }
 
-void CSpriteBatch::PrepareItem(CSpriteDrawItem& item, bool offset) const
+void CSpriteBatch::PrepareItem(CSpriteDrawItem& item, bool offset, float globalAlpha) const
 {
     item.clip = 0;
-    item.PrepareRenderState(m_graphics);
+    item.PrepareRenderState(globalAlpha);
     item.reserved = 0;
     if (offset) {
         item.translationX += m_offsetX;
@@ -137,9 +151,10 @@ void CSpriteBatch::PrepareItems(int count)
 {
     CSpriteQueue& queue = m_graphics.GetSpriteQueue();
     const bool offset = m_offsetX != 0.0f || m_offsetY != 0.0f;
+    const float globalAlpha = m_graphics.GetGlobalAlpha();
     int32_t* order = queue.GetOrder();
     for (int index = 0; index < count; ++index) {
-        PrepareItem(queue.GetItem(index), offset);
+        PrepareItem(queue.GetItem(index), offset, globalAlpha);
         order[index] = index;
     }
 }
@@ -166,13 +181,15 @@ void CSpriteBatch::FlushInOrder(int count)
         }
     }
     const bool offset = m_offsetX != 0.0f || m_offsetY != 0.0f;
+    const float globalAlpha = graphics.GetGlobalAlpha();
+    const SSpriteQuadState quadState(graphics);
     int runCount = 0;
     int newVertices = 0;
     const CTexture* runTexture = nullptr;
     uint32_t runFlags = 0;
     for (int index = 0; index < count; ++index) {
         CSpriteDrawItem& item = items[index];
-        PrepareItem(item, offset);
+        PrepareItem(item, offset, globalAlpha);
         const uint32_t flags = item.flags & kSpriteRunMask;
         if (runCount == 0 || item.texture.get() != runTexture || flags != runFlags) {
             runs[runCount++] = {0, 0};
@@ -184,7 +201,7 @@ void CSpriteBatch::FlushInOrder(int count)
         if (staging == nullptr || vertexBuffer == nullptr) {
             continue;
         }
-        if (item.sprite != nullptr && item.sprite->EmitQuad(graphics, item, target + newVertices)) {
+        if (item.sprite != nullptr && item.sprite->EmitQuad(quadState, item, target + newVertices)) {
             newVertices += kVerticesPerQuad;
             ++run.drawnQuads;
         }
@@ -240,13 +257,14 @@ void CSpriteBatch::DrawRuns(int runCount)
         throw CException("CSpriteBatch::Flush : the quad vertex buffer has not been created");
     }
 
+    const SSpriteQuadState quadState(graphics);
     int newVertices = 0;
     int position = 0;
     for (int run = 0; run < runCount; ++run) {
         SSpriteRun& record = runs[run];
         for (int item = 0; item < record.items; ++item, ++position) {
             const CSpriteDrawItem& drawn = items[order[position]];
-            if (drawn.sprite != nullptr && drawn.sprite->EmitQuad(graphics, drawn, staging + newVertices)) {
+            if (drawn.sprite != nullptr && drawn.sprite->EmitQuad(quadState, drawn, staging + newVertices)) {
                 newVertices += kVerticesPerQuad;
                 ++record.drawnQuads;
             }
@@ -310,13 +328,15 @@ void CSpriteBatch::RecordRuns(int runCount)
     const int32_t* order = queue.GetOrder();
     const ref_ptr<CBufferedSpritesContainer> container = graphics.GetBufferedSpritesContainer();
     CSpriteRenderingContextWithHashValue record;
+    // The blend changes between the quads leave the state of the quads as it is.
+    const SSpriteQuadState quadState(graphics);
     int position = 0;
     for (int run = 0; run < runCount; ++run) {
         const int runItems = queue.GetRuns()[run].items;
         const ref_ptr<CTexture> runTexture = items[order[position]].texture;
         for (int item = 0; item < runItems; ++item, ++position) {
             const CSpriteDrawItem& drawn = items[order[position]];
-            if (drawn.sprite == nullptr || !drawn.sprite->EmitQuad(graphics, drawn, record.vertices)) {
+            if (drawn.sprite == nullptr || !drawn.sprite->EmitQuad(quadState, drawn, record.vertices)) {
                 continue;
             }
             graphics.ApplySpriteBlendFlags(drawn.flags);
@@ -490,7 +510,7 @@ void CSpriteBatch::AddSpriteTransformed(ISprite* sprite, Geometry::CVector2 posi
                                         float scaleY, Geometry::CVector2 pivot, float sourceX, float sourceY,
                                         float width, float height, CColor color, uint32_t flags)
 {
-    CSpriteDrawItem& item = ReserveItem();
+    CSpriteDrawItem& item = NextSlot();
     CSpriteDrawItem::SetTransformed(sprite != nullptr ? sprite->GetDefaultItem() : EmptyItem(), item, position, angle,
                                     scaleX, scaleY, pivot, sourceX, sourceY, width, height, color, flags);
     CommitLast(item);

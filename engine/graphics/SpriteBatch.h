@@ -66,13 +66,18 @@ public:
 private:
     struct SPushedFields;
 
-    CSpriteDrawItem& Push(ISprite* sprite);
+    // Every push runs through these: kept inline so that each push sets only its own fields.
+    // ReserveItem, with the checks for a missing or full queue out of the way.
+    [[gnu::always_inline]] inline CSpriteDrawItem& NextSlot();
+    [[gnu::always_inline]] inline CSpriteDrawItem& Push(ISprite* sprite);
     // CommitItem on the item just pushed.
-    void CommitLast(CSpriteDrawItem& item);
+    [[gnu::always_inline]] inline void CommitLast(CSpriteDrawItem& item);
     // The one body of the pushes above.
-    void PushItem(ISprite* sprite, const SPushedFields& fields);
+    [[gnu::always_inline]] inline void PushItem(ISprite* sprite, const SPushedFields& fields);
+    // Gives the slot of a composite item back and pushes its expansion instead.
+    void ExpandLast(CSpriteDrawItem& item);
     // Clip, offset and render state of the flush.
-    void PrepareItem(CSpriteDrawItem& item, bool offset) const;
+    void PrepareItem(CSpriteDrawItem& item, bool offset, float globalAlpha) const;
     void PrepareItems(int count);
     int SortAndSplitRuns(int count, bool sort);
     void FlushInOrder(int count);

@@ -1,20 +1,26 @@
 #include "engine/graphics/SpriteDrawItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/graphics/Graphics.h"
 
 namespace Ostrel::Graphics {
 
-void CSpriteDrawItem::PrepareRenderState(const CGraphics& graphics)
+SSpriteQuadState::SSpriteQuadState(const CGraphics& renderer) noexcept
+    : graphics(renderer),
+      view(renderer.GetViewRect()),
+      transformIdentity(renderer.IsTransformIdentity()),
+      transform(&renderer.GetTransform()),
+      nativeColorOrder(renderer.HasNativeColorOrder()),
+      globalAlpha(renderer.GetGlobalAlpha())
 {
-    const bool frameOpaque = sprite == nullptr || sprite->ResolveFrame(*this);
-    if ((flags & kSpriteBlendMask) != SpriteBlendAlpha || !frameOpaque || graphics.GetGlobalAlpha() != 1.0f) {
-        return;
+    // Before the display size is known there is no view to cull against.
+    cull = renderer.IsViewCullingOn() && view.right > view.left && view.bottom > view.top;
+    if (!std::isfinite(globalAlpha)) {
+        globalAlpha = 1.0f;
     }
-    // Every corner's alpha is 0xFF exactly when their bitwise and is.
-    const uint32_t alphas = colors[0].value & colors[1].value & colors[2].value & colors[3].value;
-    if ((alphas >> 24) == 0xFFu) {
-        flags = (flags & ~0x78u) | SpriteBlendOpaque;
-    }
+    alphaScale = static_cast<int>(std::clamp(globalAlpha, 0.0f, 1.0f) * 256.0f);
 }
 
 void CSpriteDrawItem::SetTransformed(const CSpriteDrawItem& base, CSpriteDrawItem& item, Geometry::CVector2 position,

@@ -8,6 +8,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/reflection/Color.h"
 #include "engine/reflection/Geometry.h"
+#include "engine/reflection/Matrix.h"
 
 // Every drawing subsystem describes its quads as draw items and pushes them through a sprite batch
 // into the renderer's one queue.
@@ -40,6 +41,24 @@ inline constexpr uint32_t kSpriteBlendMask = 0xF8;
 inline constexpr uint32_t kSpriteRunMask = 0xFC;
 inline constexpr uint32_t kSpriteCompositeMask = 0xF00;
 
+// The renderer state that every quad of a draw is built against, read once for the whole flush
+// instead of once a quad. It holds for as long as the renderer's view, transform, global alpha and
+// colour order stay as they were.
+struct SSpriteQuadState {
+    explicit SSpriteQuadState(const CGraphics& renderer) noexcept;
+
+    const CGraphics& graphics;
+    // The view in drawing coordinates; cull is false while culling is off or no view is known.
+    SRectF view;
+    bool cull = false;
+    bool transformIdentity = true;
+    const CMatrix23* transform = nullptr;
+    bool nativeColorOrder = true;
+    // The global alpha, 1 when it is not finite, and the scale it puts on a vertex alpha.
+    float globalAlpha = 1.0f;
+    int alphaScale = 256;
+};
+
 // What the sprite queue needs of a sprite. The sprite library's sprites implement it; the queue
 // holds plain pointers, so a sprite outlives the items that name it.
 class ISprite {
@@ -52,12 +71,21 @@ public:
     // answers whether that frame's image is fully opaque (always for a sprite on a bare texture).
     virtual bool ResolveFrame(CSpriteDrawItem& item) const = 0;
     // Writes the item's quad into four vertices; false when the item is clipped away or shows nothing.
-    virtual bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const = 0;
+    virtual bool EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const = 0;
     // Expands a composite item into simple items pushed through the batch.
     virtual void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) = 0;
 
+    // A sprite that is one whole texture: never composite, and its frame is the default item's
+    // texture, fully opaque. The queue skips the virtual calls that would only say so.
+    bool IsBareTexture() const noexcept { return m_bareTexture; }
+
 protected:
+    ISprite() = default;
+    explicit ISprite(bool bareTexture) noexcept : m_bareTexture(bareTexture) {}
     ~ISprite() = default;
+
+private:
+    bool m_bareTexture = false;
 };
 
 // The plain fields of a draw item. Pushes copy a sprite's default item for every draw, so these
@@ -130,7 +158,10 @@ struct CSpriteDrawItem : SSpriteDrawFields {
         }
     }
 
-    bool IsComposite() const { return sprite != nullptr && sprite->IsComposite(*this); }
+    bool IsComposite() const
+    {
+        return sprite != nullptr && !sprite->IsBareTexture() && sprite->IsComposite(*this);
+    }
 
     // The base item placed by its centre: copies the base and sets these fields, the colour on all
     // four corners and the centre flag.
@@ -139,8 +170,20 @@ struct CSpriteDrawItem : SSpriteDrawFields {
                                float sourceY, float width, float height, CColor color, uint32_t flags);
 
     // Resolves the item's texture and blending for drawing: an alpha-blended item that draws an
-    // opaque frame fully opaque at global alpha 1 is drawn with blending off.
-    void PrepareRenderState(const CGraphics& graphics);
+    // opaque frame fully opaque at global alpha 1 is drawn with blending off. A flush runs it on
+    // every item, so it stays inline.
+    void PrepareRenderState(float globalAlpha)
+    {
+        const bool frameOpaque = sprite == nullptr || sprite->IsBareTexture() || sprite->ResolveFrame(*this);
+        if ((flags & kSpriteBlendMask) != SpriteBlendAlpha || !frameOpaque || globalAlpha != 1.0f) {
+            return;
+        }
+        // Every corner's alpha is 0xFF exactly when their bitwise and is.
+        const uint32_t alphas = colors[0].value & colors[1].value & colors[2].value & colors[3].value;
+        if ((alphas >> 24) == 0xFFu) {
+            flags = (flags & ~0x78u) | SpriteBlendOpaque;
+        }
+    }
 };
 
 } // namespace Ostrel::Graphics

@@ -11,7 +11,7 @@
 
 namespace Ostrel::Graphics {
 
-CSprite::CSprite(CGraphics& graphics) : m_graphics(&graphics)
+CSprite::CSprite(CGraphics& graphics) : ISprite(true), m_graphics(&graphics)
 {
     m_defaultItem.sprite = this;
 }

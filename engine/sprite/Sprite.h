@@ -56,9 +56,9 @@ public:
     const SprFile::CFrameRecord* FindFrame(int frameIndex) const noexcept;
     const SprFile::CFramePiece* FindPiece(int frameIndex, int pieceIndex) const noexcept;
 
-    bool IsComposite(const CSpriteDrawItem& item) const override;
-    bool ResolveFrame(CSpriteDrawItem& item) const override;
-    bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const override;
+    bool IsComposite(const CSpriteDrawItem& item) const final;
+    bool ResolveFrame(CSpriteDrawItem& item) const final;
+    bool EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const override;
     void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) override;
     // Expands a composite item into one item per visible piece and tile: queued in the batch, or
     // drawn at once without one.
@@ -74,6 +74,11 @@ public:
     void DrawWithColour(CColor colour);
 
 private:
+    // EmitQuad of a bare-texture item that is neither turned, skewed nor placed by a matrix.
+    bool EmitBareAxisAligned(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const;
+    // EmitQuad of every other item. Kept apart so that the bare path does not pay for its frame.
+    bool EmitGeneralQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const;
+
     CGraphics* m_graphics;
     SprFile::CSprFile* m_file = nullptr;
     SprFile::CSpriteRecord* m_record = nullptr;

@@ -16,10 +16,10 @@ namespace {
 void RecordImmediate(CGraphics& graphics, CBufferedSpritesContainer& container, CSpriteDrawItem& item)
 {
     CSpriteRenderingContextWithHashValue record;
-    if (!item.sprite->EmitQuad(graphics, item, record.vertices)) {
+    if (!item.sprite->EmitQuad(SSpriteQuadState(graphics), item, record.vertices)) {
         return;
     }
-    item.PrepareRenderState(graphics);
+    item.PrepareRenderState(graphics.GetGlobalAlpha());
     graphics.ApplySpriteBlendFlags(item.flags);
     record.texture = item.texture;
     record.blend = graphics.GetTrackingBlendState();
@@ -49,10 +49,10 @@ void CSprite::DrawItemImmediate(const CSpriteDrawItem& source)
         return;
     }
     SSpriteVertex quad[kVerticesPerQuad];
-    if (!item.sprite->EmitQuad(graphics, item, quad)) {
+    if (!item.sprite->EmitQuad(SSpriteQuadState(graphics), item, quad)) {
         return;
     }
-    item.PrepareRenderState(graphics);
+    item.PrepareRenderState(graphics.GetGlobalAlpha());
     graphics.SetTextures(0, item.texture.get());
     graphics.ApplySpriteBlendFlags(item.flags);
 

@@ -164,14 +164,13 @@ void PlaceAxisAligned(const CSpriteDrawItem& item, const SQuadSource& source, SS
 }
 
 // A quad with no corner inside the view, tested on its top edge and its left and right sides as the
-// axis-aligned paths lay them out.
-bool IsOutsideView(const CGraphics& graphics, const CSpriteDrawItem& item, const SSpriteVertex* quad)
+// axis-aligned paths lay them out; only while the state culls.
+bool IsOutsideView(const SSpriteQuadState& state, const CSpriteDrawItem& item, const SSpriteVertex* quad)
 {
-    const SRectF view = graphics.GetViewRect();
-    // Before the display size is known there is no view to cull against.
-    if (!(view.right > view.left) || !(view.bottom > view.top)) {
+    if (!state.cull) {
         return false;
     }
+    const SRectF& view = state.view;
     const float left = view.left - item.translationX;
     const float right = view.right - item.translationX;
     const float top = view.top - item.translationY;
@@ -184,9 +183,9 @@ bool IsOutsideView(const CGraphics& graphics, const CSpriteDrawItem& item, const
 }
 
 // The renderer's view transform takes every corner, offset included, to the back buffer.
-void PlaceInView(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad)
+void PlaceInView(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad)
 {
-    if (graphics.IsTransformIdentity()) {
+    if (state.transformIdentity) {
         if (item.translationX != 0.0f || item.translationY != 0.0f) {
             for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
                 quad[corner].x += item.translationX;
@@ -195,7 +194,7 @@ void PlaceInView(const CGraphics& graphics, const CSpriteDrawItem& item, SSprite
         }
         return;
     }
-    const auto& m = graphics.GetTransform().m;
+    const auto& m = state.transform->m;
     for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
         const float x = quad[corner].x + item.translationX;
         const float y = quad[corner].y + item.translationY;
@@ -216,23 +215,20 @@ void ApplySkew(const CSpriteDrawItem& item, SSpriteVertex* quad)
     }
 }
 
-void ApplyColors(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad)
+void ApplyColors(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad)
 {
     // Item corners are top-left, top-right, bottom-left, bottom-right; vertices run round the quad.
     const uint32_t colors[4] = {item.colors[0].value, item.colors[1].value, item.colors[3].value,
                                 item.colors[2].value};
-    float globalAlpha = graphics.GetGlobalAlpha();
-    if (!IsFinite(globalAlpha)) {
-        globalAlpha = 1.0f;
-    }
-    const bool native = graphics.HasNativeColorOrder();
+    const float globalAlpha = state.globalAlpha;
+    const bool native = state.nativeColorOrder;
     if (native && globalAlpha == 1.0f) {
         for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
             quad[corner].color = colors[corner];
         }
         return;
     }
-    const int alphaScale = static_cast<int>(std::clamp(globalAlpha, 0.0f, 1.0f) * 256.0f);
+    const int alphaScale = state.alphaScale;
     for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
         uint32_t color = colors[corner];
         if (!native) {
@@ -248,7 +244,106 @@ void ApplyColors(const CGraphics& graphics, const CSpriteDrawItem& item, SSprite
 
 } // namespace
 
-bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+// The general builder below with everything a sprite without a record, turn, skew or matrix cannot
+// need taken out; every value is computed as it computes it.
+bool CSprite::EmitBareAxisAligned(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+{
+    float pieceWidth = 1.0f;
+    float pieceHeight = 1.0f;
+    const CHardwareTexture* hardware = item.texture != nullptr ? item.texture->GetHardwareTexture() : nullptr;
+    const CBitmap* bitmap = hardware != nullptr ? hardware->GetBitmap().get() : nullptr;
+    if (bitmap != nullptr && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0) {
+        pieceWidth = static_cast<float>(bitmap->GetWidth());
+        pieceHeight = static_cast<float>(bitmap->GetHeight());
+    }
+    if (pieceWidth != m_reciprocalOf[0]) {
+        m_reciprocalOf[0] = pieceWidth;
+        m_reciprocal[0] = 1.0f / pieceWidth;
+    }
+    if (pieceHeight != m_reciprocalOf[1]) {
+        m_reciprocalOf[1] = pieceHeight;
+        m_reciprocal[1] = 1.0f / pieceHeight;
+    }
+    const float inverseWidth = m_reciprocal[0];
+    const float inverseHeight = m_reciprocal[1];
+    // The piece is the whole frame, so a frame-box offset is always 0.
+    const float offset = 0.0f;
+    float frameWidth = pieceWidth;
+    float frameHeight = pieceHeight;
+
+    const float s = item.sourceX;
+    const float t = item.sourceY;
+    const float w = item.width;
+    const float h = item.height;
+    float leftU = 0.0f;
+    float topV = 0.0f;
+    if (s != 0.0f || t != 0.0f) {
+        leftU += s * inverseWidth;
+        topV += t * inverseHeight;
+    }
+    if (w >= 0.0f && h >= 0.0f) {
+        pieceWidth = frameWidth = w;
+        pieceHeight = frameHeight = h;
+    }
+    if (pieceWidth <= 0.0f || pieceHeight <= 0.0f) {
+        return false;
+    }
+    float rightU = leftU + pieceWidth * inverseWidth;
+    float bottomV = topV + pieceHeight * inverseHeight;
+    if ((item.flags & SpriteMirrorX) != 0) {
+        std::swap(leftU, rightU);
+    }
+    if ((item.flags & SpriteMirrorY) != 0) {
+        std::swap(topV, bottomV);
+    }
+
+    float x0 = item.x + offset * item.scaleX;
+    float y0 = item.y + offset * item.scaleY;
+    if (item.centred != 0) {
+        x0 = item.x - (frameWidth / 2 - offset) * item.scaleX;
+        y0 = item.y - (frameHeight / 2 - offset) * item.scaleY;
+    }
+    float x1 = x0 + pieceWidth * item.scaleX;
+    float y1 = y0 + pieceHeight * item.scaleY;
+    if ((item.flags & SpriteSnap) != 0) {
+        x0 = std::floor(x0 + 0.5f);
+        y0 = std::floor(y0 + 0.5f);
+        x1 = std::floor(x1 + 0.5f);
+        y1 = std::floor(y1 + 0.5f);
+    }
+    quad[0] = {x0, y0, 0.0f, 0, leftU, topV};
+    quad[1] = {x1, y0, 0.0f, 0, rightU, topV};
+    quad[2] = {x1, y1, 0.0f, 0, rightU, bottomV};
+    quad[3] = {x0, y1, 0.0f, 0, leftU, bottomV};
+    if (IsOutsideView(state, item, quad)) {
+        return false;
+    }
+    if (!IsFinite(x0) || !IsFinite(y0) || !IsFinite(x1) || !IsFinite(y1) || x0 == x1 || y0 == y1) {
+        return false;
+    }
+    if (item.clip != 0) {
+        bool visible = true;
+        ClipToRect(item, quad, visible);
+        if (!visible) {
+            return false;
+        }
+    }
+    ApplyColors(state, item, quad);
+    PlaceInView(state, item, quad);
+    return true;
+}
+
+bool CSprite::EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+{
+    if (m_record == nullptr && item.angle == 0.0f && item.skewX == 0.0f && item.skewY == 0.0f &&
+        (item.centred == 0 || (item.flags & SpriteUseMatrix) == 0)) {
+        return EmitBareAxisAligned(state, item, quad);
+    }
+    return EmitGeneralQuad(state, item, quad);
+}
+
+[[gnu::noinline]] bool CSprite::EmitGeneralQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item,
+                                                SSpriteVertex* quad) const
 {
     SQuadSource source;
     const bool hasRecord = m_record != nullptr;
@@ -359,8 +454,8 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
     if (axisAligned) {
         PlaceAxisAligned(item, source, quad);
         const bool matrixMode = item.centred != 0 && (item.flags & SpriteUseMatrix) != 0;
-        if (!matrixMode && graphics.IsViewCullingOn()) {
-            visible = !IsOutsideView(graphics, item, quad);
+        if (!matrixMode) {
+            visible = !IsOutsideView(state, item, quad);
         }
     } else {
         PlaceRotated(item, source, quad);
@@ -385,8 +480,8 @@ bool CSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, S
     if (!visible) {
         return false;
     }
-    ApplyColors(graphics, item, quad);
-    PlaceInView(graphics, item, quad);
+    ApplyColors(state, item, quad);
+    PlaceInView(state, item, quad);
     return true;
 }
 

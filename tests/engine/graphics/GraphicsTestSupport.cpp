@@ -50,13 +50,13 @@ std::vector<SSpriteVertex> CStubSprite::ExpectedQuad(const CGraphics& graphics, 
     };
 }
 
-bool CStubSprite::EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const
+bool CStubSprite::EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const
 {
     m_emitted.push_back(item);
     if (item.x < m_clipLeft) {
         return false;
     }
-    const std::vector<SSpriteVertex> vertices = ExpectedQuad(graphics, item);
+    const std::vector<SSpriteVertex> vertices = ExpectedQuad(state.graphics, item);
     std::copy(vertices.begin(), vertices.end(), quad);
     return true;
 }

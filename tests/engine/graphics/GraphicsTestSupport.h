@@ -31,7 +31,7 @@ public:
     const CSpriteDrawItem& GetDefaultItem() const override { return m_defaultItem; }
     bool IsComposite(const CSpriteDrawItem& item) const override;
     bool ResolveFrame(CSpriteDrawItem& item) const override;
-    bool EmitQuad(const CGraphics& graphics, const CSpriteDrawItem& item, SSpriteVertex* quad) const override;
+    bool EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const override;
     void DrawItem(CSpriteBatch& batch, const CSpriteDrawItem& item) override;
 
     // The quad EmitQuad writes for the item, for comparisons.

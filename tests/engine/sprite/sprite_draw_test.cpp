@@ -69,7 +69,7 @@ TEST_F(CBareSpriteTest, QuadCornersUvsAndColours)
     item.colors[3] = CColor(0x80FF0000u);
     m_graphics.SetNativeColorOrder(false);
     SSpriteVertex quad[4];
-    ASSERT_TRUE(m_sprite.EmitQuad(m_graphics, item, quad));
+    ASSERT_TRUE(m_sprite.EmitQuad(SSpriteQuadState(m_graphics), item, quad));
     const float expected[4][4] = {{10, 20, 1, 0}, {14, 20, 0, 0}, {14, 22, 0, 1}, {10, 22, 1, 1}};
     for (int corner = 0; corner < 4; ++corner) {
         EXPECT_FLOAT_EQ(quad[corner].x, expected[corner][0]) << corner;
@@ -97,7 +97,7 @@ TEST_F(CBareSpriteTest, GlobalAlphaCentringAndClipping)
     m_graphics.SetNativeColorOrder(true);
     m_graphics.SetGlobalAlpha(0.5f);
     SSpriteVertex quad[4];
-    ASSERT_TRUE(m_sprite.EmitQuad(m_graphics, item, quad));
+    ASSERT_TRUE(m_sprite.EmitQuad(SSpriteQuadState(m_graphics), item, quad));
     EXPECT_FLOAT_EQ(quad[0].x, 6.0f);
     EXPECT_FLOAT_EQ(quad[2].x, 10.0f);
     EXPECT_FLOAT_EQ(quad[2].u, 0.5f);
@@ -105,14 +105,14 @@ TEST_F(CBareSpriteTest, GlobalAlphaCentringAndClipping)
     EXPECT_EQ(quad[0].color, 0x7FFFFFFFu);
 
     m_graphics.SetGlobalAlpha(std::numeric_limits<float>::quiet_NaN());
-    ASSERT_TRUE(m_sprite.EmitQuad(m_graphics, item, quad));
+    ASSERT_TRUE(m_sprite.EmitQuad(SSpriteQuadState(m_graphics), item, quad));
     EXPECT_EQ(quad[0].color, 0xFFFFFFFFu);
 
     item.x = std::numeric_limits<float>::infinity();
-    EXPECT_FALSE(m_sprite.EmitQuad(m_graphics, item, quad));
+    EXPECT_FALSE(m_sprite.EmitQuad(SSpriteQuadState(m_graphics), item, quad));
     item.x = 10.0f;
     item.scaleX = 0.0f;
-    EXPECT_FALSE(m_sprite.EmitQuad(m_graphics, item, quad));
+    EXPECT_FALSE(m_sprite.EmitQuad(SSpriteQuadState(m_graphics), item, quad));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ protected:
     std::string TextureName(const char* sprite)
     {
         CSpriteDrawItem item = Sprite(sprite).GetDefaultItem();
-        item.PrepareRenderState(*m_graphics);
+        item.PrepareRenderState(m_graphics->GetGlobalAlpha());
         return RecordNameOf(item.texture->GetHardwareTexture());
     }
 };

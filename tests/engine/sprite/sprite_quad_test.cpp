@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <iterator>
+#include <limits>
+#include <memory>
 
 using namespace SprTest;
 using namespace Ostrel::Graphics;
@@ -29,7 +32,7 @@ protected:
 
     bool Emit(const CSpriteDrawItem& item, SSpriteVertex* quad)
     {
-        return static_cast<const ISprite*>(item.sprite)->EmitQuad(*m_graphics, item, quad);
+        return static_cast<const ISprite*>(item.sprite)->EmitQuad(SSpriteQuadState(*m_graphics), item, quad);
     }
 };
 
@@ -242,6 +245,125 @@ TEST_F(SpriteQuadTest, CornerColoursGoRoundTheQuad)
     EXPECT_EQ(quad[1].color, 0xFF000002u);
     EXPECT_EQ(quad[2].color, 0x80000004u);
     EXPECT_EQ(quad[3].color, 0xFF000003u);
+}
+
+// A bare-texture sprite builds its quads on a path of its own; a frame of one piece that is the whole
+// texture takes the general path and must come out the same, byte for byte.
+TEST_F(SpriteQuadTest, BareTextureQuadsMatchAOnePieceFrameOfTheWholeTexture)
+{
+    SprTool::SDocument document = MakeSheetDocument();
+    document.sprites = {OneFrameSprite("whole", 32, 16, {Piece(0, 0, 32, 16, 0, 0, 2)})};
+    WriteDocument("whole.spr", document);
+    const Ostrel::ref_ptr<SprFile::CSprFile> file = m_local->LoadSprFileNow("whole.spr");
+    CSprite& framed = *file->GetSprite("whole", true);
+    CSpriteDrawItem resolved = framed.GetDefaultItem();
+    ASSERT_TRUE(framed.ResolveFrame(resolved));
+    ASSERT_TRUE(resolved.texture);
+    const std::unique_ptr<CSprite> bare = CreateTextureSprite(*resolved.texture);
+    ASSERT_TRUE(bare->IsBareTexture());
+    ASSERT_FALSE(framed.IsBareTexture());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase {
+        const char* name;
+        std::function<void(CSpriteDrawItem&)> change;
+    };
+    const SCase cases[] = {
+        {"plain", nullptr},
+        {"mirrored both ways", [](CSpriteDrawItem& item) { item.flags = SpriteMirrorX | SpriteMirrorY; }},
+        {"snapped", [](CSpriteDrawItem& item) {
+             item.x = 100.4f;
+             item.y = 50.6f;
+             item.scaleX = 1.3f;
+             item.flags = SpriteSnap | SpriteMirrorX;
+         }},
+        {"centred and scaled", [](CSpriteDrawItem& item) {
+             item.centred = 1;
+             item.scaleX = 2.0f;
+             item.scaleY = 0.5f;
+         }},
+        {"turned inside out", [](CSpriteDrawItem& item) { item.scaleX = -1.0f; }},
+        {"source offset and box", [](CSpriteDrawItem& item) {
+             item.sourceX = 4.0f;
+             item.sourceY = -2.0f;
+             item.width = 8.0f;
+             item.height = 8.0f;
+         }},
+        {"box larger than the texture, centred", [](CSpriteDrawItem& item) {
+             item.width = 48.0f;
+             item.height = 20.0f;
+             item.centred = 1;
+         }},
+        {"source offset with the frame's own size", [](CSpriteDrawItem& item) {
+             item.sourceX = 3.0f;
+             item.height = 10.0f;
+         }},
+        {"no frame box", [](CSpriteDrawItem& item) {
+             item.frameBox = 0;
+             item.flags = SpriteMirrorY;
+         }},
+        {"offset", [](CSpriteDrawItem& item) {
+             item.translationX = 5.0f;
+             item.translationY = -50.0f;
+         }},
+        {"clipped on two sides", [](CSpriteDrawItem& item) {
+             item.clip = 1;
+             const float rect[4] = {104.0f, 0.0f, 20.0f, 58.0f};
+             std::copy(std::begin(rect), std::end(rect), item.clipRect);
+         }},
+        {"clipped away", [](CSpriteDrawItem& item) {
+             item.clip = 1;
+             const float rect[4] = {0.0f, 0.0f, 50.0f, 50.0f};
+             std::copy(std::begin(rect), std::end(rect), item.clipRect);
+         }},
+        {"right of the view", [](CSpriteDrawItem& item) { item.x = 400.0f; }},
+        {"above the view by its offset", [](CSpriteDrawItem& item) { item.translationY = -80.0f; }},
+        {"an empty box", [](CSpriteDrawItem& item) {
+             item.width = 0.0f;
+             item.height = 8.0f;
+         }},
+        {"not a number", [nan](CSpriteDrawItem& item) { item.y = nan; }},
+    };
+    CMatrix23 zoom;
+    zoom.m[0][0] = 2.0f;
+    zoom.m[1][1] = 2.0f;
+    zoom.m[0][2] = -30.0f;
+    zoom.m[1][2] = 10.0f;
+    const std::function<void()> states[] = {
+        [] {},
+        [this] {
+            m_graphics->SetViewCulling(false);
+            m_graphics->SetGlobalAlpha(0.5f);
+            m_graphics->SetColorOrderNative(false);
+        },
+        [this, &zoom] { m_graphics->SetTransform(zoom); },
+    };
+    for (size_t state = 0; state < std::size(states); ++state) {
+        states[state]();
+        for (const SCase& test : cases) {
+            CSpriteDrawItem item = bare->GetDefaultItem();
+            item.x = 100.0f;
+            item.y = 50.0f;
+            item.colors[0] = Ostrel::CColor(0xFF102030u);
+            item.colors[1] = Ostrel::CColor(0x80405060u);
+            item.colors[2] = Ostrel::CColor(0x40708090u);
+            item.colors[3] = Ostrel::CColor(0xC0A0B0C0u);
+            if (test.change) {
+                test.change(item);
+            }
+            CSpriteDrawItem framedItem = item;
+            framedItem.sprite = &framed;
+            SSpriteVertex fast[4];
+            SSpriteVertex general[4];
+            const bool fastDrawn = Emit(item, fast);
+            const bool generalDrawn = Emit(framedItem, general);
+            const std::string what = std::string(test.name) + " in state " + std::to_string(state);
+            ASSERT_EQ(fastDrawn, generalDrawn) << what;
+            if (fastDrawn) {
+                EXPECT_EQ(std::memcmp(fast, general, sizeof(fast)), 0) << what;
+            }
+        }
+    }
 }
 
 } // namespace
