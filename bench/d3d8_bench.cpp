@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/d3d8/GraphicsD3D8.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
@@ -53,14 +54,14 @@ void RunScene(benchmark::State& state, CGraphics& graphics, const char* name)
 
 void BM_D3D8Sprites(benchmark::State& state)
 {
-    CGraphics_D3D8 graphics(nullptr);
+    CGraphicsWithDevice<CGraphics_D3D8> graphics(nullptr);
     RunScene(state, graphics, "d3d8 sprites bench");
 }
 BENCHMARK(BM_D3D8Sprites)->Unit(benchmark::kMillisecond);
 
 void BM_OpenGLSprites(benchmark::State& state)
 {
-    CGraphics_OGL graphics(nullptr);
+    CGraphicsWithDevice<CGraphics_OGL> graphics(nullptr);
     RunScene(state, graphics, "gl sprites bench");
 }
 BENCHMARK(BM_OpenGLSprites)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 
@@ -37,7 +38,7 @@ struct SBenchWindow {
 
     void BeginFrame() { BeginSceneFrame(graphics); }
 
-    CGraphics_OGL graphics{nullptr};
+    CGraphicsWithDevice<CGraphics_OGL> graphics{nullptr};
     ref_ptr<CTexture> texture;
     std::unique_ptr<CBenchSprite> sprite;
 };

@@ -203,16 +203,23 @@ BENCHMARK(BM_EngineImageDecodes)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // A device back end uploads a texture's pixels when it is made and, when the description asks for
 // it, frees them: the recording back end keeps them. This one frees them the way a device does.
-class CUploadingGraphics : public Graphics::CRecordingGraphics {
+class CUploadingDevice : public Graphics::CRecordingDevice {
 public:
+    using CRecordingDevice::CRecordingDevice;
+
     ref_ptr<Graphics::CHardwareTexture> CreateHardwareTexture(const Graphics::STextureDescription& description) override
     {
-        ref_ptr<Graphics::CHardwareTexture> texture = CRecordingGraphics::CreateHardwareTexture(description);
+        ref_ptr<Graphics::CHardwareTexture> texture = CRecordingDevice::CreateHardwareTexture(description);
         if (description.freeAfterUpload && description.image) {
             description.image->FreePixels();
         }
         return texture;
     }
+};
+
+class CUploadingGraphics : public Graphics::CRecordingGraphics {
+public:
+    CUploadingGraphics() : CRecordingGraphics(std::in_place_type<CUploadingDevice>) {}
 };
 
 template <typename TGraphics>

@@ -29,7 +29,7 @@ std::unique_ptr<Graphics::CGraphics> CreateD3D8BackEnd(Graphics::IGraphicsApplic
     services.readVideoMemory = &ReadLocalVideoMemory;
     services.resultName = &DirectXDrivers::GetResultName;
     services.sleepMilliseconds = &Platform::SleepMilliseconds;
-    return std::make_unique<Graphics::CGraphics_D3D8>(application, window, services);
+    return Graphics::MakeGraphics<Graphics::CGraphics_D3D8>(application, window, services);
 }
 
 bool DirectXDrivers::LoadDirect3D8Substitute()

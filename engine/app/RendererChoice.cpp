@@ -16,7 +16,7 @@ template <typename BackEnd>
 std::unique_ptr<Graphics::CGraphics> Create(Graphics::IGraphicsApplication* application,
                                             Graphics::IWindowApplication* window)
 {
-    return std::make_unique<BackEnd>(application, window);
+    return Graphics::MakeGraphics<BackEnd>(application, window);
 }
 
 constexpr CGraphicsDriverEntry kGraphicsDrivers[] = {

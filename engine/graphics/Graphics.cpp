@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 
 namespace Ostrel::Graphics {
@@ -32,7 +33,7 @@ CColor PackFloatColor(const float components[4]) noexcept
                   (PackComponent(components[2]) << 16) | (PackComponent(components[3]) << 24));
 }
 
-CGraphics::CGraphics(IGraphicsApplication* application)
+CGraphics::CGraphics(IGraphicsApplication* application, const DeviceFactory& makeDevice)
     : m_application(application), m_lineBatch(*this)
 {
     m_transform.m[0][0] = 1.0f;
@@ -41,10 +42,18 @@ CGraphics::CGraphics(IGraphicsApplication* application)
     m_worldMatrix.SetIdentity();
     m_viewMatrix.SetIdentity();
     m_textureManager = new CTextureManager(*this);
+    if (makeDevice) {
+        m_device = makeDevice(*this);
+    }
+    if (m_device == nullptr) {
+        throw CException("CGraphics : no device");
+    }
 }
 
 CGraphics::~CGraphics()
 {
+    // What the front holds goes first, so that the device's shutdown (the application's destroy hook,
+    // then the release of the device objects) finds only the objects others still hold.
     ReleaseSpriteQueue();
     m_spriteQueue.ReleaseQuadVertexBuffer();
     m_lineBatch.Release();
@@ -57,6 +66,10 @@ CGraphics::~CGraphics()
         m_textureManager->ReleaseAll();
         m_textureManager.reset();
     }
+    // Deleted in place rather than reset: reset would clear the pointer first, and the device's
+    // objects reach it through the front while the device shuts down.
+    delete m_device.get();
+    (void)m_device.release();
     m_displayModes.Forget();
     m_textureFormats.Clear();
     if (!m_deviceObjects.empty()) {
@@ -153,7 +166,7 @@ void CGraphics::SetTextures(int stage, CTexture* texture)
     if (stage == 0) {
         m_stageZeroTexture = texture;
     }
-    BindTextures(stage, texture);
+    m_device->BindTextures(stage, texture);
 }
 
 void CGraphics::SetTransform(const CMatrix23& transform)
@@ -170,7 +183,7 @@ void CGraphics::DrawBufferedQuads(CVertexBuffer* vertexBuffer, int firstQuad, in
                                   CIndexBuffer* indexBuffer)
 {
     if (!IsTracking()) {
-        DrawPrimitives(PrimitiveQuadList, vertexBuffer, firstQuad, quadCount, indexBuffer);
+        m_device->DrawPrimitives(PrimitiveQuadList, vertexBuffer, firstQuad, quadCount, indexBuffer);
         return;
     }
     m_dirtyRects.RecordQuads(vertexBuffer, firstQuad, quadCount, m_stageZeroTexture.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/graphics/DeviceObject.h"
 #include "engine/graphics/DirtyRectTracking.h"
 #include "engine/graphics/DisplayModeList.h"
+#include "engine/graphics/GraphicsDevice.h"
 #include "engine/graphics/GraphicsServices.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/PrimitiveBatch.h"
@@ -24,97 +26,150 @@
 #include "engine/reflection/Color.h"
 #include "engine/reflection/Matrix.h"
 
-// The renderer every drawing subsystem talks to. The application creates one concrete back end and
-// keeps it for the whole run. The base is a front over the parts the back ends share, each a class
-// of its own: the render-state cache, the sprite queue, dirty-rectangle tracking, the display-mode
-// list and the texture-format list; besides them it holds the line batch, the file managers and the
-// texture manager, and the device objects released and restored around a device reset. A back end
-// implements the device operations below, the render-state device and the display-mode source.
+// The renderer every drawing subsystem talks to. The application creates one front with the device of
+// the back end it chose and keeps it for the whole run. The front holds the parts the back ends
+// share, each a class of its own: the render-state cache, the sprite queue, dirty-rectangle tracking,
+// the display-mode list and the texture-format list; besides them it holds the line batch, the file
+// managers and the texture manager, and the device objects released and restored around a device
+// reset. It owns its device (IGraphicsDevice, what a back end implements) and passes the device
+// operations on to it.
 namespace Ostrel::Graphics {
 
 // Each component times 255.5, truncated and limited to 0..255 (NaN counts as 0); the first in the
 // low byte.
 CColor PackFloatColor(const float components[4]) noexcept;
 
-class CGraphics : public IRenderStateDevice, private IDisplayModeSource {
+class CGraphics {
 public:
-    explicit CGraphics(IGraphicsApplication* application);
+    // Makes the front's device; it is given the front it belongs to.
+    using DeviceFactory = std::function<std::unique_ptr<IGraphicsDevice>(CGraphics& front)>;
+
+    // Throws "CGraphics : no device" when the factory makes none.
+    CGraphics(IGraphicsApplication* application, const DeviceFactory& makeDevice);
     CGraphics(const CGraphics&) = delete;
     CGraphics& operator=(const CGraphics&) = delete;
     virtual ~CGraphics();
 
-    // --- Interface of the back ends ---------------------------------------------------------------
+    // --- The device ---------------------------------------------------------------------------------
 
-    virtual bool SupportsLetterbox() const { return true; }
-    virtual void OnActivateApp(bool /*active*/) {}
-    virtual void SetCursorState(bool /*show*/, bool /*shownBefore*/, int /*cursorKind*/, bool /*inside*/) {}
-    virtual void OnMouseMove(int /*x*/, int /*y*/) {}
+    IGraphicsDevice& Device() const noexcept { return *m_device; }
+
+    bool SupportsLetterbox() const { return m_device->SupportsLetterbox(); }
+    void OnActivateApp(bool active) { m_device->OnActivateApp(active); }
+    void SetCursorState(bool show, bool shownBefore, int cursorKind, bool inside)
+    {
+        m_device->SetCursorState(show, shownBefore, cursorKind, inside);
+    }
+    void OnMouseMove(int x, int y) { m_device->OnMouseMove(x, y); }
     // The kind the system cursor takes whenever it is shown over the window; the window's own
     // cursor updates keep it.
-    virtual void SetCursorKind(int32_t /*kind*/) {}
+    void SetCursorKind(int32_t kind) { m_device->SetCursorKind(kind); }
     // Only the software back end, which turns on dirty-rectangle tracking.
-    virtual bool IsSoftware() const { return false; }
-    virtual void GetProjectionMatrix(CMatrix44& matrix) const { matrix = CMatrix44{}; }
-    virtual void SetProjectionMatrix(const CMatrix44& /*matrix*/) {}
-    virtual void SetViewMatrix(const CMatrix34& matrix) { m_viewMatrix = matrix; }
-    virtual void SetWorldMatrix(const CMatrix34& matrix) { m_worldMatrix = matrix; }
-
-    virtual ref_ptr<CVertexBuffer> CreateVertexBuffer(int32_t vertexCount, int32_t stride, int32_t vertexFormat,
-                                                      bool dynamic) = 0;
-    virtual ref_ptr<CIndexBuffer> CreateIndexBuffer(int32_t indexKind, int32_t indexCount, int32_t usage) = 0;
-    virtual ref_ptr<CDeviceObject> CreatePixelShader(const char* source) = 0;
-    virtual ref_ptr<CDeviceObject> CreateVertexShader(const char* source) = 0;
-    virtual ref_ptr<CHardwareTexture> CreateHardwareTexture(const STextureDescription& description) = 0;
-    virtual ref_ptr<CRenderTarget> CreateRenderTarget(int32_t width, int32_t height, CTextureFormat* format) = 0;
-
+    bool IsSoftware() const { return m_device->IsSoftware(); }
+    void GetProjectionMatrix(CMatrix44& matrix) const { m_device->GetProjectionMatrix(matrix); }
+    void SetProjectionMatrix(const CMatrix44& matrix) { m_device->SetProjectionMatrix(matrix); }
+    void SetViewMatrix(const CMatrix34& matrix) { m_device->SetViewMatrix(matrix); }
+    void SetWorldMatrix(const CMatrix34& matrix) { m_device->SetWorldMatrix(matrix); }
+    ref_ptr<CVertexBuffer> CreateVertexBuffer(int32_t vertexCount, int32_t stride, int32_t vertexFormat, bool dynamic)
+    {
+        return m_device->CreateVertexBuffer(vertexCount, stride, vertexFormat, dynamic);
+    }
+    ref_ptr<CIndexBuffer> CreateIndexBuffer(int32_t indexKind, int32_t indexCount, int32_t usage)
+    {
+        return m_device->CreateIndexBuffer(indexKind, indexCount, usage);
+    }
+    ref_ptr<CDeviceObject> CreatePixelShader(const char* source) { return m_device->CreatePixelShader(source); }
+    ref_ptr<CDeviceObject> CreateVertexShader(const char* source) { return m_device->CreateVertexShader(source); }
+    ref_ptr<CHardwareTexture> CreateHardwareTexture(const STextureDescription& description)
+    {
+        return m_device->CreateHardwareTexture(description);
+    }
+    ref_ptr<CRenderTarget> CreateRenderTarget(int32_t width, int32_t height, CTextureFormat* format)
+    {
+        return m_device->CreateRenderTarget(width, height, format);
+    }
     // Handles the window's waiting messages (sleeping for them while `wait` allows) and answers
     // whether the program must end.
-    virtual bool ProcessMessages(bool wait) = 0;
-    virtual bool LoadDriver() = 0;
-    virtual void FreeDriver() = 0;
-    virtual bool Create(const char* caption, const CDisplayMode& mode) = 0;
-    virtual void Destroy() = 0;
-    virtual bool ChangeVideoMode(CDisplayMode mode) = 0;
-    virtual void gClear(int flags) = 0;
+    bool ProcessMessages(bool wait) { return m_device->ProcessMessages(wait); }
+    bool LoadDriver() { return m_device->LoadDriver(); }
+    void FreeDriver() { m_device->FreeDriver(); }
+    bool Create(const char* caption, const CDisplayMode& mode) { return m_device->Create(caption, mode); }
+    void Destroy() { m_device->Destroy(); }
+    bool ChangeVideoMode(CDisplayMode mode) { return m_device->ChangeVideoMode(mode); }
+    void gClear(int flags) { m_device->gClear(flags); }
     // First and count are in primitives; the back end applies the requested render states first.
-    virtual void DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
-                                CIndexBuffer* indexBuffer) = 0;
+    void DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count, CIndexBuffer* indexBuffer)
+    {
+        m_device->DrawPrimitives(primitiveType, vertexBuffer, first, count, indexBuffer);
+    }
     // Restores a lost device first; false when the frame cannot be drawn.
-    virtual bool gBeginScene() = 0;
-    virtual void gEndScene() = 0;
-    virtual void gFlipBuffers() = 0;
-    virtual void SetActiveRenderTarget(CRenderTarget* target) = 0;
-    virtual ref_ptr<CRenderTarget> GetActiveRenderTarget() = 0;
-    virtual ref_ptr<CRenderTarget> GetDefaultRenderTarget() = 0;
+    bool gBeginScene() { return m_device->gBeginScene(); }
+    void gEndScene() { m_device->gEndScene(); }
+    void gFlipBuffers() { m_device->gFlipBuffers(); }
+    void SetActiveRenderTarget(CRenderTarget* target) { m_device->SetActiveRenderTarget(target); }
+    ref_ptr<CRenderTarget> GetActiveRenderTarget() { return m_device->GetActiveRenderTarget(); }
+    ref_ptr<CRenderTarget> GetDefaultRenderTarget() { return m_device->GetDefaultRenderTarget(); }
     // Binds what was drawn into the target, so that it is sampled.
-    virtual void SetTexture(int stage, CRenderTarget* target) = 0;
-    virtual void SetTextureAddress(int stage, int uMode, int vMode) = 0;
-    virtual void SetCullMode(int mode) = 0;
-    virtual void SetFrontFace(int /*winding*/) {}
-    virtual void SetColorWriteMask(bool red, bool green, bool blue, bool alpha) = 0;
-    virtual void SetDepthFunc(int compare) = 0;
-    virtual void SetColorMaterial(int source) = 0;
-    virtual void SetAlphaFunc(int compare, float reference) = 0;
-    virtual void SetShadeMode(int mode) = 0;
-    virtual void SetStencilWriteMask(uint32_t mask) = 0;
-    virtual void SetStencilOps(int fail, int depthFail, int pass) = 0;
-    virtual void SetStencilFunc(int compare, int reference, uint32_t mask) = 0;
-    virtual void SetTexCoordGen(int stage, int mode) = 0;
-    virtual void SetTextureMatrix(int stage, const CMatrix34& matrix) = 0;
+    void SetTexture(int stage, CRenderTarget* target) { m_device->SetTexture(stage, target); }
+    void SetTextureAddress(int stage, int uMode, int vMode) { m_device->SetTextureAddress(stage, uMode, vMode); }
+    void SetCullMode(int mode) { m_device->SetCullMode(mode); }
+    void SetFrontFace(int winding) { m_device->SetFrontFace(winding); }
+    void SetColorWriteMask(bool red, bool green, bool blue, bool alpha)
+    {
+        m_device->SetColorWriteMask(red, green, blue, alpha);
+    }
+    void SetDepthFunc(int compare) { m_device->SetDepthFunc(compare); }
+    void SetColorMaterial(int source) { m_device->SetColorMaterial(source); }
+    void SetAlphaFunc(int compare, float reference) { m_device->SetAlphaFunc(compare, reference); }
+    void SetShadeMode(int mode) { m_device->SetShadeMode(mode); }
+    void SetStencilWriteMask(uint32_t mask) { m_device->SetStencilWriteMask(mask); }
+    void SetStencilOps(int fail, int depthFail, int pass) { m_device->SetStencilOps(fail, depthFail, pass); }
+    void SetStencilFunc(int compare, int reference, uint32_t mask)
+    {
+        m_device->SetStencilFunc(compare, reference, mask);
+    }
+    void SetTexCoordGen(int stage, int mode) { m_device->SetTexCoordGen(stage, mode); }
+    void SetTextureMatrix(int stage, const CMatrix34& matrix) { m_device->SetTextureMatrix(stage, matrix); }
     // A constant is four floats; null when the argument kind names none.
-    virtual void SetTextureStageOp(int stage, int operation, bool color, int firstKind, const float* firstConstant,
-                                   int secondKind, const float* secondConstant) = 0;
-    virtual void SetLight(int index, const SLight& light) = 0;
-    virtual void SetMaterial(int face, const SMaterial& material) = 0;
-    virtual void SetFog(const SFog& fog) = 0;
-    virtual void SetPerspective(float width, float height, float nearPlane, float farPlane) = 0;
-    virtual void SetOrtho(float width, float height, float nearPlane, float farPlane) = 0;
+    void SetTextureStageOp(int stage, int operation, bool color, int firstKind, const float* firstConstant,
+                           int secondKind, const float* secondConstant)
+    {
+        m_device->SetTextureStageOp(stage, operation, color, firstKind, firstConstant, secondKind, secondConstant);
+    }
+    void SetLight(int index, const SLight& light) { m_device->SetLight(index, light); }
+    void SetMaterial(int face, const SMaterial& material) { m_device->SetMaterial(face, material); }
+    void SetFog(const SFog& fog) { m_device->SetFog(fog); }
+    void SetPerspective(float width, float height, float nearPlane, float farPlane)
+    {
+        m_device->SetPerspective(width, height, nearPlane, farPlane);
+    }
+    void SetOrtho(float width, float height, float nearPlane, float farPlane)
+    {
+        m_device->SetOrtho(width, height, nearPlane, farPlane);
+    }
     // Screen projection: origin at the top-left corner, y downwards.
-    virtual void SetOrtho2D(float width, float height, float nearPlane, float farPlane) = 0;
-    virtual void SetViewport(int x, int y, int width, int height) = 0;
-    virtual void SetAmbientColor(float red, float green, float blue, float ignored) = 0;
-    virtual void SetTwoSidedLighting(bool /*on*/) {}
-    virtual void SetLocalViewer(bool on) = 0;
+    void SetOrtho2D(float width, float height, float nearPlane, float farPlane)
+    {
+        m_device->SetOrtho2D(width, height, nearPlane, farPlane);
+    }
+    void SetViewport(int x, int y, int width, int height) { m_device->SetViewport(x, y, width, height); }
+    void SetAmbientColor(float red, float green, float blue, float ignored)
+    {
+        m_device->SetAmbientColor(red, green, blue, ignored);
+    }
+    void SetTwoSidedLighting(bool on) { m_device->SetTwoSidedLighting(on); }
+    void SetLocalViewer(bool on) { m_device->SetLocalViewer(on); }
+    void gSwitch(int switchId, bool on) { m_device->gSwitch(switchId, on); }
+    // keepMask bit 0 leaves the source, bit 1 the destination unchanged.
+    void SetBlendFactors(int source, int destination, int keepMask)
+    {
+        m_device->SetBlendFactors(source, destination, keepMask);
+    }
+    // keepMask bit 0 leaves min, bit 1 mag, bit 2 mip unchanged.
+    void SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter, int keepMask)
+    {
+        m_device->SetTextureFilter(stage, minFilter, magFilter, mipFilter, keepMask);
+    }
 
     // Binds an engine texture (null or one given back disables texturing for the stage).
     void SetTextures(int stage, CTexture* texture);
@@ -219,7 +274,7 @@ public:
     // --- Display modes and texture formats ----------------------------------------------------------
 
     // Fills the display-mode list and the desktop mode once.
-    void FindVideoModes() { m_displayModes.Find(*this); }
+    void FindVideoModes() { m_displayModes.Find(*m_device); }
     // Makes the next FindVideoModes read the modes and the desktop again.
     void ForgetVideoModes() noexcept { m_displayModes.Forget(); }
     // Writes the desktop mode and the sorted mode list to the log.
@@ -294,13 +349,6 @@ public:
     void SetFreeVideoMemory(uint32_t bytes) noexcept;
 
 protected:
-    // Binds the hardware texture of an engine texture (null: no texture) and requests point
-    // filtering for the stage.
-    virtual void BindTextures(int stage, CTexture* texture) = 0;
-    // A back end without a list of the system's modes offers none.
-    bool ReadDesktopMode(CVideoMode& /*desktop*/) override { return false; }
-    bool ReadDisplayMode(int /*index*/, CVideoMode& /*mode*/) override { return false; }
-
     CDisplayMode& CurrentDisplayMode() noexcept { return m_displayMode; }
     CRenderStateCache& RenderStateCache() noexcept { return m_renderStates; }
     void SetNativeColorOrder(bool native) noexcept { m_nativeColorOrder = native; }
@@ -312,6 +360,8 @@ protected:
 
 private:
     friend class CDeviceObject;
+    // The device changes the state the protected members above reach.
+    friend class IGraphicsDevice;
 
     void RegisterDeviceObject(CDeviceObject* object);
     void UnregisterDeviceObject(CDeviceObject* object) noexcept;
@@ -356,6 +406,18 @@ private:
     weak_ref_ptr<CTexture> m_stageZeroTexture;
     CTextureFormatList m_textureFormats;
     CDisplayModeList m_displayModes;
+    // Set for the front's whole life, its own destructor included: the device's shutdown reaches
+    // back through the front.
+    std::unique_ptr<IGraphicsDevice> m_device;
 };
+
+// A front with a device of the given kind, made from the front and the arguments.
+template <typename TDevice, typename... Args>
+std::unique_ptr<CGraphics> MakeGraphics(IGraphicsApplication* application, Args&&... args)
+{
+    return std::make_unique<CGraphics>(application, [&](CGraphics& front) -> std::unique_ptr<IGraphicsDevice> {
+        return std::make_unique<TDevice>(front, std::forward<Args>(args)...);
+    });
+}
 
 } // namespace Ostrel::Graphics

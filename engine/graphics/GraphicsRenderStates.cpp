@@ -36,7 +36,7 @@ void CGraphics::ApplyRenderStates(bool withSwitchesAndBlend)
     if (IsTracking()) {
         return;
     }
-    m_renderStates.Apply(*this, withSwitchesAndBlend);
+    m_renderStates.Apply(*m_device, withSwitchesAndBlend);
 }
 
 void CGraphics::ApplySpriteBlendFlags(uint32_t flags)

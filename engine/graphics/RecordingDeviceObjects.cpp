@@ -3,22 +3,23 @@
 #include <cstring>
 
 #include "engine/foundation/Exception.h"
-#include "engine/graphics/RecordingGraphics.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/RecordingDevice.h"
 #include "engine/graphics/TextureFormat.h"
 
 namespace Ostrel::Graphics {
 
 namespace {
 
-CRecordingGraphics* RecorderOf(const CDeviceObject& object) noexcept
+CRecordingDevice* RecorderOf(const CDeviceObject& object) noexcept
 {
-    return static_cast<CRecordingGraphics*>(object.GetOwner());
+    return object.GetOwner() != nullptr ? &static_cast<CRecordingDevice&>(object.GetOwner()->Device()) : nullptr;
 }
 
 template <typename Object>
 void RecordOperation(const Object& object, const char* operation)
 {
-    if (CRecordingGraphics* graphics = RecorderOf(object)) {
+    if (CRecordingDevice* graphics = RecorderOf(object)) {
         graphics->RecordCall("%s(%s)", operation, object.GetRecordName().c_str());
     }
 }
@@ -34,9 +35,9 @@ std::string RecordNameOf(const CDeviceObject* object)
     return named->GetRecordName();
 }
 
-CRecordingVertexBuffer::CRecordingVertexBuffer(CRecordingGraphics& owner, std::string name, int32_t vertexCount,
+CRecordingVertexBuffer::CRecordingVertexBuffer(CRecordingDevice& owner, std::string name, int32_t vertexCount,
                                                int32_t stride, int32_t vertexFormat, bool dynamic)
-    : CVertexBuffer(owner, vertexCount, stride, vertexFormat, dynamic), CRecordedName(std::move(name)),
+    : CVertexBuffer(owner.Front(), vertexCount, stride, vertexFormat, dynamic), CRecordedName(std::move(name)),
       m_memory(static_cast<size_t>(GetByteSize() > 0 ? GetByteSize() : 0))
 {
 }
@@ -56,7 +57,7 @@ void* CRecordingVertexBuffer::Lock(int32_t byteOffset, int32_t byteSize, bool di
     if (byteOffset < 0 || byteSize < 0 || static_cast<int64_t>(byteOffset) + byteSize > GetByteSize()) {
         ThrowException("%s : Lock(%d, %d) leaves the buffer", GetRecordName().c_str(), byteOffset, byteSize);
     }
-    CRecordingGraphics* graphics = RecorderOf(*this);
+    CRecordingDevice* graphics = RecorderOf(*this);
     if (graphics != nullptr && graphics->IsRecording()) {
         graphics->RecordCall("Lock(%s, %d, %d, %s)", GetRecordName().c_str(), byteOffset, byteSize,
                              discard ? "discard" : "keep");
@@ -70,7 +71,7 @@ void* CRecordingVertexBuffer::Lock(int32_t byteOffset, int32_t byteSize, bool di
 
 void* CRecordingVertexBuffer::GetWriteAhead(int32_t byteOffset, int32_t byteSize)
 {
-    const CRecordingGraphics* graphics = RecorderOf(*this);
+    const CRecordingDevice* graphics = RecorderOf(*this);
     if ((graphics != nullptr && graphics->IsRecording()) || m_lockedData != nullptr || byteOffset < 0 ||
         byteSize < 0 || static_cast<int64_t>(byteOffset) + byteSize > GetByteSize()) {
         return nullptr;
@@ -89,9 +90,9 @@ void* CRecordingVertexBuffer::GetLockedData()
     return m_lockedData != nullptr ? m_lockedData : m_memory.data();
 }
 
-CRecordingIndexBuffer::CRecordingIndexBuffer(CRecordingGraphics& owner, std::string name, int32_t indexKind,
+CRecordingIndexBuffer::CRecordingIndexBuffer(CRecordingDevice& owner, std::string name, int32_t indexKind,
                                              int32_t indexCount, int32_t usage)
-    : CIndexBuffer(owner, indexKind, usage), CRecordedName(std::move(name)),
+    : CIndexBuffer(owner.Front(), indexKind, usage), CRecordedName(std::move(name)),
       m_memory(static_cast<size_t>(indexCount > 0 ? indexCount : 0) * static_cast<size_t>(GetIndexSize()))
 {
 }
@@ -107,8 +108,8 @@ void CRecordingIndexBuffer::Unlock()
     RecordOperation(*this, "Unlock");
 }
 
-CRecordingHardwareTexture::CRecordingHardwareTexture(CRecordingGraphics& owner, std::string name)
-    : CHardwareTexture(owner), CRecordedName(std::move(name))
+CRecordingHardwareTexture::CRecordingHardwareTexture(CRecordingDevice& owner, std::string name)
+    : CHardwareTexture(owner.Front()), CRecordedName(std::move(name))
 {
 }
 
@@ -124,7 +125,7 @@ void CRecordingHardwareTexture::Restore()
 
 void CRecordingHardwareTexture::Upload(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (CRecordingGraphics* graphics = RecorderOf(*this)) {
+    if (CRecordingDevice* graphics = RecorderOf(*this)) {
         graphics->RecordCall("Upload(%s, %d, %d, %d, %d)", GetRecordName().c_str(), left, top, right, bottom);
     }
 }
@@ -135,8 +136,8 @@ void CRecordingHardwareTexture::Unload()
     SetBitmap(nullptr);
 }
 
-CRecordingRenderTarget::CRecordingRenderTarget(CRecordingGraphics& owner, std::string name)
-    : CRenderTarget(owner), CRecordedName(std::move(name))
+CRecordingRenderTarget::CRecordingRenderTarget(CRecordingDevice& owner, std::string name)
+    : CRenderTarget(owner.Front()), CRecordedName(std::move(name))
 {
 }
 

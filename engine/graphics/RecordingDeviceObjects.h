@@ -11,7 +11,7 @@
 // name ("vb1", "ib1", "tex1", "rt1", ...).
 namespace Ostrel::Graphics {
 
-class CRecordingGraphics;
+class CRecordingDevice;
 
 // The name under which an object appears in the call log.
 class CRecordedName {
@@ -28,7 +28,7 @@ std::string RecordNameOf(const CDeviceObject* object);
 
 class CRecordingVertexBuffer final : public CVertexBuffer, public CRecordedName {
 public:
-    CRecordingVertexBuffer(CRecordingGraphics& owner, std::string name, int32_t vertexCount, int32_t stride,
+    CRecordingVertexBuffer(CRecordingDevice& owner, std::string name, int32_t vertexCount, int32_t stride,
                            int32_t vertexFormat, bool dynamic);
 
     void ReleaseDeviceResources() override;
@@ -53,7 +53,7 @@ private:
 
 class CRecordingIndexBuffer final : public CIndexBuffer, public CRecordedName {
 public:
-    CRecordingIndexBuffer(CRecordingGraphics& owner, std::string name, int32_t indexKind, int32_t indexCount,
+    CRecordingIndexBuffer(CRecordingDevice& owner, std::string name, int32_t indexKind, int32_t indexCount,
                           int32_t usage);
 
     bool Lock() override;
@@ -66,7 +66,7 @@ private:
 
 class CRecordingHardwareTexture final : public CHardwareTexture, public CRecordedName {
 public:
-    CRecordingHardwareTexture(CRecordingGraphics& owner, std::string name);
+    CRecordingHardwareTexture(CRecordingDevice& owner, std::string name);
 
     void ReleaseDeviceResources() override;
     void Restore() override;
@@ -76,7 +76,7 @@ public:
 
 class CRecordingRenderTarget final : public CRenderTarget, public CRecordedName {
 public:
-    CRecordingRenderTarget(CRecordingGraphics& owner, std::string name);
+    CRecordingRenderTarget(CRecordingDevice& owner, std::string name);
 
     void ReleaseDeviceResources() override;
     void Restore() override;

@@ -98,7 +98,7 @@ void FillLowerMipLevels(IDirect3DTexture8* texture)
 
 // --- Hardware texture -------------------------------------------------------------------------------
 
-CHardwareTexture_D3D8::CHardwareTexture_D3D8(CGraphics_D3D8& owner) : CHardwareTexture(owner) {}
+CHardwareTexture_D3D8::CHardwareTexture_D3D8(CGraphics_D3D8& owner) : CHardwareTexture(owner.Front()) {}
 
 CHardwareTexture_D3D8::~CHardwareTexture_D3D8()
 {
@@ -107,7 +107,7 @@ CHardwareTexture_D3D8::~CHardwareTexture_D3D8()
 
 CGraphics_D3D8& CHardwareTexture_D3D8::Graphics() const
 {
-    return *static_cast<CGraphics_D3D8*>(GetOwner());
+    return static_cast<CGraphics_D3D8&>(GetOwner()->Device());
 }
 
 void CHardwareTexture_D3D8::ReleaseTexture() noexcept
@@ -159,9 +159,9 @@ const CTextureFormat_D3D8& CHardwareTexture_D3D8::ChooseFormat(const CPixelForma
 {
     CGraphics_D3D8& graphics = Graphics();
     const int32_t alphaBits = m_description.alphaBits < 0 ? 8 : m_description.alphaBits;
-    const CDisplayMode& mode = graphics.GetDisplayMode();
-    const int index = graphics.AdjustTextureFormat(source, mode.colourBits + mode.alphaBits, alphaBits, this);
-    m_format = dynamic_cast<CTextureFormat_D3D8*>(graphics.GetTextureFormat(index).get());
+    const CDisplayMode& mode = graphics.Front().GetDisplayMode();
+    const int index = graphics.Front().AdjustTextureFormat(source, mode.colourBits + mode.alphaBits, alphaBits, this);
+    m_format = dynamic_cast<CTextureFormat_D3D8*>(graphics.Front().GetTextureFormat(index).get());
     if (m_format == nullptr) {
         throw CException("ERROR: Could not adjust right texture format!");
     }
@@ -280,7 +280,7 @@ void CHardwareTexture_D3D8::Upload(int32_t left, int32_t top, int32_t right, int
 
 // --- Render target ----------------------------------------------------------------------------------
 
-CRenderTarget_D3D8::CRenderTarget_D3D8(CGraphics_D3D8& owner) : CRenderTarget(owner) {}
+CRenderTarget_D3D8::CRenderTarget_D3D8(CGraphics_D3D8& owner) : CRenderTarget(owner.Front()) {}
 
 CRenderTarget_D3D8::~CRenderTarget_D3D8()
 {
@@ -289,7 +289,7 @@ CRenderTarget_D3D8::~CRenderTarget_D3D8()
 
 CGraphics_D3D8& CRenderTarget_D3D8::Graphics() const
 {
-    return *static_cast<CGraphics_D3D8*>(GetOwner());
+    return static_cast<CGraphics_D3D8&>(GetOwner()->Device());
 }
 
 void CRenderTarget_D3D8::CreateTextureAndSurface(const char* createFailure)
@@ -411,8 +411,8 @@ void CRenderTarget_D3D8::SetActive()
         throw CException("D3D8RenderTarget::SetActive() : FAILED");
     }
     D3DVIEWPORT8 viewport{};
-    viewport.Width = static_cast<DWORD>(m_isDefault ? graphics.GetDisplayMode().gameWidth : m_width);
-    viewport.Height = static_cast<DWORD>(m_isDefault ? graphics.GetDisplayMode().gameHeight : m_height);
+    viewport.Width = static_cast<DWORD>(m_isDefault ? graphics.Front().GetDisplayMode().gameWidth : m_width);
+    viewport.Height = static_cast<DWORD>(m_isDefault ? graphics.Front().GetDisplayMode().gameHeight : m_height);
     viewport.MinZ = 0.0f;
     viewport.MaxZ = 1.0f;
     if (FAILED(device->SetViewport(&viewport))) {
@@ -443,7 +443,7 @@ void CRenderTarget_D3D8::ReleaseSurfaces() noexcept
 
 CVertexBuffer_D3D8::CVertexBuffer_D3D8(CGraphics_D3D8& owner, int32_t vertexCount, int32_t stride,
                                        int32_t vertexFormat, bool dynamic)
-    : CVertexBuffer(owner, vertexCount, stride, vertexFormat, dynamic)
+    : CVertexBuffer(owner.Front(), vertexCount, stride, vertexFormat, dynamic)
 {
     CreateBuffer();
 }
@@ -455,7 +455,7 @@ CVertexBuffer_D3D8::~CVertexBuffer_D3D8()
 
 CGraphics_D3D8& CVertexBuffer_D3D8::Graphics() const
 {
-    return *static_cast<CGraphics_D3D8*>(GetOwner());
+    return static_cast<CGraphics_D3D8&>(GetOwner()->Device());
 }
 
 void CVertexBuffer_D3D8::CreateBuffer()
@@ -519,7 +519,7 @@ void CVertexBuffer_D3D8::Unlock()
 // --- Index buffer -----------------------------------------------------------------------------------
 
 CIndexBuffer_D3D8::CIndexBuffer_D3D8(CGraphics_D3D8& owner, int32_t indexKind, int32_t indexCount, int32_t usage)
-    : CIndexBuffer(owner, indexKind, usage), m_indexCount(std::max(indexCount, 0))
+    : CIndexBuffer(owner.Front(), indexKind, usage), m_indexCount(std::max(indexCount, 0))
 {
     IDirect3DDevice8* device = owner.GetDevice();
     const int64_t bytes = static_cast<int64_t>(m_indexCount) * GetIndexSize();
@@ -542,7 +542,7 @@ CIndexBuffer_D3D8::~CIndexBuffer_D3D8()
 
 CGraphics_D3D8& CIndexBuffer_D3D8::Graphics() const
 {
-    return *static_cast<CGraphics_D3D8*>(GetOwner());
+    return static_cast<CGraphics_D3D8&>(GetOwner()->Device());
 }
 
 bool CIndexBuffer_D3D8::Lock()

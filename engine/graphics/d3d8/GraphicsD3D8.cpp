@@ -69,9 +69,9 @@ constexpr SCapCheck kCapChecks[] = {
 
 } // namespace
 
-CGraphics_D3D8::CGraphics_D3D8(IGraphicsApplication* application, IWindowApplication* windowApplication,
+CGraphics_D3D8::CGraphics_D3D8(CGraphics& front, IWindowApplication* windowApplication,
                                const SD3D8DriverServices& services)
-    : CGraphics(application), m_services(services), m_windowApplication(windowApplication),
+    : IGraphicsDevice(front), m_services(services), m_windowApplication(windowApplication),
       m_windowProcedure(*this), m_clock(&GetSystemClock())
 {
     // Direct3D reads a vertex colour as 0xAARRGGBB.
@@ -167,7 +167,7 @@ bool CGraphics_D3D8::Create(const char* caption, const CDisplayMode& mode)
     CurrentDisplayMode() = mode;
     {
         const Platform::CSdlGlWindow::CVideoScope video;
-        FindVideoModes();
+        Front().FindVideoModes();
         FitVideoMode(CurrentDisplayMode());
     }
     if (!CreateWindow(caption)) {
@@ -182,8 +182,8 @@ bool CGraphics_D3D8::Create(const char* caption, const CDisplayMode& mode)
     if (created) {
         {
             CLogSection section("Application : OnGraphicsCreate", kLogSectionLevel);
-            if (GetApplication() != nullptr) {
-                GetApplication()->OnGraphicsCreate();
+            if (Front().GetApplication() != nullptr) {
+                Front().GetApplication()->OnGraphicsCreate();
             }
         }
         m_windowProcedure.UpdateCursor();
@@ -194,7 +194,7 @@ bool CGraphics_D3D8::Create(const char* caption, const CDisplayMode& mode)
 
 bool CGraphics_D3D8::CreateWindow(const char* caption)
 {
-    const CDisplayMode& mode = GetDisplayMode();
+    const CDisplayMode& mode = Front().GetDisplayMode();
     const Platform::SGlWindowFormat format = GlWindowFormatOf(mode);
     std::string error;
     m_window = Platform::CSdlGlWindow::Create(caption, mode.displayWidth, mode.displayHeight, format, error);
@@ -203,8 +203,8 @@ bool CGraphics_D3D8::CreateWindow(const char* caption)
         return false;
     }
     m_windowProcedure.Attach(m_window.get(), m_windowApplication);
-    if (GetApplication() != nullptr) {
-        GetApplication()->OnGraphicsWindowReady();
+    if (Front().GetApplication() != nullptr) {
+        Front().GetApplication()->OnGraphicsWindowReady();
     }
     ApplyWindowMode(mode);
     return true;
@@ -212,7 +212,7 @@ bool CGraphics_D3D8::CreateWindow(const char* caption)
 
 void CGraphics_D3D8::FitVideoMode(CDisplayMode& mode)
 {
-    AdjustVideoMode(mode);
+    Front().AdjustVideoMode(mode);
     // A display without a desktop mode (a headless driver) leaves no display size: show the game at
     // its own size.
     if (mode.displayWidth <= 0 || mode.displayHeight <= 0) {
@@ -250,7 +250,7 @@ bool CGraphics_D3D8::CreateDevice()
         m_desktopMode.Format = D3DFMT_X8R8G8B8;
     }
     ReadDeviceCaps();
-    FillPresentParameters(m_presentParameters, GetDisplayMode(), m_desktopMode.Format);
+    FillPresentParameters(m_presentParameters, Front().GetDisplayMode(), m_desktopMode.Format);
     HRESULT result = m_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window.get(),
                                               D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_presentParameters, &m_device);
     if (FAILED(result)) {
@@ -268,8 +268,8 @@ bool CGraphics_D3D8::CreateDevice()
     ReadVideoMemory();
     LogDeviceInfo();
     FindTextureFormats();
-    LogTextureFormats();
-    if (IsHardwareDriver() && !CheckDriver()) {
+    Front().LogTextureFormats();
+    if (Front().IsHardwareDriver() && !CheckDriver()) {
         ReleaseDevice();
         return false;
     }
@@ -287,7 +287,7 @@ bool CGraphics_D3D8::CreateDevice()
         ReleaseDevice();
         return false;
     }
-    const CDisplayMode& mode = GetDisplayMode();
+    const CDisplayMode& mode = Front().GetDisplayMode();
     if (mode.fullscreen && mode.widescreen) {
         ClearBothBuffers();
     }
@@ -326,8 +326,8 @@ void CGraphics_D3D8::ReadVideoMemory()
     uint32_t total = 0;
     uint32_t free = 0;
     if (m_services.readVideoMemory != nullptr && m_services.readVideoMemory(total, free)) {
-        SetTotalVideoMemory(total);
-        SetFreeVideoMemory(free);
+        Front().SetTotalVideoMemory(total);
+        Front().SetFreeVideoMemory(free);
         m_totalVideoMemory = total;
         m_freeVideoMemory = free;
         LogMessage("Total Video Memory (local) : %u", total);
@@ -359,12 +359,12 @@ void CGraphics_D3D8::LogDeviceInfo()
 
 void CGraphics_D3D8::FindTextureFormats()
 {
-    ClearTextureFormats();
+    Front().ClearTextureFormats();
     for (const SFormatCandidate& candidate : kFormatCandidates) {
         if (SUCCEEDED(m_direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
                                                     m_presentParameters.BackBufferFormat, 0, D3DRTYPE_TEXTURE,
                                                     candidate.format))) {
-            AddTextureFormat(MakeFormat(candidate));
+            Front().AddTextureFormat(MakeFormat(candidate));
         }
     }
 }
@@ -373,7 +373,7 @@ bool CGraphics_D3D8::CheckDriver()
 {
     CLogSection section("D3D8::CheckDriver", kLogSectionLevel);
     try {
-        const int32_t minimum = GetMinimumVideoMemory();
+        const int32_t minimum = Front().GetMinimumVideoMemory();
         if (minimum != -1 && m_freeVideoMemory != kVideoMemoryUnknown &&
             m_freeVideoMemory < static_cast<uint32_t>(minimum)) {
             ThrowException("Not enough free video memory (Free : %d, Minimum : %d, Total : %d)",
@@ -387,12 +387,13 @@ bool CGraphics_D3D8::CheckDriver()
                 }
             }
         }
-        if (GetTextureFormatCount() == 0) {
+        if (Front().GetTextureFormatCount() == 0) {
             throw CException("There are no available texture formats");
         }
-        const CDisplayMode& mode = GetDisplayMode();
-        const int index = AdjustTextureFormat(PixelFormatA8B8G8R8, mode.colourBits + mode.alphaBits, 1, nullptr);
-        if (GetTextureFormat(index) == nullptr || GetTextureFormat(index)->GetPixelFormat().m_ABits == 0) {
+        CGraphics& front = Front();
+        const CDisplayMode& mode = front.GetDisplayMode();
+        const int index = front.AdjustTextureFormat(PixelFormatA8B8G8R8, mode.colourBits + mode.alphaBits, 1, nullptr);
+        if (front.GetTextureFormat(index) == nullptr || front.GetTextureFormat(index)->GetPixelFormat().m_ABits == 0) {
             throw CException("There are no available alpha texture formats");
         }
     } catch (const CException& exception) {
@@ -474,16 +475,16 @@ void CGraphics_D3D8::Destroy()
     }
     {
         CLogSection section("D3D8::Destroy()", kLogSectionLevel);
-        if (IsGraphicsCreated()) {
+        if (Front().IsGraphicsCreated()) {
             {
                 CLogSection hook("Application::OnDestroy()", kLogSectionLevel);
-                if (GetApplication() != nullptr) {
-                    GetApplication()->OnGraphicsDestroy();
+                if (Front().GetApplication() != nullptr) {
+                    Front().GetApplication()->OnGraphicsDestroy();
                 }
             }
-            ReleaseDeviceObjects();
+            Front().ReleaseDeviceObjects();
             ReleaseQuadIndexBuffer();
-            DisableDirtyRects();
+            Front().DisableDirtyRects();
             ReleaseDevice();
             SetGraphicsCreated(false);
         }

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/Clock.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsDevice.h"
 #include "engine/graphics/WindowProcedure.h"
 #include "engine/graphics/d3d8/DeviceObjectsD3D8.h"
 #include "platform/d3d8/D3D8.h"
@@ -32,9 +33,9 @@ struct SD3D8DriverServices {
 // The Direct3D 8 back end: a hardware device on the default adapter that survives device loss and
 // mode changes, every engine render state turned into device states, and a letterboxed present when
 // the game is narrower than the desktop.
-class CGraphics_D3D8 final : public CGraphics {
+class CGraphics_D3D8 final : public IGraphicsDevice {
 public:
-    explicit CGraphics_D3D8(IGraphicsApplication* application, IWindowApplication* windowApplication = nullptr,
+    explicit CGraphics_D3D8(CGraphics& front, IWindowApplication* windowApplication = nullptr,
                             const SD3D8DriverServices& services = {});
     ~CGraphics_D3D8() override;
 
@@ -127,7 +128,10 @@ protected:
 private:
     class CWindowProcedure_D3D8 final : public CWindowProcedure {
     public:
-        explicit CWindowProcedure_D3D8(CGraphics_D3D8& graphics) : CWindowProcedure(graphics), m_owner(graphics) {}
+        explicit CWindowProcedure_D3D8(CGraphics_D3D8& graphics)
+            : CWindowProcedure(graphics.Front()), m_owner(graphics)
+        {
+        }
 
     protected:
         void Dispatch(const Platform::SWindowMessage& message) override;

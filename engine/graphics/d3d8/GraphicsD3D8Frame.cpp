@@ -67,7 +67,7 @@ void CGraphics_D3D8::gClear(int flags)
     if (clear == 0) {
         return;
     }
-    const float* colour = GetClearColor();
+    const float* colour = Front().GetClearColor();
     if (m_device == nullptr ||
         FAILED(m_device->Clear(0, nullptr, clear, PackColor(colour[0], colour[1], colour[2], colour[3]), 1.0f, 0))) {
         throw CException("D3D8gClear: FAILED");
@@ -77,7 +77,7 @@ void CGraphics_D3D8::gClear(int flags)
 void CGraphics_D3D8::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
                                    CIndexBuffer* indexBuffer)
 {
-    ApplyRenderStates(true);
+    Front().ApplyRenderStates(true);
     auto* vertices = dynamic_cast<CVertexBuffer_D3D8*>(vertexBuffer);
     if (m_device == nullptr || vertices == nullptr || vertices->GetBuffer() == nullptr || count <= 0 || first < 0) {
         return;
@@ -146,7 +146,7 @@ bool CGraphics_D3D8::gBeginScene()
         MoveClockBase(*m_failureStart);
         m_failureStart.reset();
     }
-    const CDisplayMode& mode = GetDisplayMode();
+    const CDisplayMode& mode = Front().GetDisplayMode();
     if (mode.fullscreen && mode.widescreen) {
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     }
@@ -156,23 +156,24 @@ bool CGraphics_D3D8::gBeginScene()
 bool CGraphics_D3D8::ResetLostDevice()
 {
     const int64_t start = ClockMicroseconds();
-    ReleaseDeviceObjects();
+    Front().ReleaseDeviceObjects();
     ReleaseQuadIndexBuffer();
-    if (!GetDisplayMode().fullscreen && SUCCEEDED(m_direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &m_desktopMode))) {
+    if (!Front().GetDisplayMode().fullscreen &&
+        SUCCEEDED(m_direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &m_desktopMode))) {
         m_presentParameters.BackBufferFormat = m_desktopMode.Format;
         // The desktop may have changed while the device was lost.
-        ForgetVideoModes();
-        FindVideoModes();
+        Front().ForgetVideoModes();
+        Front().FindVideoModes();
     }
     if (FAILED(m_device->Reset(&m_presentParameters))) {
         Sleep(kLostDeviceSleep);
         return false;
     }
     m_windowProcedure.UpdateCursor();
-    SetThreeFrameRotation(GetDisplayMode().fullscreen);
-    ClearBufferedSprites();
+    SetThreeFrameRotation(Front().GetDisplayMode().fullscreen);
+    Front().ClearBufferedSprites();
     SetPresentPending(false);
-    if (GetDisplayMode().fullscreen && GetDisplayMode().widescreen) {
+    if (Front().GetDisplayMode().fullscreen && Front().GetDisplayMode().widescreen) {
         ClearBothBuffers();
     }
     RestoreAfterReset();
@@ -184,12 +185,12 @@ void CGraphics_D3D8::RestoreAfterReset()
 {
     // A reset leaves the device drawing into the back buffer.
     m_activeTarget = m_defaultTarget;
-    RestoreDeviceObjects(true);
+    Front().RestoreDeviceObjects(true);
     ResizeQuadIndexBuffer();
     RenderStateCache().Invalidate();
     SetDefaultRenderStates();
-    ReloadSprFiles();
-    RestoreDeviceObjects(false);
+    Front().ReloadSprFiles();
+    Front().RestoreDeviceObjects(false);
 }
 
 void CGraphics_D3D8::ClearBothBuffers()
@@ -210,10 +211,10 @@ void CGraphics_D3D8::gEndScene()
 
 void CGraphics_D3D8::gFlipBuffers()
 {
-    if (!IsPresentPending() || m_device == nullptr) {
+    if (!Front().IsPresentPending() || m_device == nullptr) {
         return;
     }
-    const CDisplayMode& mode = GetDisplayMode();
+    const CDisplayMode& mode = Front().GetDisplayMode();
     if (mode.widescreen) {
         const RECT source{0, 0, mode.gameWidth, mode.gameHeight};
         const RECT destination{mode.gameAreaLeft, mode.gameAreaTop, mode.gameAreaRight, mode.gameAreaBottom};
@@ -225,16 +226,16 @@ void CGraphics_D3D8::gFlipBuffers()
 
 bool CGraphics_D3D8::ChangeVideoMode(CDisplayMode mode)
 {
-    const bool wasWindowed = !GetDisplayMode().fullscreen;
+    const bool wasWindowed = !Front().GetDisplayMode().fullscreen;
     FitVideoMode(mode);
     if (m_device == nullptr) {
         CurrentDisplayMode() = mode;
         return true;
     }
     const int64_t start = ClockMicroseconds();
-    ReleaseDeviceObjects();
+    Front().ReleaseDeviceObjects();
     ReleaseQuadIndexBuffer();
-    const CDisplayMode previous = GetDisplayMode();
+    const CDisplayMode previous = Front().GetDisplayMode();
     CurrentDisplayMode() = mode;
     ApplyWindowMode(mode);
     FillPresentParameters(m_presentParameters, mode, m_desktopMode.Format);
@@ -251,13 +252,13 @@ bool CGraphics_D3D8::ChangeVideoMode(CDisplayMode mode)
             ThrowException("D3D8ChangeVideoMode::Reset() FAILED: %s", ResultName(result));
         }
     }
-    const CDisplayMode& current = GetDisplayMode();
+    const CDisplayMode& current = Front().GetDisplayMode();
     ApplyWindowMode(current);
     if (wasWindowed == current.fullscreen) {
         m_windowProcedure.UpdateCursor();
     }
     SetThreeFrameRotation(current.fullscreen);
-    ClearBufferedSprites();
+    Front().ClearBufferedSprites();
     SetPresentPending(false);
     if (current.fullscreen && current.widescreen) {
         ClearBothBuffers();
@@ -344,7 +345,7 @@ void CGraphics_D3D8::BindTextures(int stage, CTexture* texture)
         texture != nullptr ? dynamic_cast<const CHardwareTexture_D3D8*>(texture->GetHardwareTexture()) : nullptr;
     if (hardware != nullptr && hardware->GetTexture() != nullptr) {
         m_device->SetTexture(static_cast<DWORD>(stage), hardware->GetTexture());
-        RequestTextureFilter(stage, FilterPoint, FilterPoint);
+        Front().RequestTextureFilter(stage, FilterPoint, FilterPoint);
     } else {
         m_device->SetTexture(static_cast<DWORD>(stage), nullptr);
     }
@@ -363,12 +364,12 @@ ref_ptr<CIndexBuffer> CGraphics_D3D8::CreateIndexBuffer(int32_t indexKind, int32
 
 ref_ptr<CDeviceObject> CGraphics_D3D8::CreatePixelShader(const char* /*source*/)
 {
-    return ref_ptr<CDeviceObject>(new CPixelShader(*this));
+    return ref_ptr<CDeviceObject>(new CPixelShader(Front()));
 }
 
 ref_ptr<CDeviceObject> CGraphics_D3D8::CreateVertexShader(const char* /*source*/)
 {
-    return ref_ptr<CDeviceObject>(new CVertexShader(*this));
+    return ref_ptr<CDeviceObject>(new CVertexShader(Front()));
 }
 
 ref_ptr<CHardwareTexture> CGraphics_D3D8::CreateHardwareTexture(const STextureDescription& description)

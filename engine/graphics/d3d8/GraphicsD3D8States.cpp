@@ -127,13 +127,13 @@ void CGraphics_D3D8::SetProjectionMatrix(const CMatrix44& matrix)
 
 void CGraphics_D3D8::SetViewMatrix(const CMatrix34& matrix)
 {
-    CGraphics::SetViewMatrix(matrix);
+    IGraphicsDevice::SetViewMatrix(matrix);
     SetTransform(D3DTS_VIEW, Expanded(matrix));
 }
 
 void CGraphics_D3D8::SetWorldMatrix(const CMatrix34& matrix)
 {
-    CGraphics::SetWorldMatrix(matrix);
+    IGraphicsDevice::SetWorldMatrix(matrix);
     SetTransform(D3DTS_WORLD, Expanded(matrix));
 }
 
@@ -325,7 +325,7 @@ void CGraphics_D3D8::SetFog(const SFog& fog)
 
 void CGraphics_D3D8::SetPerspective(float width, float height, float nearPlane, float farPlane)
 {
-    const CDisplayMode& mode = GetDisplayMode();
+    const CDisplayMode& mode = Front().GetDisplayMode();
     const auto gameWidth = static_cast<float>(mode.gameWidth);
     const auto gameHeight = static_cast<float>(mode.gameHeight);
     const auto displayWidth = static_cast<float>(mode.displayWidth);

@@ -23,7 +23,7 @@ bool IsRgba32(const CPixelFormat& format)
 
 } // namespace
 
-CHardwareTexture_OGL::CHardwareTexture_OGL(CGraphics_OGL& owner) : CHardwareTexture(owner) {}
+CHardwareTexture_OGL::CHardwareTexture_OGL(CGraphics_OGL& owner) : CHardwareTexture(owner.Front()) {}
 
 CHardwareTexture_OGL::~CHardwareTexture_OGL()
 {
@@ -32,7 +32,7 @@ CHardwareTexture_OGL::~CHardwareTexture_OGL()
 
 CGraphics_OGL& CHardwareTexture_OGL::Graphics() const
 {
-    return *static_cast<CGraphics_OGL*>(GetOwner());
+    return static_cast<CGraphics_OGL&>(GetOwner()->Device());
 }
 
 void CHardwareTexture_OGL::DeleteTexture() noexcept
@@ -116,9 +116,10 @@ void CHardwareTexture_OGL::UploadLevelZero(const CPixelFormat& sourceFormat, con
 {
     CGraphics_OGL& graphics = Graphics();
     const int32_t alphaBits = m_description.alphaBits < 0 ? 8 : m_description.alphaBits;
-    const int index = graphics.AdjustTextureFormat(
-        sourceFormat, graphics.GetDisplayMode().colourBits + graphics.GetDisplayMode().alphaBits, alphaBits, this);
-    const ref_ptr<CTextureFormat> chosen = graphics.GetTextureFormat(index);
+    CGraphics& front = graphics.Front();
+    const int index = front.AdjustTextureFormat(
+        sourceFormat, front.GetDisplayMode().colourBits + front.GetDisplayMode().alphaBits, alphaBits, this);
+    const ref_ptr<CTextureFormat> chosen = front.GetTextureFormat(index);
     const auto* format = dynamic_cast<const CTextureFormat_OGL*>(chosen.get());
     if (format == nullptr) {
         LogWriteLine("WARNING: Texture: \"%s\" has no texture format", m_description.name.c_str());
@@ -183,7 +184,7 @@ void CHardwareTexture_OGL::Upload(int32_t left, int32_t top, int32_t right, int3
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-CRenderTarget_OGL::CRenderTarget_OGL(CGraphics_OGL& owner) : CRenderTarget(owner) {}
+CRenderTarget_OGL::CRenderTarget_OGL(CGraphics_OGL& owner) : CRenderTarget(owner.Front()) {}
 
 CRenderTarget_OGL::~CRenderTarget_OGL()
 {
@@ -192,7 +193,7 @@ CRenderTarget_OGL::~CRenderTarget_OGL()
 
 CGraphics_OGL& CRenderTarget_OGL::Graphics() const
 {
-    return *static_cast<CGraphics_OGL*>(GetOwner());
+    return static_cast<CGraphics_OGL&>(GetOwner()->Device());
 }
 
 bool CRenderTarget_OGL::Create(int32_t width, int32_t height, CTextureFormat* format)
@@ -284,7 +285,7 @@ void CRenderTarget_OGL::CopyRects()
 void CRenderTarget_OGL::CopyWindowArea()
 {
     glBindTexture(GL_TEXTURE_2D, m_textureName);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, Graphics().GetDisplayMode().gameHeight - m_height, m_width,
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, Graphics().Front().GetDisplayMode().gameHeight - m_height, m_width,
                         m_height);
 }
 
@@ -305,24 +306,24 @@ void CRenderTarget_OGL::Activate(CRenderTarget_OGL* previous)
         if (m_framebuffer != 0) {
             graphics.SetViewport(0, 0, m_width, m_height);
         } else {
-            graphics.ResetViewport();
+            graphics.Front().ResetViewport();
         }
         return;
     }
     if (previous != nullptr && previous->HasTexture()) {
-        graphics.ResetViewport();
+        graphics.Front().ResetViewport();
         previous->CopyWindowArea();
     }
     if (HasTexture()) {
-        graphics.SetViewport(0, graphics.GetDisplayMode().gameHeight - m_height, m_width, m_height);
+        graphics.SetViewport(0, graphics.Front().GetDisplayMode().gameHeight - m_height, m_width, m_height);
     } else {
-        graphics.ResetViewport();
+        graphics.Front().ResetViewport();
     }
 }
 
 CVertexBuffer_OGL::CVertexBuffer_OGL(CGraphics_OGL& owner, int32_t vertexCount, int32_t stride, int32_t vertexFormat,
                                      bool dynamic)
-    : CVertexBuffer(owner, vertexCount, stride, vertexFormat, dynamic),
+    : CVertexBuffer(owner.Front(), vertexCount, stride, vertexFormat, dynamic),
       m_memory(new uint8_t[static_cast<size_t>(std::max<int64_t>(GetByteSize(), 1))])
 {
 }
@@ -357,7 +358,7 @@ void* CVertexBuffer_OGL::GetLockedData()
 }
 
 CIndexBuffer_OGL::CIndexBuffer_OGL(CGraphics_OGL& owner, int32_t indexKind, int32_t indexCount, int32_t usage)
-    : CIndexBuffer(owner, indexKind, usage), m_indexCount(std::max(indexCount, 0))
+    : CIndexBuffer(owner.Front(), indexKind, usage), m_indexCount(std::max(indexCount, 0))
 {
     m_memory.reset(new uint8_t[static_cast<size_t>(std::max(m_indexCount, 1)) * static_cast<size_t>(GetIndexSize())]);
 }

@@ -69,8 +69,8 @@ void ToGLMatrix(const CMatrix44& matrix, GLfloat out[16])
 
 } // namespace
 
-CGraphics_OGL::CGraphics_OGL(IGraphicsApplication* application, IWindowApplication* windowApplication)
-    : CGraphics(application), m_windowApplication(windowApplication), m_windowProcedure(*this),
+CGraphics_OGL::CGraphics_OGL(CGraphics& front, IWindowApplication* windowApplication)
+    : IGraphicsDevice(front), m_windowApplication(windowApplication), m_windowProcedure(*this),
       m_clock(&GetSystemClock()), m_frontFace(GL_CCW)
 {
     SetNativeColorOrder(true);
@@ -109,10 +109,10 @@ bool CGraphics_OGL::Create(const char* caption, const CDisplayMode& mode)
     CurrentDisplayMode().forceWindowed = false;
     {
         const Platform::CSdlGlWindow::CVideoScope video;
-        FindVideoModes();
-        AdjustVideoMode(CurrentDisplayMode());
+        Front().FindVideoModes();
+        Front().AdjustVideoMode(CurrentDisplayMode());
     }
-    const CDisplayMode& current = GetDisplayMode();
+    const CDisplayMode& current = Front().GetDisplayMode();
 
     CLogSection section("OpenGL Driver Create", kLogSectionLevel);
     const Platform::SGlWindowFormat format = GlWindowFormatOf(current);
@@ -129,8 +129,8 @@ bool CGraphics_OGL::Create(const char* caption, const CDisplayMode& mode)
         return false;
     }
     m_windowProcedure.Attach(m_window.get(), m_windowApplication);
-    if (GetApplication() != nullptr) {
-        GetApplication()->OnGraphicsWindowReady();
+    if (Front().GetApplication() != nullptr) {
+        Front().GetApplication()->OnGraphicsWindowReady();
     }
     LogWriteLine("SDL_GL_CreateContext(...) : OK");
     SetGraphicsCreated(true);
@@ -143,18 +143,18 @@ bool CGraphics_OGL::Create(const char* caption, const CDisplayMode& mode)
         return false;
     }
     InitFormatsAndState();
-    if ((IsHardwareDriver() && !CheckDriver()) || !TestGL()) {
+    if ((Front().IsHardwareDriver() && !CheckDriver()) || !TestGL()) {
         TearDown();
         return false;
     }
     m_window->SetSwapInterval(current.fullscreen && current.verticalSync ? 1 : 0);
     ApplyDisplay(current);
     m_window->Show();
-    ResetViewport();
+    Front().ResetViewport();
     {
         CLogSection hook("CApplication::OnGraphicsCreate()", kLogSectionLevel);
-        if (GetApplication() != nullptr) {
-            GetApplication()->OnGraphicsCreate();
+        if (Front().GetApplication() != nullptr) {
+            Front().GetApplication()->OnGraphicsCreate();
         }
     }
     return true;
@@ -207,9 +207,9 @@ void CGraphics_OGL::LoadExtensions()
 
 void CGraphics_OGL::InitFormatsAndState()
 {
-    ClearTextureFormats();
+    Front().ClearTextureFormats();
     for (const SFormatRow& row : kLeadingFormats) {
-        AddTextureFormat(MakeFormat(row));
+        Front().AddTextureFormat(MakeFormat(row));
     }
     const char* extensions = GLText(GL_EXTENSIONS);
     if (std::strstr(extensions, "GL_ARB_texture_compression") != nullptr &&
@@ -219,14 +219,14 @@ void CGraphics_OGL::InitFormatsAndState()
                                      GL_COMPRESSED_RGBA_S3TC_DXT5_EXT};
         const int32_t variants[] = {0, 2, 4};
         for (int index = 0; index < 3; ++index) {
-            AddTextureFormat(ref_ptr<CTextureFormat>(new CTextureFormat_OGL(
+            Front().AddTextureFormat(ref_ptr<CTextureFormat>(new CTextureFormat_OGL(
                 MakeDXTPixelFormat(variants[index]), GL_RGBA, compressed[index], GL_RGBA)));
         }
     }
     for (const SFormatRow& row : kTrailingFormats) {
-        AddTextureFormat(MakeFormat(row));
+        Front().AddTextureFormat(MakeFormat(row));
     }
-    LogTextureFormats();
+    Front().LogTextureFormats();
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -238,12 +238,12 @@ bool CGraphics_OGL::CheckDriver()
 {
     CLogSection section("Init OpenGL driver", kLogSectionLevel);
     try {
-        if (GetTextureFormatCount() == 0) {
+        if (Front().GetTextureFormatCount() == 0) {
             throw CException("No texture formats found!");
         }
         bool alphaFormat = false;
-        for (int index = 0; index < GetTextureFormatCount(); ++index) {
-            alphaFormat = alphaFormat || GetTextureFormat(index)->GetPixelFormat().m_ABits > 0;
+        for (int index = 0; index < Front().GetTextureFormatCount(); ++index) {
+            alphaFormat = alphaFormat || Front().GetTextureFormat(index)->GetPixelFormat().m_ABits > 0;
         }
         if (!alphaFormat) {
             throw CException("There are no available alpha texture formats");
@@ -295,12 +295,12 @@ void CGraphics_OGL::TearDown()
     }
     {
         CLogSection section("OpenGL::Graphics::WM_DESTROY()", kLogSectionLevel);
-        if (IsGraphicsCreated()) {
+        if (Front().IsGraphicsCreated()) {
             CLogSection hook("CApplication::OnGraphicsDestroy()", kLogSectionLevel);
-            if (GetApplication() != nullptr) {
-                GetApplication()->OnGraphicsDestroy();
+            if (Front().GetApplication() != nullptr) {
+                Front().GetApplication()->OnGraphicsDestroy();
             }
-            ReleaseDeviceObjects();
+            Front().ReleaseDeviceObjects();
         }
         m_defaultTarget->FreeResources();
         SetGraphicsCreated(false);
@@ -312,14 +312,14 @@ void CGraphics_OGL::TearDown()
 void CGraphics_OGL::Destroy()
 {
     if (m_window != nullptr) {
-        DisableDirtyRects();
+        Front().DisableDirtyRects();
     }
     TearDown();
 }
 
 bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
 {
-    AdjustVideoMode(mode);
+    Front().AdjustVideoMode(mode);
     // A display without a desktop mode (a headless driver) leaves no display size: show the game at
     // its own size.
     if (mode.displayWidth <= 0 || mode.displayHeight <= 0) {
@@ -328,7 +328,7 @@ bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
     }
     const bool clockStarted = m_clock->IsStarted();
     const int64_t started = clockStarted ? m_clock->GetMicroseconds() : 0;
-    const CDisplayMode previous = GetDisplayMode();
+    const CDisplayMode previous = Front().GetDisplayMode();
     CurrentDisplayMode() = mode;
     bool answer = true;
     // SDL keeps the context across a mode change, so the device objects keep their GL objects and
@@ -344,7 +344,7 @@ bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
         }
     }
     if (m_window != nullptr) {
-        m_window->SetSwapInterval(GetDisplayMode().fullscreen && GetDisplayMode().verticalSync ? 1 : 0);
+        m_window->SetSwapInterval(Front().GetDisplayMode().fullscreen && Front().GetDisplayMode().verticalSync ? 1 : 0);
     }
     RenderStateCache().Invalidate();
     glDisable(GL_BLEND);
@@ -352,9 +352,9 @@ bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
     glDisable(GL_LIGHTING);
     glFrontFace(GL_CCW);
     m_frontFace = GL_CCW;
-    ResetViewport();
-    SetThreeFrameRotation(GetDisplayMode().fullscreen);
-    ClearBufferedSprites();
+    Front().ResetViewport();
+    SetThreeFrameRotation(Front().GetDisplayMode().fullscreen);
+    Front().ClearBufferedSprites();
     SetPresentPending(false);
     // The time the display took to change is left out of the game's time, like a pause.
     if (clockStarted && m_clock->IsStarted()) {
@@ -372,7 +372,7 @@ void CGraphics_OGL::gClear(int flags)
     if (mask == 0) {
         return;
     }
-    const float* colour = GetClearColor();
+    const float* colour = Front().GetClearColor();
     glClearColor(colour[0], colour[1], colour[2], colour[3]);
     GLboolean depthWrite = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
@@ -389,7 +389,7 @@ void CGraphics_OGL::gClear(int flags)
 void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
                                    CIndexBuffer* indexBuffer)
 {
-    ApplyRenderStates(true);
+    Front().ApplyRenderStates(true);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     auto* vertices = dynamic_cast<CVertexBuffer_OGL*>(vertexBuffer);
     if (vertices == nullptr || count <= 0 || first < 0) {
@@ -494,7 +494,7 @@ void CGraphics_OGL::gEndScene()
 
 void CGraphics_OGL::gFlipBuffers()
 {
-    if (IsPresentPending() && m_window != nullptr) {
+    if (Front().IsPresentPending() && m_window != nullptr) {
         m_window->SwapBuffers();
     }
 }
@@ -526,8 +526,8 @@ void CGraphics_OGL::BindStageTexture(int stage, uint32_t textureName)
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, textureName);
     RenderStateCache().ForgetAppliedFilter();
-    RequestTextureFilter(stage, FilterPoint, FilterPoint);
-    ApplyRenderStates(false);
+    Front().RequestTextureFilter(stage, FilterPoint, FilterPoint);
+    Front().ApplyRenderStates(false);
     m_stageTextureOff[stage] = false;
 }
 
@@ -562,7 +562,7 @@ void CGraphics_OGL::CWindowProcedure_OGL::Dispatch(const Platform::SWindowMessag
     if (message.type == Platform::EWindowMessage::Paint && application != nullptr && !application->IsActive()) {
         m_owner.gFlipBuffers();
     }
-    const bool fullscreen = m_owner.IsGraphicsCreated() && m_owner.GetDisplayMode().fullscreen;
+    const bool fullscreen = m_owner.Front().IsGraphicsCreated() && m_owner.Front().GetDisplayMode().fullscreen;
     if (message.type == Platform::EWindowMessage::Activate && fullscreen && m_owner.m_window != nullptr) {
         const bool active = message.first != 0 && message.second == 0;
         if (!active) {
@@ -570,7 +570,7 @@ void CGraphics_OGL::CWindowProcedure_OGL::Dispatch(const Platform::SWindowMessag
             m_owner.m_window->Minimise();
             return;
         }
-        m_owner.ApplyDisplay(m_owner.GetDisplayMode());
+        m_owner.ApplyDisplay(m_owner.Front().GetDisplayMode());
     }
     HandleMessage(message);
 }
@@ -598,20 +598,20 @@ void CGraphics_OGL::SetProjectionMatrix(const CMatrix44& matrix)
 void CGraphics_OGL::LoadModelView()
 {
     GLfloat values[16];
-    ToGLMatrix(CMatrix44::FromMatrix34(GetViewMatrix().Multiply(GetWorldMatrix())), values);
+    ToGLMatrix(CMatrix44::FromMatrix34(Front().GetViewMatrix().Multiply(Front().GetWorldMatrix())), values);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(values);
 }
 
 void CGraphics_OGL::SetViewMatrix(const CMatrix34& matrix)
 {
-    CGraphics::SetViewMatrix(matrix);
+    IGraphicsDevice::SetViewMatrix(matrix);
     LoadModelView();
 }
 
 void CGraphics_OGL::SetWorldMatrix(const CMatrix34& matrix)
 {
-    CGraphics::SetWorldMatrix(matrix);
+    IGraphicsDevice::SetWorldMatrix(matrix);
     LoadModelView();
 }
 
@@ -628,12 +628,12 @@ ref_ptr<CIndexBuffer> CGraphics_OGL::CreateIndexBuffer(int32_t indexKind, int32_
 
 ref_ptr<CDeviceObject> CGraphics_OGL::CreatePixelShader(const char* /*source*/)
 {
-    return ref_ptr<CDeviceObject>(new CPixelShader(*this));
+    return ref_ptr<CDeviceObject>(new CPixelShader(Front()));
 }
 
 ref_ptr<CDeviceObject> CGraphics_OGL::CreateVertexShader(const char* /*source*/)
 {
-    return ref_ptr<CDeviceObject>(new CVertexShader(*this));
+    return ref_ptr<CDeviceObject>(new CVertexShader(Front()));
 }
 
 ref_ptr<CHardwareTexture> CGraphics_OGL::CreateHardwareTexture(const STextureDescription& description)

@@ -5,6 +5,7 @@
 
 #include "engine/foundation/Clock.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsDevice.h"
 #include "engine/graphics/WindowProcedure.h"
 #include "engine/graphics/opengl/DeviceObjectsOGL.h"
 #include "engine/graphics/opengl/GLExtensions_local.h"
@@ -17,9 +18,9 @@ namespace Ostrel::Graphics {
 
 // The OpenGL back end: the fixed-function pipeline of OpenGL 1.3 on the game window, with
 // multitexture, compressed textures and frame-buffer objects when the driver offers them.
-class CGraphics_OGL final : public CGraphics {
+class CGraphics_OGL final : public IGraphicsDevice {
 public:
-    explicit CGraphics_OGL(IGraphicsApplication* application, IWindowApplication* windowApplication = nullptr);
+    explicit CGraphics_OGL(CGraphics& front, IWindowApplication* windowApplication = nullptr);
     ~CGraphics_OGL() override;
 
     bool SupportsLetterbox() const override { return false; }
@@ -105,7 +106,10 @@ protected:
 private:
     class CWindowProcedure_OGL final : public CWindowProcedure {
     public:
-        explicit CWindowProcedure_OGL(CGraphics_OGL& graphics) : CWindowProcedure(graphics), m_owner(graphics) {}
+        explicit CWindowProcedure_OGL(CGraphics_OGL& graphics)
+            : CWindowProcedure(graphics.Front()), m_owner(graphics)
+        {
+        }
 
     protected:
         void Dispatch(const Platform::SWindowMessage& message) override;

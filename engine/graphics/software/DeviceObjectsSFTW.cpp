@@ -30,7 +30,7 @@ void SwapRedBlueInRect(CBitmap& bitmap, int32_t left, int32_t top, int32_t right
 } // namespace
 
 CHardwareTexture_SFTW::CHardwareTexture_SFTW(CGraphics_SFTW& owner)
-    : CHardwareTexture(owner), m_softwareBitmap(new CBitmap())
+    : CHardwareTexture(owner.Front()), m_softwareBitmap(new CBitmap())
 {
     m_description.colorDither = DitherPattern;
     m_description.alphaDither = DitherNo;
@@ -118,7 +118,7 @@ void CHardwareTexture_SFTW::SetWantedOrder(bool redBlueSwapped)
     }
 }
 
-CRenderTarget_SFTW::CRenderTarget_SFTW(CGraphics_SFTW& owner) : CRenderTarget(owner) {}
+CRenderTarget_SFTW::CRenderTarget_SFTW(CGraphics_SFTW& owner) : CRenderTarget(owner.Front()) {}
 
 CRenderTarget_SFTW::~CRenderTarget_SFTW() = default;
 
@@ -166,7 +166,7 @@ void CRenderTarget_SFTW::FreeOwnedPixels() noexcept
 
 CVertexBuffer_SFTW::CVertexBuffer_SFTW(CGraphics_SFTW& owner, int32_t vertexCount, int32_t stride,
                                        int32_t vertexFormat, bool dynamic)
-    : CVertexBuffer(owner, std::max(vertexCount, 0), std::max(stride, 0), vertexFormat, dynamic),
+    : CVertexBuffer(owner.Front(), std::max(vertexCount, 0), std::max(stride, 0), vertexFormat, dynamic),
       m_data(std::make_unique<uint8_t[]>(static_cast<size_t>(GetByteSize())))
 {
 }
@@ -197,7 +197,7 @@ void CVertexBuffer_SFTW::Unlock()
 }
 
 CIndexBuffer_SFTW::CIndexBuffer_SFTW(CGraphics_SFTW& owner, int32_t indexKind, int32_t indexCount, int32_t usage)
-    : CIndexBuffer(owner, indexKind, usage), m_indexCount(std::max(indexCount, 0))
+    : CIndexBuffer(owner.Front(), indexKind, usage), m_indexCount(std::max(indexCount, 0))
 {
     m_data = std::make_unique<uint8_t[]>(static_cast<size_t>(m_indexCount) * static_cast<size_t>(GetIndexSize()));
 }

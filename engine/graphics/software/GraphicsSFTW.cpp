@@ -30,8 +30,8 @@ void ReadOfferedModes(std::vector<Platform::SDisplayModeInfo>& offered)
 
 } // namespace
 
-CGraphics_SFTW::CGraphics_SFTW(IGraphicsApplication* application, IWindowApplication* windowApplication)
-    : CGraphics(application), m_windowApplication(windowApplication), m_windowProcedure(*this)
+CGraphics_SFTW::CGraphics_SFTW(CGraphics& front, IWindowApplication* windowApplication)
+    : IGraphicsDevice(front), m_windowApplication(windowApplication), m_windowProcedure(*this)
 {
     // Vertex colours keep the bitmap order until the back buffer's order is known.
     SetNativeColorOrder(true);
@@ -66,10 +66,10 @@ bool CGraphics_SFTW::Create(const char* caption, const CDisplayMode& mode)
     CurrentDisplayMode().forceWindowed = false;
     {
         const Platform::CSdlSoftwareWindow::CVideoUse video;
-        FindVideoModes();
+        Front().FindVideoModes();
     }
-    AdjustVideoMode(CurrentDisplayMode());
-    const CDisplayMode& current = GetDisplayMode();
+    Front().AdjustVideoMode(CurrentDisplayMode());
+    const CDisplayMode& current = Front().GetDisplayMode();
 
     std::string error;
     m_window = Platform::CSdlSoftwareWindow::Create(caption, current.gameWidth, current.gameHeight, error,
@@ -83,17 +83,17 @@ bool CGraphics_SFTW::Create(const char* caption, const CDisplayMode& mode)
 
     CLogSection section("CGraphics_SFTW::Create()", kLogSectionLevel);
     CLog::PrintLine("GetDC() : 0x%08x", static_cast<unsigned>(m_window->GetWindowId()));
-    if (GetApplication() != nullptr) {
-        GetApplication()->OnGraphicsWindowReady();
+    if (Front().GetApplication() != nullptr) {
+        Front().GetApplication()->OnGraphicsWindowReady();
     }
     m_bCreated = InitSFTW();
     if (m_bCreated) {
         SetGraphicsCreated(true);
-        m_frameCompare = std::make_unique<CFrameCompare>(*this);
+        m_frameCompare = std::make_unique<CFrameCompare>(Front());
         {
             CLogSection hook("CApplication::OnGraphicsCreate()", kLogSectionLevel);
-            if (GetApplication() != nullptr) {
-                GetApplication()->OnGraphicsCreate();
+            if (Front().GetApplication() != nullptr) {
+                Front().GetApplication()->OnGraphicsCreate();
             }
         }
         if (current.fullscreen && !ApplyDisplay(current)) {
@@ -126,8 +126,8 @@ bool CGraphics_SFTW::InitSFTW()
 
 bool CGraphics_SFTW::InitBackBuffer()
 {
-    const int32_t width = GetDisplayMode().gameWidth;
-    const int32_t height = GetDisplayMode().gameHeight;
+    const int32_t width = Front().GetDisplayMode().gameWidth;
+    const int32_t height = Front().GetDisplayMode().gameHeight;
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height >= kMaxBackBufferPixels) {
         CLog::PrintLine("CGraphics_SFTW::InitGDI() : CreateDIBSection(...) : FAILED");
         return false;
@@ -163,8 +163,8 @@ void CGraphics_SFTW::SetNativeOrder(bool native)
 {
     m_bNativeOrder = native;
     SetNativeColorOrder(!native);
-    for (int index = 0; index < GetDeviceObjectCount(); ++index) {
-        if (auto* texture = dynamic_cast<CHardwareTexture_SFTW*>(GetDeviceObject(index))) {
+    for (int index = 0; index < Front().GetDeviceObjectCount(); ++index) {
+        if (auto* texture = dynamic_cast<CHardwareTexture_SFTW*>(Front().GetDeviceObject(index))) {
             texture->SetWantedOrder(native);
         }
     }
@@ -215,11 +215,11 @@ void CGraphics_SFTW::Destroy()
     if (m_bCreated) {
         {
             CLogSection hook("CApplication::OnGraphicsDestroy()", kLogSectionLevel);
-            if (GetApplication() != nullptr) {
-                GetApplication()->OnGraphicsDestroy();
+            if (Front().GetApplication() != nullptr) {
+                Front().GetApplication()->OnGraphicsDestroy();
             }
         }
-        if (GetDisplayMode().fullscreen) {
+        if (Front().GetDisplayMode().fullscreen) {
             m_window->LeaveFullscreen();
         }
         m_frameCompare.reset();
@@ -243,12 +243,12 @@ bool CGraphics_SFTW::ChangeVideoMode(CDisplayMode mode)
         return false;
     }
     bool result = true;
-    AdjustVideoMode(mode);
+    Front().AdjustVideoMode(mode);
     CSystemClock& clock = GetSystemClock();
     const int64_t started = clock.IsStarted() ? clock.GetMicroseconds() : 0;
 
-    ReleaseDeviceObjects();
-    const CDisplayMode previous = GetDisplayMode();
+    Front().ReleaseDeviceObjects();
+    const CDisplayMode previous = Front().GetDisplayMode();
     CurrentDisplayMode() = mode;
     if (!ApplyDisplay(mode)) {
         CLog::PrintLine("Ostrel::Graphics::CGraphics_SFTW::WindowProc()::ChangeDisplaySettings(...) : FAILED : "
@@ -271,9 +271,9 @@ bool CGraphics_SFTW::ChangeVideoMode(CDisplayMode mode)
     m_PaintRects.clear();
     SetPresentPending(false);
 
-    RestoreDeviceObjects(true);
-    ReloadSprFiles();
-    RestoreDeviceObjects(false);
+    Front().RestoreDeviceObjects(true);
+    Front().ReloadSprFiles();
+    Front().RestoreDeviceObjects(false);
     if (clock.IsStarted()) {
         clock.MoveBaseForward(clock.GetMicroseconds() - started);
     }
@@ -283,7 +283,7 @@ bool CGraphics_SFTW::ChangeVideoMode(CDisplayMode mode)
 void CGraphics_SFTW::gClear(int flags)
 {
     // The clear is a quad of the sprite queue, compared and redrawn like every other quad.
-    if (m_frameCompare != nullptr && GetSpriteQueueCapacity() > 0) {
+    if (m_frameCompare != nullptr && Front().GetSpriteQueueCapacity() > 0) {
         m_frameCompare->FillClearQuad(flags);
     }
 }
@@ -307,7 +307,7 @@ void CGraphics_SFTW::gEndScene()
 void CGraphics_SFTW::gFlipBuffers()
 {
     // Nothing was drawn since creation or the last mode change.
-    if (!IsPresentPending()) {
+    if (!Front().IsPresentPending()) {
         return;
     }
     m_flipRects.clear();
@@ -425,7 +425,7 @@ void CGraphics_SFTW::CWindowProcedure_SFTW::Dispatch(const Platform::SWindowMess
         }
         return;
     }
-    const bool fullscreen = m_owner.m_bCreated && m_owner.GetDisplayMode().fullscreen && window != nullptr;
+    const bool fullscreen = m_owner.m_bCreated && m_owner.Front().GetDisplayMode().fullscreen && window != nullptr;
     if (message.type == Platform::EWindowMessage::Activate && fullscreen) {
         const bool active = message.first != 0 && message.second == 0;
         if (!active) {
@@ -455,12 +455,12 @@ ref_ptr<CIndexBuffer> CGraphics_SFTW::CreateIndexBuffer(int32_t indexKind, int32
 
 ref_ptr<CDeviceObject> CGraphics_SFTW::CreatePixelShader(const char* /*source*/)
 {
-    return ref_ptr<CDeviceObject>(new CPixelShader_SFTW(*this));
+    return ref_ptr<CDeviceObject>(new CPixelShader_SFTW(Front()));
 }
 
 ref_ptr<CDeviceObject> CGraphics_SFTW::CreateVertexShader(const char* /*source*/)
 {
-    return ref_ptr<CDeviceObject>(new CVertexShader_SFTW(*this));
+    return ref_ptr<CDeviceObject>(new CVertexShader_SFTW(Front()));
 }
 
 ref_ptr<CHardwareTexture> CGraphics_SFTW::CreateHardwareTexture(const STextureDescription& description)

@@ -8,6 +8,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "engine/graphics/FrameCompare.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsDevice.h"
 #include "engine/graphics/WindowProcedure.h"
 #include "engine/graphics/software/DeviceObjectsSFTW.h"
 #include "platform/SdlWindowShared.h"
@@ -27,9 +28,9 @@ enum ESoftwarePresentMode : int32_t {
 // The renderer back end that needs no graphics hardware: the processor draws into a 32-bit back
 // buffer in system memory (bytes blue, green, red, unused; rows top-down, pitch width x 4), and at the
 // end of a frame only the 64 x 48 cells that changed are copied 1:1 to the window's top-left corner.
-class CGraphics_SFTW final : public CGraphics {
+class CGraphics_SFTW final : public IGraphicsDevice {
 public:
-    explicit CGraphics_SFTW(IGraphicsApplication* application, IWindowApplication* windowApplication = nullptr);
+    explicit CGraphics_SFTW(CGraphics& front, IWindowApplication* windowApplication = nullptr);
     ~CGraphics_SFTW() override;
 
     bool SupportsLetterbox() const override { return false; }
@@ -141,7 +142,10 @@ protected:
 private:
     class CWindowProcedure_SFTW final : public CWindowProcedure {
     public:
-        explicit CWindowProcedure_SFTW(CGraphics_SFTW& graphics) : CWindowProcedure(graphics), m_owner(graphics) {}
+        explicit CWindowProcedure_SFTW(CGraphics_SFTW& graphics)
+            : CWindowProcedure(graphics.Front()), m_owner(graphics)
+        {
+        }
 
     protected:
         void Dispatch(const Platform::SWindowMessage& message) override;

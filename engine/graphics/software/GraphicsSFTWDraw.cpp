@@ -33,7 +33,7 @@ bool ViewTexture(const CBitmap& bitmap, SSoftwareTexture& view) noexcept
 void CGraphics_SFTW::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
                                     CIndexBuffer* indexBuffer)
 {
-    ApplyRenderStates(true);
+    Front().ApplyRenderStates(true);
     auto* vertices = dynamic_cast<CVertexBuffer_SFTW*>(vertexBuffer);
     // The counted references keep target and texture alive for the whole draw.
     const ref_ptr<CRenderTarget_SFTW> target = m_pActiveTarget;

@@ -106,8 +106,9 @@ protected:
         m_log = std::make_unique<OstrelTest::CLogCapture>(m_folder);
         m_application.Create();
         ASSERT_NE(m_application.GetRenderer(), nullptr);
-        m_gl = dynamic_cast<CGraphics_OGL*>(m_application.GetRenderer()->GetGraphics());
-        ASSERT_NE(m_gl, nullptr) << "the settings ask for the OpenGL back end";
+        m_gl = m_application.GetRenderer()->GetGraphics();
+        ASSERT_NE(m_gl, nullptr);
+        ASSERT_NE(dynamic_cast<CGraphics_OGL*>(&m_gl->Device()), nullptr) << "the settings ask for the OpenGL back end";
     }
 
     void TearDown() override
@@ -146,7 +147,7 @@ protected:
     std::filesystem::path m_oldFolder;
     std::unique_ptr<OstrelTest::CLogCapture> m_log;
     CSeamsApplication m_application;
-    CGraphics_OGL* m_gl = nullptr;
+    CGraphics* m_gl = nullptr;
     Ostrel::ref_ptr<CSprFileLocalManager> m_local;
     Ostrel::ref_ptr<SprFile::CSprFile> m_file;
 };
@@ -235,7 +236,7 @@ TEST_F(ProgramSeamsTest, AHiddenCursorComesBackWhenTheWindowGoesInactive)
 {
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     m_gl->SetCursorKind(CursorHidden);
-    CWindowProcedure& procedure = m_gl->GetWindowProcedure();
+    CWindowProcedure& procedure = static_cast<CGraphics_OGL&>(m_gl->Device()).GetWindowProcedure();
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_TRUE(procedure.IsCursorShown());
     EXPECT_EQ(procedure.GetAppliedCursorKind(), CursorArrow);

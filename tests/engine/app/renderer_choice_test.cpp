@@ -26,9 +26,9 @@ SFakeBehaviour g_behaviour[3];
 std::vector<std::string> g_tried;
 
 template <int Index>
-class CFakeBackEnd final : public Ostrel::Graphics::CRecordingGraphics {
+class CFakeBackEnd final : public Ostrel::Graphics::CRecordingDevice {
 public:
-    explicit CFakeBackEnd(Ostrel::Graphics::IGraphicsApplication* application) : CRecordingGraphics(application)
+    explicit CFakeBackEnd(Ostrel::Graphics::CGraphics& front) : CRecordingDevice(front)
     {
         SetDesktopMode({1920, 1080, 60, 32, 0, {}});
     }
@@ -37,8 +37,8 @@ public:
     bool Create(const char* caption, const Ostrel::CDisplayMode& mode) override
     {
         g_tried.push_back(std::to_string(Index));
-        SetFreeVideoMemory(g_behaviour[Index].freeMemory);
-        return g_behaviour[Index].creates && CRecordingGraphics::Create(caption, mode);
+        Front().SetFreeVideoMemory(g_behaviour[Index].freeMemory);
+        return g_behaviour[Index].creates && CRecordingDevice::Create(caption, mode);
     }
 };
 
@@ -46,7 +46,7 @@ template <int Index>
 std::unique_ptr<Ostrel::Graphics::CGraphics> MakeFake(Ostrel::Graphics::IGraphicsApplication* application,
                                                       Ostrel::Graphics::IWindowApplication* /*window*/)
 {
-    return std::make_unique<CFakeBackEnd<Index>>(application);
+    return Ostrel::Graphics::MakeGraphics<CFakeBackEnd<Index>>(application);
 }
 
 class RendererChoiceTest : public ::testing::Test {

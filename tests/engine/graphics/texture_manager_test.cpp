@@ -114,8 +114,10 @@ TEST_F(TextureManagerTest, TexturesNeverGivenBackAreReportedAtShutdown)
     EXPECT_EQ(log.Lines(), expected);
 }
 
-class CFailingGraphics final : public CRecordingGraphics {
+class CFailingDevice final : public CRecordingDevice {
 public:
+    using CRecordingDevice::CRecordingDevice;
+
     ref_ptr<CHardwareTexture> CreateHardwareTexture(const STextureDescription& /*description*/) override
     {
         return nullptr;
@@ -124,7 +126,7 @@ public:
 
 TEST(TextureManagerFailure, NoTextureFromTheBackEndThrows)
 {
-    CFailingGraphics graphics;
+    CRecordingGraphics graphics{std::in_place_type<CFailingDevice>};
     try {
         graphics.GetTextureManager()->Create(nullptr, STextureRequest{});
         FAIL() << "no exception";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/particles/ParticleFiles.h"
 #include "fuzz/pfx_entry.h"
@@ -56,7 +57,7 @@ protected:
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
-    Ostrel::Graphics::CGraphics_OGL m_graphics{nullptr};
+    Ostrel::Graphics::CGraphicsWithDevice<Ostrel::Graphics::CGraphics_OGL> m_graphics{nullptr};
 };
 
 // Two particles of a white texture, tinted red and green by their instances' colour scales, drawn

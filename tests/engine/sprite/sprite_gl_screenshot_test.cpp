@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/sprite/SprFile.h"
@@ -87,7 +88,7 @@ protected:
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
-    CGraphics_OGL m_gl{nullptr};
+    CGraphicsWithDevice<CGraphics_OGL> m_gl{nullptr};
     ref_ptr<CSprFileLocalManager> m_local;
     ref_ptr<SprFile::CSprFile> m_file;
 };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/particles/GlintLibrary.h"
 #include "engine/particles/ParticleFiles.h"
@@ -62,7 +63,7 @@ TEST(ParticleEffectsGLTest, EffectsLandWhereTheCameraAndThePlayedPositionPutThem
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     OstrelTest::CFileSystemRoot root(folder.Path());
 
-    Ostrel::Graphics::CGraphics_OGL graphics(nullptr);
+    Ostrel::Graphics::CGraphicsWithDevice<Ostrel::Graphics::CGraphics_OGL> graphics(nullptr);
     Ostrel::CDisplayMode mode;
     mode.gameWidth = kSize;
     mode.gameHeight = kSize;

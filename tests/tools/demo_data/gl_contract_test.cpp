@@ -6,6 +6,7 @@
 
 #include "engine/foundation/File.h"
 #include "engine/foundation/Locale.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/TextTool.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
@@ -61,7 +62,7 @@ protected:
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
-    CGraphics_OGL m_gl{nullptr};
+    CGraphicsWithDevice<CGraphics_OGL> m_gl{nullptr};
     ref_ptr<CSprFileLocalManager> m_sprites;
 };
 

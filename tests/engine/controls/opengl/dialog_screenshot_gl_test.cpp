@@ -22,6 +22,7 @@
 #include "engine/controls/Slider.h"
 #include "engine/controls/StaticControls.h"
 #include "engine/foundation/Locale.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/image/BitmapIO.h"
 #include "engine/place/PlaceFileManager.h"
@@ -214,7 +215,7 @@ protected:
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
-    Ostrel::Graphics::CGraphics_OGL m_gl{nullptr};
+    Ostrel::Graphics::CGraphicsWithDevice<Ostrel::Graphics::CGraphics_OGL> m_gl{nullptr};
     Ostrel::CLocaleManager m_locales;
 };
 

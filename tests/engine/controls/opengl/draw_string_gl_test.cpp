@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/foundation/Locale.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/SprFileManager.h"
@@ -61,7 +62,7 @@ protected:
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
-    CGraphics_OGL m_gl{nullptr};
+    CGraphicsWithDevice<CGraphics_OGL> m_gl{nullptr};
     ref_ptr<CSprFileLocalManager> m_local;
     ref_ptr<SprFile::CSprFile> m_file;
     Ostrel::CLocaleManager m_locales;

@@ -6,6 +6,7 @@
 
 #include "engine/controls/List.h"
 #include "engine/controls/Menu.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
@@ -55,7 +56,7 @@ protected:
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
-    CGraphics_OGL m_gl{nullptr};
+    CGraphicsWithDevice<CGraphics_OGL> m_gl{nullptr};
 };
 
 TEST_F(MenuListGLTest, AMenuFrameWithItsHotItemAndAListWithItsSelectedRow)

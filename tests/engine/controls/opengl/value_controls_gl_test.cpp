@@ -11,6 +11,7 @@
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/ScreenFadeControl.h"
 #include "engine/controls/Slider.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/place/PlaceFileManager.h"
 #include "engine/reflection/StartupRegistration.h"
@@ -109,7 +110,7 @@ protected:
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
-    Ostrel::Graphics::CGraphics_OGL m_gl{nullptr};
+    Ostrel::Graphics::CGraphicsWithDevice<Ostrel::Graphics::CGraphics_OGL> m_gl{nullptr};
 };
 
 TEST_F(ValueControlsGLTest, ALaidOutSliderBarAndVeilDrawThroughOpenGL)

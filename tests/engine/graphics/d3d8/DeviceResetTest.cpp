@@ -6,6 +6,7 @@
 #include "D3D8TestSupport.h"
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/Exception.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/image/Bitmap.h"
 #include "tests/support/GlContext.h"
 
@@ -63,8 +64,8 @@ protected:
         m_clock.Start();
         SD3D8DriverServices services = OstrelTest::TestServices();
         services.sleepMilliseconds = &SleepOnTheTestClock;
-        m_graphics = std::make_unique<CGraphics_D3D8>(nullptr, nullptr, services);
-        m_graphics->SetClock(&m_clock);
+        m_graphics = std::make_unique<CGraphicsWithDevice<CGraphics_D3D8>>(nullptr, nullptr, services);
+        m_graphics->BackEnd().SetClock(&m_clock);
         ASSERT_TRUE(m_graphics->Create("d3d8", OstrelTest::WindowMode(32, 32)));
         m_graphics->SetFileManagers(ref_ptr<ISprFileReloader>(new CRecordingSprFiles), nullptr, nullptr);
     }
@@ -107,7 +108,7 @@ protected:
         std::vector<D3DCOLOR> pixels;
         UINT width = 0;
         UINT height = 0;
-        if (!D3D8Testing::ReadBackBuffer(m_graphics->GetDevice(), pixels, width, height) || pixels.size() < 32 * 32) {
+        if (!D3D8Testing::ReadBackBuffer(m_graphics->BackEnd().GetDevice(), pixels, width, height) || pixels.size() < 32 * 32) {
             return 0;
         }
         return pixels[16 * width + 16];
@@ -116,7 +117,7 @@ protected:
     CD3D8Hooks m_hooks;
     CLogCapture m_log;
     CSystemClock m_clock{&ReadMilliseconds};
-    std::unique_ptr<CGraphics_D3D8> m_graphics;
+    std::unique_ptr<CGraphicsWithDevice<CGraphics_D3D8>> m_graphics;
 };
 
 TEST_F(DeviceReset, LostDeviceSkipsFramesThenReleasesAndRestoresInOrder)
@@ -136,7 +137,7 @@ TEST_F(DeviceReset, LostDeviceSkipsFramesThenReleasesAndRestoresInOrder)
                                                   "reload 0", "restore late"}));
     // The two lost frames slept 100 ms each; that time does not count as elapsed.
     EXPECT_EQ(m_clock.GetBase() - baseBefore, 200'000);
-    EXPECT_NE(m_graphics->GetQuadIndexBuffer(), nullptr);
+    EXPECT_NE(m_graphics->BackEnd().GetQuadIndexBuffer(), nullptr);
     EXPECT_FALSE(m_log.Contains("Bitmap is not loaded"));
     // The texture whose pixels were given up survived the reset with its content.
     EXPECT_EQ(DrawTextured(texture.get()), 0xFFFF0000u);
@@ -186,7 +187,7 @@ TEST_F(DeviceReset, FailedModeChangeRestoresThePreviousModeAndOnlyASecondFailure
     EXPECT_TRUE(m_log.Contains("D3D8ChangeVideoMode::Reset() : FAILED : "));
     EXPECT_TRUE(m_log.Contains(" : Trying to restore previous mode"));
     EXPECT_EQ(m_graphics->GetDisplayMode().gameWidth, 32);
-    EXPECT_EQ(m_graphics->GetPresentParameters().BackBufferWidth, 32u);
+    EXPECT_EQ(m_graphics->BackEnd().GetPresentParameters().BackBufferWidth, 32u);
     EXPECT_EQ(DrawTextured(texture.get()), 0xFF00FF00u);
 
     D3D8Testing::FailResets(2);

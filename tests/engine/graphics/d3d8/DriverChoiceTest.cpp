@@ -24,7 +24,8 @@ TEST(D3D8DriverChoice, AutomaticChoiceStartsDirect3D8FromTheProgramsOwnLibrary)
     OstrelTest::CD3D8Hooks hooks;
     OstrelTest::CLogCapture log;
     SGraphicsChoice choice = ChooseGraphicsBackEnd(GetGraphicsDriverTable(), AutomaticRequest(), nullptr, nullptr);
-    ASSERT_NE(dynamic_cast<CGraphics_D3D8*>(choice.graphics.get()), nullptr);
+    ASSERT_NE(choice.graphics, nullptr);
+    ASSERT_NE(dynamic_cast<CGraphics_D3D8*>(&choice.graphics->Device()), nullptr);
     EXPECT_EQ(DX::GetUseCount(DX::ELibrary::Direct3D8), 1);
     EXPECT_FALSE(log.Contains("LoadLibrary(\"d3d8.dll\") : FAILED"));
     EXPECT_TRUE(log.Contains("Direct3D 8 Init"));
@@ -40,7 +41,8 @@ TEST(D3D8DriverChoice, RefusedSourceAlphaBlendingFallsBackToTheNextDriver)
     OstrelTest::CLogCapture log;
     D3D8Testing::SetCapsFilter([](D3DCAPS8& caps) { caps.SrcBlendCaps &= ~D3DPBLENDCAPS_SRCALPHA; });
     SGraphicsChoice choice = ChooseGraphicsBackEnd(GetGraphicsDriverTable(), AutomaticRequest(), nullptr, nullptr);
-    ASSERT_NE(dynamic_cast<CGraphics_OGL*>(choice.graphics.get()), nullptr);
+    ASSERT_NE(choice.graphics, nullptr);
+    ASSERT_NE(dynamic_cast<CGraphics_OGL*>(&choice.graphics->Device()), nullptr);
     const std::string text = log.Text();
     const size_t refused = text.find("Checking for SrcBlendCaps : SRCALPHA : FAILED");
     ASSERT_NE(refused, std::string::npos) << text;

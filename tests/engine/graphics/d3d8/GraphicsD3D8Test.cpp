@@ -7,6 +7,7 @@
 
 #include "D3D8TestSupport.h"
 #include "engine/foundation/Exception.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/image/Bitmap.h"
 #include "tests/support/GlContext.h"
@@ -24,7 +25,7 @@ protected:
     void CreateGraphics(int width = 64, int height = 64)
     {
         ASSERT_TRUE(m_graphics.Create("d3d8", OstrelTest::WindowMode(width, height))) << m_log.Text();
-        ASSERT_NE(m_graphics.GetDevice(), nullptr);
+        ASSERT_NE(m_graphics.BackEnd().GetDevice(), nullptr);
     }
 
     ref_ptr<CHardwareTexture_D3D8> MakeTexture(int width, int height, bool freeAfterUpload, bool mipmap = false)
@@ -54,7 +55,7 @@ protected:
     DWORD RenderState(D3DRENDERSTATETYPE state) const
     {
         DWORD value = 0xDEADBEEF;
-        m_graphics.GetDevice()->GetRenderState(state, &value);
+        m_graphics.BackEnd().GetDevice()->GetRenderState(state, &value);
         return value;
     }
 
@@ -74,27 +75,27 @@ protected:
 
     CD3D8Hooks m_hooks;
     CLogCapture m_log;
-    CGraphics_D3D8 m_graphics{nullptr, nullptr, OstrelTest::TestServices()};
+    CGraphicsWithDevice<CGraphics_D3D8> m_graphics{nullptr, nullptr, OstrelTest::TestServices()};
 };
 
 TEST_F(GraphicsD3D8, CreatesTheDeviceAndItsSharedObjects)
 {
     CreateGraphics();
     EXPECT_FALSE(m_graphics.HasNativeColorOrder());
-    EXPECT_EQ(m_graphics.GetQuadCapacity(), 2048);
-    EXPECT_NE(m_graphics.GetQuadIndexBuffer(), nullptr);
+    EXPECT_EQ(m_graphics.BackEnd().GetQuadCapacity(), 2048);
+    EXPECT_NE(m_graphics.BackEnd().GetQuadIndexBuffer(), nullptr);
     EXPECT_GT(m_graphics.GetTextureFormatCount(), 0);
-    EXPECT_TRUE(m_graphics.GetDefaultTargetD3D8()->IsDefault());
+    EXPECT_TRUE(m_graphics.BackEnd().GetDefaultTargetD3D8()->IsDefault());
     EXPECT_EQ(m_graphics.GetActiveRenderTarget(), m_graphics.GetDefaultRenderTarget());
     int32_t pair[4] = {7, 7, 7, 7};
-    m_graphics.GetReservedPair(pair[0], pair[1]);
-    m_graphics.GetReservedPair2(pair[2], pair[3]);
+    m_graphics.BackEnd().GetReservedPair(pair[0], pair[1]);
+    m_graphics.BackEnd().GetReservedPair2(pair[2], pair[3]);
     EXPECT_EQ(pair[0] | pair[1] | pair[2] | pair[3], 0);
     EXPECT_TRUE(m_log.Contains("Initialize Direct3D: OK"));
     EXPECT_TRUE(m_log.Contains("D3D8::CreateDevice() : S_OK"));
     EXPECT_TRUE(m_log.Contains("Pass : OK"));
     m_graphics.Destroy();
-    EXPECT_EQ(m_graphics.GetDevice(), nullptr);
+    EXPECT_EQ(m_graphics.BackEnd().GetDevice(), nullptr);
 }
 
 TEST_F(GraphicsD3D8, FailuresOfTheDeviceFailCreate)
@@ -113,7 +114,7 @@ TEST_F(GraphicsD3D8, FailuresOfTheDeviceFailCreate)
     for (const SCase& item : cases) {
         D3D8Testing::ResetHooks();
         item.arrange();
-        CGraphics_D3D8 graphics(nullptr, nullptr, OstrelTest::TestServices());
+        CGraphicsWithDevice<CGraphics_D3D8> graphics(nullptr, nullptr, OstrelTest::TestServices());
         EXPECT_FALSE(graphics.Create("d3d8", OstrelTest::WindowMode(64, 64))) << item.name;
         EXPECT_TRUE(m_log.Contains(item.line)) << item.name;
         graphics.Destroy();
@@ -152,10 +153,10 @@ TEST_F(GraphicsD3D8, QuadRunsAreIndexedDrawsOfAtMostTheCapacity)
     }
     // Quad 1 is the triangles (4, 6, 7) and (4, 5, 6).
     BYTE* data = nullptr;
-    ASSERT_TRUE(SUCCEEDED(m_graphics.GetQuadIndexBuffer()->Lock(0, 0, &data, D3DLOCK_READONLY)));
+    ASSERT_TRUE(SUCCEEDED(m_graphics.BackEnd().GetQuadIndexBuffer()->Lock(0, 0, &data, D3DLOCK_READONLY)));
     const auto* indices = reinterpret_cast<const WORD*>(data);
     EXPECT_EQ(std::vector<WORD>(indices + 6, indices + 12), (std::vector<WORD>{4, 6, 7, 4, 5, 6}));
-    m_graphics.GetQuadIndexBuffer()->Unlock();
+    m_graphics.BackEnd().GetQuadIndexBuffer()->Unlock();
     // One quad too many for the buffer is refused instead of read past its end.
     m_graphics.DrawPrimitives(PrimitiveQuadList, quads.get(), 2, 5000, nullptr);
     EXPECT_TRUE(D3D8Testing::TakeDrawCalls().empty());
@@ -189,7 +190,7 @@ TEST_F(GraphicsD3D8, MissingSourceAlphaBlendingFailsTheDriverCheck)
     m_graphics.SetHardwareDriver(true);
     EXPECT_FALSE(m_graphics.Create("d3d8", OstrelTest::WindowMode(64, 64)));
     EXPECT_TRUE(m_log.Contains("Checking for SrcBlendCaps : SRCALPHA : FAILED"));
-    EXPECT_EQ(m_graphics.GetDevice(), nullptr);
+    EXPECT_EQ(m_graphics.BackEnd().GetDevice(), nullptr);
     m_graphics.Destroy();
     EXPECT_EQ(D3D8Testing::GetLiveObjectCount(), 0);
 }
@@ -203,7 +204,7 @@ TEST_F(GraphicsD3D8, TooLittleFreeVideoMemoryFailsTheDriverCheck)
         return true;
     };
     uint32_t report[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
-    CGraphics_D3D8 graphics(nullptr, nullptr, services);
+    CGraphicsWithDevice<CGraphics_D3D8> graphics(nullptr, nullptr, services);
     graphics.SetVideoMemoryReport(report);
     graphics.SetHardwareDriver(true);
     graphics.SetMinimumVideoMemory(16 << 20);
@@ -219,7 +220,7 @@ TEST_F(GraphicsD3D8, DeviceThatCannotRenderIntoAWindowGoesFullscreen)
     CreateGraphics();
     EXPECT_TRUE(m_graphics.GetDisplayMode().forceFullscreen);
     EXPECT_TRUE(m_graphics.GetDisplayMode().fullscreen);
-    EXPECT_FALSE(m_graphics.GetPresentParameters().Windowed);
+    EXPECT_FALSE(m_graphics.BackEnd().GetPresentParameters().Windowed);
 }
 
 TEST_F(GraphicsD3D8, TexturesAreSquarePowersOfTwoWithinTheDeviceMaximum)
@@ -367,7 +368,7 @@ TEST_F(GraphicsD3D8, RenderStatesReachTheDevice)
     world.m[0][3] = 5.0f;
     m_graphics.SetWorldMatrix(world);
     D3DMATRIX transform{};
-    m_graphics.GetDevice()->GetTransform(D3DTS_WORLD, &transform);
+    m_graphics.BackEnd().GetDevice()->GetTransform(D3DTS_WORLD, &transform);
     EXPECT_EQ(transform.m[3][0], 5.0f);
     EXPECT_EQ(transform.m[0][3], 0.0f);
 
@@ -393,7 +394,7 @@ TEST_F(GraphicsD3D8, PresentsOnlyAfterASceneAndKeepsTheFrameForRepaints)
     std::vector<D3DCOLOR> pixels;
     UINT width = 0;
     UINT height = 0;
-    ASSERT_TRUE(D3D8Testing::ReadBackBuffer(m_graphics.GetDevice(), pixels, width, height));
+    ASSERT_TRUE(D3D8Testing::ReadBackBuffer(m_graphics.BackEnd().GetDevice(), pixels, width, height));
     EXPECT_EQ(pixels[0], 0xFFFF0000u);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "D3D8TestSupport.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/graphics/software/GraphicsSFTW.h"
@@ -92,7 +93,7 @@ CDisplayMode SceneMode()
 // The frame as 0xAABBGGRR pixels, top row first.
 std::vector<uint32_t> DrawThroughOpenGL()
 {
-    CGraphics_OGL graphics(nullptr);
+    CGraphicsWithDevice<CGraphics_OGL> graphics(nullptr);
     EXPECT_TRUE(graphics.Create("scene", SceneMode()));
     {
         CScene scene(graphics);
@@ -103,7 +104,7 @@ std::vector<uint32_t> DrawThroughOpenGL()
 
 std::vector<uint32_t> DrawThroughDirect3D8()
 {
-    CGraphics_D3D8 graphics(nullptr, nullptr, OstrelTest::TestServices());
+    CGraphicsWithDevice<CGraphics_D3D8> graphics(nullptr, nullptr, OstrelTest::TestServices());
     EXPECT_TRUE(graphics.Create("scene", SceneMode()));
     {
         CScene scene(graphics);
@@ -112,7 +113,7 @@ std::vector<uint32_t> DrawThroughDirect3D8()
     std::vector<D3DCOLOR> pixels;
     UINT width = 0;
     UINT height = 0;
-    EXPECT_TRUE(D3D8Testing::ReadBackBuffer(graphics.GetDevice(), pixels, width, height));
+    EXPECT_TRUE(D3D8Testing::ReadBackBuffer(graphics.BackEnd().GetDevice(), pixels, width, height));
     EXPECT_EQ(width, static_cast<UINT>(kSize));
     std::vector<uint32_t> image;
     for (const D3DCOLOR pixel : pixels) {
@@ -123,19 +124,19 @@ std::vector<uint32_t> DrawThroughDirect3D8()
 
 std::vector<uint32_t> DrawThroughSoftware()
 {
-    CGraphics_SFTW graphics(nullptr);
+    CGraphicsWithDevice<CGraphics_SFTW> graphics(nullptr);
     EXPECT_TRUE(graphics.Create("scene", SceneMode()));
     {
         CScene scene(graphics);
         scene.Draw();
     }
     std::vector<uint32_t> image;
-    EXPECT_EQ(graphics.GetBackBufferWidth(), kSize);
+    EXPECT_EQ(graphics.BackEnd().GetBackBufferWidth(), kSize);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             // Bytes blue, green, red, alpha.
             uint32_t pixel = 0;
-            std::memcpy(&pixel, graphics.GetBackBuffer() + y * graphics.GetBackBufferPitch() + x * 4, 4);
+            std::memcpy(&pixel, graphics.BackEnd().GetBackBuffer() + y * graphics.BackEnd().GetBackBufferPitch() + x * 4, 4);
             image.push_back(SwapRedBlue(pixel));
         }
     }

@@ -70,7 +70,7 @@ void ExpectSameImage(const TScreenImage<Size>& actual, const TScreenImage<Size>&
 }
 
 // Opens an OpenGL renderer of size x size pixels at 32 bits, ready to draw sprites.
-inline bool OpenSpriteRenderer(Ostrel::Graphics::CGraphics_OGL& gl, const char* caption, int size)
+inline bool OpenSpriteRenderer(Ostrel::Graphics::CGraphics& gl, const char* caption, int size)
 {
     Ostrel::CDisplayMode mode;
     mode.gameWidth = size;

@@ -8,6 +8,7 @@
 
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/Exception.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/image/Bitmap.h"
@@ -106,7 +107,7 @@ protected:
     // driver before the leak check could name it: what is allocated while GL runs is not checked.
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
-    CGraphics_OGL m_graphics{nullptr};
+    CGraphicsWithDevice<CGraphics_OGL> m_graphics{nullptr};
     std::unique_ptr<Testing::CScenePainter> m_painter;
 };
 
@@ -144,12 +145,12 @@ TEST_F(GraphicsOGLScreenshot, ModeChangeTimeIsLeftOutOfTheClock)
 {
     CSystemClock clock(&ReadSteppingClock);
     clock.Start();
-    m_graphics.SetClock(&clock);
+    m_graphics.BackEnd().SetClock(&clock);
     const int64_t before = clock.GetMicroseconds();
     ASSERT_TRUE(m_graphics.ChangeVideoMode(m_graphics.GetDisplayMode()));
     // The change read the clock at its start and its end: that second is not game time.
     EXPECT_EQ(clock.GetMicroseconds() - before, 2'000'000);
-    m_graphics.SetClock(&GetSystemClock());
+    m_graphics.BackEnd().SetClock(&GetSystemClock());
 }
 
 TEST_F(GraphicsOGLScreenshot, IndicesNamingMissingVerticesDrawNothing)
@@ -279,7 +280,7 @@ TEST_F(GraphicsOGLScreenshot, TexturesAreCappedAtTheContextsLargestSize)
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     ASSERT_GT(largest, 0);
-    EXPECT_EQ(m_graphics.GetMaxTextureSize(), largest);
+    EXPECT_EQ(m_graphics.BackEnd().GetMaxTextureSize(), largest);
     ref_ptr<CBitmap> bitmap = new CBitmap;
     ASSERT_TRUE(bitmap->Create(largest + 1, 2));
     STextureDescription description;

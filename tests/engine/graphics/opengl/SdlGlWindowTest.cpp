@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -49,7 +50,7 @@ TEST(SdlGlWindow, SdlEventsReachTheApplication)
     __lsan::ScopedDisabler driverAllocations;
 #endif
     CRecordingWindowApplication application;
-    CGraphics_OGL graphics(nullptr, &application);
+    CGraphicsWithDevice<CGraphics_OGL> graphics(nullptr, &application);
     CDisplayMode mode;
     mode.gameWidth = 32;
     mode.gameHeight = 32;

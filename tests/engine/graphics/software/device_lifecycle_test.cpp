@@ -18,18 +18,18 @@ TEST(SoftwareDevice, CreationLogsTheDirectDrawFailureThenTheWindowBuffer)
     CLogCapture log;
     {
         CTestWindowApplication application;
-        CGraphics_SFTW graphics(nullptr, &application);
+        CGraphicsWithDevice<CGraphics_SFTW> graphics(nullptr, &application);
         CDisplayMode mode;
         mode.gameWidth = 64;
         mode.gameHeight = 48;
         ASSERT_TRUE(graphics.Create("log", mode));
-        EXPECT_TRUE(graphics.IsCreated());
-        EXPECT_EQ(graphics.GetPresentMode(), SoftwarePresentWindowSurface);
-        EXPECT_TRUE(graphics.IsNativeOrder());
-        EXPECT_NE(graphics.GetFrameCompare(), nullptr);
+        EXPECT_TRUE(graphics.BackEnd().IsCreated());
+        EXPECT_EQ(graphics.BackEnd().GetPresentMode(), SoftwarePresentWindowSurface);
+        EXPECT_TRUE(graphics.BackEnd().IsNativeOrder());
+        EXPECT_NE(graphics.BackEnd().GetFrameCompare(), nullptr);
         graphics.Destroy();
-        EXPECT_FALSE(graphics.IsCreated());
-        EXPECT_EQ(graphics.GetWindow(), nullptr);
+        EXPECT_FALSE(graphics.BackEnd().IsCreated());
+        EXPECT_EQ(graphics.BackEnd().GetWindow(), nullptr);
         graphics.Destroy();
     }
     const std::vector<std::string> lines = log.Lines();
@@ -68,7 +68,7 @@ TEST(SoftwareDevice, FullScreenModeTakesTheHighestRefreshRateWithinTheLimit)
 
 TEST_F(SoftwareWindowTest, TexturesAndTheBufferFollowAModeChange)
 {
-    m_graphics->SetNativeOrder(true);
+    m_graphics->BackEnd().SetNativeOrder(true);
     ref_ptr<CBitmap> image = new CBitmap();
     image->Create(2, 1);
     const uint8_t pixels[] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -81,10 +81,10 @@ TEST_F(SoftwareWindowTest, TexturesAndTheBufferFollowAModeChange)
     const uint8_t swapped[] = {3, 2, 1, 4, 7, 6, 5, 8};
 
     ASSERT_TRUE(m_graphics->ChangeVideoMode(MakeMode(160, 120)));
-    EXPECT_EQ(m_graphics->GetBackBufferWidth(), 160);
-    EXPECT_EQ(m_graphics->GetActiveTarget()->GetWidth(), 160);
-    EXPECT_EQ(m_graphics->GetActiveTarget()->GetHeight(), 120);
-    EXPECT_EQ(m_graphics->GetActiveTarget()->GetPitch(), 640);
+    EXPECT_EQ(m_graphics->BackEnd().GetBackBufferWidth(), 160);
+    EXPECT_EQ(m_graphics->BackEnd().GetActiveTarget()->GetWidth(), 160);
+    EXPECT_EQ(m_graphics->BackEnd().GetActiveTarget()->GetHeight(), 120);
+    EXPECT_EQ(m_graphics->BackEnd().GetActiveTarget()->GetPitch(), 640);
     const CBitmap& bitmap = *texture.GetSoftwareBitmap();
     ASSERT_NE(bitmap.GetPixels(), nullptr);
     EXPECT_EQ(0, std::memcmp(bitmap.GetPixels(), swapped, sizeof(swapped)));
@@ -99,8 +99,8 @@ TEST_F(SoftwareWindowTest, AFailedBufferDuringAModeChangeStopsDrawingUntilTheNex
     const int64_t presents = Stats().presents;
     // Too large a buffer to make: the change answers false and leaves nothing to draw into.
     EXPECT_FALSE(m_graphics->ChangeVideoMode(MakeMode(9000, 9000)));
-    EXPECT_EQ(m_graphics->GetBackBuffer(), nullptr);
-    EXPECT_FALSE(m_graphics->GetActiveTarget()->IsDrawable());
+    EXPECT_EQ(m_graphics->BackEnd().GetBackBuffer(), nullptr);
+    EXPECT_FALSE(m_graphics->BackEnd().GetActiveTarget()->IsDrawable());
     DrawFrame({{0.0f, 0.0f, 50.0f, 50.0f, kGreen}});
     EXPECT_EQ(Stats().presents, presents);
 
@@ -117,8 +117,8 @@ TEST_F(SoftwareWindowTest, AFullScreenModeTheDisplayDoesNotOfferKeepsThePrevious
     fullscreen.fullscreen = true;
     EXPECT_FALSE(m_graphics->ChangeVideoMode(fullscreen));
     EXPECT_FALSE(m_graphics->GetDisplayMode().fullscreen);
-    EXPECT_EQ(m_graphics->GetBackBufferWidth(), kWidth);
-    EXPECT_TRUE(m_graphics->GetActiveTarget()->IsDrawable());
+    EXPECT_EQ(m_graphics->BackEnd().GetBackBufferWidth(), kWidth);
+    EXPECT_TRUE(m_graphics->BackEnd().GetActiveTarget()->IsDrawable());
     DrawFrame({{0.0f, 0.0f, 50.0f, 50.0f, kGreen}});
     EXPECT_EQ(Stats().presents, 1);
 }
@@ -144,7 +144,8 @@ TEST(SoftwareDevice, TheDriverTableStartsTheSoftwareBackEndAndItDrawsAFrame)
     SGraphicsChoice choice = ChooseGraphicsBackEnd(table, request, nullptr, &application);
     ASSERT_NE(choice.graphics, nullptr);
     ASSERT_TRUE(choice.graphics->IsSoftware());
-    auto& graphics = static_cast<CGraphics_SFTW&>(*choice.graphics);
+    CGraphics& graphics = *choice.graphics;
+    auto& backEnd = static_cast<CGraphics_SFTW&>(graphics.Device());
     graphics.CreateQuadVertexBuffer();
     graphics.CreateSpriteQueue();
     EXPECT_FALSE(graphics.ProcessMessages(false));
@@ -155,9 +156,9 @@ TEST(SoftwareDevice, TheDriverTableStartsTheSoftwareBackEndAndItDrawsAFrame)
     graphics.gEndScene();
     graphics.gFlipBuffers();
     uint32_t pixel = 0;
-    std::memcpy(&pixel, graphics.GetBackBuffer() + 10 * graphics.GetBackBufferPitch() + 20 * 4, 4);
+    std::memcpy(&pixel, backEnd.GetBackBuffer() + 10 * backEnd.GetBackBufferPitch() + 20 * 4, 4);
     EXPECT_EQ(pixel & 0xFFFFFFu, 0x0000FFu) << "blue in the first byte of the back buffer";
-    EXPECT_EQ(graphics.GetWindow()->GetPresentStats().presents, 1);
+    EXPECT_EQ(backEnd.GetWindow()->GetPresentStats().presents, 1);
     choice.graphics->Destroy();
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/software/GraphicsSFTW.h"
 #include "engine/image/Bitmap.h"
@@ -63,14 +64,14 @@ protected:
         return ref_ptr<CHardwareTexture_SFTW>(static_cast<CHardwareTexture_SFTW*>(texture.get()));
     }
 
-    CGraphics_SFTW m_graphics{nullptr};
+    CGraphicsWithDevice<CGraphics_SFTW> m_graphics{nullptr};
 };
 
 TEST_F(SoftwareDeviceObjects, TexturesFollowTheNativeOrderBeforeAndAfterTheyAreMade)
 {
     ref_ptr<CHardwareTexture_SFTW> early = MakeTexture(MakeImage(0));
     EXPECT_FALSE(early->GetSoftwareBitmap()->IsRedBlueSwapped());
-    m_graphics.SetNativeOrder(true);
+    m_graphics.BackEnd().SetNativeOrder(true);
     EXPECT_FALSE(m_graphics.HasNativeColorOrder());
     ref_ptr<CHardwareTexture_SFTW> late = MakeTexture(MakeImage(0));
     for (const CHardwareTexture_SFTW* texture : {early.get(), late.get()}) {
@@ -85,7 +86,7 @@ TEST_F(SoftwareDeviceObjects, TexturesFollowTheNativeOrderBeforeAndAfterTheyAreM
 
 TEST_F(SoftwareDeviceObjects, ReleaseAndRestoreBringBackTheSamePixelsEvenWithTheDiscardFlag)
 {
-    m_graphics.SetNativeOrder(true);
+    m_graphics.BackEnd().SetNativeOrder(true);
     ref_ptr<CBitmap> image = MakeImage(0);
     ref_ptr<CHardwareTexture_SFTW> texture = MakeTexture(image, true);
     ASSERT_NE(image->GetPixels(), nullptr) << "the system copy is what rebuilds the texture";
@@ -122,7 +123,7 @@ TEST_F(SoftwareDeviceObjects, RestoreLeavesALiveTextureAloneAndReleaseKeepsTheOn
 
 TEST_F(SoftwareDeviceObjects, UploadOfTheWholeImageMatchesRestore)
 {
-    m_graphics.SetNativeOrder(true);
+    m_graphics.BackEnd().SetNativeOrder(true);
     ref_ptr<CBitmap> image = MakeImage(0);
     ref_ptr<CHardwareTexture_SFTW> uploaded = MakeTexture(image, false);
     ref_ptr<CBitmap> changed = MakeImage(1);
@@ -139,7 +140,7 @@ TEST_F(SoftwareDeviceObjects, UploadOfARectangleConvertsOnlyThatRectangleAtItsPl
 {
     for (const bool native : {false, true}) {
         SCOPED_TRACE(native ? "native order" : "bitmap order");
-        m_graphics.SetNativeOrder(native);
+        m_graphics.BackEnd().SetNativeOrder(native);
         ref_ptr<CBitmap> image = MakeImage(0);
         ref_ptr<CHardwareTexture_SFTW> texture = MakeTexture(image, false);
         ref_ptr<CBitmap> changed = MakeImage(1);
@@ -178,7 +179,7 @@ TEST_F(SoftwareDeviceObjects, RenderTargetsRecordTheirSizeAndPitch)
     EXPECT_THROW(m_graphics.CreateRenderTarget(1 << 15, 1 << 15, nullptr), std::bad_alloc);
 
     m_graphics.SetActiveRenderTarget(target.get());
-    EXPECT_EQ(m_graphics.GetActiveTarget(), software);
+    EXPECT_EQ(m_graphics.BackEnd().GetActiveTarget(), software);
     m_graphics.SetActiveRenderTarget(nullptr);
     EXPECT_EQ(m_graphics.GetActiveRenderTarget(), m_graphics.GetDefaultRenderTarget());
 }
@@ -212,10 +213,10 @@ TEST_F(SoftwareDeviceObjects, TextureStagesKeepTheirTexturesAlive)
     m_graphics.SetTextures(0, texture.get());
     texture.reset();
     ASSERT_TRUE(watch.IsAlive());
-    EXPECT_EQ(m_graphics.GetStageTexture(0), watch.get());
+    EXPECT_EQ(m_graphics.BackEnd().GetStageTexture(0), watch.get());
     m_graphics.SetTextures(0, nullptr);
     EXPECT_FALSE(watch.IsAlive());
-    EXPECT_EQ(m_graphics.GetStageTexture(0), nullptr);
+    EXPECT_EQ(m_graphics.BackEnd().GetStageTexture(0), nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/foundation/RefCounted.h"
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/software/DeviceObjectsSFTW.h"
 #include "engine/graphics/software/GraphicsSFTW.h"
@@ -76,7 +77,7 @@ protected:
         return 0x80300000u | green << 8 | static_cast<uint32_t>(0x10 * (column + 1));
     }
 
-    CGraphics_SFTW m_graphics{nullptr};
+    CGraphicsWithDevice<CGraphics_SFTW> m_graphics{nullptr};
     ref_ptr<CRenderTarget> m_target;
     ref_ptr<CTexture> m_texture;
     ref_ptr<CVertexBuffer> m_vertices;

@@ -15,8 +15,8 @@ void UnacceleratedWindowSurfaces()
 void SoftwareWindowTest::SetUp()
 {
     UnacceleratedWindowSurfaces();
-    m_graphics = std::make_unique<CGraphics_SFTW>(nullptr, &m_application);
-    m_graphics->SetForceStreamingTexture(m_forceStreamingTexture);
+    m_graphics = std::make_unique<CGraphicsWithDevice<CGraphics_SFTW>>(nullptr, &m_application);
+    m_graphics->BackEnd().SetForceStreamingTexture(m_forceStreamingTexture);
     ASSERT_TRUE(m_graphics->Create("software", MakeMode(kWidth, kHeight)));
     m_graphics->CreateQuadVertexBuffer();
     m_graphics->CreateSpriteQueue();
@@ -42,7 +42,7 @@ CDisplayMode SoftwareWindowTest::MakeMode(int width, int height)
 
 void SoftwareWindowTest::DrawFrame(const std::vector<SColourRect>& rectangles)
 {
-    CGraphics_SFTW& graphics = *m_graphics;
+    CGraphicsWithDevice<CGraphics_SFTW>& graphics = *m_graphics;
     ASSERT_TRUE(graphics.gBeginScene());
     graphics.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     graphics.gClear(ClearColor);
@@ -72,14 +72,14 @@ void SoftwareWindowTest::PostExpose()
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_EXPOSED;
-    event.window.windowID = m_graphics->GetWindow()->GetWindowId();
+    event.window.windowID = m_graphics->BackEnd().GetWindow()->GetWindowId();
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
 uint32_t SoftwareWindowTest::BackBufferPixel(int x, int y) const
 {
     uint32_t pixel = 0;
-    std::memcpy(&pixel, m_graphics->GetBackBuffer() + y * m_graphics->GetBackBufferPitch() + x * 4, 4);
+    std::memcpy(&pixel, m_graphics->BackEnd().GetBackBuffer() + y * m_graphics->BackEnd().GetBackBufferPitch() + x * 4, 4);
     return pixel;
 }
 

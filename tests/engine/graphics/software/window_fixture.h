@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/software/GraphicsSFTW.h"
 #include "engine/graphics/WindowProcedure.h"
 #include "platform/SdlSoftwareWindow.h"
@@ -50,10 +51,10 @@ protected:
     void PumpMessages();
     void PostExpose();
     uint32_t BackBufferPixel(int x, int y) const;
-    const Platform::SPresentStats& Stats() const { return m_graphics->GetWindow()->GetPresentStats(); }
+    const Platform::SPresentStats& Stats() const { return m_graphics->BackEnd().GetWindow()->GetPresentStats(); }
 
     CTestWindowApplication m_application;
-    std::unique_ptr<CGraphics_SFTW> m_graphics;
+    std::unique_ptr<CGraphicsWithDevice<CGraphics_SFTW>> m_graphics;
     ref_ptr<CVertexBuffer> m_quads;
     bool m_forceStreamingTexture = false;
 };

@@ -68,7 +68,7 @@ TEST_F(SoftwareWindowTest, TheClientAreaOutsideTheBufferIsClearedOncePerSizeChan
 {
     DrawFrame({});
     EXPECT_EQ(Stats().outsideClears, 0);
-    ASSERT_TRUE(m_graphics->GetWindow()->SetWindowed(kWidth + 40, kHeight + 30));
+    ASSERT_TRUE(m_graphics->BackEnd().GetWindow()->SetWindowed(kWidth + 40, kHeight + 30));
     DrawFrame({});
     EXPECT_EQ(Stats().outsideClears, 1);
     EXPECT_EQ(Stats().pixels, 2 * kWidth * kHeight) << "a new window size shows the whole buffer again";
@@ -76,7 +76,7 @@ TEST_F(SoftwareWindowTest, TheClientAreaOutsideTheBufferIsClearedOncePerSizeChan
     EXPECT_EQ(Stats().outsideClears, 1);
 
     // A window left of and above the screen's origin (a monitor left of the primary) still shows.
-    SDL_SetWindowPosition(SDL_GetWindowFromID(m_graphics->GetWindow()->GetWindowId()), -300, -200);
+    SDL_SetWindowPosition(SDL_GetWindowFromID(m_graphics->BackEnd().GetWindow()->GetWindowId()), -300, -200);
     const int64_t presents = Stats().presents;
     DrawFrame({});
     EXPECT_EQ(Stats().presents, presents + 1);

@@ -1,4 +1,4 @@
-#include "engine/graphics/RecordingGraphics.h"
+#include "engine/graphics/RecordingDevice.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -64,28 +64,28 @@ const char* OnOff(bool on) noexcept
 
 } // namespace
 
-CRecordingGraphics::CRecordingGraphics(IGraphicsApplication* application) : CGraphics(application)
+CRecordingDevice::CRecordingDevice(CGraphics& front) : IGraphicsDevice(front)
 {
     SetNativeColorOrder(true);
     m_defaultTarget = new CRecordingRenderTarget(*this, "rt0");
     m_activeTarget = m_defaultTarget;
 }
 
-CRecordingGraphics::~CRecordingGraphics()
+CRecordingDevice::~CRecordingDevice()
 {
     m_activeTarget.reset();
     m_defaultTarget.reset();
-    // The base releases the rest after this object is gone: nothing may log from here on.
+    // The front checks for the objects left after this device is gone: nothing may log from here on.
     m_recording = false;
 }
 
-void CRecordingGraphics::ClearRecord()
+void CRecordingDevice::ClearRecord()
 {
     m_calls.clear();
     m_draws.clear();
 }
 
-void CRecordingGraphics::RecordCall(const char* format, ...)
+void CRecordingDevice::RecordCall(const char* format, ...)
 {
     if (!m_recording) {
         return;
@@ -96,12 +96,19 @@ void CRecordingGraphics::RecordCall(const char* format, ...)
     va_end(arguments);
 }
 
-std::string CRecordingGraphics::NextName(const char* prefix)
+void CRecordingDevice::RecordCallV(const char* format, va_list arguments)
+{
+    if (m_recording) {
+        m_calls.push_back(FormatCall(format, arguments));
+    }
+}
+
+std::string CRecordingDevice::NextName(const char* prefix)
 {
     return prefix + std::to_string(++m_nextObjectNumbers[prefix]);
 }
 
-ref_ptr<CVertexBuffer> CRecordingGraphics::CreateVertexBuffer(int32_t vertexCount, int32_t stride,
+ref_ptr<CVertexBuffer> CRecordingDevice::CreateVertexBuffer(int32_t vertexCount, int32_t stride,
                                                               int32_t vertexFormat, bool dynamic)
 {
     ref_ptr<CRecordingVertexBuffer> buffer =
@@ -111,7 +118,7 @@ ref_ptr<CVertexBuffer> CRecordingGraphics::CreateVertexBuffer(int32_t vertexCoun
     return buffer;
 }
 
-ref_ptr<CIndexBuffer> CRecordingGraphics::CreateIndexBuffer(int32_t indexKind, int32_t indexCount, int32_t usage)
+ref_ptr<CIndexBuffer> CRecordingDevice::CreateIndexBuffer(int32_t indexKind, int32_t indexCount, int32_t usage)
 {
     ref_ptr<CRecordingIndexBuffer> buffer =
         new CRecordingIndexBuffer(*this, NextName("ib"), indexKind, indexCount, usage);
@@ -119,19 +126,19 @@ ref_ptr<CIndexBuffer> CRecordingGraphics::CreateIndexBuffer(int32_t indexKind, i
     return buffer;
 }
 
-ref_ptr<CDeviceObject> CRecordingGraphics::CreatePixelShader(const char* /*source*/)
+ref_ptr<CDeviceObject> CRecordingDevice::CreatePixelShader(const char* /*source*/)
 {
     RecordCall("CreatePixelShader");
-    return ref_ptr<CDeviceObject>(new CPixelShader(*this));
+    return ref_ptr<CDeviceObject>(new CPixelShader(Front()));
 }
 
-ref_ptr<CDeviceObject> CRecordingGraphics::CreateVertexShader(const char* /*source*/)
+ref_ptr<CDeviceObject> CRecordingDevice::CreateVertexShader(const char* /*source*/)
 {
     RecordCall("CreateVertexShader");
-    return ref_ptr<CDeviceObject>(new CVertexShader(*this));
+    return ref_ptr<CDeviceObject>(new CVertexShader(Front()));
 }
 
-ref_ptr<CHardwareTexture> CRecordingGraphics::CreateHardwareTexture(const STextureDescription& description)
+ref_ptr<CHardwareTexture> CRecordingDevice::CreateHardwareTexture(const STextureDescription& description)
 {
     ref_ptr<CRecordingHardwareTexture> texture = new CRecordingHardwareTexture(*this, NextName("tex"));
     RecordCall("CreateHardwareTexture(%s, '%s')", texture->GetRecordName().c_str(), description.name.c_str());
@@ -139,7 +146,7 @@ ref_ptr<CHardwareTexture> CRecordingGraphics::CreateHardwareTexture(const STextu
     return texture;
 }
 
-ref_ptr<CRenderTarget> CRecordingGraphics::CreateRenderTarget(int32_t width, int32_t height, CTextureFormat* format)
+ref_ptr<CRenderTarget> CRecordingDevice::CreateRenderTarget(int32_t width, int32_t height, CTextureFormat* format)
 {
     ref_ptr<CRecordingRenderTarget> target = new CRecordingRenderTarget(*this, NextName("rt"));
     RecordCall("CreateRenderTarget(%s, %d, %d)", target->GetRecordName().c_str(), width, height);
@@ -147,75 +154,75 @@ ref_ptr<CRenderTarget> CRecordingGraphics::CreateRenderTarget(int32_t width, int
     return target;
 }
 
-bool CRecordingGraphics::LoadDriver()
+bool CRecordingDevice::LoadDriver()
 {
     RecordCall("LoadDriver");
     return true;
 }
 
-void CRecordingGraphics::FreeDriver()
+void CRecordingDevice::FreeDriver()
 {
     RecordCall("FreeDriver");
 }
 
-bool CRecordingGraphics::Create(const char* caption, const CDisplayMode& mode)
+bool CRecordingDevice::Create(const char* caption, const CDisplayMode& mode)
 {
     RecordCall("Create(%s)", caption != nullptr ? caption : "");
     CurrentDisplayMode() = mode;
-    FindVideoModes();
-    AdjustVideoMode(CurrentDisplayMode());
-    m_windowPlacement = ComputeWindowRect(CurrentDisplayMode());
-    ClearTextureFormats();
+    Front().FindVideoModes();
+    Front().AdjustVideoMode(CurrentDisplayMode());
+    m_windowPlacement = Front().ComputeWindowRect(CurrentDisplayMode());
+    Front().ClearTextureFormats();
     for (const CPixelFormat& format : m_deviceFormats) {
-        AddTextureFormat(ref_ptr<CTextureFormat>(new CTextureFormat(format)));
+        Front().AddTextureFormat(ref_ptr<CTextureFormat>(new CTextureFormat(format)));
     }
-    LogTextureFormats();
-    if (GetApplication() != nullptr) {
-        GetApplication()->OnGraphicsCreate();
+    Front().LogTextureFormats();
+    if (Front().GetApplication() != nullptr) {
+        Front().GetApplication()->OnGraphicsCreate();
     }
     SetGraphicsCreated(true);
     return true;
 }
 
-void CRecordingGraphics::Destroy()
+void CRecordingDevice::Destroy()
 {
     RecordCall("Destroy");
-    if (IsGraphicsCreated() && GetApplication() != nullptr) {
-        GetApplication()->OnGraphicsDestroy();
+    if (Front().IsGraphicsCreated() && Front().GetApplication() != nullptr) {
+        Front().GetApplication()->OnGraphicsDestroy();
     }
-    DisableDirtyRects();
-    ReleaseDeviceObjects();
+    Front().DisableDirtyRects();
+    Front().ReleaseDeviceObjects();
     SetGraphicsCreated(false);
 }
 
-void CRecordingGraphics::ResetDevice()
+void CRecordingDevice::ResetDevice()
 {
-    ReleaseDeviceObjects();
+    Front().ReleaseDeviceObjects();
     RecordCall("ResetDevice");
     InvalidateRenderStates();
-    SetThreeFrameRotation(GetDisplayMode().fullscreen);
+    SetThreeFrameRotation(Front().GetDisplayMode().fullscreen);
     SetPresentPending(false);
-    RestoreDeviceObjects(true);
-    ReloadSprFiles();
-    RestoreDeviceObjects(false);
+    Front().RestoreDeviceObjects(true);
+    Front().ReloadSprFiles();
+    Front().RestoreDeviceObjects(false);
 }
 
-bool CRecordingGraphics::ChangeVideoMode(CDisplayMode mode)
+bool CRecordingDevice::ChangeVideoMode(CDisplayMode mode)
 {
     RecordCall("ChangeVideoMode(%dx%d, %s)", mode.gameWidth, mode.gameHeight,
                mode.fullscreen ? "fullscreen" : "window");
-    AdjustVideoMode(mode);
+    Front().AdjustVideoMode(mode);
     CurrentDisplayMode() = mode;
     ResetDevice();
     return true;
 }
 
-void CRecordingGraphics::gClear(int flags)
+void CRecordingDevice::gClear(int flags)
 {
     RecordCall("gClear(%d)", flags);
 }
 
-void CRecordingGraphics::CopyDrawnVertices(SDraw& draw, int primitiveType, CVertexBuffer* vertexBuffer, int first,
+void CRecordingDevice::CopyDrawnVertices(SDraw& draw, int primitiveType, CVertexBuffer* vertexBuffer, int first,
                                            int count) const
 {
     const auto* buffer = dynamic_cast<const CRecordingVertexBuffer*>(vertexBuffer);
@@ -232,10 +239,10 @@ void CRecordingGraphics::CopyDrawnVertices(SDraw& draw, int primitiveType, CVert
     draw.vertexBytes.assign(buffer->GetMemory().begin() + begin, buffer->GetMemory().begin() + end);
 }
 
-void CRecordingGraphics::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
+void CRecordingDevice::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
                                         CIndexBuffer* indexBuffer)
 {
-    ApplyRenderStates(true);
+    Front().ApplyRenderStates(true);
     if (!m_recording) {
         return;
     }
@@ -250,7 +257,7 @@ void CRecordingGraphics::DrawPrimitives(int primitiveType, CVertexBuffer* vertex
     m_draws.push_back(std::move(draw));
 }
 
-bool CRecordingGraphics::gBeginScene()
+bool CRecordingDevice::gBeginScene()
 {
     if (m_deviceLost) {
         m_deviceLost = false;
@@ -260,106 +267,106 @@ bool CRecordingGraphics::gBeginScene()
     return true;
 }
 
-void CRecordingGraphics::gEndScene()
+void CRecordingDevice::gEndScene()
 {
     RecordCall("gEndScene");
     SetPresentPending(true);
 }
 
-void CRecordingGraphics::gFlipBuffers()
+void CRecordingDevice::gFlipBuffers()
 {
-    if (IsPresentPending()) {
+    if (Front().IsPresentPending()) {
         RecordCall("Present");
     }
     SetPresentPending(false);
 }
 
-void CRecordingGraphics::SetActiveRenderTarget(CRenderTarget* target)
+void CRecordingDevice::SetActiveRenderTarget(CRenderTarget* target)
 {
     RecordCall("SetActiveRenderTarget(%s)", RecordNameOf(target).c_str());
     m_activeTarget = target;
 }
 
-void CRecordingGraphics::SetTexture(int stage, CRenderTarget* target)
+void CRecordingDevice::SetTexture(int stage, CRenderTarget* target)
 {
     RecordCall("SetTexture(%d, %s)", stage, RecordNameOf(target).c_str());
 }
 
-void CRecordingGraphics::BindTextures(int stage, CTexture* texture)
+void CRecordingDevice::BindTextures(int stage, CTexture* texture)
 {
     if (m_recording) {
         RecordCall("SetTextures(%d, %s)", stage,
                    RecordNameOf(texture != nullptr ? texture->GetHardwareTexture() : nullptr).c_str());
     }
-    RequestTextureFilter(stage, FilterPoint, FilterPoint);
+    Front().RequestTextureFilter(stage, FilterPoint, FilterPoint);
 }
 
-void CRecordingGraphics::SetTextureAddress(int stage, int uMode, int vMode)
+void CRecordingDevice::SetTextureAddress(int stage, int uMode, int vMode)
 {
     RecordCall("SetTextureAddress(%d, %d, %d)", stage, uMode, vMode);
 }
 
-void CRecordingGraphics::SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter, int keepMask)
+void CRecordingDevice::SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter, int keepMask)
 {
     RecordCall("SetTextureFilter(%d, %d, %d, %d, %d)", stage, minFilter, magFilter, mipFilter, keepMask);
 }
 
-void CRecordingGraphics::SetCullMode(int mode)
+void CRecordingDevice::SetCullMode(int mode)
 {
     RecordCall("SetCullMode(%d)", mode);
 }
 
-void CRecordingGraphics::SetBlendFactors(int source, int destination, int keepMask)
+void CRecordingDevice::SetBlendFactors(int source, int destination, int keepMask)
 {
     RecordCall("SetBlendFactors(%d, %d, %d)", source, destination, keepMask);
 }
 
-void CRecordingGraphics::SetColorWriteMask(bool red, bool green, bool blue, bool alpha)
+void CRecordingDevice::SetColorWriteMask(bool red, bool green, bool blue, bool alpha)
 {
     RecordCall("SetColorWriteMask(%s, %s, %s, %s)", OnOff(red), OnOff(green), OnOff(blue), OnOff(alpha));
 }
 
-void CRecordingGraphics::SetDepthFunc(int compare)
+void CRecordingDevice::SetDepthFunc(int compare)
 {
     RecordCall("SetDepthFunc(%d)", compare);
 }
 
-void CRecordingGraphics::SetColorMaterial(int source)
+void CRecordingDevice::SetColorMaterial(int source)
 {
     RecordCall("SetColorMaterial(%d)", source);
 }
 
-void CRecordingGraphics::SetAlphaFunc(int compare, float reference)
+void CRecordingDevice::SetAlphaFunc(int compare, float reference)
 {
     RecordCall("SetAlphaFunc(%d, %g)", compare, static_cast<double>(reference));
 }
 
-void CRecordingGraphics::SetShadeMode(int mode)
+void CRecordingDevice::SetShadeMode(int mode)
 {
     RecordCall("SetShadeMode(%d)", mode);
 }
 
-void CRecordingGraphics::SetStencilWriteMask(uint32_t mask)
+void CRecordingDevice::SetStencilWriteMask(uint32_t mask)
 {
     RecordCall("SetStencilWriteMask(0x%08x)", mask);
 }
 
-void CRecordingGraphics::SetStencilOps(int fail, int depthFail, int pass)
+void CRecordingDevice::SetStencilOps(int fail, int depthFail, int pass)
 {
     RecordCall("SetStencilOps(%d, %d, %d)", fail, depthFail, pass);
 }
 
-void CRecordingGraphics::SetStencilFunc(int compare, int reference, uint32_t mask)
+void CRecordingDevice::SetStencilFunc(int compare, int reference, uint32_t mask)
 {
     RecordCall("SetStencilFunc(%d, %d, 0x%08x)", compare, reference, mask);
 }
 
-void CRecordingGraphics::SetTexCoordGen(int stage, int mode)
+void CRecordingDevice::SetTexCoordGen(int stage, int mode)
 {
     RecordCall("SetTexCoordGen(%d, %d)", stage, mode);
 }
 
-void CRecordingGraphics::SetTextureMatrix(int stage, const CMatrix34& matrix)
+void CRecordingDevice::SetTextureMatrix(int stage, const CMatrix34& matrix)
 {
     RecordCall("SetTextureMatrix(%d, %g %g %g %g / %g %g %g %g / %g %g %g %g)", stage,
                static_cast<double>(matrix.m[0][0]), static_cast<double>(matrix.m[0][1]),
@@ -370,7 +377,7 @@ void CRecordingGraphics::SetTextureMatrix(int stage, const CMatrix34& matrix)
                static_cast<double>(matrix.m[2][2]), static_cast<double>(matrix.m[2][3]));
 }
 
-void CRecordingGraphics::SetTextureStageOp(int stage, int operation, bool color, int firstKind,
+void CRecordingDevice::SetTextureStageOp(int stage, int operation, bool color, int firstKind,
                                            const float* /*firstConstant*/, int secondKind,
                                            const float* /*secondConstant*/)
 {
@@ -378,62 +385,62 @@ void CRecordingGraphics::SetTextureStageOp(int stage, int operation, bool color,
                secondKind);
 }
 
-void CRecordingGraphics::SetLight(int index, const SLight& light)
+void CRecordingDevice::SetLight(int index, const SLight& light)
 {
     RecordCall("SetLight(%d, %s)", index, light.directional ? "directional" : "positional");
 }
 
-void CRecordingGraphics::SetMaterial(int face, const SMaterial& material)
+void CRecordingDevice::SetMaterial(int face, const SMaterial& material)
 {
     RecordCall("SetMaterial(%d, %g)", face, static_cast<double>(material.power));
 }
 
-void CRecordingGraphics::SetFog(const SFog& fog)
+void CRecordingDevice::SetFog(const SFog& fog)
 {
     RecordCall("SetFog(%d, %g, %g, %g)", fog.mode, static_cast<double>(fog.density), static_cast<double>(fog.start),
                static_cast<double>(fog.end));
 }
 
-void CRecordingGraphics::SetPerspective(float width, float height, float nearPlane, float farPlane)
+void CRecordingDevice::SetPerspective(float width, float height, float nearPlane, float farPlane)
 {
     RecordCall("SetPerspective(%g, %g, %g, %g)", static_cast<double>(width), static_cast<double>(height),
                static_cast<double>(nearPlane), static_cast<double>(farPlane));
 }
 
-void CRecordingGraphics::SetOrtho(float width, float height, float nearPlane, float farPlane)
+void CRecordingDevice::SetOrtho(float width, float height, float nearPlane, float farPlane)
 {
     RecordCall("SetOrtho(%g, %g, %g, %g)", static_cast<double>(width), static_cast<double>(height),
                static_cast<double>(nearPlane), static_cast<double>(farPlane));
 }
 
-void CRecordingGraphics::SetOrtho2D(float width, float height, float nearPlane, float farPlane)
+void CRecordingDevice::SetOrtho2D(float width, float height, float nearPlane, float farPlane)
 {
     RecordCall("SetOrtho2D(%g, %g, %g, %g)", static_cast<double>(width), static_cast<double>(height),
                static_cast<double>(nearPlane), static_cast<double>(farPlane));
 }
 
-void CRecordingGraphics::SetViewport(int x, int y, int width, int height)
+void CRecordingDevice::SetViewport(int x, int y, int width, int height)
 {
     RecordCall("SetViewport(%d, %d, %d, %d)", x, y, width, height);
 }
 
-void CRecordingGraphics::SetAmbientColor(float red, float green, float blue, float /*ignored*/)
+void CRecordingDevice::SetAmbientColor(float red, float green, float blue, float /*ignored*/)
 {
     RecordCall("SetAmbientColor(%g, %g, %g)", static_cast<double>(red), static_cast<double>(green),
                static_cast<double>(blue));
 }
 
-void CRecordingGraphics::SetLocalViewer(bool on)
+void CRecordingDevice::SetLocalViewer(bool on)
 {
     RecordCall("SetLocalViewer(%s)", OnOff(on));
 }
 
-void CRecordingGraphics::gSwitch(int switchId, bool on)
+void CRecordingDevice::gSwitch(int switchId, bool on)
 {
     RecordCall("gSwitch(%d, %s)", switchId, OnOff(on));
 }
 
-bool CRecordingGraphics::ReadDesktopMode(CVideoMode& desktop)
+bool CRecordingDevice::ReadDesktopMode(CVideoMode& desktop)
 {
     if (m_systemDesktop.width <= 0 || m_systemDesktop.height <= 0) {
         return false;
@@ -442,7 +449,7 @@ bool CRecordingGraphics::ReadDesktopMode(CVideoMode& desktop)
     return true;
 }
 
-bool CRecordingGraphics::ReadDisplayMode(int index, CVideoMode& mode)
+bool CRecordingDevice::ReadDisplayMode(int index, CVideoMode& mode)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_systemModes.size()) {
         return false;
