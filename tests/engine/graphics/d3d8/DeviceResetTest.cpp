@@ -108,7 +108,8 @@ protected:
         std::vector<D3DCOLOR> pixels;
         UINT width = 0;
         UINT height = 0;
-        if (!D3D8Testing::ReadBackBuffer(m_graphics->BackEnd().GetDevice(), pixels, width, height) || pixels.size() < 32 * 32) {
+        if (!D3D8Testing::ReadBackBuffer(m_graphics->BackEnd().GetDevice(), pixels, width, height) ||
+            pixels.size() < 32 * 32) {
             return 0;
         }
         return pixels[16 * width + 16];

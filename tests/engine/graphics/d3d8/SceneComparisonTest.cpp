@@ -136,7 +136,8 @@ std::vector<uint32_t> DrawThroughSoftware()
         for (int x = 0; x < kSize; ++x) {
             // Bytes blue, green, red, alpha.
             uint32_t pixel = 0;
-            std::memcpy(&pixel, graphics.BackEnd().GetBackBuffer() + y * graphics.BackEnd().GetBackBufferPitch() + x * 4, 4);
+            const auto& backEnd = graphics.BackEnd();
+            std::memcpy(&pixel, backEnd.GetBackBuffer() + y * backEnd.GetBackBufferPitch() + x * 4, 4);
             image.push_back(SwapRedBlue(pixel));
         }
     }

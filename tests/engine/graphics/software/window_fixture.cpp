@@ -79,7 +79,8 @@ void SoftwareWindowTest::PostExpose()
 uint32_t SoftwareWindowTest::BackBufferPixel(int x, int y) const
 {
     uint32_t pixel = 0;
-    std::memcpy(&pixel, m_graphics->BackEnd().GetBackBuffer() + y * m_graphics->BackEnd().GetBackBufferPitch() + x * 4, 4);
+    const auto& backEnd = m_graphics->BackEnd();
+    std::memcpy(&pixel, backEnd.GetBackBuffer() + y * backEnd.GetBackBufferPitch() + x * 4, 4);
     return pixel;
 }
 
