@@ -128,17 +128,30 @@ void BM_MoveUpdateStructOfArrays(benchmark::State& state)
 }
 BENCHMARK(BM_MoveUpdateStructOfArrays);
 
+// Ten thousand live particles of one emitter, drawn into a renderer that records nothing.
+struct SQuadBenchScene {
+    SQuadBenchScene()
+    {
+        graphics.SetRecording(false);
+        system.Init();
+        file = system.LoadRuntimeFile(source, "bench.pfx");
+        handle = file->CreateEmitter("bench", 0.0f);
+        handle->Advance(0.0f, 0.02f);
+    }
+
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    Ostrel::Particles::CParticleSystem system{graphics};
+    const std::vector<uint8_t> bytes = PfxGen::WriteEffect(TenThousandParticles());
+    OstrelFuzz::CPfxMemoryIO source{bytes.data(), bytes.size()};
+    Ostrel::ref_ptr<Ostrel::Particles::CGlintFile> file;
+    Ostrel::ref_ptr<Ostrel::Particles::CGlintParticleEmitter> handle;
+};
+
 void BM_BuildAndSubmitQuads(benchmark::State& state)
 {
-    Ostrel::Graphics::CRecordingGraphics graphics;
-    graphics.SetRecording(false);
-    Ostrel::Particles::CParticleSystem system(graphics);
-    system.Init();
-    const std::vector<uint8_t> bytes = PfxGen::WriteEffect(TenThousandParticles());
-    OstrelFuzz::CPfxMemoryIO source(bytes.data(), bytes.size());
-    Ostrel::ref_ptr<Ostrel::Particles::CGlintFile> file = system.LoadRuntimeFile(source, "bench.pfx");
-    Ostrel::ref_ptr<Ostrel::Particles::CGlintParticleEmitter> handle = file->CreateEmitter("bench", 0.0f);
-    handle->Advance(0.0f, 0.02f);
+    SQuadBenchScene scene;
+    Ostrel::Particles::CGlintFile* file = scene.file.get();
+    Ostrel::Particles::CGlintParticleEmitter* handle = scene.handle.get();
     for (auto _ : state) {
         benchmark::DoNotOptimize(file->RenderEmitter(*handle));
     }
@@ -151,15 +164,9 @@ BENCHMARK(BM_BuildAndSubmitQuads);
 // particle (the step itself is not timed).
 void BM_BuildAndSubmitTurningQuads(benchmark::State& state)
 {
-    Ostrel::Graphics::CRecordingGraphics graphics;
-    graphics.SetRecording(false);
-    Ostrel::Particles::CParticleSystem system(graphics);
-    system.Init();
-    const std::vector<uint8_t> bytes = PfxGen::WriteEffect(TenThousandParticles());
-    OstrelFuzz::CPfxMemoryIO source(bytes.data(), bytes.size());
-    Ostrel::ref_ptr<Ostrel::Particles::CGlintFile> file = system.LoadRuntimeFile(source, "bench.pfx");
-    Ostrel::ref_ptr<Ostrel::Particles::CGlintParticleEmitter> handle = file->CreateEmitter("bench", 0.0f);
-    handle->Advance(0.0f, 0.02f);
+    SQuadBenchScene scene;
+    Ostrel::Particles::CGlintFile* file = scene.file.get();
+    Ostrel::Particles::CGlintParticleEmitter* handle = scene.handle.get();
     float time = 0.0f;
     for (auto _ : state) {
         state.PauseTiming();
