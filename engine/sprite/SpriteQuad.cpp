@@ -242,6 +242,22 @@ void ApplyColors(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSp
     }
 }
 
+// The last steps of both builders: an axis-aligned quad is cut to the item's clip rectangle, then a
+// quad still visible takes its colours and its place in the view.
+bool FinishQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, bool axisAligned, bool visible,
+                SSpriteVertex* quad)
+{
+    if (axisAligned && item.clip != 0) {
+        ClipToRect(item, quad, visible);
+    }
+    if (!visible) {
+        return false;
+    }
+    ApplyColors(state, item, quad);
+    PlaceInView(state, item, quad);
+    return true;
+}
+
 } // namespace
 
 // The general builder below with everything a sprite without a record, turn, skew or matrix cannot
@@ -321,16 +337,7 @@ bool CSprite::EmitBareAxisAligned(const SSpriteQuadState& state, const CSpriteDr
     if (!IsFinite(x0) || !IsFinite(y0) || !IsFinite(x1) || !IsFinite(y1) || x0 == x1 || y0 == y1) {
         return false;
     }
-    if (item.clip != 0) {
-        bool visible = true;
-        ClipToRect(item, quad, visible);
-        if (!visible) {
-            return false;
-        }
-    }
-    ApplyColors(state, item, quad);
-    PlaceInView(state, item, quad);
-    return true;
+    return FinishQuad(state, item, true, true, quad);
 }
 
 bool CSprite::EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& item, SSpriteVertex* quad) const
@@ -474,15 +481,7 @@ bool CSprite::EmitQuad(const SSpriteQuadState& state, const CSpriteDrawItem& ite
     if (axisAligned && (quad[0].x == quad[2].x || quad[0].y == quad[2].y)) {
         return false;
     }
-    if (axisAligned && item.clip != 0) {
-        ClipToRect(item, quad, visible);
-    }
-    if (!visible) {
-        return false;
-    }
-    ApplyColors(state, item, quad);
-    PlaceInView(state, item, quad);
-    return true;
+    return FinishQuad(state, item, axisAligned, visible, quad);
 }
 
 } // namespace Ostrel::Graphics
