@@ -157,7 +157,9 @@ SprTool::SDocument CSpriteSheet::Build() const
         piece.bottom = tile.atlasY + tile.height;
         piece.x = tile.sourceX;
         piece.y = tile.sourceY;
-        piece.alphaKind = entry.storage == EStorage::Jpeg ? 1 : 2;
+        // The engine blends a piece of alpha kind 1 and draws any other kind opaque: only the plain
+        // JPEG pictures have no transparent pixels.
+        piece.alphaKind = entry.storage == EStorage::Jpeg ? 2 : 1;
         document.sprites[tile.sprite].frames[tile.frame].pieces.push_back(piece);
     }
     for (size_t atlas = 0; atlas < atlases.size(); ++atlas) {

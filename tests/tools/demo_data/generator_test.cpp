@@ -102,12 +102,13 @@ TEST(DemoGeneratorTest, LargeFramesAreCutIntoPiecesOfSquarePowerOfTwoAtlases)
     int area = 0;
     for (const SprTool::SPiece& piece : wide.pieces) {
         area += (piece.right - piece.left) * (piece.bottom - piece.top);
-        EXPECT_EQ(piece.alphaKind, 1u) << "opaque JPEG pieces draw without blending";
+        EXPECT_EQ(piece.alphaKind, 2u) << "opaque JPEG pieces draw without blending";
         EXPECT_LE(piece.right, 256);
         EXPECT_LE(piece.bottom, 256);
     }
     EXPECT_EQ(area, 600 * 300);
-    EXPECT_EQ(document.sprites[1].frames[0].pieces[0].alphaKind, 2u);
+    // Pictures with transparent pixels are blended.
+    EXPECT_EQ(document.sprites[1].frames[0].pieces[0].alphaKind, 1u);
     // JPEG tiles and the PNG picture never share an atlas.
     EXPECT_NE(document.sprites[1].frames[0].pieces[0].bitmap, wide.pieces[0].bitmap);
     // Small tiles share atlases; every atlas is a square power of two.
