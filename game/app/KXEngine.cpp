@@ -738,8 +738,11 @@ void CKXEngine::DrawCursorSprite(const char* name, int hotSpotX, int hotSpotY)
     if (graphics == nullptr || m_commonData == nullptr) {
         return;
     }
-    graphics->SetBlendFunc(Ostrel::Graphics::BlendSrcAlpha, Ostrel::Graphics::BlendInvSrcAlpha);
-    graphics->RequestSwitch(Ostrel::Graphics::SwitchAlphaBlend, true);
+    // The cursor's sprite carries no blend flags of its own, so it draws with the renderer's current
+    // blending: switched on here in the way dirty-rectangle tracking records too, since a plain
+    // switch request is not part of a tracked frame and the arrow would keep the blending of the
+    // quad drawn before it.
+    graphics->SetNormalAlphaBlend();
     Ostrel::Graphics::CSprite* sprite = m_commonData->GetSprFile(CURSOR_SPRITE_FILE)->GetSprite(name, true);
     sprite->DrawAt(static_cast<float>(m_mouseX - hotSpotX), static_cast<float>(m_mouseY - hotSpotY));
 }
