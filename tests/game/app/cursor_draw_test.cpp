@@ -32,9 +32,13 @@ const fs::path kDemoFolder = OSTREL_DEMO_DIR;
 // Where the arrow's hot spot goes, in game pixels: plain sky of the menu's picture.
 constexpr int kMouseX = 300;
 constexpr int kMouseY = 200;
+// Where it goes next: sky too.
+constexpr int kSecondX = 150;
+constexpr int kSecondY = 230;
 
-// The player moves the mouse over the menu and the test reads the software back buffer: a pixel in
-// the transparent corner of the arrow's frame before and after the move, and one inside the arrow.
+// The player moves the mouse over the menu twice and the test reads the software back buffer: a
+// pixel in the transparent corner of the arrow's frame before and after the first move, one of the
+// arrow's outline, and the same after the second move at both places.
 class CCursorWatcher final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
@@ -54,11 +58,18 @@ public:
         ++m_updates;
         if (m_updates == 1) {
             m_before = PixelAt(kMouseX + 25, kMouseY + 2);
+            m_bodyBefore = PixelAt(kMouseX, kMouseY + 10);
             OnMouseMove(kMouseX, kMouseY);
         } else if (m_updates == 10) {
             notes.push_back("before " + Hex(m_before));
             notes.push_back("corner " + Hex(PixelAt(kMouseX + 25, kMouseY + 2)));
-            notes.push_back("arrow " + Hex(PixelAt(kMouseX + 3, kMouseY + 11)));
+            notes.push_back("arrow " + Hex(PixelAt(kMouseX, kMouseY + 10)));
+            OnMouseMove(kSecondX, kSecondY);
+        } else if (m_updates == 20) {
+            // The arrow left its first place: the frames after the move show the sky there again.
+            notes.push_back("body " + Hex(m_bodyBefore));
+            notes.push_back("left " + Hex(PixelAt(kMouseX, kMouseY + 10)));
+            notes.push_back("moved " + Hex(PixelAt(kSecondX, kSecondY + 10)));
             RequestQuit();
         }
     }
@@ -91,6 +102,7 @@ private:
 
     int m_updates = 0;
     uint32_t m_before = 0;
+    uint32_t m_bodyBefore = 0;
 };
 
 uint32_t ParseNote(const std::vector<std::string>& notes, const std::string& name)
@@ -114,7 +126,7 @@ int LargestChannelDifference(uint32_t first, uint32_t second)
     return largest;
 }
 
-TEST(CursorDrawTest, TheDrawnArrowIsTransparentAroundItsShapeOnTheSoftwareRenderer)
+TEST(CursorDrawTest, OneDrawnArrowShowsTheMenuAroundItsShapeOnTheSoftwareRenderer)
 {
     const OstrelTest::CScratchFolder folder;
     // The demo data set as `./run.sh` lays it out, with the software renderer chosen.
@@ -143,13 +155,19 @@ TEST(CursorDrawTest, TheDrawnArrowIsTransparentAroundItsShapeOnTheSoftwareRender
     });
     ASSERT_EQ(code, 0);
     const std::vector<std::string> notes = ScreenTest::ReadLines(folder / "notes.txt");
-    ASSERT_EQ(notes.size(), 3u) << (notes.empty() ? "" : notes.front());
+    ASSERT_EQ(notes.size(), 6u) << (notes.empty() ? "" : notes.front());
     const uint32_t before = ParseNote(notes, "before");
     // The sky, not a black corner of the arrow's frame.
     EXPECT_GT((before >> 16) & 0xFF, 100u);
     EXPECT_LE(LargestChannelDifference(ParseNote(notes, "corner"), before), 8) << notes[1];
-    // The arrow's white body.
-    EXPECT_GT(ParseNote(notes, "arrow") & 0xFF, 200u) << notes[2];
+    // The arrow's dark outline below its tip.
+    const auto dark = [](uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 100;
+    };
+    EXPECT_TRUE(dark(ParseNote(notes, "arrow"))) << notes[2];
+    // One arrow after the second move: none left behind where it was, the live one where it went.
+    EXPECT_LE(LargestChannelDifference(ParseNote(notes, "left"), ParseNote(notes, "body")), 8) << notes[4];
+    EXPECT_TRUE(dark(ParseNote(notes, "moved"))) << notes[5];
 }
 
 } // namespace
