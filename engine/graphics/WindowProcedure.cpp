@@ -13,6 +13,7 @@ void CWindowProcedure::Attach(Platform::IWindowHost* host, IWindowApplication* a
     m_host = host;
     m_application = application;
     m_mouseOutside = false;
+    m_moveSeen = false;
 }
 
 void CWindowProcedure::Detach() noexcept
@@ -85,6 +86,9 @@ void CWindowProcedure::HandleMessage(const Platform::SWindowMessage& message)
         m_suppressedKeys.insert(Platform::kVirtualKeyAlt);
         break;
     case EWindowMessage::MouseMove:
+        m_moveSeen = true;
+        m_moveX = message.first;
+        m_moveY = message.second;
         OnMouseMove(message.first, message.second);
         UpdateCursor();
         break;
@@ -111,6 +115,7 @@ void CWindowProcedure::HandleMessage(const Platform::SWindowMessage& message)
         break;
     case EWindowMessage::MouseLeave:
         m_mouseOutside = true;
+        m_moveSeen = false;
         if (m_application != nullptr && (m_host == nullptr || !m_host->HasMouseCapture())) {
             m_application->OnMouseLeave();
         }
@@ -179,8 +184,16 @@ void CWindowProcedure::UpdateCursor()
         int32_t width = 0;
         int32_t height = 0;
         m_host->GetClientSize(width, height);
-        inside = m_host->IsActiveWindow() && m_host->GetCursorClientPosition(x, y) && x >= 0 && y >= 0 &&
-                 x < width && y < height;
+        // A system that has lost track of the pointer (no window has the mouse focus, as after
+        // moves it was handed rather than saw) would otherwise show its cursor beside the drawn one
+        // over the window: the last move the window got says where the pointer is.
+        bool located = m_host->GetCursorClientPosition(x, y);
+        if (!located && m_moveSeen) {
+            x = m_moveX;
+            y = m_moveY;
+            located = true;
+        }
+        inside = m_host->IsActiveWindow() && located && x >= 0 && y >= 0 && x < width && y < height;
     }
     bool show = m_application != nullptr && m_application->WantsSystemCursor() ? true : !inside;
     int32_t kind = m_requestedCursorKind;

@@ -113,6 +113,11 @@ private:
     int32_t m_requestedCursorKind = 0;
     int32_t m_appliedCursorKind = 0;
     bool m_cursorShown = false;
+    // Where the last mouse move over the client area was, until the mouse leaves: the cursor's
+    // place when the system cannot tell it.
+    bool m_moveSeen = false;
+    int32_t m_moveX = 0;
+    int32_t m_moveY = 0;
 };
 
 } // namespace Ostrel::Graphics

@@ -1,6 +1,8 @@
 // The program's own start on the demo data set with the software renderer, under SDL's offscreen
-// video: once the main menu shows, the mouse moves and the drawn arrow must let the menu show
-// through its transparent pixels, as it does on the hardware renderers.
+// video: once the main menu shows, the mouse moves over it through SDL. The drawn arrow is then the
+// only cursor (the system's hidden), lets the menu show through its transparent pixels as on the
+// hardware renderers, and leaves nothing behind when it moves on.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,9 +38,9 @@ constexpr int kMouseY = 200;
 constexpr int kSecondX = 150;
 constexpr int kSecondY = 230;
 
-// The player moves the mouse over the menu twice and the test reads the software back buffer: a
-// pixel in the transparent corner of the arrow's frame before and after the first move, one of the
-// arrow's outline, and the same after the second move at both places.
+// The player moves the mouse over the menu twice; the test notes whether the system cursor shows and
+// reads the software back buffer: a pixel in the transparent corner of the arrow's frame before and
+// after the first move, one of the arrow's outline, and the same after the second move at both places.
 class CCursorWatcher final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
@@ -59,12 +61,13 @@ public:
         if (m_updates == 1) {
             m_before = PixelAt(kMouseX + 25, kMouseY + 2);
             m_bodyBefore = PixelAt(kMouseX, kMouseY + 10);
-            OnMouseMove(kMouseX, kMouseY);
+            MoveMouse(kMouseX, kMouseY);
         } else if (m_updates == 10) {
+            notes.push_back(std::string("system ") + (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE ? "1" : "0"));
             notes.push_back("before " + Hex(m_before));
             notes.push_back("corner " + Hex(PixelAt(kMouseX + 25, kMouseY + 2)));
             notes.push_back("arrow " + Hex(PixelAt(kMouseX, kMouseY + 10)));
-            OnMouseMove(kSecondX, kSecondY);
+            MoveMouse(kSecondX, kSecondY);
         } else if (m_updates == 20) {
             // The arrow left its first place: the frames after the move show the sky there again.
             notes.push_back("body " + Hex(m_bodyBefore));
@@ -77,6 +80,17 @@ public:
     std::vector<std::string> notes;
 
 private:
+    // Through SDL, as the pointer would: the window sees a motion over it.
+    static void MoveMouse(int x, int y)
+    {
+        for (Uint32 id = 1; id < 16; ++id) {
+            if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+                SDL_WarpMouseInWindow(window, x, y);
+                return;
+            }
+        }
+    }
+
     // 0xRRGGBB of the last frame drawn; 0xFF000000 without a software back buffer.
     uint32_t PixelAt(int x, int y)
     {
@@ -155,19 +169,21 @@ TEST(CursorDrawTest, OneDrawnArrowShowsTheMenuAroundItsShapeOnTheSoftwareRendere
     });
     ASSERT_EQ(code, 0);
     const std::vector<std::string> notes = ScreenTest::ReadLines(folder / "notes.txt");
-    ASSERT_EQ(notes.size(), 6u) << (notes.empty() ? "" : notes.front());
+    ASSERT_EQ(notes.size(), 7u) << (notes.empty() ? "" : notes.front());
     const uint32_t before = ParseNote(notes, "before");
+    // The drawn arrow is the only cursor over the window: the system's stays hidden.
+    EXPECT_EQ(notes[0], "system 0");
     // The sky, not a black corner of the arrow's frame.
     EXPECT_GT((before >> 16) & 0xFF, 100u);
-    EXPECT_LE(LargestChannelDifference(ParseNote(notes, "corner"), before), 8) << notes[1];
+    EXPECT_LE(LargestChannelDifference(ParseNote(notes, "corner"), before), 8) << notes[2];
     // The arrow's dark outline below its tip.
     const auto dark = [](uint32_t pixel) {
         return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 100;
     };
-    EXPECT_TRUE(dark(ParseNote(notes, "arrow"))) << notes[2];
+    EXPECT_TRUE(dark(ParseNote(notes, "arrow"))) << notes[3];
     // One arrow after the second move: none left behind where it was, the live one where it went.
-    EXPECT_LE(LargestChannelDifference(ParseNote(notes, "left"), ParseNote(notes, "body")), 8) << notes[4];
-    EXPECT_TRUE(dark(ParseNote(notes, "moved"))) << notes[5];
+    EXPECT_LE(LargestChannelDifference(ParseNote(notes, "left"), ParseNote(notes, "body")), 8) << notes[5];
+    EXPECT_TRUE(dark(ParseNote(notes, "moved"))) << notes[6];
 }
 
 } // namespace

@@ -30,7 +30,7 @@ public:
     {
         x = cursorX;
         y = cursorY;
-        return true;
+        return locates;
     }
     void GetClientSize(int32_t& width, int32_t& height) const override
     {
@@ -49,6 +49,8 @@ public:
     bool waited = false;
     int32_t cursorX = 10;
     int32_t cursorY = 10;
+    // False: the system does not know where the pointer is (no window has its focus).
+    bool locates = true;
 };
 
 class CFakeApplication final : public IWindowApplication {
@@ -181,6 +183,33 @@ TEST_F(WindowProcedure, HiddenCursorKindHidesOnlyInsideTheActiveWindow)
     m_procedure.UpdateCursor();
     EXPECT_TRUE(m_procedure.IsCursorShown());
     EXPECT_EQ(m_procedure.GetAppliedCursorKind(), CursorArrow);
+}
+
+TEST_F(WindowProcedure, WhereTheSystemLostThePointerTheLastMoveOverTheWindowPlacesIt)
+{
+    // The game draws its own cursor; the system's shows only outside the window.
+    m_host.locates = false;
+    m_procedure.SetCursorKind(CursorArrow);
+    EXPECT_TRUE(m_procedure.IsCursorShown());
+    const struct {
+        EWindowMessage type;
+        int32_t x;
+        bool shown;
+    } steps[] = {
+        {EWindowMessage::MouseMove, 10, false},
+        {EWindowMessage::MouseMove, 150, true},
+        {EWindowMessage::MouseMove, 20, false},
+        {EWindowMessage::MouseLeave, 0, true},
+    };
+    for (const auto& step : steps) {
+        Send(step.type, step.x, 10);
+        EXPECT_EQ(m_procedure.IsCursorShown(), step.shown) << step.x;
+    }
+    // The system's own answer wins where it has one.
+    m_host.locates = true;
+    m_host.cursorX = 150;
+    Send(EWindowMessage::MouseMove, 10, 10);
+    EXPECT_TRUE(m_procedure.IsCursorShown());
 }
 
 } // namespace
