@@ -123,8 +123,7 @@ bool CSdlGlWindow::SetDisplay(bool fullscreen, int32_t width, int32_t height, in
                               int32_t refreshRate)
 {
     if (!fullscreen) {
-        SDL_SetWindowFullscreen(m_window, 0);
-        SDL_SetWindowSize(m_window, width, height);
+        SetSdlWindowed(m_window, width, height);
         // Some drivers make a new surface for the new size: the context follows it.
         return SDL_GL_MakeCurrent(m_window, m_context) == 0;
     }

@@ -101,8 +101,7 @@ bool CSdlSoftwareWindow::SetWindowed(int32_t width, int32_t height)
     if (width <= 0 || height <= 0) {
         return false;
     }
-    SDL_SetWindowFullscreen(m_window, 0);
-    SDL_SetWindowSize(m_window, width, height);
+    SetSdlWindowed(m_window, width, height);
     return true;
 }
 

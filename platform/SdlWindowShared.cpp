@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/SdlWindowEvents.h"
@@ -85,8 +86,28 @@ bool EnterSdlFullscreen(SDL_Window* window, int32_t width, int32_t height, int32
     if (SDL_SetWindowDisplayMode(window, &mode) != 0) {
         return false;
     }
+    // The window is put over the display first: without a window manager to honour the full-screen
+    // request (or on a display whose mode cannot change) it otherwise keeps its windowed place and
+    // reaches past the display's edge.
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    }
     SDL_SetWindowSize(window, width, height);
-    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+    // A size the desktop already has needs no mode change.
+    SDL_DisplayMode desktop{};
+    const bool desktopSize = SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == mode.w &&
+                             desktop.h == mode.h;
+    return SDL_SetWindowFullscreen(window, desktopSize ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void SetSdlWindowed(SDL_Window* window, int32_t width, int32_t height)
+{
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, width, height);
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
 void CSdlWindowHost::SetTitle(const char* title)

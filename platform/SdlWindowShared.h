@@ -35,6 +35,8 @@ int ChooseDisplaySetting(std::span<const SDisplayModeInfo> settings, int32_t wid
 // rate when none has that depth; the window at that size.
 bool EnterSdlFullscreen(SDL_Window* window, int32_t width, int32_t height, int32_t bitsPerPixel,
                         int32_t refreshRate);
+// Out of full screen at that size, centred on its display.
+void SetSdlWindowed(SDL_Window* window, int32_t width, int32_t height);
 
 // The window host of an SDL game window: its messages, activity, mouse, cursors and client area.
 // The derived window makes and destroys the SDL window, and frees the cursors before SDL's video stops.

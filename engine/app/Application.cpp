@@ -56,6 +56,24 @@ bool CApplication::CheckSingleInstance()
     return false;
 }
 
+void CApplication::ReportAlreadyRunning()
+{
+    const CString text = m_applicationName + " is already running for this user; this second start ends.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    ResolveDataFolder();
+    if (!m_loggingOn || m_logPath.IsEmpty()) {
+        return;
+    }
+    // The running instance keeps writing this file: one appended line, the file closed at once.
+    if (CLog* log = CLog::GetInstance()) {
+        if (log->Open(m_logPath.c_str(), true, true)) {
+            CLog::PrintLine("%s", text.c_str());
+        }
+        log->Close();
+    }
+}
+
 CString CApplication::GetProductFolderName() const
 {
     CString name = m_applicationName;

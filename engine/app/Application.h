@@ -80,6 +80,9 @@ public:
     virtual bool CanRun() { return true; }
     // Takes the single-instance lock; true when another instance holds it.
     virtual bool CheckSingleInstance();
+    // Another instance runs and this start ends: one line saying so on standard error and in the
+    // log file that instance writes.
+    void ReportAlreadyRunning();
     // The three guarded stages: start, main loop, finish. Ends the process with exit code 1 after
     // a fatal error; true after a normal run.
     virtual bool Run();

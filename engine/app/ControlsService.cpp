@@ -28,6 +28,10 @@ void CControlsService::PollInput()
         m_input.buttons[button] = mouse.IsButtonDown(button) ? 1 : 0;
         m_input.previousButtons[button] = mouse.WasButtonDown(button) ? 1 : 0;
     }
+    m_input.buttonEvents.clear();
+    for (const SMouseButtonEvent& event : mouse.GetButtonEvents()) {
+        m_input.buttonEvents.push_back({event.button, event.down});
+    }
     m_input.x = mouse.GetX();
     m_input.y = mouse.GetY();
     m_input.secondX = mouse.GetDx();

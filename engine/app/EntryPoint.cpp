@@ -26,6 +26,7 @@ int RunApplication(CApplication& application, int argc, const char* const* argv)
     application.OnFirstRun();
     application.SetCommandLine(JoinArguments(argc, argv));
     if (application.CheckSingleInstance()) {
+        application.ReportAlreadyRunning();
         return 0;
     }
     application.Run();

@@ -28,15 +28,51 @@ int32_t CMouseState::Clamp(int32_t value, int32_t size) noexcept
     return std::clamp(value, 0, size - 1);
 }
 
+void CMouseState::QueueButtonEvent(int32_t button, bool down)
+{
+    if (!InRange(button)) {
+        return;
+    }
+    while (m_pendingButtonEvents.size() >= BUTTON_EVENT_CAPACITY) {
+        m_pendingButtonEvents.pop_front();
+    }
+    m_pendingButtonEvents.push_back({button, down});
+}
+
+bool CMouseState::HasEvent(int button, bool down) const noexcept
+{
+    return std::any_of(m_buttonEvents.begin(), m_buttonEvents.end(), [&](const SMouseButtonEvent& event) {
+        return event.button == button && event.down == down;
+    });
+}
+
 void CMouseState::Poll()
 {
     std::memcpy(m_previousButtons, m_buttons, sizeof(m_buttons));
+    m_buttonEvents.clear();
+    // Replayed from the last state: a message that changes nothing (a second press) is no event.
+    uint8_t replayed[3];
+    std::memcpy(replayed, m_buttons, sizeof(replayed));
+    for (const SMouseButtonEvent& event : m_pendingButtonEvents) {
+        const uint8_t state = event.down ? 1 : 0;
+        if (replayed[event.button] != state) {
+            replayed[event.button] = state;
+            m_buttonEvents.push_back(event);
+        }
+    }
+    m_pendingButtonEvents.clear();
     if (m_driver == nullptr) {
         return;
     }
     Input::SMousePoll result;
     if (!m_driver->Poll(m_x, m_y, m_width, m_height, result)) {
         return;
+    }
+    for (int button = 0; button < 3; ++button) {
+        const uint8_t state = result.buttons[button] != 0 ? 1 : 0;
+        if (replayed[button] != state) {
+            m_buttonEvents.push_back({button, state != 0});
+        }
     }
     int32_t newX = m_x + result.dx;
     int32_t newY = m_y + result.dy;
@@ -149,6 +185,7 @@ void CInputManager::OnMouseButtonDown(int32_t button)
 {
     if (Input::CMouseDriver* driver = m_mouse.GetDriver()) {
         driver->OnButtonDown(button);
+        m_mouse.QueueButtonEvent(button, true);
     }
 }
 
@@ -156,6 +193,7 @@ void CInputManager::OnMouseButtonUp(int32_t button)
 {
     if (Input::CMouseDriver* driver = m_mouse.GetDriver()) {
         driver->OnButtonUp(button);
+        m_mouse.QueueButtonEvent(button, false);
     }
 }
 

@@ -11,8 +11,20 @@
 // queue of key events the controls read.
 namespace Ostrel {
 
+// A press or a release of a mouse button (0 left, 1 right, 2 middle).
+struct SMouseButtonEvent {
+    int32_t button = 0;
+    bool down = false;
+
+    bool operator==(const SMouseButtonEvent&) const = default;
+};
+
 class CMouseState {
 public:
+    // Events that wait longer than this many for a poll lose the oldest; the poll still ends in
+    // the driver's button state.
+    static constexpr size_t BUTTON_EVENT_CAPACITY = 64;
+
     void SetDriver(std::unique_ptr<Input::CMouseDriver> driver) { m_driver = std::move(driver); }
     Input::CMouseDriver* GetDriver() const noexcept { return m_driver.get(); }
     void ShutdownDriver();
@@ -23,7 +35,11 @@ public:
     void SetClamp(bool clamp) noexcept { m_clamp = clamp; }
     bool IsClamped() const noexcept { return m_clamp; }
 
-    // Remembers the buttons, then takes the driver's movement, wheel and buttons.
+    // The window's button messages, kept in order until the next poll.
+    void QueueButtonEvent(int32_t button, bool down);
+    // Remembers the buttons, then takes the driver's movement, wheel and buttons, and this poll's
+    // presses and releases: the queued ones in order, and for a driver that reports only its state
+    // (or a queue that lost events) whatever else takes the buttons from the last state to this one.
     void Poll();
 
     int32_t GetX() const noexcept { return m_x; }
@@ -36,9 +52,16 @@ public:
     int32_t GetHeight() const noexcept { return m_height; }
     bool IsButtonDown(int button) const noexcept { return InRange(button) && m_buttons[button] != 0; }
     bool WasButtonDown(int button) const noexcept { return InRange(button) && m_previousButtons[button] != 0; }
+    // The presses and releases of the last poll, oldest first. A click shorter than the time
+    // between two polls is a press and a release here although the button state shows neither.
+    const std::vector<SMouseButtonEvent>& GetButtonEvents() const noexcept { return m_buttonEvents; }
+    // A press (release) of the button among the last poll's events.
+    bool WasPressed(int button) const noexcept { return HasEvent(button, true); }
+    bool WasReleased(int button) const noexcept { return HasEvent(button, false); }
 
 private:
     static bool InRange(int button) noexcept { return button >= 0 && button < 3; }
+    bool HasEvent(int button, bool down) const noexcept;
     // Limits a coordinate to 0 .. size - 1; a display of size 0 or less keeps it at 0.
     static int32_t Clamp(int32_t value, int32_t size) noexcept;
 
@@ -54,6 +77,8 @@ private:
     int32_t m_x = 0;
     int32_t m_y = 0;
     int32_t m_wheelTotal = 0;
+    std::deque<SMouseButtonEvent> m_pendingButtonEvents;
+    std::vector<SMouseButtonEvent> m_buttonEvents;
 };
 
 class CKeyboardState {

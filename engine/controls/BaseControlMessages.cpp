@@ -7,21 +7,6 @@ namespace Ostrel::Controls {
 
 namespace {
 
-// Only one control tracks at a time (tracking holds the capture), so one set serves them all.
-struct STrackingState {
-    bool moving = false;
-    bool resizing = false;
-    int32_t directionX = 0;
-    int32_t directionY = 0;
-    int32_t startX = 0;
-    int32_t startY = 0;
-    CRect startRect;
-    CBaseControl::SMinMaxInfo limits;
-    uint32_t pressedButton = 0;
-};
-
-STrackingState g_tracking;
-
 uint32_t CaptionButtonState(int32_t hit)
 {
     switch (hit) {
@@ -358,7 +343,10 @@ bool CBaseControl::OnNcMouseMove(int32_t x, int32_t y, int32_t flags, int32_t hi
 
 void CBaseControl::StartTracking(const CControlMessage& message)
 {
-    STrackingState& tracking = g_tracking;
+    if (m_manager == nullptr) {
+        return;
+    }
+    SControlTrackingState& tracking = m_manager->GetTrackingState();
     m_state = 0;
     tracking.moving = false;
     tracking.resizing = false;
@@ -385,16 +373,17 @@ void CBaseControl::StartTracking(const CControlMessage& message)
     }
     tracking.pressedButton = m_state;
     if (m_state != 0 || tracking.moving || tracking.resizing) {
-        if (m_manager != nullptr) {
-            m_manager->SetCaptureControl(this);
-        }
+        m_manager->SetCaptureControl(this);
         m_trackingType = MsgTracking;
     }
 }
 
 void CBaseControl::Track(const CControlMessage& message)
 {
-    STrackingState& tracking = g_tracking;
+    if (m_manager == nullptr) {
+        return;
+    }
+    SControlTrackingState& tracking = m_manager->GetTrackingState();
     if (message.savedType == MsgMouseMove) {
         if (tracking.moving) {
             const int32_t dx = message.x - tracking.startX + m_frameMarginLeft;
@@ -431,9 +420,7 @@ void CBaseControl::Track(const CControlMessage& message)
         m_state = 0;
         tracking.moving = false;
         tracking.resizing = false;
-        if (m_manager != nullptr) {
-            m_manager->ReleaseCapture();
-        }
+        m_manager->ReleaseCapture();
         m_trackingType = 0;
     }
 }

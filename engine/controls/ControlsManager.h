@@ -26,6 +26,12 @@ namespace Ostrel::Controls {
 class CControlsBuilder;
 class CDrawContext;
 
+// A press or a release of a mouse button: 0 left, 1 right, 2 middle.
+struct SControlButtonEvent {
+    int32_t button = 0;
+    bool down = false;
+};
+
 // The application's input as the manager reads it once per poll.
 struct SControlsInputState {
     // Indexed by DirectInput key code; non-zero while held.
@@ -34,6 +40,9 @@ struct SControlsInputState {
     // Left, right, middle.
     uint8_t buttons[3] = {};
     uint8_t previousButtons[3] = {};
+    // The presses and releases since the last poll, oldest first; they take the buttons from the
+    // previous state to this one. A click between two polls is here and in neither state.
+    std::vector<SControlButtonEvent> buttonEvents;
     // Copied along with the pointer; no message comes of it.
     int32_t secondX = 0;
     int32_t secondY = 0;
@@ -66,6 +75,20 @@ struct SControlKeyEvent {
     int32_t kind = 0;
     int32_t keyCode = 0;
     char16_t character = 0;
+};
+
+// The move, resize or caption-button press that a control tracks by mouse. Tracking holds the
+// capture, so one control of a tree tracks at a time and one state per manager serves them all.
+struct SControlTrackingState {
+    bool moving = false;
+    bool resizing = false;
+    int32_t directionX = 0;
+    int32_t directionY = 0;
+    int32_t startX = 0;
+    int32_t startY = 0;
+    CRect startRect;
+    CBaseControl::SMinMaxInfo limits;
+    uint32_t pressedButton = 0;
 };
 
 class CControlsManager {
@@ -161,6 +184,7 @@ public:
 
     CDesktop* GetRootDesktop() const noexcept { return m_rootDesktop.get(); }
     IControlsApplication* GetApplication() const noexcept { return m_application; }
+    SControlTrackingState& GetTrackingState() noexcept { return m_tracking; }
 
 private:
     void QueueKeyMessages();
@@ -170,8 +194,9 @@ private:
     CBaseControl* MouseTarget(CBaseControl* underPointer, bool inside) const;
     // Queues the client or the window form of a mouse message for the target of this moment; the
     // target is returned.
-    CBaseControl* QueueMouseMessage(int32_t clientType, int32_t windowType, CBaseControl* underPointer, bool inside);
-    int32_t MouseFlags() const noexcept;
+    CBaseControl* QueueMouseMessage(int32_t clientType, int32_t windowType, CBaseControl* underPointer, bool inside,
+                                    const uint8_t (&held)[3]);
+    static int32_t MouseFlags(const uint8_t (&held)[3]) noexcept;
     void RunTimers();
     void DeliverQueue();
 
@@ -215,11 +240,10 @@ private:
     int32_t m_repeatKey = -1;
     uint8_t m_keyDownEdges[256] = {};
     uint8_t m_keyUpEdges[256] = {};
-    uint8_t m_buttonDownEdges[3] = {};
-    uint8_t m_buttonUpEdges[3] = {};
     std::unique_ptr<CControlsDrawing> m_drawing;
     ref_ptr<Graphics::CFont> m_symbolFont;
     std::vector<SControlKeyEvent> m_keyEvents;
+    SControlTrackingState m_tracking;
 };
 
 } // namespace Ostrel::Controls

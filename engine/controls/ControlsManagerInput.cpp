@@ -51,6 +51,7 @@ void CControlsManager::PollInput()
     std::memcpy(m_input.keys, application.keys, sizeof(m_input.keys));
     std::memcpy(m_input.buttons, application.buttons, sizeof(m_input.buttons));
     std::memcpy(m_input.previousButtons, application.previousButtons, sizeof(m_input.previousButtons));
+    m_input.buttonEvents = application.buttonEvents;
     m_previousX = m_input.x;
     m_previousY = m_input.y;
     m_previousSecondX = m_input.secondX;
@@ -71,12 +72,6 @@ void CControlsManager::PollInput()
     }
 
     QueueKeyMessages();
-    for (int button = 0; button < 3; ++button) {
-        const bool now = m_input.buttons[button] != 0;
-        const bool before = m_input.previousButtons[button] != 0;
-        m_buttonDownEdges[button] = now && !before ? 1 : 0;
-        m_buttonUpEdges[button] = !now && before ? 1 : 0;
-    }
     QueueMouseMessages();
     SetCursorPass();
 }
@@ -115,10 +110,10 @@ void CControlsManager::QueueKeyMessages()
     m_keyEvents.clear();
 }
 
-int32_t CControlsManager::MouseFlags() const noexcept
+int32_t CControlsManager::MouseFlags(const uint8_t (&held)[3]) noexcept
 {
-    return (m_input.buttons[0] != 0 ? MouseFlagLeft : 0) | (m_input.buttons[1] != 0 ? MouseFlagRight : 0) |
-           (m_input.buttons[2] != 0 ? MouseFlagMiddle : 0);
+    return (held[0] != 0 ? MouseFlagLeft : 0) | (held[1] != 0 ? MouseFlagRight : 0) |
+           (held[2] != 0 ? MouseFlagMiddle : 0);
 }
 
 CBaseControl* CControlsManager::MouseTarget(CBaseControl* underPointer, bool inside) const
@@ -135,7 +130,7 @@ CBaseControl* CControlsManager::MouseTarget(CBaseControl* underPointer, bool ins
 }
 
 CBaseControl* CControlsManager::QueueMouseMessage(int32_t clientType, int32_t windowType, CBaseControl* underPointer,
-                                                  bool inside)
+                                                  bool inside, const uint8_t (&held)[3])
 {
     CBaseControl* target = MouseTarget(underPointer, inside);
     if (!CBaseControl::IsAlive(target)) {
@@ -153,7 +148,7 @@ CBaseControl* CControlsManager::QueueMouseMessage(int32_t clientType, int32_t wi
     message.x = m_input.x - origin.left;
     message.y = m_input.y - origin.top;
     message.hit = target->HitTest(m_input.x - window.left, m_input.y - window.top);
-    message.flags = MouseFlags();
+    message.flags = MouseFlags(held);
     message.target = target;
     return target;
 }
@@ -180,22 +175,28 @@ void CControlsManager::QueueMouseMessages()
         {MsgLButtonUp, MsgNcLButtonUp}, {MsgRButtonUp, MsgNcRButtonUp}, {MsgMButtonUp, MsgNcMButtonUp}};
     static constexpr int32_t kPresses[3][2] = {
         {MsgLButtonDown, MsgNcLButtonDown}, {MsgRButtonDown, MsgNcRButtonDown}, {MsgMButtonDown, MsgNcMButtonDown}};
-    for (int button = 0; button < 3; ++button) {
-        if (m_buttonUpEdges[button] != 0) {
-            QueueMouseMessage(kReleases[button][0], kReleases[button][1], underPointer, isInside());
-        }
-    }
-    for (int button = 0; button < 3; ++button) {
-        if (m_buttonDownEdges[button] == 0) {
+    // Each press and release in the order it came, however short the click: a press and its
+    // release between two polls make a click as well. The flags tell what is held after each.
+    uint8_t buttons[3];
+    std::memcpy(buttons, m_input.previousButtons, sizeof(buttons));
+    for (const SControlButtonEvent& event : m_input.buttonEvents) {
+        if (event.button < 0 || event.button >= 3) {
             continue;
         }
-        CBaseControl* target = QueueMouseMessage(kPresses[button][0], kPresses[button][1], underPointer, isInside());
+        const int button = event.button;
+        buttons[button] = event.down ? 1 : 0;
+        if (!event.down) {
+            QueueMouseMessage(kReleases[button][0], kReleases[button][1], underPointer, isInside(), buttons);
+            continue;
+        }
+        CBaseControl* target =
+            QueueMouseMessage(kPresses[button][0], kPresses[button][1], underPointer, isInside(), buttons);
         if (target != nullptr && target->HasStyle(StyleToolTip) && m_hover.get() != target) {
             SetHover(target);
         }
     }
     if (m_input.x != m_previousX || m_input.y != m_previousY) {
-        QueueMouseMessage(MsgMouseMove, MsgNcMouseMove, underPointer, isInside());
+        QueueMouseMessage(MsgMouseMove, MsgNcMouseMove, underPointer, isInside(), m_input.buttons);
     }
 }
 

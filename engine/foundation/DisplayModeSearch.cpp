@@ -134,11 +134,20 @@ void AdjustFloatVideoModes(CDisplayMode& mode, const CFloatVideoModeContext& con
         mode.gameHeight = chosen.height;
         if (context.hasHardwareMode && context.hasHardwareMode(chosen.width, chosen.height)) {
             SetGameArea(mode, context);
-        } else {
-            SetCentredGameArea(mode, context.desktopWidth, context.desktopHeight);
+        } else if (chosen.width > 0 && chosen.height > 0 && context.desktopWidth > 0 && context.desktopHeight > 0) {
+            // The display keeps the desktop's mode, so the game takes the desktop's size: the
+            // picture covers the display pixel for pixel, the pointer maps onto it one to one, and
+            // the screens centre their canvas in it. A smaller game drawn into the corner of the
+            // larger display would leave the picture and the pointer apart.
+            mode.gameWidth = context.desktopWidth;
+            mode.gameHeight = context.desktopHeight;
+            SetFullGameArea(mode);
             mode.widescreen = false;
             LogError("Founded float resolution in NO HARDWARE SUPPORTED! - Set Display size to "
                      "Desktop resolution");
+        } else {
+            SetCentredGameArea(mode, context.desktopWidth, context.desktopHeight);
+            mode.widescreen = false;
         }
     }
     const CAspectRatio gameAspect(mode.gameWidth, mode.gameHeight);

@@ -45,7 +45,8 @@ struct CFloatVideoModeContext {
 
 // Chooses the game size of a full-screen mode: a multiple of the desktop's ratio between the
 // canvas bounds, else the supported size nearest the desktop's ratio; then the display size, the
-// game area and the widescreen flag. A windowed mode is left alone. Throws CException "ERROR:
+// game area and the widescreen flag. When the hardware offers no display mode of the chosen size,
+// the game takes the desktop's size. A windowed mode is left alone. Throws CException "ERROR:
 // Game's Supported Video Mode not defined!" when nothing fits and no size is supported.
 void AdjustFloatVideoModes(CDisplayMode& mode, const CFloatVideoModeContext& context);
 

@@ -54,7 +54,7 @@ bool IsSkipPressed(Ostrel::CInputManager& input)
         }
     }
     const Ostrel::CMouseState& mouse = input.GetMouse();
-    return mouse.IsButtonDown(0) && !mouse.WasButtonDown(0);
+    return mouse.WasPressed(0);
 }
 
 void NameEntries(CEntries& entries)

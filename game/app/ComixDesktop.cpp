@@ -266,8 +266,12 @@ void CKXComixDesktop::UpdateTimeAndInput(float dt)
 
     const Ostrel::Controls::CControlsManager* manager = GetManager();
     const Ostrel::Controls::IControlsApplication* input = manager != nullptr ? manager->GetApplication() : nullptr;
-    const bool released = input != nullptr && input->GetControlsInput().previousButtons[0] != 0 &&
-                          input->GetControlsInput().buttons[0] == 0;
+    bool released = false;
+    if (input != nullptr) {
+        for (const Ostrel::Controls::SControlButtonEvent& event : input->GetControlsInput().buttonEvents) {
+            released = released || (event.button == 0 && !event.down);
+        }
+    }
     if (released && GetChildCount() > 0) {
         const std::vector<ref_ptr<CBaseControl>> children = GetChildren();
         for (const ref_ptr<CBaseControl>& child : children) {

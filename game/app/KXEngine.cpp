@@ -621,17 +621,12 @@ void CKXEngine::OnResize(int width, int height)
 void CKXEngine::UpdateMouseState()
 {
     const Ostrel::CMouseState& mouse = m_application->GetInput().GetMouse();
-    const bool button = mouse.IsButtonDown(0);
-    m_newPress = button && !m_button;
-    m_previousButton = m_button;
-    m_button = button;
     m_previousX = m_mouseX;
     m_previousY = m_mouseY;
     m_mouseX = mouse.GetX();
     m_mouseY = mouse.GetY();
-    if (m_newPress) {
-        m_pressX = m_mouseX;
-        m_pressY = m_mouseY;
+    // No movement is reported on a press.
+    if (mouse.WasPressed(0)) {
         m_previousX = m_mouseX;
         m_previousY = m_mouseY;
     }

@@ -168,11 +168,6 @@ public:
     int GetMouseY() const noexcept { return m_mouseY; }
     int GetPreviousMouseX() const noexcept { return m_previousX; }
     int GetPreviousMouseY() const noexcept { return m_previousY; }
-    int GetPressX() const noexcept { return m_pressX; }
-    int GetPressY() const noexcept { return m_pressY; }
-    bool IsButtonDown() const noexcept { return m_button; }
-    bool WasButtonDown() const noexcept { return m_previousButton; }
-    bool IsNewPress() const noexcept { return m_newPress; }
 
     float GetFadeProgress() const noexcept { return m_fadeProgress; }
     float GetFadeDuration() const noexcept { return m_fadeDuration; }
@@ -211,11 +206,6 @@ private:
     int m_mouseY = 0;
     int m_previousX = 0;
     int m_previousY = 0;
-    int m_pressX = 0;
-    int m_pressY = 0;
-    bool m_previousButton = false;
-    bool m_button = false;
-    bool m_newPress = false;
     float m_hammerTimer = -1.0f;
     float m_fadeProgress = 0.0f;
     float m_fadeDuration = 1.0f;

@@ -206,6 +206,73 @@ TEST_F(InputManagerTest, WheelAndButtons)
     EXPECT_TRUE(m_input.GetMouse().WasButtonDown(1));
 }
 
+TEST_F(InputManagerTest, EveryPressAndReleaseBetweenTwoPollsIsAnEventInOrder)
+{
+    using Ostrel::SMouseButtonEvent;
+    const Ostrel::CMouseState& mouse = m_input.GetMouse();
+    // A click quicker than a frame: neither state shows it, the events do.
+    m_input.OnMouseButtonDown(0);
+    m_input.OnMouseButtonUp(0);
+    m_input.PollInput();
+    EXPECT_FALSE(mouse.IsButtonDown(0));
+    EXPECT_FALSE(mouse.WasButtonDown(0));
+    EXPECT_EQ(mouse.GetButtonEvents(), (std::vector<SMouseButtonEvent>{{0, true}, {0, false}}));
+    EXPECT_TRUE(mouse.WasPressed(0));
+    EXPECT_TRUE(mouse.WasReleased(0));
+    m_input.PollInput();
+    EXPECT_TRUE(mouse.GetButtonEvents().empty()) << "each event is one poll's";
+    EXPECT_FALSE(mouse.WasPressed(0));
+
+    // A held right button released and pressed again, a second press that changes nothing, and a
+    // button the mouse does not have.
+    m_input.OnMouseButtonDown(1);
+    m_input.PollInput();
+    m_input.OnMouseButtonUp(1);
+    m_input.OnMouseButtonDown(2);
+    m_input.OnMouseButtonDown(1);
+    m_input.OnMouseButtonDown(1);
+    m_input.OnMouseButtonDown(5);
+    m_input.PollInput();
+    EXPECT_EQ(mouse.GetButtonEvents(), (std::vector<SMouseButtonEvent>{{1, false}, {2, true}, {1, true}}));
+    EXPECT_TRUE(mouse.IsButtonDown(1));
+}
+
+TEST(InputManager, ADriverThatReportsOnlyItsStateStillGivesThePressesAndReleases)
+{
+    // A polled device (DirectInput's kind) ignores the window's messages.
+    class CStateMouse final : public Ostrel::Input::CMouseDriver {
+    public:
+        bool Init(const Ostrel::Input::CDriverParams& /*params*/) override { return true; }
+        void Shutdown() override {}
+        void Acquire() override {}
+        void Unacquire() override {}
+        bool Poll(int32_t, int32_t, int32_t, int32_t, Ostrel::Input::SMousePoll& result) override
+        {
+            result.buttons[0] = left ? 1 : 0;
+            return true;
+        }
+        void OnWheel(int32_t) override {}
+        void OnButtonUp(int32_t) override {}
+        void OnButtonDown(int32_t) override {}
+        void OnMove(int32_t, int32_t) override {}
+        bool left = false;
+    };
+    CInputManager input;
+    auto driver = std::make_unique<CStateMouse>();
+    CStateMouse& state = *driver;
+    input.GetMouse().SetDriver(std::move(driver));
+    state.left = true;
+    input.PollInput();
+    EXPECT_EQ(input.GetMouse().GetButtonEvents(), (std::vector<Ostrel::SMouseButtonEvent>{{0, true}}));
+    input.PollInput();
+    EXPECT_TRUE(input.GetMouse().GetButtonEvents().empty());
+    // A press message the device's state already showed is not counted twice.
+    input.OnMouseButtonUp(0);
+    state.left = false;
+    input.PollInput();
+    EXPECT_EQ(input.GetMouse().GetButtonEvents(), (std::vector<Ostrel::SMouseButtonEvent>{{0, false}}));
+}
+
 TEST(InputManager, UnclampedMouseReadsTheSystemCursor)
 {
     CInputManager input;

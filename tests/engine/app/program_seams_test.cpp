@@ -16,6 +16,8 @@
 #include "app_test_support.h"
 #include "engine/app/ApplicationWindowBridge.h"
 #include "engine/app/StdApplication.h"
+#include "engine/controls/Button.h"
+#include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
@@ -240,6 +242,57 @@ TEST_F(ProgramSeamsTest, AHiddenCursorComesBackWhenTheWindowGoesInactive)
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_TRUE(procedure.IsCursorShown());
     EXPECT_EQ(procedure.GetAppliedCursorKind(), CursorArrow);
+}
+
+TEST_F(ProgramSeamsTest, APressAndReleaseBetweenTwoPollsClickAButton)
+{
+    using namespace Ostrel::Controls;
+    Ostrel::IFrameControls& controls = *m_application.GetControls();
+    CControlsManager& manager = *controls.GetManager();
+    // A check box shows its click in its checked state.
+    const Ostrel::ref_ptr<CButton> button(new CButton);
+    button->Create(&manager, manager.GetRootDesktop(), 8, 8, 32, 32, Ostrel::CString(),
+                   StyleVisible | StyleChild | CButton::ButtonCheck, 7);
+    const uint32_t window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    const auto push = [window](SDL_Event event) {
+        event.motion.windowID = window;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    // One frame: the window's messages, the polls, an update step that delivers the messages.
+    float time = 0.0f;
+    const auto frame = [&] {
+        m_application.ProcessMessages(false);
+        m_application.PollInput();
+        controls.PollInput();
+        time += 0.02f;
+        controls.Update(time, 0.02f);
+    };
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 20;
+    move.motion.y = 20;
+    push(move);
+    frame();
+    frame();
+    ASSERT_EQ(manager.ControlFromPoint(20, 20), button.get()) << "the pointer is over the button";
+
+    // Press and release within one frame, as a quick click does: the button state never shows it.
+    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.windowID = window;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        click.button.clicks = 1;
+        click.button.x = 20;
+        click.button.y = 20;
+        ASSERT_EQ(SDL_PushEvent(&click), 1);
+    }
+    frame();
+    EXPECT_FALSE(m_application.GetInput().GetMouse().IsButtonDown(0));
+    EXPECT_TRUE(button->HasStyle(StyleChecked)) << "the click reached the button";
+    EXPECT_EQ(manager.GetCapture(), nullptr) << "the release ended the press";
+    button->Destroy();
 }
 
 } // namespace

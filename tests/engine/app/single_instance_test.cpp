@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app_test_support.h"
@@ -95,20 +98,34 @@ public:
     bool created = false;
 };
 
-TEST_F(SingleInstanceTest, SecondStartEndsAtOnceWithExitCodeZero)
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SingleInstanceTest, SecondStartSaysSoAndEndsAtOnceWithExitCodeZero)
 {
     const pid_t holder = StartLockHolder();
     ASSERT_GT(holder, 0);
+    // The running instance's log, which the second start appends to.
+    const std::filesystem::path logPath = m_folder / "test_engine_app.log";
+    std::ofstream(logPath) << "first instance line\n";
+    const std::filesystem::path errorPath = m_folder / "stderr.txt";
     const int exitCode = RunInChildProcess([&] {
-        if (chdir(m_folder.Path().c_str()) != 0) {
+        if (chdir(m_folder.Path().c_str()) != 0 || freopen(errorPath.c_str(), "w", stderr) == nullptr) {
             return 90;
         }
         CNamedApplication application;
         const int code = Ostrel::RunApplication(application, 0, nullptr);
         return application.created ? 91 : code;
     });
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "test_engine_app.log")) << "the second start does not run";
+    EXPECT_EQ(exitCode, 0) << "91: the second start ran";
+    const std::string expected = "Brindlemoor 2 is already running for this user; this second start ends.";
+    EXPECT_EQ(ReadText(errorPath), expected + "\n");
+    const std::string log = ReadText(logPath);
+    EXPECT_EQ(log.rfind("first instance line\n", 0), 0u) << "the log is appended to, not replaced";
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_EQ(kill(holder, 0), 0) << "the first instance is left alone";
     KillHard(holder);
 

@@ -59,10 +59,17 @@ public:
     {
         std::memcpy(m_state.previousKeys, m_state.keys, sizeof(m_state.keys));
         std::memcpy(m_state.previousButtons, m_state.buttons, sizeof(m_state.buttons));
+        m_state.buttonEvents.clear();
     }
     void SetKey(int32_t code, bool down) { m_state.keys[code] = down ? 1 : 0; }
-    // 0 left, 1 right, 2 middle.
-    void SetButton(int button, bool down) { m_state.buttons[button] = down ? 1 : 0; }
+    // 0 left, 1 right, 2 middle; a change is also a press or a release of this frame, in order.
+    void SetButton(int button, bool down)
+    {
+        if ((m_state.buttons[button] != 0) != down) {
+            m_state.buttonEvents.push_back({button, down});
+        }
+        m_state.buttons[button] = down ? 1 : 0;
+    }
     void MoveTo(int32_t x, int32_t y)
     {
         m_state.x = x;

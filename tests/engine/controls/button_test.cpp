@@ -176,6 +176,30 @@ TEST_F(ButtonTest, APushButtonClicksWhenReleasedOverItselfOnly)
     }
 }
 
+TEST_F(ButtonTest, APressAndReleaseWithinOneFrameClickOnceAndInOrder)
+{
+    auto button = MakeButton({10, 10, 110, 40}, 0, nullptr, 77);
+    input.MoveTo(20, 20);
+    Step(0.1f);
+    log.clear();
+    // Both between two polls: the held state before and after shows nothing.
+    input.SetButton(0, true);
+    input.SetButton(0, false);
+    Step(0.1f);
+    EXPECT_EQ(counter.times.size(), 1u);
+    EXPECT_EQ(Commands(), 1u);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(manager.GetCapture(), nullptr);
+    // Two quick clicks in one frame are two clicks.
+    input.SetButton(0, true);
+    input.SetButton(0, false);
+    input.SetButton(0, true);
+    input.SetButton(0, false);
+    Step(0.1f);
+    EXPECT_EQ(counter.times.size(), 3u);
+    button->Destroy();
+}
+
 TEST_F(ButtonTest, CheckBoxesToggleAndARadioButtonClearsItsWholeGroup)
 {
     auto check = MakeButton({0, 0, 10, 10}, CButton::ButtonCheck);

@@ -238,6 +238,29 @@ TEST_F(ControlMessagesTest, CaptionDragMovesTheControlWithThePointerThroughTheTr
     EXPECT_NE(std::find(log.begin(), log.end(), "window 1/38"), log.end());
 }
 
+TEST_F(ControlMessagesTest, DragsInTwoTreesTrackApart)
+{
+    // A second tree whose caption drag starts after this one's and at another point of its caption.
+    CControlsFixture other;
+    ref_ptr<CLoggingControl> window = Make("window", {100, 100, 300, 200}, StyleCaption);
+    ref_ptr<CLoggingControl> otherWindow = other.Make("other", {0, 0, 200, 100}, StyleCaption);
+    input.MoveTo(150, 105);
+    Frame();
+    other.input.MoveTo(10, 5);
+    other.Frame();
+    input.SetButton(0, true);
+    SendMouse(window.get(), MsgNcLButtonDown, 50, 5, HitCaption);
+    other.input.SetButton(0, true);
+    SendMouse(otherWindow.get(), MsgNcLButtonDown, 10, 5, HitCaption);
+
+    input.MoveTo(170, 125);
+    Frame();
+    EXPECT_EQ(window->GetWindowRect(), (CRect{120, 120, 320, 220})) << "moved by the pointer's own movement";
+    other.input.MoveTo(15, 5);
+    other.Frame();
+    EXPECT_EQ(otherWindow->GetWindowRect(), (CRect{5, 0, 205, 100}));
+}
+
 TEST_F(ControlMessagesTest, BorderDragResizesDownToTheSixtyFourPixelMinimum)
 {
     ref_ptr<CLoggingControl> window = Make("window", {100, 100, 300, 200}, StyleSizingBorder);

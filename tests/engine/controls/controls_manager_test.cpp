@@ -74,9 +74,10 @@ TEST_F(ControlsManagerTest, AScriptedFrameQueuesKeysReleasesPressesAndTheMoveAnd
 
     log.clear();
     manager.Update(1.0f, 0.1f);
+    // The buttons in the order they went: nothing was held yet when the right one came up.
     const std::vector<std::string> expected = {
         "a 35", "a.OnKeyDown(30,1)", "a 37", "a.OnChar(65,1)", "a 36", "a.OnKeyUp(30,1)",
-        "a 25", "a.OnRButtonUp(50,25,8,1)", "a 22", "a.OnLButtonDown(50,25,8,1)", "a 18", "a.OnMouseMove(50,25,8,1)"};
+        "a 25", "a.OnRButtonUp(50,25,0,1)", "a 22", "a.OnLButtonDown(50,25,8,1)", "a 18", "a.OnMouseMove(50,25,8,1)"};
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(manager.GetQueuedMessages().empty());
 }

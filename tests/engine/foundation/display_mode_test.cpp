@@ -116,16 +116,21 @@ TEST_F(FloatVideoModesTest, WideDesktopGetsAMultipleOfItsRatio)
     EXPECT_TRUE(m_log.Contains("Float screen size result: 1360x765x60Hz (16:9)"));
 }
 
-TEST_F(FloatVideoModesTest, SizeWithoutHardwareModeStaysAtTheDesktopSize)
+TEST_F(FloatVideoModesTest, SizeWithoutHardwareModeMakesTheGameTheDesktopSize)
 {
-    SetDesktop(1920, 1080);
-    AdjustFloatVideoModes(m_mode, m_context);
-    EXPECT_EQ(m_mode.gameWidth, 1360);
-    EXPECT_EQ(m_mode.displayWidth, 1920);
-    EXPECT_EQ(m_mode.displayHeight, 1080);
-    // 1360 x 1080 / 765 = 1920: the whole desktop.
-    ExpectGameArea(0, 0, 1920, 1080);
-    EXPECT_FALSE(m_mode.widescreen);
+    // The display cannot switch: the game covers the desktop one to one, whichever size was chosen
+    // (1360 x 765 by the ratio, 1024 x 768 as the nearest supported size).
+    const int32_t desktops[][2] = {{1920, 1080}, {1280, 1024}};
+    for (const auto& desktop : desktops) {
+        SetDesktop(desktop[0], desktop[1]);
+        AdjustFloatVideoModes(m_mode, m_context);
+        EXPECT_EQ(m_mode.gameWidth, desktop[0]);
+        EXPECT_EQ(m_mode.gameHeight, desktop[1]);
+        EXPECT_EQ(m_mode.displayWidth, desktop[0]);
+        EXPECT_EQ(m_mode.displayHeight, desktop[1]);
+        ExpectGameArea(0, 0, desktop[0], desktop[1]);
+        EXPECT_FALSE(m_mode.widescreen);
+    }
     EXPECT_TRUE(m_log.Contains("Founded float resolution in NO HARDWARE SUPPORTED!"));
 }
 
@@ -187,7 +192,8 @@ TEST_F(FloatVideoModesTest, DesktopRatioWithAZeroSideOrAGameWithoutHeightEnds)
     m_context.desktopHeight = 1080;
     m_context.desktopAspect = CAspectRatio();
     AdjustFloatVideoModes(m_mode, m_context);
-    EXPECT_EQ(m_mode.gameWidth, 1024);
+    // No hardware mode of the nearest supported size: the desktop's size.
+    EXPECT_EQ(m_mode.gameWidth, 1920);
 
     m_context.supportedSizes.clear();
     AddVideoModeSize(m_context.supportedSizes, 1024, 0);
