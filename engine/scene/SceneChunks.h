@@ -54,13 +54,16 @@ public:
     bool IsStandAlone() const noexcept { return m_standAlone; }
     bool IsInPass() const noexcept { return m_inPass; }
 
-    // For the scene readers and writers.
+    // For the scene readers and writers. Links between scene objects are counted both ways, so a
+    // half-read object held only by its own links would never be freed: a pass that fails releases
+    // what it created, one that succeeds what it created but installed nowhere.
     void BeginPass();
     void EndPass(bool failed);
     void TrackCreated(const ref_ptr<CAnimatable>& object);
     size_t GetCreatedCount() const noexcept { return m_created.size(); }
     // Releases the objects created since `mark` and forgets them, from the shared objects too.
     void ReleaseCreatedSince(size_t mark);
+    // Records being read inside one another.
     int m_recordDepth = 0;
 
 private:
