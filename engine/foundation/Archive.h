@@ -62,6 +62,14 @@ struct SEnumName {
     int32_t value;
 };
 
+// What one read or write pass keeps beside its stream: the state of the readers and writers of
+// that pass, reached through the archive so that two passes (on two threads, or one inside the
+// other) never share it. Owned by whoever runs the pass.
+class CArchiveContext {
+public:
+    virtual ~CArchiveContext() = default;
+};
+
 class CArchive {
 public:
     // Works on an open stream that the caller keeps open; `substituteBytes` passes every byte
@@ -131,12 +139,34 @@ public:
     uint32_t ReadCount(int64_t minimumItemBytes);
     int GetOpenChunkDepth() const noexcept { return static_cast<int>(m_openChunks.size()); }
 
+    // The context of the pass under way, null when none is attached; not owned.
+    CArchiveContext* GetContext() const noexcept { return m_context; }
+    void SetContext(CArchiveContext* context) noexcept { m_context = context; }
+
 private:
     // Stream positions just past the headers of the chunks open for writing, innermost last.
     std::vector<int32_t> m_openChunks;
     CAbstractFile& m_stream;
     bool m_writing;
     bool m_substituteBytes;
+    CArchiveContext* m_context = nullptr;
+};
+
+// Attaches a context to an archive for its lifetime and puts back the one it found.
+class CArchiveContextScope {
+public:
+    CArchiveContextScope(CArchive& archive, CArchiveContext* context) noexcept
+        : m_archive(archive), m_previous(archive.GetContext())
+    {
+        archive.SetContext(context);
+    }
+    ~CArchiveContextScope() { m_archive.SetContext(m_previous); }
+    CArchiveContextScope(const CArchiveContextScope&) = delete;
+    CArchiveContextScope& operator=(const CArchiveContextScope&) = delete;
+
+private:
+    CArchive& m_archive;
+    CArchiveContext* m_previous;
 };
 
 // A chunk open for the lifetime of the object. Writing: opens on construction, closes (patching

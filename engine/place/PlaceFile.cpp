@@ -12,9 +12,17 @@ namespace Ostrel::Graphics::PlaceFile {
 
 namespace {
 
-PlaceSDK::CPlaceDoc* g_currentPlaceDoc = nullptr;
+thread_local PlaceSDK::CPlaceDoc* g_currentPlaceDoc = nullptr;
 
 } // namespace
+
+PlaceSDK::CPlaceDoc* FindLoadingPlaceDoc(const CArchive& archive) noexcept
+{
+    if (const auto* load = dynamic_cast<const CPlaceSceneLoad*>(archive.GetContext())) {
+        return load->GetDocument();
+    }
+    return g_currentPlaceDoc;
+}
 
 PlaceSDK::CPlaceDoc* GetCurrentPlaceDoc() noexcept
 {
@@ -97,7 +105,8 @@ void CPlaceFile::Serialize(CArchive& archive)
         ChunkReading::ThrowShortRead(CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
     }
     {
-        const CCurrentPlaceDocScope current(m_document.get());
+        CPlaceSceneLoad load(m_document.get());
+        const CArchiveContextScope attached(archive, &load);
         m_scene->Serialize(archive);
     }
     m_document->FinishLoading();

@@ -13,6 +13,7 @@
 #include "engine/place/SceneGeneratedClass.h"
 #include "engine/scene/ReferenceTarget.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneChunks.h"
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sprite/SprSDKSpriteLib.h"
 
@@ -21,12 +22,30 @@
 // place-file manager.
 namespace Ostrel::Graphics::PlaceFile {
 
-// The document whose scene is being read, for the animated wrappers that link themselves to its
-// objects by saved id; null at all other times.
+// One read of a place file's scene: the scene reader's state and the document whose objects the
+// animated wrappers link themselves to by saved id. The loader attaches it to the archive it reads
+// the scene from, so that loads on other threads, or one inside another, keep to their own.
+class CPlaceSceneLoad : public Scene::CSceneArchiveContext {
+public:
+    explicit CPlaceSceneLoad(PlaceSDK::CPlaceDoc* document) noexcept : m_document(document) {}
+
+    PlaceSDK::CPlaceDoc* GetDocument() const noexcept { return m_document; }
+
+private:
+    PlaceSDK::CPlaceDoc* m_document;
+};
+
+// The document a wrapper read from this archive links to: that of the place-scene load attached to
+// the archive, else this thread's current document (below), else null.
+PlaceSDK::CPlaceDoc* FindLoadingPlaceDoc(const CArchive& archive) noexcept;
+
+// For code that reads a document and its scene by hand, without a place-scene load: the document
+// published on this thread, for the animated wrappers; null at all other times. The place files'
+// own loads never publish theirs here.
 PlaceSDK::CPlaceDoc* GetCurrentPlaceDoc() noexcept;
 
-// Publishes a document as the current one for its lifetime and puts back what it found, also when
-// reading the scene throws.
+// Publishes a document as this thread's current one for its lifetime and puts back what it found,
+// also when reading the scene throws.
 class CCurrentPlaceDocScope {
 public:
     explicit CCurrentPlaceDocScope(PlaceSDK::CPlaceDoc* document) noexcept;

@@ -1,5 +1,6 @@
 #include "engine/scene/Animatable.h"
 
+#include <atomic>
 #include <string_view>
 
 #include "engine/foundation/Exception.h"
@@ -21,8 +22,9 @@ using Reflection::CTypeInfo;
 using Reflection::CValue;
 
 namespace {
-// Unsigned: a file may raise it to any 32-bit value, and it wraps rather than overflows.
-uint32_t g_objectIdCounter = 1001;
+// Unsigned: a file may raise it to any 32-bit value, and it wraps rather than overflows. Atomic:
+// scenes may be read on several threads at once.
+std::atomic<uint32_t> g_objectIdCounter{1001};
 bool g_updateFlag = false;
 
 // Values that cannot be compared count as different: capturing then sets the key.
@@ -38,12 +40,24 @@ bool ValuesEqual(const CValue& left, const CValue& right)
 
 int32_t GetObjectIdCounter()
 {
-    return static_cast<int32_t>(g_objectIdCounter);
+    return static_cast<int32_t>(g_objectIdCounter.load());
 }
 
 void SetObjectIdCounter(int32_t next)
 {
     g_objectIdCounter = static_cast<uint32_t>(next);
+}
+
+int32_t TakeObjectId()
+{
+    return static_cast<int32_t>(g_objectIdCounter.fetch_add(1));
+}
+
+void RaiseObjectIdCounter(uint32_t atLeast)
+{
+    uint32_t current = g_objectIdCounter.load();
+    while (atLeast > current && !g_objectIdCounter.compare_exchange_weak(current, atLeast)) {
+    }
 }
 
 bool IsUpdateFlagSet()
@@ -56,7 +70,7 @@ void SetUpdateFlag(bool set)
     g_updateFlag = set;
 }
 
-CAnimatable::CAnimatable() : m_objectId(static_cast<int32_t>(g_objectIdCounter++)) {}
+CAnimatable::CAnimatable() : m_objectId(TakeObjectId()) {}
 
 CAnimatable::~CAnimatable()
 {

@@ -51,6 +51,10 @@ struct SParamType {
 // 1001; reading a scene raises it past the ids it read.
 int32_t GetObjectIdCounter();
 void SetObjectIdCounter(int32_t next);
+// The current value, raising the counter past it.
+int32_t TakeObjectId();
+// Raises the counter to `atLeast` unless it stands there or higher already (unsigned comparison).
+void RaiseObjectIdCounter(uint32_t atLeast);
 
 // The update flag: set while values are captured or a scene applies a time. While it is set,
 // IsConstant answers false and the guarded scene operations do nothing.

@@ -78,46 +78,45 @@ CTypeInfo* CClassDir::FindDefaultController(const CTypeInfo* valueType) const
     return found != m_defaultControllers.end() ? found->second : nullptr;
 }
 
-void CClassDir::AddSharedObject(int32_t id, CAnimatable* object)
+void CSharedObjects::Add(int32_t id, CAnimatable* object)
 {
-    m_sharedObjects[id] = object;
+    m_objects[id] = object;
 }
 
-bool CClassDir::RegisterSharedObject(int32_t id, CAnimatable* object)
+bool CSharedObjects::Register(int32_t id, CAnimatable* object)
 {
-    const auto found = m_sharedObjects.find(id);
-    if (found == m_sharedObjects.end()) {
-        m_sharedObjects.emplace(id, object);
+    const auto found = m_objects.find(id);
+    if (found == m_objects.end()) {
+        m_objects.emplace(id, object);
         return false;
     }
     if (found->second.get() == object) {
         return true;
     }
     // Unsigned steps: the counter may stand anywhere in the 32-bit range after a load.
-    uint32_t next = static_cast<uint32_t>(GetObjectIdCounter());
-    while (m_sharedObjects.contains(static_cast<int32_t>(next))) {
-        ++next;
+    uint32_t next = static_cast<uint32_t>(TakeObjectId());
+    while (m_objects.contains(static_cast<int32_t>(next))) {
+        next = static_cast<uint32_t>(TakeObjectId());
     }
-    SetObjectIdCounter(static_cast<int32_t>(next + 1));
     object->SetObjectId(static_cast<int32_t>(next));
-    m_sharedObjects.emplace(static_cast<int32_t>(next), object);
+    m_objects.emplace(static_cast<int32_t>(next), object);
     return false;
 }
 
-ref_ptr<CAnimatable> CClassDir::FindSharedObject(int32_t id) const
+ref_ptr<CAnimatable> CSharedObjects::Find(int32_t id) const
 {
-    const auto found = m_sharedObjects.find(id);
-    return found != m_sharedObjects.end() ? found->second : nullptr;
+    const auto found = m_objects.find(id);
+    return found != m_objects.end() ? found->second : nullptr;
 }
 
-void CClassDir::RemoveSharedObject(int32_t id)
+void CSharedObjects::Remove(int32_t id)
 {
-    m_sharedObjects.erase(id);
+    m_objects.erase(id);
 }
 
-void CClassDir::ClearSharedObjects()
+void CSharedObjects::Clear()
 {
-    m_sharedObjects.clear();
+    m_objects.clear();
 }
 
 } // namespace Ostrel::Scene

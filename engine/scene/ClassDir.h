@@ -12,6 +12,23 @@
 
 namespace Ostrel::Scene {
 
+// The objects of one read or write pass, by id: an object met again is stored, or read back, as
+// a reference to the first.
+class CSharedObjects {
+public:
+    void Add(int32_t id, CAnimatable* object);
+    // True when `object` already holds `id` (it was handled before). Otherwise files the object
+    // under its id and answers false; when another object holds the id, the object first takes
+    // the next free id from the object-id counter.
+    bool Register(int32_t id, CAnimatable* object);
+    ref_ptr<CAnimatable> Find(int32_t id) const;
+    void Remove(int32_t id);
+    void Clear();
+
+private:
+    std::map<int32_t, ref_ptr<CAnimatable>> m_objects;
+};
+
 class CClassDir {
 public:
     // The directory, built from the registry on first use. Building throws CException
@@ -32,18 +49,18 @@ public:
     // The controller class for the value type, or null.
     Reflection::CTypeInfo* FindDefaultController(const Reflection::CTypeInfo* valueType) const;
 
-    void AddSharedObject(int32_t id, CAnimatable* object);
-    // Within one read or write pass: true when `object` already holds `id` (it was handled
-    // before). Otherwise files the object under its id and answers false; when another object
-    // holds the id, the object first takes the next free id from the object-id counter.
-    bool RegisterSharedObject(int32_t id, CAnimatable* object);
-    ref_ptr<CAnimatable> FindSharedObject(int32_t id) const;
-    void RemoveSharedObject(int32_t id);
-    void ClearSharedObjects();
+    // The shared objects of objects stored or read one by one, outside any scene pass (a scene
+    // pass keeps its own); see CSharedObjects.
+    void AddSharedObject(int32_t id, CAnimatable* object) { m_sharedObjects.Add(id, object); }
+    bool RegisterSharedObject(int32_t id, CAnimatable* object) { return m_sharedObjects.Register(id, object); }
+    ref_ptr<CAnimatable> FindSharedObject(int32_t id) const { return m_sharedObjects.Find(id); }
+    void RemoveSharedObject(int32_t id) { m_sharedObjects.Remove(id); }
+    void ClearSharedObjects() { m_sharedObjects.Clear(); }
+    CSharedObjects& GetSharedObjects() noexcept { return m_sharedObjects; }
 
 private:
     std::map<const Reflection::CTypeInfo*, Reflection::CTypeInfo*> m_defaultControllers;
-    std::map<int32_t, ref_ptr<CAnimatable>> m_sharedObjects;
+    CSharedObjects m_sharedObjects;
 };
 
 } // namespace Ostrel::Scene

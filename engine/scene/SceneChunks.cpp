@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,21 +35,44 @@ constexpr int64_t MIN_PARAM_ENTRY_BYTES = 1 + 1 + 4;
 // The smallest stored animatable record: "NULL".
 constexpr int64_t MIN_RECORD_BYTES = 1 + 4;
 
-// Records being read inside one another.
-int g_recordDepth = 0;
+// The scene context of the archive. Outside any scene pass, a stand-alone one for the lifetime of
+// this object: nested records find it on the archive.
+class CContextOf {
+public:
+    explicit CContextOf(CArchive& archive) : m_context(dynamic_cast<CSceneArchiveContext*>(archive.GetContext()))
+    {
+        if (m_context == nullptr) {
+            m_own.emplace(CClassDir::GetInstance()->GetSharedObjects());
+            m_context = &*m_own;
+            m_scope.emplace(archive, m_context);
+        }
+    }
+    CContextOf(const CContextOf&) = delete;
+    CContextOf& operator=(const CContextOf&) = delete;
+
+    CSceneArchiveContext& Get() const noexcept { return *m_context; }
+
+private:
+    CSceneArchiveContext* m_context;
+    std::optional<CSceneArchiveContext> m_own;
+    std::optional<CArchiveContextScope> m_scope;
+};
 
 class CRecordDepthGuard {
 public:
-    CRecordDepthGuard()
+    explicit CRecordDepthGuard(CSceneArchiveContext& context) : m_context(context)
     {
-        if (g_recordDepth >= MAX_RECORD_DEPTH) {
+        if (m_context.m_recordDepth >= MAX_RECORD_DEPTH) {
             ThrowException("Scene serialization error: records nested deeper than %d", MAX_RECORD_DEPTH);
         }
-        ++g_recordDepth;
+        ++m_context.m_recordDepth;
     }
-    ~CRecordDepthGuard() { --g_recordDepth; }
+    ~CRecordDepthGuard() { --m_context.m_recordDepth; }
     CRecordDepthGuard(const CRecordDepthGuard&) = delete;
     CRecordDepthGuard& operator=(const CRecordDepthGuard&) = delete;
+
+private:
+    CSceneArchiveContext& m_context;
 };
 
 [[noreturn]] void ThrowShortRead(int64_t wanted, int64_t available)
@@ -172,88 +196,39 @@ bool ControllerFitsProperty(const CAnimatable& controller, const CPropertyInfo& 
     ThrowException("Scene serialization error: object %d would animate itself", object.GetObjectId());
 }
 
-// Objects created while a scene is read. Links between scene objects are counted both ways, so a
-// half-read object held only by its own links would never be freed: a read that fails releases
-// what it created.
-bool g_passActive = false;
-std::vector<ref_ptr<CAnimatable>> g_created;
-
-void TrackCreated(const ref_ptr<CAnimatable>& object)
-{
-    if (g_passActive) {
-        g_created.push_back(object);
-    }
-}
-
-// Releases the objects created since `mark` and forgets them, the shared-object map included.
-void ReleaseCreatedSince(size_t mark)
-{
-    CClassDir* directory = CClassDir::GetInstance();
-    while (g_created.size() > mark) {
-        const ref_ptr<CAnimatable> object = std::move(g_created.back());
-        g_created.pop_back();
-        if (directory != nullptr && directory->FindSharedObject(object->GetObjectId()) == object) {
-            directory->RemoveSharedObject(object->GetObjectId());
-        }
-        object->ReleaseSubAnims();
-        object->DeleteAllRefs();
-    }
-}
-
-// Objects read but installed nowhere (dropped controllers, records whose name matched no
-// parameter) have no dependent; releasing them may leave others without one in turn.
-void ReleaseOrphans()
-{
-    for (bool released = true; released;) {
-        released = false;
-        for (ref_ptr<CAnimatable>& object : g_created) {
-            if (object != nullptr && object->GetNumDependents() == 0) {
-                const ref_ptr<CAnimatable> orphan = std::move(object);
-                orphan->ReleaseSubAnims();
-                orphan->DeleteAllRefs();
-                released = true;
-            }
-        }
-    }
-}
-
-// Clears the shared-object map when a scene pass starts and whichever way it ends.
-class CSharedObjectPass {
+// A scene pass over the archive: the context attached to it when that one is free, else one of its
+// own attached for the pass. Objects created while a scene is read are released when the read fails
+// (see CSceneArchiveContext::EndPass).
+class CScenePass {
 public:
-    CSharedObjectPass() : m_exceptions(std::uncaught_exceptions())
+    explicit CScenePass(CArchive& archive) : m_exceptions(std::uncaught_exceptions())
     {
-        Clear();
-        g_created.clear();
-        g_passActive = true;
-    }
-    ~CSharedObjectPass()
-    {
-        if (std::uncaught_exceptions() > m_exceptions) {
-            ReleaseCreatedSince(0);
+        auto* attached = dynamic_cast<CSceneArchiveContext*>(archive.GetContext());
+        if (attached != nullptr && !attached->IsStandAlone() && !attached->IsInPass()) {
+            m_context = attached;
         } else {
-            ReleaseOrphans();
+            m_own.emplace();
+            m_context = &*m_own;
+            m_scope.emplace(archive, m_context);
         }
-        g_created.clear();
-        g_passActive = false;
-        Clear();
+        m_context->BeginPass();
     }
-    CSharedObjectPass(const CSharedObjectPass&) = delete;
-    CSharedObjectPass& operator=(const CSharedObjectPass&) = delete;
+    ~CScenePass() { m_context->EndPass(std::uncaught_exceptions() > m_exceptions); }
+    CScenePass(const CScenePass&) = delete;
+    CScenePass& operator=(const CScenePass&) = delete;
+
+    CSceneArchiveContext& Get() const noexcept { return *m_context; }
 
 private:
-    static void Clear()
-    {
-        if (CClassDir* directory = CClassDir::GetInstance()) {
-            directory->ClearSharedObjects();
-        }
-    }
-
     int m_exceptions;
+    CSceneArchiveContext* m_context = nullptr;
+    std::optional<CSceneArchiveContext> m_own;
+    std::optional<CArchiveContextScope> m_scope;
 };
 
-bool RegisterShared(CAnimatable& object)
+bool RegisterShared(CSceneArchiveContext& context, CAnimatable& object)
 {
-    return CClassDir::GetInstance()->RegisterSharedObject(object.GetObjectId(), &object);
+    return context.GetSharedObjects().Register(object.GetObjectId(), &object);
 }
 
 // The legacy parameter block of an animatable: controllers stored by property name of a named
@@ -352,7 +327,7 @@ void ReadLegacyChild(CArchive& archive, int32_t version, CSubScene& subScene)
     if (object == nullptr) {
         ThrowException("Scene serialization error: class '%s' cannot be created", className.c_str());
     }
-    TrackCreated(object);
+    CContextOf(archive).Get().TrackCreated(object);
     object->Serialize(archive, version);
     for (const auto& [name, controller] : controllers) {
         if (!CReferenceTarget::IsAlive(controller.get())) {
@@ -370,6 +345,63 @@ void ReadLegacyChild(CArchive& archive, int32_t version, CSubScene& subScene)
 
 } // namespace
 
+void CSceneArchiveContext::BeginPass()
+{
+    m_shared->Clear();
+    m_created.clear();
+    m_recordDepth = 0;
+    m_inPass = true;
+}
+
+void CSceneArchiveContext::EndPass(bool failed)
+{
+    if (failed) {
+        ReleaseCreatedSince(0);
+    } else {
+        ReleaseOrphans();
+    }
+    m_created.clear();
+    m_inPass = false;
+    m_shared->Clear();
+}
+
+void CSceneArchiveContext::TrackCreated(const ref_ptr<CAnimatable>& object)
+{
+    if (m_inPass) {
+        m_created.push_back(object);
+    }
+}
+
+void CSceneArchiveContext::ReleaseCreatedSince(size_t mark)
+{
+    while (m_created.size() > mark) {
+        const ref_ptr<CAnimatable> object = std::move(m_created.back());
+        m_created.pop_back();
+        if (m_shared->Find(object->GetObjectId()) == object) {
+            m_shared->Remove(object->GetObjectId());
+        }
+        object->ReleaseSubAnims();
+        object->DeleteAllRefs();
+    }
+}
+
+// Objects read but installed nowhere (dropped controllers, records whose name matched no
+// parameter) have no dependent; releasing them may leave others without one in turn.
+void CSceneArchiveContext::ReleaseOrphans()
+{
+    for (bool released = true; released;) {
+        released = false;
+        for (ref_ptr<CAnimatable>& object : m_created) {
+            if (object != nullptr && object->GetNumDependents() == 0) {
+                const ref_ptr<CAnimatable> orphan = std::move(object);
+                orphan->ReleaseSubAnims();
+                orphan->DeleteAllRefs();
+                released = true;
+            }
+        }
+    }
+}
+
 void ReadExpectedChunk(CArchive& archive, CFileChunk& chunk, int32_t id)
 {
     ReadHeader(archive, chunk);
@@ -383,7 +415,8 @@ void ReadExpectedChunk(CArchive& archive, CFileChunk& chunk, int32_t id)
 
 ref_ptr<CAnimatable> SerializeAnimatableRef(CArchive& archive, int32_t version, bool shared)
 {
-    const CRecordDepthGuard depth;
+    const CContextOf context(archive);
+    const CRecordDepthGuard depth(context.Get());
     const CString className = ReadString(archive);
     if (className == NULL_RECORD) {
         return nullptr;
@@ -394,7 +427,7 @@ ref_ptr<CAnimatable> SerializeAnimatableRef(CArchive& archive, int32_t version, 
     }
     const int32_t id = ReadInt(archive);
     if (shared) {
-        ref_ptr<CAnimatable> found = CClassDir::GetInstance()->FindSharedObject(id);
+        ref_ptr<CAnimatable> found = context.Get().GetSharedObjects().Find(id);
         if (CReferenceTarget::IsAlive(found.get()) && RuntimeType(*found) == type) {
             return found;
         }
@@ -403,7 +436,7 @@ ref_ptr<CAnimatable> SerializeAnimatableRef(CArchive& archive, int32_t version, 
     if (object == nullptr) {
         ThrowException("Scene serialization error: class '%s' cannot be created", className.c_str());
     }
-    TrackCreated(object);
+    context.Get().TrackCreated(object);
     object->SetObjectId(id);
     object->Serialize(archive, version);
     return object;
@@ -420,10 +453,11 @@ void WriteAnimatableRef(CArchive& archive, CAnimatable* object, int32_t version)
 
 bool CAnimatable::Serialize(CArchive& archive, int32_t version)
 {
+    const CContextOf context(archive);
     if (archive.IsWriting()) {
         const CString className = RuntimeClassName(*this);
         archive.WriteString(className);
-        if (RegisterShared(*this)) {
+        if (RegisterShared(context.Get(), *this)) {
             archive.SerializeIntValue(m_objectId);
             return false;
         }
@@ -447,7 +481,7 @@ bool CAnimatable::Serialize(CArchive& archive, int32_t version)
         return true;
     }
 
-    if (RegisterShared(*this)) {
+    if (RegisterShared(context.Get(), *this)) {
         return false;
     }
     CFileChunk chunk;
@@ -520,7 +554,8 @@ bool CStdController::Serialize(CArchive& archive, int32_t version)
     CFileChunk chunk;
     ReadExpectedChunk(archive, chunk, CHUNK_STD_CONTROLLER);
     ReplaceCurveLists(nullptr, nullptr);
-    const size_t mark = g_created.size();
+    const CContextOf context(archive);
+    const size_t mark = context.Get().GetCreatedCount();
     try {
         ref_ptr<CAnimatable> ease = SerializeAnimatableRef(archive, version, false);
         ref_ptr<CAnimatable> mult = SerializeAnimatableRef(archive, version, false);
@@ -532,9 +567,7 @@ bool CStdController::Serialize(CArchive& archive, int32_t version)
         if (archive.GetStream().Tell() > chunk.GetEnd()) {
             throw;
         }
-        if (g_passActive) {
-            ReleaseCreatedSince(mark);
-        }
+        context.Get().ReleaseCreatedSince(mark);
         ReplaceCurveLists(ref_ptr<CEaseCurveList>(new CEaseCurveList()), ref_ptr<CMultCurveList>(new CMultCurveList()));
         archive.GetStream().Seek(static_cast<int>(chunk.GetEnd()), SEEK_ORIGIN_BEGIN);
     }
@@ -691,7 +724,7 @@ bool CSceneObject::Serialize(CArchive& archive, int32_t version)
 
 bool CScene::Serialize(CArchive& archive)
 {
-    const CSharedObjectPass pass;
+    const CScenePass pass(archive);
     if (archive.IsWriting()) {
         CFileChunkEx chunk(archive, CHUNK_SCENE, SCENE_VERSION);
         archive.WriteString(m_name);
@@ -717,9 +750,7 @@ bool CScene::Serialize(CArchive& archive)
     SerializeTimeRange(archive, m_timeRange);
     if (version >= 258) {
         const uint32_t stored = archive.ReadUInt32();
-        if (stored > static_cast<uint32_t>(GetObjectIdCounter())) {
-            SetObjectIdCounter(static_cast<int32_t>(stored));
-        }
+        RaiseObjectIdCounter(stored);
     }
     while (GetNumSubScenes() > 0) {
         RemoveSubScene(0);
@@ -740,7 +771,7 @@ void CScene::ReadSubScenes(CArchive& archive, int32_t version)
 {
     if (version <= 258) {
         const ref_ptr<CSubScene> subScene(new CSubScene());
-        TrackCreated(subScene);
+        CContextOf(archive).Get().TrackCreated(subScene);
         subScene->SetName("SubScene1");
         AddSubScene(subScene.get());
         subScene->Serialize(archive, version);
@@ -750,7 +781,7 @@ void CScene::ReadSubScenes(CArchive& archive, int32_t version)
     for (int32_t i = 0; i < count; ++i) {
         if (version == 259) {
             const ref_ptr<CSubScene> subScene(new CSubScene());
-            TrackCreated(subScene);
+            CContextOf(archive).Get().TrackCreated(subScene);
             subScene->Serialize(archive, version);
             AddSubScene(subScene.get());
             continue;

@@ -6,10 +6,12 @@
 // hands back the object read before.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/RefCounted.h"
 #include "engine/scene/Animatable.h"
+#include "engine/scene/ClassDir.h"
 
 namespace Ostrel::Scene {
 
@@ -34,6 +36,45 @@ inline constexpr int32_t SCENE_VERSION = 262;
 inline constexpr int32_t OLDEST_SCENE_VERSION = 257;
 // How deep records may nest inside one another before a file is refused.
 inline constexpr int MAX_RECORD_DEPTH = 256;
+
+// The state of one scene read or write: the objects it shares by id, how deeply the records being
+// read nest, and the objects the read created. CScene::Serialize uses the context attached to its
+// archive when it finds one not yet in use (a loader that must reach its own state from the
+// records, such as the place file's, derives from this class), else one of its own. Objects stored
+// or read one by one, outside any scene, get a stand-alone context for the call.
+class CSceneArchiveContext : public CArchiveContext {
+public:
+    CSceneArchiveContext() noexcept : m_shared(&m_ownShared) {}
+    // Stand-alone: the shared objects are `shared`, created objects are not tracked.
+    explicit CSceneArchiveContext(CSharedObjects& shared) noexcept : m_shared(&shared), m_standAlone(true) {}
+    CSceneArchiveContext(const CSceneArchiveContext&) = delete;
+    CSceneArchiveContext& operator=(const CSceneArchiveContext&) = delete;
+
+    CSharedObjects& GetSharedObjects() noexcept { return *m_shared; }
+    bool IsStandAlone() const noexcept { return m_standAlone; }
+    bool IsInPass() const noexcept { return m_inPass; }
+
+    // For the scene readers and writers. Links between scene objects are counted both ways, so a
+    // half-read object held only by its own links would never be freed: a pass that fails releases
+    // what it created, one that succeeds what it created but installed nowhere.
+    void BeginPass();
+    void EndPass(bool failed);
+    void TrackCreated(const ref_ptr<CAnimatable>& object);
+    size_t GetCreatedCount() const noexcept { return m_created.size(); }
+    // Releases the objects created since `mark` and forgets them, from the shared objects too.
+    void ReleaseCreatedSince(size_t mark);
+    // Records being read inside one another.
+    int m_recordDepth = 0;
+
+private:
+    void ReleaseOrphans();
+
+    CSharedObjects m_ownShared;
+    CSharedObjects* m_shared;
+    std::vector<ref_ptr<CAnimatable>> m_created;
+    bool m_standAlone = false;
+    bool m_inPass = false;
+};
 
 // Reads one animatable record: "NULL" gives null; with `shared`, a record naming an object read
 // before in this pass (same id, same class) gives that object. Throws CException for a class the

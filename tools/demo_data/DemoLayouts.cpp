@@ -228,7 +228,8 @@ void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes)
         if (!archive.ReadChunkHeader(header, 0)) {
             throw CGenerationError(layout.name, "no chunk header before the scene");
         }
-        const Ostrel::Graphics::PlaceFile::CCurrentPlaceDocScope current(&document.doc);
+        Ostrel::Graphics::PlaceFile::CPlaceSceneLoad load(&document.doc);
+        const Ostrel::CArchiveContextScope attached(archive, &load);
         scene->Serialize(archive);
     } catch (const Ostrel::CException& exception) {
         throw CGenerationError(layout.name, exception.GetMessage().c_str());

@@ -142,8 +142,14 @@ bool CAniPlaceBaseObject::Serialize(CArchive& archive, int32_t version)
         return false;
     }
     if (archive.IsWriting()) {
+        // The id the object was written under by the latest save of its document: the scene is
+        // saved after the document, and links to the object only by that number.
         const CPlaceObject* object = GetPlaceObject();
         uint32_t id = object != nullptr ? static_cast<uint32_t>(object->GetSavedId()) : 0;
+        if (object != nullptr && id == 0) {
+            Ostrel::ThrowException("Animated place object '%s' has no saved id: save its document before its scene",
+                                   object->m_name.c_str());
+        }
         archive.BeginChunk(Ostrel::CFileChunk(ID_CHUNK, ID_CHUNK_VERSION));
         archive.Write(&id, sizeof(id));
         archive.EndChunk();
@@ -153,7 +159,7 @@ bool CAniPlaceBaseObject::Serialize(CArchive& archive, int32_t version)
     archive.ReadChunkHeader(chunk, 0);
     uint32_t id = 0;
     archive.Read(&id, sizeof(id));
-    const PlaceSDK::CPlaceDoc* document = Ostrel::Graphics::PlaceFile::GetCurrentPlaceDoc();
+    const PlaceSDK::CPlaceDoc* document = Ostrel::Graphics::PlaceFile::FindLoadingPlaceDoc(archive);
     CPlaceObject* object = nullptr;
     if (id != 0 && document != nullptr) {
         object = document->FindObjectById(static_cast<int32_t>(id));

@@ -101,7 +101,7 @@ CPlaceLayer::~CPlaceLayer()
 void CPlaceLayer::Serialize(CArchive& archive, int32_t docVersion)
 {
     if (archive.IsWriting()) {
-        CPlaceWriter writer(archive, m_document->GetSpriteLibrary());
+        CPlaceWriter writer(archive, m_document->GetSpriteLibrary(), CPlaceWriter::EIds::Document);
         Write(writer);
     } else {
         CPlaceReader reader(archive);
@@ -143,6 +143,7 @@ void CPlaceLayer::Read(CPlaceReader& reader, int32_t docVersion)
             m_document->GetLayerIdMap()[savedId] = this;
             m_loadedId = savedId;
         }
+        m_savedId = savedId;
     }
     m_name = reader.ReadString("Layer");
     reader.ReadInt();
@@ -221,7 +222,7 @@ void CPlaceView::SetFlagsWord(uint32_t flags) noexcept
 void CPlaceView::Serialize(CArchive& archive)
 {
     if (archive.IsWriting()) {
-        CPlaceWriter writer(archive, nullptr);
+        CPlaceWriter writer(archive, nullptr, CPlaceWriter::EIds::Document);
         Write(writer);
     } else {
         CPlaceReader reader(archive);
@@ -463,7 +464,7 @@ void CPlaceDoc::Serialize(CArchive& archive)
 
 void CPlaceDoc::Write(CArchive& archive)
 {
-    CPlaceWriter writer(archive, GetSpriteLibrary());
+    CPlaceWriter writer(archive, GetSpriteLibrary(), CPlaceWriter::EIds::Fresh);
     writer.WriteUInt(MAGIC);
     writer.WriteInt(FORMAT_VERSION);
     archive.BeginChunk(CFileChunk(static_cast<int32_t>(MAGIC), FORMAT_VERSION));
@@ -501,6 +502,14 @@ void CPlaceDoc::Write(CArchive& archive)
     }
     m_snap.Write(archive);
     archive.EndChunk();
+    // Every layer and object was written, so each has its number.
+    for (CPlaceLayer* layer : m_layers) {
+        layer->SetSavedId(static_cast<int32_t>(writer.IdOf(layer)));
+    }
+    CPlaceObjectIterator walk(this);
+    while (walk.Next()) {
+        walk.GetObject()->SetSavedId(static_cast<int32_t>(writer.IdOf(walk.GetObject())));
+    }
 }
 
 void CPlaceDoc::Read(CArchive& archive)

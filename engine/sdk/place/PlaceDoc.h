@@ -35,6 +35,9 @@ public:
     CPlaceLayer(const CPlaceLayer&) = delete;
     CPlaceLayer& operator=(const CPlaceLayer&) = delete;
 
+    // Writing on its own stores the saved ids the layer and its objects stand under in the
+    // document's numbering (see CPlaceObject::GetSavedId), and throws CPlaceException when one has
+    // none: the document was not saved since it was made.
     void Serialize(Ostrel::CArchive& archive, int32_t docVersion);
     void Write(CPlaceWriter& writer) const;
     void Read(CPlaceReader& reader, int32_t docVersion);
@@ -44,6 +47,9 @@ public:
     void RemoveObject(CPlaceObject* object);
 
     CPlaceDoc* GetDocument() const noexcept { return m_document; }
+    // As CPlaceObject::GetSavedId.
+    int32_t GetSavedId() const noexcept { return m_savedId; }
+    void SetSavedId(int32_t id) noexcept { m_savedId = id; }
     const std::vector<CPlaceObject*>& GetObjects() const noexcept { return m_objects; }
     CCustomPropertyValues& GetPropertyValues() noexcept { return m_values; }
 
@@ -60,6 +66,7 @@ private:
     CCustomPropertyValues m_values;
     CPlaceDoc* m_document;
     int32_t m_loadedId = 0;
+    int32_t m_savedId = 0;
 };
 
 class CPlaceView {
@@ -71,6 +78,8 @@ public:
     explicit CPlaceView(CPlaceDoc* document) noexcept : m_document(document) {}
     virtual ~CPlaceView() = default;
 
+    // Writing on its own stores the camera's saved id in the document's numbering, as
+    // CPlaceLayer::Serialize does.
     void Serialize(Ostrel::CArchive& archive);
     void Write(CPlaceWriter& writer) const;
     void Read(CPlaceReader& reader);
@@ -171,6 +180,9 @@ public:
     // "(Layer: '%s', Object: '%s')" for every object that shows the sprite, separated by blanks.
     Ostrel::CString DescribeSpriteUse(SprSDK::CSprSprite* sprite) override;
 
+    // Writing numbers the layers and objects afresh and leaves each one standing under the id it
+    // was written with (GetSavedId), so that the scene saved after the document refers to them by
+    // the same numbering.
     void Serialize(Ostrel::CArchive& archive);
     // Resolves the saved ids that could not be resolved while reading, then forgets them.
     void FinishLoading();

@@ -184,7 +184,7 @@ void CPlaceObject::ResolveReferences() {}
 void CPlaceObject::Serialize(CArchive& archive, int32_t docVersion)
 {
     if (archive.IsWriting()) {
-        CPlaceWriter writer(archive, m_document->GetSpriteLibrary());
+        CPlaceWriter writer(archive, m_document->GetSpriteLibrary(), CPlaceWriter::EIds::Document);
         Write(writer);
     } else {
         CPlaceReader reader(archive);
@@ -288,6 +288,7 @@ void CPlaceObject::Read(CPlaceReader& reader, int32_t docVersion)
         m_document->GetObjectIdMap()[savedId] = this;
         m_loadedId = savedId;
     }
+    m_savedId = savedId;
     m_rect->Read(reader, docVersion);
     const uint32_t flags = reader.ReadUInt();
     m_hidden = HasBit(flags, 0);

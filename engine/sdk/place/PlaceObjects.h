@@ -142,8 +142,10 @@ public:
     CSpline* GetSplineMask() const noexcept { return m_splineMask.get(); }
     void SetSplineMask(std::unique_ptr<CSpline> mask) noexcept { m_splineMask = std::move(mask); }
     CPlaceObject* GetLink() const noexcept { return m_link; }
-    // The id the object was read under; 0 for an object that was not read.
-    int32_t GetSavedId() const noexcept { return m_loadedId; }
+    // The id the object stands under in its document's numbering: the one the latest save of the
+    // document gave it, else the one it was read under; 0 for an object made since.
+    int32_t GetSavedId() const noexcept { return m_savedId; }
+    void SetSavedId(int32_t id) noexcept { m_savedId = id; }
     void SetLink(CPlaceObject* link) noexcept;
     CCustomPropertyValues& GetPropertyValues() noexcept { return m_values; }
     const CCustomPropertyValues& GetPropertyValues() const noexcept { return m_values; }
@@ -175,6 +177,7 @@ private:
     int32_t m_kind = PlaceObjectKind3;
     // The saved id the object was read under, taken out of the document's map when it goes.
     int32_t m_loadedId = 0;
+    int32_t m_savedId = 0;
     CCustomPropertyValues m_values;
     std::unique_ptr<CSpline> m_splineMask;
     CPlaceObject* m_link = nullptr;

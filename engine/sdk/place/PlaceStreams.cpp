@@ -2,6 +2,8 @@
 
 #include "engine/sdk/base/ChunkReading.h"
 #include "engine/sdk/base/PlaceException.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceObjects.h"
 
 namespace PlaceSDK {
 
@@ -138,6 +140,13 @@ uint32_t CPlaceWriter::IdOf(const CPlaceObject* object)
     if (object == nullptr) {
         return 0;
     }
+    if (m_ids == EIds::Document) {
+        if (object->GetSavedId() == 0) {
+            throw CPlaceException(Ostrel::FormatString(
+                "Object '%s' has no saved id: save its document before writing it on its own", object->m_name.c_str()));
+        }
+        return static_cast<uint32_t>(object->GetSavedId());
+    }
     const auto [entry, added] = m_objectIds.try_emplace(object, 0);
     if (added) {
         entry->second = static_cast<uint32_t>(m_objectIds.size());
@@ -149,6 +158,13 @@ uint32_t CPlaceWriter::IdOf(const CPlaceLayer* layer)
 {
     if (layer == nullptr) {
         return 0;
+    }
+    if (m_ids == EIds::Document) {
+        if (layer->GetSavedId() == 0) {
+            throw CPlaceException(Ostrel::FormatString(
+                "Layer '%s' has no saved id: save its document before writing it on its own", layer->m_name.c_str()));
+        }
+        return static_cast<uint32_t>(layer->GetSavedId());
     }
     const auto [entry, added] = m_layerIds.try_emplace(layer, 0);
     if (added) {

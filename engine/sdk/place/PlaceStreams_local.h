@@ -63,12 +63,20 @@ private:
     int m_groupDepth = 0;
 };
 
-// Writing a place document: references are written as saved ids numbered by counters, unique and
-// non-zero per kind within one file.
+// Writing a place document: references are written as saved ids, unique and non-zero per kind
+// within one file.
 class CPlaceWriter {
 public:
-    CPlaceWriter(Ostrel::CArchive& archive, const SprSDK::CSprSpriteLib* sprites) noexcept
-        : m_archive(archive), m_sprites(sprites)
+    enum class EIds {
+        // A whole document: numbered by counters in the order they are met.
+        Fresh,
+        // A part written on its own: the ids the layers and objects stand under in their
+        // document's numbering; one without throws CPlaceException.
+        Document,
+    };
+
+    CPlaceWriter(Ostrel::CArchive& archive, const SprSDK::CSprSpriteLib* sprites, EIds ids) noexcept
+        : m_archive(archive), m_sprites(sprites), m_ids(ids)
     {
     }
 
@@ -91,6 +99,7 @@ public:
 private:
     Ostrel::CArchive& m_archive;
     const SprSDK::CSprSpriteLib* m_sprites;
+    EIds m_ids;
     std::unordered_map<const CPlaceObject*, uint32_t> m_objectIds;
     std::unordered_map<const CPlaceLayer*, uint32_t> m_layerIds;
 };

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/place/PlaceFile.h"
 #include "engine/place/animated/AnimatedPlaceObjects.h"
@@ -59,9 +65,9 @@ PlaceTool::SLayout MakeLayout()
     return layout;
 }
 
-// The scene of the layout: its "LevelAnim" sub-scene turns, fades, hides and steps the frames of
-// "Button", turns "Panel", and drives the effect of "Sparks".
-PlaceTool::CBytes MakeAnimatedFile()
+// The scene of the layout: its "LevelAnim" sub-scene turns (by `buttonTurn` degrees in 2 s), fades,
+// hides and steps the frames of "Button", turns "Panel", and drives the effect of "Sparks".
+PlaceTool::CBytes MakeAnimatedFile(float buttonTurn = 90.0f)
 {
     AnimatedTest::EnsureTypes();
     const PlaceTool::SLayout layout = MakeLayout();
@@ -86,7 +92,7 @@ PlaceTool::CBytes MakeAnimatedFile()
 
     const ref_ptr<CAniSpriteObject> button(new CAniSpriteObject(target(2)));
     button->m_FrameInPercent = false;
-    Drive(*button, "Angle", Line(0, 90).get());
+    Drive(*button, "Angle", Line(0, buttonTurn).get());
     Drive(*button, "FrameIndex", Line(0, 2).get());
     Drive(*button, "Opacity", Line(100, 0).get());
     Drive(*button, "Hide", Switch(0.5).get());
@@ -126,9 +132,193 @@ PlaceTool::CBytes MakeAnimatedFile()
     return bytes;
 }
 
+// A document and its scene saved together, as a place file holds them.
+PlaceTool::CBytes SaveWithScene(PlaceSDK::CPlaceDoc& document, CScene* scene)
+{
+    PlaceTool::CBytes bytes = PlaceTest::Save(document);
+    const PlaceTool::CBytes trailer = PlaceTool::WriteSceneTrailer(scene);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
+}
+
+// What a loaded layout shows once its "LevelAnim" ran to `time`: per object its name, placement,
+// colour, hidden flag, frame, and the wrapper that drives it.
+std::vector<std::string> Shown(CPlaceFile& file, double time)
+{
+    file.Animate("LevelAnim", time);
+    std::vector<std::string> shown;
+    PlaceSDK::CPlaceObjectIterator walk(&file.GetDocument());
+    while (walk.Next()) {
+        PlaceSDK::CPlaceObject* object = walk.GetObject();
+        const PlaceSDK::CPlaceRect& rect = object->GetRect();
+        std::ostringstream line;
+        line << object->m_name.c_str() << ' ' << rect.m_angle << ' ' << rect.m_x << ' ' << rect.m_y << ' '
+             << rect.m_scaleX << ' ' << object->m_color << ' ' << object->m_hidden;
+        if (auto* sprite = dynamic_cast<PlaceSDK::CPlaceSpriteObject*>(object)) {
+            line << " frame " << sprite->GetFrameIndex();
+        }
+        if (const auto wrapper = object->GetTarget()) {
+            line << " driven by " << typeid(*wrapper).name() << " for " << wrapper->GetDisplayName().c_str();
+        }
+        shown.push_back(line.str());
+    }
+    return shown;
+}
+
+// Reads a whole place file from memory, as the place-file manager does after opening it.
+ref_ptr<CPlaceFile> ReadPlaceFile(Ostrel::Graphics::CGraphics& graphics, const PlaceTool::CBytes& bytes)
+{
+    ref_ptr<CPlaceFile> file(new CPlaceFile(graphics, "place/animated.place", nullptr));
+    Ostrel::CMemoryFile memory(bytes.data(), static_cast<int>(bytes.size()));
+    Ostrel::CArchive archive(memory, false);
+    file->Serialize(archive);
+    return file;
+}
+
 class AnimatedPlaceFileTest : public CPlaceFileTest {};
 
 } // namespace
+
+TEST_F(AnimatedPlaceFileTest, TwoThreadsLoadTwoLayoutsWithTheirScenesAtOnce)
+{
+    AnimatedTest::EnsureTypes();
+    // Two layouts whose scenes turn "Button" by different angles.
+    const PlaceTool::CBytes files[2] = {MakeAnimatedFile(90.0f), MakeAnimatedFile(30.0f)};
+    std::vector<std::string> expected[2];
+    for (int i = 0; i < 2; ++i) {
+        expected[i] = Shown(*ReadPlaceFile(*m_graphics, files[i]), 1.0);
+    }
+    ASSERT_NE(expected[0], expected[1]);
+
+    // Each thread loads its layout many times on a renderer of its own, both starting together,
+    // so that the two loads' scene reads overlap again and again.
+    constexpr int LOADS = 40;
+    std::unique_ptr<Ostrel::Graphics::CRecordingGraphics> graphics[2];
+    std::vector<ref_ptr<CPlaceFile>> loaded[2];
+    std::string errors[2];
+    std::atomic<int> waiting{2};
+    const auto load = [&](int i) {
+        --waiting;
+        while (waiting.load() > 0) {
+            std::this_thread::yield();
+        }
+        try {
+            for (int n = 0; n < LOADS; ++n) {
+                loaded[i].push_back(ReadPlaceFile(*graphics[i], files[i]));
+            }
+        } catch (const Ostrel::CException& exception) {
+            errors[i] = exception.GetMessage().c_str();
+        }
+    };
+    for (auto& renderer : graphics) {
+        renderer = std::make_unique<Ostrel::Graphics::CRecordingGraphics>();
+        renderer->SetRecording(false);
+    }
+    {
+        std::thread first(load, 0);
+        std::thread second(load, 1);
+        first.join();
+        second.join();
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(errors[i], "");
+        ASSERT_EQ(loaded[i].size(), static_cast<size_t>(LOADS));
+        for (const ref_ptr<CPlaceFile>& file : loaded[i]) {
+            ASSERT_EQ(Shown(*file, 1.0), expected[i]);
+        }
+        loaded[i].clear();
+    }
+}
+
+TEST_F(AnimatedPlaceFileTest, ALayoutSavedWithItsSceneKeepsItsLinks)
+{
+    AnimatedTest::EnsureTypes();
+    // The menu layout (without effects) read, then a sprite made in memory added to "Menu". The
+    // save numbers every object afresh: "Button", read under 2, is written under another id.
+    PlaceTool::SLayout bare = MakeMenuLayout();
+    bare.emitters.clear();
+    bare.particleFiles.clear();
+    bare.layers.pop_back();
+    const std::unique_ptr<PlaceTest::SDocument> source = PlaceTest::Load(PlaceTool::WritePlaceLayout(bare));
+    PlaceSDK::CPlaceDoc& doc = source->doc;
+    auto* made = static_cast<PlaceSDK::CPlaceSpriteObject*>(doc.GetFactory()->CreateSpriteObject(&doc));
+    made->m_name = "Made";
+    made->SetSprite(PlaceTest::FindLibrarySprite(source->sprites, "block"));
+    made->GetRect().m_Width = 10.0f;
+    made->GetRect().m_Height = 10.0f;
+    doc.GetFactory()->AddObjectToLayer(doc.GetLayers()[0], made);
+    PlaceSDK::CPlaceObject* button = nullptr;
+    for (PlaceSDK::CPlaceObject* object : doc.GetLayers()[0]->GetObjects()) {
+        if (object->m_name == "Button") {
+            button = object;
+        }
+    }
+    ASSERT_NE(button, nullptr);
+
+    const ref_ptr<CScene> scene = MakeScene();
+    const ref_ptr<CSubScene> level(dynamic_cast<CSubScene*>(scene->GetSubScene(0).get()));
+    const ref_ptr<CAniSpriteObject> madeWrapper(new CAniSpriteObject(static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(made)));
+    Drive(*madeWrapper, "Angle", Line(0, 90).get());
+    level->AddChild(madeWrapper.get());
+    const ref_ptr<CAniSpriteObject> buttonWrapper(new CAniSpriteObject(static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(button)));
+    Drive(*buttonWrapper, "Angle", Line(0, -90).get());
+    level->AddChild(buttonWrapper.get());
+
+    // The scene cannot refer to an object the document has not numbered yet.
+    const auto error = [](const auto& call) -> std::string {
+        try {
+            call();
+        } catch (const Ostrel::CException& exception) {
+            return exception.GetMessage().c_str();
+        }
+        return "(none)";
+    };
+    EXPECT_EQ(error([&] { PlaceTool::WriteSceneTrailer(scene.get()); }),
+              "Animated place object 'Made' has no saved id: save its document before its scene");
+
+    WriteData("place/saved.place", SaveWithScene(doc, scene.get()));
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+
+    // Made in memory, then saved with its scene: linked, and animated.
+    {
+        const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/saved.place", false);
+        PlaceSDK::CPlaceObject* loadedMade = file->GetLayer("Menu")->GetObject("Made")->GetObject();
+        PlaceSDK::CPlaceObject* loadedButton = file->GetLayer("Menu")->GetObject("Button")->GetObject();
+        ASSERT_NE(dynamic_cast<CAniSpriteObject*>(loadedMade->GetTarget().get()), nullptr);
+        ASSERT_NE(dynamic_cast<CAniSpriteObject*>(loadedButton->GetTarget().get()), nullptr);
+        EXPECT_EQ(loadedMade->GetTarget()->GetDisplayName(), Ostrel::CStringBase("Made"));
+        file->Animate("LevelAnim", 1.0);
+        EXPECT_NEAR(loadedMade->GetRect().m_angle, 45.0f * 0.01745329f, 1e-6f);
+        EXPECT_NEAR(loadedButton->GetRect().m_angle, -45.0f * 0.01745329f, 1e-6f);
+        m_manager->ReleasePlaceFile(file.get());
+    }
+
+    // A loaded layout, read under the ids of another writer, saved again with its scene: the same
+    // wrappers drive the same objects.
+    WriteData("place/animated.place", MakeAnimatedFile());
+    {
+        const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/animated.place", false);
+        WriteData("place/again.place", SaveWithScene(file->GetDocument(), file->GetScene().get()));
+        m_manager->ReleasePlaceFile(file.get());
+    }
+    const ref_ptr<CPlaceFile> again = m_manager->LoadPlaceFile("place/again.place", false);
+    CPlaceLayer* menu = again->GetLayer("Menu");
+    PlaceSDK::CPlaceObject* loadedButton = menu->GetObject("Button")->GetObject();
+    PlaceSDK::CPlaceObject* panel = menu->GetObject("Panel")->GetObject();
+    PlaceSDK::CPlaceObject* sparks = again->GetLayer("Effects")->GetObject("Sparks")->GetObject();
+    ASSERT_NE(dynamic_cast<CAniSpriteObject*>(loadedButton->GetTarget().get()), nullptr);
+    ASSERT_NE(dynamic_cast<CAniGroupObject*>(panel->GetTarget().get()), nullptr);
+    ASSERT_NE(dynamic_cast<CAniGlintObject*>(sparks->GetTarget().get()), nullptr);
+    for (PlaceSDK::CPlaceObject* member : panel->GetChildren()) {
+        EXPECT_EQ(member->GetTarget(), nullptr) << member->m_name.c_str();
+    }
+    again->Animate("LevelAnim", 1.0);
+    EXPECT_NEAR(loadedButton->GetRect().m_angle, 45.0f * 0.01745329f, 1e-6f);
+    EXPECT_NEAR(panel->GetRect().m_angle, -45.0f * 0.01745329f, 1e-6f);
+    m_manager->ReleasePlaceFile(again.get());
+}
 
 TEST_F(AnimatedPlaceFileTest, LoadedSceneLinksItsWrappersAndAnimatesTheObjects)
 {

@@ -550,6 +550,51 @@ TEST(PlaceDocument, NewObjectsKeepTheirKindsThroughSavingAndLoading)
     EXPECT_EQ(group->GetChildren().size(), 2u);
 }
 
+TEST(PlaceDocument, PartsWrittenOnTheirOwnUseTheDocumentsNumbering)
+{
+    SDocument made;
+    CPlaceDoc& doc = made.doc;
+    CPlaceLayer* layer = made.factory.CreateLayer(&doc);
+    layer->m_name = "Made";
+    made.factory.AddLayer(&doc, layer);
+    auto* camera = static_cast<CPlaceCameraObject*>(made.factory.CreateCameraObject(&doc));
+    camera->m_name = "Eye";
+    camera->m_layers = {layer};
+    made.factory.AddObjectToLayer(layer, camera);
+    doc.GetView().SetCamera(camera);
+
+    // The bytes of the layer or the view written on its own, or the message of the refusal.
+    const auto alone = [&](bool view) -> std::string {
+        Ostrel::CMemoryFile file;
+        Ostrel::CArchive archive(file, true);
+        try {
+            if (view) {
+                doc.GetView().Serialize(archive);
+            } else {
+                layer->Serialize(archive, CPlaceDoc::FORMAT_VERSION);
+            }
+        } catch (const CPlaceException& exception) {
+            return exception.GetMessage().c_str();
+        }
+        return std::string(file.GetBuffer(), file.GetBuffer() + file.GetSize());
+    };
+    // Made in memory and never saved: nothing has a number yet.
+    EXPECT_EQ(alone(false), "Layer 'Made' has no saved id: save its document before writing it on its own");
+    EXPECT_EQ(alone(true), "Object 'Eye' has no saved id: save its document before writing it on its own");
+
+    // Once saved, they are written as the document wrote them: the camera's and the layer's ids
+    // are those of the save.
+    const CBytes saved = Save(doc);
+    const std::string document(saved.begin(), saved.end());
+    for (const bool view : {false, true}) {
+        const std::string part = alone(view);
+        EXPECT_GT(part.size(), 12u);
+        EXPECT_NE(document.find(part), std::string::npos) << (view ? "view" : "layer");
+    }
+    EXPECT_EQ(camera->GetSavedId(), static_cast<int32_t>(1));
+    EXPECT_EQ(layer->GetSavedId(), static_cast<int32_t>(1));
+}
+
 TEST(PlaceDocument, LinksAreClearedWhenTheirTargetGoes)
 {
     const auto loaded = Load(PlaceTool::MakeCurrentSample());
