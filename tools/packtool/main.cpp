@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/foundation/PackArchive.h"
-#include "tools/packtool/FuzzSeeds.h"
 #include "tools/packtool/PackTool.h"
 
 namespace {
@@ -15,8 +14,7 @@ void PrintUsage()
                "  packtool create [-t] [-s] [-v VERSION] ARCHIVE FOLDER   pack every file under FOLDER\n"
                "      -t  store the index transformed    -s  store the contents substituted\n"
                "  packtool list ARCHIVE                                   list the entries\n"
-               "  packtool extract ARCHIVE FOLDER                         write the entries under FOLDER\n"
-               "  packtool fuzz-seeds PACK_FOLDER CHUNK_FOLDER            write the fuzz seed corpora\n",
+               "  packtool extract ARCHIVE FOLDER                         write the entries under FOLDER\n",
                stderr);
 }
 
@@ -62,9 +60,6 @@ int main(int argc, char** argv)
     }
     if (command == "extract" && argc == 4) {
         return PackTool::ExtractArchive(argv[2], argv[3]);
-    }
-    if (command == "fuzz-seeds" && argc == 4) {
-        return PackTool::WriteFuzzSeeds(argv[2], argv[3]);
     }
     PrintUsage();
     return 2;

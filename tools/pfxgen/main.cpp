@@ -1,4 +1,4 @@
-// pfxgen: writes the sample particle-effect files into a folder (the fuzz corpus of the .pfx reader).
+// pfxgen: writes the sample particle-effect files into a folder (the same effects seed the .pfx fuzz corpus).
 #include <cstdio>
 #include <string>
 

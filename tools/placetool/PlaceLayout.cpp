@@ -1,8 +1,6 @@
 #include "tools/placetool/PlaceLayout.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
@@ -381,6 +379,8 @@ SValue IntValue(int32_t definitionId, const char* name, int32_t value)
     return result;
 }
 
+} // namespace
+
 SObject Placed(int32_t kind, const char* name, uint32_t savedId, float x, float y)
 {
     SObject object;
@@ -393,8 +393,6 @@ SObject Placed(int32_t kind, const char* name, uint32_t savedId, float x, float 
     object.position[1] = y;
     return object;
 }
-
-} // namespace
 
 CBytes WriteSpriteLibraryChunk(const std::vector<SSpriteFile>& files, int32_t chunkId)
 {
@@ -671,91 +669,6 @@ SLayout MakeLargeSample(int objectCount)
         layout.layers.push_back(std::move(layer));
     }
     return layout;
-}
-
-bool WriteFuzzSeeds(const std::string& folder)
-{
-    std::filesystem::create_directories(folder);
-    const auto save = [&folder](const char* name, const CBytes& bytes) {
-        std::ofstream file(std::filesystem::path(folder) / name, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(file);
-    };
-    SLayout empty;
-    SLayout unknownValue = MakeCurrentSample();
-    unknownValue.layers[0].objects[0].values.values[0].typeName = "int";
-    return save("current.place", WritePlaceLayout(MakeCurrentSample())) &&
-           save("legacy.place", WritePlaceLayout(MakeLegacySample())) && save("empty.place", WritePlaceLayout(empty)) &&
-           save("skipped_value.place", WritePlaceLayout(unknownValue)) &&
-           save("large.place", WritePlaceLayout(MakeLargeSample(50)));
-}
-
-bool WritePlaceFileFuzzSeeds(const std::string& folder)
-{
-    std::filesystem::create_directories(folder);
-    const auto save = [&folder](const char* name, const CBytes& bytes) {
-        std::ofstream file(std::filesystem::path(folder) / name, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(file);
-    };
-    using Ostrel::ref_ptr;
-    ref_ptr<Ostrel::Scene::CScene> scene(new Ostrel::Scene::CScene());
-    scene->SetName("Scene");
-    ref_ptr<Ostrel::Scene::CSubScene> intro(new Ostrel::Scene::CSubScene());
-    intro->SetName("Intro");
-    intro->SetLength(2.0);
-    ref_ptr<Ostrel::Scene::CSceneObject> values(new Ostrel::Scene::CSceneObject());
-    values->SetName("Values");
-    values->SetFloatValue(0.5f);
-    scene->AddSubScene(intro.get());
-    scene->AddSubScene(values.get());
-
-    // Without sprite files, so that the whole load succeeds.
-    SLayout plain = MakeCurrentSample();
-    plain.spriteFiles.clear();
-    for (SLayer& layer : plain.layers) {
-        for (SObject& object : layer.objects) {
-            object.spriteId = 0;
-            for (SObject& member : object.members) {
-                member.spriteId = 0;
-            }
-        }
-    }
-    SLayout effects;
-    effects.emitters = {{3, "fx/a.pfx", "spark"}, {4, "fx/b.pfx", "smoke"}};
-    effects.particleFiles = {"fx/a.pfx", "fx/b.pfx", "fx/a.pfx"};
-    SLayer layer;
-    layer.savedId = 1;
-    layer.name = "Effects";
-    SObject first = Placed(6, "First", 2, 1, 2);
-    first.emitterId = 3;
-    SObject second = Placed(6, "Second", 3, 3, 4);
-    second.emitterId = 3;
-    second.emitting = 0;
-    layer.objects = {first, second};
-    effects.layers = {layer};
-    const bool written = save("current.place", WritePlaceFile(MakeCurrentSample(), scene.get())) &&
-                         save("plain.place", WritePlaceFile(plain, scene.get())) &&
-                         save("empty.place", WritePlaceFile(SLayout())) &&
-                         save("effects.place", WritePlaceFile(effects, scene.get())) &&
-                         save("legacy.place", WritePlaceFile(MakeLegacySample()));
-    scene->DeleteAllRefs();
-    scene->ReleaseSubAnims();
-    return written;
-}
-
-bool WriteSpriteLibraryFuzzSeeds(const std::string& folder)
-{
-    std::filesystem::create_directories(folder);
-    const auto save = [&folder](const char* name, const CBytes& bytes) {
-        std::ofstream file(std::filesystem::path(folder) / name, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(file);
-    };
-    const std::vector<SSpriteFile> twice = {{"a.spr", {{1, "x"}, {2, "y"}}}, {"a.spr", {{3, "y"}, {1, "z"}}}};
-    return save("empty.sprlib", WriteSpriteLibraryChunk({})) &&
-           save("sample.sprlib", WriteSpriteLibraryChunk(MakeCurrentSample().spriteFiles)) &&
-           save("twice.sprlib", WriteSpriteLibraryChunk(twice));
 }
 
 } // namespace PlaceTool

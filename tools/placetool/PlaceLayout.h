@@ -219,8 +219,6 @@ CBytes WritePlaceFile(const SLayout& layout, Ostrel::Scene::CScene* scene = null
 CBytes WriteSceneTrailer(Ostrel::Scene::CScene* scene);
 // The sprite library chunk alone, as a place layout embeds it.
 CBytes WriteSpriteLibraryChunk(const std::vector<SSpriteFile>& files, int32_t chunkId = 0x9090);
-// Seeds of the sprite library chunk reader's fuzz target.
-bool WriteSpriteLibraryFuzzSeeds(const std::string& folder);
 
 // A layout with every object kind and record of the current versions; saved ids are numbered in
 // the order a writer meets them (layers and objects from 1).
@@ -229,11 +227,7 @@ SLayout MakeCurrentSample();
 SLayout MakeLegacySample();
 // A layout of `objectCount` sprite objects with a few groups and properties, for benchmarks.
 SLayout MakeLargeSample(int objectCount);
-
-// Writes the fuzz seeds of the document reader into the folder; false when one cannot be written.
-bool WriteFuzzSeeds(const std::string& folder);
-// Writes whole place files, document and scene, as seeds of the place-file load's fuzz target.
-// The scene classes must be registered.
-bool WritePlaceFileFuzzSeeds(const std::string& folder);
+// An object of that kind, name and saved id at (x, y), 64 x 32.
+SObject Placed(int32_t kind, const char* name, uint32_t savedId, float x, float y);
 
 } // namespace PlaceTool

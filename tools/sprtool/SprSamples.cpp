@@ -1,7 +1,5 @@
 #include "tools/sprtool/SprSamples.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "tools/sprtool/SprImages.h"
@@ -178,33 +176,6 @@ SDocument MakeLegacyProfileSample()
     }
     document.sprites = {sprite};
     return document;
-}
-
-int WriteFuzzSeeds(const std::string& folder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    SDocument damaged = MakeCurrentSample();
-    damaged.bitmaps[1].profileId = 4242;
-    damaged.sprites[0].frames[0].pieces[0].bitmap = 17;
-    damaged.sprites[0].frames[0].pieces[0].right = 100000;
-    const struct {
-        const char* name;
-        SDocument document;
-    } seeds[] = {
-        {"current.spr", MakeCurrentSample()},
-        {"legacy_grid.spr", MakeLegacyGridSample()},
-        {"legacy_profile.spr", MakeLegacyProfileSample()},
-        {"damaged_references.spr", damaged},
-    };
-    for (const auto& seed : seeds) {
-        const std::string path = (std::filesystem::path(folder) / seed.name).string();
-        if (!WriteBytesToFile(path, WriteSprFile(seed.document))) {
-            return 1;
-        }
-        std::printf("%s\n", path.c_str());
-    }
-    return 0;
 }
 
 } // namespace SprTool

@@ -5,8 +5,8 @@
 
 #include "tools/sprtool/SprWriter.h"
 
-// Small sample documents in each layout the engine reads: the fuzz seed corpus is written from
-// them, and tests start from them.
+// Small sample documents in each layout the engine reads: the fuzz seeds (fuzz/seeds) and the
+// tests start from them.
 namespace SprTool {
 
 // A PNG of a pattern that differs by seed; opaque unless `withAlpha`.
@@ -21,8 +21,5 @@ SDocument MakeCurrentSample();
 SDocument MakeLegacyGridSample();
 // A legacy profile record, profiles without name entries, no masks, frames of versions 5 to 7.
 SDocument MakeLegacyProfileSample();
-
-// Writes the seed corpus of the `.spr` fuzz target into the folder; 0 on success.
-int WriteFuzzSeeds(const std::string& folder);
 
 } // namespace SprTool

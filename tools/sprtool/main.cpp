@@ -13,8 +13,7 @@ void PrintUsage()
 {
     std::fputs("usage:\n"
                "  sprtool sprites OUT.spr IMAGE...          one single-frame sprite per image, named after it\n"
-               "  sprtool anim OUT.spr NAME FPS IMAGE...    one sprite NAME with a frame per image\n"
-               "  sprtool fuzz-seeds FOLDER                 write the seed corpus of the .spr fuzz target\n",
+               "  sprtool anim OUT.spr NAME FPS IMAGE...    one sprite NAME with a frame per image\n",
                stderr);
 }
 
@@ -58,9 +57,6 @@ int main(int argc, char** argv)
             return 1;
         }
         return WriteDocument(argv[2], SprTool::MakeAnimation(argv[3], frameRate, images));
-    }
-    if (command == "fuzz-seeds" && argc == 3) {
-        return SprTool::WriteFuzzSeeds(argv[2]);
     }
     PrintUsage();
     return 2;

@@ -12,6 +12,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 #include "fuzz/pack_entry.h"
+#include "fuzz/pack_order_entry.h"
 
 namespace Ostrel {
 namespace {
@@ -285,6 +286,18 @@ TEST(PackFuzzCorpusTest, SeedsReplayThroughTheFuzzEntry)
         ++seeds;
     }
     EXPECT_GT(seeds, 0);
+}
+
+TEST(PackFuzzCorpusTest, LanguagePackSeedsReplayThroughTheLookUpOrderEntry)
+{
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/pack_order")) {
+        const std::string bytes = ReadText(entry.path());
+        EXPECT_EQ(OstrelFuzz::RunPackOrderInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0)
+            << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 5);
 }
 
 } // namespace

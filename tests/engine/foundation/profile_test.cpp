@@ -418,46 +418,6 @@ TEST_F(ProfileSaveFaultTest, NothingIsWrittenWhenARefusedFileCannotBeKeptAside)
 
 const char* const kProfileCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/profile";
 
-// The plain form of a configuration: what the fuzz entry transforms and checksums itself.
-std::vector<uint8_t> PlainImageOf(OstrelFuzz::SFuzzConfig& source)
-{
-    std::vector<uint8_t> image;
-    if (!source.config->BuildImage(image) || image.size() < 4) {
-        ADD_FAILURE() << "no image";
-        return {};
-    }
-    std::vector<uint8_t> plain(image.begin(), image.end() - 4);
-    CConfigFile::Scramble(plain.data(), plain.size());
-    return plain;
-}
-
-// Writes the seeds of the profile fuzz target; runs only when OSTREL_WRITE_FUZZ_CORPUS is set.
-TEST(ProfileFuzzCorpus, WriteSeeds)
-{
-    if (std::getenv("OSTREL_WRITE_FUZZ_CORPUS") == nullptr) {
-        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS to rewrite the seeds";
-    }
-    const std::filesystem::path folder(kProfileCorpusFolder);
-    std::filesystem::create_directories(folder);
-
-    OstrelFuzz::SFuzzConfig empty;
-    OstrelTest::WriteBytes(folder / "no_profiles.plain", PlainImageOf(empty));
-
-    OstrelFuzz::SFuzzConfig two;
-    two.config->SetDrawnCursor(true);
-    two.profiles.AddProfile("Anna").SetFirstVolume(0.25f);
-    two.profiles.AddProfile("Bert").SetSecondVolume(0.5f);
-    OstrelTest::WriteBytes(folder / "two_profiles.plain", PlainImageOf(two));
-    std::vector<uint8_t> stored;
-    ASSERT_TRUE(two.config->BuildImage(stored));
-    OstrelTest::WriteBytes(folder / "two_profiles.cfg", stored);
-
-    OstrelFuzz::SFuzzConfig longName;
-    longName.profiles.AddProfile(CString(std::string(300, 'n').c_str()));
-    longName.profiles.SetCurrentProfile(nullptr);
-    OstrelTest::WriteBytes(folder / "long_name.plain", PlainImageOf(longName));
-}
-
 TEST(ProfileFuzzCorpus, ReplaysEveryFile)
 {
     int files = 0;
@@ -479,33 +439,6 @@ TEST(ProfileFuzzCorpus, ReplaysEveryFile)
 }
 
 const char* const kProfileStoreCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/profile_store";
-
-// Writes the seeds of the on-disk profile store's fuzz target: main and backup files as Save
-// writes them, damaged in the ways a crash or a full disk leaves them. Runs only when
-// OSTREL_WRITE_FUZZ_CORPUS is set.
-TEST(ProfileStoreFuzzCorpus, WriteSeeds)
-{
-    if (std::getenv("OSTREL_WRITE_FUZZ_CORPUS") == nullptr) {
-        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS to rewrite the seeds";
-    }
-    const std::filesystem::path folder(kProfileStoreCorpusFolder);
-    std::filesystem::create_directories(folder);
-    OstrelFuzz::SFuzzConfig two;
-    two.profiles.AddProfile("Anna").SetFirstVolume(0.25f);
-    two.profiles.AddProfile("Bert");
-    std::vector<uint8_t> stored;
-    ASSERT_TRUE(two.config->BuildImage(stored));
-    OstrelFuzz::SFuzzConfig one;
-    one.profiles.AddProfile("Carl");
-    std::vector<uint8_t> older;
-    ASSERT_TRUE(one.config->BuildImage(older));
-    std::vector<uint8_t> cut(stored.begin(), stored.begin() + static_cast<long>(stored.size() / 2));
-
-    OstrelTest::WriteBytes(folder / "main_and_backup", OstrelFuzz::ProfileStoreInput(stored, older));
-    OstrelTest::WriteBytes(folder / "main_only", OstrelFuzz::ProfileStoreInput(stored, {}));
-    OstrelTest::WriteBytes(folder / "cut_main_good_backup", OstrelFuzz::ProfileStoreInput(cut, older));
-    OstrelTest::WriteBytes(folder / "empty_main_cut_backup", OstrelFuzz::ProfileStoreInput({}, cut));
-}
 
 TEST(ProfileStoreFuzzCorpus, ReplaysEveryFile)
 {

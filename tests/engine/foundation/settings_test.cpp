@@ -155,31 +155,6 @@ TEST(SettingsDisplayMode, GivenChoicesOverrideTheMode)
 
 const char* const kSettingsCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/settings";
 
-// Writes the seeds of the settings fuzz target; runs only when OSTREL_WRITE_FUZZ_CORPUS is set.
-TEST(SettingsFuzzCorpus, WriteSeeds)
-{
-    if (std::getenv("OSTREL_WRITE_FUZZ_CORPUS") == nullptr) {
-        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS to rewrite the seeds";
-    }
-    const std::filesystem::path folder(kSettingsCorpusFolder);
-    std::filesystem::create_directories(folder);
-    const std::pair<const char*, const char*> seeds[] = {
-        {"complete.xml", R"(<?xml version="1.0" encoding="utf-8"?>
-<app_settings>
-    <render driver="OpenGL" fullscreen="0" bpp32="1" window_size="1024,768"/>
-    <settings debug="1" packfile="0" loglevel="2" save_local="1"/>
-</app_settings>)"},
-        {"window_sizes.xml", R"(<app_settings><render driver="sftw" window_size=" 800 , 600 "/>
-<render window_size="0,600"/></app_settings>)"},
-        {"bad_values.xml", R"(<app_settings><render driver="Glide" fullscreen="maybe" bpp32="2"
-window_size="1024x768"/><settings loglevel="-3" debug="yes"/></app_settings>)"},
-        {"other_root.xml", "<settings><render fullscreen='1'/></settings>"},
-    };
-    for (const auto& [name, text] : seeds) {
-        WriteBytes(folder / name, Bytes(text));
-    }
-}
-
 TEST(SettingsFuzzCorpus, ReplaysEveryFile)
 {
     const int level = CLog::GetInstance()->GetLevel();

@@ -330,37 +330,6 @@ TEST(XmlAttrList, LooksUpAttributesByExactName)
 
 const char* const kXmlCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/xml";
 
-// Writes the seeds of the XML fuzz target; runs only when OSTREL_WRITE_FUZZ_CORPUS is set.
-TEST(XmlFuzzCorpus, WriteSeeds)
-{
-    if (std::getenv("OSTREL_WRITE_FUZZ_CORPUS") == nullptr) {
-        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS to rewrite the seeds";
-    }
-    const std::pair<const char*, std::string> seeds[] = {
-        {"locale.xml",
-         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<locales active=\"EN\">\n"
-         "<locale lang=\"EN\"><strings><string id=\"HELLO\">Hello\\nthere &amp; [b]you[/b]</string></strings>\n"
-         "<fonts><font id=\"main\" sprite=\"fonts/main.spr\" ascent=\"12\" height=\"16\">"
-         "<char symbol=\"A\" bitmap_offset_x=\"1\" horz_advance=\"9\"/><char symbol=\"&#x20AC;\"/>"
-         "<kern_pair first=\"A\" second=\"V\" amount=\"-2\"/></font></fonts>\n"
-         "<images><image><layer/></image></images></locale>\n"
-         "<locale lang=\"DE\"><strings><string id=\"HELLO\">Hallo</string></strings></locale>\n"
-         "<fonts_strings><font_strings><font_string/></font_strings></fonts_strings>\n</locales>\n"},
-        {"settings.xml",
-         "<app_settings>\n  <render driver=\"OpenGL\" fullscreen=\"0\" bpp32=\"1\" window_size=\"1024,768\"/>\n"
-         "  <settings debug=\"0\" packfile=\"1\" loglevel=\"2\" save_local=\"0\"/>\n</app_settings>\n"},
-        {"values.xml",
-         "<r i=\" 12\" f=\"-0.5\" b=\"Yes\" p=\"1024, 768\" q=\"0.5,,0.25\" big=\"4294967296\" e=\"\">"
-         "<c/>text<c/>more<![CDATA[<raw>]]></r>\n"},
-        {"nested.xml", "<a><a><a><a><a><a><a><a/></a></a></a></a></a></a></a>"},
-        {"malformed.xml", "<locales><locale lang='EN'><strings></locale>"},
-    };
-    std::filesystem::create_directories(kXmlCorpusFolder);
-    for (const auto& [name, text] : seeds) {
-        OstrelTest::WriteBytes(std::filesystem::path(kXmlCorpusFolder) / name, OstrelTest::Bytes(text));
-    }
-}
-
 TEST(XmlFuzzCorpus, ReplaysEveryFile)
 {
     int files = 0;

@@ -2,7 +2,7 @@
 
 #include "engine/image/BitmapIO.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 
 #include <array>
 #include <cstdint>

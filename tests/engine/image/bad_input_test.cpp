@@ -2,7 +2,7 @@
 // (the test build runs under AddressSanitizer) and without allocating for sizes the file cannot hold.
 #include "engine/image/BitmapIO.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/image/BitmapIO.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "engine/foundation/File.h"
 #include "engine/foundation/RefCounted.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/image/BitmapIO.h"
 #include "engine/image/BlockDecoders.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

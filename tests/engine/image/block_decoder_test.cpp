@@ -1,6 +1,6 @@
 #include "engine/image/BlockDecoders.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 

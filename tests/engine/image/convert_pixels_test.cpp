@@ -2,7 +2,7 @@
 #include "engine/image/ConvertPixels.h"
 #include "engine/image/DitherMatrix.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 

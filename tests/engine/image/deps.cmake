@@ -1,3 +1,2 @@
-# The fixtures compute PNG checksums with zlib.
-find_package(ZLIB REQUIRED)
-set(OSTREL_TEST_DEPENDS ZLIB::ZLIB)
+# The fixtures are made by the image testing library.
+set(OSTREL_TEST_DEPENDS engine_image_testing)

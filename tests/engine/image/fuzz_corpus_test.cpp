@@ -1,12 +1,11 @@
-// Replays the seed corpora of the image fuzz targets through their entry point. With
-// OSTREL_WRITE_FUZZ_CORPUS=1 in the environment it first writes the seeds from the test fixtures.
+// Replays the seed corpora of the image fuzz targets (written by fuzzseeds from the image
+// fixtures) through their entry point.
 #include "fuzz/image_fuzz_entry.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,25 +40,6 @@ CBytes ReadWholeFile(const std::filesystem::path& path)
 }
 
 } // namespace
-
-TEST(ImageFuzzCorpus, WriteSeedsWhenAsked)
-{
-    const char* wanted = std::getenv("OSTREL_WRITE_FUZZ_CORPUS");
-    if (wanted == nullptr || std::string(wanted) != "1") {
-        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS=1 to write the seed corpora";
-    }
-    for (const CNamedFixture& fixture : AllCodecFixtures()) {
-        for (const CFamily& family : kFamilies) {
-            if (family.format != fixture.format) {
-                continue;
-            }
-            std::filesystem::create_directories(CorpusDirectory(family));
-            std::ofstream stream(CorpusDirectory(family) / fixture.name, std::ios::binary | std::ios::trunc);
-            stream.write(reinterpret_cast<const char*>(fixture.bytes.data()), static_cast<std::streamsize>(fixture.bytes.size()));
-            ASSERT_TRUE(stream.good()) << fixture.name;
-        }
-    }
-}
 
 TEST(ImageFuzzCorpus, ReplaysEverySeed)
 {

@@ -1,7 +1,7 @@
 // TGA and PSD, the two uncompressed raster formats read by the engine's own code.
 #include "engine/image/BitmapIO.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

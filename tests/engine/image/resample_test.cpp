@@ -1,7 +1,7 @@
 #include "engine/image/BitmapIO.h"
 #include "engine/image/ConvertPixels.h"
 
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

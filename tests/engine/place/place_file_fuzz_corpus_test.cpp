@@ -1,5 +1,5 @@
 // Replays the seed corpus of the whole place-file load's fuzz target (written by
-// `placetool file-seeds`).
+// `fuzzseeds`).
 #include <gtest/gtest.h>
 
 #include <filesystem>

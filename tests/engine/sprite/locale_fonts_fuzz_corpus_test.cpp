@@ -1,12 +1,10 @@
-// Seeds and replay of the fuzz target of BBCode strings and locale font records over a sprite file.
+// Replay of the seed corpus (written by fuzzseeds) of the fuzz target of BBCode strings and locale font records over a sprite file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "fuzz/locale_fonts_entry.h"
@@ -14,49 +12,6 @@
 namespace {
 
 const std::filesystem::path kCorpusFolder = std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz" / "corpus" / "locale_fonts";
-
-// Writes the seeds; runs only when OSTREL_WRITE_FUZZ_CORPUS is set. The font ids name the glyph
-// sprites of the entry's sprite file.
-TEST(LocaleFontsFuzzCorpus, WriteSeeds)
-{
-    if (std::getenv("OSTREL_WRITE_FUZZ_CORPUS") == nullptr) {
-        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS to rewrite the seeds";
-    }
-    std::filesystem::create_directories(kCorpusFolder);
-    const std::pair<const char*, const char*> seeds[] = {
-        {"fonts.xml", R"(<?xml version="1.0" encoding="utf-8"?>
-<locales active="en"><locale lang="en">
-<strings>
-  <string id="PLAIN">abcd</string>
-  <string id="MARKED">[color=#FF8000]ab[/color] [size=150]cd[/size]/nba[u=0061]\nd</string>
-  <string id="ALPHA">[color=#11223344][size=50]dcba[/size][/color]</string>
-</strings>
-<fonts>
-  <font id="font" sprite="fonts.spr" ascent="8" letter_padding_left="1" letter_padding_right="1"
-        texture_padding_top="1">
-    <char symbol="a"/><char symbol="b" horz_advance="9"/><char symbol="c" bitmap_offset_x="2"/>
-    <char symbol="d" bitmap_offset_y="-1"/>
-    <kern_pair first="a" second="b" amount="-2"/>
-  </font>
-  <font id="wide" sprite="fonts.spr" ascent="10" height="12">
-    <char symbol="a"/><char symbol="b"/><char symbol="&#x20AC;"/>
-  </font>
-</fonts></locale></locales>)"},
-        {"mismatched.xml", R"(<locales active="de"><locale lang="de">
-<strings><string id="S">[color=#00FF00]ab</string></strings>
-<fonts>
-  <font id="tall" sprite="fonts.spr" ascent="8"><char symbol="a"/><char symbol="b"/></font>
-  <font id="font" sprite="fonts.spr" ascent="8"><char symbol="a"/></font>
-  <font id="none" sprite="fonts.spr" ascent="8"><char symbol="a"/></font>
-</fonts></locale>
-<locale lang="en"><strings><string id="S">[size=abc]x[/size][/color]</string></strings></locale>
-</locales>)"},
-    };
-    for (const auto& [name, text] : seeds) {
-        std::ofstream out(kCorpusFolder / name, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-}
 
 TEST(LocaleFontsFuzzCorpus, ReplaysEveryFile)
 {

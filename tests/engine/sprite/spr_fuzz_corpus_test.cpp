@@ -1,4 +1,4 @@
-// Replays the seed corpora of the `.spr` fuzz targets (written by `sprtool fuzz-seeds`).
+// Replays the seed corpora of the `.spr` fuzz targets (written by `fuzzseeds`).
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -23,45 +23,14 @@
 #include "engine/scene/controllers/LinearControllers.h"
 #include "engine/scene/controllers/StringController.h"
 #include "fuzz/scene_entry.h"
+#include "fuzz/seeds/SceneSeeds.h"
 
 namespace Ostrel::Scene {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Builds stored records byte by byte, as the older layouts were written.
-class CByteWriter {
-public:
-    void Int(int32_t value) { Raw(&value, 4); }
-    void Double(double value) { Raw(&value, 8); }
-    void Float(float value) { Raw(&value, 4); }
-    void Byte(uint8_t value) { Raw(&value, 1); }
-    void String(const std::string& text)
-    {
-        Byte(static_cast<uint8_t>(text.size()));
-        Raw(text.data(), text.size());
-    }
-    // Opens a chunk; End patches its size.
-    size_t Begin(int32_t id, int32_t version)
-    {
-        Int(id);
-        Int(version);
-        Int(0);
-        return bytes.size();
-    }
-    void End(size_t body)
-    {
-        const auto size = static_cast<int32_t>(bytes.size() - body);
-        std::memcpy(bytes.data() + body - 4, &size, 4);
-    }
-    void Raw(const void* data, size_t count)
-    {
-        const auto* begin = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), begin, begin + count);
-    }
-
-    Bytes bytes;
-};
+using CByteWriter = FuzzSeeds::CSceneByteWriter;
 
 class SceneChunkTest : public ::testing::Test {
 protected:
@@ -108,39 +77,11 @@ protected:
         return "<no error>";
     }
 
-    // A scene with one sub-scene holding a scene object: its float value driven by a linear
-    // controller with keys, its vector by a compound controller whose two components share one
-    // linear controller, and a nested sub-scene.
+    // The rich scene of the fuzz seeds, released with the fixture.
     ref_ptr<CScene> RichScene()
     {
-        ref_ptr<CScene> scene = NewScene();
-        scene->SetName("Harbour");
-        const ref_ptr<CSubScene> subScene(new CSubScene());
-        subScene->SetName("Intro");
-        subScene->SetLength(4.5);
-        scene->AddSubScene(subScene.get());
-        const ref_ptr<CSceneObject> object(new CSceneObject());
-        object->SetName("Gull");
-        subScene->AddChild(object.get());
-
-        const ref_ptr<CLinearFloatCtrl> fade(new CLinearFloatCtrl());
-        fade->SetValueAtTime(0.0, Reflection::MakeValue(0.25f), 0);
-        fade->SetValueAtTime(2.0, Reflection::MakeValue(1.0f), 0);
-        object->SetParamControllerAt(fade.get(), object->FindParamByPropertyName("FloatValue"));
-
-        const ref_ptr<CVector2Controller> position(new CVector2Controller());
-        const ref_ptr<CLinearFloatCtrl> shared(new CLinearFloatCtrl());
-        shared->SetValueAtTime(1.0, Reflection::MakeValue(3.0f), 0);
-        position->SetParamControllerAt(shared.get(), 0);
-        position->SetParamControllerAt(shared.get(), 1);
-        object->SetParamControllerAt(position.get(), object->FindParamByPropertyName("Vector2Value"));
-        object->SetFlags(4);
-        object->SetEnabled(false);
-
-        const ref_ptr<CSubScene> nested(new CSubScene());
-        nested->SetName("Waves");
-        subScene->AddChild(nested.get());
-        return scene;
+        m_scenes.push_back(FuzzSeeds::MakeRichScene());
+        return m_scenes.back();
     }
 
     static CSceneObject* FirstObject(CScene& scene)
@@ -153,22 +94,9 @@ private:
     std::vector<ref_ptr<CScene>> m_scenes;
 };
 
-// Seeds of the scene fuzz target: written into the source tree when asked for.
-void OfferSeed(const char* name, const Bytes& bytes)
-{
-    if (std::getenv("OSTREL_WRITE_FUZZ_SEEDS") == nullptr) {
-        return;
-    }
-    const std::filesystem::path folder = std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz" / "corpus" / "scene";
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST_F(SceneChunkTest, ARichSceneReadsBackAndWritesAgainByteForByte)
 {
     const Bytes first = Write(*RichScene());
-    OfferSeed("rich.scene", first);
     const ref_ptr<CScene> read = Read(first);
     // Equal but for the object-id counter, which the objects created while reading have raised.
     Bytes again = Write(*read);
@@ -294,54 +222,7 @@ TEST_F(SceneChunkTest, TheObjectIdCounterStaysUnsigned)
     SetObjectIdCounter(5000);
 }
 
-// The scene and time-range chunks of an older scene, up to the sub-scenes.
-void BeginOldScene(CByteWriter& w, int32_t version, size_t& scene)
-{
-    scene = w.Begin(CHUNK_SCENE, version);
-    w.String("Old");
-    const size_t range = w.Begin(CHUNK_TIME_RANGE, 257);
-    w.Double(1.0);
-    w.Double(9.0);
-    w.Float(2.0f);
-    w.Int(TIME_PINGPONG);
-    w.Int(7);
-    w.End(range);
-    if (version >= 258) {
-        w.Int(1200);
-    }
-}
-
-// A legacy child: a scene object whose float value is driven by a linear controller.
-void LegacyChild(CByteWriter& w, int32_t version)
-{
-    w.String("unused");
-    w.Int(0);
-    size_t chunk = w.Begin(CHUNK_ANIMATABLE, 257);
-    w.Int(0);
-    w.End(chunk);
-    chunk = w.Begin(CHUNK_LEGACY_PARAMS, 0);
-    w.Byte(1);
-    w.String("Ostrel::Scene::CSceneObject");
-    w.Int(0);
-    w.End(chunk);
-    chunk = w.Begin(CHUNK_LEGACY_OBJECT, 0);
-    w.End(chunk);
-    // The object's own record: version 259 and below store no base chunk before the children's
-    // data; the scene object reads its base part and its empty chunk.
-    static_cast<void>(version);
-    const size_t animatable = w.Begin(CHUNK_ANIMATABLE, 258);
-    w.Int(2);
-    w.String("Ostrel::Scene::CSceneObject");
-    w.Int(0);
-    w.End(animatable);
-    const size_t base = w.Begin(CHUNK_SUB_SCENE_BASE, 0);
-    w.String("Legacy");
-    w.Double(3.0);
-    w.Byte(1);
-    w.End(base);
-    const size_t object = w.Begin(CHUNK_SCENE_OBJECT, 1);
-    w.End(object);
-}
+using FuzzSeeds::BeginOldScene;
 
 TEST_F(SceneChunkTest, OlderVersionsReadAsTheirLayouts)
 {
@@ -354,15 +235,9 @@ TEST_F(SceneChunkTest, OlderVersionsReadAsTheirLayouts)
     }
     for (const int32_t version : {257, 258}) {
         // One sub-scene named "SubScene1" with no header of its own and legacy children.
-        CByteWriter w;
-        size_t scene = 0;
-        BeginOldScene(w, version, scene);
-        w.Int(1);
-        LegacyChild(w, version);
-        w.End(scene);
-        OfferSeed(("legacy" + std::to_string(version) + ".scene").c_str(), w.bytes);
-        ASSERT_EQ(ReadError(w.bytes), "<no error>") << version;
-        const ref_ptr<CScene> read = Read(w.bytes);
+        const Bytes bytes = FuzzSeeds::LegacySceneBytes(version);
+        ASSERT_EQ(ReadError(bytes), "<no error>") << version;
+        const ref_ptr<CScene> read = Read(bytes);
         EXPECT_EQ(read->GetTimeRange().mode, TIME_PINGPONG);
         EXPECT_TRUE(read->GetTimeRange().infinite);
         EXPECT_EQ(read->GetTimeRange().speed, 2.0f);
@@ -378,34 +253,9 @@ TEST_F(SceneChunkTest, OlderVersionsReadAsTheirLayouts)
     }
     for (const int32_t version : {259, 260, 261}) {
         // Sub-scenes in an "SBSC" chunk of their version: name, count, length, flag word.
-        CByteWriter w;
-        size_t scene = 0;
-        BeginOldScene(w, version, scene);
-        w.Int(1);
-        if (version >= 260) {
-            w.String("Ostrel::Scene::CSubScene");
-            w.Int(77);
-            const size_t animatable = w.Begin(CHUNK_ANIMATABLE, 258);
-            w.Int(0);
-            w.String("Ostrel::Scene::CSubScene");
-            w.Int(0);
-            w.End(animatable);
-        }
-        const size_t sbsc = w.Begin(CHUNK_SUB_SCENE, version);
-        // A 261 chunk reads the animatable part again, which the record above has read already:
-        // nothing is stored for it here.
-        w.String("Act" + std::to_string(version));
-        w.Int(1);
-        w.Double(6.5);
-        if (version >= 260) {
-            w.Int(0);
-        }
-        LegacyChild(w, version);
-        w.End(sbsc);
-        w.End(scene);
-        OfferSeed(("legacy" + std::to_string(version) + ".scene").c_str(), w.bytes);
-        ASSERT_EQ(ReadError(w.bytes), "<no error>") << version;
-        const ref_ptr<CScene> read = Read(w.bytes);
+        const Bytes bytes = FuzzSeeds::LegacySceneBytes(version);
+        ASSERT_EQ(ReadError(bytes), "<no error>") << version;
+        const ref_ptr<CScene> read = Read(bytes);
         ASSERT_EQ(read->GetNumSubScenes(), 1) << version;
         EXPECT_EQ(std::string(read->GetSubScene(0)->GetName()), "Act" + std::to_string(version));
         EXPECT_EQ(read->GetSubScene(0)->GetLength(), 6.5);
@@ -535,49 +385,14 @@ TEST_F(SceneChunkTest, DamagedScenesAreRefusedWithoutLeaks)
     }
 }
 
-// A chain of sub-scenes, each the only child of the one before.
 Bytes NestedScene(int depth, bool selfReference)
 {
-    CByteWriter w;
-    size_t scene = 0;
-    BeginOldScene(w, SCENE_VERSION, scene);
-    w.Int(1);
-    std::vector<size_t> open;
-    for (int level = 0; level < depth; ++level) {
-        w.String("Ostrel::Scene::CSubScene");
-        w.Int(5000 + level);
-        const size_t animatable = w.Begin(CHUNK_ANIMATABLE, 258);
-        w.Int(0);
-        w.String("Ostrel::Scene::CSubScene");
-        w.Int(0);
-        w.End(animatable);
-        const size_t base = w.Begin(CHUNK_SUB_SCENE_BASE, 0);
-        w.String("");
-        w.Double(1.0);
-        w.Byte(1);
-        w.End(base);
-        open.push_back(w.Begin(CHUNK_SUB_SCENE, 263));
-        w.Int(1);
-    }
-    if (selfReference) {
-        // The innermost sub-scene names its own parent as its child.
-        w.String("Ostrel::Scene::CSubScene");
-        w.Int(5000 + depth - 2);
-    } else {
-        w.String("NULL");
-    }
-    while (!open.empty()) {
-        w.End(open.back());
-        open.pop_back();
-    }
-    w.End(scene);
-    return w.bytes;
+    return FuzzSeeds::NestedSceneBytes(depth, selfReference);
 }
 
 TEST_F(SceneChunkTest, DeepNestingAndCyclesAreRefused)
 {
     const Bytes shallow = NestedScene(3, false);
-    OfferSeed("nested.scene", shallow);
     EXPECT_NO_THROW(Read(shallow));
     EXPECT_EQ(ReadError(NestedScene(10000, false)), "Scene serialization error: records nested deeper than 256");
     EXPECT_NE(ReadError(NestedScene(3, true)).find("would animate itself"), std::string::npos);

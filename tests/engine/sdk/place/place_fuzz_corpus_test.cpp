@@ -1,4 +1,4 @@
-// Replays the seed corpus of the place document fuzz target (written by `placetool fuzz-seeds`).
+// Replays the seed corpus of the place document fuzz target (written by `fuzzseeds`).
 #include <gtest/gtest.h>
 
 #include <filesystem>

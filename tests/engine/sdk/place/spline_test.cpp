@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "engine/foundation/File.h"
 #include "engine/sdk/base/PlaceException.h"
 #include "engine/sdk/base/Spline.h"
+#include "fuzz/seeds/SplineChunk.h"
 #include "fuzz/spline_entry.h"
 
 using namespace PlaceSDK;
@@ -22,50 +22,12 @@ namespace {
 
 using CBytes = std::vector<uint8_t>;
 
-struct SStoredPoint {
-    float in[3];
-    float out[3];
-    float position[3];
-    int32_t inKind;
-    int32_t outKind;
-};
+using FuzzSeeds::SStoredPoint;
 
-void Append(CBytes& bytes, const void* data, size_t size)
-{
-    const auto* begin = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), begin, begin + size);
-}
-
-void AppendInt(CBytes& bytes, int32_t value)
-{
-    Append(bytes, &value, sizeof(value));
-}
-
-// A spline chunk laid out by hand; version 0x101 leaves out every z.
 CBytes MakeChunk(int32_t version, bool closed, const std::vector<SStoredPoint>& points, int32_t id = CSpline::CHUNK_ID,
                  int32_t reservedId = 0x100, const CBytes& reservedBody = {})
 {
-    CBytes body;
-    AppendInt(body, static_cast<int32_t>(points.size()));
-    AppendInt(body, closed ? 1 : 0);
-    AppendInt(body, reservedId);
-    AppendInt(body, 1);
-    AppendInt(body, static_cast<int32_t>(reservedBody.size()));
-    Append(body, reservedBody.data(), reservedBody.size());
-    const bool withZ = version > CSpline::CHUNK_VERSION_2D;
-    for (const SStoredPoint& point : points) {
-        for (const float* vector : {point.in, point.out, point.position}) {
-            Append(body, vector, (withZ ? 3 : 2) * sizeof(float));
-        }
-        AppendInt(body, point.inKind);
-        AppendInt(body, point.outKind);
-    }
-    CBytes chunk;
-    AppendInt(chunk, id);
-    AppendInt(chunk, version);
-    AppendInt(chunk, static_cast<int32_t>(body.size()));
-    Append(chunk, body.data(), body.size());
-    return chunk;
+    return FuzzSeeds::MakeSplineChunk(version, closed, points, id, reservedId, reservedBody);
 }
 
 void ReadInto(CSpline& spline, const CBytes& bytes)
@@ -77,7 +39,7 @@ void ReadInto(CSpline& spline, const CBytes& bytes)
 
 SStoredPoint At(float x, float y, int32_t inKind, int32_t outKind)
 {
-    return {{x - 1.0f, y - 1.0f, 5.0f}, {x + 1.0f, y + 1.0f, 5.0f}, {x, y, 5.0f}, inKind, outKind};
+    return FuzzSeeds::StoredPointAt(x, y, inKind, outKind);
 }
 
 } // namespace
@@ -242,40 +204,7 @@ namespace {
 
 const char* const kSplineCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/spline";
 
-void WriteSeed(const std::filesystem::path& path, const CBytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 } // namespace
-
-// Writes the seeds of the spline fuzz target; runs only when OSTREL_WRITE_FUZZ_CORPUS is set.
-TEST(SplineFuzzCorpus, WriteSeeds)
-{
-    if (std::getenv("OSTREL_WRITE_FUZZ_CORPUS") == nullptr) {
-        GTEST_SKIP() << "set OSTREL_WRITE_FUZZ_CORPUS to rewrite the seeds";
-    }
-    const std::filesystem::path folder(kSplineCorpusFolder);
-    std::filesystem::create_directories(folder);
-    CSpline written;
-    written.SetClosed(true);
-    for (const float x : {0.0f, 10.0f, 10.0f}) {
-        CSplinePoint& point = written.AppendPoint();
-        point.position = {x, x * 0.5f, 1.0f};
-        point.inTangentKind = TangentAutomatic;
-    }
-    written.EditPoint(1).outTangentKind = TangentFree;
-    written.UpdateHandles();
-    CMemoryFile file;
-    CArchive writer(file, true);
-    written.Serialize(writer);
-    WriteSeed(folder / "closed_3d", CBytes(file.GetBuffer(), file.GetBuffer() + file.GetSize()));
-    WriteSeed(folder / "open_2d", MakeChunk(0x101, false, {At(3, 4, 0, 0), At(10, 20, 1, 2), At(10, 20, 2, 1)}));
-    WriteSeed(folder / "reserved_body", MakeChunk(0x102, false, {At(6, 7, 0, 0)}, CSpline::CHUNK_ID, 0x7777,
-                                                 CBytes{1, 2, 3, 4, 5}));
-    WriteSeed(folder / "empty_closed", MakeChunk(0x102, true, {}));
-}
 
 TEST(SplineFuzzCorpus, ReplaysEveryFile)
 {

@@ -1,4 +1,4 @@
-// Replays the seed corpus of the sprite library fuzz target (written by `placetool sprlib-seeds`).
+// Replays the seed corpus of the sprite library fuzz target (written by `fuzzseeds`).
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ImageFixtures.h"
+#include "engine/image/testing/ImageFixtures.h"
 
 #include <csetjmp>
 #include <cstdio>

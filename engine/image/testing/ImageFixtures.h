@@ -1,6 +1,6 @@
 #pragma once
 
-// Image files made by the tests themselves: PNG and JPEG through libpng and libjpeg, the other
+// Image files made by our own code: PNG and JPEG through libpng and libjpeg, the other
 // formats as byte arrays laid out field by field.
 
 #include "engine/image/BitmapIO.h"
