@@ -16,6 +16,7 @@
 #include "ScreenImages.h"
 #include "engine/app/EntryPoint.h"
 #include "engine/controls/Button.h"
+#include "engine/controls/Edit.h"
 #include "engine/controls/Slider.h"
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/Random.h"
@@ -124,11 +125,27 @@ CBaseControl* FindCloseButton(CBaseControl& control)
         if (dynamic_cast<Ostrel::Controls::CButton*>(child.get()) != nullptr && IsShown(child.get())) {
             const std::string caption = Lower(std::string(child->GetText().View()));
             if (child->GetID() == 102 || caption == "ok" || caption == "close" || caption == "back" ||
-                caption == "cancel" || caption == "done") {
+                caption == "cancel" || caption == "done" || caption == "return" || caption == "x") {
                 return child.get();
             }
         }
         if (CBaseControl* found = FindCloseButton(*child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+CBaseControl* FindEdit(CBaseControl* control)
+{
+    if (control == nullptr) {
+        return nullptr;
+    }
+    for (const Ostrel::ref_ptr<CBaseControl>& child : control->GetChildren()) {
+        if (dynamic_cast<Ostrel::Controls::CEditBase*>(child.get()) != nullptr && IsShown(child.get())) {
+            return child.get();
+        }
+        if (CBaseControl* found = FindEdit(child.get())) {
             return found;
         }
     }
@@ -295,9 +312,48 @@ private:
         return true;
     }
 
-    void ClickAt(int x, int y, bool shortClick)
+    // The window point the renderer maps onto the game point: the smallest one on each axis, found
+    // through the renderer's own mapping, so that a window scaled or barred is clicked right too.
+    void GameToClient(int gameX, int gameY, int& clientX, int& clientY) const
     {
-        Note(std::string(shortClick ? "short click" : "click") + " at " + std::to_string(x) + "," + std::to_string(y));
+        clientX = gameX;
+        clientY = gameY;
+        const Ostrel::IFrameRenderer* renderer = GetRenderer();
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        if (renderer == nullptr || window == nullptr) {
+            return;
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        const auto search = [&](int target, int size, bool horizontal) {
+            int low = 0;
+            int high = size - 1;
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                int32_t x = 0;
+                int32_t y = 0;
+                renderer->ClientToGame(horizontal ? middle : 0, horizontal ? 0 : middle, x, y);
+                if ((horizontal ? x : y) < target) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
+            }
+            return low;
+        };
+        clientX = search(gameX, width, true);
+        clientY = search(gameY, height, false);
+    }
+
+    // At a point of the game's canvas.
+    void ClickAt(int gameX, int gameY, bool shortClick)
+    {
+        int x = 0;
+        int y = 0;
+        GameToClient(gameX, gameY, x, y);
+        Note(std::string(shortClick ? "short click" : "click") + " at " + std::to_string(gameX) + "," +
+             std::to_string(gameY) + " (window " + std::to_string(x) + "," + std::to_string(y) + ")");
         QueueClick(x, y, shortClick);
     }
 
@@ -575,7 +631,10 @@ private:
         std::vector<SAction> walk;
         // The mouse rests beside the menu's buttons until a step moves it.
         walk.push_back(Do("start", "the mouse", [](CWalker& walker) {
-            walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, 160, 600)});
+            int x = 0;
+            int y = 0;
+            walker.GameToClient(160, 600, x, y);
+            walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
             return true;
         }));
         SplashSteps(walk);
@@ -658,7 +717,10 @@ private:
     {
         std::vector<SAction> walk;
         walk.push_back(Do("start", "the mouse", [](CWalker& walker) {
-            walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, 160, 600)});
+            int x = 0;
+            int y = 0;
+            walker.GameToClient(160, 600, x, y);
+            walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
             return true;
         }));
         // The splash is skipped picture by picture.
@@ -679,6 +741,10 @@ private:
         });
         // The capture above shows the empty field; the typed name shows in the next one.
         walk.push_back(Do("name_entry", "typing", [](CWalker& walker) {
+            // Into the name field, clicked first when the dialog has one.
+            if (CBaseControl* field = FindEdit(walker.PlayerNameDialog())) {
+                walker.Click(field, false);
+            }
             walker.m_events.push_back({TextEvent("Ada")});
             return true;
         }));
