@@ -68,6 +68,8 @@ struct SAction {
     std::string waitsFor;
     int frameLimit = 0;
     std::function<EResult(CWalker&)> run;
+    // A failure that leaves the rest of the step possible is noted and the step goes on.
+    bool keepGoing = false;
 };
 
 SDL_Event MouseEvent(uint32_t type, int x, int y)
@@ -238,15 +240,19 @@ private:
                 m_stepFailed = false;
             }
             const EResult result = action.run(*this);
-            if (result == EResult::Continue) {
-                if (++m_framesInAction > action.frameLimit) {
-                    Fail(action.waitsFor + " did not happen within " + std::to_string(action.frameLimit) + " frames");
-                }
+            if (result == EResult::Continue && ++m_framesInAction <= action.frameLimit) {
                 return;
             }
-            if (result == EResult::Fail) {
-                Fail(action.waitsFor);
-                return;
+            if (result != EResult::Done) {
+                const std::string why = result == EResult::Continue ? action.waitsFor + " did not happen within " +
+                                                                          std::to_string(action.frameLimit) + " frames"
+                                                                    : action.waitsFor;
+                if (!action.keepGoing) {
+                    Fail(why);
+                    return;
+                }
+                Note("fail " + action.step + ": " + why);
+                m_stepFailed = true;
             }
             Advance();
             // Input queued by the action goes out with the next frame's pump.
@@ -664,6 +670,8 @@ private:
             const Ostrel::Controls::CSlider* slider = walker.MusicSlider();
             return slider != nullptr && slider->GetPosition() != walker.m_sliderBefore;
         }));
+        // The dialog is left whether or not the slider answered.
+        walk.back().keepGoing = true;
         walk.push_back(CloseAction("options", [](CWalker& walker) -> CBaseControl* {
             return walker.OptionsDialog();
         }));
