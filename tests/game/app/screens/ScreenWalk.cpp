@@ -1,0 +1,851 @@
+#include "ScreenWalk.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "ScreenImages.h"
+#include "engine/app/EntryPoint.h"
+#include "engine/controls/Button.h"
+#include "engine/controls/Edit.h"
+#include "engine/controls/Slider.h"
+#include "engine/foundation/Clock.h"
+#include "engine/foundation/Random.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/d3d8/GraphicsD3D8.h"
+#include "game/app/BrandSplashPart.h"
+#include "game/app/ComixBalloon.h"
+#include "game/app/ComixDesktop.h"
+#include "game/app/ComixPart.h"
+#include "game/app/HelpPart.h"
+#include "game/app/KXEngine.h"
+#include "game/app/KXGameApplication.h"
+#include "game/app/MainMenuPart.h"
+#include "game/app/MenuState.h"
+#include "platform/d3d8/D3D8Testing.h"
+
+namespace ScreenWalk {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ostrel::Controls::CBaseControl;
+using Desktop = CKXMainMenuDesktop;
+
+// Every frame moves the scripted clock by one update step of the game's 10 Hz rate: each frame
+// runs exactly one step, so the same walk draws the same frames on every run.
+constexpr uint64_t kFrameMilliseconds = 100;
+// A walk that has not ended by then is stuck; the program is asked to quit.
+constexpr int kFrameLimit = 900;
+// Frames a dialog is given to open or close, and frames it shows before it is captured (its show
+// animation and the menu's darkening have ended by then).
+constexpr int kOpenFrames = 20;
+constexpr int kSettleFrames = 10;
+
+uint64_t g_scriptedMilliseconds = 1'000'000;
+
+uint64_t ScriptedMilliseconds()
+{
+    return g_scriptedMilliseconds;
+}
+
+enum class EResult { Continue, Done, Fail };
+
+class CWalker;
+
+struct SAction {
+    std::string step;
+    // What the action waits for, for the failure message when it never comes.
+    std::string waitsFor;
+    int frameLimit = 0;
+    std::function<EResult(CWalker&)> run;
+    // A failure that leaves the rest of the step possible is noted and the step goes on.
+    bool keepGoing = false;
+};
+
+SDL_Event MouseEvent(uint32_t type, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
+SDL_Event KeyEvent(uint32_t type, SDL_Scancode scancode)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    return event;
+}
+
+SDL_Event TextEvent(const char* text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
+    return event;
+}
+
+bool IsShown(const CBaseControl* control)
+{
+    return control != nullptr && control->IsVisibleInTree();
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
+    return text;
+}
+
+// The button that leaves a dialog: the one of id 102 (the dialogs' leave button), else one whose
+// caption says so.
+CBaseControl* FindCloseButton(CBaseControl& control)
+{
+    for (const Ostrel::ref_ptr<CBaseControl>& child : control.GetChildren()) {
+        if (dynamic_cast<Ostrel::Controls::CButton*>(child.get()) != nullptr && IsShown(child.get())) {
+            const std::string caption = Lower(std::string(child->GetText().View()));
+            if (child->GetID() == 102 || caption == "ok" || caption == "close" || caption == "back" ||
+                caption == "cancel" || caption == "done" || caption == "return" || caption == "x") {
+                return child.get();
+            }
+        }
+        if (CBaseControl* found = FindCloseButton(*child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+CBaseControl* FindEdit(CBaseControl* control)
+{
+    if (control == nullptr) {
+        return nullptr;
+    }
+    for (const Ostrel::ref_ptr<CBaseControl>& child : control->GetChildren()) {
+        if (dynamic_cast<Ostrel::Controls::CEditBase*>(child.get()) != nullptr && IsShown(child.get())) {
+            return child.get();
+        }
+        if (CBaseControl* found = FindEdit(child.get())) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The program's own application, played by a script: each drawn frame runs the script's current
+// action, which may push SDL events for the next frame or capture this one.
+class CWalker final : public CKXGameApplication {
+public:
+    CWalker() { SetClock(m_clock); }
+
+    void Begin(ESession session, const fs::path& notes, const fs::path& captures)
+    {
+        m_session = session;
+        m_notes.open(notes);
+        m_captures = captures;
+        m_actions = session == ESession::Menus ? MenusWalk() : FirstPlayWalk();
+    }
+
+    // The game's frame loop, with the clock moved on before each tick.
+    void MainLoop() override
+    {
+        while (!IsQuitRequested() && !ProcessMessages(!IsRunInBackground())) {
+            g_scriptedMilliseconds += kFrameMilliseconds;
+            Tick();
+            if (++m_frames >= kFrameLimit) {
+                Fail("the walk did not end within " + std::to_string(kFrameLimit) + " frames");
+                RequestQuit();
+            }
+        }
+    }
+
+    void SetLoadingProgress(float fraction, bool outsideLoadingLoop) override
+    {
+        CKXGameApplication::SetLoadingProgress(fraction, outsideLoadingLoop);
+        m_loadingFraction = fraction;
+        m_loadingFrame = true;
+    }
+
+    void OnAfterDraw() override
+    {
+        CKXGameApplication::OnAfterDraw();
+        if (m_loadingFrame) {
+            m_loadingFrame = false;
+            // The first loading loop, half way: the splash's set loads behind it.
+            if (m_session == ESession::Menus && !m_loadingCaptured && IsLoading() && m_loadingFraction >= 0.5f) {
+                m_loadingCaptured = true;
+                Capture("loading");
+                Note("ok loading");
+            }
+            return;
+        }
+        Step();
+    }
+
+    // After the run: the step the program ended in, unless the walk had finished.
+    void End(int exitCode)
+    {
+        if (m_index < m_actions.size()) {
+            const std::string& step = m_actions[m_index].step;
+            if (step == "quit" && exitCode == 0) {
+                Note("ok quit");
+            } else {
+                Note("fail " + step + ": the program ended (exit code " + std::to_string(exitCode) + ") while it " +
+                     "waited for " + m_actions[m_index].waitsFor);
+            }
+        }
+        m_notes.flush();
+    }
+
+private:
+    // --- The script runner ----------------------------------------------------------------------------
+
+    void Step()
+    {
+        if (!m_events.empty()) {
+            for (SDL_Event& event : m_events.front()) {
+                // Key, text, motion and button events keep the window's id at the same place.
+                event.key.windowID = WindowId();
+                SDL_PushEvent(&event);
+            }
+            m_events.pop_front();
+            return;
+        }
+        while (m_index < m_actions.size()) {
+            SAction& action = m_actions[m_index];
+            if (m_framesInAction == 0 && (m_index == 0 || m_actions[m_index - 1].step != action.step)) {
+                Note("begin " + action.step);
+                m_stepFailed = false;
+            }
+            const EResult result = action.run(*this);
+            if (result == EResult::Continue && ++m_framesInAction <= action.frameLimit) {
+                return;
+            }
+            if (result != EResult::Done) {
+                const std::string why = result == EResult::Continue ? action.waitsFor + " did not happen within " +
+                                                                          std::to_string(action.frameLimit) + " frames"
+                                                                    : action.waitsFor;
+                if (!action.keepGoing) {
+                    Fail(why);
+                    return;
+                }
+                Note("fail " + action.step + ": " + why);
+                m_stepFailed = true;
+            }
+            Advance();
+            // Input queued by the action goes out with the next frame's pump.
+            if (!m_events.empty()) {
+                return;
+            }
+        }
+    }
+
+    void Advance()
+    {
+        const std::string step = m_actions[m_index].step;
+        ++m_index;
+        m_framesInAction = 0;
+        if (m_index == m_actions.size() || m_actions[m_index].step != step) {
+            if (!m_stepFailed) {
+                Note("ok " + step);
+            }
+        }
+    }
+
+    // The step fails; the walk goes on with the next step, which finds its own way back.
+    void Fail(const std::string& why)
+    {
+        if (m_index >= m_actions.size()) {
+            Note("fail walk: " + why);
+            return;
+        }
+        const std::string step = m_actions[m_index].step;
+        Note("fail " + step + ": " + why);
+        m_stepFailed = true;
+        m_events.clear();
+        while (m_index < m_actions.size() && m_actions[m_index].step == step) {
+            ++m_index;
+        }
+        m_framesInAction = 0;
+        m_previousStepFailed = true;
+    }
+
+    void Note(const std::string& line)
+    {
+        m_notes << line << "\n";
+        m_notes.flush();
+    }
+
+    // --- Input ----------------------------------------------------------------------------------------
+
+    static uint32_t WindowId()
+    {
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        return window != nullptr ? SDL_GetWindowID(window) : 0;
+    }
+
+    // The mouse moves over the control's middle; a normal click presses in the next frame and
+    // releases in the one after, a short one presses and releases within the same frame.
+    bool Click(CBaseControl* control, bool shortClick)
+    {
+        if (!IsShown(control)) {
+            return false;
+        }
+        const Ostrel::Controls::CRect rect = control->GetScreenRect();
+        ClickAt(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, shortClick);
+        return true;
+    }
+
+    // The window point the renderer maps onto the game point: the smallest one on each axis, found
+    // through the renderer's own mapping, so that a window scaled or barred is clicked right too.
+    void GameToClient(int gameX, int gameY, int& clientX, int& clientY) const
+    {
+        clientX = gameX;
+        clientY = gameY;
+        const Ostrel::IFrameRenderer* renderer = GetRenderer();
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        if (renderer == nullptr || window == nullptr) {
+            return;
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        const auto search = [&](int target, int size, bool horizontal) {
+            int low = 0;
+            int high = size - 1;
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                int32_t x = 0;
+                int32_t y = 0;
+                renderer->ClientToGame(horizontal ? middle : 0, horizontal ? 0 : middle, x, y);
+                if ((horizontal ? x : y) < target) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
+            }
+            return low;
+        };
+        clientX = search(gameX, width, true);
+        clientY = search(gameY, height, false);
+    }
+
+    // At a point of the game's canvas.
+    void ClickAt(int gameX, int gameY, bool shortClick)
+    {
+        int x = 0;
+        int y = 0;
+        GameToClient(gameX, gameY, x, y);
+        Note(std::string(shortClick ? "short click" : "click") + " at " + std::to_string(gameX) + "," +
+             std::to_string(gameY) + " (window " + std::to_string(x) + "," + std::to_string(y) + ")");
+        QueueClick(x, y, shortClick);
+    }
+
+    void QueueClick(int x, int y, bool shortClick)
+    {
+        m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
+        if (shortClick) {
+            m_events.push_back({MouseEvent(SDL_MOUSEBUTTONDOWN, x, y), MouseEvent(SDL_MOUSEBUTTONUP, x, y)});
+        } else {
+            m_events.push_back({MouseEvent(SDL_MOUSEBUTTONDOWN, x, y)});
+            m_events.push_back({MouseEvent(SDL_MOUSEBUTTONUP, x, y)});
+        }
+    }
+
+    void PressKey(SDL_Scancode scancode)
+    {
+        m_events.push_back({KeyEvent(SDL_KEYDOWN, scancode)});
+        m_events.push_back({KeyEvent(SDL_KEYUP, scancode)});
+    }
+
+    // --- Read-back ------------------------------------------------------------------------------------
+
+    // The frame as drawn so far: the scene is ended first, so that every queued sprite is on it;
+    // the frame's end then only flips.
+    void Capture(const std::string& name)
+    {
+        Ostrel::IFrameRenderer* renderer = GetRenderer();
+        Ostrel::Graphics::CGraphics* graphics = renderer != nullptr ? renderer->GetGraphics() : nullptr;
+        if (graphics == nullptr) {
+            Fail("no renderer to capture " + name + " from");
+            return;
+        }
+        if (graphics->IsSceneBegun()) {
+            graphics->gEndScene();
+            graphics->SetSceneBegun(false);
+        }
+        const ScreenImages::SImage image = ReadBackBuffer(*graphics);
+        if (image.IsEmpty() || !ScreenImages::WritePng(m_captures / (name + ".png"), image)) {
+            Fail("the back buffer of " + name + " could not be read back");
+            return;
+        }
+        Note("capture " + name);
+    }
+
+    static ScreenImages::SImage ReadBackBuffer(Ostrel::Graphics::CGraphics& graphics)
+    {
+        ScreenImages::SImage image;
+        if (auto* d3d8 = dynamic_cast<Ostrel::Graphics::CGraphics_D3D8*>(&graphics.Device())) {
+            std::vector<D3DCOLOR> pixels;
+            UINT width = 0;
+            UINT height = 0;
+            if (!D3D8Testing::ReadBackBuffer(d3d8->GetDevice(), pixels, width, height)) {
+                return {};
+            }
+            image.width = static_cast<int>(width);
+            image.height = static_cast<int>(height);
+            image.rgba.resize(pixels.size() * 4);
+            for (size_t index = 0; index < pixels.size(); ++index) {
+                image.rgba[index * 4] = static_cast<uint8_t>(pixels[index] >> 16);
+                image.rgba[index * 4 + 1] = static_cast<uint8_t>(pixels[index] >> 8);
+                image.rgba[index * 4 + 2] = static_cast<uint8_t>(pixels[index]);
+                image.rgba[index * 4 + 3] = static_cast<uint8_t>(pixels[index] >> 24);
+            }
+            return image;
+        }
+        image.width = graphics.GetDisplayMode().displayWidth;
+        image.height = graphics.GetDisplayMode().displayHeight;
+        if (image.IsEmpty()) {
+            return {};
+        }
+        const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+        std::vector<uint8_t> rows(rowBytes * image.height);
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        image.rgba.resize(rows.size());
+        for (int y = 0; y < image.height; ++y) {
+            std::memcpy(image.rgba.data() + rowBytes * y, rows.data() + rowBytes * (image.height - 1 - y), rowBytes);
+        }
+        return image;
+    }
+
+    // --- What the script looks at ----------------------------------------------------------------------
+
+    CKXMainMenuPart* MenuPart() const
+    {
+        CKXEngine* engine = GetEngine();
+        return engine != nullptr ? dynamic_cast<CKXMainMenuPart*>(engine->GetPart(PART_SLOT_MAIN_MENU)) : nullptr;
+    }
+
+    Desktop* Menu() const
+    {
+        CKXMainMenuPart* part = MenuPart();
+        return part != nullptr ? part->GetMenuDesktop() : nullptr;
+    }
+
+    CBaseControl* MenuButton(int32_t command) const
+    {
+        Desktop* menu = Menu();
+        return menu != nullptr && menu->GetMainMenuDialog() != nullptr
+                   ? menu->GetMainMenuDialog()->FindChildByID(command)
+                   : nullptr;
+    }
+
+    // The menu shows alone and takes clicks.
+    bool MenuAtRest() const
+    {
+        const CKXEngine* engine = GetEngine();
+        const CKXMainMenuPart* part = MenuPart();
+        const Desktop* menu = Menu();
+        return engine != nullptr && engine->GetState() == SCREEN_STATE_MAIN_MENU && !engine->IsFadeActive() &&
+               part != nullptr && part->IsActive() && menu != nullptr &&
+               menu->GetMenuStates() == std::vector<int32_t>{Desktop::STATE_MAIN_MENU} &&
+               IsShown(menu->GetMainMenuDialog());
+    }
+
+    bool TopState(int32_t state) const
+    {
+        const Desktop* menu = Menu();
+        return menu != nullptr && !menu->GetMenuStates().empty() && menu->GetMenuStates().back() == state;
+    }
+
+    // The menu's dialogs and questions; null while the menu is not there.
+    CBaseControl* MenuChild(int32_t id) const
+    {
+        Desktop* menu = Menu();
+        return menu != nullptr ? menu->FindChildByID(id) : nullptr;
+    }
+
+    CKXOptionsDlg* OptionsDialog() const { return Menu() != nullptr ? Menu()->GetOptionsDialog() : nullptr; }
+    CKXProfileDlg* ProfileDialog() const { return Menu() != nullptr ? Menu()->GetProfileDialog() : nullptr; }
+    CPlayerNameDlg* PlayerNameDialog() const { return Menu() != nullptr ? Menu()->GetPlayerNameDialog() : nullptr; }
+
+    Ostrel::Controls::CSlider* MusicSlider() const
+    {
+        CKXOptionsDlg* options = OptionsDialog();
+        return options != nullptr ? dynamic_cast<Ostrel::Controls::CSlider*>(
+                                        options->FindChildByID(CKXOptionsDlg::FIRST_VOLUME_SLIDER))
+                                  : nullptr;
+    }
+
+    // The question's answer button.
+    CBaseControl* Answer(int32_t question, int32_t answer) const
+    {
+        CBaseControl* dialog = MenuChild(question);
+        return dialog != nullptr ? dialog->FindChildByID(answer) : nullptr;
+    }
+
+    CBaseControl* HelpDialog() const
+    {
+        Desktop* menu = Menu();
+        CBaseControl* hosted = menu != nullptr ? menu->FindChildByID(Desktop::ID_HELP_DESKTOP) : nullptr;
+        return hosted != nullptr ? hosted->FindChildByID(CKXHelpPart::DIALOG_ID) : nullptr;
+    }
+
+    const SplashEntry* Splash(size_t index) const
+    {
+        CKXEngine* engine = GetEngine();
+        if (engine == nullptr || engine->GetState() != SCREEN_STATE_BRAND_SPLASH) {
+            return nullptr;
+        }
+        auto* part = dynamic_cast<CBrandSplashPart*>(engine->GetPart(PART_SLOT_BRAND_SPLASH));
+        return part != nullptr && part->IsActive() ? &part->GetEntries().at(index) : nullptr;
+    }
+
+    // --- The script's building blocks ----------------------------------------------------------------
+
+    using CCondition = std::function<bool(CWalker&)>;
+
+    static SAction Until(const std::string& step, const std::string& waitsFor, int frameLimit, CCondition condition)
+    {
+        return {step, waitsFor, frameLimit,
+                [condition](CWalker& walker) { return condition(walker) ? EResult::Done : EResult::Continue; }};
+    }
+
+    static SAction Do(const std::string& step, const std::string& what, std::function<bool(CWalker&)> action)
+    {
+        return {step, what, 0, [action](CWalker& walker) { return action(walker) ? EResult::Done : EResult::Fail; }};
+    }
+
+    static SAction Wait(const std::string& step, int frames)
+    {
+        return {step, "a pause", frames + 1, [frames, count = 0](CWalker&) mutable {
+                    return ++count > frames ? EResult::Done : EResult::Continue;
+                }};
+    }
+
+    static SAction CaptureAction(const std::string& step, const std::string& name)
+    {
+        return Do(step, "the capture of " + name, [name](CWalker& walker) {
+            walker.Capture(name);
+            return true;
+        });
+    }
+
+    // The menu alone again; after a failed step it is forced back, so that the steps after it can
+    // still show what they test.
+    static SAction MenuBack(const std::string& step)
+    {
+        return {step, "the main menu at rest", kOpenFrames, [](CWalker& walker) {
+                    if (walker.MenuAtRest()) {
+                        walker.m_previousStepFailed = false;
+                        return EResult::Done;
+                    }
+                    Desktop* menu = walker.Menu();
+                    if (walker.m_previousStepFailed && menu != nullptr) {
+                        walker.m_previousStepFailed = false;
+                        menu->PopMenuStatesUntil(Desktop::STATE_MAIN_MENU);
+                    }
+                    return EResult::Continue;
+                }};
+    }
+
+    // The dialog is left the way a player leaves it: its leave button, or Escape without one.
+    static SAction CloseAction(const std::string& step, std::function<CBaseControl*(CWalker&)> dialog)
+    {
+        return Do(step, "a way out of the dialog", [dialog](CWalker& walker) {
+            CBaseControl* shown = dialog(walker);
+            CBaseControl* button = shown != nullptr ? FindCloseButton(*shown) : nullptr;
+            walker.Note("close " + walker.m_actions[walker.m_index].step + " by " +
+                        (button != nullptr ? "its button '" + std::string(button->GetText().View()) + "'"
+                                           : std::string("Escape (no leave button found)")));
+            if (button != nullptr) {
+                return walker.Click(button, false);
+            }
+            walker.PressKey(SDL_SCANCODE_ESCAPE);
+            return true;
+        });
+    }
+
+    static SAction ClosedAction(const std::string& step, const std::string& dialogName)
+    {
+        return {step, "the " + dialogName + " closing", kOpenFrames, [](CWalker& walker) {
+                    return walker.MenuAtRest() ? EResult::Done : EResult::Continue;
+                }};
+    }
+
+    // Opens a dialog from the menu's button, waits until it shows and has settled, captures it.
+    static void OpenAndCapture(std::vector<SAction>& walk, const std::string& step, int32_t command,
+                               const std::string& dialogName, bool shortClick, CCondition shown)
+    {
+        walk.push_back(MenuBack(step));
+        walk.push_back(Do(step, "the menu's button for the " + dialogName, [command, shortClick](CWalker& walker) {
+            return walker.Click(walker.MenuButton(command), shortClick);
+        }));
+        walk.push_back(Until(step,
+                             "the " + dialogName + " opening on a " + (shortClick ? "short " : "") +
+                                 "click on its menu button",
+                             kOpenFrames, std::move(shown)));
+        walk.push_back(Wait(step, kSettleFrames));
+        walk.push_back(CaptureAction(step, step));
+    }
+
+    void SplashSteps(std::vector<SAction>& walk)
+    {
+        const char* names[] = {"splash_1", "splash_2", "maker_splash"};
+        for (size_t index = 0; index < 3; ++index) {
+            const std::string step = names[index];
+            // Shown fully for a second; then a key skips it.
+            walk.push_back(Until(step, "the splash picture " + step + " fully shown", 120, [index](CWalker& walker) {
+                const SplashEntry* entry = walker.Splash(index);
+                return entry != nullptr && !entry->fadeRunning && entry->alpha >= 1.0f && entry->shownTime >= 1.0f;
+            }));
+            walk.push_back(CaptureAction(step, step));
+            walk.push_back(Do(step, "a key", [](CWalker& walker) {
+                walker.PressKey(SDL_SCANCODE_SPACE);
+                return true;
+            }));
+        }
+    }
+
+    std::vector<SAction> MenusWalk()
+    {
+        std::vector<SAction> walk;
+        // The mouse rests beside the menu's buttons until a step moves it.
+        walk.push_back(Do("start", "the mouse", [](CWalker& walker) {
+            int x = 0;
+            int y = 0;
+            walker.GameToClient(160, 600, x, y);
+            walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
+            return true;
+        }));
+        SplashSteps(walk);
+
+        // The menu once its darkening has lifted, its background playing at a fixed time.
+        walk.push_back(Until("main_menu", "the main menu", 120, [](CWalker& walker) {
+            return walker.MenuAtRest() && walker.MenuPart()->GetFrameCounter() >= 30;
+        }));
+        walk.push_back(CaptureAction("main_menu", "main_menu"));
+
+        // Options: a click on the music slider's track moves it; the dialog is left, and the menu
+        // answers the next click.
+        OpenAndCapture(walk, "options", Desktop::COMMAND_OPTIONS, "options dialog", false, [](CWalker& walker) {
+            return walker.TopState(Desktop::STATE_OPTIONS) && IsShown(walker.OptionsDialog());
+        });
+        walk.push_back(Do("options", "the music slider", [](CWalker& walker) {
+            Ostrel::Controls::CSlider* slider = walker.MusicSlider();
+            if (!IsShown(slider)) {
+                return false;
+            }
+            walker.m_sliderBefore = slider->GetPosition();
+            const Ostrel::Controls::CRect rect = slider->GetScreenRect();
+            walker.ClickAt(rect.left + rect.Width() / 4, rect.top + rect.Height() / 2, false);
+            return true;
+        }));
+        walk.push_back(Until("options", "the music slider moving on a click on its track", 5, [](CWalker& walker) {
+            const Ostrel::Controls::CSlider* slider = walker.MusicSlider();
+            return slider != nullptr && slider->GetPosition() != walker.m_sliderBefore;
+        }));
+        // The dialog is left whether or not the slider answered.
+        walk.back().keepGoing = true;
+        walk.push_back(CloseAction("options", [](CWalker& walker) -> CBaseControl* {
+            return walker.OptionsDialog();
+        }));
+        walk.push_back(ClosedAction("options", "options dialog"));
+
+        // Players, opened by a click whose press and release come in one frame.
+        OpenAndCapture(walk, "players", Desktop::COMMAND_PROFILES, "players dialog", true, [](CWalker& walker) {
+            return walker.TopState(Desktop::STATE_PROFILES) && IsShown(walker.ProfileDialog());
+        });
+        walk.push_back(CloseAction("players", [](CWalker& walker) -> CBaseControl* {
+            return walker.ProfileDialog();
+        }));
+        walk.push_back(ClosedAction("players", "players dialog"));
+
+        // The yes/no questions of a player who has played: continue? no; a new game? no.
+        OpenAndCapture(walk, "question", Desktop::COMMAND_PLAY, "question whether to continue", false,
+                       [](CWalker& walker) {
+                           return walker.TopState(Desktop::STATE_CONTINUE_QUESTION) &&
+                                  IsShown(walker.MenuChild(Desktop::ID_CONTINUE_QUESTION));
+                       });
+        walk.push_back(Do("question", "the question's No button", [](CWalker& walker) {
+            return walker.Click(walker.Answer(Desktop::ID_CONTINUE_QUESTION, Desktop::COMMAND_NO), false);
+        }));
+        walk.push_back(Until("question", "the question whether to start a new game after No", kOpenFrames,
+                             [](CWalker& walker) {
+                                 return walker.TopState(Desktop::STATE_NEW_GAME_QUESTION) &&
+                                        IsShown(walker.MenuChild(Desktop::ID_NEW_GAME_QUESTION));
+                             }));
+        walk.push_back(Wait("question", kSettleFrames));
+        walk.push_back(Do("question", "the second question's No button", [](CWalker& walker) {
+            return walker.Click(walker.Answer(Desktop::ID_NEW_GAME_QUESTION, Desktop::COMMAND_NO), false);
+        }));
+        walk.push_back(ClosedAction("question", "question (answered No)"));
+
+        // Help last of the dialogs: a help that stops the program loses only what follows it.
+        OpenAndCapture(walk, "help", Desktop::COMMAND_HELP, "help", false,
+                       [](CWalker& walker) { return IsShown(walker.HelpDialog()); });
+        walk.push_back(CloseAction("help", [](CWalker& walker) { return walker.HelpDialog(); }));
+        walk.push_back(ClosedAction("help", "help"));
+
+        // The menu's way out ends the program.
+        walk.push_back(MenuBack("quit"));
+        walk.push_back(Do("quit", "the menu's Quit button", [](CWalker& walker) {
+            return walker.Click(walker.MenuButton(Desktop::COMMAND_QUIT), false);
+        }));
+        walk.push_back(Until("quit", "the program ending after Quit", 40, [](CWalker&) { return false; }));
+        return walk;
+    }
+
+    std::vector<SAction> FirstPlayWalk()
+    {
+        std::vector<SAction> walk;
+        walk.push_back(Do("start", "the mouse", [](CWalker& walker) {
+            int x = 0;
+            int y = 0;
+            walker.GameToClient(160, 600, x, y);
+            walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
+            return true;
+        }));
+        // The splash is skipped picture by picture.
+        walk.push_back({"splash", "the main menu after skipping the splash", 200, [](CWalker& walker) {
+                            if (walker.MenuAtRest() && walker.MenuPart()->GetFrameCounter() >= 10) {
+                                return EResult::Done;
+                            }
+                            if (walker.Splash(0) != nullptr && ++walker.m_skipCounter % 8 == 0) {
+                                walker.PressKey(SDL_SCANCODE_SPACE);
+                            }
+                            return EResult::Continue;
+                        }});
+
+        // A fresh store's player has no name: play asks for one, the typed name is taken and the
+        // dialog's button leads on to the intro comic.
+        OpenAndCapture(walk, "name_entry", Desktop::COMMAND_PLAY, "name entry", false, [](CWalker& walker) {
+            return walker.TopState(Desktop::STATE_NEW_PLAYER_NAME) && IsShown(walker.PlayerNameDialog());
+        });
+        // The capture above shows the empty field; the typed name shows in the next one.
+        walk.push_back(Do("name_entry", "typing", [](CWalker& walker) {
+            // Into the name field, clicked first when the dialog has one.
+            if (CBaseControl* field = FindEdit(walker.PlayerNameDialog())) {
+                walker.Click(field, false);
+            }
+            walker.m_events.push_back({TextEvent("Ada")});
+            return true;
+        }));
+        walk.push_back(Wait("name_entry", 2));
+        walk.push_back(CaptureAction("name_entry", "name_entry_typed"));
+        walk.push_back(CloseAction("name_entry", [](CWalker& walker) -> CBaseControl* {
+            return walker.PlayerNameDialog();
+        }));
+        walk.push_back(Until("name_entry", "the typed name taken and the intro comic asked for", kOpenFrames,
+                             [](CWalker& walker) {
+                                 const CKXEngine* engine = walker.GetEngine();
+                                 const bool toComic = engine != nullptr &&
+                                                      (engine->GetState() == SCREEN_STATE_INTRO_COMIC ||
+                                                       engine->GetFadeTarget() == SCREEN_STATE_INTRO_COMIC);
+                                 return toComic && walker.GetProfiles() != nullptr &&
+                                        walker.GetProfiles()->HasProfile("Ada");
+                             }));
+
+        // The first page with its first two balloons, the second one printed.
+        walk.push_back({"comic", "the intro comic", kOpenFrames + 40, [](CWalker& walker) {
+                            CKXEngine* engine = walker.GetEngine();
+                            if (engine == nullptr) {
+                                return EResult::Continue;
+                            }
+                            // After a failed name entry the comic is asked for directly.
+                            if (walker.m_previousStepFailed) {
+                                walker.m_previousStepFailed = false;
+                                engine->RequestState(SCREEN_STATE_INTRO_COMIC);
+                            }
+                            auto* intro = dynamic_cast<CKXComixPart*>(engine->GetPart(PART_SLOT_INTRO_COMIC));
+                            CKXComixDesktop* desktop = intro != nullptr ? intro->GetComixDesktop() : nullptr;
+                            const bool shown = desktop != nullptr && intro->IsActive() && !engine->IsFadeActive() &&
+                                               desktop->GetPageName() == Ostrel::CString("page_1") &&
+                                               IsShown(desktop->GetBalloon(COMIX_INTRO_1_2));
+                            return shown ? EResult::Done : EResult::Continue;
+                        }});
+        walk.push_back(Wait("comic", 20));
+        walk.push_back(CaptureAction("comic", "comic"));
+        walk.push_back(Do("comic", "the end of the walk", [](CWalker& walker) {
+            walker.RequestQuit();
+            return true;
+        }));
+        return walk;
+    }
+
+    Ostrel::CSystemClock m_clock{&ScriptedMilliseconds};
+    ESession m_session = ESession::Menus;
+    std::ofstream m_notes;
+    fs::path m_captures;
+    std::vector<SAction> m_actions;
+    size_t m_index = 0;
+    int m_framesInAction = 0;
+    int m_frames = 0;
+    bool m_stepFailed = false;
+    bool m_previousStepFailed = false;
+    std::deque<std::vector<SDL_Event>> m_events;
+    float m_loadingFraction = 0.0f;
+    bool m_loadingFrame = false;
+    bool m_loadingCaptured = false;
+    int32_t m_sliderBefore = 0;
+    int m_skipCounter = 0;
+};
+
+} // namespace
+
+const std::vector<SScreen>& GetScreens()
+{
+    static const std::vector<SScreen> screens = {
+        {ESession::Menus, "loading", "the loading screen half way"},
+        {ESession::Menus, "splash_1", "the first splash picture"},
+        {ESession::Menus, "splash_2", "the second splash picture"},
+        {ESession::Menus, "maker_splash", "the maker's splash picture"},
+        {ESession::Menus, "main_menu", "the main menu"},
+        {ESession::Menus, "options", "the options dialog"},
+        {ESession::Menus, "players", "the players dialog"},
+        {ESession::Menus, "question", "the yes/no question"},
+        {ESession::Menus, "help", "the help"},
+        {ESession::FirstPlay, "name_entry", "the name entry"},
+        {ESession::FirstPlay, "name_entry_typed", "the name entry with a typed name"},
+        {ESession::FirstPlay, "comic", "the intro comic's first page with a printed balloon"},
+    };
+    return screens;
+}
+
+int RunWalk(ESession session, const fs::path& notes, const fs::path& captures)
+{
+    // The engine's one random generator starts the same on every run.
+    Ostrel::GetRandomGenerator().Seed(1);
+    const std::unique_ptr<CWalker> walker = CKXGameApplication::Create<CWalker>();
+    walker->Begin(session, notes, captures);
+    const int code = Ostrel::RunApplication(*walker, 0, nullptr);
+    walker->End(code);
+    return code;
+}
+
+} // namespace ScreenWalk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A player's walk through the program's screens, played by the program's own application on a
+// scripted clock with real SDL input events; it captures the back buffer at each screen worth
+// seeing. The walk runs in the process that calls RunWalk (a child of the test), in the current
+// folder, which holds the data set and its settings.
+namespace ScreenWalk {
+
+enum class ESession {
+    // Loading, the splash pictures, the menu and the dialogs it opens, and the menu's way out.
+    Menus,
+    // A first player from a fresh store: the name asked for on play, then the intro comic.
+    FirstPlay,
+};
+
+// One screen the walk captures, in the order it meets them.
+struct SScreen {
+    ESession session;
+    const char* name;
+    // What the capture shows, for the failure messages.
+    const char* what;
+};
+const std::vector<SScreen>& GetScreens();
+
+// Lines of the notes file: "begin STEP", "ok STEP", "fail STEP: WHY", "capture NAME". Captures are
+// written as NAME.png into `captures`.
+int RunWalk(ESession session, const std::filesystem::path& notes, const std::filesystem::path& captures);
+
+} // namespace ScreenWalk
