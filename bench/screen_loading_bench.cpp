@@ -13,7 +13,6 @@
 #include "engine/foundation/File.h"
 #include "game/app/KXGameApplication.h"
 #include "game/level/KXData.h"
-#include "tools/demo_data/DemoLayouts.h"
 #include "tools/sprtool/SprSamples.h"
 #include "tools/sprtool/SprWriter.h"
 
@@ -123,18 +122,8 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-DemoData::SLayoutProperty Text(const char* key, const char* text)
-{
-    return {key, 0, text, 0, false};
-}
-
-DemoData::SLayoutProperty Number(const char* key, int32_t number)
-{
-    return {key, 1, "", number, false};
-}
-
-// The demo data set's files, with the common screen set's two files that the set has not got yet
-// and a loading layout of the classes the program registers, and the benchmark's sprite files.
+// The demo data set's files as the program reads them, linked, and the benchmark's sprite files
+// written into spr/bench.
 bool WriteDataFolder(const fs::path& demo, const fs::path& folder)
 {
     if (!fs::is_directory(demo / "data")) {
@@ -146,31 +135,16 @@ bool WriteDataFolder(const fs::path& demo, const fs::path& folder)
     const fs::path data = folder / "data";
     fs::create_directories(data);
     for (const fs::directory_entry& entry : fs::directory_iterator(demo / "data")) {
-        const std::string name = entry.path().filename().string();
-        if (name == "spr" || name == "place") {
-            continue;
+        if (entry.path().filename() != "spr") {
+            fs::create_directory_symlink(entry.path(), data / entry.path().filename());
         }
-        fs::create_directory_symlink(entry.path(), data / name);
     }
     LinkEntries(demo / "data/spr", data / "spr");
-    fs::create_directories(data / "place");
-    fs::create_symlink(demo / "data/place/brand.place", data / "place/brand.place");
 
     const std::vector<uint8_t> sprite = SprTool::WriteSprFile(SprTool::MakeCurrentSample());
-    WriteFile(data / "spr/controls.spr", sprite);
     for (int index = 0; index < kFileCount; ++index) {
         WriteFile(data / FileName(index), sprite);
     }
-    DemoData::SLayoutLayer common{"CommonMenuDlg", false, {{"panel", "", "", 0, 0, 100, 100, {}}}};
-    WriteFile(data / "place/CommonMenuDlg.place", DemoData::WritePlaceFile({"place/CommonMenuDlg.place", {common}}, {}));
-    DemoData::SLayoutLayer loading{"LoadingDlg", true, {}};
-    loading.objects = {
-        {"LoadingDlg", "", "", 0, 0, 1024, 765, {Text("class", "CMenuDialog")}},
-        {"backdrop", "", "", 0, 0, 1024, 765, {Text("class", "Ostrel::Controls::CImage"), Number("id", 1010)}},
-        {"progress", "", "", 206, 604, 612, 32, {Text("class", "CMenuProgressBar"), Number("id", 1001)}},
-        {"tip", "", "", 112, 660, 800, 60, {Text("class", "Ostrel::Controls::CStatic"), Number("id", 1002)}},
-    };
-    WriteFile(data / "place/loading.place", DemoData::WritePlaceFile({"place/loading.place", {loading}}, {}));
     return true;
 }
 

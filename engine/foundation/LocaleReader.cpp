@@ -1,10 +1,13 @@
 #include "engine/foundation/LocaleReader_local.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
 
 namespace Ostrel {
 
@@ -47,6 +50,25 @@ int32_t GetIntAttribute(const char** attributes, const char* name, int32_t defau
 {
     const char* value = FindAttribute(attributes, name);
     return value == nullptr ? defaultValue : ToInt(value);
+}
+
+// A glyph image is at most the largest texture side (1 << 16) across; a padding beyond that moves a
+// glyph off any text, and near the ends of the 32-bit range it overflows every sum of metrics.
+constexpr int32_t kMaxFontPadding = 1 << 16;
+
+// Brings a font's paddings into the range a glyph can use, saying so for each one changed.
+void BoundPaddings(CLocalePadding& padding, const char* kind, const CString& fontId)
+{
+    const std::pair<int32_t*, const char*> sides[] = {
+        {&padding.left, "left"}, {&padding.top, "top"}, {&padding.right, "right"}, {&padding.bottom, "bottom"}};
+    for (const auto& [value, side] : sides) {
+        const int32_t bounded = std::clamp(*value, -kMaxFontPadding, kMaxFontPadding);
+        if (bounded != *value) {
+            LogError("WARNING: Font '%s': %s_padding_%s %d is out of range; %d is used", fontId.c_str(), kind, side,
+                     *value, bounded);
+            *value = bounded;
+        }
+    }
 }
 
 // The one UTF-16 unit of a UTF-8 text, or false when it has none or more.
@@ -284,6 +306,8 @@ void CLocaleManager::CXMLFileParserCallbacks::StartFont(const char** attributes)
     font->letterPadding.top = GetIntAttribute(attributes, "letter_padding_top", 0);
     font->letterPadding.right = GetIntAttribute(attributes, "letter_padding_right", 0);
     font->letterPadding.bottom = GetIntAttribute(attributes, "letter_padding_bottom", 0);
+    BoundPaddings(font->texturePadding, "texture", m_fontId);
+    BoundPaddings(font->letterPadding, "letter", m_fontId);
     if (m_locale->fonts.contains(m_fontId)) {
         ThrowException("ERROR : Duplicate font has been found for '%s' locale, id = '%s'",
                        m_locale->language.c_str(), m_fontId.c_str());

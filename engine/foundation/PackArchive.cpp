@@ -1,5 +1,6 @@
 #include "engine/foundation/PackArchive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -108,8 +109,11 @@ bool CPakFile::CheckIndex(int64_t dataStart, int64_t archiveSize)
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const SPakEntry& entry = m_entries[i];
         // A name without its terminator, or contents outside the archive, would read past the
-        // entry or expose other entries' bytes.
-        if (std::memchr(entry.name, 0, NAME_FIELD_SIZE) == nullptr) {
+        // entry or expose other entries' bytes. No name is written empty or with control
+        // characters: an index with one has been damaged, and its other entries cannot be trusted.
+        const char* terminator = std::find(entry.name, entry.name + NAME_FIELD_SIZE, '\0');
+        if (terminator == entry.name || terminator == entry.name + NAME_FIELD_SIZE
+            || !IsPrintableEntryName(std::string_view(entry.name, static_cast<size_t>(terminator - entry.name)))) {
             return false;
         }
         if (entry.offset < dataStart || entry.offset > archiveSize || entry.size < 0
@@ -119,6 +123,17 @@ bool CPakFile::CheckIndex(int64_t dataStart, int64_t archiveSize)
         char normalized[NAME_FIELD_SIZE];
         const int length = NormalizeEntryName(entry.name, normalized);
         m_lookup.try_emplace(std::string(normalized, static_cast<size_t>(length)), static_cast<int>(i));
+    }
+    return true;
+}
+
+bool CPakFile::IsPrintableEntryName(std::string_view name) noexcept
+{
+    for (const char character : name) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F) {
+            return false;
+        }
     }
     return true;
 }

@@ -35,8 +35,9 @@ public:
 
     // Opens the archive, reads its header and index and remembers its path.
     bool Open(const char* path);
-    // Reads and checks the header and the whole index (every entry must lie within the file);
-    // a damaged one is refused with "Corrupted file index!" in the log.
+    // Reads and checks the header and the whole index (every entry must lie within the file and
+    // have a terminated, non-empty name without control characters); a damaged one is refused
+    // with "Corrupted file index!" in the log.
     bool ReadHeader(CAbstractFile& file);
     // Index of the first entry of that name (case and slashes aside), or -1.
     int FindEntry(const char* name) const;
@@ -45,6 +46,9 @@ public:
 
     // Transforms the index bytes in place; the same call restores them.
     static void TransformIndex(uint8_t* bytes, int length) noexcept;
+    // Whether the name is free of control characters (bytes below 0x20, and 0x7F); other names
+    // are neither written nor mounted.
+    static bool IsPrintableEntryName(std::string_view name) noexcept;
     // The name as the index is searched: lower case with slashes. Returns its length, or -1 when
     // it cannot be an entry's name (longer than MAX_NAME_LENGTH).
     static int NormalizeEntryName(const char* name, char (&normalized)[NAME_FIELD_SIZE]) noexcept;

@@ -40,7 +40,8 @@ bool WriteAll(CAbstractFile& output, const uint8_t* bytes, size_t count)
 bool CPakWriter::AddFile(const std::string& name, std::vector<uint8_t> contents)
 {
     char normalized[CPakFile::NAME_FIELD_SIZE];
-    if (name.find('\0') != std::string::npos || !IsSafeRelativeName(name.c_str())
+    // A zero byte, like any control character, would not survive the index.
+    if (!CPakFile::IsPrintableEntryName(name) || !IsSafeRelativeName(name.c_str())
         || CPakFile::NormalizeEntryName(name.c_str(), normalized) < 0) {
         return false;
     }

@@ -27,10 +27,18 @@ bool CProfileStore::Load(CConfigFile& config)
     m_mainRefused = false;
     m_backupRefused = false;
     const CString backupPath = GetBackupPath();
-    if (config.Load(m_path) || config.Load(backupPath)) {
+    if (config.Load(m_path)) {
+        LogMessage("Profiles loaded from '%s'", m_path.c_str());
         return true;
     }
+    // A main file that is not loaded is kept aside before the next save writes over it, also
+    // when the backup loads.
     m_mainRefused = Exists(m_path);
+    if (config.Load(backupPath)) {
+        LogError("WARNING: '%s' could not be loaded; the profiles are loaded from '%s'", m_path.c_str(),
+                 backupPath.c_str());
+        return true;
+    }
     m_backupRefused = Exists(backupPath);
     if (m_mainRefused || m_backupRefused) {
         LogError("WARNING: Neither '%s' nor '%s' could be loaded; defaults are used and the files "

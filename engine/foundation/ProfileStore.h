@@ -20,8 +20,9 @@ public:
     {
     }
 
-    // Loads the file, else its ".bak". False when neither loads: the caller then starts from a
-    // fresh configuration. The files that exist but were refused are set aside by the next Save.
+    // Loads the file, else its ".bak", and logs which one was loaded. False when neither loads:
+    // the caller then starts from a fresh configuration. The files that exist but were refused
+    // are set aside by the next Save, the main file also when the backup loaded.
     bool Load(CConfigFile& config);
     // Writes ".bak", then the file, each through a temporary file. Refused files are first moved
     // to the first free "<file>.bad" name; when that fails nothing is written. Failures are logged.

@@ -1,9 +1,24 @@
 #include "engine/graphics/Font.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "engine/foundation/Exception.h"
 #include "engine/graphics/TextToolEscapes.h"
 
 namespace Ostrel::Graphics {
+
+namespace {
+
+// The record's metrics may lie anywhere in the 32-bit range: sums of them are taken wide and
+// kept at the ends of that range.
+int SaturateToInt(int64_t value) noexcept
+{
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
 
 CFont::CFont(CGraphics& graphics, IFontSpriteFile& spriteFile, const char* name, const CLocaleFontDesc& record)
     : m_graphics(&graphics), m_spriteFile(&spriteFile), m_name(name != nullptr ? name : "")
@@ -29,17 +44,19 @@ CFont::CFont(CGraphics& graphics, IFontSpriteFile& spriteFile, const char* name,
         glyph.spriteIndex = 0;
         glyph.advance = source.horizontalAdvance;
         if (glyph.advance < 0) {
-            glyph.advance = sprite->GetImageWidth(glyph.imageIndex) - m_texturePadding.left - m_texturePadding.right;
+            glyph.advance = SaturateToInt(int64_t{sprite->GetImageWidth(glyph.imageIndex)} - m_texturePadding.left -
+                                          m_texturePadding.right);
         }
         m_glyphs[source.symbol] = glyph;
     }
     for (const CLocaleKernPair& pair : record.kernPairs) {
         m_kerning[{pair.first, pair.second}] = pair.amount;
     }
-    m_lineHeight += m_letterPadding.top + m_letterPadding.bottom;
+    int64_t lineHeight = int64_t{m_lineHeight} + m_letterPadding.top + m_letterPadding.bottom;
     if (record.height < 0) {
-        m_lineHeight -= m_texturePadding.top + m_texturePadding.bottom;
+        lineHeight -= int64_t{m_texturePadding.top} + m_texturePadding.bottom;
     }
+    m_lineHeight = SaturateToInt(lineHeight);
 }
 
 void CFont::ValidateGlyphs(const CLocaleFontDesc& record, IGlyphSprite& sprite)
@@ -119,7 +136,7 @@ float CFont::GetTextWidthW(const char16_t* text, int count) const
         }
         const auto found = m_glyphs.find(character);
         if (found != m_glyphs.end()) {
-            width += static_cast<float>(found->second.advance + m_letterPadding.left + m_letterPadding.right);
+            width += static_cast<float>(int64_t{found->second.advance} + m_letterPadding.left + m_letterPadding.right);
         }
         previous = character;
         pairing = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
@@ -148,7 +149,8 @@ float CTextTool::WalkGlyphs(SStyle& style, const char16_t* text, size_t count, P
         if (glyph.imageIndex < 0) {
             continue;
         }
-        const float advance = static_cast<float>(padding.left + padding.right + glyph.advance) * style.scaleX;
+        // Advances and offsets may lie anywhere in the 32-bit range: their sums are taken wide.
+        const float advance = static_cast<float>(int64_t{padding.left} + padding.right + glyph.advance) * style.scaleX;
         placeGlyph(glyph, character, x, advance);
         x += advance;
     }
@@ -190,9 +192,10 @@ float CTextTool::DrawGlyphRun(float x, float y, const char16_t* text, size_t cou
             return;
         }
         const float glyphX =
-            static_cast<float>(letterPadding.left + glyph.offsetX - texturePadding.left) * m_style.scaleX + glyphLeft;
+            static_cast<float>(int64_t{letterPadding.left} + glyph.offsetX - texturePadding.left) * m_style.scaleX +
+            glyphLeft;
         const float glyphY =
-            static_cast<float>(letterPadding.top + glyph.offsetY - texturePadding.top) * m_style.scaleY + y;
+            static_cast<float>(int64_t{letterPadding.top} + glyph.offsetY - texturePadding.top) * m_style.scaleY + y;
         // Size escapes change the scale, and the scale the item flags.
         const uint32_t glyphFlags = ComputeItemFlags(itemFlags);
         if (m_letterMode) {

@@ -132,6 +132,23 @@ bool WriteLocaleFontsSeeds(const CFolder& folder)
 </fonts></locale>
 <locale lang="en"><strings><string id="S">[size=abc]x[/size][/color]</string></strings></locale>
 </locales>)"},
+        // A padding beyond the 32-bit range once overflowed the width of every text.
+        {"padding_overflow.xml", R"(<locales active="en"><locale lang="en">
+<strings><string id="S">abcd</string></strings>
+<fonts>
+  <font id="font" sprite="fonts.spr" ascent="8" letter_padding_right="11111111111111111111111111111">
+    <char symbol="a"/><char symbol="b"/><char symbol="c"/><char symbol="d"/>
+  </font>
+</fonts></locale></locales>)"},
+        // So did an advance or an offset at the end of the range, in the text tool's walk.
+        {"advance_overflow.xml", R"(<locales active="en"><locale lang="en">
+<strings><string id="S">abcd</string></strings>
+<fonts>
+  <font id="font" sprite="fonts.spr" ascent="8" letter_padding_left="1" letter_padding_right="1">
+    <char symbol="a" horz_advance="99999999999" bitmap_offset_x="2147483647"/><char symbol="b"/><char symbol="c"/>
+    <char symbol="d" bitmap_offset_y="2147483647"/>
+  </font>
+</fonts></locale></locales>)"},
     };
     return SaveTextSeeds(folder, seeds);
 }

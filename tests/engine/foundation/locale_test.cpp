@@ -102,6 +102,25 @@ TEST_F(LocaleTest, LoadsStringsAndFontsOfEveryLanguage)
     EXPECT_FALSE(m_log.Contains("'HELLO' not found"));
 }
 
+TEST_F(LocaleTest, PaddingsBeyondAnyGlyphAreBoundedWithAWarningNamingTheFont)
+{
+    CLocaleManager manager;
+    Parse(manager, Wrap(R"(<fonts><font id="wide" sprite="s" ascent="8" letter_padding_left="-70000"
+        letter_padding_top="3" letter_padding_right="11111111111111111111111111111"
+        texture_padding_bottom="65536" texture_padding_right="-65536"/></fonts>)"));
+    manager.SetActiveLocale("EN");
+    const CLocaleFontDesc& font = manager.GetFont("wide");
+    EXPECT_EQ(font.letterPadding.left, -65536);
+    EXPECT_EQ(font.letterPadding.top, 3);
+    EXPECT_EQ(font.letterPadding.right, 65536);
+    EXPECT_EQ(font.texturePadding.bottom, 65536);
+    EXPECT_EQ(font.texturePadding.right, -65536);
+    EXPECT_TRUE(m_log.Contains("WARNING: Font 'wide': letter_padding_right 2147483647 is out of range; 65536 is used"))
+        << m_log.Text();
+    EXPECT_TRUE(m_log.Contains("WARNING: Font 'wide': letter_padding_left -70000 is out of range; -65536 is used"));
+    EXPECT_FALSE(m_log.Contains("texture_padding")) << "the ends of the range are kept as they are";
+}
+
 TEST_F(LocaleTest, MissingStringIsLoggedOnceAndAnsweredWithItsId)
 {
     CLocaleManager manager;

@@ -176,6 +176,13 @@ TEST(PackDamageTest, DamagedHeadersAndIndexesAreRefusedWithAMessage)
          "Corrupted file index!"},
         {"name without terminator", RawArchive(MAGIC, 1, {{"", ONE_ENTRY_START, 0, false}}, 8),
          "Corrupted file index!"},
+        {"empty name", RawArchive(MAGIC, 1, {{"", ONE_ENTRY_START, 0}}, 8), "Corrupted file index!"},
+        {"control character in a name", RawArchive(MAGIC, 1, {{"spr/\x01.spr", ONE_ENTRY_START, 0}}, 8),
+         "Corrupted file index!"},
+        {"delete character in a name", RawArchive(MAGIC, 1, {{"a\x7F", ONE_ENTRY_START, 0}}, 8),
+         "Corrupted file index!"},
+        {"tab in the last entry's name", RawArchive(MAGIC, 2, {{"a", 16 + 146, 1}, {"b\tc", 16 + 146, 1}}, 1),
+         "Corrupted file index!"},
     };
     for (const SCase& test : cases) {
         CScratchFolder folder;
@@ -233,7 +240,8 @@ TEST(PackNamesTest, WriterRefusesNamesThatCannotBeFound)
     CPakWriter writer;
     EXPECT_TRUE(writer.AddFile("Place/LevelMap.place", {}));
     for (const std::string& name : {std::string(""), std::string(65, 'x'), std::string("../up.txt"),
-                                    std::string("/abs.txt"), std::string("PLACE\\levelmap.place"), std::string("a\0b", 3)}) {
+                                    std::string("/abs.txt"), std::string("PLACE\\levelmap.place"), std::string("a\0b", 3),
+                                    std::string("tab\there.txt"), std::string("del\x7F.txt")}) {
         EXPECT_FALSE(writer.AddFile(name, {})) << name;
     }
     EXPECT_TRUE(writer.AddFile(std::string(64, 'x'), {}));

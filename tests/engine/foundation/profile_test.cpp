@@ -236,11 +236,17 @@ TEST_F(ProfileTest, DamagedFileFallsBackToTheBackupThenToDefaults)
     CProfileStore store(PathOf("profiles.cfg").c_str());
     ASSERT_TRUE(store.Save(*saved.config));
     std::filesystem::resize_file(PathOf("profiles.cfg"), 20);
+    const std::string damaged = OstrelTest::ReadText(PathOf("profiles.cfg"));
 
     SConfig fromBackup;
-    EXPECT_TRUE(CProfileStore(PathOf("profiles.cfg").c_str()).Load(*fromBackup.config));
+    CProfileStore backupStore(PathOf("profiles.cfg").c_str());
+    EXPECT_TRUE(backupStore.Load(*fromBackup.config));
     EXPECT_EQ(CurrentName(fromBackup), "Bert");
+    // The damaged file is kept before the save writes over it.
+    ASSERT_TRUE(backupStore.Save(*fromBackup.config));
+    EXPECT_EQ(OstrelTest::ReadText(PathOf("profiles.cfg.bad")), damaged);
 
+    std::filesystem::resize_file(PathOf("profiles.cfg"), 20);
     std::filesystem::remove(PathOf("profiles.cfg.bak"));
     SConfig defaults;
     EXPECT_FALSE(CProfileStore(PathOf("profiles.cfg").c_str()).Load(*defaults.config));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "FontTestSupport.h"
 #include "engine/foundation/Exception.h"
 
@@ -97,6 +99,23 @@ TEST_F(FontTest, WidthAddsAdvancesPaddingsAndKerningAndSkipsEscapesAndTabs)
     // A truncated escape ends the text.
     EXPECT_FLOAT_EQ(font->GetTextWidthW(u"A\x0006" u"3\x0041", -1), 10);
     EXPECT_FLOAT_EQ(font->GetTextWidth(CString("ABC")), 28);
+}
+
+TEST_F(FontTest, MetricsAtTheEndsOfTheirRangesAreMeasuredWithoutOverflow)
+{
+    CStubGlyphSprite sprite({8, 8}, {10, 10});
+    m_file->Add("font", &sprite);
+    CLocaleFontDesc record = MakeFontRecord(u"AB", INT32_MAX, INT32_MAX);
+    record.glyphs[1].horizontalAdvance = -1;
+    // The widest paddings the locale reader passes on.
+    record.letterPadding = CLocalePadding{65536, 65536, 65536, 65536};
+    record.texturePadding = CLocalePadding{-65536, 0, -65536, 0};
+    const ref_ptr<CFont> font = Create(record);
+
+    EXPECT_EQ(font->GetGlyph(u'B').advance, 8 + 2 * 65536);
+    EXPECT_EQ(font->GetLineHeight(), INT32_MAX);
+    EXPECT_FLOAT_EQ(font->GetTextWidthW(u"A", -1), static_cast<float>(int64_t{INT32_MAX} + 2 * 65536));
+    EXPECT_FLOAT_EQ(font->GetTextWidthW(u"AA", -1), 2.0f * static_cast<float>(int64_t{INT32_MAX} + 2 * 65536));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST(LocaleFontsFuzzCorpus, ReplaysEveryFile)
         EXPECT_EQ(OstrelFuzz::RunLocaleFontsInput(bytes.data(), bytes.size()), 0) << entry.path();
         ++files;
     }
-    EXPECT_GE(files, 2);
+    EXPECT_GE(files, 4);
 }
 
 } // namespace

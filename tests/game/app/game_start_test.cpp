@@ -26,6 +26,7 @@
 #include "game/app/MainMenuPart.h"
 #include "game/app/MenuState.h"
 #include "game/level/KXLocaleManager.h"
+#include "platform/MessageBox.h"
 #include "platform/SdlWindowEvents.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -54,10 +55,17 @@ void LinkDataSet(const OstrelTest::CScratchFolder& folder, bool damagedLanguageP
     }
 }
 
+// Records the fatal box in the current folder instead of showing it.
+void RecordMessageBox(const char* caption, const char* text)
+{
+    std::ofstream("box.txt") << caption << ": " << text;
+}
+
 template <typename Application>
 int RunProgram(const OstrelTest::CScratchFolder& folder)
 {
     return OstrelTest::RunInChildProcess([&] {
+        Ostrel::Platform::SetMessageBoxHook(&RecordMessageBox);
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
         if (chdir(folder.Path().c_str()) != 0) {
@@ -143,6 +151,58 @@ INSTANTIATE_TEST_SUITE_P(LanguagePack, GameStartTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Damaged" : "Mounted");
                          });
+
+TEST(GameStartProfilesTest, ADamagedStoreIsKeptAsideWhenTheBackupLoads)
+{
+    const OstrelTest::CScratchFolder folder;
+    LinkDataSet(folder, false);
+    const fs::path store = folder / "home/Tolvenna/Brindlemoor 2/profiles.cfg";
+    fs::create_directories(store.parent_path());
+    fs::copy_file(kDemoFolder / "profiles.named.cfg", store.string() + ".bak");
+    std::string damaged = OstrelTest::ReadText(kDemoFolder / "profiles.named.cfg");
+    damaged[damaged.size() / 2] ^= 0x10;
+    OstrelTest::WriteText(store, damaged);
+
+    const int exitCode = RunProgram<CQuittingGame>(folder);
+    const std::string log = ReadLog(folder);
+    EXPECT_EQ(exitCode, 0) << log;
+    EXPECT_NE(log.find("the profiles are loaded from '" + store.string() + ".bak'"), std::string::npos) << log;
+    EXPECT_NE(log.find("is kept as '" + store.string() + ".bad'"), std::string::npos) << log;
+    EXPECT_EQ(OstrelTest::ReadText(store.string() + ".bad"), damaged);
+
+    // The store saved at the end holds the backup's player.
+    ScreenTest::CStoredProfiles profiles;
+    const Ostrel::ref_ptr<CKXConfigFile> config(new CKXConfigFile());
+    config->AttachProfiles(&profiles);
+    EXPECT_TRUE(config->Load(store.c_str())) << log;
+    config->AttachProfiles(nullptr);
+    ASSERT_EQ(profiles.GetCount(), 1);
+    EXPECT_EQ(std::string(profiles.GetProfile(0).GetName().c_str()), "Ada");
+}
+
+// 64 bytes of noise over the pack's index, from the first entry's name on.
+TEST(GameStartPackTest, ADamagedPackIndexStopsTheProgramWithAMessage)
+{
+    const OstrelTest::CScratchFolder folder;
+    LinkDataSet(folder, false);
+    fs::remove(folder / "data.dat");
+    std::string pack = OstrelTest::ReadText(kDemoFolder / "data.dat");
+    uint32_t noise = 0x2545F491u;
+    for (size_t index = 16; index < 16 + 64; ++index) {
+        noise = noise * 1664525u + 1013904223u;
+        pack[index] = static_cast<char>(noise >> 24);
+    }
+    OstrelTest::WriteText(folder / "data.dat", pack);
+
+    const int exitCode = RunProgram<CQuittingGame>(folder);
+    const std::string log = ReadLog(folder);
+    EXPECT_EQ(exitCode, 1) << log;
+    EXPECT_NE(log.find("Corrupted file index!"), std::string::npos) << log;
+    EXPECT_NE(log.find("Cannot mount the pack file 'data.dat'"), std::string::npos) << log;
+    // Without its pack the program finds none of its files: the first it reads ends the run.
+    EXPECT_EQ(OstrelTest::ReadText(folder / "box.txt"), "Fatal Error: ERROR: Can't open locale file 'xml/locale.xml'")
+        << log;
+}
 
 // A player on the program's own screens: a key now and then skips the splash pictures; in the
 // menu they open help and close it, then either quit by the menu's button or, as a first player,
