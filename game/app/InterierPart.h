@@ -15,8 +15,8 @@ public:
     explicit CInterDesktop(CKXEngine* engine = nullptr) noexcept : m_engine(engine) {}
 
     bool OnHide() override;
-    // Stand-in: Escape, Home or a click anywhere leaves the interior until the real screen has
-    // buttons of its own.
+    // Escape, Home or a click anywhere leaves the interior, until the real screen has buttons of
+    // its own.
     bool OnKeyUp(int32_t key, int32_t flags) override;
     bool OnLButtonUp(int32_t x, int32_t y, int32_t flags, int32_t hit) override;
 
