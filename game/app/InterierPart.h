@@ -27,8 +27,8 @@ private:
 // The interior screen in slot 0, as far as the screen engine and the other screens rely on it
 // until the interior decoration lands: a part that can be switched on and off, and whose saved
 // state is not read yet.
-// Stand-in: its screen is a note on a plain background that any key or click closes; the interior
-// decoration screen replaces it.
+// Stand-in: its screen is a note on a plain background that Escape, Home or a click closes; the
+// interior decoration screen replaces it.
 class CKXInterierPart : public CKXPart {
 public:
     static constexpr const char* NOTE_TEXT =
