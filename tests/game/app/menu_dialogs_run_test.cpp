@@ -204,6 +204,7 @@ public:
             action();
         }
         CKXGameApplication::Update(time, step);
+        m_time = time;
         // The splash pictures go by a key now and then.
         CKXEngine* engine = GetEngine();
         if (engine != nullptr && engine->GetState() == SCREEN_STATE_BRAND_SPLASH && m_actions.empty() &&
@@ -224,9 +225,14 @@ public:
         }
     }
 
+    // Frames drawn so far, and the game time of the latest update.
+    int GetFrames() const noexcept { return m_frames; }
+    double GetTime() const noexcept { return m_time; }
+
     void Render() override
     {
         CKXGameApplication::Render();
+        ++m_frames;
         const char* folder = std::getenv("OSTREL_DIALOG_SHOTS");
         if (m_shot.empty() || folder == nullptr) {
             return;
@@ -249,6 +255,8 @@ private:
     std::deque<std::function<void()>> m_actions;
     size_t m_next = 0;
     double m_lastSkip = -1.0;
+    int m_frames = 0;
+    double m_time = 0.0;
     std::vector<std::string> m_notes;
     std::string m_shot;
 };
@@ -489,8 +497,27 @@ TEST(MenuDialogsRunTest, HelpAndTheHomeStandInShowAndReturnToTheMenu)
     constexpr int32_t kKeyHome = 199;
     const int32_t help = CKXMainMenuDesktop::COMMAND_HELP;
     const int32_t home = CKXMainMenuDesktop::COMMAND_INTERIOR;
+    // While the help page shows, the program draws it at most 60 times a second instead of keeping a
+    // core busy.
+    auto start = std::make_shared<std::pair<int, double>>(0, 0.0);
+    const std::vector<SStep> pace = {
+        Do("click help", [help](CMenuPlayer& player) { player.Click(MenuButton(player, help)); }),
+        {"help measured",
+         [](CMenuPlayer& player) {
+             return player.Idle() && Hosted(player, CKXMainMenuDesktop::ID_HELP_DESKTOP) != nullptr;
+         },
+         [start](CMenuPlayer& player) { *start = {player.GetFrames(), player.GetTime()}; }},
+        {"help paced", [start](CMenuPlayer& player) { return player.GetTime() - start->second >= 1.0; },
+         [start](CMenuPlayer& player) {
+             const double rate = (player.GetFrames() - start->first) / (player.GetTime() - start->second);
+             player.Note(rate <= 65.0 ? "help paced" : "help drawn " + std::to_string(rate) + " times a second");
+             player.Key(kKeyEscape);
+         }},
+        Wait("help left", [](CMenuPlayer& player) { return player.InMenu(); }),
+    };
     const SRun run = RunScript(Join({
         {Wait("menu", [](CMenuPlayer& player) { return player.InMenu(); })},
+        pace,
         VisitHosted("help", help, CKXMainMenuDesktop::ID_HELP_DESKTOP, PART_SLOT_HELP, key(kKeyEscape), HelpPage),
         VisitHosted("help", help, CKXMainMenuDesktop::ID_HELP_DESKTOP, PART_SLOT_HELP, key(kKeyHome), HelpPage),
         VisitHosted("help", help, CKXMainMenuDesktop::ID_HELP_DESKTOP, PART_SLOT_HELP, back, HelpPage),
@@ -502,7 +529,7 @@ TEST(MenuDialogsRunTest, HelpAndTheHomeStandInShowAndReturnToTheMenu)
     EXPECT_EQ(run.exitCode, 0) << run.log;
     const std::vector<std::string> visits = {"help: page", "help left", "help: page", "help left", "help: page",
                                              "help left",  "home: note", "home left", "home: note", "home left"};
-    std::vector<std::string> expected = {"menu"};
+    std::vector<std::string> expected = {"menu", "help paced", "help left"};
     expected.insert(expected.end(), visits.begin(), visits.end());
     for (const char* step : {"menu", "menu answers", "back"}) {
         expected.push_back(std::string("after help and home: ") + step);
