@@ -170,6 +170,9 @@ void CBrandSplashPart::Render()
     }
     CPlaceFile* file = m_data->GetPlaceFileManager()->GetPlaceFile(PLACE_FILE);
     Ostrel::Graphics::CSpriteBatch batch(graphics, false);
+    // The first picture zooms past the game area: the bars of a wider or taller window stay black.
+    batch.SetClipRect(static_cast<float>(CanvasOffsetX), static_cast<float>(CanvasOffsetY), 1024.0f, 765.0f);
+    batch.SetClip(true);
     for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
         Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = file->FindLayer(entry->name.c_str());
         if (layer != nullptr && entry->alpha > 0.0f) {

@@ -1,12 +1,36 @@
 #include "game/app/HelpPart.h"
 
 #include "engine/controls/ControlTypes.h"
+#include "engine/graphics/Graphics.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/level/KXData.h"
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
+
+namespace KXMenu {
+
+bool CHelpDesktop::OnCommand(int32_t id, CBaseControl* /*sender*/)
+{
+    if (id == BACK_COMMAND) {
+        Hide();
+    }
+    return true;
+}
+
+bool CHelpDesktop::OnKeyUp(int32_t key, int32_t /*flags*/)
+{
+    constexpr int32_t kKeyEscape = 1;
+    constexpr int32_t kKeyHome = 199;
+    if (key != kKeyEscape && key != kKeyHome) {
+        return false;
+    }
+    Hide();
+    return true;
+}
+
+} // namespace KXMenu
 
 ref_ptr<CBaseControl> ShowHelpDialog(CKXDesktop& desktop)
 {
@@ -48,6 +72,17 @@ void CKXHelpPart::Activate()
 bool CKXHelpPart::Update(float /*step*/, float /*time*/)
 {
     return true;
+}
+
+void CKXHelpPart::Render()
+{
+    CKXGameApplication* application = GetApplication();
+    if (m_desktop == nullptr || application == nullptr || !m_desktop->IsVisibleInTree()) {
+        return;
+    }
+    Ostrel::Graphics::CGraphics& graphics = application->GetDataGraphics();
+    graphics.SetClearColor(0.16f, 0.12f, 0.08f, 1.0f);
+    graphics.gClear(Ostrel::Graphics::ClearColor);
 }
 
 void CKXHelpPart::Deactivate()

@@ -11,12 +11,18 @@ class CKXHelpData;
 
 namespace KXMenu {
 
-// The help screen's desktop: the standard desktop, which also knows the engine.
+// The help screen's desktop: the standard desktop, which also knows the engine. Escape, Home and
+// the dialog's back button hide it, which hands the screen back to whoever hosts it.
 class CHelpDesktop : public CKXDesktop {
 public:
+    static constexpr int32_t BACK_COMMAND = 1044;
+
     explicit CHelpDesktop(CKXEngine* engine = nullptr) noexcept : m_engine(engine) {}
 
     CKXEngine* GetEngine() const noexcept { return m_engine; }
+
+    bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+    bool OnKeyUp(int32_t key, int32_t flags) override;
 
 private:
     CKXEngine* m_engine;
@@ -46,6 +52,8 @@ public:
     // left alone.
     void Activate() override;
     bool Update(float step, float time) override;
+    // A plain background under the help page while it shows.
+    void Render() override;
     void Deactivate() override;
     // Shows or hides the desktop; showing also shows its parent.
     void OnActiveChanged(bool active) override;

@@ -1,8 +1,10 @@
 #include "game/app/KXGameApplication.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/foundation/Exception.h"
@@ -323,8 +325,14 @@ void CKXGameApplication::UpdateCursor()
 
 void CKXGameApplication::MainLoop()
 {
+    using Clock = std::chrono::steady_clock;
     while (!m_quitRequested && !ProcessMessages(!IsRunInBackground())) {
+        const Clock::time_point start = Clock::now();
         Tick();
+        const auto left = std::chrono::microseconds(MIN_FRAME_MICROSECONDS) - (Clock::now() - start);
+        if (left > Clock::duration::zero()) {
+            std::this_thread::sleep_for(left);
+        }
     }
 }
 

@@ -83,7 +83,12 @@ public:
     void UpdateLoading(double time, double step) override;
     void OnLoadingBegin() override;
     void EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders) override;
-    // The frame loop, which also ends once the screens asked to quit.
+    // Frames are at least this long: a screen with little to draw would otherwise keep a core busy
+    // drawing the same picture hundreds of times a second.
+    static constexpr int64_t MIN_FRAME_MICROSECONDS = 1'000'000 / 60;
+
+    // The frame loop, which also ends once the screens asked to quit; it sleeps away what is left
+    // of a frame shorter than MIN_FRAME_MICROSECONDS.
     void MainLoop() override;
 
     // The screen engine; null before OnGameInit and after OnGameShutdown.

@@ -1,6 +1,7 @@
 #include "game/app/MainMenuDesktop.h"
 
 #include "engine/controls/ControlTypes.h"
+#include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Profile.h"
 #include "game/app/InterierPart.h"
@@ -47,6 +48,8 @@ ref_ptr<CMenuDialog> CKXMainMenuDesktop::LoadQuestion(CBaseControl* parent, int3
     CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
     question->GetChildByID(ID_QUESTION_TITLE)->SetText(locale.GetString(titleKey));
     question->GetChildByID(ID_QUESTION_TEXT)->SetText(locale.GetString(textKey));
+    // A question waits until it is asked; one inside another dialog would show with it.
+    question->Hide();
     return question;
 }
 
@@ -77,6 +80,7 @@ void CKXMainMenuDesktop::Init(CKXEngine* engine, KXData::CKXData* data)
 
     m_playerName = LoadTypedDialog<CPlayerNameDlg>("PlayerNameDlg", this, MAIN_MENU_PLACE_FILE, "CPlayerNameDlg");
     m_playerName->SetProfiles(m_playerProfiles);
+    m_playerName->SetDefaultName(CKXLocaleManager::GetInstance().GetString("PROFILE_DEFAULT_PLAYER_NAME"));
 
     LoadQuestion(this, ID_CONTINUE_QUESTION, "DLG_YESNO_CONTINUE_GAME", "DLG_YESNO_CONTINUE_GAME_DESC");
     LoadQuestion(this, ID_NEW_GAME_QUESTION, "DLG_YESNO_NEW_GAME", "DLG_YESNO_NEW_GAME_DESC");
@@ -148,6 +152,11 @@ void CKXMainMenuDesktop::ShowHostedScreen(int32_t childId, int32_t state, int sl
         hosted->BringToFront();
         hosted->SetMenuStateTag(state);
         hosted->Show();
+        // The hosted screen takes the keys and the clicks, so that it can be left.
+        if (Ostrel::Controls::CControlsManager* manager = GetManager()) {
+            manager->SetActiveWindow(hosted);
+            hosted->SetFocus();
+        }
     }
     m_fade->Show();
     m_fade->BringToFront();
@@ -285,6 +294,10 @@ bool CKXMainMenuDesktop::OnNotify(int32_t code, CBaseControl* /*sender*/, Ostrel
 {
     if (code == NOTIFY_PROFILES_CHANGED) {
         ReloadInterior();
+    } else if (code == NOTIFY_NEW_PLAYER) {
+        // The name entry opens above the player list.
+        SetMenuState(STATE_PLAYER_NAME, true);
+        return true;
     }
     return false;
 }
@@ -297,6 +310,10 @@ void CKXMainMenuDesktop::OnPreDraw()
     }
     CBaseControl* panel = m_mainMenu->FindChildByID(ID_PROFILE_PANEL);
     CBaseControl* button = panel != nullptr ? panel->FindChildByID(COMMAND_PROFILE_BUTTON) : nullptr;
+    // A flat layout keeps the button beside the panel, not in it.
+    if (button == nullptr) {
+        button = m_mainMenu->FindChildByID(COMMAND_PROFILE_BUTTON);
+    }
     if (button == nullptr) {
         return;
     }

@@ -1,8 +1,13 @@
 #include "game/menu/MainMenuDialogs.h"
 
+#include <string>
+
 #include "engine/controls/Button.h"
 #include "engine/controls/ControlMessage.h"
+#include "engine/controls/ControlsManager.h"
+#include "engine/controls/Edit.h"
 #include "engine/controls/Slider.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Profile.h"
 #include "engine/sound/SoundManager.h"
 
@@ -15,6 +20,27 @@ void NotifyProfilesChanged(CBaseControl& dialog)
     const Ostrel::ref_ptr<CBaseControl> parent = dialog.GetParent();
     if (parent != nullptr) {
         Ostrel::Controls::SendNotifyMessage(parent.get(), &dialog, NOTIFY_PROFILES_CHANGED);
+    }
+}
+
+// Clicks the dialog's button when it has one that answers; else false.
+bool ClickButton(CBaseControl& dialog, int32_t id)
+{
+    auto* button = dynamic_cast<Ostrel::Controls::CButton*>(dialog.FindChildByID(id));
+    if (button == nullptr || button->IsButtonInactive()) {
+        return false;
+    }
+    const Ostrel::ref_ptr<Ostrel::Controls::CButton> held(button);
+    button->Click();
+    return true;
+}
+
+// Slider positions are whole percentages of a volume.
+void ShowVolume(CBaseControl& dialog, int32_t id, float volume)
+{
+    if (auto* slider = dynamic_cast<Ostrel::Controls::CSlider*>(dialog.FindChildByID(id))) {
+        slider->SetRange(0, 100);
+        slider->SetPositionNotify(static_cast<int32_t>(volume * 100.0f));
     }
 }
 
@@ -50,6 +76,38 @@ bool CKXOptionsDlg::OnNotify(int32_t code, CBaseControl* sender, Ostrel::CRefere
     return true;
 }
 
+bool CKXOptionsDlg::OnShow()
+{
+    Ostrel::Sound::CSoundManager& sound = Ostrel::Sound::CSoundManager::GetInstance();
+    const Ostrel::CStdGamePlayerProfile* profile = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr;
+    ShowVolume(*this, FIRST_VOLUME_SLIDER,
+               profile != nullptr ? profile->GetFirstVolume() : sound.GetCategoryVolume(FIRST_VOLUME_CATEGORY));
+    ShowVolume(*this, SECOND_VOLUME_SLIDER,
+               profile != nullptr ? profile->GetSecondVolume() : sound.GetCategoryVolume(SECOND_VOLUME_CATEGORY));
+    static bool told = false;
+    if (!told) {
+        told = true;
+        Ostrel::LogMessage("Options dialog: a stand-in with the two volumes only; OK and Cancel close it");
+    }
+    return CMenuDialog::OnShow();
+}
+
+bool CKXOptionsDlg::OnCommand(int32_t /*id*/, CBaseControl* /*sender*/)
+{
+    // The sliders applied their volumes as they moved: both buttons only close.
+    Hide();
+    return true;
+}
+
+bool CKXOptionsDlg::OnKeyDown(int32_t key, int32_t /*flags*/)
+{
+    if (key != DIALOG_KEY_ESCAPE) {
+        return false;
+    }
+    Hide();
+    return true;
+}
+
 void CPlayerNameDlg::SetNameRequired(bool required)
 {
     m_nameRequired = required;
@@ -67,6 +125,93 @@ void CPlayerNameDlg::Hide()
     if (m_nameRequired) {
         SetNameRequired(false);
     }
+}
+
+bool CPlayerNameDlg::IsNameValid(Ostrel::CString& name) const
+{
+    name.TrimLeft();
+    name.TrimRight();
+    if (name.IsEmpty() || name == m_defaultName) {
+        return false;
+    }
+    return m_profiles == nullptr || !m_profiles->HasProfile(name.c_str());
+}
+
+bool CPlayerNameDlg::OnCommand(int32_t id, CBaseControl* /*sender*/)
+{
+    if (HasLiveShowCurve()) {
+        return true;
+    }
+    if (id == OK_BUTTON) {
+        CBaseControl* edit = FindChildByID(NAME_EDIT);
+        Ostrel::CString name = edit != nullptr ? edit->GetText() : Ostrel::CString();
+        if (!IsNameValid(name)) {
+            return true;
+        }
+        Ostrel::CStdGamePlayerProfile* current = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr;
+        if (current != nullptr && current->GetName().IsEmpty()) {
+            current->SetName(name);
+            NotifyProfilesChanged(*this);
+        } else if (AddPlayer(name)) {
+            const Ostrel::ref_ptr<CBaseControl> parent = GetParent();
+            if (CBaseControl* list = parent != nullptr ? parent->FindChildByID(PLAYER_LIST_ID) : nullptr) {
+                list->Hide();
+            }
+        }
+    }
+    Hide();
+    return true;
+}
+
+bool CPlayerNameDlg::OnShow()
+{
+    if (auto* edit = dynamic_cast<Ostrel::Controls::CEdit*>(FindChildByID(NAME_EDIT))) {
+        if (edit->GetText().IsEmpty()) {
+            edit->SetText(m_defaultName);
+            edit->SelectAll();
+        }
+        if (Ostrel::Controls::CControlsManager* manager = GetManager()) {
+            manager->SetFocus(edit);
+        }
+    }
+    SetNameRequired(m_nameRequired);
+    return CMenuDialog::OnShow();
+}
+
+bool CPlayerNameDlg::OnHide()
+{
+    if (CBaseControl* edit = FindChildByID(NAME_EDIT)) {
+        edit->SetText(Ostrel::CString());
+    }
+    return CMenuDialog::OnHide();
+}
+
+void CPlayerNameDlg::OnPreDraw()
+{
+    CBaseControl* edit = FindChildByID(NAME_EDIT);
+    auto* ok = dynamic_cast<Ostrel::Controls::CButton*>(FindChildByID(OK_BUTTON));
+    if (edit == nullptr || ok == nullptr) {
+        return;
+    }
+    Ostrel::CString name = edit->GetText();
+    const bool valid = IsNameValid(name);
+    if (ok->HasStyle(Ostrel::Controls::StyleDisabled) == valid) {
+        ok->Enable(valid);
+    }
+}
+
+bool CPlayerNameDlg::OnKeyUp(int32_t key, int32_t /*flags*/)
+{
+    // The release of the key that closed the dialog may still reach it.
+    if (!HasStyle(Ostrel::Controls::StyleVisible)) {
+        return false;
+    }
+    if (key == DIALOG_KEY_ENTER) {
+        ClickButton(*this, OK_BUTTON);
+    } else if (key == DIALOG_KEY_ESCAPE && !m_nameRequired && !HasLiveShowCurve()) {
+        Hide();
+    }
+    return true;
 }
 
 bool CPlayerNameDlg::AddPlayer(const Ostrel::CString& name)
@@ -97,3 +242,69 @@ bool CKXProfileDlg::DeleteProfile(int32_t index)
     NotifyProfilesChanged(*this);
     return true;
 }
+
+bool CKXProfileDlg::OnCommand(int32_t id, CBaseControl* /*sender*/)
+{
+    if (id == NEW_PLAYER_BUTTON) {
+        const Ostrel::ref_ptr<CBaseControl> parent = GetParent();
+        if (parent != nullptr) {
+            Ostrel::Controls::SendNotifyMessage(parent.get(), this, NOTIFY_NEW_PLAYER);
+        }
+        return true;
+    }
+    Hide();
+    return true;
+}
+
+bool CKXProfileDlg::OnKeyUp(int32_t key, int32_t /*flags*/)
+{
+    if (!HasStyle(Ostrel::Controls::StyleVisible)) {
+        return false;
+    }
+    if ((key == DIALOG_KEY_ENTER || key == DIALOG_KEY_ESCAPE) && !ClickButton(*this, CLOSE_BUTTON)) {
+        Hide();
+    }
+    return true;
+}
+
+void CKXProfileDlg::OnPreDraw()
+{
+    CBaseControl* list = FindChildByID(PLAYER_LIST);
+    if (list == nullptr || m_profiles == nullptr) {
+        return;
+    }
+    std::string text;
+    for (int32_t index = 0; index < m_profiles->GetCount(); ++index) {
+        const Ostrel::CStdGamePlayerProfile& profile = m_profiles->GetProfile(index);
+        const Ostrel::CString name = profile.GetName();
+        text += &profile == m_profiles->GetCurrentProfile() ? "> " : "  ";
+        text += name.IsEmpty() ? "(no name yet)" : name.c_str();
+        text += "\n";
+    }
+    if (!(list->GetText() == text.c_str())) {
+        list->SetText(Ostrel::CString(text.c_str()));
+    }
+}
+
+bool CKXProfileDlg::OnShow()
+{
+    static bool told = false;
+    if (!told) {
+        told = true;
+        Ostrel::LogMessage("Players dialog: a stand-in that lists the players and makes new ones; it cannot choose or delete one yet");
+    }
+    return CMenuDialog::OnShow();
+}
+
+namespace KXMenu {
+
+bool CYesNoDlg::OnCommand(int32_t /*id*/, CBaseControl* /*sender*/)
+{
+    if (HasLiveShowCurve()) {
+        return true;
+    }
+    Hide();
+    return false;
+}
+
+} // namespace KXMenu

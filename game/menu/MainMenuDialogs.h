@@ -13,6 +13,12 @@ class CKXEngine;
 
 // The notification a dialog sends towards its desktop after it changed the player profiles.
 inline constexpr int32_t NOTIFY_PROFILES_CHANGED = 10;
+// The player list asks its desktop for the name entry of a new player.
+inline constexpr int32_t NOTIFY_NEW_PLAYER = 11;
+
+// Key codes the dialogs read (numbered like DirectInput scan codes).
+inline constexpr int32_t DIALOG_KEY_ESCAPE = 1;
+inline constexpr int32_t DIALOG_KEY_ENTER = 28;
 
 // The options dialog: its two volume sliders write the current player's volumes.
 class CKXOptionsDlg : public CMenuDialog {
@@ -31,22 +37,54 @@ public:
     }
     CKXEngine* GetEngine() const noexcept { return m_engine; }
 
+    static constexpr int32_t CONFIRM_BUTTON = 2001;
+    static constexpr int32_t CANCEL_BUTTON = 2002;
+
     // A moved volume slider (notify code 0) sets the current profile's volume to its position
     // x 0.01 and refreshes both sound categories; without a current profile nothing is written.
     bool OnNotify(int32_t code, Ostrel::Controls::CBaseControl* sender, Ostrel::CReferenced* params) override;
+    // The sliders show the current profile's volumes (0 to 100), or the sound's without a profile.
+    bool OnShow() override;
+    // Stand-in: confirm keeps the volumes the sliders set and closes, as cancel does; the display
+    // and cursor check boxes, applying them and saving the store come with the full dialog.
+    bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+    // Escape closes the dialog.
+    bool OnKeyDown(int32_t key, int32_t flags) override;
 
 private:
     CKXEngine* m_engine = nullptr;
     Ostrel::CStdGamePlayerProfiles* m_profiles = nullptr;
 };
 
-// Asks for a player's name. While a name is required the dialog cannot be left by its
-// button 102; hiding the dialog drops the requirement.
+// Asks for a player's name in its edit 103. While a name is required the dialog cannot be left by
+// its button 102 or Escape; hiding the dialog drops the requirement.
 class CPlayerNameDlg : public CMenuDialog {
 public:
+    static constexpr int32_t OK_BUTTON = 101;
     static constexpr int32_t LEAVE_BUTTON = 102;
+    static constexpr int32_t NAME_EDIT = 103;
+    // The control id of the player list among the desktop's children.
+    static constexpr int32_t PLAYER_LIST_ID = 4002;
 
     void SetProfiles(Ostrel::CStdGamePlayerProfiles* profiles) noexcept { m_profiles = profiles; }
+    // The name the edit suggests; never a valid name itself.
+    void SetDefaultName(const Ostrel::CString& name) { m_defaultName = name; }
+
+    // Trims the name in place; valid when not empty, not the suggested name and no profile has it
+    // (in any letter case).
+    bool IsNameValid(Ostrel::CString& name) const;
+
+    // OK (101) with a valid name names the unnamed current profile, or adds a new one and hides the
+    // player list; then the dialog hides. Any other button hides it.
+    bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+    // Suggests the default name, selected, and gives the edit the focus.
+    bool OnShow() override;
+    // Clears the edit.
+    bool OnHide() override;
+    // OK is enabled only for a valid name.
+    void OnPreDraw() override;
+    // Enter clicks OK while it is enabled; Escape leaves unless a name is required.
+    bool OnKeyUp(int32_t key, int32_t flags) override;
 
     // Disables child 102 while set and enables it again when cleared; a dialog without that
     // child only keeps the flag.
@@ -61,13 +99,29 @@ public:
 
 private:
     Ostrel::CStdGamePlayerProfiles* m_profiles = nullptr;
+    Ostrel::CString m_defaultName;
     bool m_nameRequired = false;
 };
 
 // The profiles dialog: choosing and deleting players.
+// Stand-in: it lists the players in one label and offers a new player and close; the rows that
+// choose and delete players come with the full dialog.
 class CKXProfileDlg : public CMenuDialog {
 public:
+    static constexpr int32_t NEW_PLAYER_BUTTON = 301;
+    static constexpr int32_t PLAYER_LIST = 310;
+    static constexpr int32_t CLOSE_BUTTON = 1044;
+
     void SetProfiles(Ostrel::CStdGamePlayerProfiles* profiles) noexcept { m_profiles = profiles; }
+
+    // 301 asks the desktop for a new player's name (notification 11); any other button closes.
+    bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+    // Enter and Escape close the dialog.
+    bool OnKeyUp(int32_t key, int32_t flags) override;
+    // The list shows every player, the current one marked.
+    void OnPreDraw() override;
+    // Says once in the log what the stand-in leaves out.
+    bool OnShow() override;
 
     // Makes the profile at the index current and tells the parent (notification 10); false for an
     // index outside the list.
@@ -80,6 +134,13 @@ private:
 };
 
 namespace KXMenu {
+
+// A question with two answers: a button hides the dialog and hands its command to the parent, which
+// tells the question by the dialog's id and the answer by the command (201 yes, 202 no).
+class CYesNoDlg : public CMenuDialog {
+public:
+    bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+};
 
 // The help dialog ("HelpDlg"); its pages come from the data set of the desktop it is built on.
 class CKXHelpLogDlg : public CMenuDialog {

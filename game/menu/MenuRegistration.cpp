@@ -64,6 +64,12 @@ CTypeInfo** RegisterClass<CKXProfileDlg>()
 }
 
 template <>
+CTypeInfo** RegisterClass<KXMenu::CYesNoDlg>()
+{
+    return RegisterPlainClass<KXMenu::CYesNoDlg, CMenuDialog>("KXMenu::CYesNoDlg");
+}
+
+template <>
 CTypeInfo** RegisterClass<KXMenu::CKXHelpLogDlg>()
 {
     return RegisterPlainClass<KXMenu::CKXHelpLogDlg, CMenuDialog>("KXMenu::CKXHelpLogDlg");
@@ -233,6 +239,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
         {"CKXOptionsDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXOptionsDlg>},
         {"CPlayerNameDlg", &Ostrel::Reflection::RegisterClassRoutine<CPlayerNameDlg>},
         {"CKXProfileDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXProfileDlg>},
+        {"KXMenu::CYesNoDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CYesNoDlg>},
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
         {"CMenuProgressBar", &Ostrel::Reflection::RegisterClassRoutine<CMenuProgressBar>},

@@ -123,9 +123,10 @@ CCanvas MakeCursor(const SCursor& cursor)
     return canvas;
 }
 
-// A full-screen opaque picture: a sky, hills, a sun and the name in large and small text.
+// A full-screen opaque picture: a sky, hills, a sun and the name in large and small text; the title
+// sits in the box that SceneTitleBox gives for the same size and centre.
 CCanvas MakeScenePicture(CTextRasterizer& text, const std::string& name, const std::string& title, int width, int height,
-                         uint32_t seed)
+                         uint32_t seed, SSpot titleCentre)
 {
     const SColor base = NameColor(name, 120);
     CCanvas canvas(width, height, {0, 0, 0, 255});
@@ -137,14 +138,44 @@ CCanvas MakeScenePicture(CTextRasterizer& text, const std::string& name, const s
                            height * 0.3f, green);
     }
     canvas.HashedNoise(0, 0, width, height, 6, seed);
-    canvas.FillRoundRect(width / 2 - 300, height / 2 - 60, width / 2 + 300, height / 2 + 60, 24, {255, 255, 255, 170});
-    text.DrawCentredText(canvas, EFace::SerifBold, 48, width / 2 - 290, height / 2 - 55, width / 2 + 290,
-                         height / 2 + 55, title, {60, 36, 12, 255});
+    const SBox box = SceneTitleBox(titleCentre);
+    canvas.FillRoundRect(box.left, box.top, box.right, box.bottom, 24, {255, 255, 255, 170});
+    text.DrawCentredText(canvas, EFace::SerifBold, 48, box.left + 10, box.top + 5, box.right - 10, box.bottom - 5,
+                         title, {60, 36, 12, 255});
     LabelPlaceholder(canvas, text, name);
     return canvas;
 }
 
+SSpot CentreOf(int width, int height)
+{
+    return {width / 2, height / 2};
+}
+
+// A dialog's background: a dark frame, a parchment face and a title band along the top.
+CCanvas MakeDialogFrame(int width, int height)
+{
+    CCanvas frame(width, height, {0, 0, 0, 0});
+    frame.FillRoundRect(0, 0, width, height, 18, {70, 42, 16, 240});
+    frame.FillRoundRect(5, 5, width - 5, height - 5, 14, {246, 234, 204, 245});
+    frame.FillRoundRect(10, 10, width - 10, kDialogTitleHeight, 10, {122, 78, 32, 255});
+    return frame;
+}
+
 } // namespace
+
+SBox SceneTitleBox(SSpot centre)
+{
+    return {centre.x - 300, centre.y - 60, centre.x + 300, centre.y + 60};
+}
+
+const std::vector<SDialogFrame>& GetDialogFrames()
+{
+    static const std::vector<SDialogFrame> frames = {
+        {"dlg_options", 420, 300}, {"dlg_yesno", 420, 220}, {"dlg_profiles", 420, 420},
+        {"dlg_name", 420, 220},    {"dlg_help", 800, 600},
+    };
+    return frames;
+}
 
 void LabelPlaceholder(CCanvas& canvas, CTextRasterizer& text, const std::string& name)
 {
@@ -252,7 +283,7 @@ SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& 
     CSpriteSheet sheet(512);
     // Wide enough to cover the widest window the game opens.
     {
-        CCanvas back = MakeScenePicture(text, "loading_back", title, 1366, 800, 11);
+        CCanvas back = MakeScenePicture(text, "loading_back", title, 1366, 800, 11, kLoadingTitleCentre);
         std::vector<CCanvas> frames;
         frames.push_back(std::move(back));
         sheet.AddSprite("loading_back", std::move(frames), EStorage::Jpeg);
@@ -301,7 +332,7 @@ SprTool::SDocument MakeBrandSprites(CTextRasterizer& text)
     uint32_t seed = 21;
     for (const auto& picture : pictures) {
         std::vector<CCanvas> frames;
-        frames.push_back(MakeScenePicture(text, picture.name, picture.title, 1024, 765, seed++));
+        frames.push_back(MakeScenePicture(text, picture.name, picture.title, 1024, 765, seed++, CentreOf(1024, 765)));
         sheet.AddSprite(picture.name, std::move(frames), EStorage::Jpeg);
     }
     return sheet.Build();
@@ -325,6 +356,20 @@ SprTool::SDocument MakeControlSprites()
         }
     }
     sheet.AddSprite("scale_btn2", std::move(frames));
+    {
+        // The box a text field stands in.
+        CCanvas field(kEditFieldWidth, kEditFieldHeight, {0, 0, 0, 0});
+        field.FillRoundRect(0, 0, kEditFieldWidth, kEditFieldHeight, 6, {90, 54, 20, 255});
+        field.FillRoundRect(2, 2, kEditFieldWidth - 2, kEditFieldHeight - 2, 5, {255, 252, 240, 255});
+        std::vector<CCanvas> face;
+        face.push_back(std::move(field));
+        sheet.AddSprite("edit_field", std::move(face));
+    }
+    for (const SDialogFrame& dialog : GetDialogFrames()) {
+        std::vector<CCanvas> face;
+        face.push_back(MakeDialogFrame(dialog.width, dialog.height));
+        sheet.AddSprite(dialog.sprite, std::move(face));
+    }
     return sheet.Build();
 }
 
@@ -333,7 +378,7 @@ SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text)
     CSpriteSheet sheet(512);
     {
         std::vector<CCanvas> frames;
-        frames.push_back(MakeScenePicture(text, "menu_back", "Main menu", 1024, 765, 31));
+        frames.push_back(MakeScenePicture(text, "menu_back", "Main menu", 1024, 765, 31, kMenuTitleCentre));
         sheet.AddSprite("menu_back", std::move(frames), EStorage::Jpeg);
     }
     {
@@ -387,7 +432,7 @@ SprTool::SDocument MakeComixSprites(CTextRasterizer& text)
     uint32_t seed = 41;
     for (const auto& page : pages) {
         std::vector<CCanvas> frames;
-        frames.push_back(MakeScenePicture(text, page.name, page.title, 1024, 765, seed++));
+        frames.push_back(MakeScenePicture(text, page.name, page.title, 1024, 765, seed++, kComixTitleCentre));
         sheet.AddSprite(page.name, std::move(frames), EStorage::Jpeg);
     }
     {

@@ -52,12 +52,46 @@ SprTool::SDocument MakeCursors();
 // `title` is written across the backdrop.
 SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title = "Brindlemoor 2");
 SprTool::SDocument MakeBrandSprites(CTextRasterizer& text);
-// The shared widget pictures: the scaled button of nine parts (corners, edges, centre).
+// The shared widget pictures: the scaled button of nine parts (corners, edges, centre), the
+// dialog frames and the text field's box.
 SprTool::SDocument MakeControlSprites();
 // The main menu's background picture.
 SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text);
 // The intro comic's four pages and the balloon picture the balloons scale.
 SprTool::SDocument MakeComixSprites(CTextRasterizer& text);
+
+struct SSpot {
+    int x = 0;
+    int y = 0;
+};
+struct SBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Where the scene pictures carry their titles: the title box is 600 x 120 around its centre.
+// The menu's title stands above the button column; the comic pages' above their balloons. The
+// loading backdrop is drawn from the window's top left corner at its own size, so its title is
+// centred on the default 1024 x 768 window.
+inline constexpr SSpot kMenuTitleCentre = {512, 200};
+inline constexpr SSpot kComixTitleCentre = {512, 382};
+inline constexpr SSpot kLoadingTitleCentre = {512, 440};
+SBox SceneTitleBox(SSpot centre);
+
+// Every dialog frame of "spr/controls.spr", drawn at its dialog's size; the top band of
+// kDialogTitleHeight pixels holds the dialog's title.
+inline constexpr int kDialogTitleHeight = 50;
+struct SDialogFrame {
+    const char* sprite;
+    int width;
+    int height;
+};
+const std::vector<SDialogFrame>& GetDialogFrames();
+// The box of "spr/controls.spr" that the name field stands in.
+inline constexpr int kEditFieldWidth = 352;
+inline constexpr int kEditFieldHeight = 44;
 
 // Writes the sprite name in small text into the picture's lower left corner.
 void LabelPlaceholder(CCanvas& canvas, CTextRasterizer& text, const std::string& name);

@@ -22,6 +22,7 @@
 #include "engine/sdk/place/PlaceDoc.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
+#include "tools/demo_data/DemoArt.h"
 #include "tools/placetool/PlaceLayout.h"
 
 namespace DemoData {
@@ -291,6 +292,12 @@ SLayoutProperty Flag(const char* key, bool value)
     return {key, PlaceSDK::PropertyBool, "", 0, value};
 }
 
+SKeepClear TitleArea(const char* drawnBy, const SBox& box)
+{
+    return {drawnBy, static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
+            static_cast<float>(box.bottom)};
+}
+
 } // namespace
 
 const SLayoutFile& GetLoadingLayout()
@@ -337,7 +344,8 @@ const SLayoutFile& GetLoadingLayout()
                60,
                {Text("class", "Ostrel::Controls::CStatic"), Number("id", 1002), Text("font", "simple_decor"), Flag("wordwrap", true),
                 Flag("center", true)}},
-          }}},
+          },
+          {TitleArea("backdrop", SceneTitleBox(kLoadingTitleCentre))}}},
     };
     return layout;
 }
@@ -461,9 +469,67 @@ Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeMainMenuScene(const PlaceSDK::CPlaceD
 
 } // namespace
 
+namespace {
+
+SLayoutObject WithFont(SLayoutObject object, const char* font)
+{
+    object.properties.push_back(Text("font", font));
+    return object;
+}
+
+SLayoutObject Button(const char* name, const char* className, int32_t id, float left, float top, float width,
+                     float height, const char* text)
+{
+    return WithFont(Control(name, className, id, left, top, width, height, text), "middle_font");
+}
+
+// A label: centred text in the font; `wrap` breaks long text into lines.
+SLayoutObject Label(const char* name, int32_t id, float left, float top, float width, float height, const char* font,
+                    const char* text = nullptr, bool wrap = false)
+{
+    SLayoutObject object = WithFont(Control(name, "Ostrel::Controls::CStatic", id, left, top, width, height, text), font);
+    object.properties.push_back(Flag("center", true));
+    object.properties.push_back(Flag("vcenter", !wrap));
+    if (wrap) {
+        object.properties.push_back(Flag("wordwrap", true));
+    }
+    return object;
+}
+
+// The title label of a framed dialog, in its title band.
+SLayoutObject Title(int32_t id, float width, const char* text = nullptr)
+{
+    return Label("title", id, 20, 8, width - 40, kDialogTitleHeight - 12, "title_font", text);
+}
+
+// A framed dialog of the frame's size at (left, top): the children are given relative to the dialog
+// and stored, as layouts hold them, on the canvas.
+SLayoutLayer FramedDialog(const char* layer, const char* className, const char* frame, float left, float top,
+                          std::vector<SLayoutObject> children)
+{
+    const auto found = std::find_if(GetDialogFrames().begin(), GetDialogFrames().end(),
+                                    [&](const SDialogFrame& entry) { return std::string(entry.sprite) == frame; });
+    const auto width = static_cast<float>(found->width);
+    const auto height = static_cast<float>(found->height);
+    SLayoutObject root{layer, "spr/controls.spr", frame, left, top, width, height, {Text("class", className)}};
+    SLayoutLayer result{layer, true, {std::move(root)}};
+    for (SLayoutObject& child : children) {
+        child.left += left;
+        child.top += top;
+        result.objects.push_back(std::move(child));
+    }
+    return result;
+}
+
+constexpr float kMenuButtonTop = 300;
+constexpr float kMenuButtonStep = 48;
+
+} // namespace
+
 const SLayoutFile& GetMainMenuLayout()
 {
-    // The menu's controls without pictures: the buttons show their captions.
+    // The menu's buttons stand below the background's title.
+    const auto row = [](int index) { return kMenuButtonTop + kMenuButtonStep * static_cast<float>(index); };
     static const SLayoutFile layout = {
         "place/MainMenuDlg.place",
         {
@@ -486,23 +552,38 @@ const SLayoutFile& GetMainMenuLayout()
                  Control("MainMenuDlg", "CMenuDialog", 0, 0, 0, 1024, 765),
                  Control("bottom_panel", "Ostrel::Controls::CPanel", 999, 0, 665, 1024, 100),
                  Control("profile_panel", "Ostrel::Controls::CPanel", 998, 824, 0, 200, 60),
-                 Control("play", "KXMenu::CMainMenuButton", 1001, 412, 250, 200, 40, "Play"),
-                 Control("options", "KXMenu::CMainMenuButton", 1002, 412, 300, 200, 40, "Options"),
-                 Control("profiles", "KXMenu::CMainMenuButton", 1003, 412, 350, 200, 40, "Players"),
-                 Control("help", "KXMenu::CMainMenuButton", 1006, 412, 400, 200, 40, "Help"),
-                 Control("interior", "KXMenu::CMainMenuButton", 1011, 412, 450, 200, 40, "Home"),
-                 Control("quit", "KXMenu::CMainMenuButton", 1004, 412, 500, 200, 40, "Quit"),
-                 Control("player", "KXMenu::CMainMenuButton", 1007, 834, 10, 180, 40),
-                 Control("note", "Ostrel::Controls::CStatic", 1008, 20, 700, 400, 30),
-                 Control("version", "Ostrel::Controls::CStatic", 1009, 904, 700, 100, 30),
-             }},
-            {"ProfileConfigDlg", true, {Control("ProfileConfigDlg", "CKXProfileDlg", 0, 312, 200, 400, 300)}},
-            {"PlayerNameDlg",
-             true,
-             {
-                 Control("PlayerNameDlg", "CPlayerNameDlg", 0, 312, 250, 400, 200),
-                 Control("ok", "CMenuButton", 102, 150, 140, 100, 40, "OK"),
-             }},
+                 Button("play", "KXMenu::CMainMenuButton", 1001, 412, row(0), 200, 40, "Play"),
+                 Button("options", "KXMenu::CMainMenuButton", 1002, 412, row(1), 200, 40, "Options"),
+                 Button("profiles", "KXMenu::CMainMenuButton", 1003, 412, row(2), 200, 40, "Players"),
+                 Button("help", "KXMenu::CMainMenuButton", 1006, 412, row(3), 200, 40, "Help"),
+                 Button("interior", "KXMenu::CMainMenuButton", 1011, 412, row(4), 200, 40, "Home"),
+                 Button("quit", "KXMenu::CMainMenuButton", 1004, 412, row(5), 200, 40, "Quit"),
+                 Button("player", "KXMenu::CMainMenuButton", 1007, 834, 10, 180, 40, nullptr),
+                 WithFont(Control("note", "Ostrel::Controls::CStatic", 1008, 20, 700, 400, 30), "middle_white"),
+                 WithFont(Control("version", "Ostrel::Controls::CStatic", 1009, 904, 700, 100, 30), "middle_white"),
+             },
+             {TitleArea("", SceneTitleBox(kMenuTitleCentre))}},
+            // The dialogs open below the background's title.
+            // The player list as it stands until the full list of rows lands: the players' names,
+            // a button for a new player and one that closes it.
+            FramedDialog("ProfileConfigDlg", "CKXProfileDlg", "dlg_profiles", 302, 272,
+                         {
+                             Title(300, 420, "Players"),
+                             Label("players", 310, 30, 70, 360, 220, "middle_font", nullptr,
+                                   true),
+                             Button("new_player", "CMenuButton", 301, 30, 350, 170, 40, "New player"),
+                             Button("close", "CMenuButton", 1044, 220, 350, 170, 40, "Close"),
+                         }),
+            FramedDialog("PlayerNameDlg", "CPlayerNameDlg", "dlg_name", 302, 290,
+                         {
+                             Title(100, 420, "Your name"),
+                             {"name_box", "spr/controls.spr", "edit_field", 34, 71, kEditFieldWidth, kEditFieldHeight,
+                              {Text("class", "Ostrel::Controls::CImage")}},
+                             WithFont(Control("name", "Ostrel::Controls::CEdit", 103, 44, 75, 332, 36),
+                                      "middle_font"),
+                             Button("ok", "CMenuButton", 101, 60, 160, 130, 40, "OK"),
+                             Button("cancel", "CMenuButton", 102, 230, 160, 130, 40, "Cancel"),
+                         }),
         },
         &MakeMainMenuScene,
         &__SceneGeneratedCode::GetMainMenuTable(),
@@ -515,29 +596,30 @@ const SLayoutFile& GetCommonMenuLayout()
     static const SLayoutFile layout = {
         "place/CommonMenuDlg.place",
         {
-            {"OptionsDlg",
-             true,
-             {
-                 Control("OptionsDlg", "CKXOptionsDlg", 0, 312, 200, 400, 300),
-                 Control("music", "Ostrel::Controls::CSlider", 2010, 50, 80, 300, 20),
-                 Control("effects", "Ostrel::Controls::CSlider", 2011, 50, 140, 300, 20),
-             }},
-            {"YesNoDlg",
-             true,
-             {
-                 Control("YesNoDlg", "CMenuDialog", 0, 312, 250, 400, 200),
-                 Control("title", "Ostrel::Controls::CStatic", 203, 20, 20, 360, 30),
-                 Control("text", "Ostrel::Controls::CStatic", 204, 20, 60, 360, 60),
-                 Control("yes", "CMenuButton", 201, 60, 140, 100, 40, "Yes"),
-                 Control("no", "CMenuButton", 202, 240, 140, 100, 40, "No"),
-             }},
+            FramedDialog("OptionsDlg", "CKXOptionsDlg", "dlg_options", 302, 280,
+                         {
+                             Title(2000, 420, "Options"),
+                             Label("music_label", 2020, 30, 62, 360, 26, "middle_font", "Music"),
+                             Control("music", "Ostrel::Controls::CSlider", 2010, 30, 92, 360, 24),
+                             Label("sound_label", 2021, 30, 130, 360, 26, "middle_font", "Sounds"),
+                             Control("effects", "Ostrel::Controls::CSlider", 2011, 30, 160, 360, 24),
+                             Button("ok", "CMenuButton", 2001, 60, 230, 130, 40, "OK"),
+                             Button("cancel", "CMenuButton", 2002, 230, 230, 130, 40, "Cancel"),
+                         }),
+            FramedDialog("YesNoDlg", "KXMenu::CYesNoDlg", "dlg_yesno", 302, 290,
+                         {
+                             Title(203, 420),
+                             Label("text", 204, 30, 60, 360, 80, "middle_font", nullptr, true),
+                             Button("yes", "CMenuButton", 201, 60, 160, 130, 40, "Yes"),
+                             Button("no", "CMenuButton", 202, 230, 160, 130, 40, "No"),
+                         }),
             // The comics' skip button and the balloon body: the balloon window hands its picture
             // to the body, which scales it behind the printing text of child 1.
             {"ComixSkipNextDlg",
              true,
              {
                  Control("ComixSkipNextDlg", "CMenuDialog", 0, 884, 690, 130, 60),
-                 Control("skip", "CMenuButton", 5000, 10, 10, 110, 40, "Skip"),
+                 Button("skip", "CMenuButton", 5000, 894, 700, 110, 40, "Skip"),
              }},
             {"ComixBalloon",
              true,
@@ -562,7 +644,16 @@ const SLayoutFile& GetHelpLayout()
 {
     static const SLayoutFile layout = {
         "place/help.place",
-        {{"HelpDlg", true, {Control("HelpDlg", "KXMenu::CKXHelpLogDlg", 0, 112, 82, 800, 600)}}},
+        {FramedDialog("HelpDlg", "KXMenu::CKXHelpLogDlg", "dlg_help", 112, 82,
+                      {
+                          Title(101, 800, "Help"),
+                          [] {
+                              SLayoutObject page = Label("page", 102, 40, 70, 720, 430, "middle_font", nullptr, true);
+                              page.properties.push_back(Text("text_id", "HELP_PAGE_1"));
+                              return page;
+                          }(),
+                          Button("back", "CMenuButton", 1044, 300, 530, 200, 44, "Back to the menu"),
+                      })},
     };
     return layout;
 }
@@ -593,26 +684,123 @@ const SLayoutFile& GetIntroComixLayout()
         for (const char* page : {"page_1", "page_2", "page_3", "page_4"}) {
             file.layers.push_back({page, false, {{page, "spr/comix.spr", page, 0, 0, 1024, 765, {}}}});
         }
-        // Balloons of one page stand apart on a grid, so that several can show at once.
+        // Balloons of one page stand apart on a grid of six places above and below the page's
+        // title, so that up to six can show at once and none covers the title.
         int index = 0;
         for (const std::string& state : GetIntroBalloons()) {
             const auto column = static_cast<float>(index % 3);
-            const auto row = static_cast<float>((index / 3) % 3);
+            const float top = (index / 3) % 2 == 0 ? 100.0f : 462.0f;
             ++index;
             file.layers.push_back({state,
                                    true,
-                                   {{state, "spr/comix.spr", "balloon", 40 + 330 * column, 40 + 220 * row, 300, 200,
-                                     {Text("class", "KXMenu::CComixBallonWnd")}}}});
+                                   {{state, "spr/comix.spr", "balloon", 40 + 330 * column, top, 300, 200,
+                                     {Text("class", "KXMenu::CComixBallonWnd")}}},
+                                   {TitleArea("", SceneTitleBox(kComixTitleCentre))}});
         }
         return file;
     }();
     return layout;
 }
 
+namespace {
+
+struct SArea {
+    float left;
+    float top;
+    float right;
+    float bottom;
+
+    bool Overlaps(const SArea& other) const noexcept
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool Holds(const SArea& other) const noexcept
+    {
+        return left <= other.left && top <= other.top && other.right <= right && other.bottom <= bottom;
+    }
+};
+
+SArea AreaOf(const SLayoutObject& object)
+{
+    return {object.left, object.top, object.left + object.width, object.top + object.height};
+}
+
+std::string ClassOf(const SLayoutObject& object)
+{
+    for (const SLayoutProperty& property : object.properties) {
+        if (property.key == "class") {
+            return property.text;
+        }
+    }
+    return "";
+}
+
+// Panels and pictures hold the controls drawn on them.
+bool CanHold(const SLayoutObject& object)
+{
+    const std::string className = ClassOf(object);
+    return className.find("CPanel") != std::string::npos || className.find("CImage") != std::string::npos;
+}
+
+bool IsFramedDialog(const SLayoutObject& root)
+{
+    return std::any_of(GetDialogFrames().begin(), GetDialogFrames().end(), [&](const SDialogFrame& frame) {
+        return root.spriteFile == "spr/controls.spr" && root.sprite == frame.sprite;
+    });
+}
+
+} // namespace
+
+void CheckReadable(const SLayoutFile& layout)
+{
+    for (const SLayoutLayer& layer : layout.layers) {
+        if (!layer.dialog || layer.objects.empty()) {
+            continue;
+        }
+        const SLayoutObject& root = layer.objects.front();
+        const SArea dialog = AreaOf(root);
+        for (size_t index = 0; index < layer.objects.size(); ++index) {
+            const SLayoutObject& object = layer.objects[index];
+            std::vector<SKeepClear> keepClear = layer.keepClear;
+            // The frame's title band is the dialog's own: only its children must leave it clear.
+            if (index > 0 && IsFramedDialog(root)) {
+                keepClear.push_back({"title", dialog.left, dialog.top, dialog.right,
+                                     dialog.top + static_cast<float>(kDialogTitleHeight)});
+            }
+            const SArea area = AreaOf(object);
+            // A root without a picture draws nothing of its own.
+            const bool drawn = index > 0 || !object.sprite.empty();
+            // A backdrop picture may reach past its dialog to cover a wider window.
+            if (index > 0 && !dialog.Holds(area) && ClassOf(object).find("CImage") == std::string::npos) {
+                throw CGenerationError(layout.name, Where(layer, object) + " lies outside its dialog");
+            }
+            for (const SKeepClear& clear : keepClear) {
+                const SArea kept{clear.left, clear.top, clear.right, clear.bottom};
+                if (drawn && object.name != clear.what && area.Overlaps(kept)) {
+                    throw CGenerationError(layout.name, Where(layer, object) + " covers a title");
+                }
+            }
+            for (size_t other = 1; other < index; ++other) {
+                const SLayoutObject& before = layer.objects[other];
+                const SArea beforeArea = AreaOf(before);
+                if (!area.Overlaps(beforeArea)) {
+                    continue;
+                }
+                if ((CanHold(before) && beforeArea.Holds(area)) || (CanHold(object) && area.Holds(beforeArea))) {
+                    continue;
+                }
+                throw CGenerationError(layout.name,
+                                       Where(layer, object) + " overlaps object '" + before.name + "'");
+            }
+        }
+    }
+}
+
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites)
 {
     for (const SLayoutFile* layout : {&GetLoadingLayout(), &GetBrandLayout(), &GetMainMenuLayout(),
                                       &GetCommonMenuLayout(), &GetHelpLayout(), &GetIntroComixLayout()}) {
+        CheckReadable(*layout);
         CBytes bytes = WritePlaceFile(*layout, sprites);
         CheckPlaceFile(*layout, bytes);
         set.Add(layout->name, std::move(bytes));

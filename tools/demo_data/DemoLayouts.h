@@ -42,11 +42,23 @@ struct SLayoutObject {
     std::vector<SLayoutProperty> properties;
 };
 
+// A rectangle of the 1024 x 765 canvas that a player must be able to read.
+struct SKeepClear {
+    // The object that draws the title there, the one object allowed over it; empty for none.
+    std::string what;
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+};
+
 struct SLayoutLayer {
     std::string name;
     // A dialog layer is built into controls: its first object is the root.
     bool dialog = false;
     std::vector<SLayoutObject> objects;
+    // Titles of the pictures the layer's controls stand on, which no control may cover.
+    std::vector<SKeepClear> keepClear = {};
 };
 
 // The scene of a layout, built on the document as read back from the layout's bytes so that its
@@ -74,6 +86,12 @@ CBytes WritePlaceFile(const SLayoutFile& layout, const CSpriteIndex& sprites);
 // the layers, objects, ids and classes must be those of the layout, and the scene must match the
 // layout's generated scene class.
 void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes);
+
+// Refuses a dialog layer that a player could not read: a control outside its dialog (it would be
+// drawn somewhere else), two controls that overlap (a panel may hold controls wholly inside it), a
+// control over the layer's keep-clear areas, or over the title band of a framed dialog (only the
+// object named "title" stands there).
+void CheckReadable(const SLayoutFile& layout);
 
 const SLayoutFile& GetLoadingLayout();
 const SLayoutFile& GetBrandLayout();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/controls/Button.h"
 #include "engine/controls/ControlsRegistration.h"
@@ -40,9 +41,15 @@ public:
         ++count;
         return true;
     }
+    bool OnCommand(int32_t id, CBaseControl* /*sender*/) override
+    {
+        commands.push_back(id);
+        return true;
+    }
     int32_t lastCode = -1;
     CBaseControl* lastSender = nullptr;
     int count = 0;
+    std::vector<int32_t> commands;
 };
 
 class MainMenuDialogsTest : public ::testing::Test, public ControlsTest::CControlsFixture {
@@ -91,6 +98,7 @@ TEST_F(MainMenuDialogsTest, EachClassIsCreatedByItsNameOverItsBase)
         {"CPlayerNameDlg", typeid(CMenuDialog)},
         {"CKXProfileDlg", typeid(CMenuDialog)},
         {"KXMenu::CKXHelpLogDlg", typeid(CMenuDialog)},
+        {"KXMenu::CYesNoDlg", typeid(CMenuDialog)},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -179,6 +187,73 @@ TEST_F(MainMenuDialogsTest, ProfileChangesNotifyTheParentWithCodeTen)
     EXPECT_FALSE(chooser->SelectProfile(5));
     EXPECT_FALSE(chooser->DeleteProfile(-1));
     EXPECT_EQ(listener->count, 4);
+}
+
+TEST_F(MainMenuDialogsTest, ANameIsTrimmedAndMustBeNewAndNotTheSuggestion)
+{
+    const ref_ptr<CPlayerNameDlg> dialog = MakeDialog<CPlayerNameDlg>();
+    dialog->SetProfiles(&profiles);
+    dialog->SetDefaultName("Player");
+    profiles.AddProfile("Ann");
+    const struct {
+        const char* typed;
+        bool valid;
+        const char* kept;
+    } cases[] = {
+        {"  Wren \t", true, "Wren"}, {"", false, ""},       {"   ", false, ""},
+        {"Player", false, "Player"},  {"player", true, "player"}, {"ann", false, "ann"},
+    };
+    for (const auto& test : cases) {
+        Ostrel::CString name(test.typed);
+        EXPECT_EQ(dialog->IsNameValid(name), test.valid) << "'" << test.typed << "'";
+        EXPECT_STREQ(name.c_str(), test.kept);
+    }
+}
+
+TEST_F(MainMenuDialogsTest, AQuestionHidesAndHandsItsAnswerToItsParent)
+{
+    const ref_ptr<KXMenu::CYesNoDlg> question = MakeDialog<KXMenu::CYesNoDlg>();
+    const ref_ptr<Ostrel::Controls::CButton> yes = MakeChild<Ostrel::Controls::CButton>(question.get(), 201);
+    const ref_ptr<Ostrel::Controls::CButton> no = MakeChild<Ostrel::Controls::CButton>(question.get(), 202);
+    no->Click();
+    EXPECT_FALSE(question->HasStyle(Ostrel::Controls::StyleVisible));
+    question->Show();
+    yes->Click();
+    EXPECT_FALSE(question->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_EQ(listener->commands, (std::vector<int32_t>{202, 201}));
+}
+
+TEST_F(MainMenuDialogsTest, OptionsAndThePlayerListCloseByEveryButtonAndByEscape)
+{
+    const ref_ptr<CKXOptionsDlg> options = MakeDialog<CKXOptionsDlg>();
+    const ref_ptr<Ostrel::Controls::CButton> confirm = MakeChild<Ostrel::Controls::CButton>(options.get(), 2001);
+    const ref_ptr<Ostrel::Controls::CButton> cancel = MakeChild<Ostrel::Controls::CButton>(options.get(), 2002);
+    const ref_ptr<CKXProfileDlg> players = MakeDialog<CKXProfileDlg>();
+    const ref_ptr<Ostrel::Controls::CButton> close = MakeChild<Ostrel::Controls::CButton>(players.get(), 1044);
+    const ref_ptr<Ostrel::Controls::CButton> newPlayer = MakeChild<Ostrel::Controls::CButton>(players.get(), 301);
+    for (CBaseControl* button : {static_cast<CBaseControl*>(confirm.get()), static_cast<CBaseControl*>(cancel.get())}) {
+        options->Show();
+        static_cast<Ostrel::Controls::CButton*>(button)->Click();
+        EXPECT_FALSE(options->HasStyle(Ostrel::Controls::StyleVisible)) << button->GetID();
+    }
+    options->Show();
+    EXPECT_FALSE(options->OnKeyDown(57, 0));
+    EXPECT_TRUE(options->OnKeyDown(DIALOG_KEY_ESCAPE, 0));
+    EXPECT_FALSE(options->HasStyle(Ostrel::Controls::StyleVisible));
+
+    // The new-player button asks the parent for the name entry and leaves the list open.
+    newPlayer->Click();
+    EXPECT_TRUE(players->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_EQ(listener->lastCode, NOTIFY_NEW_PLAYER);
+    for (const int32_t key : {DIALOG_KEY_ESCAPE, DIALOG_KEY_ENTER}) {
+        players->Show();
+        players->OnKeyUp(key, 0);
+        EXPECT_FALSE(players->HasStyle(Ostrel::Controls::StyleVisible)) << key;
+    }
+    players->Show();
+    close->Click();
+    EXPECT_FALSE(players->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_TRUE(listener->commands.empty());
 }
 
 } // namespace

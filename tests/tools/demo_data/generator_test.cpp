@@ -188,4 +188,51 @@ TEST(DemoLayoutTest, LayoutsTheReadersWouldRefuseAreNotWritten)
     EXPECT_EQ(RefusalOf([&] { CheckPlaceFile(fine, longer); }), "place/test.place: 1 bytes follow the scene");
 }
 
+// A player must be able to read every dialog: the generator refuses controls outside their dialog,
+// over one another or over a title; the data set's own layouts pass.
+TEST(DemoLayoutTest, ControlsThatCoverEachOtherOrATitleAreRefused)
+{
+    for (const SLayoutFile* layout : {&GetLoadingLayout(), &GetBrandLayout(), &GetMainMenuLayout(),
+                                      &GetCommonMenuLayout(), &GetHelpLayout(), &GetIntroComixLayout()}) {
+        EXPECT_NO_THROW(CheckReadable(*layout)) << layout->name;
+    }
+    const auto object = [](const char* name, const char* className, float left, float top, float width,
+                           float height) {
+        return SLayoutObject{name, "", "", left, top, width, height, {{"class", PlaceSDK::PropertyString, className, 0, false}}};
+    };
+    const SLayoutObject root = object("Dlg", "CMenuDialog", 100, 100, 400, 300);
+    const SLayoutObject framed{"Dlg", "spr/controls.spr", "dlg_options", 100, 100, 420, 300, {}};
+    const SKeepClear title{"", 150, 120, 350, 180};
+    const struct {
+        SLayoutLayer layer;
+        const char* message;
+    } cases[] = {
+        {{"Dlg", true, {root, object("ok", "CMenuButton", 50, 50, 100, 40)}},
+         "place/test.place: object 'ok' of layer 'Dlg' lies outside its dialog"},
+        {{"Dlg", true, {root, object("ok", "CMenuButton", 120, 300, 100, 40), object("no", "CMenuButton", 200, 310, 100, 40)}},
+         "place/test.place: object 'no' of layer 'Dlg' overlaps object 'ok'"},
+        {{"Dlg", true, {root, object("ok", "CMenuButton", 200, 170, 100, 40)}, {title}},
+         "place/test.place: object 'ok' of layer 'Dlg' covers a title"},
+        {{"Dlg", true, {framed, object("label", "Ostrel::Controls::CStatic", 120, 130, 200, 30)}},
+         "place/test.place: object 'label' of layer 'Dlg' covers a title"},
+        // A picture of its own covers a title as any control does.
+        {{"Balloon", true, {{"Balloon", "spr/comix.spr", "balloon", 100, 100, 300, 200, {}}}, {title}},
+         "place/test.place: object 'Balloon' of layer 'Balloon' covers a title"},
+    };
+    for (const auto& test : cases) {
+        const SLayoutFile layout{"place/test.place", {test.layer}};
+        EXPECT_EQ(RefusalOf([&] { CheckReadable(layout); }), test.message);
+    }
+    // Panels hold controls, a framed dialog's title stands in its band, and a root without a picture
+    // draws nothing over the title.
+    const SLayoutFile fine{"place/test.place",
+                           {{"Dlg",
+                             true,
+                             {root, object("panel", "Ostrel::Controls::CPanel", 100, 300, 400, 100),
+                              object("ok", "CMenuButton", 120, 320, 100, 40)},
+                             {title}},
+                            {"Framed", true, {framed, object("title", "Ostrel::Controls::CStatic", 120, 108, 380, 38)}}}};
+    EXPECT_NO_THROW(CheckReadable(fine));
+}
+
 } // namespace
