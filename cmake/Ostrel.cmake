@@ -8,6 +8,12 @@ endif()
 
 # Many results are exact float32 values: no contraction into fused multiply-adds, no fast-math.
 add_compile_options(-Wall -Wextra -Wformat=2 -ffp-contract=off -fno-fast-math)
+# The test build stops on any warning in our own code; dependencies come in through imported targets,
+# whose headers are system includes and stay quiet.
+option(OSTREL_WERROR "Treat warnings as errors" ${OSTREL_SANITIZE})
+if(OSTREL_WERROR)
+    add_compile_options(-Werror)
+endif()
 
 if(OSTREL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
