@@ -8,6 +8,7 @@ class CKXEngine;
 // The interior screen in slot 0, as far as the screen engine and the other screens rely on it
 // until the interior decoration lands: a part that can be switched on and off, and whose saved
 // state is not read yet.
+// Stand-in: the interior decoration screen completes this.
 class CKXInterierPart : public CKXPart {
 public:
     explicit CKXInterierPart(CKXEngine* engine) noexcept : CKXPart(engine) {}
@@ -20,6 +21,7 @@ public:
 
 // The interior screen's desktop, hosted by the game and main-menu desktops: hiding it leaves the
 // interior state for the one before it.
+// Stand-in: the interior decoration screen's controls complete this.
 class CInterDesktop : public CKXDesktop {
 public:
     // Without an engine, the game application's.
