@@ -8,6 +8,12 @@ endif()
 
 # Many results are exact float32 values: no contraction into fused multiply-adds, no fast-math.
 add_compile_options(-Wall -Wextra -Wformat=2 -ffp-contract=off -fno-fast-math)
+# The test build stops on any warning in our own code; dependencies come in through imported targets,
+# whose headers are system includes and stay quiet.
+option(OSTREL_WERROR "Treat warnings as errors" ${OSTREL_SANITIZE})
+if(OSTREL_WERROR)
+    add_compile_options(-Werror)
+endif()
 
 if(OSTREL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -71,6 +77,10 @@ function(ostrel_library)
         endif()
         target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
         target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} ${ARG_SYSTEM})
+        # The game's classes are long and their members many: a local that hides one is a slip.
+        if(folder MATCHES "^game(/|$)")
+            target_compile_options(${target} PRIVATE -Wshadow)
+        endif()
     endif()
     set_property(GLOBAL APPEND PROPERTY OSTREL_ALL_LIBRARIES ${target})
     set(OSTREL_LAST_TARGET ${target} PARENT_SCOPE)

@@ -17,8 +17,8 @@ public:
 
 class CMouseEventControlParams : public CEventControlParams {
 public:
-    CMouseEventControlParams(int32_t x, int32_t y, int32_t hit, int32_t flags) noexcept
-        : x(x), y(y), hit(hit), flags(flags)
+    CMouseEventControlParams(int32_t mouseX, int32_t mouseY, int32_t hitCode, int32_t eventFlags) noexcept
+        : x(mouseX), y(mouseY), hit(hitCode), flags(eventFlags)
     {
     }
 

@@ -11,9 +11,9 @@ namespace Ostrel {
 class CAspectRatio {
 public:
     CAspectRatio() noexcept = default;
-    CAspectRatio(int32_t width, int32_t height) noexcept { Set(width, height); }
+    CAspectRatio(int32_t newWidth, int32_t newHeight) noexcept { Set(newWidth, newHeight); }
 
-    void Set(int32_t width, int32_t height) noexcept;
+    void Set(int32_t newWidth, int32_t newHeight) noexcept;
 
     int32_t width = 0;
     int32_t height = 1;

@@ -3,22 +3,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/graphics/GraphicsTypes.h"
+
 // The small drawing interface the particle runtime talks to. The engine implements it on its
 // renderer; tests may implement it on anything. Result codes: 0 or positive success, negative failure.
 namespace GlintParticles::GlintGraphics {
 
-// One corner of a particle quad or a mesh triangle.
-struct SVertex {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    uint32_t color = 0;
-    float u = 0.0f;
-    float v = 0.0f;
-};
-static_assert(sizeof(SVertex) == 24);
+// One corner of a particle quad or a mesh triangle: the renderer's sprite vertex, so that particle
+// quads go into the same buffers as sprites.
+using SVertex = Ostrel::Graphics::SSpriteVertex;
 
-inline constexpr int32_t kVertexStride = 24;
+inline constexpr int32_t kVertexStride = static_cast<int32_t>(sizeof(SVertex));
 // The flags of the runtime's dynamic vertex buffers.
 inline constexpr uint32_t kDynamicBufferFlags = 0x10009;
 

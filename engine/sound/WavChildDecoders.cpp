@@ -5,23 +5,13 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/sound/ImaAdpcmTables.h"
 #include "engine/sound/SampleFormat.h"
 
 namespace Ostrel::Sound {
 
 namespace {
 
-constexpr std::array<int, 89> IMA_STEP_TABLE = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-
-constexpr std::array<int, 16> IMA_INDEX_TABLE = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-
-constexpr int MAX_STEP_INDEX = 88;
 // Bytes of each channel's block header, and of each channel's group of nibbles.
 constexpr unsigned HEADER_BYTES = 4;
 constexpr unsigned GROUP_BYTES = 4;
@@ -40,8 +30,8 @@ inline void StoreSample(uint8_t* output, int sample)
 
 inline int DecodeNibble(SChannelState& state, unsigned nibble)
 {
-    const int step = IMA_STEP_TABLE[state.index];
-    state.index = std::clamp(state.index + IMA_INDEX_TABLE[nibble], 0, MAX_STEP_INDEX);
+    const int step = kImaStepTable[state.index];
+    state.index = std::clamp(state.index + kImaIndexChanges[nibble], 0, kImaMaxStepIndex);
     const int difference = ((static_cast<int>(nibble & 7) * 2 + 1) * step) >> 3;
     if ((nibble & 8) != 0) {
         state.predictor -= difference;
@@ -118,7 +108,7 @@ void CSampleDecoderADPCM::DecodeBlock(const uint8_t* block, int channels, unsign
     for (int channel = 0; channel < channels; ++channel) {
         const uint8_t* header = block + HEADER_BYTES * channel;
         states[channel].predictor = static_cast<int16_t>(header[0] | (header[1] << 8));
-        states[channel].index = std::min<int>(header[2], MAX_STEP_INDEX);
+        states[channel].index = std::min<int>(header[2], kImaMaxStepIndex);
         StoreSample(output + 2 * channel, states[channel].predictor);
     }
     const uint8_t* groups = block + HEADER_BYTES * channels;

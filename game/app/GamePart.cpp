@@ -69,6 +69,11 @@ void CKXGamePart::CreateData()
     m_gameData->Load();
 }
 
+std::unique_ptr<CKXLevel> CKXGamePart::MakeLevel(KXData::CKXData* data, SRenderOffset* renderOffset)
+{
+    return std::make_unique<CKXLevel>(GetEngine(), data, renderOffset);
+}
+
 void CKXGamePart::CreateLevel()
 {
     if (m_gameData == nullptr) {
@@ -78,7 +83,7 @@ void CKXGamePart::CreateLevel()
     ResetReceiptTable();
     OpenDefineFile();
     RegisterAllPatterns();
-    m_level = std::make_unique<CKXLevel>(GetEngine(), m_gameData.get(), &m_renderOffset);
+    m_level = MakeLevel(m_gameData.get(), &m_renderOffset);
     m_desktop = new CKXGameDesktop();
     m_desktop->SetEngine(GetEngine());
     {

@@ -97,6 +97,8 @@ protected:
     virtual Ostrel::Controls::CControlsManager* GetControlsManager() const;
     // The common desktop, under which the game's desktop hangs.
     virtual Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetParentDesktop() const;
+    // The level on the part's resource set and render offset.
+    virtual std::unique_ptr<CKXLevel> MakeLevel(KXData::CKXData* data, SRenderOffset* renderOffset);
 
 private:
     // Shows or hides the desktop by its visible style bit.

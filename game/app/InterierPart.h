@@ -7,6 +7,7 @@ class CKXEngine;
 
 // The interior screen's desktop, hosted by the game and main-menu desktops: hiding it leaves the
 // interior state for the one before it.
+// Stand-in: the interior decoration screen's controls complete this.
 class CInterDesktop : public CKXDesktop {
 public:
     static constexpr int32_t NOTE_ID = 100;

@@ -1,7 +1,5 @@
 #include "game/level/KXLevel.h"
 
-#include <string>
-
 #include "engine/graphics/Graphics.h"
 #include "game/level/KXData.h"
 #include "game/level/ParticleEffectsManager.h"
@@ -18,12 +16,6 @@ Ostrel::Graphics::CGraphics* GraphicsOf(KXData::CKXData* data)
 
 } // namespace
 
-CKXLevel::SStandIn& CKXLevel::StandIn()
-{
-    static SStandIn standIn;
-    return standIn;
-}
-
 CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* renderOffset)
     : m_engine(engine), m_data(data), m_renderOffset(renderOffset != nullptr ? renderOffset : &m_ownRenderOffset),
       m_glintManager(std::make_unique<CKXGameGlintManager>(this, GraphicsOf(data))), m_rain(this, m_renderOffset)
@@ -32,49 +24,54 @@ CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* rend
 
 CKXLevel::~CKXLevel()
 {
-    if (m_gameRunning) {
-        SaveGame();
-    }
-    StandIn().calls.emplace_back("~CKXLevel");
+    Unload();
     // Effects may follow objects of this level: they go before the objects.
     m_glintManager.reset();
     m_sortedObjects.clear();
     m_units.clear();
 }
 
+void CKXLevel::Unload()
+{
+    if (m_gameRunning) {
+        m_gameRunning = false;
+        SaveGame();
+    }
+}
+
 void CKXLevel::Load(int step)
 {
-    StandIn().calls.push_back("Load " + std::to_string(step));
+    LoadStep(step);
 }
 
 void CKXLevel::StartNewGame()
 {
-    StandIn().calls.emplace_back("StartNewGame");
+    BeginNewGame();
     m_gameRunning = true;
 }
 
 bool CKXLevel::LoadGame()
 {
-    StandIn().calls.emplace_back("LoadGame");
-    m_gameRunning = m_gameRunning || StandIn().loadGameAnswer;
-    return StandIn().loadGameAnswer;
+    const bool read = ReadSave();
+    m_gameRunning = m_gameRunning || read;
+    return read;
 }
 
 bool CKXLevel::RestoreBackupSave()
 {
-    StandIn().calls.emplace_back("RestoreBackupSave");
-    m_gameRunning = m_gameRunning || StandIn().restoreBackupAnswer;
-    return StandIn().restoreBackupAnswer;
+    const bool read = ReadBackupSave();
+    m_gameRunning = m_gameRunning || read;
+    return read;
 }
 
 void CKXLevel::SaveGame()
 {
-    StandIn().calls.emplace_back("SaveGame");
+    WriteSave();
 }
 
-void CKXLevel::Update(float elapsed, float /*step*/)
+void CKXLevel::Update(float elapsed, float step)
 {
-    ++StandIn().updates;
+    StepLevel(elapsed, step);
     m_levelTime += elapsed;
     if (!m_started && m_levelTime >= m_startDelay) {
         m_started = true;
@@ -92,12 +89,8 @@ void CKXLevel::Render()
     if (!m_visible) {
         return;
     }
-    SStandIn& standIn = StandIn();
-    ++standIn.renders;
     m_glintManager->ClearDrawnFlags();
-    if (const Ostrel::Graphics::CGraphics* graphics = GraphicsOf(m_data)) {
-        standIn.renderTransform = graphics->GetTransform();
-    }
+    DrawLevel();
     m_glintManager->Render(0.0f, 0.0f);
 }
 
@@ -106,20 +99,19 @@ void CKXLevel::RenderOverlay()
     if (!m_visible || !m_overlayOn) {
         return;
     }
-    ++StandIn().overlayRenders;
+    DrawOverlay();
 }
 
 void CKXLevel::OnResize(int width, int height)
 {
-    StandIn().resizeWidth = width;
-    StandIn().resizeHeight = height;
+    ResizeLevel(width, height);
 }
 
 void CKXLevel::CheckAutosave()
 {
     if (m_gameTime - m_lastAutosave >= kAutosaveInterval) {
         m_lastAutosave = m_gameTime;
-        StandIn().calls.emplace_back("AUTO_SAVE_CHECKPOINT");
+        RaiseAutosaveCheckpoint();
     }
 }
 

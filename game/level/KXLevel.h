@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,31 +24,11 @@ class CKXData;
 
 // The running level. This is the part of it that the screens drive: loading in three steps, the
 // game's start, load and save, the per-step update and the drawing, and the state the desktops
-// read. Loading, saving and the map itself arrive with the level's own code; until then those
-// calls are journalled in StandIn() and answer what a test sets there.
+// read. Loading, saving and the map itself arrive with the level's own code, in the protected
+// steps below; until then those steps do nothing.
+// Stand-in: the level's own code (map, objects, script, save files) completes this.
 class CKXLevel {
 public:
-    // What the calls that have no level code behind them yet did, for every level of the process.
-    struct SStandIn {
-        // "Load 0", "Load 1", "Load 2", "StartNewGame", "LoadGame", "RestoreBackupSave", "SaveGame",
-        // "AUTO_SAVE_CHECKPOINT", "~CKXLevel", in call order.
-        std::vector<std::string> calls;
-        // What LoadGame and RestoreBackupSave answer.
-        bool loadGameAnswer = true;
-        bool restoreBackupAnswer = true;
-        int updates = 0;
-        int renders = 0;
-        int overlayRenders = 0;
-        // The renderer's transform when the level last drew, when the level has a renderer.
-        std::optional<Ostrel::CMatrix23> renderTransform;
-        // The last size OnResize received.
-        int resizeWidth = 0;
-        int resizeHeight = 0;
-
-        void Reset() { *this = SStandIn{}; }
-    };
-    static SStandIn& StandIn();
-
     static constexpr float kAutosaveInterval = 300.0f;
 
     // Builds the level's managers (the particle effects among them) but loads nothing. The render
@@ -165,6 +144,27 @@ public:
     const SRenderOffset& GetRenderOffset() const noexcept { return *m_renderOffset; }
     CKXEngine* GetEngine() const noexcept { return m_engine; }
     KXData::CKXData* GetData() const noexcept { return m_data; }
+
+protected:
+    // Saves a running game, once. The destructor does it; a derived level does it first in its own
+    // destructor, so that its steps below still answer.
+    void Unload();
+
+    // The level's own steps, each called by the public operation above that names it.
+    // Stand-in: the level's own code completes these steps.
+    virtual void LoadStep(int /*step*/) {}
+    virtual void BeginNewGame() {}
+    // True when the save (or the restored backup) was read; with nothing to read yet, always.
+    virtual bool ReadSave() { return true; }
+    virtual bool ReadBackupSave() { return true; }
+    virtual void WriteSave() {}
+    // The level script's AUTO_SAVE_CHECKPOINT event.
+    virtual void RaiseAutosaveCheckpoint() {}
+    virtual void StepLevel(float /*elapsed*/, float /*step*/) {}
+    // Terrain and objects, before the effects.
+    virtual void DrawLevel() {}
+    virtual void DrawOverlay() {}
+    virtual void ResizeLevel(int /*width*/, int /*height*/) {}
 
 private:
     // Kept xor-masked so that the plain amount is not found in memory.

@@ -95,7 +95,7 @@ uint32_t CKXGameGlintManager::CreateEffect(const char* fileName, const char* emi
     effect->anchor = std::move(anchor);
     effect->autoDraw = autoDraw;
     // A counter, not the entry's address: two live effects never share a handle.
-    m_lastHandle = NextFreeHandle(m_lastHandle, [this](uint32_t handle) { return m_effects.contains(handle); });
+    m_lastHandle = NextFreeHandle(m_lastHandle, [this](uint32_t candidate) { return m_effects.contains(candidate); });
     effect->handle = m_lastHandle;
     const uint32_t id = effect->handle;
     m_effects.emplace(id, std::move(effect));

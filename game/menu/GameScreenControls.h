@@ -42,10 +42,12 @@ private:
 };
 
 // The full-desktop veil of the day-off change.
+// Stand-in: the day-off change of the villagers' calendar completes this.
 class CDayOffFadeCtrl : public CKXBaseControl<Ostrel::Controls::CPanel> {
 };
 
 // The full-desktop layer the hint pointers are drawn on.
+// Stand-in: the level's hints complete this with their pointers.
 class CHintTwistMenuControl : public CKXBaseControl<Ostrel::Controls::CBaseControl> {
 public:
     static constexpr uint32_t DEFAULT_STYLE =
@@ -53,6 +55,7 @@ public:
 };
 
 // The top panel's strip of the level's tasks, one entry current at a time.
+// Stand-in: the level script's task manager completes this.
 class CKXTaskListCtrl : public CKXBaseControl<Ostrel::Controls::CPanel>, public CLevelReference {
 public:
     static constexpr uint32_t DEFAULT_STYLE = Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild;
@@ -75,6 +78,7 @@ private:
 };
 
 // The dialog that shows the current hint.
+// Stand-in: the level's hints complete this.
 class CHintMenuDlg : public CMenuDialog, public CLevelReference {
 public:
     void Init(KXData::CKXData* data, CKXLevel* level)
@@ -94,6 +98,7 @@ private:
 } // namespace KXMenu
 
 // The build menu that covers the whole map; its popup offers what can be bought at a spot.
+// Stand-in: the map and its buildings complete this.
 class CTerraMenuDesktop : public CKXBaseControl<Ostrel::Controls::CBaseControl>, public KXMenu::CLevelReference {
 public:
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetPopup() const { return m_popup; }
@@ -104,6 +109,7 @@ private:
 };
 
 // The dialog of a villager who has just arrived (mode 0) or is being renamed (mode 1).
+// Stand-in: the villagers complete this.
 class CNewUnitDlg : public CMenuDialog, public KXMenu::CLevelReference, public KXMenu::CUnitReference {
 public:
     enum EMode : int32_t { MODE_ARRIVAL = 0, MODE_RENAME = 1 };

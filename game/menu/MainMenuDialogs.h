@@ -143,6 +143,7 @@ public:
 };
 
 // The help dialog ("HelpDlg"); its pages come from the data set of the desktop it is built on.
+// Stand-in: the help screen's page turning and drawing complete this.
 class CKXHelpLogDlg : public CMenuDialog {
 public:
     static constexpr int32_t CONTROL_ID = 100;

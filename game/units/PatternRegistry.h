@@ -37,4 +37,5 @@ private:
 };
 
 // Files every behaviour pattern in the registry. No pattern exists yet, so nothing is filed.
+// Stand-in: the villagers' behaviour patterns complete this, each filing its own entry.
 void RegisterAllPatterns();

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "engine/sound/testing/SoundTestFiles.h"
+#include "engine/sound/writers/SoundFileWriters.h"
 
 namespace DemoData {
 
@@ -119,8 +119,8 @@ std::vector<int16_t> ToPcm16(const CSynth& synth)
 
 std::vector<uint8_t> EncodeWavPcm16(const CSynth& synth)
 {
-    return Ostrel::Sound::Testing::MakePcmWave(synth.GetChannels(), 16, static_cast<unsigned>(synth.GetSampleRate()),
-                                               Ostrel::Sound::Testing::PackSamples16(ToPcm16(synth)));
+    return Ostrel::Sound::Writers::MakePcmWave(synth.GetChannels(), 16, static_cast<unsigned>(synth.GetSampleRate()),
+                                               Ostrel::Sound::Writers::PackSamples16(ToPcm16(synth)));
 }
 
 std::vector<uint8_t> EncodeWavPcm8(const CSynth& synth)
@@ -130,18 +130,18 @@ std::vector<uint8_t> EncodeWavPcm8(const CSynth& synth)
     for (const float sample : synth.GetSamples()) {
         data.push_back(static_cast<uint8_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 127.0f) + 128));
     }
-    return Ostrel::Sound::Testing::MakePcmWave(synth.GetChannels(), 8, static_cast<unsigned>(synth.GetSampleRate()), data);
+    return Ostrel::Sound::Writers::MakePcmWave(synth.GetChannels(), 8, static_cast<unsigned>(synth.GetSampleRate()), data);
 }
 
 std::vector<uint8_t> EncodeWavImaAdpcm(const CSynth& synth)
 {
-    return Ostrel::Sound::Testing::MakeImaAdpcmWave(ToPcm16(synth), synth.GetChannels(),
+    return Ostrel::Sound::Writers::MakeImaAdpcmWave(ToPcm16(synth), synth.GetChannels(),
                                                     static_cast<unsigned>(synth.GetSampleRate()), kAdpcmBlockBytes);
 }
 
 std::vector<uint8_t> EncodeOggVorbis(const CSynth& synth, float quality)
 {
-    return Ostrel::Sound::Testing::EncodeOggVorbis(ToPcm16(synth), synth.GetChannels(),
+    return Ostrel::Sound::Writers::EncodeOggVorbis(ToPcm16(synth), synth.GetChannels(),
                                                    static_cast<unsigned>(synth.GetSampleRate()), quality);
 }
 

@@ -6,55 +6,24 @@
 #include <vector>
 
 #include "engine/foundation/String.h"
+#include "engine/sound/writers/SoundFileWriters.h"
 
-// Sound files made by our own code, for the sound tests, the fuzz corpora and the benchmarks:
-// WAVE files (PCM and IMA ADPCM, chunk by chunk so that broken ones can be made too) and Ogg
-// Vorbis files encoded with libvorbisenc.
+// Sound files for the sound tests, the fuzz corpora and the benchmarks: test tones, the file
+// writers under their testing names, and data folders of their own.
 namespace Ostrel::Sound::Testing {
 
-using Bytes = std::vector<uint8_t>;
+using Writers::Bytes;
+using Writers::CWaveWriter;
+using Writers::EncodeImaAdpcm;
+using Writers::EncodeOggVorbis;
+using Writers::ImaSamplesPerBlock;
+using Writers::MakeImaAdpcmWave;
+using Writers::MakePcmWave;
+using Writers::PackSamples16;
+using Writers::SWaveFormat;
 
 // Interleaved signed 16-bit frames of a sine tone; the right channel is a quarter period ahead.
 std::vector<int16_t> MakeSine(int channels, unsigned rate, unsigned frames, double hertz, double amplitude = 12000.0);
-// Little-endian bytes of 16-bit samples.
-Bytes PackSamples16(const std::vector<int16_t>& samples);
-
-// The 16-byte WAVE format record (and any bytes that follow it in the chunk).
-struct SWaveFormat {
-    uint16_t formatTag = 1;
-    uint16_t channels = 1;
-    uint32_t samplesPerSecond = 22050;
-    uint32_t bytesPerSecond = 44100;
-    uint16_t blockAlignment = 2;
-    uint16_t bitsPerSample = 16;
-    Bytes extra;
-};
-
-// Builds a RIFF WAVE file chunk by chunk; odd-sized chunks get their pad byte.
-class CWaveWriter {
-public:
-    CWaveWriter& AddChunk(const char* id, const Bytes& payload);
-    CWaveWriter& AddFormat(const SWaveFormat& format);
-    // The RIFF header and the chunks.
-    Bytes Build() const;
-
-private:
-    Bytes m_chunks;
-};
-
-// A whole PCM WAVE file: format, then the data.
-Bytes MakePcmWave(int channels, int bits, unsigned rate, const Bytes& data);
-
-// Frames per IMA ADPCM block of that many bytes.
-unsigned ImaSamplesPerBlock(int channels, unsigned blockAlignment);
-// IMA ADPCM blocks for interleaved 16-bit frames; the last block is padded with its last frame.
-// Decoded with the engine's rounding, the blocks give back the frames closely.
-Bytes EncodeImaAdpcm(const std::vector<int16_t>& samples, int channels, unsigned blockAlignment);
-// A whole IMA ADPCM WAVE file (format with samples per block, "fact" and data).
-Bytes MakeImaAdpcmWave(const std::vector<int16_t>& samples, int channels, unsigned rate, unsigned blockAlignment);
-
-// An Ogg Vorbis file of interleaved 16-bit frames (VBR at the quality, -0.1 .. 1.0).
-Bytes EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, unsigned rate, float quality = 0.3f);
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadFile(const std::filesystem::path& path);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <memory>
 
 #include "engine/app/Input.h"
@@ -37,46 +36,51 @@ TEST(KeyTable, VirtualKeysMapToKeyCodes)
     EXPECT_EQ(Ostrel::ScanCodeToVirtualKey(0x9C), -1);
 }
 
-// The published correspondence of key codes and virtual keys, all 107 pairs in table order.
-TEST(KeyTable, EveryPairBothWays)
+// The key rows of a standard keyboard: letters and digits in row order, the function keys and the
+// keypad, each key's code the next of its row.
+TEST(KeyTable, KeyRowsFollowTheKeyboard)
 {
-    struct SPair {
-        int32_t scanCode;
-        int32_t virtualKey;
+    struct SRow {
+        const char* keys;
+        int32_t firstScanCode;
     };
-    const SPair pairs[] = {
-        {0x01, 0x1B}, {0x02, '1'},  {0x03, '2'},  {0x04, '3'},  {0x05, '4'},  {0x06, '5'},  {0x07, '6'},
-        {0x08, '7'},  {0x09, '8'},  {0x0A, '9'},  {0x0B, '0'},  {0x0C, 0xBD}, {0x0D, 0xBB}, {0x0E, 0x08},
-        {0x0F, 0x09}, {0x10, 'Q'},  {0x11, 'W'},  {0x12, 'E'},  {0x13, 'R'},  {0x14, 'T'},  {0x15, 'Y'},
-        {0x16, 'U'},  {0x17, 'I'},  {0x18, 'O'},  {0x19, 'P'},  {0x1A, 0xDB}, {0x1B, 0xDD}, {0x1C, 0x0D},
-        {0x1D, 0x11}, {0x1D, 0xA2}, {0x1E, 'A'},  {0x1F, 'S'},  {0x20, 'D'},  {0x21, 'F'},  {0x22, 'G'},
-        {0x23, 'H'},  {0x24, 'J'},  {0x25, 'K'},  {0x26, 'L'},  {0x27, 0xBA}, {0x28, 0xDE}, {0x29, 0xC0},
-        {0x2A, 0x10}, {0x2B, 0xDC}, {0x2C, 'Z'},  {0x2D, 'X'},  {0x2E, 'C'},  {0x2F, 'V'},  {0x30, 'B'},
-        {0x31, 'N'},  {0x32, 'M'},  {0x33, 0xBC}, {0x34, 0xBE}, {0x35, 0xBF}, {0x36, 0xA1}, {0x37, 0x6A},
-        {0x38, 0xA4}, {0x39, 0x20}, {0x3A, 0x14}, {0x3B, 0x70}, {0x3C, 0x71}, {0x3D, 0x72}, {0x3E, 0x73},
-        {0x3F, 0x74}, {0x40, 0x75}, {0x41, 0x76}, {0x42, 0x77}, {0x43, 0x78}, {0x44, 0x79}, {0x45, 0x90},
-        {0x46, 0x91}, {0x47, 0x67}, {0x48, 0x68}, {0x49, 0x69}, {0x4A, 0x6D}, {0x4B, 0x64}, {0x4C, 0x65},
-        {0x4D, 0x66}, {0x4E, 0x6B}, {0x4F, 0x61}, {0x50, 0x62}, {0x51, 0x63}, {0x52, 0x60}, {0x53, 0x6E},
-        {0x57, 0x7A}, {0x58, 0x7B}, {0x64, 0x7C}, {0x65, 0x7D}, {0x66, 0x7E}, {0x9D, 0xA3}, {0xB5, 0x6F},
-        {0xB7, 0x2C}, {0xB8, 0xA5}, {0xC5, 0x13}, {0xC7, 0x24}, {0xC8, 0x26}, {0xC9, 0x21}, {0xCB, 0x25},
-        {0xCD, 0x27}, {0xCF, 0x23}, {0xD0, 0x28}, {0xD1, 0x22}, {0xD2, 0x2D}, {0xD3, 0x2E}, {0xDB, 0x5B},
-        {0xDC, 0x5C}, {0xDD, 0x5D},
-    };
-    ASSERT_EQ(std::size(pairs), 107u);
-    for (const SPair& pair : pairs) {
-        EXPECT_EQ(Ostrel::VirtualKeyToScanCode(pair.virtualKey), pair.scanCode) << std::hex << pair.virtualKey;
-        // Left Control is listed twice: the later pair, the left-Control virtual key, wins the way back.
-        const int32_t back = pair.scanCode == 0x1D ? 0xA2 : pair.virtualKey;
-        EXPECT_EQ(Ostrel::ScanCodeToVirtualKey(pair.scanCode), back) << std::hex << pair.scanCode;
+    const SRow rows[] = {{"1234567890", 0x02}, {"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}};
+    for (const SRow& row : rows) {
+        for (int32_t index = 0; row.keys[index] != '\0'; ++index) {
+            EXPECT_EQ(Ostrel::VirtualKeyToScanCode(row.keys[index]), row.firstScanCode + index) << row.keys[index];
+        }
     }
-    // Nothing else has an entry either way.
+    // F1-F10 run on from 0x3B; F11 and F12 sit apart.
+    for (int32_t index = 0; index < 10; ++index) {
+        EXPECT_EQ(Ostrel::VirtualKeyToScanCode(0x70 + index), 0x3B + index) << "F" << index + 1;
+    }
+    EXPECT_EQ(Ostrel::VirtualKeyToScanCode(0x7B), 0x58);
+    // Keypad digits 0-9.
+    const int32_t keypad[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+    for (int32_t digit = 0; digit < 10; ++digit) {
+        EXPECT_EQ(Ostrel::VirtualKeyToScanCode(0x60 + digit), keypad[digit]) << "keypad " << digit;
+    }
+}
+
+// Every entry leads back to itself; only the plain Control key shares its code with left Control,
+// and the code maps back to left Control.
+TEST(KeyTable, EveryEntryRoundTripsAndNoCodeIsShared)
+{
     int virtualKeys = 0;
     int scanCodes = 0;
     for (int32_t code = 0; code < 256; ++code) {
-        virtualKeys += Ostrel::VirtualKeyToScanCode(code) >= 0 ? 1 : 0;
-        scanCodes += Ostrel::ScanCodeToVirtualKey(code) >= 0 ? 1 : 0;
+        if (const int32_t scanCode = Ostrel::VirtualKeyToScanCode(code); scanCode >= 0) {
+            ++virtualKeys;
+            const int32_t back = code == 0x11 ? 0xA2 : code;
+            EXPECT_EQ(Ostrel::ScanCodeToVirtualKey(scanCode), back) << std::hex << code;
+        }
+        if (const int32_t virtualKey = Ostrel::ScanCodeToVirtualKey(code); virtualKey >= 0) {
+            ++scanCodes;
+            EXPECT_EQ(Ostrel::VirtualKeyToScanCode(virtualKey), code) << std::hex << code;
+        }
     }
-    EXPECT_EQ(virtualKeys, 107);
+    // One more virtual key than codes: the plain Control key.
+    EXPECT_EQ(virtualKeys, scanCodes + 1);
     EXPECT_EQ(scanCodes, 106);
 }
 

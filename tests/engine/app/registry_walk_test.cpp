@@ -17,11 +17,8 @@
 #include "engine/reflection/Value.h"
 #include "engine/scene/AnimatableTarget.h"
 #include "engine/scene/Controller.h"
+#include "engine/scene/Keys.h"
 #include "engine/scene/SceneAttributes.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 // The registry as the program's start leaves it, walked whole: whatever a library adds to the
 // start-up lists is covered here without a test of its own.
@@ -32,17 +29,36 @@ using Ostrel::Reflection::CTypeInfo;
 using Ostrel::Reflection::CValue;
 using Ostrel::Reflection::MakeValue;
 
-// An object created by name has no owner the walk could know of: the few made here are left to
-// the process instead of being reported as leaks.
-class CUnownedAllocations {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    CUnownedAllocations() { __lsan_disable(); }
-    ~CUnownedAllocations() { __lsan_enable(); }
-#endif
-    CUnownedAllocations(const CUnownedAllocations&) = delete;
-    CUnownedAllocations& operator=(const CUnownedAllocations&) = delete;
-};
+// The created object as a pointer to one of its registered bases.
+template <typename TBase>
+TBase* AsBase(const CValue& object)
+{
+    return static_cast<TBase*>(object.ConvertTo(CReflection::GetTypeInfo(typeid(TBase*))).GetBox()->GetPointer());
+}
+
+// An object created by name belongs to whoever asked for it: the walk releases what it made as its
+// owner would. A key is deleted as its controller deletes it; a counted object goes with its last
+// reference, after its animation links are let go. A value holds its own object.
+void ReleaseCreated(const CTypeInfo& type, const CValue& object)
+{
+    if (object.GetType() != type.pointerType) {
+        return;
+    }
+    const auto derivesFrom = [&type](const std::type_info& base) {
+        return type.IsDerivedFrom(CReflection::GetTypeInfo(base));
+    };
+    if (derivesFrom(typeid(Ostrel::Scene::IKey))) {
+        delete AsBase<Ostrel::Scene::IKey>(object);
+    } else if (derivesFrom(typeid(Ostrel::Controls::CBaseControl))) {
+        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> owner(AsBase<Ostrel::Controls::CBaseControl>(object));
+    } else {
+        ASSERT_TRUE(derivesFrom(typeid(Ostrel::CReferenced))) << "an object made by name that no owner could release";
+        const Ostrel::ref_ptr<Ostrel::CReferenced> owner(AsBase<Ostrel::CReferenced>(object));
+        if (auto* animatable = dynamic_cast<Ostrel::Scene::CAnimatable*>(owner.get())) {
+            animatable->ReleaseSubAnims();
+        }
+    }
+}
 
 class CRegisteringApplication final : public Ostrel::CStdApplication {};
 
@@ -112,11 +128,11 @@ TEST(RegistryWalk, EveryRegisteredTypeIsWholeAndCreatable)
         if (type->isAbstract || type->FindConstructor({}) == nullptr) {
             continue;
         }
-        const CUnownedAllocations unowned;
         const CValue object = type->CreateInstance();
         ASSERT_FALSE(object.IsEmpty());
         EXPECT_TRUE(object.GetType() == type || object.GetType() == type->pointerType);
         CheckPropertiesRoundTrip(*type, object);
+        ReleaseCreated(*type, object);
         ++created;
     }
     // The value types at least.

@@ -28,17 +28,41 @@ public:
     using CTracked::CTracked;
 };
 
-TEST(RefPtr, LastStrongReferenceDestroysTheObjectOnce)
+// Both counted bases follow the same release rules; each gets a class that counts its own
+// destructions.
+template <typename TBase>
+class TTracked : public TBase {
+public:
+    explicit TTracked(std::atomic<int>& destroyed)
+        : m_destroyed(&destroyed)
+    {
+    }
+    ~TTracked() override { ++*m_destroyed; }
+
+private:
+    std::atomic<int>* m_destroyed;
+};
+
+template <typename TBase>
+class CountedObject : public ::testing::Test {
+protected:
+    using Tracked = TTracked<TBase>;
+};
+using CountedBases = ::testing::Types<CReferenced, CThreadSafeReferenced>;
+TYPED_TEST_SUITE(CountedObject, CountedBases);
+
+TYPED_TEST(CountedObject, LastStrongReferenceDestroysTheObjectOnce)
 {
-    int destroyed = 0;
-    auto* object = new CTracked(destroyed);
+    using Tracked = typename TestFixture::Tracked;
+    std::atomic<int> destroyed = 0;
+    auto* object = new Tracked(destroyed);
     EXPECT_EQ(object->GetRefCount(), 0);
     EXPECT_EQ(object->GetWeakCount(), 0);
 
-    ref_ptr<CTracked> first(object);
+    ref_ptr<Tracked> first(object);
     EXPECT_EQ(object->GetRefCount(), 1);
     {
-        ref_ptr<CTracked> second = first;
+        ref_ptr<Tracked> second = first;
         EXPECT_EQ(object->GetRefCount(), 2);
     }
     EXPECT_EQ(object->GetRefCount(), 1);
@@ -48,6 +72,46 @@ TEST(RefPtr, LastStrongReferenceDestroysTheObjectOnce)
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(first);
     first.reset();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TYPED_TEST(CountedObject, AWeakReferenceKeepsTheMemoryOfADeadObjectUntilItIsReleased)
+{
+    using Tracked = typename TestFixture::Tracked;
+    std::atomic<int> destroyed = 0;
+    ref_ptr<Tracked> strong(new Tracked(destroyed));
+    Tracked* object = strong.get();
+    weak_ref_ptr<Tracked> weak(strong);
+    EXPECT_EQ(object->GetWeakCount(), 1);
+    EXPECT_TRUE(weak.IsAlive());
+    EXPECT_EQ(weak.get(), object);
+
+    strong.reset();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(object->GetRefCount(), 0);  // dead: only the counts may still be read
+    EXPECT_EQ(object->GetWeakCount(), 1);
+    EXPECT_FALSE(weak.IsAlive());
+    EXPECT_EQ(weak.get(), nullptr);
+
+    weak.reset();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TYPED_TEST(CountedObject, WeakReferencesReleasedFirstLeaveTheStrongReleaseToDestroy)
+{
+    using Tracked = typename TestFixture::Tracked;
+    std::atomic<int> destroyed = 0;
+    ref_ptr<Tracked> strong(new Tracked(destroyed));
+    weak_ref_ptr<Tracked> weak(strong);
+    weak_ref_ptr<Tracked> secondWeak = weak;
+    EXPECT_EQ(strong->GetWeakCount(), 2);
+
+    weak.reset();
+    secondWeak.reset();
+    EXPECT_EQ(strong->GetWeakCount(), 0);
+    EXPECT_EQ(destroyed, 0);
+
+    strong.reset();
     EXPECT_EQ(destroyed, 1);
 }
 
@@ -151,44 +215,6 @@ TEST(Referenced, ACopyStartsWithoutReferences)
     EXPECT_EQ(original->GetWeakCount(), 1);
 }
 
-TEST(WeakRefPtr, KeepsTheMemoryOfADeadObjectUntilItIsReleased)
-{
-    int destroyed = 0;
-    ref_ptr<CTracked> strong(new CTracked(destroyed));
-    CTracked* object = strong.get();
-    weak_ref_ptr<CTracked> weak(strong);
-    EXPECT_EQ(object->GetWeakCount(), 1);
-    EXPECT_TRUE(weak.IsAlive());
-    EXPECT_EQ(weak.get(), object);
-
-    strong.reset();
-    EXPECT_EQ(destroyed, 0);
-    EXPECT_EQ(object->GetRefCount(), 0);  // dead: only the counts may still be read
-    EXPECT_EQ(object->GetWeakCount(), 1);
-    EXPECT_FALSE(weak.IsAlive());
-    EXPECT_EQ(weak.get(), nullptr);
-
-    weak.reset();
-    EXPECT_EQ(destroyed, 1);
-}
-
-TEST(WeakRefPtr, ReleasedFirstLeavesTheStrongReleaseToDestroy)
-{
-    int destroyed = 0;
-    ref_ptr<CTracked> strong(new CTracked(destroyed));
-    weak_ref_ptr<CTracked> weak(strong);
-    weak_ref_ptr<CTracked> secondWeak = weak;
-    EXPECT_EQ(strong->GetWeakCount(), 2);
-
-    weak.reset();
-    secondWeak.reset();
-    EXPECT_EQ(strong->GetWeakCount(), 0);
-    EXPECT_EQ(destroyed, 0);
-
-    strong.reset();
-    EXPECT_EQ(destroyed, 1);
-}
-
 TEST(WeakRefPtr, CopiesMovesAndConversionsCountTheirOwnReferences)
 {
     int destroyed = 0;
@@ -213,49 +239,13 @@ TEST(WeakRefPtr, CopiesMovesAndConversionsCountTheirOwnReferences)
     EXPECT_EQ(destroyed, 1);
 }
 
-// The same rules for objects whose references live on several threads.
-class CSharedTracked : public CThreadSafeReferenced {
-public:
-    explicit CSharedTracked(std::atomic<int>& destroyed)
-        : m_destroyed(&destroyed)
-    {
-    }
-    ~CSharedTracked() override { ++*m_destroyed; }
-
-private:
-    std::atomic<int>* m_destroyed;
-};
-
-TEST(ThreadSafeReferenced, FollowsTheSameReleaseRules)
-{
-    std::atomic<int> destroyed = 0;
-    ref_ptr<CSharedTracked> strong(new CSharedTracked(destroyed));
-    CSharedTracked* object = strong.get();
-    weak_ref_ptr<CSharedTracked> weak(strong);
-    EXPECT_EQ(object->GetRefCount(), 1);
-    EXPECT_EQ(object->GetWeakCount(), 1);
-
-    strong.reset();
-    EXPECT_EQ(destroyed, 0);
-    EXPECT_FALSE(weak.IsAlive());
-    weak.reset();
-    EXPECT_EQ(destroyed, 1);
-
-    ref_ptr<CSharedTracked> second(new CSharedTracked(destroyed));
-    weak_ref_ptr<CSharedTracked> secondWeak(second);
-    secondWeak.reset();
-    EXPECT_EQ(destroyed, 1);
-    second.reset();
-    EXPECT_EQ(destroyed, 2);
-}
-
 TEST(ThreadSafeReferenced, LastReleasesOnTwoThreadsAtOnceDestroyExactlyOnce)
 {
     constexpr int kRounds = 500;
     std::atomic<int> destroyed = 0;
     for (int round = 0; round < kRounds; ++round) {
-        ref_ptr<CSharedTracked> strong(new CSharedTracked(destroyed));
-        weak_ref_ptr<CSharedTracked> weak(strong);
+        ref_ptr<TTracked<CThreadSafeReferenced>> strong(new TTracked<CThreadSafeReferenced>(destroyed));
+        weak_ref_ptr<TTracked<CThreadSafeReferenced>> weak(strong);
         std::latch start(2);
         std::thread other([&weak, &start] {
             start.arrive_and_wait();

@@ -12,9 +12,10 @@
 #include "tools/pfxgen/PfxSamples.h"
 #include "tools/pfxgen/PfxWriter.h"
 
+#include "tests/support/GlContext.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-#include "tests/support/GlContext.h"
 #endif
 
 namespace {

@@ -132,17 +132,32 @@ TEST_F(ParticleRenderTest, MoreThan512QuadsWrapTheSharedBuffer)
     EXPECT_TRUE(HasCall("Lock(" + draws[0].vertexBuffer + ", 8448, 96, keep)"));
 }
 
-TEST_F(ParticleRenderTest, CountDrawsTheNewestOldestFirst)
+// A burst of particles that keep their birth order as their x offset; a draw of a few of them
+// shows which were drawn and in what order.
+TEST_F(ParticleRenderTest, ACountedDrawPicksTheNewestInItsLayersOrder)
 {
-    PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 1000.0f);
-    layer.options = 0x1;
-    layer.burstCount = 100;
-    for (bool additive : {false, true}) {
-        PfxGen::Layer tested = layer;
-        tested.additive = additive;
+    struct SCase {
+        const char* name;
+        int burst;
+        bool additive;
+        bool newestFirst;
+        int count;
+        std::vector<int> births;
+    };
+    const SCase cases[] = {
+        {"oldest first", 100, false, false, 10, {90, 91, 92, 93, 94, 95, 96, 97, 98, 99}},
         // Newest first is ignored for additive layers.
-        tested.newestFirst = additive;
-        auto file = LoadInMemory(OneLayerEffect(tested));
+        {"additive", 100, true, true, 10, {90, 91, 92, 93, 94, 95, 96, 97, 98, 99}},
+        {"newest first", 5, false, true, 3, {4, 3, 2}},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 1000.0f);
+        layer.options = 0x1;
+        layer.burstCount = static_cast<uint32_t>(test.burst);
+        layer.additive = test.additive;
+        layer.newestFirst = test.newestFirst;
+        auto file = LoadInMemory(OneLayerEffect(layer));
         auto handle = file->CreateEmitter("emit_1", 0.0f);
         int birth = 0;
         handle->GetEmitter()->SetCreationCallback([](float record[7], void* user) {
@@ -150,34 +165,13 @@ TEST_F(ParticleRenderTest, CountDrawsTheNewestOldestFirst)
         }, &birth);
         handle->Advance(0.0f, 0.1f);
         m_graphics->ClearRecord();
-        EXPECT_EQ(handle->GetEmitter()->Render(10, false), 10);
+        EXPECT_EQ(handle->GetEmitter()->Render(test.count, false), test.count);
         const auto vertices = DrawnVertices();
-        ASSERT_EQ(vertices.size(), 40u);
-        for (int i = 0; i < 10; ++i) {
-            EXPECT_NEAR(vertices[static_cast<size_t>(i) * 4].x + 64.0f, 90.0f + static_cast<float>(i), 1e-3f) << i;
+        ASSERT_EQ(vertices.size(), test.births.size() * 4);
+        for (size_t i = 0; i < test.births.size(); ++i) {
+            EXPECT_NEAR(vertices[i * 4].x + 64.0f, static_cast<float>(test.births[i]), 1e-3f) << i;
         }
     }
-}
-
-TEST_F(ParticleRenderTest, NewestFirstWalksFromTheHead)
-{
-    PfxGen::Layer layer = PfxGen::MakePlainLayer(0.0f, 1000.0f);
-    layer.options = 0x1;
-    layer.burstCount = 5;
-    layer.newestFirst = true;
-    auto file = LoadInMemory(OneLayerEffect(layer));
-    auto handle = file->CreateEmitter("emit_1", 0.0f);
-    int birth = 0;
-    handle->GetEmitter()->SetCreationCallback([](float record[7], void* user) {
-        record[0] = static_cast<float>((*static_cast<int*>(user))++);
-    }, &birth);
-    handle->Advance(0.0f, 0.1f);
-    m_graphics->ClearRecord();
-    EXPECT_EQ(handle->GetEmitter()->Render(3, false), 3);
-    const auto vertices = DrawnVertices();
-    ASSERT_EQ(vertices.size(), 12u);
-    EXPECT_NEAR(vertices[0].x + 64.0f, 4.0f, 1e-3f);
-    EXPECT_NEAR(vertices[8].x + 64.0f, 2.0f, 1e-3f);
 }
 
 void ExpectCorners(const std::vector<Ostrel::Graphics::SSpriteVertex>& vertices, const float (&expected)[4][3])

@@ -275,8 +275,16 @@ TEST_F(PlaceFileProgramTest, ADelayedLayoutGetsItsTexturesFromTheLoadingLoopAndI
 TEST_F(PlaceFileProgramTest, ALayoutStillRegisteredAtShutdownGoesWithTheRenderer)
 {
     // A request nobody returned: the renderer's manager still holds the file when the program ends.
-    GetPlaceFileManager(*m_graphics)->LoadPlaceFile("place/menu.place", false);
+    ref_ptr<CPlaceFile> file = GetPlaceFileManager(*m_graphics)->LoadPlaceFile("place/menu.place", false);
+    EXPECT_EQ(GetPlaceFileManager(*m_graphics)->GetPlaceFile("place/menu.place"), file.get());
+    EXPECT_EQ(file->GetRefCount(), 2);
+    file = nullptr;
+    EXPECT_EQ(m_log->Text().find("File Removed"), std::string::npos) << m_log->Text();
+
+    // The file goes while the renderer can still take its sprite sheet back.
     m_application.Destroy();
+    const std::string log = m_log->Text();
+    EXPECT_NE(log.find("File Removed: 'sheet.spr'"), std::string::npos) << log;
 }
 
 TEST_F(PlaceFileProgramTest, ALayoutDrawsThePictureItMustMake)

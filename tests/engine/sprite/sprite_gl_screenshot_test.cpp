@@ -17,9 +17,10 @@
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tools/sprtool/SprImages.h"
 
+#include "tests/support/GlContext.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-#include "tests/support/GlContext.h"
 #endif
 
 using namespace Ostrel::Graphics;

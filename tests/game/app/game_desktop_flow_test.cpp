@@ -23,6 +23,7 @@
 #include "tests/game/app/GameMenusLayouts.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
+#include "tests/game/level/RecordingLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/pfxgen/PfxSamples.h"
 #include "tools/pfxgen/PfxWriter.h"
@@ -107,12 +108,35 @@ private:
     bool m_quitAsked = false;
 };
 
+// The game screen on a level that records what the screen asks of it.
+class CRecordingLevelGamePart final : public CKXGamePart {
+public:
+    using CKXGamePart::CKXGamePart;
+
+    static LevelDouble::SLevelRecord& LevelRecord()
+    {
+        static LevelDouble::SLevelRecord record;
+        return record;
+    }
+
+protected:
+    std::unique_ptr<CKXLevel> MakeLevel(KXData::CKXData* data, SRenderOffset* renderOffset) override
+    {
+        return std::make_unique<LevelDouble::CRecordingLevel>(LevelRecord(), GetEngine(), data, renderOffset);
+    }
+};
+
+Ostrel::ref_ptr<CKXPart> MakeRecordingLevelGamePart(CKXEngine* engine)
+{
+    return Ostrel::ref_ptr<CKXPart>(new CRecordingLevelGamePart(engine));
+}
+
 // Recording parts but for the game screen and the loading screen.
 const PartFactoryTable& Factories()
 {
     static const PartFactoryTable table = {
         &ScreenTest::MakeRecordingPart<0>, &ScreenTest::MakeRecordingPart<1>, &ScreenTest::MakeRecordingPart<2>,
-        &MakeGamePart, GetProgramPartFactories()[PART_SLOT_LOADING], &ScreenTest::MakeRecordingPart<5>,
+        &MakeRecordingLevelGamePart, GetProgramPartFactories()[PART_SLOT_LOADING], &ScreenTest::MakeRecordingPart<5>,
         &ScreenTest::MakeRecordingPart<6>, &ScreenTest::MakeRecordingPart<7>,
     };
     return table;
@@ -137,7 +161,7 @@ int RunProgram(const OstrelTest::CScratchFolder& folder)
         for (const std::string& call : ScreenTest::CallLog()) {
             calls << call << "\n";
         }
-        for (const std::string& call : CKXLevel::StandIn().calls) {
+        for (const std::string& call : CRecordingLevelGamePart::LevelRecord().calls) {
             calls << "level " << call << "\n";
         }
         return code;

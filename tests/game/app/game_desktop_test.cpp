@@ -168,7 +168,6 @@ protected:
             hosted->CreateDesktop(&manager, Root(), 0);
             desktop->partDesktops[slot] = hosted;
         }
-        CKXLevel::StandIn().Reset();
     }
     void TearDown() override
     {

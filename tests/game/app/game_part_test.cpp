@@ -28,6 +28,7 @@
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/game/app/GameMenusLayouts.h"
+#include "tests/game/level/RecordingLevel.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/LogCapture.h"
 #include "tools/demo_data/DemoLayouts.h"
@@ -71,9 +72,10 @@ private:
 // The game part over the test's renderer, controls manager and set.
 class CTestGamePart final : public CKXGamePart {
 public:
-    CTestGamePart(KXData::IDataApplication& application, Ostrel::Graphics::CGraphics& graphics,
-                  Ostrel::Controls::CControlsManager& manager)
-        : CKXGamePart(nullptr), m_application(application), m_graphics(graphics), m_manager(manager)
+    CTestGamePart(LevelDouble::SLevelRecord& levelRecord, KXData::IDataApplication& application,
+                  Ostrel::Graphics::CGraphics& graphics, Ostrel::Controls::CControlsManager& manager)
+        : CKXGamePart(nullptr), m_levelRecord(levelRecord), m_application(application), m_graphics(graphics),
+          m_manager(manager)
     {
     }
 
@@ -94,8 +96,13 @@ protected:
     Ostrel::Graphics::CGraphics* GetGraphics() const override { return &m_graphics; }
     Ostrel::Controls::CControlsManager* GetControlsManager() const override { return &m_manager; }
     ref_ptr<CBaseControl> GetParentDesktop() const override { return m_manager.GetRootDesktop(); }
+    std::unique_ptr<CKXLevel> MakeLevel(KXData::CKXData* data, SRenderOffset* renderOffset) override
+    {
+        return std::make_unique<LevelDouble::CRecordingLevel>(m_levelRecord, GetEngine(), data, renderOffset);
+    }
 
 private:
+    LevelDouble::SLevelRecord& m_levelRecord;
     KXData::IDataApplication& m_application;
     Ostrel::Graphics::CGraphics& m_graphics;
     Ostrel::Controls::CControlsManager& m_manager;
@@ -139,13 +146,11 @@ protected:
         input.SetBuilder(&builder);
         builder.SetModifier(modifier.get());
         application.emplace(*m_graphics);
-        part = new CTestGamePart(*application, *m_graphics, manager);
-        CKXLevel::StandIn().Reset();
+        part = new CTestGamePart(levelRecord, *application, *m_graphics, manager);
     }
     void TearDown() override
     {
         part = nullptr;
-        CKXLevel::StandIn().Reset();
         CSprFolderTest::TearDown();
     }
 
@@ -167,6 +172,7 @@ protected:
     Ostrel::Controls::CControlsBuilder builder{&manager};
     ref_ptr<CCtrlBuilderModifyer> modifier{new CCtrlBuilderModifyer()};
     std::optional<CTestApplication> application;
+    LevelDouble::SLevelRecord levelRecord;
     ref_ptr<CTestGamePart> part;
 };
 
@@ -185,7 +191,7 @@ TEST_F(GamePartTest, TheLoaderBuildsTheLevelThenRunsItsThreeLoadStepsAndIgnoresO
         loader->LoadItem(index);
     }
     EXPECT_EQ(part->GetLevel(), nullptr);
-    EXPECT_TRUE(CKXLevel::StandIn().calls.empty());
+    EXPECT_TRUE(levelRecord.calls.empty());
 
     {
         const OstrelTest::CLogCapture quiet;
@@ -204,7 +210,7 @@ TEST_F(GamePartTest, TheLoaderBuildsTheLevelThenRunsItsThreeLoadStepsAndIgnoresO
     for (const int index : {1, 2, 3, -1, 4}) {
         loader->LoadItem(index);
     }
-    EXPECT_EQ(CKXLevel::StandIn().calls, (Calls{"Load 0", "Load 1", "Load 2"}));
+    EXPECT_EQ(levelRecord.calls, (Calls{"Load 0", "Load 1", "Load 2"}));
     EXPECT_EQ(part->GetLevel(), level);
 }
 
@@ -222,7 +228,7 @@ TEST_F(GamePartTest, ActivateAfterTheLoaderOnlyShowsTheDesktopAndBecomesActiveOn
     EXPECT_TRUE(DesktopVisible());
     EXPECT_TRUE(part->IsActive());
     EXPECT_EQ(part->activeChanges, 1);
-    EXPECT_EQ(CKXLevel::StandIn().calls, (Calls{"Load 0", "Load 1", "Load 2"}));
+    EXPECT_EQ(levelRecord.calls, (Calls{"Load 0", "Load 1", "Load 2"}));
 }
 
 // Without a loading loop Activate makes the set and the level itself, and loads the level too, so
@@ -238,7 +244,7 @@ TEST_F(GamePartTest, ActivateWithoutALoadingLoopBuildsAndLoadsTheLevel)
     EXPECT_TRUE(DesktopVisible());
     EXPECT_EQ(part->activeChanges, 1);
     part->StartNewGame();
-    EXPECT_EQ(CKXLevel::StandIn().calls, (Calls{"Load 0", "Load 1", "Load 2", "StartNewGame"}));
+    EXPECT_EQ(levelRecord.calls, (Calls{"Load 0", "Load 1", "Load 2", "StartNewGame"}));
 
     // Deactivate frees level, desktop, patterns and set; Activate builds them all again.
     CPatternRegistry::Instance().GetEntry(5)->id = 5;
@@ -250,8 +256,8 @@ TEST_F(GamePartTest, ActivateWithoutALoadingLoopBuildsAndLoadsTheLevel)
     EXPECT_EQ(old->GetParent(), nullptr);
     EXPECT_EQ(CPatternRegistry::Instance().GetEntry(5)->id, 0);
     EXPECT_TRUE(part->IsActive());
-    EXPECT_EQ(CKXLevel::StandIn().calls.back(), "~CKXLevel");
-    EXPECT_EQ(CKXLevel::StandIn().calls.end()[-2], "SaveGame");
+    EXPECT_EQ(levelRecord.calls.back(), "~CKXLevel");
+    EXPECT_EQ(levelRecord.calls.end()[-2], "SaveGame");
     part->Deactivate();
 
     {
@@ -283,8 +289,8 @@ TEST_F(GamePartTest, RenderShiftsTheLevelByTheRenderOffsetAndRestoresTheTransfor
     for (const SCase offset : {SCase{0.0f, 0.0f}, SCase{3.0f, -2.0f}}) {
         part->GetRenderOffset() = {offset.x, offset.y};
         part->Render();
-        ASSERT_TRUE(CKXLevel::StandIn().renderTransform.has_value());
-        const Ostrel::CMatrix23& drawn = *CKXLevel::StandIn().renderTransform;
+        ASSERT_TRUE(levelRecord.renderTransform.has_value());
+        const Ostrel::CMatrix23& drawn = *levelRecord.renderTransform;
         EXPECT_EQ(drawn.m[0][0], 2.0f);
         EXPECT_EQ(drawn.m[0][2], 10.0f + offset.x);
         EXPECT_EQ(drawn.m[1][2], 20.0f + offset.y);
@@ -305,14 +311,14 @@ TEST_F(GamePartTest, TheOverlayUpdatesAndWindowEventsReachTheLevel)
     level.SetMouseMovement(4, 5);
 
     EXPECT_TRUE(part->Update(0.25f, 1.0f));
-    EXPECT_EQ(CKXLevel::StandIn().updates, 1);
+    EXPECT_EQ(levelRecord.updates, 1);
     part->OnMouseEnter();
     EXPECT_EQ(level.GetMouseMoveX(), 0);
     EXPECT_EQ(level.GetMouseMoveY(), 0);
     part->OnResize(1280, 800);
-    EXPECT_EQ(CKXLevel::StandIn().resizeWidth, 1280);
+    EXPECT_EQ(levelRecord.resizeWidth, 1280);
     part->OnSuspend();
-    EXPECT_EQ(CKXLevel::StandIn().calls.back(), "SaveGame");
+    EXPECT_EQ(levelRecord.calls.back(), "SaveGame");
 
     // The flash covers the window over the level's overlay.
     m_graphics->EditDisplayMode().displayWidth = 1024;
@@ -321,7 +327,7 @@ TEST_F(GamePartTest, TheOverlayUpdatesAndWindowEventsReachTheLevel)
     m_graphics->CreateSpriteQueue();
     m_graphics->SetRecording(true);
     part->RenderOverlay();
-    EXPECT_EQ(CKXLevel::StandIn().overlayRenders, 1);
+    EXPECT_EQ(levelRecord.overlayRenders, 1);
     EXPECT_TRUE(m_graphics->GetDraws().empty());
     level.GetRain().StartFlash(1.0f);
     part->RenderOverlay();

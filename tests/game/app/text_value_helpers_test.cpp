@@ -103,14 +103,21 @@ TEST(MaskedCounterFollowerTest, FollowsTheAmountBothWaysAndStopsOnIt)
     CPlainAmount money;
     money.value = 100;
     CMaskedCounterFollower counter{&money, 0.0f, 40.0f};
+    // Up at the rate, then onto the amount instead of past it.
     counter.ApproachMaskedValue(1.0f);
     EXPECT_FLOAT_EQ(counter.displayed, 40.0f);
     counter.ApproachMaskedValue(2.0f);
     EXPECT_EQ(counter.displayed, 100.0f);
-    money.value = 90;
     counter.ApproachMaskedValue(1.0f);
-    EXPECT_EQ(counter.displayed, 90.0f);
-    EXPECT_EQ(money.value, 90);
+    EXPECT_EQ(counter.displayed, 100.0f);
+    // Down at the same rate, then onto the amount and no further.
+    money.value = 30;
+    counter.ApproachMaskedValue(0.5f);
+    EXPECT_FLOAT_EQ(counter.displayed, 80.0f);
+    counter.ApproachMaskedValue(2.0f);
+    EXPECT_EQ(counter.displayed, 30.0f);
+    counter.ApproachMaskedValue(1.0f);
+    EXPECT_EQ(counter.displayed, 30.0f);
 
     CMaskedCounterFollower unbound{nullptr, 5.0f, 40.0f};
     unbound.ApproachMaskedValue(1.0f);

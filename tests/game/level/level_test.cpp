@@ -8,21 +8,22 @@
 
 #include "game/level/KXLevel.h"
 #include "game/level/ParticleEffectsManager.h"
+#include "tests/game/level/RecordingLevel.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
+using LevelDouble::CRecordingLevel;
 
 class LevelTest : public ::testing::Test {
 protected:
-    void SetUp() override { CKXLevel::StandIn().Reset(); }
-    void TearDown() override { CKXLevel::StandIn().Reset(); }
+    LevelDouble::SLevelRecord record;
 };
 
 TEST_F(LevelTest, TheLevelOwnsAnEffectsManagerBoundToItAndAdvancesTheGameClock)
 {
     SRenderOffset offset{3.0f, -2.0f};
-    CKXLevel level(nullptr, nullptr, &offset);
+    CRecordingLevel level(record, nullptr, nullptr, &offset);
     EXPECT_EQ(level.GetGlintManager().GetLevel(), &level);
     EXPECT_EQ(&level.GetRenderOffset(), &offset);
     EXPECT_FALSE(level.IsStarted());
@@ -38,12 +39,12 @@ TEST_F(LevelTest, TheLevelOwnsAnEffectsManagerBoundToItAndAdvancesTheGameClock)
     level.SetClockStopped(true);
     level.Update(0.5f, 1.0f);
     EXPECT_FLOAT_EQ(level.GetGameTime(), 1.5f);
-    EXPECT_EQ(CKXLevel::StandIn().updates, 3);
+    EXPECT_EQ(record.updates, 3);
 
     // Rendering a hidden level draws nothing.
     level.SetVisible(false);
     level.Render();
-    EXPECT_EQ(CKXLevel::StandIn().renders, 0);
+    EXPECT_EQ(record.renders, 0);
 }
 
 TEST_F(LevelTest, EventFlagsReportChangesOnly)
@@ -74,7 +75,7 @@ TEST_F(LevelTest, TheActiveUnitIsTheLiveSelectedOneElseTheHoveredOne)
 TEST_F(LevelTest, AutosaveAfterThreeHundredSecondsAndASaveWhenARunningGameGoes)
 {
     {
-        CKXLevel level(nullptr, nullptr);
+        CRecordingLevel level(record, nullptr, nullptr);
         level.Load(0);
         level.StartNewGame();
         level.Update(299.5f, 1.0f);
@@ -83,17 +84,17 @@ TEST_F(LevelTest, AutosaveAfterThreeHundredSecondsAndASaveWhenARunningGameGoes)
         level.CheckAutosave();
         level.CheckAutosave();
     }
-    EXPECT_EQ(CKXLevel::StandIn().calls,
+    EXPECT_EQ(record.calls,
               (Calls{"Load 0", "StartNewGame", "AUTO_SAVE_CHECKPOINT", "SaveGame", "~CKXLevel"}));
 
     // A failed load leaves no running game to save.
-    CKXLevel::StandIn().Reset();
-    CKXLevel::StandIn().loadGameAnswer = false;
+    record = {};
+    record.loadGameAnswer = false;
     {
-        CKXLevel level(nullptr, nullptr);
+        CRecordingLevel level(record, nullptr, nullptr);
         EXPECT_FALSE(level.LoadGame());
     }
-    EXPECT_EQ(CKXLevel::StandIn().calls, (Calls{"LoadGame", "~CKXLevel"}));
+    EXPECT_EQ(record.calls, (Calls{"LoadGame", "~CKXLevel"}));
 }
 
 } // namespace

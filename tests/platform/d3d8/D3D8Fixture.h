@@ -10,9 +10,10 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3D8Testing.h"
 
+#include "tests/support/GlContext.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-#include "tests/support/GlContext.h"
 #endif
 
 // A window with a Direct3D 8 device of the substitute on SDL's offscreen driver.

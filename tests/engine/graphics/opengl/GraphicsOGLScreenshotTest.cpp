@@ -15,9 +15,10 @@
 #include "tests/support/ScenePainter.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 
+#include "tests/support/GlContext.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-#include "tests/support/GlContext.h"
 #endif
 
 namespace Ostrel::Graphics {

@@ -8,9 +8,10 @@
 #include "engine/graphics/GraphicsWithDevice.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
 
+#include "tests/support/GlContext.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-#include "tests/support/GlContext.h"
 #endif
 
 namespace Ostrel::Graphics {
