@@ -750,8 +750,12 @@ private:
         // The capture above shows the empty field; the typed name shows in the next one.
         walk.push_back(Do("name_entry", "typing", [](CWalker& walker) {
             // Into the name field, clicked first when the dialog has one.
+            // The suggested name is rubbed out key by key, as a player would.
             if (CBaseControl* field = FindEdit(walker.PlayerNameDialog())) {
                 walker.Click(field, false);
+                for (int i = 0; i < field->GetText().GetLength(); ++i) {
+                    walker.PressKey(SDL_SCANCODE_BACKSPACE);
+                }
             }
             walker.m_events.push_back({TextEvent("Ada")});
             return true;
