@@ -17,6 +17,30 @@ bool CReflection::s_destroyed = false;
 
 CTypeDatabase::CTypeDatabase() = default;
 
+namespace {
+// The latest answers of this thread's look-ups. A slot is several words: shared between threads,
+// a half-written one could pair one name with another's record.
+struct SThreadSlots {
+    const CTypeDatabase* database = nullptr;
+    uint64_t generation = 0;
+    std::array<CTypeDatabase::SNameSlot, CTypeDatabase::kNameSlotCount> names{};
+    std::array<CTypeDatabase::SRouteSlot, CTypeDatabase::kRouteSlotCount> routes{};
+};
+
+SThreadSlots& ThreadSlots(const CTypeDatabase& database)
+{
+    thread_local SThreadSlots slots;
+    const uint64_t generation = database.slotGeneration.load(std::memory_order_acquire);
+    if (slots.database != &database || slots.generation != generation) {
+        slots.database = &database;
+        slots.generation = generation;
+        slots.names.fill({});
+        slots.routes.fill({});
+    }
+    return slots;
+}
+} // namespace
+
 CTypeDatabase::~CTypeDatabase()
 {
     std::vector<std::unique_ptr<CTypeInfo>> records;
@@ -33,9 +57,8 @@ CTypeDatabase::~CTypeDatabase()
     voidType = nullptr;
     converters.clear();
     voidPtrConverters.clear();
-    routeSlots.fill({});
+    slotGeneration.fetch_add(1, std::memory_order_acq_rel);
     routes.clear();
-    nameSlots.fill({});
     namesHashed.clear();
     typesByAddress.clear();
     names.clear();
@@ -94,6 +117,7 @@ CTypeDatabase* CReflection::CreateDatabase()
 CTypeInfo* CReflection::FindTypeInfo(const std::type_info& type)
 {
     CTypeDatabase* database = GetDatabase();
+    const std::lock_guard<std::recursive_mutex> lock(database->lookupMutex);
     auto known = database->typesByAddress.find(&type);
     if (known != database->typesByAddress.end()) {
         return known->second;
@@ -166,7 +190,7 @@ CTypeInfo* CReflection::FindType(std::string_view fullName)
     CTypeDatabase* database = GetDatabase();
     const auto address = reinterpret_cast<uintptr_t>(fullName.data());
     CTypeDatabase::SNameSlot& slot =
-        database->nameSlots[((address >> 3) ^ fullName.size()) % CTypeDatabase::kNameSlotCount];
+        ThreadSlots(*database).names[((address >> 3) ^ fullName.size()) % CTypeDatabase::kNameSlotCount];
     // The caller's text may have changed since: the names are compared all the same.
     if (slot.caller.data() == fullName.data() && slot.caller.size() == fullName.size()
         && SameText(slot.name, fullName)) {
@@ -191,8 +215,10 @@ void AddToMap(ConverterMap& map, CTypeInfo* source, CTypeInfo* target, std::uniq
 void CReflection::AddConverter(CTypeInfo* source, CTypeInfo* target, std::unique_ptr<CConverter> converter)
 {
     AddToMap(GetDatabase()->converters, source, target, std::move(converter));
-    GetDatabase()->routeSlots.fill({});
-    GetDatabase()->routes.clear();
+    CTypeDatabase* database = GetDatabase();
+    const std::lock_guard<std::recursive_mutex> lock(database->lookupMutex);
+    database->slotGeneration.fetch_add(1, std::memory_order_acq_rel);
+    database->routes.clear();
 }
 
 void CReflection::AddVoidPtrConverter(
@@ -242,10 +268,11 @@ const SConversionRoute& CReflection::FindConversionRoute(CTypeInfo* source, CTyp
 {
     CTypeDatabase* database = GetDatabase();
     const size_t slotIndex = CTypeDatabase::SRecordPairHash{}({source, target}) % CTypeDatabase::kRouteSlotCount;
-    CTypeDatabase::SRouteSlot& slot = database->routeSlots[slotIndex];
+    CTypeDatabase::SRouteSlot& slot = ThreadSlots(*database).routes[slotIndex];
     if (slot.source == source && slot.target == target) {
         return *slot.route;
     }
+    const std::lock_guard<std::recursive_mutex> lock(database->lookupMutex);
     auto [entry, inserted] = database->routes.try_emplace(std::make_pair(source, target));
     if (inserted) {
         try {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
+
 // The run-time type registry: one record per native type, full names to records, and the implicit
 // converters between types that value conversion walks.
 
@@ -62,7 +65,6 @@ struct CTypeDatabase {
         CTypeInfo* record = nullptr;
     };
     static constexpr size_t kNameSlotCount = 64;
-    std::array<SNameSlot, kNameSlotCount> nameSlots{};
     // Routes already searched by (source, target), and a small table of the latest answers in
     // front of them. Both are cleared whenever a converter is added.
     std::unordered_map<std::pair<CTypeInfo*, CTypeInfo*>, SConversionRoute, SRecordPairHash> routes;
@@ -72,7 +74,11 @@ struct CTypeDatabase {
         const SConversionRoute* route = nullptr;
     };
     static constexpr size_t kRouteSlotCount = 256;
-    std::array<SRouteSlot, kRouteSlotCount> routeSlots{};
+    // The slot tables live per thread, since scenes load on several threads at once; a table
+    // whose generation is behind this one is emptied before use.
+    std::atomic<uint64_t> slotGeneration{1};
+    // Guards the indexes and records that a look-up may add to (types, typesByAddress, routes).
+    std::recursive_mutex lookupMutex;
 };
 
 class CReflection {
