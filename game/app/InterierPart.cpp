@@ -59,13 +59,7 @@ void CKXInterierPart::Deactivate()
 
 void CKXInterierPart::Render()
 {
-    CKXGameApplication* application = GetApplication();
-    if (m_desktop == nullptr || application == nullptr || !m_desktop->IsVisibleInTree()) {
-        return;
-    }
-    Ostrel::Graphics::CGraphics& graphics = application->GetDataGraphics();
-    graphics.SetClearColor(0.16f, 0.12f, 0.08f, 1.0f);
-    graphics.gClear(Ostrel::Graphics::ClearColor);
+    ClearBehind(m_desktop.get());
 }
 
 Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXInterierPart::GetDesktop()

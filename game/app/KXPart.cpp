@@ -1,7 +1,9 @@
 #include "game/app/KXPart.h"
 
 #include "engine/controls/BaseControl.h"
+#include "engine/graphics/Graphics.h"
 #include "game/app/KXEngine.h"
+#include "game/app/KXGameApplication.h"
 
 CKXPart::~CKXPart()
 {
@@ -37,4 +39,15 @@ Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXPart::GetDesktop()
 CKXGameApplication* CKXPart::GetApplication() const noexcept
 {
     return m_engine != nullptr ? m_engine->GetApplication() : nullptr;
+}
+
+void CKXPart::ClearBehind(const Ostrel::Controls::CBaseControl* desktop) const
+{
+    CKXGameApplication* application = GetApplication();
+    if (desktop == nullptr || application == nullptr || !desktop->IsVisibleInTree()) {
+        return;
+    }
+    Ostrel::Graphics::CGraphics& graphics = application->GetDataGraphics();
+    graphics.SetClearColor(0.16f, 0.12f, 0.08f, 1.0f);
+    graphics.gClear(Ostrel::Graphics::ClearColor);
 }

@@ -57,6 +57,8 @@ public:
     int GetFrameCounter() const noexcept { return m_frameCounter; }
 
 protected:
+    // A plain dark background behind a desktop while it shows, for screens without art of their own.
+    void ClearBehind(const Ostrel::Controls::CBaseControl* desktop) const;
     // The flags without the notifications; the engine's slot operations notify.
     void SetActiveFlag(bool active) noexcept { m_active = active; }
     void SetVisibleFlag(bool visible) noexcept { m_visible = visible; }

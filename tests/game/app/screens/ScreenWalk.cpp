@@ -632,17 +632,22 @@ private:
         }
     }
 
-    std::vector<SAction> MenusWalk()
+    // The mouse rests beside the menu's buttons until a step moves it.
+    static SAction MouseAsideStep()
     {
-        std::vector<SAction> walk;
-        // The mouse rests beside the menu's buttons until a step moves it.
-        walk.push_back(Do("start", "the mouse", [](CWalker& walker) {
+        return Do("start", "the mouse", [](CWalker& walker) {
             int x = 0;
             int y = 0;
             walker.GameToClient(160, 600, x, y);
             walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
             return true;
-        }));
+        });
+    }
+
+    std::vector<SAction> MenusWalk()
+    {
+        std::vector<SAction> walk;
+        walk.push_back(MouseAsideStep());
         SplashSteps(walk);
 
         // The menu once its darkening has lifted, its background playing at a fixed time.
@@ -724,13 +729,7 @@ private:
     std::vector<SAction> FirstPlayWalk()
     {
         std::vector<SAction> walk;
-        walk.push_back(Do("start", "the mouse", [](CWalker& walker) {
-            int x = 0;
-            int y = 0;
-            walker.GameToClient(160, 600, x, y);
-            walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
-            return true;
-        }));
+        walk.push_back(MouseAsideStep());
         // The splash is skipped picture by picture.
         walk.push_back({"splash", "the main menu after skipping the splash", 200, [](CWalker& walker) {
                             if (walker.MenuAtRest() && walker.MenuPart()->GetFrameCounter() >= 10) {
