@@ -57,6 +57,16 @@ public:
             engine->GetState() != SCREEN_STATE_MAIN_MENU || menu->GetFrameCounter() < 20) {
             return;
         }
+        // The menu's darkening lifts over a time of its own: the sky must have settled before it is
+        // read, however slowly the frames come.
+        if (m_updates == 0) {
+            const uint32_t sky = PixelAt(kMouseX + 25, kMouseY + 2);
+            const bool settled = LargestDifference(sky, m_lastSky) <= 1;
+            m_lastSky = sky;
+            if (!settled || ++m_settledFrames < 5) {
+                return;
+            }
+        }
         ++m_updates;
         if (m_updates == 1) {
             m_before = PixelAt(kMouseX + 25, kMouseY + 2);
@@ -114,7 +124,21 @@ private:
         return text;
     }
 
+public:
+    static int LargestDifference(uint32_t first, uint32_t second)
+    {
+        int largest = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            largest = std::max(largest, std::abs(static_cast<int>((first >> shift) & 0xFF) -
+                                                 static_cast<int>((second >> shift) & 0xFF)));
+        }
+        return largest;
+    }
+
+private:
     int m_updates = 0;
+    uint32_t m_lastSky = 0xFF000000u;
+    int m_settledFrames = 0;
     uint32_t m_before = 0;
     uint32_t m_bodyBefore = 0;
 };
@@ -132,12 +156,7 @@ uint32_t ParseNote(const std::vector<std::string>& notes, const std::string& nam
 
 int LargestChannelDifference(uint32_t first, uint32_t second)
 {
-    int largest = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        largest = std::max(largest, std::abs(static_cast<int>((first >> shift) & 0xFF) -
-                                             static_cast<int>((second >> shift) & 0xFF)));
-    }
-    return largest;
+    return CCursorWatcher::LargestDifference(first, second);
 }
 
 TEST(CursorDrawTest, OneDrawnArrowShowsTheMenuAroundItsShapeOnTheSoftwareRenderer)
