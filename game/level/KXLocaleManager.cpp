@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/foundation/Log.h"
+#include "engine/graphics/BBCode.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ void CKXLocaleManager::SetLanguage(const Ostrel::CString& language)
 {
     if (m_locales != nullptr) {
         m_locales->SetActiveLocale(language.c_str());
+        // Texts carry colour and size tags; the text renderer reads them only in their prepared form.
+        m_locales->ParseAllBBCode(Ostrel::Graphics::CBBCodeParser());
     }
     m_maleNames = SplitNames(GetString("MALE_NAMES"));
     m_femaleNames = SplitNames(GetString("FEMALE_NAMES"));

@@ -3,6 +3,7 @@
 // the sound bank, plays through its screens and writes "profiles.cfg" with the game's chunks at
 // the end; and its game start alone on small data folders, for the language pack's name and mount.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "engine/controls/Button.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
+#include "engine/graphics/BBCode.h"
 #include "game/app/ComixBalloon.h"
 #include "game/app/ComixDesktop.h"
 #include "game/app/ComixPart.h"
@@ -397,6 +399,24 @@ protected:
     OstrelTest::CScratchFolder m_folder;
     fs::path m_previous;
 };
+
+// The text renderer reads colour and size only in their prepared form: raw tags would show as text.
+TEST_F(GameInitTest, TheLocalesMarkupIsPreparedForTheTextRenderer)
+{
+    OstrelTest::WriteText(m_folder / "data/xml/locale.xml",
+                          "<locales active=\"EN\"><locale lang=\"EN\"><strings>"
+                          "<string id=\"TIP_0\">work [color=#FFE080]faster[/color].</string>"
+                          "<string id=\"MALE_NAMES\">Ivo</string><string id=\"FEMALE_NAMES\">Ilse</string>"
+                          "</strings></locale></locales>");
+    const OstrelTest::CFileSystemRoot root(m_folder / "data");
+    CKXGameApplication application;
+    EXPECT_THROW(application.OnGameInit(), Ostrel::CException);
+    const std::string tip = CKXLocaleManager::GetInstance().GetString("TIP_0").c_str();
+    EXPECT_EQ(tip, std::string(Ostrel::Graphics::ParseBBCode(Ostrel::CString("work [color=#FFE080]faster[/color].")).c_str()));
+    EXPECT_EQ(tip.find("[color"), std::string::npos) << tip;
+    application.OnGameShutdown();
+    application.OnDestroy();
+}
 
 TEST_F(GameInitTest, ALanguageThatCannotNameAFileSkipsThePack)
 {
