@@ -261,7 +261,8 @@ void CKXComixDesktop::HideBalloons()
 
 void CKXComixDesktop::UpdateTimeAndInput(float dt)
 {
-    m_gameTime = g_Application != nullptr ? g_Application->GetTime() : 0.0f;
+    const CKXGameApplication* application = m_engine != nullptr ? m_engine->GetApplication() : nullptr;
+    m_gameTime = application != nullptr ? application->GetTime() : 0.0f;
     m_now = m_gameTime;
 
     const Ostrel::Controls::CControlsManager* manager = GetManager();

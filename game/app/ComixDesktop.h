@@ -86,6 +86,7 @@ public:
     // Throws CException when the layout has no such layer.
     void ShowPage(const char* layerName);
     void HideBalloons();
+    // The game clock comes from the engine's application; without an engine it stands at 0.
     void UpdateTimeAndInput(float dt);
     void AnimatePage(float dt);
     // Builds the balloon of the state from the layout's layer of the state's name.

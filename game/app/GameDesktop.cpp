@@ -71,10 +71,7 @@ CKXGameDesktop::~CKXGameDesktop() = default;
 
 CKXEngine* CKXGameDesktop::GetEngine() const
 {
-    if (m_engine != nullptr) {
-        return m_engine;
-    }
-    return g_Application != nullptr ? g_Application->GetEngine() : nullptr;
+    return m_engine;
 }
 
 ref_ptr<CBaseControl> CKXGameDesktop::Build(const char* layer, CBaseControl* parent, int32_t id, const char* placeFile)

@@ -79,8 +79,8 @@ public:
     // throws the engine exception and stops the build.
     void CreateDialogs(CKXLevel* level, KXData::CKXData* data);
 
-    // The screen engine whose parts and screen states the menu states drive; the program's own
-    // unless one was set.
+    // The screen engine whose parts and screen states the menu states drive; null until one is
+    // set, and then the part and state requests do nothing.
     CKXEngine* GetEngine() const;
     void SetEngine(CKXEngine* engine) noexcept { m_engine = engine; }
 

@@ -4,7 +4,6 @@
 #include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "game/app/KXEngine.h"
-#include "game/app/KXGameApplication.h"
 #include "game/menu/FontRegistry.h"
 
 namespace {
@@ -70,12 +69,8 @@ Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXInterierPart::GetDesktop()
 bool CInterDesktop::OnHide()
 {
     const bool handled = CKXDesktop::OnHide();
-    CKXEngine* engine = m_engine;
-    if (engine == nullptr && g_Application != nullptr) {
-        engine = g_Application->GetEngine();
-    }
-    if (engine != nullptr) {
-        engine->ReturnToPreviousState(SCREEN_STATE_INTERIOR);
+    if (m_engine != nullptr) {
+        m_engine->ReturnToPreviousState(SCREEN_STATE_INTERIOR);
     }
     return handled;
 }

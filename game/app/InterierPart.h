@@ -12,7 +12,7 @@ class CInterDesktop : public CKXDesktop {
 public:
     static constexpr int32_t NOTE_ID = 100;
 
-    // Without an engine, the game application's.
+    // Without an engine, hiding the desktop leads nowhere.
     explicit CInterDesktop(CKXEngine* engine = nullptr) noexcept : m_engine(engine) {}
 
     bool OnHide() override;

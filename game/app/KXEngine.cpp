@@ -121,6 +121,7 @@ bool CKXEngine::Setup()
     m_commonData->Load();
     KXData::g_DeclareOnly = false;
     KXData::g_CommonData = m_commonData.get();
+    m_builderModifier->SetCommonData(m_commonData.get());
 
     Ostrel::ref_ptr<CKXDesktop> desktop(new CKXDesktop());
     Ostrel::Controls::CControlsManager* manager = GetControlsManager();
@@ -520,7 +521,7 @@ void CKXEngine::LoadPart(int slot, bool keepQueued)
         if (CPartLoading* loading = GetLoadingPart()) {
             loading->SetFadeAlpha(1.0f);
         }
-        RunLoadingLoop();
+        RunLoadingLoop(m_application);
     }
 }
 

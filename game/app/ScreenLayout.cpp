@@ -39,7 +39,7 @@ void CCtrlBuilderModifyer::ModifyControl(CBaseControl* control, Ostrel::Controls
         control->SetFont(font.get(), false);
     }
     if (auto* dialog = dynamic_cast<CMenuDialog*>(control)) {
-        dialog->SetData(m_currentData != nullptr ? m_currentData : KXData::g_CommonData);
+        dialog->SetData(m_currentData != nullptr ? m_currentData : m_commonData);
         dialog->OnBuiltFromLayout();
     }
 }
@@ -50,11 +50,8 @@ CControlsBuilder& GetScreenControlsBuilder(CBaseControl* parent)
     if (parent != nullptr && parent->GetManager() != nullptr && parent->GetManager()->GetApplication() != nullptr) {
         builder = parent->GetManager()->GetApplication()->GetControlsBuilder();
     }
-    if (builder == nullptr && g_Application != nullptr) {
-        builder = g_Application->GetControlsBuilder();
-    }
     if (builder == nullptr) {
-        throw Ostrel::CException("There is no controls builder to build the screen's layers");
+        throw Ostrel::CException("The parent control has no controls builder to build the screen's layers");
     }
     return *builder;
 }
@@ -95,8 +92,7 @@ ref_ptr<CBaseControl> BuildDialogFromPlaceLayer(const char* layerName, PlaceFile
 {
     PlaceFile::CPlaceLayer& layer = GetPlaceLayer(layerName, placeFile);
     CControlsBuilder& builder = GetScreenControlsBuilder(parent);
-    const CCtrlBuilderModifyer::CBuildScope scope(dynamic_cast<CCtrlBuilderModifyer*>(builder.GetModifier()),
-                                                  data != nullptr ? data : KXData::g_CommonData);
+    const CCtrlBuilderModifyer::CBuildScope scope(dynamic_cast<CCtrlBuilderModifyer*>(builder.GetModifier()), data);
     return builder.BuildLayerWithRoot(parent, layer, nullptr);
 }
 
@@ -105,13 +101,13 @@ ref_ptr<PlaceFile::CPlaceFileLocalManager> GetHeldReference(const KXData::CKXDat
     return data.GetPlaceFileManager();
 }
 
-void RunLoadingLoop()
+void RunLoadingLoop(CKXGameApplication* application)
 {
-    if (g_Application == nullptr) {
+    if (application == nullptr) {
         return;
     }
-    g_Application->RunDelayedLoading(true);
-    if (Ostrel::IFrameRenderer* renderer = g_Application->GetRenderer()) {
+    application->RunDelayedLoading(true);
+    if (Ostrel::IFrameRenderer* renderer = application->GetRenderer()) {
         if (Ostrel::Graphics::CGraphics* graphics = renderer->GetGraphics()) {
             Ostrel::Graphics::GetSprFileManager(*graphics)->CreateAllTextures();
         }

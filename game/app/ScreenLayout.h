@@ -7,6 +7,8 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceFileManager.h"
 
+class CKXGameApplication;
+
 namespace KXData {
 class CKXData;
 }
@@ -38,11 +40,18 @@ public:
     // The set of the build in progress; null outside any build, where dialogs get the common set.
     KXData::CKXData* GetCurrentData() const noexcept { return m_currentData; }
 
+    // The set that dialogs get when their build names none: the engine's common set, which must
+    // outlive the builds. Null until it is set, and then such dialogs get no set.
+    void SetCommonData(KXData::CKXData* data) noexcept { m_commonData = data; }
+    KXData::CKXData* GetCommonData() const noexcept { return m_commonData; }
+
 private:
     KXData::CKXData* m_currentData = nullptr;
+    KXData::CKXData* m_commonData = nullptr;
 };
 
-// The parent's controls builder, else the game application's; CException when there is none.
+// The controls builder of the parent's manager; CException when the parent, its manager or the
+// manager's application gives none.
 Ostrel::Controls::CControlsBuilder& GetScreenControlsBuilder(Ostrel::Controls::CBaseControl* parent);
 
 // The layer of that name (any letter case). Throws CException "Can't find layer '%s' in place
@@ -58,7 +67,7 @@ void BuildControlsIntoDesktop(const char* layerName, Ostrel::Graphics::PlaceFile
 void BuildRootAndLayerIntoDesktop(const char* layerName, Ostrel::Graphics::PlaceFile::CPlaceFile& placeFile,
                                   Ostrel::Controls::CBaseControl* parent);
 // The layer's first object as the root under the parent, the others as its children; the game
-// dialogs among them get `data`, or the common set when none is given.
+// dialogs among them get `data`, or the builder modifier's common set when none is given.
 Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> BuildDialogFromPlaceLayer(
     const char* layerName, Ostrel::Graphics::PlaceFile::CPlaceFile& placeFile, Ostrel::Controls::CBaseControl* parent,
     KXData::CKXData* data);
@@ -67,5 +76,5 @@ Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> BuildDialogFromPlaceLayer(
 Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> GetHeldReference(const KXData::CKXData& data);
 
 // The application's loading loop with control updates, then the textures of every sprite file
-// the renderer has loaded.
-void RunLoadingLoop();
+// the renderer has loaded. Nothing without an application.
+void RunLoadingLoop(CKXGameApplication* application);

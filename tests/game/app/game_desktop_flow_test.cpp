@@ -85,6 +85,12 @@ private:
             return;
         }
         const std::vector<int32_t>& stack = desktop->GetMenuStates();
+        if (!m_unboundChecked) {
+            // A desktop nobody bound to an engine must not drive the running program's one.
+            const Ostrel::ref_ptr<CKXGameDesktop> unbound(new CKXGameDesktop());
+            Note(unbound->GetEngine() == nullptr ? "unbound desktop without engine" : "unbound desktop on the engine");
+            m_unboundChecked = true;
+        }
         if (stack == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} && !m_pressed) {
             Note("game mode");
             if (++m_gameModeFrames == 3) {
@@ -103,6 +109,7 @@ private:
     }
 
     bool m_keyboardInstalled = false;
+    bool m_unboundChecked = false;
     int m_gameModeFrames = 0;
     bool m_pressed = false;
     bool m_quitAsked = false;
@@ -247,8 +254,9 @@ TEST(GameDesktopFlowTest, NewGamePauseWithTheFourKeyThenQuitToTheMainMenuAndQuit
     }
     const std::vector<std::string> expectedScreens = {
         "2:New", "2:CreateData", "2:AddDelayedLoaders", "2:Activate", "2:Active", "2:Deactivate", "2:Inactive",
-        "2:Delete", "game mode", "pause menu shown, level paused", "quit to main menu, fade to 4", "2:New",
-        "2:CreateData", "2:AddDelayedLoaders", "2:Activate", "2:Active", "2:Deactivate", "2:Inactive", "2:Delete"};
+        "2:Delete", "unbound desktop without engine", "game mode", "pause menu shown, level paused",
+        "quit to main menu, fade to 4", "2:New", "2:CreateData", "2:AddDelayedLoaders", "2:Activate", "2:Active",
+        "2:Deactivate", "2:Inactive", "2:Delete"};
     EXPECT_EQ(screens, expectedScreens) << ::testing::PrintToString(screens) << log;
     // The loader built the level and ran its three load steps behind the loading screen; leaving
     // the game saved the running game.

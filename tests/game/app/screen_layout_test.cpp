@@ -77,7 +77,9 @@ protected:
         RegisterTypes();
         input.SetBuilder(&builder);
         builder.SetModifier(modifier.get());
-        KXData::g_CommonData = common.get();
+        modifier->SetCommonData(common.get());
+        // The global set is another one: the modifier hands out the set it was given.
+        KXData::g_CommonData = decoy.get();
     }
     ~ScreenLayoutTest() override
     {
@@ -105,6 +107,7 @@ protected:
     ref_ptr<CCtrlBuilderModifyer> modifier{new CCtrlBuilderModifyer()};
     ControlsTest::CTestLayout layout;
     ref_ptr<KXData::CKXCommonData> common{new KXData::CKXCommonData(nullptr)};
+    ref_ptr<KXData::CKXCommonData> decoy{new KXData::CKXCommonData(nullptr)};
     ref_ptr<KXData::CKXData> screenSet{new KXData::CKXData(nullptr)};
     ref_ptr<KXData::CKXData> innerSet{new KXData::CKXData(nullptr)};
 };
@@ -124,6 +127,11 @@ TEST_F(ScreenLayoutTest, DialogsOfABuildGetItsSetAndLaterBuildsGetTheCommonSet)
     EXPECT_EQ(DataOf(Root()->GetChildren().back().get()), common.get());
     const ref_ptr<CBaseControl> withoutSet = BuildDialogFromPlaceLayer("Loose", layout.File(), Root(), nullptr);
     EXPECT_EQ(DataOf(withoutSet.get()), common.get());
+
+    // A modifier never given a common set leaves such dialogs without a set.
+    modifier->SetCommonData(nullptr);
+    const ref_ptr<CBaseControl> noCommon = BuildDialogFromPlaceLayer("Loose", layout.File(), Root(), nullptr);
+    EXPECT_EQ(DataOf(noCommon.get()), nullptr);
 }
 
 TEST_F(ScreenLayoutTest, ANestedBuildKeepsItsOwnSetAndTheEnclosingBuildGetsItsBack)
@@ -202,6 +210,9 @@ TEST_F(ScreenLayoutTest, TheLayerFunctionsPlaceTheirControlsAndNameMissingOrEmpt
               "Can't find layer 'Nope' in place file 'test.place'");
     EXPECT_EQ(Thrown([&] { BuildRootAndLayerIntoDesktop("Empty", layout.File(), Root()); }),
               "Layer 'Empty' of place file 'test.place' has no object to build");
+    // A parent outside any manager has no builder to build with.
+    EXPECT_EQ(Thrown([&] { BuildControlsIntoDesktop("Three", layout.File(), nullptr, 0); }),
+              "The parent control has no controls builder to build the screen's layers");
     // The builder's own refusal of an empty root layer leaves no set behind.
     EXPECT_NE(Thrown([&] { BuildDialogFromPlaceLayer("Empty", layout.File(), Root(), screenSet.get()); }), "(none)");
     EXPECT_EQ(modifier->GetCurrentData(), nullptr);
