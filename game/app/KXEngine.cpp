@@ -19,6 +19,7 @@
 #include "game/app/KXGameApplication.h"
 #include "game/app/PartFactories.h"
 #include "game/app/PartLoading.h"
+#include "game/app/ScreenFill.h"
 #include "game/app/ScreenLayout.h"
 #include "game/level/KXData.h"
 #include "game/menu/FontRegistry.h"
@@ -38,32 +39,6 @@ struct SWindowSize {
 constexpr SWindowSize kDebugWindowSizes[] = {{1024, 768}, {1280, 720}, {1366, 800},
                                              {1280, 768}, {1280, 800}, {1366, 768}};
 
-struct SCursorSprite {
-    const char* name;
-    int hotSpotX;
-    int hotSpotY;
-    // The system cursor kind without the software cursor; 0: always the sprite.
-    int systemKind;
-};
-
-SCursorSprite CursorSpriteOf(int mode)
-{
-    switch (mode) {
-    case CURSOR_MODE_ARROW:
-        return {"ArrowCursor", 3, 1, 1};
-    case CURSOR_MODE_ARROW_HIGHLIGHTED:
-        return {"ArrowCursorHL", 3, 1, 12};
-    case CURSOR_MODE_ARROW_MOVE:
-        return {"ArrowCursorMove", 3, 1, 0};
-    case CURSOR_MODE_HAND_HOLD:
-        return {"HandHold", 3, 20, 0};
-    case CURSOR_MODE_MOVE:
-        return {"MoveCursor", 28, 25, 10};
-    default:
-        return {"HandCursor", 10, 2, 12};
-    }
-}
-
 // A set copy that keeps the original's files loaded while its part is recreated.
 std::unique_ptr<KXData::CKXData> KeepCopyOf(CKXPart* part)
 {
@@ -72,23 +47,6 @@ std::unique_ptr<KXData::CKXData> KeepCopyOf(CKXPart* part)
 }
 
 } // namespace
-
-void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height, uint32_t colour)
-{
-    // A sprite without a texture is one unit square: its scale is the rectangle's size.
-    Ostrel::Graphics::CSprite solid(graphics);
-    Ostrel::Graphics::CSpriteDrawItem item = solid.GetDefaultItem();
-    item.sprite = &solid;
-    item.x = 0.0f;
-    item.y = 0.0f;
-    item.scaleX = static_cast<float>(width);
-    item.scaleY = static_cast<float>(height);
-    item.flags |= Ostrel::Graphics::SpriteBlendAlpha;
-    for (Ostrel::CColor& corner : item.colors) {
-        corner = Ostrel::CColor(colour);
-    }
-    solid.DrawItemImmediate(item);
-}
 
 CKXEngine::CKXEngine(CKXGameApplication* application) : m_application(application)
 {
@@ -130,40 +88,24 @@ bool CKXEngine::Setup()
     RequestState(SCREEN_STATE_BRAND_SPLASH);
     ProcessStateSwitch();
 
-    m_fadeDuration = FADE_DURATION;
+    m_fader.SetDuration(FADE_DURATION);
     return true;
 }
 
 void CKXEngine::Update(float step, float time)
 {
-    if (m_fadeActive && m_frameCounter > BLACK_FRAMES) {
-        const float change = step / m_fadeDuration;
-        if (m_fadeRising) {
-            m_fadeProgress += change;
-            if (m_fadeProgress > 1.0f) {
-                m_fadeProgress = 1.0f;
-                m_fadeActive = false;
-            }
-        } else {
-            m_fadeProgress -= change;
-            if (m_fadeProgress < 0.0f) {
-                m_fadeProgress = 0.0f;
-                m_fadeActive = false;
-            }
-        }
-        m_fadeAlpha = m_fadeStart + (m_fadeEnd - m_fadeStart) * m_fadeProgress;
-        if (!m_fadeActive && m_fadeTarget != SCREEN_STATE_NONE) {
-            RequestState(m_fadeTarget);
-        }
+    if (m_fader.IsActive() && m_frameCounter > BLACK_FRAMES && m_fader.Advance(step) &&
+        m_fader.GetTarget() != SCREEN_STATE_NONE) {
+        RequestState(m_fader.GetTarget());
     }
 
     ProcessStateSwitch();
     UpdateMouseState();
 
     if (m_frameCounter > BLACK_FRAMES) {
-        for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+        for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
             // A part's update may change the slots: each is looked up afresh and held meanwhile.
-            const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+            const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot);
             if (part == nullptr || !part->m_active || m_application->IsPaused()) {
                 continue;
             }
@@ -176,9 +118,7 @@ void CKXEngine::Update(float step, float time)
 
     UpdateDebugKeys();
 
-    if (m_cursorMode == CURSOR_MODE_HAMMER_STRIKE) {
-        m_hammerTimer += step;
-    }
+    m_cursor.Advance(step);
 }
 
 void CKXEngine::UpdateDebugKeys()
@@ -216,8 +156,8 @@ void CKXEngine::Render()
     }
 
     int drawn = 0;
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot);
         if (part != nullptr && part->m_active && part->m_visible && part->m_frameCounter > PART_WARMUP_FRAMES) {
             part->Render();
             ++drawn;
@@ -228,18 +168,17 @@ void CKXEngine::Render()
             manager->Render();
         }
     }
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot);
         if (part != nullptr && part->m_active && part->m_visible) {
             part->RenderOverlay();
         }
     }
 
-    if (m_fadeActive) {
-        const int alpha = std::clamp(static_cast<int>(m_fadeAlpha * 255.0f), 0, 255);
-        m_fadeColour = (m_fadeColour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+    if (m_fader.IsActive()) {
+        const uint32_t veil = m_fader.OverlayColour();
         if (graphics != nullptr) {
-            FillScreenRect(*graphics, ScreenWidth, ScreenHeight, m_fadeColour);
+            FillScreenRect(*graphics, ScreenWidth, ScreenHeight, veil);
         }
         if (m_application->IsHardwareCursor()) {
             m_application->SetHardwareCursor(false);
@@ -252,62 +191,36 @@ void CKXEngine::Render()
 
 void CKXEngine::RequestState(int state)
 {
-    if (state == m_state) {
-        return;
+    if (m_slots.Request(state)) {
+        m_fader.Cancel();
     }
-    m_previousState = m_state;
-    m_state = state;
-    m_switchPending = true;
-    m_fadeActive = false;
-    m_fadeTarget = SCREEN_STATE_NONE;
 }
 
 void CKXEngine::RequestStateWithFade(int state)
 {
-    if (state == m_state || state == m_fadeTarget) {
+    if (state == m_slots.GetState() || state == m_fader.GetTarget()) {
         return;
     }
-    m_fadeRising = true;
-    m_fadeActive = true;
-    m_fadeProgress = 0.0f;
-    m_fadeAlpha = m_fadeStart;
-    m_fadeTarget = state;
+    m_fader.FadeOutTo(state);
 }
 
 void CKXEngine::ReturnToPreviousState(int state)
 {
-    if (state != m_state || m_previousState == m_state) {
-        return;
+    if (m_slots.ReturnFrom(state)) {
+        m_fader.Cancel();
     }
-    m_state = m_previousState;
-    m_previousState = state;
-    m_switchPending = true;
-    m_fadeActive = false;
-    m_fadeTarget = SCREEN_STATE_NONE;
-}
-
-void CKXEngine::SetCursorMode(int mode)
-{
-    if (m_cursorMode == CURSOR_MODE_HAMMER_STRIKE && m_hammerTimer >= 0.0f) {
-        return;
-    }
-    if (mode == CURSOR_MODE_HAMMER_STRIKE && m_hammerTimer < 0.0f) {
-        m_hammerTimer = 0.0f;
-    }
-    m_previousCursorMode = m_cursorMode;
-    m_cursorMode = mode;
 }
 
 void CKXEngine::ProcessStateSwitch()
 {
-    if (!m_switchPending) {
+    if (!m_slots.IsSwitchPending()) {
         return;
     }
     m_frameCounter = 0;
-    const int previous = m_previousState;
-    const int next = m_state;
+    const int previous = m_slots.GetPreviousState();
+    const int next = m_slots.GetState();
     LeaveState(previous, next);
-    m_switchPending = false;
+    m_slots.EndSwitch();
     EnterState(next, previous);
 }
 
@@ -384,7 +297,7 @@ void CKXEngine::EnterState(int state, int previous)
                 part->Activate();
             }
         }
-        m_fadeColour = 0xFF000000u;
+        m_fader.SetColour(0xFF000000u);
         StartFadeIn();
         SetCursorMode(CURSOR_MODE_ARROW);
         break;
@@ -486,24 +399,6 @@ void CKXEngine::EnterGame(int state)
     m_continueReentered = false;
 }
 
-void CKXEngine::StartFadeIn()
-{
-    m_fadeRising = false;
-    m_fadeActive = true;
-    m_fadeProgress = 1.0f;
-    m_fadeAlpha = m_fadeEnd;
-}
-
-CKXPart* CKXEngine::CreatePart(int slot)
-{
-    if (!IsSlot(slot)) {
-        return nullptr;
-    }
-    const PartFactory factory = GetPartFactories()[static_cast<size_t>(slot)];
-    m_parts[slot] = factory != nullptr ? factory(this) : nullptr;
-    return m_parts[slot].get();
-}
-
 void CKXEngine::LoadPart(int slot, bool keepQueued)
 {
     CKXPart* part = GetPart(slot);
@@ -558,47 +453,9 @@ void CKXEngine::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoa
     }
 }
 
-void CKXEngine::DestroyPart(int slot)
-{
-    if (!IsSlot(slot) || m_parts[slot] == nullptr) {
-        return;
-    }
-    const Ostrel::ref_ptr<CKXPart> part = std::exchange(m_parts[slot], nullptr);
-    part->Deactivate();
-}
-
-void CKXEngine::SetPartActive(int slot, bool active)
-{
-    CKXPart* part = GetPart(slot);
-    if (part != nullptr && part->m_active != active) {
-        part->m_active = active;
-        part->OnActiveChanged(active);
-    }
-}
-
-void CKXEngine::SetPartVisible(int slot, bool visible)
-{
-    CKXPart* part = GetPart(slot);
-    if (part != nullptr && part->m_visible != visible) {
-        part->m_visible = visible;
-        part->OnVisibleChanged(visible);
-    }
-}
-
-void CKXEngine::SetPartState(int slot, bool state)
-{
-    SetPartActive(slot, state);
-    SetPartVisible(slot, state);
-}
-
-CKXPart* CKXEngine::GetPart(int slot) const noexcept
-{
-    return IsSlot(slot) ? m_parts[slot].get() : nullptr;
-}
-
 CPartLoading* CKXEngine::GetLoadingPart() const noexcept
 {
-    return dynamic_cast<CPartLoading*>(m_parts[PART_SLOT_LOADING].get());
+    return dynamic_cast<CPartLoading*>(m_slots.Get(EScreenSlot::Loading));
 }
 
 void CKXEngine::OnResize(int width, int height)
@@ -611,8 +468,8 @@ void CKXEngine::OnResize(int width, int height)
             }
         }
     }
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot)) {
             part->OnResize(width, height);
         }
     }
@@ -637,8 +494,8 @@ void CKXEngine::OnMouseEnter()
     UpdateMouseState();
     m_previousX = m_mouseX;
     m_previousY = m_mouseY;
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot)) {
             part->OnMouseEnter();
         }
     }
@@ -646,8 +503,8 @@ void CKXEngine::OnMouseEnter()
 
 void CKXEngine::OnMouseLeave()
 {
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot)) {
             part->OnMouseLeave();
         }
     }
@@ -655,8 +512,8 @@ void CKXEngine::OnMouseLeave()
 
 void CKXEngine::OnSuspend()
 {
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot);
         if (part != nullptr && part->m_active) {
             part->OnSuspend();
         }
@@ -682,30 +539,21 @@ Ostrel::Controls::CControlsManager* CKXEngine::GetControlsManager() const
 
 void CKXEngine::DrawCursor()
 {
-    bool hardware = false;
-    int kind = 0;
-    switch (m_cursorMode) {
-    case CURSOR_MODE_NONE:
+    const CKXConfigFile* config = m_application->GetConfigFile();
+    const CScreenCursor::SFrame frame = m_cursor.Frame(config == nullptr || config->IsDrawnCursor());
+    const bool hardware = frame.show == CScreenCursor::SFrame::EShow::System;
+    switch (frame.show) {
+    case CScreenCursor::SFrame::EShow::Nothing:
         break;
-    case CURSOR_MODE_HAMMER:
-    case CURSOR_MODE_HAMMER_STRIKE:
+    case CScreenCursor::SFrame::EShow::Hammer:
         DrawHammer();
         break;
-    default: {
-        const SCursorSprite cursor = CursorSpriteOf(m_cursorMode);
-        const CKXConfigFile* config = m_application->GetConfigFile();
-        const bool software = config == nullptr || config->IsDrawnCursor();
-        if (cursor.systemKind == 0 || software) {
-            DrawCursorSprite(cursor.name, cursor.hotSpotX, cursor.hotSpotY);
-        } else {
-            hardware = true;
-            kind = cursor.systemKind;
-        }
+    case CScreenCursor::SFrame::EShow::Sprite:
+        DrawCursorSprite(frame.sprite.name, frame.sprite.hotSpotX, frame.sprite.hotSpotY);
         break;
-    }
-    }
-    if (hardware) {
-        m_application->SetSystemCursorKind(kind);
+    case CScreenCursor::SFrame::EShow::System:
+        m_application->SetSystemCursorKind(frame.sprite.systemKind);
+        break;
     }
     if (hardware != m_application->IsHardwareCursor()) {
         m_application->SetHardwareCursor(hardware);
@@ -720,9 +568,8 @@ void CKXEngine::DrawHammer()
     }
     Ostrel::Graphics::PlaceFile::CPlaceFile* place = m_commonData->GetPlaceFile(HAMMER_PLACE_FILE);
     Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = place->GetLayer(HAMMER_LAYER);
-    if (m_cursorMode == CURSOR_MODE_HAMMER_STRIKE && !place->Animate(HAMMER_SCENE, m_hammerTimer)) {
-        m_hammerTimer = -1.0f;
-        SetCursorMode(CURSOR_MODE_HAMMER);
+    if (m_cursor.IsStriking() && !place->Animate(HAMMER_SCENE, m_cursor.GetHammerTimer())) {
+        m_cursor.EndStrike();
     }
     layer->Draw(static_cast<float>(m_mouseX), static_cast<float>(m_mouseY), 1.0f);
 }
@@ -750,7 +597,7 @@ void CKXEngine::ClearSharedCaches()
 
 void CKXEngine::Shutdown()
 {
-    if (m_state != SCREEN_STATE_NONE) {
+    if (m_slots.GetState() != SCREEN_STATE_NONE) {
         RequestState(SCREEN_STATE_NONE);
         ProcessStateSwitch();
     }
@@ -763,7 +610,7 @@ void CKXEngine::Shutdown()
         m_builderModifier = nullptr;
     }
 
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
         DestroyPart(slot);
     }
 
