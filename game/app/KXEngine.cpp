@@ -70,7 +70,7 @@ bool CKXEngine::Setup()
     m_application->CheckScreenSize();
     OnResize(ScreenWidth, ScreenHeight);
 
-    if (CKXPart* loading = CreatePart(PART_SLOT_LOADING)) {
+    if (CKXPart* loading = CreatePart(EScreenSlot::Loading)) {
         loading->Activate();
     }
 
@@ -232,43 +232,43 @@ void CKXEngine::LeaveState(int previous, int next)
         SetCursorMode(CURSOR_MODE_NONE);
         if (intoGame) {
             // The interior part stays for the game desktop to show it again.
-            if (auto* interior = dynamic_cast<CKXInterierPart*>(GetPart(PART_SLOT_INTERIOR))) {
+            if (auto* interior = dynamic_cast<CKXInterierPart*>(GetPart(EScreenSlot::Interior))) {
                 interior->SetActive(false);
             } else {
-                SetPartActive(PART_SLOT_INTERIOR, false);
+                SetPartActive(EScreenSlot::Interior, false);
             }
         } else {
-            DestroyPart(PART_SLOT_INTERIOR);
+            DestroyPart(EScreenSlot::Interior);
         }
         break;
     case SCREEN_STATE_NEW_GAME:
     case SCREEN_STATE_CONTINUE:
         if (next != SCREEN_STATE_INTERIOR) {
-            DestroyPart(PART_SLOT_GAME);
-            DestroyPart(PART_SLOT_INTERIOR);
+            DestroyPart(EScreenSlot::Game);
+            DestroyPart(EScreenSlot::Interior);
         }
         break;
     case SCREEN_STATE_MAIN_MENU:
         SetCursorMode(CURSOR_MODE_NONE);
         if (next == SCREEN_STATE_INTRO_COMIC) {
-            if (CKXPart* menu = GetPart(PART_SLOT_MAIN_MENU)) {
+            if (CKXPart* menu = GetPart(EScreenSlot::MainMenu)) {
                 menu->ReleaseResources();
             }
         } else {
-            DestroyPart(PART_SLOT_MAIN_MENU);
+            DestroyPart(EScreenSlot::MainMenu);
         }
         break;
     case SCREEN_STATE_INTRO_COMIC:
         SetCursorMode(CURSOR_MODE_NONE);
-        DestroyPart(PART_SLOT_INTRO_COMIC);
-        DestroyPart(PART_SLOT_MAIN_MENU);
+        DestroyPart(EScreenSlot::IntroComic);
+        DestroyPart(EScreenSlot::MainMenu);
         break;
     case SCREEN_STATE_FINAL_COMIC:
         SetCursorMode(CURSOR_MODE_NONE);
-        DestroyPart(PART_SLOT_FINAL_COMIC);
+        DestroyPart(EScreenSlot::FinalComic);
         break;
     case SCREEN_STATE_BRAND_SPLASH:
-        DestroyPart(PART_SLOT_BRAND_SPLASH);
+        DestroyPart(EScreenSlot::BrandSplash);
         break;
     default:
         break;
@@ -280,19 +280,19 @@ void CKXEngine::EnterState(int state, int previous)
     switch (state) {
     case SCREEN_STATE_INTERIOR:
         SetCursorMode(CURSOR_MODE_ARROW);
-        SetPartActive(PART_SLOT_INTERIOR, true);
+        SetPartActive(EScreenSlot::Interior, true);
         break;
     case SCREEN_STATE_NEW_GAME:
     case SCREEN_STATE_CONTINUE:
         if (previous == SCREEN_STATE_INTERIOR) {
-            SetPartVisible(PART_SLOT_GAME, true);
+            SetPartVisible(EScreenSlot::Game, true);
         } else {
             EnterGame(state);
         }
         break;
     case SCREEN_STATE_MAIN_MENU:
         CreateMainMenuParts();
-        for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP, PART_SLOT_MAIN_MENU}) {
+        for (const EScreenSlot slot : {EScreenSlot::Interior, EScreenSlot::Help, EScreenSlot::MainMenu}) {
             if (CKXPart* part = GetPart(slot)) {
                 part->Activate();
             }
@@ -303,7 +303,8 @@ void CKXEngine::EnterState(int state, int previous)
         break;
     case SCREEN_STATE_INTRO_COMIC:
     case SCREEN_STATE_FINAL_COMIC: {
-        const int slot = state == SCREEN_STATE_INTRO_COMIC ? PART_SLOT_INTRO_COMIC : PART_SLOT_FINAL_COMIC;
+        const EScreenSlot slot =
+            state == SCREEN_STATE_INTRO_COMIC ? EScreenSlot::IntroComic : EScreenSlot::FinalComic;
         CKXPart* part = GetPart(slot);
         if (part == nullptr) {
             part = CreatePart(slot);
@@ -319,13 +320,13 @@ void CKXEngine::EnterState(int state, int previous)
     }
     case SCREEN_STATE_BRAND_SPLASH: {
         KXData::g_DeclareOnly = true;
-        if (GetPart(PART_SLOT_BRAND_SPLASH) == nullptr) {
-            CreatePart(PART_SLOT_BRAND_SPLASH);
+        if (GetPart(EScreenSlot::BrandSplash) == nullptr) {
+            CreatePart(EScreenSlot::BrandSplash);
         }
-        LoadPart(PART_SLOT_BRAND_SPLASH, true);
+        LoadPart(EScreenSlot::BrandSplash, true);
         // The loading loop of the main menu's parts loads the splash's set too.
         CreateMainMenuParts();
-        if (CKXPart* splash = GetPart(PART_SLOT_BRAND_SPLASH)) {
+        if (CKXPart* splash = GetPart(EScreenSlot::BrandSplash)) {
             splash->Activate();
         }
         StartFadeIn();
@@ -343,7 +344,7 @@ void CKXEngine::EnterGame(int state)
 {
     // Interior and help come back new; the temporary copies keep their files loaded meanwhile, so
     // the loading loop below loads nothing of theirs twice.
-    for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP}) {
+    for (const EScreenSlot slot : {EScreenSlot::Interior, EScreenSlot::Help}) {
         std::unique_ptr<KXData::CKXData> kept;
         if (CKXPart* old = GetPart(slot)) {
             kept = KeepCopyOf(old);
@@ -355,11 +356,11 @@ void CKXEngine::EnterGame(int state)
         }
     }
 
-    if (GetPart(PART_SLOT_GAME) == nullptr) {
-        CreatePart(PART_SLOT_GAME);
+    if (GetPart(EScreenSlot::Game) == nullptr) {
+        CreatePart(EScreenSlot::Game);
     }
-    LoadPart(PART_SLOT_GAME, false);
-    CKXPart* game = GetPart(PART_SLOT_GAME);
+    LoadPart(EScreenSlot::Game, false);
+    CKXPart* game = GetPart(EScreenSlot::Game);
     if (game == nullptr) {
         return;
     }
@@ -385,7 +386,7 @@ void CKXEngine::EnterGame(int state)
     // instead of restoring and re-entering without end.
     const bool retry = !m_continueReentered && level->RestoreBackupSave();
     std::unique_ptr<KXData::CKXData> keptGame = KeepCopyOf(game);
-    std::unique_ptr<KXData::CKXData> keptInterior = KeepCopyOf(GetPart(PART_SLOT_INTERIOR));
+    std::unique_ptr<KXData::CKXData> keptInterior = KeepCopyOf(GetPart(EScreenSlot::Interior));
     if (retry) {
         m_continueReentered = true;
         RequestState(SCREEN_STATE_NEW_GAME);
@@ -421,16 +422,16 @@ void CKXEngine::LoadPart(int slot, bool keepQueued)
 
 void CKXEngine::CreateMainMenuParts()
 {
-    if (GetPart(PART_SLOT_MAIN_MENU) != nullptr) {
+    if (GetPart(EScreenSlot::MainMenu) != nullptr) {
         return;
     }
-    for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP}) {
+    for (const EScreenSlot slot : {EScreenSlot::Interior, EScreenSlot::Help}) {
         if (GetPart(slot) == nullptr && CreatePart(slot) != nullptr) {
             LoadPart(slot, true);
         }
     }
-    CreatePart(PART_SLOT_MAIN_MENU);
-    LoadPart(PART_SLOT_MAIN_MENU, false);
+    CreatePart(EScreenSlot::MainMenu);
+    LoadPart(EScreenSlot::MainMenu, false);
 }
 
 void CKXEngine::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders)

@@ -102,6 +102,7 @@ public:
 
     // Declares the part's set; unless `keepQueued`, runs the loading loop over everything queued.
     void LoadPart(int slot, bool keepQueued);
+    void LoadPart(EScreenSlot slot, bool keepQueued) { LoadPart(SlotIndex(slot), keepQueued); }
     void CreateMainMenuParts();
     // A fader in front, the queued parts' loaders, a fader at the back.
     void EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders);
@@ -117,6 +118,11 @@ public:
     }
     // The part in the slot, not counted; null for an empty slot or one outside 0..7.
     CKXPart* GetPart(int slot) const noexcept { return m_slots.Get(slot); }
+    // The same by the slot's name.
+    CKXPart* GetPart(EScreenSlot slot) const noexcept { return m_slots.Get(slot); }
+    void DestroyPart(EScreenSlot slot) { DestroyPart(SlotIndex(slot)); }
+    void SetPartActive(EScreenSlot slot, bool active) { SetPartActive(SlotIndex(slot), active); }
+    void SetPartVisible(EScreenSlot slot, bool visible) { SetPartVisible(SlotIndex(slot), visible); }
 
     void OnResize(int width, int height);
     void UpdateMouseState();
@@ -164,7 +170,7 @@ public:
 
 private:
     // A new part of the slot's kind in the slot, from the factory table.
-    CKXPart* CreatePart(int slot) { return m_slots.Create(slot, this); }
+    CKXPart* CreatePart(EScreenSlot slot) { return m_slots.Create(SlotIndex(slot), this); }
     void LeaveState(int previous, int next);
     void EnterState(int state, int previous);
     // States 2 and 3 from anywhere but the interior.
