@@ -73,7 +73,7 @@ CMenuPrintedStatic* CComixScaledBalloon::GetTextControl() const
 
 // --- Window --------------------------------------------------------------------------------------------
 
-void CComixBallonWnd::Setup(KXData::CKXData* data, int32_t menuState)
+void CComixBallonWnd::Setup(KXData::CKXData* data, EMenuState menuState)
 {
     const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files =
         data != nullptr ? data->GetPlaceFileManager() : nullptr;
@@ -83,7 +83,7 @@ void CComixBallonWnd::Setup(KXData::CKXData* data, int32_t menuState)
     Setup(data, menuState, *files->GetPlaceFile(BODY_PLACE_FILE));
 }
 
-void CComixBallonWnd::Setup(KXData::CKXData* data, int32_t menuState,
+void CComixBallonWnd::Setup(KXData::CKXData* data, EMenuState menuState,
                             Ostrel::Graphics::PlaceFile::CPlaceFile& bodyLayout)
 {
     if (GetID() != menuState) {

@@ -5,6 +5,7 @@
 #include "engine/controls/ControlTypes.h"
 #include "engine/foundation/RefCounted.h"
 #include "engine/foundation/String.h"
+#include "game/app/MenuState.h"
 #include "game/menu/MenuWidgets.h"
 
 namespace KXData {
@@ -53,9 +54,9 @@ public:
     // Takes the menu state as id, builds the body from the common dialogs' layout with the set,
     // hands it the window's picture and fills it with the state's text. Throws CException when the
     // layout is missing or its body or text label is of another class.
-    void Setup(KXData::CKXData* data, int32_t menuState);
+    void Setup(KXData::CKXData* data, EMenuState menuState);
     // The same with the body's layout given.
-    void Setup(KXData::CKXData* data, int32_t menuState, Ostrel::Graphics::PlaceFile::CPlaceFile& bodyLayout);
+    void Setup(KXData::CKXData* data, EMenuState menuState, Ostrel::Graphics::PlaceFile::CPlaceFile& bodyLayout);
 
     // True while the body's text still prints.
     bool IsPrinting() const;

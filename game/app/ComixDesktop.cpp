@@ -194,7 +194,7 @@ void CKXComixDesktop::CreatePageBalloonsAndFade(CKXEngine* engine, KXData::CKXDa
     m_pageDialog = page;
 
     for (int32_t state = firstState; state <= lastState; ++state) {
-        CreateBalloon(state);
+        CreateBalloon(static_cast<EMenuState>(state));
     }
 
     ref_ptr<KXMenu::CFadeControl> fade(new KXMenu::CFadeControl());
@@ -205,7 +205,7 @@ void CKXComixDesktop::CreatePageBalloonsAndFade(CKXEngine* engine, KXData::CKXDa
     HideAllDialogs();
 }
 
-void CKXComixDesktop::CreateBalloon(int32_t menuState)
+void CKXComixDesktop::CreateBalloon(EMenuState menuState)
 {
     const char* layerName = GetMenuStateName(menuState);
     const ref_ptr<CBaseControl> built = LoadDialog(layerName, this, m_layoutName);

@@ -7,6 +7,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "engine/foundation/String.h"
 #include "game/app/KXDesktop.h"
+#include "game/app/MenuState.h"
 #include "game/menu/MenuWidgets.h"
 
 namespace KXData {
@@ -90,7 +91,7 @@ public:
     void UpdateTimeAndInput(float dt);
     void AnimatePage(float dt);
     // Builds the balloon of the state from the layout's layer of the state's name.
-    void CreateBalloon(int32_t menuState);
+    void CreateBalloon(EMenuState menuState);
     // Throws CException when no balloon of the state was built.
     KXMenu::CComixBallonWnd* GetBalloon(int32_t menuState) const;
 

@@ -7,6 +7,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/MenuState.h"
+#include "game/app/ScreenSlot.h"
 #include "game/menu/GameScreenControls.h"
 
 namespace KXData {
@@ -67,9 +68,9 @@ public:
     static constexpr int32_t EVENT_NEW_LABEL_ON_FOOD_STORAGE_BTN = 15;
     static constexpr int32_t EVENT_INTERIER_OPEN = 83;
     // The parts whose desktops the game desktop hosts, and its own.
-    static constexpr int PART_INTERIOR = 0;
-    static constexpr int PART_GAME = 3;
-    static constexpr int PART_HELP = 7;
+    static constexpr int PART_INTERIOR = SlotIndex(EScreenSlot::Interior);
+    static constexpr int PART_GAME = SlotIndex(EScreenSlot::Game);
+    static constexpr int PART_HELP = SlotIndex(EScreenSlot::Help);
 
     CKXGameDesktop();
     ~CKXGameDesktop() override;

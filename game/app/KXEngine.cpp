@@ -19,6 +19,7 @@
 #include "game/app/KXGameApplication.h"
 #include "game/app/PartFactories.h"
 #include "game/app/PartLoading.h"
+#include "game/app/ScreenFill.h"
 #include "game/app/ScreenLayout.h"
 #include "game/level/KXData.h"
 #include "game/menu/FontRegistry.h"
@@ -38,32 +39,6 @@ struct SWindowSize {
 constexpr SWindowSize kDebugWindowSizes[] = {{1024, 768}, {1280, 720}, {1366, 800},
                                              {1280, 768}, {1280, 800}, {1366, 768}};
 
-struct SCursorSprite {
-    const char* name;
-    int hotSpotX;
-    int hotSpotY;
-    // The system cursor kind without the software cursor; 0: always the sprite.
-    int systemKind;
-};
-
-SCursorSprite CursorSpriteOf(int mode)
-{
-    switch (mode) {
-    case CURSOR_MODE_ARROW:
-        return {"ArrowCursor", 3, 1, 1};
-    case CURSOR_MODE_ARROW_HIGHLIGHTED:
-        return {"ArrowCursorHL", 3, 1, 12};
-    case CURSOR_MODE_ARROW_MOVE:
-        return {"ArrowCursorMove", 3, 1, 0};
-    case CURSOR_MODE_HAND_HOLD:
-        return {"HandHold", 3, 20, 0};
-    case CURSOR_MODE_MOVE:
-        return {"MoveCursor", 28, 25, 10};
-    default:
-        return {"HandCursor", 10, 2, 12};
-    }
-}
-
 // A set copy that keeps the original's files loaded while its part is recreated.
 std::unique_ptr<KXData::CKXData> KeepCopyOf(CKXPart* part)
 {
@@ -72,23 +47,6 @@ std::unique_ptr<KXData::CKXData> KeepCopyOf(CKXPart* part)
 }
 
 } // namespace
-
-void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height, uint32_t colour)
-{
-    // A sprite without a texture is one unit square: its scale is the rectangle's size.
-    Ostrel::Graphics::CSprite solid(graphics);
-    Ostrel::Graphics::CSpriteDrawItem item = solid.GetDefaultItem();
-    item.sprite = &solid;
-    item.x = 0.0f;
-    item.y = 0.0f;
-    item.scaleX = static_cast<float>(width);
-    item.scaleY = static_cast<float>(height);
-    item.flags |= Ostrel::Graphics::SpriteBlendAlpha;
-    for (Ostrel::CColor& corner : item.colors) {
-        corner = Ostrel::CColor(colour);
-    }
-    solid.DrawItemImmediate(item);
-}
 
 CKXEngine::CKXEngine(CKXGameApplication* application) : m_application(application)
 {
@@ -112,7 +70,7 @@ bool CKXEngine::Setup()
     m_application->CheckScreenSize();
     OnResize(ScreenWidth, ScreenHeight);
 
-    if (CKXPart* loading = CreatePart(PART_SLOT_LOADING)) {
+    if (CKXPart* loading = CreatePart(EScreenSlot::Loading)) {
         loading->Activate();
     }
 
@@ -131,40 +89,24 @@ bool CKXEngine::Setup()
     RequestState(SCREEN_STATE_BRAND_SPLASH);
     ProcessStateSwitch();
 
-    m_fadeDuration = FADE_DURATION;
+    m_fader.SetDuration(FADE_DURATION);
     return true;
 }
 
 void CKXEngine::Update(float step, float time)
 {
-    if (m_fadeActive && m_frameCounter > BLACK_FRAMES) {
-        const float change = step / m_fadeDuration;
-        if (m_fadeRising) {
-            m_fadeProgress += change;
-            if (m_fadeProgress > 1.0f) {
-                m_fadeProgress = 1.0f;
-                m_fadeActive = false;
-            }
-        } else {
-            m_fadeProgress -= change;
-            if (m_fadeProgress < 0.0f) {
-                m_fadeProgress = 0.0f;
-                m_fadeActive = false;
-            }
-        }
-        m_fadeAlpha = m_fadeStart + (m_fadeEnd - m_fadeStart) * m_fadeProgress;
-        if (!m_fadeActive && m_fadeTarget != SCREEN_STATE_NONE) {
-            RequestState(m_fadeTarget);
-        }
+    if (m_fader.IsActive() && m_frameCounter > BLACK_FRAMES && m_fader.Advance(step) &&
+        m_fader.GetTarget() != SCREEN_STATE_NONE) {
+        RequestState(m_fader.GetTarget());
     }
 
     ProcessStateSwitch();
     UpdateMouseState();
 
     if (m_frameCounter > BLACK_FRAMES) {
-        for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+        for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
             // A part's update may change the slots: each is looked up afresh and held meanwhile.
-            const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+            const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot);
             if (part == nullptr || !part->m_active || m_application->IsPaused()) {
                 continue;
             }
@@ -177,9 +119,7 @@ void CKXEngine::Update(float step, float time)
 
     UpdateDebugKeys();
 
-    if (m_cursorMode == CURSOR_MODE_HAMMER_STRIKE) {
-        m_hammerTimer += step;
-    }
+    m_cursor.Advance(step);
 }
 
 void CKXEngine::UpdateDebugKeys()
@@ -217,8 +157,8 @@ void CKXEngine::Render()
     }
 
     int drawn = 0;
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot);
         if (part != nullptr && part->m_active && part->m_visible && part->m_frameCounter > PART_WARMUP_FRAMES) {
             part->Render();
             ++drawn;
@@ -229,18 +169,17 @@ void CKXEngine::Render()
             manager->Render();
         }
     }
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot);
         if (part != nullptr && part->m_active && part->m_visible) {
             part->RenderOverlay();
         }
     }
 
-    if (m_fadeActive) {
-        const int alpha = std::clamp(static_cast<int>(m_fadeAlpha * 255.0f), 0, 255);
-        m_fadeColour = (m_fadeColour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+    if (m_fader.IsActive()) {
+        const uint32_t veil = m_fader.OverlayColour();
         if (graphics != nullptr) {
-            FillScreenRect(*graphics, ScreenWidth, ScreenHeight, m_fadeColour);
+            FillScreenRect(*graphics, ScreenWidth, ScreenHeight, veil);
         }
         if (m_application->IsHardwareCursor()) {
             m_application->SetHardwareCursor(false);
@@ -253,62 +192,36 @@ void CKXEngine::Render()
 
 void CKXEngine::RequestState(int state)
 {
-    if (state == m_state) {
-        return;
+    if (m_slots.Request(state)) {
+        m_fader.Cancel();
     }
-    m_previousState = m_state;
-    m_state = state;
-    m_switchPending = true;
-    m_fadeActive = false;
-    m_fadeTarget = SCREEN_STATE_NONE;
 }
 
 void CKXEngine::RequestStateWithFade(int state)
 {
-    if (state == m_state || state == m_fadeTarget) {
+    if (state == m_slots.GetState() || state == m_fader.GetTarget()) {
         return;
     }
-    m_fadeRising = true;
-    m_fadeActive = true;
-    m_fadeProgress = 0.0f;
-    m_fadeAlpha = m_fadeStart;
-    m_fadeTarget = state;
+    m_fader.FadeOutTo(state);
 }
 
 void CKXEngine::ReturnToPreviousState(int state)
 {
-    if (state != m_state || m_previousState == m_state) {
-        return;
+    if (m_slots.ReturnFrom(state)) {
+        m_fader.Cancel();
     }
-    m_state = m_previousState;
-    m_previousState = state;
-    m_switchPending = true;
-    m_fadeActive = false;
-    m_fadeTarget = SCREEN_STATE_NONE;
-}
-
-void CKXEngine::SetCursorMode(int mode)
-{
-    if (m_cursorMode == CURSOR_MODE_HAMMER_STRIKE && m_hammerTimer >= 0.0f) {
-        return;
-    }
-    if (mode == CURSOR_MODE_HAMMER_STRIKE && m_hammerTimer < 0.0f) {
-        m_hammerTimer = 0.0f;
-    }
-    m_previousCursorMode = m_cursorMode;
-    m_cursorMode = mode;
 }
 
 void CKXEngine::ProcessStateSwitch()
 {
-    if (!m_switchPending) {
+    if (!m_slots.IsSwitchPending()) {
         return;
     }
     m_frameCounter = 0;
-    const int previous = m_previousState;
-    const int next = m_state;
+    const int previous = m_slots.GetPreviousState();
+    const int next = m_slots.GetState();
     LeaveState(previous, next);
-    m_switchPending = false;
+    m_slots.EndSwitch();
     EnterState(next, previous);
 }
 
@@ -320,43 +233,43 @@ void CKXEngine::LeaveState(int previous, int next)
         SetCursorMode(CURSOR_MODE_NONE);
         if (intoGame) {
             // The interior part stays for the game desktop to show it again.
-            if (auto* interior = dynamic_cast<CKXInterierPart*>(GetPart(PART_SLOT_INTERIOR))) {
+            if (auto* interior = dynamic_cast<CKXInterierPart*>(GetPart(EScreenSlot::Interior))) {
                 interior->SetActive(false);
             } else {
-                SetPartActive(PART_SLOT_INTERIOR, false);
+                SetPartActive(EScreenSlot::Interior, false);
             }
         } else {
-            DestroyPart(PART_SLOT_INTERIOR);
+            DestroyPart(EScreenSlot::Interior);
         }
         break;
     case SCREEN_STATE_NEW_GAME:
     case SCREEN_STATE_CONTINUE:
         if (next != SCREEN_STATE_INTERIOR) {
-            DestroyPart(PART_SLOT_GAME);
-            DestroyPart(PART_SLOT_INTERIOR);
+            DestroyPart(EScreenSlot::Game);
+            DestroyPart(EScreenSlot::Interior);
         }
         break;
     case SCREEN_STATE_MAIN_MENU:
         SetCursorMode(CURSOR_MODE_NONE);
         if (next == SCREEN_STATE_INTRO_COMIC) {
-            if (CKXPart* menu = GetPart(PART_SLOT_MAIN_MENU)) {
+            if (CKXPart* menu = GetPart(EScreenSlot::MainMenu)) {
                 menu->ReleaseResources();
             }
         } else {
-            DestroyPart(PART_SLOT_MAIN_MENU);
+            DestroyPart(EScreenSlot::MainMenu);
         }
         break;
     case SCREEN_STATE_INTRO_COMIC:
         SetCursorMode(CURSOR_MODE_NONE);
-        DestroyPart(PART_SLOT_INTRO_COMIC);
-        DestroyPart(PART_SLOT_MAIN_MENU);
+        DestroyPart(EScreenSlot::IntroComic);
+        DestroyPart(EScreenSlot::MainMenu);
         break;
     case SCREEN_STATE_FINAL_COMIC:
         SetCursorMode(CURSOR_MODE_NONE);
-        DestroyPart(PART_SLOT_FINAL_COMIC);
+        DestroyPart(EScreenSlot::FinalComic);
         break;
     case SCREEN_STATE_BRAND_SPLASH:
-        DestroyPart(PART_SLOT_BRAND_SPLASH);
+        DestroyPart(EScreenSlot::BrandSplash);
         break;
     default:
         break;
@@ -368,30 +281,31 @@ void CKXEngine::EnterState(int state, int previous)
     switch (state) {
     case SCREEN_STATE_INTERIOR:
         SetCursorMode(CURSOR_MODE_ARROW);
-        SetPartActive(PART_SLOT_INTERIOR, true);
+        SetPartActive(EScreenSlot::Interior, true);
         break;
     case SCREEN_STATE_NEW_GAME:
     case SCREEN_STATE_CONTINUE:
         if (previous == SCREEN_STATE_INTERIOR) {
-            SetPartVisible(PART_SLOT_GAME, true);
+            SetPartVisible(EScreenSlot::Game, true);
         } else {
             EnterGame(state);
         }
         break;
     case SCREEN_STATE_MAIN_MENU:
         CreateMainMenuParts();
-        for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP, PART_SLOT_MAIN_MENU}) {
+        for (const EScreenSlot slot : {EScreenSlot::Interior, EScreenSlot::Help, EScreenSlot::MainMenu}) {
             if (CKXPart* part = GetPart(slot)) {
                 part->Activate();
             }
         }
-        m_fadeColour = 0xFF000000u;
+        m_fader.SetColour(0xFF000000u);
         StartFadeIn();
         SetCursorMode(CURSOR_MODE_ARROW);
         break;
     case SCREEN_STATE_INTRO_COMIC:
     case SCREEN_STATE_FINAL_COMIC: {
-        const int slot = state == SCREEN_STATE_INTRO_COMIC ? PART_SLOT_INTRO_COMIC : PART_SLOT_FINAL_COMIC;
+        const EScreenSlot slot =
+            state == SCREEN_STATE_INTRO_COMIC ? EScreenSlot::IntroComic : EScreenSlot::FinalComic;
         CKXPart* part = GetPart(slot);
         if (part == nullptr) {
             part = CreatePart(slot);
@@ -407,13 +321,13 @@ void CKXEngine::EnterState(int state, int previous)
     }
     case SCREEN_STATE_BRAND_SPLASH: {
         KXData::g_DeclareOnly = true;
-        if (GetPart(PART_SLOT_BRAND_SPLASH) == nullptr) {
-            CreatePart(PART_SLOT_BRAND_SPLASH);
+        if (GetPart(EScreenSlot::BrandSplash) == nullptr) {
+            CreatePart(EScreenSlot::BrandSplash);
         }
-        LoadPart(PART_SLOT_BRAND_SPLASH, true);
+        LoadPart(EScreenSlot::BrandSplash, true);
         // The loading loop of the main menu's parts loads the splash's set too.
         CreateMainMenuParts();
-        if (CKXPart* splash = GetPart(PART_SLOT_BRAND_SPLASH)) {
+        if (CKXPart* splash = GetPart(EScreenSlot::BrandSplash)) {
             splash->Activate();
         }
         StartFadeIn();
@@ -431,7 +345,7 @@ void CKXEngine::EnterGame(int state)
 {
     // Interior and help come back new; the temporary copies keep their files loaded meanwhile, so
     // the loading loop below loads nothing of theirs twice.
-    for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP}) {
+    for (const EScreenSlot slot : {EScreenSlot::Interior, EScreenSlot::Help}) {
         std::unique_ptr<KXData::CKXData> kept;
         if (CKXPart* old = GetPart(slot)) {
             kept = KeepCopyOf(old);
@@ -443,11 +357,11 @@ void CKXEngine::EnterGame(int state)
         }
     }
 
-    if (GetPart(PART_SLOT_GAME) == nullptr) {
-        CreatePart(PART_SLOT_GAME);
+    if (GetPart(EScreenSlot::Game) == nullptr) {
+        CreatePart(EScreenSlot::Game);
     }
-    LoadPart(PART_SLOT_GAME, false);
-    CKXPart* game = GetPart(PART_SLOT_GAME);
+    LoadPart(EScreenSlot::Game, false);
+    CKXPart* game = GetPart(EScreenSlot::Game);
     if (game == nullptr) {
         return;
     }
@@ -473,7 +387,7 @@ void CKXEngine::EnterGame(int state)
     // instead of restoring and re-entering without end.
     const bool retry = !m_continueReentered && level->RestoreBackupSave();
     std::unique_ptr<KXData::CKXData> keptGame = KeepCopyOf(game);
-    std::unique_ptr<KXData::CKXData> keptInterior = KeepCopyOf(GetPart(PART_SLOT_INTERIOR));
+    std::unique_ptr<KXData::CKXData> keptInterior = KeepCopyOf(GetPart(EScreenSlot::Interior));
     if (retry) {
         m_continueReentered = true;
         RequestState(SCREEN_STATE_NEW_GAME);
@@ -485,24 +399,6 @@ void CKXEngine::EnterGame(int state)
         ProcessStateSwitch();
     }
     m_continueReentered = false;
-}
-
-void CKXEngine::StartFadeIn()
-{
-    m_fadeRising = false;
-    m_fadeActive = true;
-    m_fadeProgress = 1.0f;
-    m_fadeAlpha = m_fadeEnd;
-}
-
-CKXPart* CKXEngine::CreatePart(int slot)
-{
-    if (!IsSlot(slot)) {
-        return nullptr;
-    }
-    const PartFactory factory = GetPartFactories()[static_cast<size_t>(slot)];
-    m_parts[slot] = factory != nullptr ? factory(this) : nullptr;
-    return m_parts[slot].get();
 }
 
 void CKXEngine::LoadPart(int slot, bool keepQueued)
@@ -527,16 +423,16 @@ void CKXEngine::LoadPart(int slot, bool keepQueued)
 
 void CKXEngine::CreateMainMenuParts()
 {
-    if (GetPart(PART_SLOT_MAIN_MENU) != nullptr) {
+    if (GetPart(EScreenSlot::MainMenu) != nullptr) {
         return;
     }
-    for (const int slot : {PART_SLOT_INTERIOR, PART_SLOT_HELP}) {
+    for (const EScreenSlot slot : {EScreenSlot::Interior, EScreenSlot::Help}) {
         if (GetPart(slot) == nullptr && CreatePart(slot) != nullptr) {
             LoadPart(slot, true);
         }
     }
-    CreatePart(PART_SLOT_MAIN_MENU);
-    LoadPart(PART_SLOT_MAIN_MENU, false);
+    CreatePart(EScreenSlot::MainMenu);
+    LoadPart(EScreenSlot::MainMenu, false);
 }
 
 void CKXEngine::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders)
@@ -559,47 +455,9 @@ void CKXEngine::EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoa
     }
 }
 
-void CKXEngine::DestroyPart(int slot)
-{
-    if (!IsSlot(slot) || m_parts[slot] == nullptr) {
-        return;
-    }
-    const Ostrel::ref_ptr<CKXPart> part = std::exchange(m_parts[slot], nullptr);
-    part->Deactivate();
-}
-
-void CKXEngine::SetPartActive(int slot, bool active)
-{
-    CKXPart* part = GetPart(slot);
-    if (part != nullptr && part->m_active != active) {
-        part->m_active = active;
-        part->OnActiveChanged(active);
-    }
-}
-
-void CKXEngine::SetPartVisible(int slot, bool visible)
-{
-    CKXPart* part = GetPart(slot);
-    if (part != nullptr && part->m_visible != visible) {
-        part->m_visible = visible;
-        part->OnVisibleChanged(visible);
-    }
-}
-
-void CKXEngine::SetPartState(int slot, bool state)
-{
-    SetPartActive(slot, state);
-    SetPartVisible(slot, state);
-}
-
-CKXPart* CKXEngine::GetPart(int slot) const noexcept
-{
-    return IsSlot(slot) ? m_parts[slot].get() : nullptr;
-}
-
 CPartLoading* CKXEngine::GetLoadingPart() const noexcept
 {
-    return dynamic_cast<CPartLoading*>(m_parts[PART_SLOT_LOADING].get());
+    return dynamic_cast<CPartLoading*>(m_slots.Get(EScreenSlot::Loading));
 }
 
 void CKXEngine::OnResize(int width, int height)
@@ -612,8 +470,8 @@ void CKXEngine::OnResize(int width, int height)
             }
         }
     }
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot)) {
             part->OnResize(width, height);
         }
     }
@@ -638,8 +496,8 @@ void CKXEngine::OnMouseEnter()
     UpdateMouseState();
     m_previousX = m_mouseX;
     m_previousY = m_mouseY;
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot)) {
             part->OnMouseEnter();
         }
     }
@@ -647,8 +505,8 @@ void CKXEngine::OnMouseEnter()
 
 void CKXEngine::OnMouseLeave()
 {
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        if (const Ostrel::ref_ptr<CKXPart> part = m_parts[slot]) {
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        if (const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot)) {
             part->OnMouseLeave();
         }
     }
@@ -656,8 +514,8 @@ void CKXEngine::OnMouseLeave()
 
 void CKXEngine::OnSuspend()
 {
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
-        const Ostrel::ref_ptr<CKXPart> part = m_parts[slot];
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
+        const Ostrel::ref_ptr<CKXPart> part = m_slots.Hold(slot);
         if (part != nullptr && part->m_active) {
             part->OnSuspend();
         }
@@ -683,30 +541,21 @@ Ostrel::Controls::CControlsManager* CKXEngine::GetControlsManager() const
 
 void CKXEngine::DrawCursor()
 {
-    bool hardware = false;
-    int kind = 0;
-    switch (m_cursorMode) {
-    case CURSOR_MODE_NONE:
+    const CKXConfigFile* config = m_application->GetConfigFile();
+    const CScreenCursor::SFrame frame = m_cursor.Frame(config == nullptr || config->IsDrawnCursor());
+    const bool hardware = frame.show == CScreenCursor::SFrame::EShow::System;
+    switch (frame.show) {
+    case CScreenCursor::SFrame::EShow::Nothing:
         break;
-    case CURSOR_MODE_HAMMER:
-    case CURSOR_MODE_HAMMER_STRIKE:
+    case CScreenCursor::SFrame::EShow::Hammer:
         DrawHammer();
         break;
-    default: {
-        const SCursorSprite cursor = CursorSpriteOf(m_cursorMode);
-        const CKXConfigFile* config = m_application->GetConfigFile();
-        const bool software = config == nullptr || config->IsDrawnCursor();
-        if (cursor.systemKind == 0 || software) {
-            DrawCursorSprite(cursor.name, cursor.hotSpotX, cursor.hotSpotY);
-        } else {
-            hardware = true;
-            kind = cursor.systemKind;
-        }
+    case CScreenCursor::SFrame::EShow::Sprite:
+        DrawCursorSprite(frame.sprite.name, frame.sprite.hotSpotX, frame.sprite.hotSpotY);
         break;
-    }
-    }
-    if (hardware) {
-        m_application->SetSystemCursorKind(kind);
+    case CScreenCursor::SFrame::EShow::System:
+        m_application->SetSystemCursorKind(frame.sprite.systemKind);
+        break;
     }
     if (hardware != m_application->IsHardwareCursor()) {
         m_application->SetHardwareCursor(hardware);
@@ -721,9 +570,8 @@ void CKXEngine::DrawHammer()
     }
     Ostrel::Graphics::PlaceFile::CPlaceFile* place = m_commonData->GetPlaceFile(HAMMER_PLACE_FILE);
     Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = place->GetLayer(HAMMER_LAYER);
-    if (m_cursorMode == CURSOR_MODE_HAMMER_STRIKE && !place->Animate(HAMMER_SCENE, m_hammerTimer)) {
-        m_hammerTimer = -1.0f;
-        SetCursorMode(CURSOR_MODE_HAMMER);
+    if (m_cursor.IsStriking() && !place->Animate(HAMMER_SCENE, m_cursor.GetHammerTimer())) {
+        m_cursor.EndStrike();
     }
     layer->Draw(static_cast<float>(m_mouseX), static_cast<float>(m_mouseY), 1.0f);
 }
@@ -751,7 +599,7 @@ void CKXEngine::ClearSharedCaches()
 
 void CKXEngine::Shutdown()
 {
-    if (m_state != SCREEN_STATE_NONE) {
+    if (m_slots.GetState() != SCREEN_STATE_NONE) {
         RequestState(SCREEN_STATE_NONE);
         ProcessStateSwitch();
     }
@@ -764,7 +612,7 @@ void CKXEngine::Shutdown()
         m_builderModifier = nullptr;
     }
 
-    for (int slot = 0; slot < PART_SLOT_COUNT; ++slot) {
+    for (int slot = 0; slot < SCREEN_SLOT_COUNT; ++slot) {
         DestroyPart(slot);
     }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -8,6 +7,10 @@
 #include "engine/foundation/ObjectManager.h"
 #include "engine/foundation/RefCounted.h"
 #include "game/app/KXPart.h"
+#include "game/app/ScreenCursor.h"
+#include "game/app/ScreenFader.h"
+#include "game/app/ScreenSlots.h"
+#include "game/app/ScreenSlot.h"
 
 namespace KXData {
 class CKXCommonData;
@@ -41,34 +44,8 @@ enum EScreenState : int {
     SCREEN_STATE_QUIT = 8,
 };
 
-// The part slots of the engine.
-enum EPartSlot : int {
-    PART_SLOT_INTERIOR = 0,
-    PART_SLOT_BRAND_SPLASH = 1,
-    PART_SLOT_MAIN_MENU = 2,
-    PART_SLOT_GAME = 3,
-    PART_SLOT_LOADING = 4,
-    PART_SLOT_INTRO_COMIC = 5,
-    PART_SLOT_FINAL_COMIC = 6,
-    PART_SLOT_HELP = 7,
-    PART_SLOT_COUNT = 8,
-};
-
-// Cursor modes; any mode not listed shows the hand.
-enum ECursorMode : int {
-    CURSOR_MODE_NONE = 0,
-    CURSOR_MODE_ARROW = 1,
-    CURSOR_MODE_ARROW_HIGHLIGHTED = 2,
-    CURSOR_MODE_ARROW_MOVE = 3,
-    CURSOR_MODE_HAND_HOLD = 4,
-    CURSOR_MODE_HAMMER = 5,
-    CURSOR_MODE_HAMMER_STRIKE = 6,
-    CURSOR_MODE_MOVE = 7,
-    CURSOR_MODE_HAND = 8,
-};
-
-// One rectangle from (0, 0) to (width, height) in the colour on all four corners, drawn at once.
-void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height, uint32_t colour);
+static_assert(CScreenFader::NO_TARGET == SCREEN_STATE_NONE, "a fade without a target switches to no state");
+static_assert(CScreenSlots::NO_STATE == SCREEN_STATE_NONE, "the engine starts in no state");
 
 // What the engine asks of the game screen's level on the way into a game. The game part
 // implements it; a game part without a level starts nothing and loads every save.
@@ -118,23 +95,33 @@ public:
     // Back to the previous state when `state` is the current one and the previous one differs.
     void ReturnToPreviousState(int state);
     // Ignored while a hammer strike runs.
-    void SetCursorMode(int mode);
+    void SetCursorMode(int mode) noexcept { m_cursor.SetMode(mode); }
     // Performs a pending switch: leaves the previous state, enters the current one.
     void ProcessStateSwitch();
 
     // Declares the part's set; unless `keepQueued`, runs the loading loop over everything queued.
     void LoadPart(int slot, bool keepQueued);
+    void LoadPart(EScreenSlot slot, bool keepQueued) { LoadPart(SlotIndex(slot), keepQueued); }
     void CreateMainMenuParts();
     // A fader in front, the queued parts' loaders, a fader at the back.
     void EnumLoadingTasks(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders);
 
     // Slot operations: a slot outside 0..7, or an empty one, does nothing.
-    void DestroyPart(int slot);
-    void SetPartActive(int slot, bool active);
-    void SetPartVisible(int slot, bool visible);
-    void SetPartState(int slot, bool state);
+    void DestroyPart(int slot) { m_slots.Destroy(slot); }
+    void SetPartActive(int slot, bool active) { m_slots.SetActive(slot, active); }
+    void SetPartVisible(int slot, bool visible) { m_slots.SetVisible(slot, visible); }
+    void SetPartState(int slot, bool state)
+    {
+        SetPartActive(slot, state);
+        SetPartVisible(slot, state);
+    }
     // The part in the slot, not counted; null for an empty slot or one outside 0..7.
-    CKXPart* GetPart(int slot) const noexcept;
+    CKXPart* GetPart(int slot) const noexcept { return m_slots.Get(slot); }
+    // The same by the slot's name.
+    CKXPart* GetPart(EScreenSlot slot) const noexcept { return m_slots.Get(slot); }
+    void DestroyPart(EScreenSlot slot) { DestroyPart(SlotIndex(slot)); }
+    void SetPartActive(EScreenSlot slot, bool active) { SetPartActive(SlotIndex(slot), active); }
+    void SetPartVisible(EScreenSlot slot, bool visible) { SetPartVisible(SlotIndex(slot), visible); }
 
     void OnResize(int width, int height);
     void UpdateMouseState();
@@ -155,12 +142,14 @@ public:
     void DrawCursorSprite(const char* name, int hotSpotX, int hotSpotY);
     void Shutdown();
 
-    int GetState() const noexcept { return m_state; }
-    int GetPreviousState() const noexcept { return m_previousState; }
-    bool IsSwitchPending() const noexcept { return m_switchPending; }
-    int GetCursorMode() const noexcept { return m_cursorMode; }
-    int GetPreviousCursorMode() const noexcept { return m_previousCursorMode; }
-    float GetHammerTimer() const noexcept { return m_hammerTimer; }
+    const CScreenSlots& GetSlots() const noexcept { return m_slots; }
+    int GetState() const noexcept { return m_slots.GetState(); }
+    int GetPreviousState() const noexcept { return m_slots.GetPreviousState(); }
+    bool IsSwitchPending() const noexcept { return m_slots.IsSwitchPending(); }
+    const CScreenCursor& GetCursor() const noexcept { return m_cursor; }
+    int GetCursorMode() const noexcept { return m_cursor.GetMode(); }
+    int GetPreviousCursorMode() const noexcept { return m_cursor.GetPreviousMode(); }
+    float GetHammerTimer() const noexcept { return m_cursor.GetHammerTimer(); }
     int GetFrameCounter() const noexcept { return m_frameCounter; }
     const std::vector<int>& GetPendingLoads() const noexcept { return m_pendingLoads; }
 
@@ -169,53 +158,38 @@ public:
     int GetPreviousMouseX() const noexcept { return m_previousX; }
     int GetPreviousMouseY() const noexcept { return m_previousY; }
 
-    float GetFadeProgress() const noexcept { return m_fadeProgress; }
-    float GetFadeDuration() const noexcept { return m_fadeDuration; }
-    float GetFadeAlpha() const noexcept { return m_fadeAlpha; }
-    bool IsFadeRising() const noexcept { return m_fadeRising; }
-    bool IsFadeActive() const noexcept { return m_fadeActive; }
-    uint32_t GetFadeColour() const noexcept { return m_fadeColour; }
-    int GetFadeTarget() const noexcept { return m_fadeTarget; }
+    const CScreenFader& GetFader() const noexcept { return m_fader; }
+    float GetFadeProgress() const noexcept { return m_fader.GetProgress(); }
+    float GetFadeDuration() const noexcept { return m_fader.GetDuration(); }
+    float GetFadeAlpha() const noexcept { return m_fader.GetAlpha(); }
+    bool IsFadeRising() const noexcept { return m_fader.IsRising(); }
+    bool IsFadeActive() const noexcept { return m_fader.IsActive(); }
+    uint32_t GetFadeColour() const noexcept { return m_fader.GetColour(); }
+    int GetFadeTarget() const noexcept { return m_fader.GetTarget(); }
 
 private:
-    static bool IsSlot(int slot) noexcept { return slot >= 0 && slot < PART_SLOT_COUNT; }
     // A new part of the slot's kind in the slot, from the factory table.
-    CKXPart* CreatePart(int slot);
+    CKXPart* CreatePart(EScreenSlot slot) { return m_slots.Create(SlotIndex(slot), this); }
     void LeaveState(int previous, int next);
     void EnterState(int state, int previous);
     // States 2 and 3 from anywhere but the interior.
     void EnterGame(int state);
-    void StartFadeIn();
+    void StartFadeIn() noexcept { m_fader.FadeIn(); }
     void ClearSharedCaches();
     void UpdateDebugKeys();
     void DrawHammer();
-    // The hardware-cursor result of a frame: the flag and the renderer's cursor change only on change.
-    void ApplyHardwareCursor(bool hardware, int kind);
 
-    std::array<Ostrel::ref_ptr<CKXPart>, PART_SLOT_COUNT> m_parts;
+    CScreenSlots m_slots;
     std::unique_ptr<KXData::CKXCommonData> m_commonData;
     Ostrel::ref_ptr<CCtrlBuilderModifyer> m_builderModifier;
     Ostrel::ref_ptr<CKXDesktop> m_commonDesktop;
-    int m_state = SCREEN_STATE_NONE;
-    int m_previousState = SCREEN_STATE_NONE;
-    bool m_switchPending = false;
-    int m_cursorMode = CURSOR_MODE_ARROW;
-    int m_previousCursorMode = CURSOR_MODE_ARROW;
+    CScreenCursor m_cursor;
     CKXGameApplication* m_application;
     int m_mouseX = 0;
     int m_mouseY = 0;
     int m_previousX = 0;
     int m_previousY = 0;
-    float m_hammerTimer = -1.0f;
-    float m_fadeProgress = 0.0f;
-    float m_fadeDuration = 1.0f;
-    float m_fadeStart = 0.0f;
-    float m_fadeEnd = 1.0f;
-    float m_fadeAlpha = 0.0f;
-    bool m_fadeRising = false;
-    bool m_fadeActive = false;
-    uint32_t m_fadeColour = 0xFF000000u;
-    int m_fadeTarget = SCREEN_STATE_NONE;
+    CScreenFader m_fader;
     int m_frameCounter = 0;
     std::vector<int> m_pendingLoads;
     // A continue re-enters itself at most once per request.

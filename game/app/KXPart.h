@@ -65,6 +65,7 @@ protected:
 
 private:
     friend class CKXEngine;
+    friend class CScreenSlots;
 
     bool m_active = false;
     // Update steps while active, counted by the engine; the base never resets it.

@@ -3,13 +3,14 @@
 #include <array>
 
 #include "engine/foundation/RefCounted.h"
+#include "game/app/ScreenSlot.h"
 
 class CKXEngine;
 class CKXPart;
 
 // One factory per part slot: the engine makes every slot's part through this table.
 using PartFactory = Ostrel::ref_ptr<CKXPart> (*)(CKXEngine* engine);
-using PartFactoryTable = std::array<PartFactory, 8>;
+using PartFactoryTable = std::array<PartFactory, SCREEN_SLOT_COUNT>;
 
 // The program's table, one row per slot.
 const PartFactoryTable& GetProgramPartFactories() noexcept;

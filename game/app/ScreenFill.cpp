@@ -1,0 +1,22 @@
+#include "game/app/ScreenFill.h"
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/sprite/Sprite.h"
+
+void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height, uint32_t colour)
+{
+    // A sprite without a texture is one unit square: its scale is the rectangle's size.
+    Ostrel::Graphics::CSprite solid(graphics);
+    Ostrel::Graphics::CSpriteDrawItem item = solid.GetDefaultItem();
+    item.sprite = &solid;
+    item.x = 0.0f;
+    item.y = 0.0f;
+    item.scaleX = static_cast<float>(width);
+    item.scaleY = static_cast<float>(height);
+    item.flags |= Ostrel::Graphics::SpriteBlendAlpha;
+    for (Ostrel::CColor& corner : item.colors) {
+        corner = Ostrel::CColor(colour);
+    }
+    solid.DrawItemImmediate(item);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Ostrel::Graphics {
+class CGraphics;
+}
+
+// One rectangle from (0, 0) to (width, height) in the colour on all four corners, drawn at once.
+void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height, uint32_t colour);
