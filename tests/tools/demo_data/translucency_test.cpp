@@ -92,16 +92,7 @@ std::vector<uint32_t> DrawThroughDirect3D8()
     CGraphicsWithDevice<CGraphics_D3D8> graphics(nullptr, nullptr, OstrelTest::TestServices());
     EXPECT_TRUE(graphics.Create("translucency", OstrelTest::WindowMode(kSize, kSize)));
     DrawMenuScene(graphics);
-    std::vector<D3DCOLOR> pixels;
-    UINT width = 0;
-    UINT height = 0;
-    EXPECT_TRUE(D3D8Testing::ReadBackBuffer(graphics.BackEnd().GetDevice(), pixels, width, height));
-    EXPECT_EQ(width, static_cast<UINT>(kSize));
-    std::vector<uint32_t> image;
-    for (const D3DCOLOR pixel : pixels) {
-        image.push_back(Testing::SwapRedBlue(pixel));
-    }
-    return image;
+    return OstrelTest::ReadD3D8BackBuffer(graphics.BackEnd(), kSize);
 }
 
 TEST(DemoTranslucencyTest, TransparentPixelsOfTheArtShowWhatLiesBelow)

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/app/DirectXLoader.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/d3d8/GraphicsD3D8.h"
 #include "platform/d3d8/D3D8Testing.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScenePainter.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -37,6 +39,23 @@ inline Ostrel::CDisplayMode WindowMode(int width, int height)
     mode.colourBits = 32;
     mode.fullscreen = false;
     return mode;
+}
+
+// The substitute's back buffer in the engine's colour order (0xAABBGGRR), row by row; its width
+// must be the one the test drew at.
+inline std::vector<uint32_t> ReadD3D8BackBuffer(const Ostrel::Graphics::CGraphics_D3D8& backEnd, int width)
+{
+    std::vector<D3DCOLOR> pixels;
+    UINT readWidth = 0;
+    UINT readHeight = 0;
+    EXPECT_TRUE(D3D8Testing::ReadBackBuffer(backEnd.GetDevice(), pixels, readWidth, readHeight));
+    EXPECT_EQ(readWidth, static_cast<UINT>(width));
+    std::vector<uint32_t> image;
+    image.reserve(pixels.size());
+    for (const D3DCOLOR pixel : pixels) {
+        image.push_back(Ostrel::Graphics::Testing::SwapRedBlue(pixel));
+    }
+    return image;
 }
 
 // A healthy substitute before and after every test.
