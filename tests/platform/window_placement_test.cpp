@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/SdlSoftwareWindow.h"
@@ -132,36 +133,54 @@ SGeometry ServerGeometry()
     return geometry;
 }
 
+// The window manager-less server applies a move a little later: asked until it shows, or a few
+// seconds have passed.
+SGeometry GeometryOnceItIs(const SGeometry& wanted)
+{
+    SGeometry seen = ServerGeometry();
+    for (int attempt = 0; attempt < 60 && !(seen == wanted); ++attempt) {
+        SDL_Delay(50);
+        seen = ServerGeometry();
+    }
+    return seen;
+}
+
 TEST(WindowPlacementTest, FullScreenOnADisplayThatCannotSwitchCoversItAndAWindowComesBackCentred)
 {
-    const CVirtualDisplay display;
-    if (display.Name().empty()) {
-        GTEST_SKIP() << "needs Xvfb and xwininfo";
-    }
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's X11 video keeps allocations of the system's libraries (D-Bus) for the process.
     const __lsan::ScopedDisabler libraryAllocations;
 #endif
-    const CEnvironment displayVariable("DISPLAY", display.Name().c_str());
     const CEnvironment driverVariable("SDL_VIDEODRIVER", "x11");
+    // Servers started at the same moment by other tests can take the display number this one was
+    // told: a server that does not answer is started again.
+    std::unique_ptr<CVirtualDisplay> display;
+    std::optional<CEnvironment> displayVariable;
+    std::unique_ptr<CSdlSoftwareWindow> window;
     std::string error;
-    std::unique_ptr<CSdlSoftwareWindow> window = CSdlSoftwareWindow::Create(kTitle, 1024, 768, error);
+    for (int attempt = 0; attempt < 3 && window == nullptr; ++attempt) {
+        displayVariable.reset();
+        display = std::make_unique<CVirtualDisplay>();
+        if (display->Name().empty()) {
+            GTEST_SKIP() << "needs Xvfb and xwininfo";
+        }
+        displayVariable.emplace("DISPLAY", display->Name().c_str());
+        window = CSdlSoftwareWindow::Create(kTitle, 1024, 768, error);
+    }
     ASSERT_NE(window, nullptr) << error;
     Ostrel::Platform::SDisplayModeInfo desktop;
     ASSERT_TRUE(CSdlSoftwareWindow::ReadDesktopMode(desktop));
     ASSERT_EQ(desktop.width, 1280);
     ASSERT_EQ(desktop.height, 1024);
     window->Show();
-    SDL_Delay(100);
-    EXPECT_EQ(ServerGeometry(), (SGeometry{128, 128, 1024, 768}));
+    EXPECT_EQ(GeometryOnceItIs(SGeometry{128, 128, 1024, 768}), (SGeometry{128, 128, 1024, 768}));
 
     ASSERT_TRUE(window->SetFullscreen(desktop));
-    SDL_Delay(100);
-    EXPECT_EQ(ServerGeometry(), (SGeometry{0, 0, 1280, 1024})) << "the whole display, not past its edge";
+    EXPECT_EQ(GeometryOnceItIs(SGeometry{0, 0, 1280, 1024}), (SGeometry{0, 0, 1280, 1024}))
+        << "the whole display, not past its edge";
 
     ASSERT_TRUE(window->SetWindowed(1024, 768));
-    SDL_Delay(100);
-    EXPECT_EQ(ServerGeometry(), (SGeometry{128, 128, 1024, 768}));
+    EXPECT_EQ(GeometryOnceItIs(SGeometry{128, 128, 1024, 768}), (SGeometry{128, 128, 1024, 768}));
     window.reset();
 }
 
