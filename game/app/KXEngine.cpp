@@ -130,12 +130,11 @@ void CKXEngine::UpdateDebugKeys()
         m_application->ReportUsedResources();
     }
     if (keys.IsKeyDown(kKeyE) && newlyPressed(kKeyM)) {
-        static size_t sizeIndex = 0;
-        sizeIndex = (sizeIndex + 1) % std::size(kDebugWindowSizes);
+        m_debugSizeIndex = (m_debugSizeIndex + 1) % std::size(kDebugWindowSizes);
         if (Ostrel::IFrameRenderer* renderer = m_application->GetRenderer()) {
             Ostrel::CDisplayMode mode = renderer->GetDisplayMode();
-            mode.gameWidth = kDebugWindowSizes[sizeIndex].width;
-            mode.gameHeight = kDebugWindowSizes[sizeIndex].height;
+            mode.gameWidth = kDebugWindowSizes[m_debugSizeIndex].width;
+            mode.gameHeight = kDebugWindowSizes[m_debugSizeIndex].height;
             renderer->ChangeVideoMode(mode);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -180,6 +181,8 @@ private:
     void DrawHammer();
 
     CScreenSlots m_slots;
+    // The debug window size E+M switched to last.
+    size_t m_debugSizeIndex = 0;
     std::unique_ptr<KXData::CKXCommonData> m_commonData;
     Ostrel::ref_ptr<CCtrlBuilderModifyer> m_builderModifier;
     Ostrel::ref_ptr<CKXDesktop> m_commonDesktop;
