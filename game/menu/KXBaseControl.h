@@ -55,6 +55,7 @@ private:
 
 // The game's wrapper over an engine control class: every behaviour of T, plus the resource set
 // the control's screen draws from and an optional blink.
+// Stand-in: the game's widget core completes this (blink timing and drawing rules of every widget kind).
 template <typename T>
 class CKXBaseControl : public T {
 public:

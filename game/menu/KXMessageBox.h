@@ -10,6 +10,7 @@
 #include "game/menu/StyleRecords.h"
 
 // A dialog that shows a text and one button; the button closes it.
+// Stand-in: the menu dialogs complete this.
 class CKXMessageBox : public CMenuDialog {
 public:
     // The id of the box's button.

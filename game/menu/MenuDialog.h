@@ -10,6 +10,7 @@
 // The base of every dialog of the game: an engine dialog that may play a show curve when it
 // appears and a hide curve before it goes, and that can be popped up as the active, focused
 // dialog of its desktop.
+// Stand-in: the game's widget core completes this with its show and hide curves and visibility states.
 class CMenuDialog : public CKXBaseControl<Ostrel::Controls::CDialog> {
 public:
     using CCurve = Ostrel::KeyFramer::CBaseOneTimeEasyCurve<float, float>;

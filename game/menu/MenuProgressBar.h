@@ -5,6 +5,7 @@
 
 // The game's progress bar: its position is a share from 0 to 1, shown through the engine bar's
 // range of 0 to 1000.
+// Stand-in: the game's widgets complete this with its three fills.
 class CMenuProgressBar : public CKXBaseControl<Ostrel::Controls::CProgressBar> {
 public:
     static constexpr int32_t RANGE = 1000;

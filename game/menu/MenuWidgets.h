@@ -14,6 +14,7 @@ class CPlaceLayer;
 // The game's widgets that the comic screens draw with.
 
 // A dialog that draws one layout layer, which its owner sets, under its children.
+// Stand-in: the game's widget core completes this.
 class CMenuPlaceLayerDlg : public CMenuDialog {
 public:
     // Not owned: the layer belongs to a place file of the owner's resource set, which outlives
@@ -28,12 +29,14 @@ private:
 };
 
 // A dialog that stretches its background sprite over its client rectangle, under its children.
+// Stand-in: the game's widget core completes this with its nine-part frame.
 class CMenuScaledDialog : public CMenuDialog {
 public:
     void Draw(Ostrel::Controls::CDrawContext& context) override;
 };
 
 // A label that prints its text letter by letter: each letter fades in after the one before it.
+// Stand-in: the game's labels complete this as a label of their own.
 class CMenuPrintedStatic : public CKXBaseControl<Ostrel::Controls::CStatic> {
 public:
     // Seconds between the starts of two letters, and how long one letter takes to fade in.

@@ -17,6 +17,7 @@ class CSprite;
 
 // Creation records for controls made in code rather than from a layout: what the control is
 // created with, filled in by its maker.
+// Stand-in: the game's widget core completes these style records with their defaults and assignment.
 class CStyleBaseControl : public Ostrel::CReferenced {
 public:
     Ostrel::Controls::CControlsManager* manager = nullptr;
