@@ -4,6 +4,7 @@
 #include "engine/image/BitmapIO.h"
 #include "engine/image/BlockDecoders.h"
 #include "engine/image/ConvertPixels.h"
+#include "engine/image/testing/ImageFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,32 +93,7 @@ const CBytes& PngFile()
 
 const CBytes& JpegFile()
 {
-    static const CBytes file = [] {
-        CBytes picture = MakePicture(3);
-        jpeg_compress_struct info{};
-        jpeg_error_mgr error{};
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = kSide;
-        info.image_height = kSide;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = &picture[static_cast<size_t>(info.next_scanline) * kSide * 3];
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        CBytes out(buffer, buffer + size);
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-        return out;
-    }();
+    static const CBytes file = ImageFixtures::MakeJpeg(kSide, kSide, 3, MakePicture(3), 90);
     return file;
 }
 
