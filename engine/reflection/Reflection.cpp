@@ -25,6 +25,13 @@ struct SThreadSlots {
     uint64_t generation = 0;
     std::array<CTypeDatabase::SNameSlot, CTypeDatabase::kNameSlotCount> names{};
     std::array<CTypeDatabase::SRouteSlot, CTypeDatabase::kRouteSlotCount> routes{};
+    // Records by the address of their type_info: a record never moves, so a hit needs no lock.
+    struct STypeSlot {
+        const std::type_info* type = nullptr;
+        CTypeInfo* record = nullptr;
+    };
+    static constexpr size_t kTypeSlotCount = 64;
+    std::array<STypeSlot, kTypeSlotCount> types{};
 };
 
 SThreadSlots& ThreadSlots(const CTypeDatabase& database)
@@ -36,6 +43,7 @@ SThreadSlots& ThreadSlots(const CTypeDatabase& database)
         slots.generation = generation;
         slots.names.fill({});
         slots.routes.fill({});
+        slots.types.fill({});
     }
     return slots;
 }
@@ -117,9 +125,15 @@ CTypeDatabase* CReflection::CreateDatabase()
 CTypeInfo* CReflection::FindTypeInfo(const std::type_info& type)
 {
     CTypeDatabase* database = GetDatabase();
+    SThreadSlots::STypeSlot& slot =
+        ThreadSlots(*database).types[(reinterpret_cast<uintptr_t>(&type) >> 4) % SThreadSlots::kTypeSlotCount];
+    if (slot.type == &type) {
+        return slot.record;
+    }
     const std::lock_guard<std::recursive_mutex> lock(database->lookupMutex);
     auto known = database->typesByAddress.find(&type);
     if (known != database->typesByAddress.end()) {
+        slot = {&type, known->second};
         return known->second;
     }
     CTypeInfo* record = nullptr;
@@ -130,6 +144,7 @@ CTypeInfo* CReflection::FindTypeInfo(const std::type_info& type)
         record = CreateTypeInfo(type);
     }
     database->typesByAddress.emplace(&type, record);
+    slot = {&type, record};
     return record;
 }
 
