@@ -5,6 +5,7 @@
 #include "engine/foundation/Exception.h"
 #include "game/app/KXGameApplication.h"
 #include "platform/AppFolders.h"
+#include "platform/LeakCheck.h"
 
 int main(int argc, char** argv)
 {
@@ -13,8 +14,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "WARNING: cannot change to the program's folder; using the current folder\n");
     }
     try {
-        const std::unique_ptr<CKXGameApplication> application = CKXGameApplication::Create();
-        return Ostrel::RunApplication(*application, argc, argv);
+        int result = 0;
+        {
+            const std::unique_ptr<CKXGameApplication> application = CKXGameApplication::Create();
+            result = Ostrel::RunApplication(*application, argc, argv);
+        }
+        Ostrel::Platform::CheckLeaksBeforeExit();
+        return result;
     } catch (const Ostrel::CException& exception) {
         std::fprintf(stderr, "Fatal Error: %s\n", exception.What());
         return 1;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/LeakCheck.h"
+
 // Every test program runs headless: SDL draws off screen and plays into a dummy device, unless a
 // test or the caller chose another driver.
 int main(int argc, char** argv)
@@ -9,5 +11,7 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    Ostrel::Platform::CheckLeaksBeforeExit();
+    return result;
 }
