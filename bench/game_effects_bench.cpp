@@ -17,8 +17,8 @@
 #include "engine/particles/GlintLibrary.h"
 #include "engine/particles/ParticleFiles.h"
 #include "engine/place/PlaceFileManager.h"
-#include "game/level/KXLevel.h"
-#include "game/level/ParticleEffectsManager.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/ParticleEffectsManager.h"
 #include "tools/pfxgen/PfxSamples.h"
 #include "tools/pfxgen/PfxWriter.h"
 

@@ -20,7 +20,7 @@
 #include "engine/sdk/place/PlaceObjects.h"
 #include "bench/PlaceBenchSupport.h"
 #include "game/app/ScreenLayout.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 #include "game/menu/MenuRegistration.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <boost/geometry/index/rtree.hpp>
 #endif
 
-#include "game/level/QuadTree.h"
+#include "game/world/level/QuadTree.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/app/EntryPoint.h"
 #include "engine/foundation/File.h"
 #include "game/app/KXGameApplication.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 #include "tools/sprtool/SprSamples.h"
 #include "tools/sprtool/SprWriter.h"
 

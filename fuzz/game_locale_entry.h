@@ -11,7 +11,7 @@
 #include "engine/foundation/String.h"
 #include "fuzz/file_system_root.h"
 #include "fuzz/memory_path.h"
-#include "game/level/KXLocaleManager.h"
+#include "game/world/level/KXLocaleManager.h"
 
 // The game's locale file through the game's own wrapper, as the game starts: opened by name from
 // the data folder, every language made active in turn with its villager names split, texts

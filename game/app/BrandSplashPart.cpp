@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 
 namespace BrandSplash {
 

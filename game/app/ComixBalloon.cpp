@@ -11,8 +11,8 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/app/MenuState.h"
 #include "game/app/ScreenLayout.h"
-#include "game/level/KXData.h"
-#include "game/level/KXLocaleManager.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/KXLocaleManager.h"
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;

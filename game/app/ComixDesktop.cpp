@@ -12,7 +12,7 @@
 #include "game/app/KXGameApplication.h"
 #include "game/app/MenuState.h"
 #include "game/app/ScreenLayout.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;

@@ -7,8 +7,8 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/MenuState.h"
-#include "game/level/KXData.h"
-#include "game/level/SoundID.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/SoundID.h"
 
 using Ostrel::ref_ptr;
 using A = CKXComixDesktop::EAction;

@@ -5,7 +5,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "game/app/ComixDesktop.h"
 #include "game/app/KXPart.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 
 // The intro comic, shown before a new game: its desktop runs the script, the part plays the
 // layout's own animation and clears the screen under it.

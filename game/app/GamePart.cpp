@@ -8,11 +8,11 @@
 #include "engine/place/PlaceFileManager.h"
 #include "game/app/GameDesktop.h"
 #include "game/app/KXGameApplication.h"
-#include "game/level/GameDefines.h"
-#include "game/level/KXData.h"
-#include "game/level/KXLevel.h"
-#include "game/objects/GameObject.h"
-#include "game/units/PatternRegistry.h"
+#include "game/world/level/GameDefines.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/objects/GameObject.h"
+#include "game/world/units/PatternRegistry.h"
 
 namespace {
 

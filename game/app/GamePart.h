@@ -7,7 +7,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXPart.h"
-#include "game/objects/RenderOffset.h"
+#include "game/world/objects/RenderOffset.h"
 
 namespace KXData {
 class CKXData;

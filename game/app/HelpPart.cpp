@@ -4,7 +4,7 @@
 #include "engine/graphics/Graphics.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;

@@ -21,7 +21,7 @@
 #include "game/app/PartLoading.h"
 #include "game/app/ScreenFill.h"
 #include "game/app/ScreenLayout.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 #include "game/menu/FontRegistry.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "game/app/KXEngine.h"
 #include "game/app/PartLoading.h"
 #include "game/app/generated/GeneratedSceneClasses.h"
-#include "game/level/KXLocaleManager.h"
+#include "game/world/level/KXLocaleManager.h"
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MenuRegistration.h"
-#include "game/objects/GameObject.h"
+#include "game/world/objects/GameObject.h"
 
 int ScreenWidth = 1024;
 int ScreenHeight = 765;

@@ -10,7 +10,7 @@
 #include "engine/graphics/Font.h"
 #include "game/app/FrameRateCounter.h"
 #include "game/app/KXConfig.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 
 // The window size as last handled and the place of the 1024 x 765 design canvas in it.
 extern int ScreenWidth;

@@ -8,7 +8,7 @@
 #include "game/app/KXConfig.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
-#include "game/level/KXLocaleManager.h"
+#include "game/world/level/KXLocaleManager.h"
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;

@@ -6,8 +6,8 @@
 #include "engine/place/PlaceViews.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
-#include "game/level/KXData.h"
-#include "game/level/SoundID.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/SoundID.h"
 
 using Ostrel::ref_ptr;
 

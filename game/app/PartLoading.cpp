@@ -13,8 +13,8 @@
 #include "game/app/KXGameApplication.h"
 #include "game/app/ScreenFill.h"
 #include "game/app/ScreenLayout.h"
-#include "game/level/KXData.h"
-#include "game/level/KXLocaleManager.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/KXLocaleManager.h"
 #include "game/menu/MenuProgressBar.h"
 #include "platform/Time.h"
 

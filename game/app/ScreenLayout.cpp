@@ -8,7 +8,7 @@
 #include "engine/sdk/place/PlaceObjects.h"
 #include "engine/sprite/SprFileManager.h"
 #include "game/app/KXGameApplication.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MenuDialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/level/MaskedAmount.h"
+#include "game/world/level/MaskedAmount.h"
 
 // Floats that follow a target at a fixed rate, for counters and fades of the game's dialogs.
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/graphics/Graphics.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 
 namespace ScreenTest {
 

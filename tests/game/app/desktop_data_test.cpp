@@ -14,7 +14,7 @@
 #include "engine/sprite/SprFile.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/ScreenLayout.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 #include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"

@@ -27,7 +27,7 @@
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuPart.h"
 #include "game/app/MenuState.h"
-#include "game/level/KXLocaleManager.h"
+#include "game/world/level/KXLocaleManager.h"
 #include "platform/MessageBox.h"
 #include "platform/SdlWindowEvents.h"
 #include "tests/engine/app/app_test_support.h"

@@ -20,7 +20,7 @@
 #include "game/app/KXEngine.h"
 #include "game/app/MainMenuDesktop.h"
 #include "game/app/ScreenLayout.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 #include "game/menu/MenuRegistration.h"
 #include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"

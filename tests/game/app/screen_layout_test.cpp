@@ -13,7 +13,7 @@
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/Sprite.h"
 #include "game/app/ScreenLayout.h"
-#include "game/level/KXData.h"
+#include "game/world/level/KXData.h"
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"

@@ -1,5 +1,0 @@
-#include "game/level/GameDefines.h"
-
-void ResetReceiptTable() {}
-
-void OpenDefineFile() {}

@@ -1,0 +1,5 @@
+#include "game/world/level/GameDefines.h"
+
+void ResetReceiptTable() {}
+
+void OpenDefineFile() {}
