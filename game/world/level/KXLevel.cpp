@@ -1,8 +1,10 @@
 #include "game/world/level/KXLevel.h"
 
+#include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/TelegramDispatcher.h"
 
 namespace {
 
@@ -18,7 +20,8 @@ Ostrel::Graphics::CGraphics* GraphicsOf(KXData::CKXData* data)
 
 CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* renderOffset)
     : m_engine(engine), m_data(data), m_renderOffset(renderOffset != nullptr ? renderOffset : &m_ownRenderOffset),
-      m_glintManager(std::make_unique<CKXGameGlintManager>(this, GraphicsOf(data))), m_rain(this, m_renderOffset)
+      m_glintManager(std::make_unique<CKXGameGlintManager>(this, GraphicsOf(data))), m_rain(this, m_renderOffset),
+      m_telegramDispatcher(std::make_unique<KXObjects::CTelegramDispatcher>(this))
 {
 }
 
@@ -29,6 +32,8 @@ CKXLevel::~CKXLevel()
     m_glintManager.reset();
     m_sortedObjects.clear();
     m_units.clear();
+    m_telegramDispatcher->Flush();
+    m_objects.clear();
 }
 
 void CKXLevel::Unload()
@@ -145,3 +150,47 @@ bool CKXLevel::IsEventPending(int eventId) const
     const auto found = m_pendingEvents.find(eventId);
     return found != m_pendingEvents.end() && found->second;
 }
+
+// --- Registry and telegram calls until the level's registry lands ---
+void CKXLevel::AddObject(Ostrel::ref_ptr<KXObjects::IGameObject> object)
+{
+    m_objects.push_back(std::move(object));
+}
+
+void CKXLevel::RemoveObject(KXObjects::IGameObject* object)
+{
+    std::erase_if(m_objects, [object](const Ostrel::ref_ptr<KXObjects::IGameObject>& held) { return held == object; });
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetObjectByID(int32_t id) const
+{
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : m_objects) {
+        if (object->GetId() == id) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+void CKXLevel::CollectObjects(std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& out) const
+{
+    out.assign(m_objects.begin(), m_objects.end());
+}
+
+void CKXLevel::PostTelegram(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
+                            Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay)
+{
+    KXObjects::DispatchTelegram(*m_telegramDispatcher, sender, receiver, id, std::move(payload), delay);
+}
+
+void CKXLevel::SendTelegramToId(KXObjects::IGameObject* sender, int32_t objectId, int32_t id,
+                                Ostrel::ref_ptr<KXObjects::CUserData> payload)
+{
+    const Ostrel::ref_ptr<KXObjects::IGameObject> receiver = GetObjectByID(objectId);
+    if (receiver == nullptr) {
+        Ostrel::LogError("WARNING: SendTelegramToId: no object with id %d; telegram %d dropped", objectId, id);
+        return;
+    }
+    PostTelegram(sender, receiver.get(), id, std::move(payload), 0.0f);
+}
+// --- end of the registry block ---

@@ -22,6 +22,11 @@ namespace KXData {
 class CKXData;
 }
 
+namespace KXObjects {
+class CTelegramDispatcher;
+class CUserData;
+}
+
 // The running level. This is the part of it that the screens drive: loading in three steps, the
 // game's start, load and save, the per-step update and the drawing, and the state the desktops
 // read. Loading, saving and the map itself arrive with the level's own code, in the protected
@@ -145,6 +150,18 @@ public:
     CKXEngine* GetEngine() const noexcept { return m_engine; }
     KXData::CKXData* GetData() const noexcept { return m_data; }
 
+    // --- Registry and telegram calls until the level's registry lands (its own replace them) ---
+    void AddObject(Ostrel::ref_ptr<KXObjects::IGameObject> object);
+    void RemoveObject(KXObjects::IGameObject* object);
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetObjectByID(int32_t id) const;
+    void CollectObjects(std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& out) const;
+    KXObjects::CTelegramDispatcher& GetTelegramDispatcher() noexcept { return *m_telegramDispatcher; }
+    void PostTelegram(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
+                      Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay);
+    void SendTelegramToId(KXObjects::IGameObject* sender, int32_t objectId, int32_t id,
+                          Ostrel::ref_ptr<KXObjects::CUserData> payload);
+    // --- end of the registry block ---
+
 protected:
     // Saves a running game, once. The destructor does it; a derived level does it first in its own
     // destructor, so that its steps below still answer.
@@ -213,4 +230,8 @@ private:
     Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_hoveredUnit;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_units;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_sortedObjects;
+    // --- registry block ---
+    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_objects;
+    std::unique_ptr<KXObjects::CTelegramDispatcher> m_telegramDispatcher;
+    // --- end of the registry block ---
 };
