@@ -24,6 +24,7 @@
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MenuRegistration.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/objects/TelegramListener.h"
 
 int ScreenWidth = 1024;
 int ScreenHeight = 765;
@@ -79,6 +80,7 @@ std::vector<Ostrel::StartupRegistrationList> CKXGameApplication::GetStartupRegis
 {
     std::vector<Ostrel::StartupRegistrationList> lists = CStdApplication::GetStartupRegistrations();
     lists.push_back(KXObjects::GetObjectTypeRegistrations());
+    lists.push_back(KXObjects::GetTelegramTypeRegistrations());
     lists.push_back(KXMenu::GetMenuTypeRegistrations());
     lists.push_back(KXApp::GetAppTypeRegistrations());
     // The generated scene classes register before any layout loads.

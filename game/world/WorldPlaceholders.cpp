@@ -15,7 +15,6 @@ namespace {
 // Stand-in: each row is replaced by its subsystem's real class.
 constexpr std::array kPlaceholderNames = {
     // The level's managers.
-    "KXObjects::CTelegramListner",
     "KXObjects::CKXTrashManager",
     "KXObjects::CKXWormManager",
     "KXObjects::CKXEventTrashManager",

@@ -1,0 +1,160 @@
+#include "game/world/objects/TelegramListener.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/reflection/ClassRegistration.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/objects/Telegram.h"
+#include "game/world/objects/TelegramDispatcher.h"
+
+namespace Ostrel::Reflection {
+
+template <>
+CTypeInfo** RegisterClass<KXObjects::CTelegramListner>()
+{
+    using T = KXObjects::CTelegramListner;
+    CTypeInfo** type = InitClass<T>("KXObjects::CTelegramListner");
+    RegisterBase<T, KXObjects::IGameObject>();
+    AddDefaultConstructor<T>();
+    return type;
+}
+
+} // namespace Ostrel::Reflection
+
+namespace KXObjects {
+
+namespace {
+
+bool IsAlive(const IGameObject* object)
+{
+    return object != nullptr && object->GetRefCount() > 0;
+}
+
+} // namespace
+
+CTelegramListner::CTelegramListner() : CTelegramListner(nullptr) {}
+
+CTelegramListner::CTelegramListner(CKXLevel* level) : IGameObject(level)
+{
+    SetVisible(false);
+    SetHoverAble(false);
+}
+
+CTelegramListner::~CTelegramListner()
+{
+    // Released outside the list: a subscriber that goes with its last reference may unsubscribe.
+    std::vector<SSubscription> released = std::move(m_subscriptions);
+    m_subscriptions.clear();
+}
+
+CTelegramListner::SSubscription* CTelegramListner::Find(const IGameObject* listener, const IGameObject* sender)
+{
+    const auto found = std::find_if(m_subscriptions.begin(), m_subscriptions.end(), [&](const SSubscription& entry) {
+        return entry.listener == listener && entry.sender == sender;
+    });
+    return found != m_subscriptions.end() ? &*found : nullptr;
+}
+
+void CTelegramListner::AddListener(IGameObject* listener, IGameObject* sender)
+{
+    // A counted reference to a dead object would bring it back.
+    if (!IsAlive(listener) || !IsAlive(sender)) {
+        return;
+    }
+    if (SSubscription* entry = Find(listener, sender)) {
+        ++entry->count;
+        return;
+    }
+    m_subscriptions.push_back({1, 0.0f, sender, listener});
+}
+
+void CTelegramListner::RemoveListener(IGameObject* listener, IGameObject* sender)
+{
+    std::vector<SSubscription> released;
+    if (IsAlive(sender)) {
+        SSubscription* entry = Find(listener, sender);
+        if (entry == nullptr || --entry->count >= 1) {
+            return;
+        }
+        const auto position = m_subscriptions.begin() + (entry - m_subscriptions.data());
+        released.push_back(std::move(*position));
+        m_subscriptions.erase(position);
+        return;
+    }
+    for (auto entry = m_subscriptions.begin(); entry != m_subscriptions.end();) {
+        if (entry->listener == listener) {
+            released.push_back(std::move(*entry));
+            entry = m_subscriptions.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+bool CTelegramListner::HandleTelegram(CTelegram* telegram)
+{
+    const Ostrel::ref_ptr<IGameObject> sender = telegram->GetSender();
+    CKXLevel* level = GetLevel();
+    if (!IsAlive(sender.get()) || level == nullptr) {
+        return true;
+    }
+    // Handlers subscribe and unsubscribe while the telegram goes round: the subscribers are taken
+    // first, and each still gets it only while it is still subscribed.
+    std::vector<Ostrel::ref_ptr<IGameObject>> listeners;
+    for (const SSubscription& entry : m_subscriptions) {
+        if (entry.sender == sender) {
+            listeners.push_back(entry.listener);
+        }
+    }
+    CTelegramDispatcher& dispatcher = level->GetTelegramDispatcher();
+    for (const Ostrel::ref_ptr<IGameObject>& listener : listeners) {
+        SSubscription* entry = Find(listener.get(), sender.get());
+        if (entry == nullptr) {
+            continue;
+        }
+        entry->age = 0.0f;
+        telegram->SetReceiver(listener.get());
+        dispatcher.Deliver(listener.get(), *telegram);
+    }
+    return true;
+}
+
+void CTelegramListner::Update(float dt, float time)
+{
+    IGameObject::Update(dt, time);
+    std::vector<SSubscription> released;
+    for (auto entry = m_subscriptions.begin(); entry != m_subscriptions.end();) {
+        entry->age += dt;
+        if (entry->age > kExpiry || entry->listener->IsPendingRemoval() || entry->sender->IsPendingRemoval()) {
+            released.push_back(std::move(*entry));
+            entry = m_subscriptions.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+bool CTelegramListner::UseByUnit(Ostrel::ref_ptr<IGameObject> unit, int32_t /*x*/, int32_t /*y*/)
+{
+    unit.reset();
+    return false;
+}
+
+void CTelegramListner::Shutdown()
+{
+    std::vector<SSubscription> released = std::move(m_subscriptions);
+    m_subscriptions.clear();
+    released.clear();
+    IGameObject::Shutdown();
+}
+
+std::span<const Ostrel::Reflection::SStartupRegistration> GetTelegramTypeRegistrations()
+{
+    static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
+        {"KXObjects::CTelegramListner", &Ostrel::Reflection::RegisterClassRoutine<CTelegramListner>},
+    };
+    return kRegistrations;
+}
+
+} // namespace KXObjects
