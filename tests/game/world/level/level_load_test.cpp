@@ -29,6 +29,13 @@ namespace {
 using KXObjects::IGameObject;
 using Ostrel::ref_ptr;
 
+// A level whose unload the test runs itself, to look at what is left.
+class CUnloadingLevel final : public CKXLevel {
+public:
+    using CKXLevel::CKXLevel;
+    using CKXLevel::Unload;
+};
+
 TEST(LevelLoadTest, TheConstructorMakesTheManagersAndTheLevelCurrentUntilItGoes)
 {
     EXPECT_EQ(CKXLevel::GetCurrentLevel(), nullptr);
@@ -71,7 +78,7 @@ TEST(LevelLoadTest, StepOneCreatesEveryManagerUnderItsIdAndUnloadLetsThemAllGo)
     std::vector<Ostrel::weak_ref_ptr<IGameObject>> managers;
     OstrelTest::CLogCapture log;
     {
-        CKXLevel level(nullptr, nullptr);
+        CUnloadingLevel level(nullptr, nullptr);
         level.Load(0);
         level.Load(1);
         std::vector<ref_ptr<IGameObject>> objects;
@@ -97,6 +104,17 @@ TEST(LevelLoadTest, StepOneCreatesEveryManagerUnderItsIdAndUnloadLetsThemAllGo)
 
         // The level's own telegrams reach it through its provider.
         level.PostTelegram(nullptr, level.GetLevelProvider().get(), 57, nullptr, -1.0f);
+
+        objects.clear();
+        level.Unload();
+        EXPECT_EQ(level.GetObjectCount(), 0u);
+        EXPECT_EQ(level.GetLevelProvider(), nullptr);
+        EXPECT_EQ(level.GetTaskManager(), nullptr);
+        EXPECT_EQ(level.GetUnitsList(), nullptr);
+        EXPECT_EQ(level.GetSpatialIndex(), nullptr);
+        for (const Ostrel::weak_ref_ptr<IGameObject>& manager : managers) {
+            EXPECT_FALSE(manager.IsAlive());
+        }
     }
     for (const Ostrel::weak_ref_ptr<IGameObject>& manager : managers) {
         EXPECT_FALSE(manager.IsAlive());

@@ -10,6 +10,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/QuadTree.h"
+#include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/units/KXUnitsList.h"
@@ -310,6 +311,51 @@ TEST_F(RegistryTest, ATelegramToAnIdWithoutObjectIsDroppedWithAWarningInsteadOfR
     EXPECT_EQ(telegrams, std::vector<int32_t>{KXObjects::ETelegramID::REMOVE});
     EXPECT_TRUE(receiver->IsPendingRemoval());
     EXPECT_FALSE(bystander->IsPendingRemoval());
+}
+
+TEST_F(RegistryTest, ATargetWithALevelAndAnIdFindsItsObjectAgainAndOneWithoutStaysAFixedPoint)
+{
+    const ref_ptr<CCountingObject> first = Add(130, {0, 0, 10, 10});
+    CGameObjectTarget fixed(first.get(), 2, 3);
+    CGameObjectTarget following(first.get(), 2, 3);
+    following.SetLookup(&level, 130);
+    EXPECT_EQ(fixed.GetPoint(), (Ostrel::Geometry::CPoint{7, 8}));
+    EXPECT_EQ(following.GetPoint(), (Ostrel::Geometry::CPoint{7, 8}));
+    first->SetBounds({100, 100, 110, 110});
+    EXPECT_EQ(fixed.GetPoint(), (Ostrel::Geometry::CPoint{7, 8}));
+    EXPECT_EQ(following.GetPoint(), (Ostrel::Geometry::CPoint{107, 108}));
+
+    // The object goes; the id finds whatever the registry holds under it later.
+    level.RemoveObject(first.get());
+    CGameObjectTarget plain(first.get(), 0, 0);
+    plain.SetLookup(&level, 130);
+    EXPECT_EQ(plain.Get(), first);
+    const ref_ptr<CCountingObject> second = Add(130, {50, 50, 60, 60});
+    EXPECT_EQ(following.GetPoint(), (Ostrel::Geometry::CPoint{57, 58}));
+    // A link that has died is dropped and looked up again.
+    CGameObjectTarget onDying(new CCountingObject(0), 0, 0);
+    EXPECT_EQ(onDying.Get(), nullptr);
+    onDying.SetLookup(&level, 130);
+    EXPECT_EQ(onDying.Get(), second);
+
+    // Ids that name nothing never link.
+    for (const int32_t id : {-1, 0, 252, 253, 5001, 6499, 7001}) {
+        CGameObjectTarget target(12.0f, 13.0f);
+        target.SetLookup(&level, id);
+        EXPECT_EQ(target.Get(), nullptr) << id;
+        EXPECT_EQ(target.GetPoint(), (Ostrel::Geometry::CPoint{12, 13})) << id;
+    }
+}
+
+TEST_F(RegistryTest, ABoughtObjectShowsAndCallsTheCameraAndTheWalkGrid)
+{
+    const ref_ptr<CCountingObject> object = Add(7002, {100, 200, 120, 220});
+    object->OnBuy();
+    EXPECT_TRUE(object->IsVisible());
+    EXPECT_EQ(level.GetCameraMode(), 1);
+    CGameObjectTarget camera = level.GetCameraTarget();
+    EXPECT_EQ(camera.GetPoint(), (Ostrel::Geometry::CPoint{110, 210}));
+    EXPECT_TRUE(level.IsWalkGridDirty());
 }
 
 TEST(CreateObjectByClassNameTest, OnlyRegisteredGameObjectClassesAreCreated)
