@@ -400,10 +400,10 @@ bool IGameObject::IsHovered() const
 
 void IGameObject::SendTelegram(IGameObject* receiver, int32_t id, Ostrel::ref_ptr<CUserData> payload, float delay)
 {
-    if (m_level == nullptr) {
-        return;
+    // Through the level, which drops it once its dispatcher has gone with the unload.
+    if (m_level != nullptr) {
+        m_level->PostTelegram(this, receiver, id, std::move(payload), delay);
     }
-    DispatchTelegram(m_level->GetTelegramDispatcher(), this, receiver, id, std::move(payload), delay);
 }
 
 void IGameObject::StartFlicker()

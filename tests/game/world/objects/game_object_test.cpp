@@ -12,6 +12,7 @@
 #include "game/world/level/QuadTree.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/Telegram.h"
+#include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/ExceptionText.h"
@@ -211,6 +212,54 @@ TEST(GameObjectTest, TasksHearOfReachedGoalsAndNewValues)
     object->DescribeTask(task, 12);
     EXPECT_EQ(task->GetNotifiedValue(), 12);
     object->DescribeTask(nullptr, 13);
+}
+
+class CListener final : public IGameObject {
+public:
+    explicit CListener(std::vector<std::pair<int32_t, IGameObject*>>& heard) : m_heard(heard) {}
+    bool HandleTelegram(KXObjects::CTelegram* telegram) override
+    {
+        m_heard.emplace_back(GetId(), telegram->GetSender().get());
+        return true;
+    }
+
+private:
+    std::vector<std::pair<int32_t, IGameObject*>>& m_heard;
+};
+
+class CUnloadingLevel final : public CKXLevel {
+public:
+    using CKXLevel::CKXLevel;
+    using CKXLevel::Unload;
+};
+
+TEST(GameObjectTest, SendTelegramPostsFromTheObjectThroughItsLevel)
+{
+    std::vector<std::pair<int32_t, IGameObject*>> heard;
+    CUnloadingLevel level(nullptr, nullptr);
+    const ref_ptr<CListener> sender(new CListener(heard));
+    const ref_ptr<CListener> receiver(new CListener(heard));
+    const ref_ptr<CListener> other(new CListener(heard));
+    sender->Init(&level, nullptr, 7010);
+    receiver->Init(&level, nullptr, 7011);
+    other->Init(&level, nullptr, 7012);
+    for (IGameObject* object : {sender.get(), receiver.get(), other.get()}) {
+        level.AddObject(object);
+    }
+    sender->SendTelegram(receiver.get(), 9, nullptr, -1.0f);
+    EXPECT_EQ(heard, (std::vector<std::pair<int32_t, IGameObject*>>{{7011, sender.get()}}));
+    // Queued until the next pass; a null receiver reaches everyone but the sender.
+    heard.clear();
+    sender->SendTelegram(nullptr, 9, nullptr, 0.0f);
+    EXPECT_TRUE(heard.empty());
+    level.GetTelegramDispatcher().Update(level.GetGameTime(), 0.1f);
+    EXPECT_EQ(heard, (std::vector<std::pair<int32_t, IGameObject*>>{{7011, sender.get()}, {7012, sender.get()}}));
+
+    // Once the level has unloaded, the object's telegrams go nowhere.
+    level.Unload();
+    heard.clear();
+    sender->SendTelegram(receiver.get(), 9, nullptr, -1.0f);
+    EXPECT_TRUE(heard.empty());
 }
 
 std::vector<uint8_t> Bytes(Ostrel::CMemoryFile& file)
