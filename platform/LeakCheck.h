@@ -9,4 +9,10 @@ namespace Ostrel::Platform {
 // the check at exit is then skipped. Does nothing in a build without the checker.
 void CheckLeaksBeforeExit();
 
+// Keeps every library loaded so far in memory for the rest of the process, in a build with the
+// leak checker; does nothing otherwise. The graphics driver is loaded with the first context and
+// unloaded with the video system, and the checker then misreads the dynamic thread storage that
+// the unloaded driver left behind (it crashes on a stale range). Called once a context exists.
+void KeepLoadedLibrariesForLeakCheck();
+
 } // namespace Ostrel::Platform

@@ -1,5 +1,6 @@
 #include "platform/SdlGlWindow.h"
 
+#include "platform/LeakCheck.h"
 #include "platform/SdlWindowEvents.h"
 
 #include <SDL.h>
@@ -77,6 +78,7 @@ std::unique_ptr<CSdlGlWindow> CSdlGlWindow::Create(const char* title, int32_t wi
     }
     window->m_focusless = IsFocuslessSdlVideoDriver();
     KeepFreedHeapForReuse();
+    KeepLoadedLibrariesForLeakCheck();
     return window;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/GlContext.h"
 
+#include "platform/LeakCheck.h"
+
 #include <SDL.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,6 +30,7 @@ std::string ProbeGlContext()
         if (context == nullptr) {
             reason = std::string("context: ") + SDL_GetError();
         } else {
+            Ostrel::Platform::KeepLoadedLibrariesForLeakCheck();
             SDL_GL_DeleteContext(context);
         }
         SDL_DestroyWindow(window);
