@@ -42,14 +42,13 @@ void CTelegramDispatcher::Update(float now, float step)
             ++position;
             continue;
         }
-        // The queue may grow (and its storage move) while the handlers run: hold the telegram
-        // itself, and find its position again afterwards. Only this loop removes from the queue,
-        // so it has not moved forward.
-        Ostrel::ref_ptr<CTelegram> telegram = m_queue[position];
+        // Taken out before its handlers run: they may flush (the level unloading), and the queue
+        // grows meanwhile. The next telegram then stands at this same position.
+        const Ostrel::ref_ptr<CTelegram> telegram = std::move(m_queue[position]);
+        m_queue.erase(m_queue.begin() + static_cast<std::ptrdiff_t>(position));
         telegram->SetStep(step);
         const Ostrel::ref_ptr<IGameObject> receiver = telegram->GetReceiver();
         Deliver(receiver.get(), *telegram);
-        m_queue.erase(m_queue.begin() + static_cast<std::ptrdiff_t>(position));
     }
 }
 
