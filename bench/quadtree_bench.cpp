@@ -64,7 +64,7 @@ struct SWorld {
         }
     }
 
-    IGameObject* Item(size_t index) { return reinterpret_cast<IGameObject*>(&storage[index]); }
+    KXObjects::IGameObject* Item(size_t index) { return reinterpret_cast<KXObjects::IGameObject*>(&storage[index]); }
 };
 
 SWorld& World()
@@ -99,7 +99,7 @@ void BM_QuadTree_CollectAtPoint(benchmark::State& state)
 {
     static SLevelTree tree;
     const SWorld& world = World();
-    std::vector<IGameObject*> items;
+    std::vector<KXObjects::IGameObject*> items;
     size_t candidates = 0;
     size_t query = 0;
     for (auto _ : state) {
@@ -115,7 +115,7 @@ void BM_QuadTree_CollectAtPoint(benchmark::State& state)
 void BM_LinearScan_AtPoint(benchmark::State& state)
 {
     SWorld& world = World();
-    std::vector<IGameObject*> items;
+    std::vector<KXObjects::IGameObject*> items;
     size_t candidates = 0;
     size_t query = 0;
     for (auto _ : state) {
@@ -137,7 +137,7 @@ void BM_QuadTree_CollectInRect(benchmark::State& state)
 {
     static SLevelTree tree;
     const SWorld& world = World();
-    std::vector<IGameObject*> items;
+    std::vector<KXObjects::IGameObject*> items;
     size_t candidates = 0;
     size_t query = 0;
     for (auto _ : state) {
@@ -153,7 +153,7 @@ void BM_QuadTree_CollectInRect(benchmark::State& state)
 void BM_LinearScan_InRect(benchmark::State& state)
 {
     SWorld& world = World();
-    std::vector<IGameObject*> items;
+    std::vector<KXObjects::IGameObject*> items;
     size_t candidates = 0;
     size_t query = 0;
     for (auto _ : state) {

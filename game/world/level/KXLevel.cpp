@@ -1,10 +1,19 @@
 #include "game/world/level/KXLevel.h"
 
+#include <array>
+
+#include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/TypeInfo.h"
 #include "game/world/level/KXData.h"
+#include "game/world/level/LevelShells.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/level/QuadTree.h"
 #include "game/world/objects/TelegramDispatcher.h"
+#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/units/KXUnitsList.h"
 
 namespace {
 
@@ -16,13 +25,81 @@ Ostrel::Graphics::CGraphics* GraphicsOf(KXData::CKXData* data)
     return &data->GetApplication()->GetDataGraphics();
 }
 
+// The unload's telegram to every object.
+constexpr int32_t kTelegramLevelUnload = 66;
+
+// The managers load step 1 creates by class name, after the task manager, with their fixed ids.
+struct SManagerRow {
+    const char* className;
+    int32_t id;
+};
+constexpr SManagerRow kManagers[] = {
+    {"KXObjects::CKXLevelProvider", LEVEL_PROVIDER},
+    {"KXObjects::CXMLScriptProvider", SCRIPT_PROVIDER},
+    {"KXObjects::CTelegramListner", TELEGRAM_LISTNER},
+    {"KXObjects::CKXTrashManager", LEVEL_TRASH_MANAGER},
+    {"KXObjects::CKXWormManager", WORM_MANAGER},
+    {"KXObjects::CKXEventTrashManager", EVENT_TRASH_MANAGER},
+    {"CKXHintTwistManager", HINTS_MANGER},
+    {"KXObjects::CLotteryTicketManager", TICKET_MANAGER},
+    {"KXObjects::CVitrazhOnMapManager", VITRAZH_MANAGER},
+    {"KXObjects::CKXIllness", ILLNESS_MANAGER},
+    {"KXObjects::CHiddenCollections", HIDDEN_COLLECTION_MANAGER},
+    {"KXObjects::CHiddenButterfly", HIDDEN_BUTTERFLY_MANAGER},
+    {"KXObjects::CHiddenCoins", HIDDEN_COINS_MANAGER},
+    {"KXObjects::CKXEggManager", EGGS_MANAGER},
+    {"KXObjects::CKXBirdsFly", BIRDS_FLY_MANAGER},
+    {"KXObjects::CCustomerManager", CUSTOMER_MANAGER},
+    {"KXObjects::CKXMushroomManager", MUSHROOM_MANAGER},
+    {"KXObjects::CKXMoleManager", MOLE_MANAGER},
+};
+
+CQuadTreeNode::SRect ToQuadRect(const KXObjects::SObjectRect& rect) noexcept
+{
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
 } // namespace
+
+std::span<const char* const> GetLevelManagerClassNames()
+{
+    static const auto kNames = [] {
+        std::array<const char*, std::size(kManagers)> names{};
+        for (size_t index = 0; index < names.size(); ++index) {
+            names[index] = kManagers[index].className;
+        }
+        return names;
+    }();
+    return kNames;
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CreateObjectByClassName(const char* className)
+{
+    Ostrel::Reflection::CReflection* registry = Ostrel::Reflection::CReflection::Instance();
+    const Ostrel::Reflection::CTypeInfo* type =
+        registry != nullptr && className != nullptr ? registry->FindType(className) : nullptr;
+    const Ostrel::Reflection::CTypeInfo* objectType = Ostrel::Reflection::TypeRecordOf<KXObjects::IGameObject>();
+    // Only game objects: any other registered class fails as an unknown name would.
+    if (type == nullptr || type->isAbstract || !type->IsDerivedFrom(objectType)) {
+        Ostrel::ThrowException("Create Instance of class '%s' Error", className != nullptr ? className : "");
+    }
+    return type->CreateObject<KXObjects::IGameObject>();
+}
+
+CKXLevel* CKXLevel::s_currentLevel = nullptr;
 
 CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* renderOffset)
     : m_engine(engine), m_data(data), m_renderOffset(renderOffset != nullptr ? renderOffset : &m_ownRenderOffset),
-      m_glintManager(std::make_unique<CKXGameGlintManager>(this, GraphicsOf(data))), m_rain(this, m_renderOffset),
-      m_telegramDispatcher(std::make_unique<KXObjects::CTelegramDispatcher>(this))
+      m_glintManager(std::make_unique<CKXGameGlintManager>(this, GraphicsOf(data))), m_rain(this, m_renderOffset)
 {
+    s_currentLevel = this;
+    m_dispatcher = std::make_unique<KXObjects::CTelegramDispatcher>(this);
+    m_unitsList = std::make_unique<CKXUnitsList>(this, CKXUnitsList::kFirstUnitId);
+    m_decisionMaker = std::make_unique<CKXAI>(this);
+    m_unitBalloons = std::make_unique<CKXUnitBaloon>();
+    m_unitBalloons->SetFadeTime(0.25f);
+    m_script = std::make_unique<CXMLScript>();
+    m_shop = std::make_unique<CKXShop>(this);
 }
 
 CKXLevel::~CKXLevel()
@@ -32,8 +109,10 @@ CKXLevel::~CKXLevel()
     m_glintManager.reset();
     m_sortedObjects.clear();
     m_units.clear();
-    m_telegramDispatcher->Flush();
-    m_objects.clear();
+    m_cameraTarget = CGameObjectTarget();
+    if (s_currentLevel == this) {
+        s_currentLevel = nullptr;
+    }
 }
 
 void CKXLevel::Unload()
@@ -42,11 +121,246 @@ void CKXLevel::Unload()
         m_gameRunning = false;
         SaveGame();
     }
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+    if (m_dispatcher != nullptr) {
+        PostTelegram(nullptr, nullptr, kTelegramLevelUnload, nullptr, 0.0f);
+        m_dispatcher->Flush();
+    }
+    m_loadMap.clear();
+    RemoveAllObjects();
+    m_taskManager = nullptr;
+    m_sortedObjects.clear();
+    m_unitsList.reset();
+    m_decisionMaker.reset();
+    m_spatialIndex.reset();
+    m_shop.reset();
+    m_unitBalloons.reset();
+    m_script.reset();
+    for (Ostrel::ref_ptr<KXObjects::IGameObject>* provider : {&m_levelProvider, &m_scriptProvider}) {
+        if (*provider != nullptr && (*provider)->IsAlive()) {
+            (*provider)->Shutdown();
+        }
+        *provider = nullptr;
+    }
+    m_dispatcher.reset();
+}
+
+void CKXLevel::RemoveAllObjects()
+{
+    while (KXObjects::IGameObject* first = m_registry.First()) {
+        RemoveObject(first);
+    }
 }
 
 void CKXLevel::Load(int step)
 {
     LoadStep(step);
+}
+
+void CKXLevel::LoadStep(int step)
+{
+    if (step == 0) {
+        // The 3072 x 2048 map with half a map of margin on every side, in 384 x 256 leaves.
+        m_spatialIndex = std::make_unique<CQuadTreeNode>(-1536, -1024, 4608, 3072);
+        for (int level = 0; level < 4; ++level) {
+            m_spatialIndex->Subdivide();
+        }
+    } else if (step == 1) {
+        CreateManagers();
+    }
+}
+
+void CKXLevel::CreateManagers()
+{
+    m_taskManager = new KXObjects::CKXTaskManager();
+    m_taskManager->Init(this, nullptr, LEVEL_TASK_MANAGER);
+    m_taskManager->Start();
+    AddObject(m_taskManager);
+    for (const SManagerRow& row : kManagers) {
+        Ostrel::ref_ptr<KXObjects::IGameObject> manager = CreateManager(row.className, row.id);
+        if (row.id == LEVEL_PROVIDER) {
+            m_levelProvider = manager;
+        } else if (row.id == SCRIPT_PROVIDER) {
+            m_scriptProvider = manager;
+        }
+    }
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::CreateManager(const char* className, int32_t id)
+{
+    Ostrel::ref_ptr<KXObjects::IGameObject> manager = CreateObjectByClassName(className);
+    manager->Init(this, nullptr, id);
+    manager->Start();
+    AddObject(manager);
+    return manager;
+}
+
+void CKXLevel::AddObject(Ostrel::ref_ptr<KXObjects::IGameObject> object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    const int32_t id = object->GetId();
+    if (KXObjects::IGameObject* registered = m_registry.Find(id)) {
+        if (registered != object.get()) {
+            Ostrel::ThrowException("AddObject: Object ID Duplicate");
+        }
+        return;
+    }
+    if (id <= 0) {
+        Ostrel::ThrowException("AddObject: Invalid Object ID %d", id);
+    }
+    m_registry.Insert(object.get());
+    if (m_spatialIndex != nullptr) {
+        m_spatialIndex->Insert(object.get(), ToQuadRect(object->GetBounds()));
+    }
+    if (CKXUnitsList::IsUnitId(id) && m_unitsList != nullptr) {
+        m_unitsList->AddUnit(object.get());
+    }
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetObjectByID(int32_t id) const
+{
+    return m_registry.Find(id);
+}
+
+void CKXLevel::CollectObjects(std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& out) const
+{
+    m_registry.Collect(out);
+}
+
+int32_t CKXLevel::NewObjectId()
+{
+    const KXObjects::IGameObject* holder = nullptr;
+    do {
+        ++m_nextObjectId;
+        holder = m_registry.Find(m_nextObjectId);
+    } while (holder != nullptr && holder->IsAlive());
+    return m_nextObjectId;
+}
+
+void CKXLevel::UnregisterObject(KXObjects::IGameObject* object)
+{
+    if (object == nullptr || m_registry.Find(object->GetId()) != object) {
+        return;
+    }
+    const int32_t id = object->GetId();
+    const Ostrel::ref_ptr<KXObjects::IGameObject> erased = m_registry.Erase(id);
+    if (CKXUnitsList::IsUnitId(id) && m_unitsList != nullptr) {
+        m_unitsList->RemoveUnit(erased.get());
+    }
+    if (m_spatialIndex != nullptr) {
+        m_spatialIndex->Remove(erased.get(), ToQuadRect(erased->GetBounds()));
+    }
+}
+
+void CKXLevel::RemoveObject(KXObjects::IGameObject* object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    // Held until it is shut down: the registry may have held the last reference.
+    const Ostrel::ref_ptr<KXObjects::IGameObject> registered = m_registry.Find(object->GetId());
+    if (registered == nullptr) {
+        const Ostrel::ref_ptr<KXObjects::IGameObject> held(object);
+        object->Shutdown();
+        return;
+    }
+    UnregisterObject(registered.get());
+    registered->Shutdown();
+}
+
+void CKXLevel::ReindexObject(KXObjects::IGameObject* object, const KXObjects::SObjectRect& oldRect,
+                             const KXObjects::SObjectRect& newRect)
+{
+    if (m_spatialIndex == nullptr || object == nullptr || m_registry.Find(object->GetId()) != object) {
+        return;
+    }
+    m_spatialIndex->Remove(object, ToQuadRect(oldRect));
+    m_spatialIndex->Insert(object, ToQuadRect(newRect));
+}
+
+void CKXLevel::RegisterLoadedObject(Ostrel::ref_ptr<KXObjects::IGameObject> object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    const auto [entry, added] = m_loadMap.try_emplace(object->GetId(), object);
+    if (!added && entry->second != object) {
+        Ostrel::ThrowException("Serialize: Object ID Duplicate");
+    }
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::FindLoadedObject(int32_t id) const
+{
+    const auto found = m_loadMap.find(id);
+    return found != m_loadMap.end() ? found->second : nullptr;
+}
+
+void CKXLevel::PostTelegram(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
+                            Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay)
+{
+    if (m_dispatcher == nullptr) {
+        return;
+    }
+    KXObjects::DispatchTelegram(*m_dispatcher, sender, receiver, id, std::move(payload), delay);
+}
+
+void CKXLevel::SendTelegramToId(KXObjects::IGameObject* sender, int32_t objectId, int32_t id,
+                                Ostrel::ref_ptr<KXObjects::CUserData> payload)
+{
+    const Ostrel::ref_ptr<KXObjects::IGameObject> receiver = GetObjectByID(objectId);
+    if (receiver == nullptr) {
+        Ostrel::LogError("WARNING: telegram %d to object %d dropped: no such object", id, objectId);
+        return;
+    }
+    PostTelegram(sender, receiver.get(), id, std::move(payload), 0.0f);
+}
+
+bool CKXLevel::HandleTelegram(KXObjects::CTelegram* /*telegram*/)
+{
+    return true;
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetTelegramListener() const
+{
+    return m_registry.Find(TELEGRAM_LISTNER);
+}
+
+KXObjects::IGameObject* CKXLevel::GetTelegramListenerPtr() const noexcept
+{
+    return m_registry.Find(TELEGRAM_LISTNER);
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetVitrazhManager() const
+{
+    return m_registry.Find(VITRAZH_MANAGER);
+}
+
+Ostrel::ref_ptr<KXObjects::CKXTaskManager> CKXLevel::GetTaskManager() const
+{
+    return m_taskManager;
+}
+
+Ostrel::Graphics::CGraphics* CKXLevel::GetGraphics() const noexcept
+{
+    return GraphicsOf(m_data);
+}
+
+void CKXLevel::ScrollMapTo(int32_t x, int32_t y, int mode)
+{
+    m_cameraTarget = CGameObjectTarget(static_cast<float>(x), static_cast<float>(y));
+    m_cameraMode = mode;
+}
+
+void CKXLevel::PlayShopBuyEffect(int32_t x, int32_t y)
+{
+    // Stand-in: the level's shop purchases complete this with the "ShopItemBuy" burst.
+    (void)x;
+    (void)y;
 }
 
 void CKXLevel::StartNewGame()
@@ -150,47 +464,3 @@ bool CKXLevel::IsEventPending(int eventId) const
     const auto found = m_pendingEvents.find(eventId);
     return found != m_pendingEvents.end() && found->second;
 }
-
-// --- Registry and telegram calls until the level's registry lands ---
-void CKXLevel::AddObject(Ostrel::ref_ptr<KXObjects::IGameObject> object)
-{
-    m_objects.push_back(std::move(object));
-}
-
-void CKXLevel::RemoveObject(KXObjects::IGameObject* object)
-{
-    std::erase_if(m_objects, [object](const Ostrel::ref_ptr<KXObjects::IGameObject>& held) { return held == object; });
-}
-
-Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetObjectByID(int32_t id) const
-{
-    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : m_objects) {
-        if (object->GetId() == id) {
-            return object;
-        }
-    }
-    return nullptr;
-}
-
-void CKXLevel::CollectObjects(std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& out) const
-{
-    out.assign(m_objects.begin(), m_objects.end());
-}
-
-void CKXLevel::PostTelegram(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
-                            Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay)
-{
-    KXObjects::DispatchTelegram(*m_telegramDispatcher, sender, receiver, id, std::move(payload), delay);
-}
-
-void CKXLevel::SendTelegramToId(KXObjects::IGameObject* sender, int32_t objectId, int32_t id,
-                                Ostrel::ref_ptr<KXObjects::CUserData> payload)
-{
-    const Ostrel::ref_ptr<KXObjects::IGameObject> receiver = GetObjectByID(objectId);
-    if (receiver == nullptr) {
-        Ostrel::LogError("WARNING: SendTelegramToId: no object with id %d; telegram %d dropped", objectId, id);
-        return;
-    }
-    PostTelegram(sender, receiver.get(), id, std::move(payload), 0.0f);
-}
-// --- end of the registry block ---

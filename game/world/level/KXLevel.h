@@ -4,27 +4,43 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/foundation/RefCounted.h"
 #include "engine/reflection/Matrix.h"
 #include "game/world/level/MaskedAmount.h"
+#include "game/world/level/ObjectRegistry.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/KXRain.h"
 #include "game/world/objects/RenderOffset.h"
 
 class CKXEngine;
 class CKXGameDesktop;
 class CKXGameGlintManager;
+class CKXUnitsList;
+class CKXAI;
+class CKXUnitBaloon;
+class CXMLScript;
+class CKXShop;
+class CQuadTreeNode;
 
-namespace KXData {
-class CKXData;
+namespace Ostrel::Graphics {
+class CGraphics;
 }
 
 namespace KXObjects {
+class CTelegram;
 class CTelegramDispatcher;
 class CUserData;
+class CKXTaskManager;
+}
+
+namespace KXData {
+class CKXData;
 }
 
 // The running level. This is the part of it that the screens drive: loading in three steps, the
@@ -36,11 +52,15 @@ class CKXLevel {
 public:
     static constexpr float kAutosaveInterval = 300.0f;
 
-    // Builds the level's managers (the particle effects among them) but loads nothing. The render
-    // offset is the game screen's; without one the level keeps a zero offset of its own.
+    // Builds the level's managers (the particle effects among them) but loads nothing, and becomes
+    // the current level. The render offset is the game screen's; without one the level keeps a
+    // zero offset of its own.
     CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* renderOffset = nullptr);
-    // Unloads: a running game is saved first.
+    // Unloads (a running game is saved first) and stops being the current level.
     virtual ~CKXLevel();
+
+    // The one level that exists, for managers and objects that have none at hand; null when none.
+    static CKXLevel* GetCurrentLevel() noexcept { return s_currentLevel; }
     CKXLevel(const CKXLevel&) = delete;
     CKXLevel& operator=(const CKXLevel&) = delete;
 
@@ -91,6 +111,76 @@ public:
     // 0 for an event never set.
     uint8_t GetEventFlag(int eventId) const;
     bool IsEventPending(int eventId) const;
+
+    // --- The registry of objects --------------------------------------------------------------------
+
+    // Files the object under its id: in the registry, the spatial index and, for villager ids, the
+    // units list. The same object again changes nothing; another object under a taken id throws
+    // CException "AddObject: Object ID Duplicate", and an id below 1, which no initialised object
+    // has, "AddObject: Invalid Object ID %d".
+    void AddObject(Ostrel::ref_ptr<KXObjects::IGameObject> object);
+    // Null for an id under which nothing is registered.
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetObjectByID(int32_t id) const;
+    KXObjects::IGameObject* FindObjectByID(int32_t id) const noexcept { return m_registry.Find(id); }
+    // Every registered object in registration order: a snapshot, safe to walk while objects come
+    // and go.
+    void CollectObjects(std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& out) const;
+    size_t GetObjectCount() const noexcept { return m_registry.GetCount(); }
+    // The next id above all handed out so far under which no living object is registered.
+    int32_t NewObjectId();
+    // Takes the object's entry out of every structure without shutting it down; nothing when the
+    // object is not the one registered under its id.
+    void UnregisterObject(KXObjects::IGameObject* object);
+    // Erases the registered object under the given object's id and shuts it down; an object not
+    // registered is only shut down.
+    void RemoveObject(KXObjects::IGameObject* object);
+    // Moves a registered object in the spatial index from one rectangle to the other.
+    void ReindexObject(KXObjects::IGameObject* object, const KXObjects::SObjectRect& oldRect,
+                       const KXObjects::SObjectRect& newRect);
+    // Objects read from a save, by id: a second object under a taken id throws CException
+    // "Serialize: Object ID Duplicate".
+    void RegisterLoadedObject(Ostrel::ref_ptr<KXObjects::IGameObject> object);
+    Ostrel::ref_ptr<KXObjects::IGameObject> FindLoadedObject(int32_t id) const;
+    // The spatial index of the objects' bounds; null before load step 0 and after unload.
+    CQuadTreeNode* GetSpatialIndex() const noexcept { return m_spatialIndex.get(); }
+
+    // --- Telegrams -----------------------------------------------------------------------------------
+
+    KXObjects::CTelegramDispatcher& GetTelegramDispatcher() noexcept { return *m_dispatcher; }
+    // A null receiver reaches every object but the sender; a negative delay delivers at once.
+    void PostTelegram(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
+                      Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay);
+    // At the next delivery pass to the object under the id. With no object there the telegram is
+    // dropped with a warning: it must not turn into a message to every object.
+    void SendTelegramToId(KXObjects::IGameObject* sender, int32_t objectId, int32_t id,
+                          Ostrel::ref_ptr<KXObjects::CUserData> payload);
+    // The level's own telegrams, through its provider.
+    // Stand-in: the level's shop purchases and own telegrams complete this.
+    bool HandleTelegram(KXObjects::CTelegram* telegram);
+
+    // --- Managers ------------------------------------------------------------------------------------
+
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetLevelProvider() const { return m_levelProvider; }
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetTelegramListener() const;
+    KXObjects::IGameObject* GetTelegramListenerPtr() const noexcept;
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetVitrazhManager() const;
+    Ostrel::ref_ptr<KXObjects::CKXTaskManager> GetTaskManager() const;
+    CKXUnitsList* GetUnitsList() const noexcept { return m_unitsList.get(); }
+    CKXAI* GetDecisionMaker() const noexcept { return m_decisionMaker.get(); }
+    CKXUnitBaloon* GetUnitBalloons() const noexcept { return m_unitBalloons.get(); }
+    CXMLScript* GetScript() const noexcept { return m_script.get(); }
+    CKXShop* GetShop() const noexcept { return m_shop.get(); }
+    Ostrel::Graphics::CGraphics* GetGraphics() const noexcept;
+
+    // The camera goes to the map point in the given mode.
+    void ScrollMapTo(int32_t x, int32_t y, int mode);
+    int GetCameraMode() const noexcept { return m_cameraMode; }
+    const CGameObjectTarget& GetCameraTarget() const noexcept { return m_cameraTarget; }
+    // The particle burst of a shop purchase at a map point.
+    void PlayShopBuyEffect(int32_t x, int32_t y);
+    // The walk grid is rebuilt at the end of the frame.
+    void MarkWalkGridDirty() noexcept { m_walkGridDirty = true; }
+    bool IsWalkGridDirty() const noexcept { return m_walkGridDirty; }
 
     // --- State the screens read and write ---------------------------------------------------------
 
@@ -150,26 +240,15 @@ public:
     CKXEngine* GetEngine() const noexcept { return m_engine; }
     KXData::CKXData* GetData() const noexcept { return m_data; }
 
-    // --- Registry and telegram calls until the level's registry lands (its own replace them) ---
-    void AddObject(Ostrel::ref_ptr<KXObjects::IGameObject> object);
-    void RemoveObject(KXObjects::IGameObject* object);
-    Ostrel::ref_ptr<KXObjects::IGameObject> GetObjectByID(int32_t id) const;
-    void CollectObjects(std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& out) const;
-    KXObjects::CTelegramDispatcher& GetTelegramDispatcher() noexcept { return *m_telegramDispatcher; }
-    void PostTelegram(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
-                      Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay);
-    void SendTelegramToId(KXObjects::IGameObject* sender, int32_t objectId, int32_t id,
-                          Ostrel::ref_ptr<KXObjects::CUserData> payload);
-    // --- end of the registry block ---
-
 protected:
     // Saves a running game, once. The destructor does it; a derived level does it first in its own
     // destructor, so that its steps below still answer.
     void Unload();
 
-    // The level's own steps, each called by the public operation above that names it.
+    // The level's own steps, each called by the public operation above that names it. Step 0
+    // makes the spatial index, step 1 the managers.
     // Stand-in: the level's own code completes these steps.
-    virtual void LoadStep(int /*step*/) {}
+    virtual void LoadStep(int step);
     virtual void BeginNewGame() {}
     // True when the save (or the restored backup) was read; with nothing to read yet, always.
     virtual bool ReadSave() { return true; }
@@ -195,8 +274,35 @@ private:
         uint32_t m_masked = kMask;
     };
 
+    // Creates the managers of load step 1, each initialised under its fixed id, started and
+    // registered.
+    void CreateManagers();
+    Ostrel::ref_ptr<KXObjects::IGameObject> CreateManager(const char* className, int32_t id);
+    // Removes and shuts down every object, the first registered first.
+    void RemoveAllObjects();
+
+    static CKXLevel* s_currentLevel;
+
     CKXEngine* m_engine;
     KXData::CKXData* m_data;
+    std::unique_ptr<KXObjects::CTelegramDispatcher> m_dispatcher;
+    std::unique_ptr<CKXUnitsList> m_unitsList;
+    std::unique_ptr<CKXAI> m_decisionMaker;
+    std::unique_ptr<CKXUnitBaloon> m_unitBalloons;
+    std::unique_ptr<CXMLScript> m_script;
+    std::unique_ptr<CKXShop> m_shop;
+    std::unique_ptr<CQuadTreeNode> m_spatialIndex;
+    CObjectRegistry m_registry;
+    std::unordered_map<int32_t, Ostrel::ref_ptr<KXObjects::IGameObject>> m_loadMap;
+    int32_t m_nextObjectId = LEVEL_OBJECT_ID_START;
+    int32_t m_nextEffectId = LEVEL_GLINT_OBJECTS_ID;
+    Ostrel::ref_ptr<KXObjects::CKXTaskManager> m_taskManager;
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_levelProvider;
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_scriptProvider;
+    int m_cameraMode = 0;
+    CGameObjectTarget m_cameraTarget;
+    bool m_walkGridDirty = false;
+    bool m_unloaded = false;
     SRenderOffset m_ownRenderOffset;
     SRenderOffset* m_renderOffset;
     std::unique_ptr<CKXGameGlintManager> m_glintManager;
@@ -230,8 +336,12 @@ private:
     Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_hoveredUnit;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_units;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_sortedObjects;
-    // --- registry block ---
-    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_objects;
-    std::unique_ptr<KXObjects::CTelegramDispatcher> m_telegramDispatcher;
-    // --- end of the registry block ---
 };
+
+// A new game object of the registered class, neither initialised nor registered. A name that is not
+// registered, or names a class that is not a game object, throws CException
+// "Create Instance of class '%s' Error".
+Ostrel::ref_ptr<KXObjects::IGameObject> CreateObjectByClassName(const char* className);
+
+// The class names of the managers load step 1 creates by name, in their order.
+std::span<const char* const> GetLevelManagerClassNames();

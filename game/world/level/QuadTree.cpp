@@ -63,19 +63,19 @@ CQuadTreeNode& CQuadTreeNode::NodeFor(const SRect& rect)
     return *node;
 }
 
-void CQuadTreeNode::Insert(IGameObject* item, const SRect& rect)
+void CQuadTreeNode::Insert(KXObjects::IGameObject* item, const SRect& rect)
 {
     NodeFor(rect).m_items.insert(item);
 }
 
-void CQuadTreeNode::Remove(IGameObject* item, const SRect& rect)
+void CQuadTreeNode::Remove(KXObjects::IGameObject* item, const SRect& rect)
 {
     if (NodeFor(rect).m_items.erase(item) == 0) {
         EraseEverywhere(item);
     }
 }
 
-bool CQuadTreeNode::EraseEverywhere(IGameObject* item)
+bool CQuadTreeNode::EraseEverywhere(KXObjects::IGameObject* item)
 {
     if (m_items.erase(item) != 0) {
         return true;
@@ -90,7 +90,7 @@ bool CQuadTreeNode::EraseEverywhere(IGameObject* item)
     return false;
 }
 
-void CQuadTreeNode::CollectInRect(const SRect& rect, std::vector<IGameObject*>& items) const
+void CQuadTreeNode::CollectInRect(const SRect& rect, std::vector<KXObjects::IGameObject*>& items) const
 {
     if (m_children != nullptr) {
         const bool inside = m_left >= rect.left && m_top >= rect.top && m_right < rect.right && m_bottom < rect.bottom;
@@ -104,7 +104,7 @@ void CQuadTreeNode::CollectInRect(const SRect& rect, std::vector<IGameObject*>& 
     items.insert(items.end(), m_items.begin(), m_items.end());
 }
 
-void CQuadTreeNode::CollectAtPoint(int32_t x, int32_t y, std::vector<IGameObject*>& items) const
+void CQuadTreeNode::CollectAtPoint(int32_t x, int32_t y, std::vector<KXObjects::IGameObject*>& items) const
 {
     if (m_children != nullptr) {
         for (const std::unique_ptr<CQuadTreeNode>& child : *m_children) {

@@ -6,7 +6,9 @@
 #include <set>
 #include <vector>
 
+namespace KXObjects {
 class IGameObject;
+}
 
 // The level's region quad tree over map rectangles. Its shape is fixed once the level has
 // subdivided it; objects are then inserted and removed by their bounding rectangles. Bounds,
@@ -28,15 +30,15 @@ public:
     // Adds one level of four children under every leaf; always true.
     bool Subdivide();
     // Stores the item at the deepest node that holds the whole rectangle.
-    void Insert(IGameObject* item, const SRect& rect);
+    void Insert(KXObjects::IGameObject* item, const SRect& rect);
     // Erases the item from the node that the rectangle leads to. An item inserted with another
     // rectangle is found and erased wherever it is, so that no pointer to a vanished object stays.
-    void Remove(IGameObject* item, const SRect& rect);
+    void Remove(KXObjects::IGameObject* item, const SRect& rect);
     // Appends the items of every node that meets the rectangle, the deeper nodes first. The items
     // are not tested against the rectangle.
-    void CollectInRect(const SRect& rect, std::vector<IGameObject*>& items) const;
+    void CollectInRect(const SRect& rect, std::vector<KXObjects::IGameObject*>& items) const;
     // Appends the items on the path down to the leaf under the point, the deeper nodes first.
-    void CollectAtPoint(int32_t x, int32_t y, std::vector<IGameObject*>& items) const;
+    void CollectAtPoint(int32_t x, int32_t y, std::vector<KXObjects::IGameObject*>& items) const;
     // Deletes the children and empties the items; the node stays, as a leaf.
     void Clear();
 
@@ -48,7 +50,7 @@ public:
     bool IsLeaf() const noexcept { return m_children == nullptr; }
     // Null for a leaf or an index outside 0 to 3.
     const CQuadTreeNode* GetChild(int index) const noexcept;
-    const std::set<IGameObject*>& GetItems() const noexcept { return m_items; }
+    const std::set<KXObjects::IGameObject*>& GetItems() const noexcept { return m_items; }
 
 private:
     using CChildren = std::array<std::unique_ptr<CQuadTreeNode>, 4>;
@@ -57,7 +59,7 @@ private:
     bool ContainsPoint(int32_t x, int32_t y) const noexcept;
     // The node that Insert and Remove reach for the rectangle.
     CQuadTreeNode& NodeFor(const SRect& rect);
-    bool EraseEverywhere(IGameObject* item);
+    bool EraseEverywhere(KXObjects::IGameObject* item);
 
     int32_t m_left;
     int32_t m_top;
@@ -65,5 +67,5 @@ private:
     int32_t m_bottom;
     int32_t m_depth;
     std::unique_ptr<CChildren> m_children;
-    std::set<IGameObject*> m_items;
+    std::set<KXObjects::IGameObject*> m_items;
 };

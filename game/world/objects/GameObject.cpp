@@ -1,9 +1,429 @@
 #include "game/world/objects/GameObject.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/PrimitiveBatch.h"
+#include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
-#include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
+#include "game/world/script/KXLevelProvider.h"
+#include "game/world/tasks/KXTaskManager.h"
+
+namespace {
+
+constexpr int32_t kCropChunkId = 0x0CCD;
+constexpr int32_t kCounterChunkId = 0x0124;
+constexpr int32_t kProgressChunkId = 0x0402;
+constexpr int32_t kFireChunkId = 0x5B03;
+
+// Telegrams the base answers.
+constexpr int32_t kTelegramRemove = 21;
+constexpr int32_t kTelegramStartFire = 46;
+constexpr int32_t kTelegramNewGame = 57;
+
+using Ostrel::Graphics::PlaceFile::CPlaceObject;
+
+
+PlaceSDK::CCustomPropertyValue* FindProperty(CPlaceObject& placeObject, const char* name, int32_t type)
+{
+    PlaceSDK::CCustomPropertyValue* value = placeObject.GetCustomPropertyValues().FindProperty(name);
+    if (value == nullptr || value->definition == nullptr || value->definition->type != type) {
+        return nullptr;
+    }
+    return value;
+}
+
+void SerializeBool(Ostrel::CArchive& archive, bool& value)
+{
+    if (archive.IsWriting()) {
+        const uint8_t byte = value ? 1 : 0;
+        archive.Write(&byte, 1);
+    } else {
+        archive.ReadBool(value);
+    }
+}
+
+void SerializeFloat(Ostrel::CArchive& archive, float& value)
+{
+    if (archive.IsWriting()) {
+        archive.Write(&value, 4);
+    } else {
+        value = archive.ReadFloat();
+    }
+}
+
+// A small attachment record: a chunk holding the given values.
+template <typename... TValues>
+void SerializeRecord(Ostrel::CArchive& archive, int32_t chunkId, TValues&... values)
+{
+    if (archive.IsWriting()) {
+        archive.BeginChunk(Ostrel::CFileChunk(chunkId, 0));
+    } else {
+        Ostrel::CFileChunk chunk;
+        if (!archive.ReadChunkHeader(chunk, chunkId)) {
+            Ostrel::ThrowException("IGameObject: Serialize Error!");
+        }
+    }
+    (
+        [&](auto& value) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, float>) {
+                SerializeFloat(archive, value);
+            } else {
+                archive.SerializeInt(value);
+            }
+        }(values),
+        ...);
+    if (archive.IsWriting()) {
+        archive.EndChunk();
+    }
+}
+
+} // namespace
+
+namespace KXObjects {
+
+IGameObject::IGameObject(CKXLevel* level) noexcept : m_level(level) {}
+
+IGameObject::~IGameObject()
+{
+    IGameObject::Shutdown();
+}
+
+void IGameObject::UpdateBounds()
+{
+    const Ostrel::Geometry::CVector2 position = GetPosition();
+    const int32_t x = static_cast<int32_t>(position.x);
+    const int32_t y = static_cast<int32_t>(position.y);
+    const int32_t halfWidth = m_width / 2;
+    const int32_t halfHeight = m_height / 2;
+    SetBounds({x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight});
+}
+
+void IGameObject::Init(CKXLevel* level, CPlaceObject* placeObject, int32_t id)
+{
+    m_level = level;
+    if (id == 0 && level != nullptr) {
+        id = level->NewObjectId();
+    }
+    if (id != m_id) {
+        m_id = id;
+        m_assignedId = id;
+    }
+    if (placeObject != nullptr) {
+        if (const auto* visible = FindProperty(*placeObject, "bVisible", PlaceSDK::PropertyBool)) {
+            m_visible = visible->boolValue;
+        }
+        if (const auto* hoverAble = FindProperty(*placeObject, "bHoverAble", PlaceSDK::PropertyBool)) {
+            m_hoverAble = hoverAble->boolValue;
+        }
+        if (const auto* active = FindProperty(*placeObject, "bActive", PlaceSDK::PropertyBool)) {
+            SetActive(active->boolValue);
+        }
+    }
+    m_placeObject = placeObject;
+    if (placeObject != nullptr) {
+        const Ostrel::Geometry::CVector2 topLeft = placeObject->GetTopLeft();
+        const Ostrel::Geometry::CVector2 size = placeObject->GetSize();
+        const int32_t left = static_cast<int32_t>(topLeft.x);
+        const int32_t top = static_cast<int32_t>(topLeft.y);
+        SetBounds({left, top, left + static_cast<int32_t>(size.x), top + static_cast<int32_t>(size.y)});
+        if (m_crop != nullptr) {
+            if (const auto* crops = FindProperty(*placeObject, "crops", PlaceSDK::PropertyInt)) {
+                m_crop->current = m_crop->maximum > 0 ? std::min(crops->intValue, m_crop->maximum) : crops->intValue;
+            }
+        }
+    }
+    m_initialised = true;
+}
+
+Ostrel::Geometry::CPoint IGameObject::GetLocation() const
+{
+    return {(m_bounds.left + m_bounds.right) / 2, (m_bounds.top + m_bounds.bottom) / 2};
+}
+
+Ostrel::Geometry::CPoint IGameObject::GetApproachPoint(const IGameObject* villager) const
+{
+    Ostrel::Geometry::CPoint point;
+    if (m_approachCache != nullptr && m_approachCache->Find(villager, point)) {
+        return point;
+    }
+    return GetLocation();
+}
+
+Ostrel::Geometry::CVector2 IGameObject::GetPosition() const
+{
+    const Ostrel::Geometry::CPoint location = GetLocation();
+    return {static_cast<float>(location.x), static_cast<float>(location.y)};
+}
+
+void IGameObject::GetCenterXY(int32_t& x, int32_t& y) const
+{
+    x = (m_bounds.left + m_bounds.right) / 2;
+    y = (m_bounds.top + m_bounds.bottom) / 2;
+}
+
+void IGameObject::DrawBoundsOutline()
+{
+    Ostrel::Graphics::CGraphics* graphics = m_level != nullptr ? m_level->GetGraphics() : nullptr;
+    if (graphics == nullptr) {
+        return;
+    }
+    const float dx = static_cast<float>(-m_level->GetCameraX());
+    const float dy = static_cast<float>(66 - m_level->GetCameraY());
+    const Ostrel::CColor white(0xFFFFFFFFu);
+    Ostrel::Graphics::CPrimitiveBatch batch(*graphics);
+    batch.SetFigureMode(Ostrel::Graphics::FigureClosedOutline);
+    batch.AddPoint(static_cast<float>(m_bounds.left) + dx, static_cast<float>(m_bounds.top) + dy, white);
+    batch.AddPoint(static_cast<float>(m_bounds.right) + dx, static_cast<float>(m_bounds.top) + dy, white);
+    batch.AddPoint(static_cast<float>(m_bounds.right) + dx, static_cast<float>(m_bounds.bottom) + dy, white);
+    batch.AddPoint(static_cast<float>(m_bounds.left) + dx, static_cast<float>(m_bounds.bottom) + dy, white);
+    batch.ClosePolyline();
+}
+
+void IGameObject::Update(float dt, float /*time*/)
+{
+    if (m_flicker != nullptr && m_flicker->Update(dt)) {
+        m_flicker = nullptr;
+        m_alpha = 1.0f;
+    }
+    if (m_fire != nullptr) {
+        m_fire->Update(dt);
+    }
+    if (m_approachCache != nullptr) {
+        m_approachCache->Age(dt);
+    }
+}
+
+bool IGameObject::HandleTelegram(CTelegram* telegram)
+{
+    if (telegram == nullptr) {
+        return false;
+    }
+    switch (telegram->GetId()) {
+    case kTelegramRemove:
+        m_pendingRemoval = true;
+        return true;
+    case kTelegramStartFire:
+        if (m_fire != nullptr) {
+            m_fire->Start();
+        }
+        return true;
+    case kTelegramNewGame:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void IGameObject::OnBuy()
+{
+    m_visible = true;
+    if (m_level != nullptr) {
+        const Ostrel::Geometry::CPoint location = GetLocation();
+        m_level->ScrollMapTo(location.x, location.y, 1);
+    }
+    StartFlicker();
+    if (m_level != nullptr) {
+        int32_t x = 0;
+        int32_t y = 0;
+        GetCenterXY(x, y);
+        m_level->PlayShopBuyEffect(x, y);
+        m_level->MarkWalkGridDirty();
+    }
+}
+
+bool IGameObject::OnMouseOver(bool dragging)
+{
+    if (!m_visible) {
+        return false;
+    }
+    ShowHoverBalloon(dragging);
+    return true;
+}
+
+void IGameObject::OnMouseLeave()
+{
+    m_hoverStartTime = 0.0f;
+    m_balloonShownTime = 0.0f;
+    if (m_balloon != nullptr && (m_balloon->GetRefCount() > 0)) {
+        m_balloon->Hide();
+    }
+}
+
+bool IGameObject::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)
+{
+    if (m_parent == nullptr || !m_parent->IsAlive()) {
+        return false;
+    }
+    return m_parent->OnChildUse(this, std::move(villager));
+}
+
+bool IGameObject::HitTest(int32_t x, int32_t y) const
+{
+    return m_bounds.left <= x && x < m_bounds.right && m_bounds.top <= y && y < m_bounds.bottom;
+}
+
+bool IGameObject::IntersectsRect(const SObjectRect& rect) const
+{
+    return m_bounds.left < rect.right && rect.left < m_bounds.right && m_bounds.top < rect.bottom &&
+           rect.top < m_bounds.bottom;
+}
+
+void IGameObject::Serialize(Ostrel::CArchive& archive)
+{
+    Ostrel::CFileChunk chunk;
+    if (archive.IsWriting()) {
+        archive.BeginChunk(Ostrel::CFileChunk(kSaveChunkId, 0));
+        archive.SerializeInt(m_id);
+        archive.SerializeInt(m_kind);
+        archive.WriteString(m_name);
+    } else {
+        if (!archive.ReadChunkHeader(chunk, kSaveChunkId)) {
+            Ostrel::ThrowException("IGameObject: Serialize Error!");
+        }
+        const int32_t storedId = archive.ReadInt32();
+        if (m_id == 0) {
+            m_id = storedId;
+        }
+        archive.SerializeInt(m_kind);
+        archive.ReadString(m_name);
+    }
+    for (bool* flag : {&m_hoverAble, &m_draggable, &m_selectable, &m_hovered, &m_visible, &m_active, &m_reserved,
+                       &m_pendingRemoval}) {
+        SerializeBool(archive, *flag);
+    }
+    SerializeFloat(archive, m_alpha);
+    if (m_crop != nullptr) {
+        SerializeRecord(archive, kCropChunkId, m_crop->current);
+    }
+    if (m_counter != nullptr) {
+        SerializeRecord(archive, kCounterChunkId, m_counter->remaining);
+    }
+    if (m_progress != nullptr) {
+        SerializeRecord(archive, kProgressChunkId, m_progress->current, m_progress->target);
+    }
+    // Stand-in: the save games complete the auto-finder's record here.
+    if (m_fire != nullptr) {
+        Ostrel::CFileChunkEx fireChunk(archive, kFireChunkId, 0);
+        SerializeFloat(archive, m_fire->intensity);
+        SerializeFloat(archive, m_fire->timer);
+    }
+    SObjectRect bounds = m_bounds;
+    archive.SerializeInt(bounds.left);
+    archive.SerializeInt(bounds.top);
+    archive.SerializeInt(bounds.right);
+    archive.SerializeInt(bounds.bottom);
+    if (archive.IsWriting()) {
+        archive.SerializeInt(m_width);
+        archive.SerializeInt(m_height);
+        archive.EndChunk();
+    } else {
+        SetBounds(bounds);
+        archive.SerializeInt(m_width);
+        archive.SerializeInt(m_height);
+        chunk.Check(archive);
+    }
+}
+
+void IGameObject::Shutdown()
+{
+    if (!m_initialised) {
+        return;
+    }
+    m_pendingRemoval = true;
+    OnShutdown();
+    m_flicker = nullptr;
+    if (m_balloon != nullptr) {
+        if ((m_balloon->GetRefCount() > 0)) {
+            m_balloon->Reset();
+        }
+        m_balloon = nullptr;
+    }
+    FreeAttachments();
+    m_initialised = false;
+}
+
+void IGameObject::FreeAttachments()
+{
+    m_crop.reset();
+    m_counter.reset();
+    m_autoFinder.reset();
+    m_fire.reset();
+    m_approachCache.reset();
+    m_progress.reset();
+}
+
+void IGameObject::CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t /*value*/)
+{
+    if (m_counter != nullptr && m_counter->remaining <= 0.0f && task != nullptr) {
+        task->SetComplete(true);
+    }
+}
+
+void IGameObject::DescribeTask(Ostrel::ref_ptr<CTaskBase> task, int32_t value)
+{
+    if (task != nullptr && task->GetRefCount() > 0) {
+        task->NotifyTaskList(value);
+    }
+}
+
+void IGameObject::SetBounds(const SObjectRect& bounds)
+{
+    if (m_initialised && m_id != 0 && bounds != m_bounds && m_level != nullptr) {
+        m_level->ReindexObject(this, m_bounds, bounds);
+    }
+    m_bounds = bounds;
+    if (m_width == 0 && m_height == 0) {
+        m_width = bounds.right - bounds.left;
+        m_height = bounds.bottom - bounds.top;
+    }
+}
+
+bool IGameObject::IsHovered() const
+{
+    if (m_hovered) {
+        return true;
+    }
+    return m_parent != nullptr && m_parent->IsAlive() && m_parent->m_hovered;
+}
+
+void IGameObject::SendTelegram(IGameObject* receiver, int32_t id, Ostrel::ref_ptr<CUserData> payload, float delay)
+{
+    if (m_level == nullptr) {
+        return;
+    }
+    DispatchTelegram(m_level->GetTelegramDispatcher(), this, receiver, id, std::move(payload), delay);
+}
+
+void IGameObject::StartFlicker()
+{
+    // Stand-in: the blink attachment completes this; until then the object appears at once.
+    m_alpha = 1.0f;
+}
+
+void IGameObject::ShowHoverBalloon(bool force)
+{
+    CBaseBaloon* balloon = m_balloon.get();
+    if (m_fire != nullptr && m_fire->burning) {
+        // Stand-in: the fire attachment shows its own balloon here.
+        balloon = nullptr;
+    }
+    if (balloon != nullptr && (balloon->GetRefCount() > 0)) {
+        balloon->Show(force);
+    }
+}
+
+void IGameObject::CreateAutoFinder(IAutoFinderObj* finder, void (*destroy)(IAutoFinderObj*))
+{
+    m_autoFinder = CAutoFinderOwner(finder, destroy);
+}
+
+} // namespace KXObjects
 
 namespace Ostrel::Reflection {
 
@@ -20,29 +440,18 @@ CTypeInfo** RegisterClass<KXObjects::IGameObject>()
 
 namespace KXObjects {
 
-// --- Telegram slots until the object base lands ---
-bool IGameObject::HandleTelegram(CTelegram* telegram)
-{
-    if (telegram->GetId() == ETelegramID::REMOVE) {
-        m_pendingRemoval = true;
-        return true;
-    }
-    return false;
-}
-
-void IGameObject::SendTelegram(IGameObject* receiver, int32_t id, Ostrel::ref_ptr<CUserData> payload, float delay)
-{
-    if (m_level != nullptr) {
-        DispatchTelegram(m_level->GetTelegramDispatcher(), this, receiver, id, std::move(payload), delay);
-    }
-}
-// --- end of the telegram slots block ---
-
 std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrations()
 {
-    static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
-        {"KXObjects::IGameObject", &Ostrel::Reflection::RegisterClassRoutine<IGameObject>},
-    };
+    static const std::vector<Ostrel::Reflection::SStartupRegistration> kRegistrations = [] {
+        std::vector<Ostrel::Reflection::SStartupRegistration> rows = {
+            {"KXObjects::IGameObject", &Ostrel::Reflection::RegisterClassRoutine<IGameObject>},
+            {"KXObjects::CKXLevelProvider", &RegisterLevelProviderClass},
+            {"KXObjects::CXMLScriptProvider", &RegisterScriptProviderClass},
+        };
+        const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
+        rows.insert(rows.end(), placeholders.begin(), placeholders.end());
+        return rows;
+    }();
     return kRegistrations;
 }
 

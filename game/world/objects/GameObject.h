@@ -1,62 +1,279 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "engine/foundation/RefCounted.h"
+#include "engine/foundation/String.h"
 #include "engine/reflection/Geometry.h"
 #include "engine/reflection/StartupRegistration.h"
 
 class CKXLevel;
 
+namespace Ostrel {
+class CArchive;
+}
+
+namespace Ostrel::Graphics::PlaceFile {
+class CPlaceObject;
+}
+
 namespace KXObjects {
 
 class CTelegram;
 class CUserData;
+class IAutoFinderObj;
+class CTaskBase;
+class IGameObject;
 
-// The root of every object that lives in the level. Only what the screens call is here yet; the
-// object model fills in the rest of the contract.
-class IGameObject : public Ostrel::CReferenced, public Ostrel::CRefCounter<IGameObject> {
-public:
-    IGameObject() = default;
-    ~IGameObject() override = default;
+// A map rectangle with exclusive right and bottom edges.
+struct SObjectRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
 
-    // Where a villager walks to use the object: its location until approach points exist.
-    virtual Ostrel::Geometry::CPoint GetApproachPoint() const { return m_location; }
-    // What the object shows over the scene (money signs, effects); nothing in the base.
-    virtual void DrawOverlay() {}
-
-    Ostrel::Geometry::CPoint GetLocation() const noexcept { return m_location; }
-    void SetLocation(Ostrel::Geometry::CPoint location) noexcept { m_location = location; }
-    int32_t GetId() const noexcept { return m_id; }
-    void SetId(int32_t id) noexcept { m_id = id; }
-
-    // --- Telegram slots until the object base lands (its own declarations replace this block) ---
-    explicit IGameObject(CKXLevel* level) : m_level(level) {}
-    virtual void Update(float /*dt*/, float /*time*/) {}
-    virtual bool HandleTelegram(CTelegram* telegram);
-    virtual bool UseByUnit(Ostrel::ref_ptr<IGameObject> /*unit*/, int32_t /*x*/, int32_t /*y*/) { return false; }
-    virtual void Shutdown() {}
-    CKXLevel* GetLevel() const noexcept { return m_level; }
-    void SendTelegram(IGameObject* receiver, int32_t id, Ostrel::ref_ptr<CUserData> payload, float delay);
-    bool IsVisible() const noexcept { return m_visible; }
-    void SetVisible(bool visible) noexcept { m_visible = visible; }
-    void SetHoverAble(bool hoverAble) noexcept { m_hoverAble = hoverAble; }
-    bool IsPendingRemoval() const noexcept { return m_pendingRemoval; }
-    void SetPendingRemoval(bool pending) noexcept { m_pendingRemoval = pending; }
-
-private:
-    CKXLevel* m_level = nullptr;
-    bool m_visible = false;
-    bool m_hoverAble = false;
-    bool m_pendingRemoval = false;
-    // --- end of the telegram slots block ---
-
-    Ostrel::Geometry::CPoint m_location;
-    int32_t m_id = 0;
+    friend bool operator==(const SObjectRect&, const SObjectRect&) = default;
 };
 
-// The object classes that the level creates by name.
+// The attachments an object may carry. The base only steps them, saves their numbers and frees
+// them; what each one shows and does belongs to its kind.
+// Stand-in: the object attachments (blink, crop, counter, progress, fire, approach points,
+// balloons) complete these hooks with their behaviour.
+class CKXObjectFlicker : public Ostrel::CReferenced, public Ostrel::CRefCounter<CKXObjectFlicker> {
+public:
+    // Advances the blink; true once it has finished.
+    virtual bool Update(float /*dt*/) { return true; }
+};
+
+class CKXBaseCrop {
+public:
+    virtual ~CKXBaseCrop() = default;
+    int32_t current = 0;
+    // 0 = no limit.
+    int32_t maximum = 0;
+};
+
+class CObjectCounter {
+public:
+    virtual ~CObjectCounter() = default;
+    float remaining = 0.0f;
+};
+
+class CObjectProgress {
+public:
+    virtual ~CObjectProgress() = default;
+    float current = 0.0f;
+    float target = 0.0f;
+};
+
+class CObjectFire {
+public:
+    virtual ~CObjectFire() = default;
+    virtual void Start() { burning = true; }
+    virtual void Update(float /*dt*/) {}
+    bool burning = false;
+    float intensity = 0.0f;
+    float timer = 0.0f;
+};
+
+class CApproachPointCache {
+public:
+    virtual ~CApproachPointCache() = default;
+    virtual void Age(float /*dt*/) {}
+    // The cached approach point for the villager; false when it has none.
+    virtual bool Find(const IGameObject* /*villager*/, Ostrel::Geometry::CPoint& /*point*/) const { return false; }
+};
+
+class CBaseBaloon : public Ostrel::CReferenced, public Ostrel::CRefCounter<CBaseBaloon> {
+public:
+    // Back to its state before it was shown.
+    virtual void Reset() { visible = false; }
+    virtual void Show(bool /*force*/) { visible = true; }
+    virtual void Hide() { visible = false; }
+    bool visible = false;
+};
+
+// The root of every object that lives in the level: placed objects, villagers, managers, effects.
+// The level creates objects by class name, initialises them, files them under their ids and calls
+// them through the virtual operations below, in this order.
+class IGameObject : public Ostrel::CReferenced, public Ostrel::CRefCounter<IGameObject> {
+public:
+    enum EKind : int32_t { KIND_PLAIN = 0, KIND_UNIT = 1, KIND_PLACE = 2, KIND_CUSTOMER = 3 };
+
+    static constexpr int32_t kSaveChunkId = 0x44AA;
+
+    explicit IGameObject(CKXLevel* level = nullptr) noexcept;
+    // Only the base's Shutdown can run here: the level shuts its objects down before it lets
+    // them go, so that each kind's OnShutdown is reached.
+    ~IGameObject() override;
+    IGameObject(const IGameObject&) = delete;
+    IGameObject& operator=(const IGameObject&) = delete;
+
+    // --- The forty operations ---------------------------------------------------------------------
+    virtual void UpdateBounds();
+    virtual void Init(CKXLevel* level, Ostrel::Graphics::PlaceFile::CPlaceObject* placeObject, int32_t id);
+    virtual bool IsActive() const { return m_active; }
+    virtual bool IsAvailable() const { return true; }
+    virtual void SetActive(bool active) { m_active = active; }
+    virtual Ostrel::Geometry::CPoint GetLocation() const;
+    virtual Ostrel::Geometry::CPoint GetApproachPoint(const IGameObject* villager) const;
+    virtual Ostrel::Geometry::CVector2 GetPosition() const;
+    virtual void SetPosition(float /*x*/, float /*y*/) {}
+    virtual void GetCenterXY(int32_t& x, int32_t& y) const;
+    virtual void Draw() {}
+    virtual void DrawDragged(int32_t /*x*/, int32_t /*y*/) {}
+    // What the object shows over the scene (money signs, effects).
+    virtual void DrawOverlay() {}
+    virtual void DrawBoundsOutline();
+    virtual void Update(float dt, float time);
+    virtual bool HandleTelegram(CTelegram* telegram);
+    virtual void OnBuy();
+    virtual void OnDragBegin() { SetDragged(true); }
+    virtual void OnDrop(int32_t /*x*/, int32_t /*y*/, Ostrel::ref_ptr<IGameObject> /*target*/) { SetDragged(false); }
+    virtual void MarkPathBlocks(void* /*walkGrid*/) {}
+    virtual bool OnSelect() { return true; }
+    virtual void OnDeselect() {}
+    virtual void Start() {}
+    virtual bool OnMouseOver(bool dragging);
+    virtual void OnClickRelease() {}
+    virtual void OnMouseLeave();
+    virtual bool IsDragged() const { return m_dragged; }
+    virtual void SetDragged(bool dragged) { m_dragged = dragged; }
+    virtual bool OnChildUse(Ostrel::ref_ptr<IGameObject> /*child*/, Ostrel::ref_ptr<IGameObject> /*villager*/)
+    {
+        return false;
+    }
+    virtual bool UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t x, int32_t y);
+    virtual bool HitTest(int32_t x, int32_t y) const;
+    virtual bool IntersectsRect(const SObjectRect& rect) const;
+    virtual void UpdateSortKey() {}
+    virtual void Serialize(Ostrel::CArchive& archive);
+    // Releases what the object holds and marks it for removal; does nothing the second time.
+    virtual void Shutdown();
+    virtual void OnShutdown() {}
+    virtual void CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t value);
+    virtual void DescribeTask(Ostrel::ref_ptr<CTaskBase> task, int32_t value);
+    virtual void AddToMiniMap(void* /*markers*/) {}
+
+    // --- The base's own operations ----------------------------------------------------------------
+
+    // Every change of the bounds goes here, so that the level's spatial index stays in step.
+    void SetBounds(const SObjectRect& bounds);
+    const SObjectRect& GetBounds() const noexcept { return m_bounds; }
+    int32_t GetWidth() const noexcept { return m_width; }
+    int32_t GetHeight() const noexcept { return m_height; }
+
+    // The hovered flag, else a live parent's.
+    bool IsHovered() const;
+    void SetHovered(bool hovered) noexcept { m_hovered = hovered; }
+    Ostrel::ref_ptr<IGameObject> GetParent() const { return m_parent; }
+    void SetParent(Ostrel::ref_ptr<IGameObject> parent) { m_parent = std::move(parent); }
+
+    // Posts a telegram from this object through its level's dispatcher; a null receiver reaches
+    // every object, a negative delay delivers at once.
+    void SendTelegram(IGameObject* receiver, int32_t id, Ostrel::ref_ptr<CUserData> payload, float delay);
+
+    CKXLevel* GetLevel() const noexcept { return m_level; }
+    int32_t GetId() const noexcept { return m_id; }
+    int32_t GetAssignedId() const noexcept { return m_assignedId; }
+    const Ostrel::CString& GetName() const noexcept { return m_name; }
+    void SetName(const Ostrel::CString& name) { m_name = name; }
+    Ostrel::Graphics::PlaceFile::CPlaceObject* GetPlaceObject() const noexcept { return m_placeObject; }
+    int32_t GetKind() const noexcept { return m_kind; }
+    bool IsInitialised() const noexcept { return m_initialised; }
+    bool IsPendingRemoval() const noexcept { return m_pendingRemoval; }
+    void SetPendingRemoval(bool pending) noexcept { m_pendingRemoval = pending; }
+    bool IsVisible() const noexcept { return m_visible; }
+    void SetVisible(bool visible) noexcept { m_visible = visible; }
+    bool IsHoverAble() const noexcept { return m_hoverAble; }
+    void SetHoverAble(bool hoverAble) noexcept { m_hoverAble = hoverAble; }
+    bool IsDraggable() const noexcept { return m_draggable; }
+    void SetDraggable(bool draggable) noexcept { m_draggable = draggable; }
+    bool IsSelectable() const noexcept { return m_selectable; }
+    void SetSelectable(bool selectable) noexcept { m_selectable = selectable; }
+    bool IsDrawnWhileHidden() const noexcept { return m_drawnWhileHidden; }
+    void SetDrawnWhileHidden(bool drawn) noexcept { m_drawnWhileHidden = drawn; }
+    float GetAlpha() const noexcept { return m_alpha; }
+    void SetAlpha(float alpha) noexcept { m_alpha = alpha; }
+    float GetSortKey() const noexcept { return m_sortKey; }
+    void SetSortKey(float key) noexcept { m_sortKey = key; }
+    // Dead once no strong reference is left.
+    bool IsAlive() const noexcept { return GetRefCount() > 0; }
+
+    // Attachments, created by the kinds that use them and freed by Shutdown.
+    Ostrel::ref_ptr<CKXObjectFlicker> GetFlicker() const { return m_flicker; }
+    void SetFlicker(Ostrel::ref_ptr<CKXObjectFlicker> flicker) { m_flicker = std::move(flicker); }
+    void StartFlicker();
+    Ostrel::ref_ptr<CBaseBaloon> GetBalloon() const { return m_balloon; }
+    void SetBalloon(Ostrel::ref_ptr<CBaseBaloon> balloon) { m_balloon = std::move(balloon); }
+    void ShowHoverBalloon(bool force);
+    CKXBaseCrop* GetCrop() const noexcept { return m_crop.get(); }
+    void InitCrops(std::unique_ptr<CKXBaseCrop> crop) { m_crop = std::move(crop); }
+    CObjectCounter* GetCounter() const noexcept { return m_counter.get(); }
+    void SetCounter(std::unique_ptr<CObjectCounter> counter) { m_counter = std::move(counter); }
+    CObjectProgress* GetProgress() const noexcept { return m_progress.get(); }
+    void CreateProgress(std::unique_ptr<CObjectProgress> progress) { m_progress = std::move(progress); }
+    CObjectFire* GetFire() const noexcept { return m_fire.get(); }
+    void SetOnFire(std::unique_ptr<CObjectFire> fire) { m_fire = std::move(fire); }
+    CApproachPointCache* GetApproachPointCache() const noexcept { return m_approachCache.get(); }
+    void CreateApproachPointCache(std::unique_ptr<CApproachPointCache> cache) { m_approachCache = std::move(cache); }
+    // The auto-finder's class lives with the finders: the object keeps it with the routine that
+    // deletes it.
+    IAutoFinderObj* GetAutoFinder() const noexcept { return m_autoFinder.get(); }
+    void CreateAutoFinder(IAutoFinderObj* finder, void (*destroy)(IAutoFinderObj*));
+
+protected:
+    void SetKind(int32_t kind) noexcept { m_kind = kind; }
+
+private:
+    using CAutoFinderOwner = std::unique_ptr<IAutoFinderObj, void (*)(IAutoFinderObj*)>;
+
+    void FreeAttachments();
+
+    int32_t m_id = 0;
+    int32_t m_assignedId = 0;
+    Ostrel::CString m_name;
+    CKXLevel* m_level;
+    Ostrel::Graphics::PlaceFile::CPlaceObject* m_placeObject = nullptr;
+    SObjectRect m_bounds;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    bool m_drawnWhileHidden = false;
+    bool m_visible = false;
+    bool m_active = true;
+    bool m_hoverAble = false;
+    bool m_draggable = false;
+    bool m_selectable = false;
+    bool m_hovered = false;
+    bool m_dragged = false;
+    bool m_reserved = false;
+    bool m_pendingRemoval = false;
+    float m_hoverStartTime = 0.0f;
+    float m_balloonShownTime = 0.0f;
+    float m_alpha = 1.0f;
+    int32_t m_kind = KIND_PLAIN;
+    Ostrel::ref_ptr<CKXObjectFlicker> m_flicker;
+    std::unique_ptr<CKXBaseCrop> m_crop;
+    std::unique_ptr<CObjectCounter> m_counter;
+    CAutoFinderOwner m_autoFinder{nullptr, nullptr};
+    std::unique_ptr<CObjectProgress> m_progress;
+    std::unique_ptr<CObjectFire> m_fire;
+    std::unique_ptr<CApproachPointCache> m_approachCache;
+    Ostrel::ref_ptr<IGameObject> m_parent;
+    bool m_initialised = false;
+    float m_sortKey = 0.0f;
+    Ostrel::ref_ptr<CBaseBaloon> m_balloon;
+};
+
+// The object classes that the level creates by name: the object base, the level's managers and
+// support objects, and the placeholders of classes whose owners have not landed.
 std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrations();
+
+// The placeholder rows (one file lists them all).
+std::span<const Ostrel::Reflection::SStartupRegistration> GetPlaceholderTypeRegistrations();
+// The names the placeholder rows register.
+std::span<const char* const> GetPlaceholderClassNames();
 
 } // namespace KXObjects

@@ -1,35 +1,45 @@
 #include "game/world/objects/GameObjectTarget.h"
 
+#include "game/world/level/KXLevel.h"
+
 CGameObjectTarget::CGameObjectTarget(float x, float y) noexcept
     : m_x(static_cast<int32_t>(x)), m_y(static_cast<int32_t>(y))
 {
 }
 
 CGameObjectTarget::CGameObjectTarget(KXObjects::IGameObject* object, int32_t dx, int32_t dy) noexcept
-    : m_object(object), m_offsetX(dx), m_offsetY(dy), m_objectId(object != nullptr ? object->GetId() : 0)
+    : m_object(object), m_offsetX(dx), m_offsetY(dy)
 {
-    if (object != nullptr) {
-        const Ostrel::Geometry::CPoint location = object->GetLocation();
-        m_x = location.x;
-        m_y = location.y;
-    }
 }
 
-Ostrel::Geometry::CPoint CGameObjectTarget::GetPoint()
+Ostrel::ref_ptr<KXObjects::IGameObject> CGameObjectTarget::Get()
 {
-    KXObjects::IGameObject* object = m_object.get();
+    if (KXObjects::IGameObject* object = m_object.get()) {
+        return object;
+    }
+    m_object.reset();
+    if (m_level == nullptr || m_objectId <= 0) {
+        return nullptr;
+    }
+    Ostrel::ref_ptr<KXObjects::IGameObject> found = m_level->GetObjectByID(m_objectId);
+    m_object = found.get();
+    return found;
+}
+
+Ostrel::Geometry::CPoint CGameObjectTarget::GetPoint(const KXObjects::IGameObject* villager)
+{
+    const Ostrel::ref_ptr<KXObjects::IGameObject> object = Get();
     if (object == nullptr) {
         return {m_x, m_y};
     }
-    const Ostrel::Geometry::CPoint approach = object->GetApproachPoint();
+    const Ostrel::Geometry::CPoint approach = object->GetApproachPoint(villager);
     if (m_offsetX == 0 && m_offsetY == 0) {
         return approach;
     }
-    const Ostrel::Geometry::CPoint point = approach + Ostrel::Geometry::CPoint{m_offsetX, m_offsetY};
-    m_x = point.x;
-    m_y = point.y;
+    m_x = approach.x + m_offsetX;
+    m_y = approach.y + m_offsetY;
     m_object.reset();
-    return point;
+    return {m_x, m_y};
 }
 
 void CGameObjectTarget::SetPoint(int32_t x, int32_t y) noexcept

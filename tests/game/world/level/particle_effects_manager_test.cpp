@@ -333,7 +333,7 @@ TEST_F(ParticleEffectsManagerTest, UpdateFollowsTheAnchorAndDeletesEffectsIdleFo
     CKXGameGlintManager& manager = Manager(&m_level);
     KXObjects::IGameObject* object = new KXObjects::IGameObject;
     const ref_ptr<KXObjects::IGameObject> keep(object);
-    object->SetLocation({40, 60});
+    object->SetBounds({40, 60, 40, 60});
     const uint32_t following = manager.CreateEffect("particles/task_strike.pfx", nullptr, CGameObjectTarget(object, 0, 0),
                                                     false, 0.0f);
     manager.PreloadEffect("particles/game_effects.pfx", "WorkDust");
@@ -343,7 +343,7 @@ TEST_F(ParticleEffectsManagerTest, UpdateFollowsTheAnchorAndDeletesEffectsIdleFo
     EXPECT_FLOAT_EQ(effect->emitter->GetPosition()[1], 60.0f);
     EXPECT_FLOAT_EQ(effect->time, 0.25f);
     EXPECT_TRUE(effect->emitter->HasParticles());
-    object->SetLocation({45, 61});
+    object->SetBounds({45, 61, 45, 61});
     manager.Update(0.25f);
     EXPECT_FLOAT_EQ(effect->emitter->GetPosition()[0], 45.0f);
 

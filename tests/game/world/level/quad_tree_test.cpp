@@ -7,14 +7,14 @@
 
 namespace {
 
-using Items = std::vector<IGameObject*>;
+using Items = std::vector<KXObjects::IGameObject*>;
 using SRect = CQuadTreeNode::SRect;
 
 // Items are only compared by address, never touched.
 std::array<char, 8> g_objects;
-IGameObject* Item(int index)
+KXObjects::IGameObject* Item(int index)
 {
-    return reinterpret_cast<IGameObject*>(&g_objects[static_cast<size_t>(index)]);
+    return reinterpret_cast<KXObjects::IGameObject*>(&g_objects[static_cast<size_t>(index)]);
 }
 
 // The node that a point falls in at the given depth; null when the point leaves the tree first.

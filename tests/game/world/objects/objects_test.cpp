@@ -15,38 +15,45 @@ using Ostrel::Geometry::CPoint;
 
 class CApproachObject final : public KXObjects::IGameObject {
 public:
-    CPoint GetApproachPoint() const override { return approach; }
+    CPoint GetApproachPoint(const KXObjects::IGameObject* /*villager*/) const override { return approach; }
     CPoint approach{10, 20};
 };
+
+TEST(GameObjectTargetTest, APointTargetHasNoObjectAndKeepsItsTruncatedPoint)
+{
+    CGameObjectTarget point(12.9f, -3.7f);
+    EXPECT_EQ(point.Get(), nullptr);
+    EXPECT_EQ(point.GetPoint(), (CPoint{12, -3}));
+    EXPECT_EQ(point.GetObjectId(), 0);
+    EXPECT_EQ(point.GetLevel(), nullptr);
+    EXPECT_EQ(point.GetOffset(), (CPoint{0, 0}));
+}
 
 TEST(GameObjectTargetTest, ThePointFollowsALiveObjectAndFreezesOnceAnOffsetIsApplied)
 {
     ref_ptr<CApproachObject> object(new CApproachObject);
-    object->SetLocation({1, 2});
-
-    CGameObjectTarget point(12.9f, -3.7f);
-    EXPECT_EQ(point.GetPoint(), (CPoint{12, -3}));
 
     CGameObjectTarget following(object.get(), 0, 0);
+    EXPECT_EQ(following.GetStoredPoint(), (CPoint{0, 0}));
     EXPECT_EQ(following.GetPoint(), (CPoint{10, 20}));
     object->approach = {11, 21};
     EXPECT_EQ(following.GetPoint(), (CPoint{11, 21}));
 
-    // With an offset the first point is kept and the object let go.
+    // With an offset and no id to find the object again, the first point is kept for good.
     CGameObjectTarget offset(object.get(), 5, -5);
     EXPECT_EQ(offset.GetPoint(), (CPoint{16, 16}));
     EXPECT_EQ(offset.GetObject(), nullptr);
     object->approach = {0, 0};
     EXPECT_EQ(offset.GetPoint(), (CPoint{16, 16}));
 
-    // A dead object leaves the point it had when the target was made; a copy holds its own link.
+    // A copy holds its own weak link; once the object has died the stored point answers.
     CGameObjectTarget copy = following;
     following.SetPoint(7, 8);
     EXPECT_EQ(following.GetPoint(), (CPoint{7, 8}));
-    EXPECT_EQ(following.GetObjectId(), 0);
     object.reset();
     EXPECT_EQ(copy.GetObject(), nullptr);
-    EXPECT_EQ(copy.GetPoint(), (CPoint{1, 2}));
+    EXPECT_EQ(copy.Get(), nullptr);
+    EXPECT_EQ(copy.GetPoint(), (CPoint{0, 0}));
 }
 
 TEST(RainTest, TheFlashShakesDuringItsFirstHalfAndCoversTheWindowWhileItLasts)

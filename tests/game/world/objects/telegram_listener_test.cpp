@@ -22,7 +22,7 @@ using TelegramTest::SDelivery;
 struct SHubWorld : CTelegramWorld {
     SHubWorld() : hub(new CTelegramListner(&level))
     {
-        hub->SetId(224);
+        hub->Init(&level, nullptr, 224);
         level.AddObject(hub);
     }
     // A telegram to the hub from `sender`, at once.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "game/world/objects/GameObject.h"
+
+namespace KXObjects {
+
+// The receiver and sender of level-wide telegrams: it hands every telegram to the level.
+class CKXLevelProvider : public IGameObject {
+public:
+    CKXLevelProvider() = default;
+    bool HandleTelegram(CTelegram* telegram) override;
+};
+
+// The level script's object in the registry, through which the script is addressed.
+// Stand-in: the level script completes this with its own telegrams.
+class CXMLScriptProvider : public IGameObject {
+public:
+    CXMLScriptProvider() = default;
+};
+
+// Their start-up registration routines, each with IGameObject as the base.
+void RegisterLevelProviderClass();
+void RegisterScriptProviderClass();
+
+} // namespace KXObjects
