@@ -11,7 +11,9 @@
 #include "game/world/level/LevelShells.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/level/QuadTree.h"
+#include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
+#include "game/world/objects/UserData.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/units/KXUnitsList.h"
 
@@ -26,7 +28,7 @@ Ostrel::Graphics::CGraphics* GraphicsOf(KXData::CKXData* data)
 }
 
 // The unload's telegram to every object.
-constexpr int32_t kTelegramLevelUnload = 66;
+constexpr int32_t kTelegramLevelUnload = KXObjects::ETelegramID::LEVEL_UNLOAD;
 
 // The managers load step 1 creates by class name, after the task manager, with their fixed ids.
 struct SManagerRow {
@@ -140,7 +142,7 @@ void CKXLevel::Unload()
     m_unitBalloons.reset();
     m_script.reset();
     for (Ostrel::ref_ptr<KXObjects::IGameObject>* provider : {&m_levelProvider, &m_scriptProvider}) {
-        if (*provider != nullptr && (*provider)->IsAlive()) {
+        if (*provider != nullptr && (*provider)->GetRefCount() > 0) {
             (*provider)->Shutdown();
         }
         *provider = nullptr;
@@ -238,7 +240,7 @@ int32_t CKXLevel::NewObjectId()
     do {
         ++m_nextObjectId;
         holder = m_registry.Find(m_nextObjectId);
-    } while (holder != nullptr && holder->IsAlive());
+    } while (holder != nullptr && (holder->GetRefCount() > 0));
     return m_nextObjectId;
 }
 

@@ -10,7 +10,9 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
+#include "game/world/objects/UserData.h"
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
 
@@ -22,9 +24,9 @@ constexpr int32_t kProgressChunkId = 0x0402;
 constexpr int32_t kFireChunkId = 0x5B03;
 
 // Telegrams the base answers.
-constexpr int32_t kTelegramRemove = 21;
-constexpr int32_t kTelegramStartFire = 46;
-constexpr int32_t kTelegramNewGame = 57;
+constexpr int32_t kTelegramRemove = KXObjects::ETelegramID::REMOVE;
+constexpr int32_t kTelegramStartFire = KXObjects::ETelegramID::RESTART_FIRES;
+constexpr int32_t kTelegramNewGame = KXObjects::ETelegramID::NEW_GAME;
 
 using Ostrel::Graphics::PlaceFile::CPlaceObject;
 
@@ -143,7 +145,10 @@ void IGameObject::Init(CKXLevel* level, CPlaceObject* placeObject, int32_t id)
 
 Ostrel::Geometry::CPoint IGameObject::GetLocation() const
 {
-    return {(m_bounds.left + m_bounds.right) / 2, (m_bounds.top + m_bounds.bottom) / 2};
+    int32_t x = 0;
+    int32_t y = 0;
+    GetCenterXY(x, y);
+    return {x, y};
 }
 
 Ostrel::Geometry::CPoint IGameObject::GetApproachPoint(const IGameObject* villager) const
@@ -163,8 +168,9 @@ Ostrel::Geometry::CVector2 IGameObject::GetPosition() const
 
 void IGameObject::GetCenterXY(int32_t& x, int32_t& y) const
 {
-    x = (m_bounds.left + m_bounds.right) / 2;
-    y = (m_bounds.top + m_bounds.bottom) / 2;
+    // Summed wide: bounds near the ends of the int range must not overflow.
+    x = static_cast<int32_t>((int64_t{m_bounds.left} + m_bounds.right) / 2);
+    y = static_cast<int32_t>((int64_t{m_bounds.top} + m_bounds.bottom) / 2);
 }
 
 void IGameObject::DrawBoundsOutline()
@@ -257,7 +263,7 @@ void IGameObject::OnMouseLeave()
 
 bool IGameObject::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)
 {
-    if (m_parent == nullptr || !m_parent->IsAlive()) {
+    if (m_parent == nullptr || !(m_parent->GetRefCount() > 0)) {
         return false;
     }
     return m_parent->OnChildUse(this, std::move(villager));
@@ -389,7 +395,7 @@ bool IGameObject::IsHovered() const
     if (m_hovered) {
         return true;
     }
-    return m_parent != nullptr && m_parent->IsAlive() && m_parent->m_hovered;
+    return m_parent != nullptr && (m_parent->GetRefCount() > 0) && m_parent->m_hovered;
 }
 
 void IGameObject::SendTelegram(IGameObject* receiver, int32_t id, Ostrel::ref_ptr<CUserData> payload, float delay)

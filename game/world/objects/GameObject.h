@@ -162,6 +162,13 @@ public:
     // Every change of the bounds goes here, so that the level's spatial index stays in step.
     void SetBounds(const SObjectRect& bounds);
     const SObjectRect& GetBounds() const noexcept { return m_bounds; }
+    // Moves the bounds, keeping their size, so that the point is their centre.
+    void SetLocation(Ostrel::Geometry::CPoint point)
+    {
+        const int32_t left = point.x - (m_bounds.right - m_bounds.left) / 2;
+        const int32_t top = point.y - (m_bounds.bottom - m_bounds.top) / 2;
+        SetBounds({left, top, left + m_bounds.right - m_bounds.left, top + m_bounds.bottom - m_bounds.top});
+    }
     int32_t GetWidth() const noexcept { return m_width; }
     int32_t GetHeight() const noexcept { return m_height; }
 
@@ -177,6 +184,9 @@ public:
 
     CKXLevel* GetLevel() const noexcept { return m_level; }
     int32_t GetId() const noexcept { return m_id; }
+    // For an object made outside the level's creation (tests, the save loader) before it is
+    // registered; Init assigns ids otherwise.
+    void SetId(int32_t id) noexcept { m_id = id; }
     int32_t GetAssignedId() const noexcept { return m_assignedId; }
     const Ostrel::CString& GetName() const noexcept { return m_name; }
     void SetName(const Ostrel::CString& name) { m_name = name; }
@@ -199,8 +209,6 @@ public:
     void SetAlpha(float alpha) noexcept { m_alpha = alpha; }
     float GetSortKey() const noexcept { return m_sortKey; }
     void SetSortKey(float key) noexcept { m_sortKey = key; }
-    // Dead once no strong reference is left.
-    bool IsAlive() const noexcept { return GetRefCount() > 0; }
 
     // Attachments, created by the kinds that use them and freed by Shutdown.
     Ostrel::ref_ptr<CKXObjectFlicker> GetFlicker() const { return m_flicker; }

@@ -6,3 +6,5 @@ set(OSTREL_TEST_DEPENDS engine_place_animated engine_scene_controllers tools_pfx
 # One test draws effects through the OpenGL back end.
 list(APPEND OSTREL_TEST_DEPENDS engine_graphics_opengl)
 set(OSTREL_TEST_LABELS gl)
+# The registry tests run the engine's start-up registration lists.
+list(APPEND OSTREL_TEST_DEPENDS engine_app)

@@ -54,6 +54,8 @@ TEST(TelegramListenerTest, SubscribersOfTheSenderGetTheTelegramOnceEachInSubscri
     EXPECT_EQ(world.journal,
               (std::vector<SDelivery>{{"first", 9, 0.0f, "building"}, {"second", 9, 0.0f, "building"}}));
     EXPECT_EQ(lastReceiver.get(), second.get());
+    // The level's unload telegram reaches every object after this scope's locals are gone.
+    second->handler = nullptr;
 
     // Counted twice, removed twice; the other pair stays.
     world.hub->RemoveListener(first.get(), building.get());
