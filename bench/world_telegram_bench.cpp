@@ -50,9 +50,7 @@ void BM_Dispatcher_PassOver10000With100Due(benchmark::State& state)
         dispatcher->Update(0.0f, 0.1f);
         benchmark::DoNotOptimize(dispatcher->GetQueuedCount());
     }
-    state.PauseTiming();
     dispatcher.reset();
-    state.ResumeTiming();
     benchmark::DoNotOptimize(receiver->received);
     state.SetItemsProcessed(state.iterations() * kQueued);
 }

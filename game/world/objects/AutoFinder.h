@@ -38,6 +38,7 @@ public:
     // The owner's per-update step: shows again what nobody carries any longer, forgets what is
     // being removed and lets reservations run out.
     void RemoveDeadTargets(float dt);
+    // Stand-in: the save games add the items' record, written inside the owner's.
 
 private:
     struct SReservation {

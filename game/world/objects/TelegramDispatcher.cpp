@@ -1,5 +1,6 @@
 #include "game/world/objects/TelegramDispatcher.h"
 
+#include <limits>
 #include <vector>
 
 #include "engine/foundation/Log.h"
@@ -35,21 +36,32 @@ void CTelegramDispatcher::Post(Ostrel::ref_ptr<CTelegram> telegram)
 
 void CTelegramDispatcher::Update(float now, float step)
 {
+    // A delivered telegram leaves an empty slot, and the slots are closed up once the outermost
+    // pass ends: one sweep per pass rather than a shift per telegram, and handlers that flush (the
+    // level unloading) or post meanwhile find the queue whole.
+    struct SPassDepth {
+        explicit SPassDepth(CTelegramDispatcher& dispatcher) : owner(dispatcher) { ++owner.m_passDepth; }
+        ~SPassDepth()
+        {
+            if (--owner.m_passDepth == 0 && owner.m_emptySlots > 0) {
+                std::erase(owner.m_queue, nullptr);
+                owner.m_emptySlots = 0;
+            }
+        }
+        CTelegramDispatcher& owner;
+    } depth(*this);
+
     // The length is read at every position: what handlers post joins this same pass.
-    size_t position = 0;
-    while (position < m_queue.size()) {
-        if (m_queue[position]->GetDueTime() > now) {
-            ++position;
+    for (size_t position = 0; position < m_queue.size(); ++position) {
+        const CTelegram* queued = m_queue[position].get();
+        if (queued == nullptr || queued->GetDueTime() > now) {
             continue;
         }
-        // The queue may grow (and its storage move) while the handlers run: hold the telegram
-        // itself, and find its position again afterwards. Only this loop removes from the queue,
-        // so it has not moved forward.
-        Ostrel::ref_ptr<CTelegram> telegram = m_queue[position];
+        const Ostrel::ref_ptr<CTelegram> telegram = std::move(m_queue[position]);
+        ++m_emptySlots;
         telegram->SetStep(step);
         const Ostrel::ref_ptr<IGameObject> receiver = telegram->GetReceiver();
         Deliver(receiver.get(), *telegram);
-        m_queue.erase(m_queue.begin() + static_cast<std::ptrdiff_t>(position));
     }
 }
 
@@ -88,24 +100,10 @@ bool CTelegramDispatcher::Broadcast(CTelegram& telegram)
 void CTelegramDispatcher::Flush()
 {
     m_accepting = false;
-    // Passes as long as something within the horizon is left (handlers may queue more, which is
-    // dropped from now on); whatever lies beyond it is delivered once, in queue order, at the end
-    // rather than waited for.
-    while (!m_queue.empty()) {
-        const float horizon = GetLevelTime() + kFlushHorizon;
-        const size_t before = m_queue.size();
-        Update(horizon, 0.0f);
-        if (m_queue.size() == before) {
-            break;
-        }
-    }
-    while (!m_queue.empty()) {
-        const Ostrel::ref_ptr<CTelegram> telegram = std::move(m_queue.front());
-        m_queue.pop_front();
-        telegram->SetStep(0.0f);
-        const Ostrel::ref_ptr<IGameObject> receiver = telegram->GetReceiver();
-        Deliver(receiver.get(), *telegram);
-    }
+    // Nothing new is taken from here on, so one pass delivers everything due within the horizon;
+    // what lies beyond it is then delivered once, in queue order, rather than waited for.
+    Update(GetLevelTime() + kFlushHorizon, 0.0f);
+    Update(std::numeric_limits<float>::infinity(), 0.0f);
 }
 
 void DispatchTelegram(CTelegramDispatcher& dispatcher, IGameObject* sender, IGameObject* receiver, int32_t id,

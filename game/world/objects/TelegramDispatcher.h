@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "engine/foundation/RefCounted.h"
 #include "game/world/objects/Telegram.h"
@@ -40,15 +40,18 @@ public:
     void Flush();
 
     bool IsAccepting() const noexcept { return m_accepting; }
-    size_t GetQueuedCount() const noexcept { return m_queue.size(); }
+    size_t GetQueuedCount() const noexcept { return m_queue.size() - m_emptySlots; }
 
 private:
     bool Broadcast(CTelegram& telegram);
     float GetLevelTime() const;
 
-    std::deque<Ostrel::ref_ptr<CTelegram>> m_queue;
+    // In posting order; a slot is null from its telegram's delivery to the end of the pass.
+    std::vector<Ostrel::ref_ptr<CTelegram>> m_queue;
     CKXLevel* m_level;
     bool m_accepting = true;
+    int m_passDepth = 0;
+    size_t m_emptySlots = 0;
 };
 
 // Builds a telegram and posts it; every way of sending ends here.

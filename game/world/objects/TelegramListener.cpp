@@ -26,7 +26,7 @@ namespace KXObjects {
 
 namespace {
 
-bool IsAlive(const IGameObject* object)
+bool IsLiveObject(const IGameObject* object)
 {
     return object != nullptr && object->GetRefCount() > 0;
 }
@@ -59,7 +59,7 @@ CTelegramListner::SSubscription* CTelegramListner::Find(const IGameObject* liste
 void CTelegramListner::AddListener(IGameObject* listener, IGameObject* sender)
 {
     // A counted reference to a dead object would bring it back.
-    if (!IsAlive(listener) || !IsAlive(sender)) {
+    if (!IsLiveObject(listener) || !IsLiveObject(sender)) {
         return;
     }
     if (SSubscription* entry = Find(listener, sender)) {
@@ -72,7 +72,7 @@ void CTelegramListner::AddListener(IGameObject* listener, IGameObject* sender)
 void CTelegramListner::RemoveListener(IGameObject* listener, IGameObject* sender)
 {
     std::vector<SSubscription> released;
-    if (IsAlive(sender)) {
+    if (IsLiveObject(sender)) {
         SSubscription* entry = Find(listener, sender);
         if (entry == nullptr || --entry->count >= 1) {
             return;
@@ -96,7 +96,7 @@ bool CTelegramListner::HandleTelegram(CTelegram* telegram)
 {
     const Ostrel::ref_ptr<IGameObject> sender = telegram->GetSender();
     CKXLevel* level = GetLevel();
-    if (!IsAlive(sender.get()) || level == nullptr) {
+    if (!IsLiveObject(sender.get()) || level == nullptr) {
         return true;
     }
     // Handlers subscribe and unsubscribe while the telegram goes round: the subscribers are taken

@@ -42,6 +42,7 @@ public:
     bool UseByUnit(Ostrel::ref_ptr<IGameObject> unit, int32_t x, int32_t y) override;
     // Drops every subscription first.
     void Shutdown() override;
+    // Stand-in: the save games add the subscriptions' record to the hub's Serialize.
 
     struct SSubscription {
         int32_t count;

@@ -158,6 +158,30 @@ TEST(TelegramDispatcherTest, FlushDeliversEverythingQueuedWithStepZeroAndThenAcc
     EXPECT_EQ(world.Dispatcher().GetQueuedCount(), 0u);
 }
 
+TEST(TelegramDispatcherTest, AHandlerThatFlushesDuringAPassLeavesEachTelegramDeliveredOnce)
+{
+    CTelegramWorld world;
+    const ref_ptr<CJournalObject> a = world.Add("a");
+    const ref_ptr<CJournalObject> b = world.Add("b");
+    // b's first telegram unloads the level, as a quit from a handler would.
+    b->handler = [&](CTelegram& telegram) {
+        if (telegram.GetId() == 2) {
+            world.Dispatcher().Flush();
+        }
+        return true;
+    };
+    world.Send(a.get(), b.get(), 1, 9.0f);
+    world.Send(a.get(), b.get(), 2, 0.0f);
+    world.Send(a.get(), b.get(), 3, 0.0f);
+    world.Send(a.get(), b.get(), 4, 9.0f);
+    world.Step(0.1f);
+    EXPECT_EQ(world.journal, (std::vector<SDelivery>{{"b", 2, 0.1f, "a"},
+                                                      {"b", 1, 0.0f, "a"},
+                                                      {"b", 3, 0.0f, "a"},
+                                                      {"b", 4, 0.0f, "a"}}));
+    EXPECT_EQ(world.Dispatcher().GetQueuedCount(), 0u);
+}
+
 TEST(TelegramDispatcherTest, TheDestructorFlushesAndTheTelegramKeepsItsObjectsAlive)
 {
     std::vector<SDelivery> journal;

@@ -41,24 +41,40 @@ public:
     }
 
     const std::string& GetName() const noexcept { return m_name; }
+    Ostrel::Geometry::CPoint GetLocation() const override { return m_location; }
+    void SetLocation(Ostrel::Geometry::CPoint location) noexcept { m_location = location; }
 
     std::function<bool(KXObjects::CTelegram&)> handler;
 
 private:
     std::string m_name;
     std::vector<SDelivery>* m_journal;
+    Ostrel::Geometry::CPoint m_location;
 };
 
 // A level with no engine behind it whose game time the test moves.
 class CTelegramWorld {
 public:
     CTelegramWorld() : level(nullptr, nullptr) {}
+    // The level's unload tells every object; the tests' handlers look at what has gone by then.
+    ~CTelegramWorld()
+    {
+        std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+        level.CollectObjects(objects);
+        for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
+            if (auto* journalled = dynamic_cast<CJournalObject*>(object.get())) {
+                journalled->handler = nullptr;
+            }
+        }
+    }
+    CTelegramWorld(const CTelegramWorld&) = delete;
+    CTelegramWorld& operator=(const CTelegramWorld&) = delete;
 
-    // A new object filed in the level's registry.
+    // A new object with a new id, filed in the level's registry.
     Ostrel::ref_ptr<CJournalObject> Add(const std::string& name)
     {
         Ostrel::ref_ptr<CJournalObject> object(new CJournalObject(&level, name, journal));
-        object->SetId(nextId++);
+        object->Init(&level, nullptr, 0);
         level.AddObject(object);
         return object;
     }
@@ -79,7 +95,6 @@ public:
 
     std::vector<SDelivery> journal;
     CKXLevel level;
-    int32_t nextId = 7002;
 };
 
 } // namespace TelegramTest

@@ -22,7 +22,7 @@ using TelegramTest::SDelivery;
 struct SHubWorld : CTelegramWorld {
     SHubWorld() : hub(new CTelegramListner(&level))
     {
-        hub->SetId(224);
+        hub->Init(&level, nullptr, 224);
         level.AddObject(hub);
     }
     // A telegram to the hub from `sender`, at once.
@@ -139,9 +139,20 @@ TEST(TelegramListenerTest, SubscriptionsLapseAfter210SecondsWithoutAForwardOrWhe
     EXPECT_EQ(world.hub->GetSubscriptions().size(), 1u);
 
     // An object that has died cannot subscribe, nor be subscribed to.
+    ref_ptr<CJournalObject> dying(new CJournalObject(&world.level, "dying", world.journal));
+    const Ostrel::weak_ref_ptr<CJournalObject> dyingLink(dying);
+    CJournalObject* dead = dying.get();
+    dying.reset();
+    world.hub->AddListener(dead, sender.get());
+    world.hub->AddListener(busy.get(), dead);
     world.hub->AddListener(nullptr, sender.get());
     world.hub->AddListener(busy.get(), nullptr);
     EXPECT_EQ(world.hub->GetSubscriptions().size(), 1u);
+    EXPECT_FALSE(dyingLink.IsAlive());
+    // Unsubscribing from an object that has died drops every subscription of the listener.
+    world.hub->RemoveListener(busy.get(), dead);
+    EXPECT_TRUE(world.hub->GetSubscriptions().empty());
+    world.hub->AddListener(busy.get(), sender.get());
 
     world.hub->Shutdown();
     EXPECT_TRUE(world.hub->GetSubscriptions().empty());
