@@ -6,8 +6,15 @@
 #include "engine/foundation/Locale.h"
 #include "engine/foundation/String.h"
 
-// The game's one store of texts: the engine's locale manager from "xml/locale.xml", and the
-// villagers' first names that the active language provides.
+// What a villager's text needs of the villager: the name put in for "{name}" or "[name]", and the
+// sex that picks one side of a "{his|her}" pair.
+struct SUnitTextPerson {
+    Ostrel::CString name;
+    bool male = false;
+};
+
+// The game's one store of texts: the engine's locale manager from "xml/locale.xml", the
+// villagers' first names that the active language provides, and the texts villagers say.
 class CKXLocaleManager {
 public:
     static constexpr const char* FILE_NAME = "xml/locale.xml";
@@ -32,6 +39,17 @@ public:
     // Activates the language (the engine's exception when the file lacks it) and splits
     // "MALE_NAMES" and "FEMALE_NAMES" at ';' into the name lists.
     void SetLanguage(const Ostrel::CString& language);
+
+    // The text of `id`, one of its '~'-separated variants chosen at random, with the first person
+    // filled into its "{...}" parts and then the second into its "[...]" parts. The second is
+    // filled only when the first is given; null stands for a villager who is gone. A bracket left
+    // open is logged once per id and the text comes back with the bracket in place.
+    Ostrel::CString GetUnitText(const char* id, const SUnitTextPerson* first = nullptr,
+                                const SUnitTextPerson* second = nullptr);
+    // Form 0 fills "{name}" and "{male|female}" pairs, form 1 "[name]" and "[male|female]" pairs;
+    // any other form changes nothing. Throws CException "Symbol '}' or ']' in string: \"%s\" - Not
+    // Found" when a pair is not closed.
+    static void ReplaceNamePlaceholder(int form, Ostrel::CString& text, const SUnitTextPerson& person);
 
     const std::vector<Ostrel::CString>& GetMaleNames() const noexcept { return m_maleNames; }
     const std::vector<Ostrel::CString>& GetFemaleNames() const noexcept { return m_femaleNames; }
