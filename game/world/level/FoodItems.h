@@ -169,14 +169,9 @@ bool IsFoodCarryItem(int32_t carryItem);
 // Building material, its rubble, grass, leaves, rocks and trash.
 bool IsMaterialOrTrashCarryItem(int32_t carryItem);
 
-// The two defines a price depends on.
-struct CFoodPriceFactors {
-    float globalDemand = 1.0f;
-    float globalPriceMultiplier = 1.0f;
-};
-// Sets the record's price to `price`, kept within what its demand and maximum price allow and
-// never below 1.
-void SetFoodPrice(CFoodItemInfo& record, int32_t price, const CFoodPriceFactors& factors);
+// Sets the record's price to `price`, kept within the range its nominal and maximum prices allow
+// and never below 1; `globalPriceMultiplier` (the define GLOBAL_PRICE_MUL) widens the top.
+void SetFoodPrice(CFoodItemInfo& record, int32_t price, float globalPriceMultiplier);
 
 // The receipts' visible flags and market values and the prices that differ from the file's, as
 // chunk 0xFA00 of the level's state record.
