@@ -129,7 +129,9 @@ struct CFoodTables {
 
 // The set in force, which the game reads.
 CFoodTables& GetFoodTables();
-// Puts a completely loaded set in force; `fresh` gets the set that was in force.
+// Puts a completely loaded set in force; `fresh` gets the set that was in force. A reload starts
+// its fresh set as a copy of the one in force, so that food records the file does not list keep
+// what they had, and empties its receipts before reading them.
 void CommitFoodTables(CFoodTables& fresh);
 
 // Empties the receipts.
