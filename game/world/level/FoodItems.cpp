@@ -455,6 +455,13 @@ Ostrel::Graphics::CSprite* GetPersonAvatarSprite()
     return g_PersonAvatarSprite;
 }
 
+void ResolveFoodTableSprites(KXData::CKXData& gameData)
+{
+    LoadProductIcons(GetFoodTables(), gameData);
+    LoadPersonAvatarSprite(gameData);
+    InitFoodSkillTables(GetFoodTables(), &gameData);
+}
+
 ref_ptr<CReceipt> GetReceipt(int32_t id)
 {
     return GetFoodTables().receipts.Get(id);

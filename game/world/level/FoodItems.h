@@ -156,6 +156,9 @@ void LoadProductIcons(CFoodTables& tables, KXData::CKXData& data);
 void LoadPersonAvatarSprite(KXData::CKXData& data);
 // Null before LoadPersonAvatarSprite.
 Ostrel::Graphics::CSprite* GetPersonAvatarSprite();
+// What a level's start resolves with the game's resource set, in this order: the product icons,
+// the person-avatar sprite and the skill table with its icons, all of the set in force.
+void ResolveFoodTableSprites(KXData::CKXData& gameData);
 
 // Receipts of the set in force. GetReceipt gives null for an id the table lacks; FindReceipt
 // throws CException "FindReceipt: Not Exist!!!".

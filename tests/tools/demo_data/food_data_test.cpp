@@ -85,9 +85,8 @@ TEST_F(DemoFoodDataTest, EveryFoodAndProductLoadsWithItsNameSpritesAndIcons)
     LoadFoodItems(*m_document.GetRoot(), tables);
     LoadReceipts(*m_document.GetRoot(), tables, sprites.get());
     InitCarrySprites(tables);
-    InitFoodSkillTables(tables, sprites.get());
-    LoadProductIcons(tables, *sprites);
-    LoadPersonAvatarSprite(*sprites);
+    InitFoodSkillTables(tables, nullptr);
+    ResolveFoodTableSprites(*sprites);
     EXPECT_FALSE(log.Contains("WARNING")) << log.Text();
 
     Ostrel::Graphics::SprFile::CSprFile* icons = sprites->GetSprFile("spr/product_icons.spr");
