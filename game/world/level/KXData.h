@@ -91,6 +91,8 @@ public:
     // Any loaded sprite file, not counted. Throws CException "Couln't find spr file '%s'", or
     // "Couldn't find spr file '%s'" for one that is going.
     Ostrel::Graphics::SprFile::CSprFile* GetSprFile(const char* name) const;
+    // The icon of "spr/product_icons.spr" named like the EWish value, which must exist.
+    Ostrel::Graphics::CSprite* GetProductIcon(int32_t wish) const;
 
     // Sounds by id through the set's part. Without a part a call does nothing but log a warning;
     // an id outside ESoundID throws.
