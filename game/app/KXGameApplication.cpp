@@ -23,6 +23,7 @@
 #include "game/world/level/KXLocaleManager.h"
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/screens/KXGameDialogs.h"
 #include "game/world/objects/GameObject.h"
 
 int ScreenWidth = 1024;
@@ -80,6 +81,7 @@ std::vector<Ostrel::StartupRegistrationList> CKXGameApplication::GetStartupRegis
     std::vector<Ostrel::StartupRegistrationList> lists = CStdApplication::GetStartupRegistrations();
     lists.push_back(KXObjects::GetObjectTypeRegistrations());
     lists.push_back(KXMenu::GetMenuTypeRegistrations());
+    lists.push_back(KXScreens::GetScreensTypeRegistrations());
     lists.push_back(KXApp::GetAppTypeRegistrations());
     // The generated scene classes register before any layout loads.
     lists.push_back(__SceneGeneratedCode::GetGeneratedSceneClassRegistrations());
