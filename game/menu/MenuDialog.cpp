@@ -91,15 +91,19 @@ float CMenuDialog::GetAnimationValue() const
 
 void CMenuDialog::DrawAnimated(Ostrel::Controls::CDrawContext& context)
 {
-    DrawWithAlphaAndScale(context, true);
+    const SAnimatedDrawState saved = BeginAnimatedDraw(context, true);
+    Ostrel::Controls::CDialog::Draw(context);
+    EndAnimatedDraw(context, saved);
 }
 
 void CMenuDialog::DrawFaded(Ostrel::Controls::CDrawContext& context)
 {
-    DrawWithAlphaAndScale(context, false);
+    const SAnimatedDrawState saved = BeginAnimatedDraw(context, false);
+    Ostrel::Controls::CDialog::Draw(context);
+    EndAnimatedDraw(context, saved);
 }
 
-void CMenuDialog::DrawWithAlphaAndScale(Ostrel::Controls::CDrawContext& context, bool scale)
+CMenuDialog::SAnimatedDrawState CMenuDialog::BeginAnimatedDraw(Ostrel::Controls::CDrawContext& context, bool scale)
 {
     const float v = GetAnimationValue();
     const float squared = v * v;
@@ -109,8 +113,7 @@ void CMenuDialog::DrawWithAlphaAndScale(Ostrel::Controls::CDrawContext& context,
     Ostrel::Graphics::CGraphics& graphics = context.GetGraphics();
     // What was queued before belongs to the old transform and alpha.
     context.Flush();
-    const Ostrel::CMatrix23 saved = graphics.GetTransform();
-    const float savedAlpha = graphics.GetGlobalAlpha();
+    const SAnimatedDrawState saved{graphics.GetTransform(), graphics.GetGlobalAlpha()};
     if (scale && factor != 1.0f) {
         const Ostrel::Controls::CRect screen = GetScreenRect();
         const float centreX = (static_cast<float>(screen.left) + static_cast<float>(screen.right)) * 0.5f;
@@ -120,11 +123,16 @@ void CMenuDialog::DrawWithAlphaAndScale(Ostrel::Controls::CDrawContext& context,
         local.m[0][2] = centreX * (1.0f - factor);
         local.m[1][1] = factor;
         local.m[1][2] = centreY * (1.0f - factor);
-        graphics.SetTransform(saved.Multiply(local));
+        graphics.SetTransform(saved.transform.Multiply(local));
     }
     graphics.SetGlobalAlpha(alpha);
-    Ostrel::Controls::CDialog::Draw(context);
+    return saved;
+}
+
+void CMenuDialog::EndAnimatedDraw(Ostrel::Controls::CDrawContext& context, const SAnimatedDrawState& saved)
+{
     context.Flush();
-    graphics.SetGlobalAlpha(savedAlpha);
-    graphics.SetTransform(saved);
+    Ostrel::Graphics::CGraphics& graphics = context.GetGraphics();
+    graphics.SetGlobalAlpha(saved.globalAlpha);
+    graphics.SetTransform(saved.transform);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/controls/StaticControls.h"
 #include "engine/foundation/RefCounted.h"
+#include "engine/reflection/Matrix.h"
 #include "engine/scene/KeyFramer.h"
 #include "game/menu/KXBaseControl.h"
 
@@ -74,6 +75,14 @@ protected:
     Ostrel::ref_ptr<CCurve> m_showCurve;
     Ostrel::ref_ptr<CCurve> m_hideCurve;
 
-private:
-    void DrawWithAlphaAndScale(Ostrel::Controls::CDrawContext& context, bool scale);
+    // What an animated drawing changes of the renderer, to be put back.
+    struct SAnimatedDrawState {
+        Ostrel::CMatrix23 transform;
+        float globalAlpha = 1.0f;
+    };
+    // For derived dialogs that animate a drawing of their own: draws what was queued, then sets the
+    // animation's global alpha and (when asked) its scaling; EndAnimatedDraw draws what the dialog
+    // queued and puts the renderer back.
+    SAnimatedDrawState BeginAnimatedDraw(Ostrel::Controls::CDrawContext& context, bool scale);
+    static void EndAnimatedDraw(Ostrel::Controls::CDrawContext& context, const SAnimatedDrawState& saved);
 };
