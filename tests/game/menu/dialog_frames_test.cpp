@@ -169,8 +169,12 @@ TEST_F(DialogFramesTest, WithoutNineFramesOrWithEmptyTilesOnlyWhatIsThereIsDrawn
     EXPECT_TRUE(Draw(*eight).empty());
     EXPECT_EQ(childDraws, 1);
 
+    // Tiles of no size make no middle pieces, even over a rectangle the fit did not set.
     const ref_ptr<CMenuTiledDialog> flat = Tiled("flat", {0, 0, 100, 100});
-    EXPECT_EQ(Draw(*flat), (std::vector<SQuad>{{0, 0, 20, 20}, {20, 0, 40, 20}, {0, 20, 20, 40}, {20, 20, 40, 40}}));
+    const std::vector<SQuad> corners = {{0, 0, 20, 20}, {20, 0, 40, 20}, {0, 20, 20, 40}, {20, 20, 40, 40}};
+    EXPECT_EQ(Draw(*flat), corners);
+    flat->MoveWindow(0, 0, 100, 100);
+    EXPECT_EQ(Draw(*flat), corners);
 }
 
 TEST_F(DialogFramesTest, AScaledDialogStretchesItsNinePiecesOverItsClientArea)
