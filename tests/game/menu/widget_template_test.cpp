@@ -16,6 +16,7 @@
 #include "game/menu/MenuDialog.h"
 #include "game/menu/StyleRecords.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/support/WidgetFixture.h"
 
 namespace {
 
@@ -93,12 +94,7 @@ TEST(ControlFlickerTest, APositiveDurationEndsItKeepingThePhaseAndStartAndStopKe
     EXPECT_TRUE(endless.IsActive());
 }
 
-class WidgetTemplateTest : public ::testing::Test, public ControlsTest::CControlsFixture {
-protected:
-    WidgetTemplateTest() : screen(800, 600) { input.SetGraphics(&screen.graphics); }
-
-    ControlsTest::CRecordingScreen screen;
-};
+class WidgetTemplateTest : public ::testing::Test, public OstrelTest::CWidgetFixture {};
 
 TEST_F(WidgetTemplateTest, UpdateRunsTheWrappedClassFirstThenTheBlinkAndANewBlinkStartsDark)
 {

@@ -15,6 +15,7 @@
 #include "game/menu/MenuRegistration.h"
 #include "game/screens/KXGameDialogs.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/support/WidgetFixture.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(WidgetRegistrationTest, TheRegistrationsOutsideTheTableAreListedApart)
     }
 }
 
-class GameDialogsTest : public ::testing::Test, public ControlsTest::CControlsFixture {};
+class GameDialogsTest : public ::testing::Test, public OstrelTest::CWidgetFixture {};
 
 TEST_F(GameDialogsTest, APressTakesTheMouseUntilTheReleaseOfEitherButton)
 {
@@ -91,18 +92,18 @@ TEST_F(GameDialogsTest, APressTakesTheMouseUntilTheReleaseOfEitherButton)
 
     // A press on the empty area, the mouse moved off, the release still reaches the dialog.
     input.MoveTo(150, 150);
-    Frame();
+    Step(0.1f);
     input.SetButton(0, true);
-    Frame();
+    Step(0.1f);
     EXPECT_EQ(manager.GetCapture(), dialog.get());
     input.MoveTo(450, 150);
     input.SetButton(1, true);
-    Frame();
+    Step(0.1f);
     input.SetButton(1, false);
-    Frame();
+    Step(0.1f);
     EXPECT_EQ(manager.GetCapture(), nullptr);
     input.SetButton(0, false);
-    Frame();
+    Step(0.1f);
 
     // A release at a dialog that holds nothing changes nothing and is handled.
     other->SetCapture();
@@ -117,7 +118,6 @@ TEST_F(GameDialogsTest, APressTakesTheMouseUntilTheReleaseOfEitherButton)
 
 TEST_F(GameDialogsTest, ATopDialogWithoutALevelDrawsOnlyItself)
 {
-    ControlsTest::CRecordingScreen screen(800, 600);
     const ref_ptr<CKXGameTopDlg> dialog(new CKXGameTopDlg());
     dialog->CreateDialog(&manager, Root(), 0, 0, 1024, 66, 0);
     int childDraws = 0;
@@ -125,10 +125,7 @@ TEST_F(GameDialogsTest, ATopDialogWithoutALevelDrawsOnlyItself)
         Make("child", {0, 0, 10, 10}, Ostrel::Controls::StyleChild, dialog.get());
     child->onDraw = [&](ControlsTest::CLoggingControl&, Ostrel::Controls::CDrawContext&) { ++childDraws; };
     EXPECT_EQ(dialog->GetLevel(), nullptr);
-    {
-        Ostrel::Controls::CDrawContext context(screen.graphics);
-        dialog->Draw(context);
-    }
+    Render();
     EXPECT_EQ(childDraws, 1);
     dialog->Destroy();
 }
