@@ -4,18 +4,15 @@
 #include <span>
 
 #include "engine/reflection/StartupRegistration.h"
+#include "game/menu/GameScreenControls.h"
 #include "game/menu/MenuDialog.h"
-
-class CKXLevel;
 
 // The bases of the dialogs that stand over the running level (the top bar, the bottom panel and
 // the dialogs over the map): a press on one takes the mouse until its release, so that no click
 // falls through to the map.
-class CKXGameBaseDlg : public CMenuDialog {
+// The game desktop hands each the running level when it builds it (the level outlives them).
+class CKXGameBaseDlg : public CMenuDialog, public KXMenu::CLevelReference {
 public:
-    // The level outlives the game screen's dialogs; the game desktop sets it when it builds them.
-    CKXLevel* GetLevel() const noexcept { return m_level; }
-    void SetLevel(CKXLevel* level) noexcept { m_level = level; }
 
     // A press takes the capture; a release ends it when this dialog holds it. All are handled.
     bool OnLButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit) override;
@@ -26,8 +23,6 @@ public:
 private:
     bool TakeCapture();
     bool EndCapture();
-
-    CKXLevel* m_level = nullptr;
 };
 
 // An in-game dialog over the map.

@@ -125,6 +125,9 @@ TEST_F(GameDialogsTest, ATopDialogWithoutALevelDrawsOnlyItself)
         Make("child", {0, 0, 10, 10}, Ostrel::Controls::StyleChild, dialog.get());
     child->onDraw = [&](ControlsTest::CLoggingControl&, Ostrel::Controls::CDrawContext&) { ++childDraws; };
     EXPECT_EQ(dialog->GetLevel(), nullptr);
+    // The game desktop hands levels out through the level holders it finds.
+    EXPECT_NE(dynamic_cast<KXMenu::CLevelReference*>(static_cast<Ostrel::Controls::CBaseControl*>(dialog.get())),
+              nullptr);
     Render();
     EXPECT_EQ(childDraws, 1);
     dialog->Destroy();
