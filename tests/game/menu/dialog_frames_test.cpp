@@ -84,13 +84,12 @@ protected:
 
     Ostrel::Graphics::CSprite* Sprite(const char* name) { return m_file->GetSprite(name, true); }
 
-    // A tiled dialog asked for the rectangle, its sprite set before creation finishes.
+    // A tiled dialog asked for the rectangle, its sprite set before creation fits it.
     ref_ptr<CMenuTiledDialog> Tiled(const char* sprite, CRect rect)
     {
         ref_ptr<CMenuTiledDialog> dialog(new CMenuTiledDialog());
         dialog->SetSprite(Sprite(sprite));
         dialog->CreateDialog(&manager, Root(), rect.left, rect.top, rect.Width(), rect.Height(), 0);
-        dialog->PostCreate();
         return dialog;
     }
 

@@ -166,7 +166,6 @@ TEST_F(WidgetTemplateTest, TheTemplateStandsOnEveryEngineControl)
     };
     for (const ref_ptr<CBaseControl>& control : controls) {
         control->Create(&manager, Root(), 0, 0, 50, 20, "", StyleVisible | StyleChild, 0);
-        control->PostCreate();
         control->UpdateTree(0.1f);
     }
     EXPECT_EQ(Root()->GetChildCount(), static_cast<int32_t>(controls.size()));
