@@ -8,11 +8,14 @@
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/List.h"
 #include "engine/controls/StaticControls.h"
+#include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/Reflection.h"
+#include "engine/reflection/ReflectionException.h"
 #include "engine/reflection/StartupRegistration.h"
 #include "engine/reflection/TypeInfo.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/menu/MenuWidgets.h"
 #include "game/screens/KXGameDialogs.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/WidgetFixture.h"
@@ -70,6 +73,23 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         EXPECT_EQ(style != nullptr ? style->GetStyle() : 0u, row.style);
         EXPECT_NE(Ostrel::Controls::CreateControlInstance(*type), nullptr);
     }
+}
+
+// Values holding the registered classes convert along the registered bases, down only to what the
+// object is, never from const to non-const.
+TEST(WidgetRegistrationTest, PointerValuesConvertAlongTheRegisteredBases)
+{
+    RegisterWidgetTypes();
+    const ref_ptr<CMenuTiledDialog> tiled(new CMenuTiledDialog());
+    const ref_ptr<CMenuDialog> plain(new CMenuDialog());
+    using Ostrel::Reflection::MakeValue;
+    EXPECT_EQ(MakeValue<CMenuDialog*>(tiled.get()).Get<CMenuTiledDialog*>(), tiled.get());
+    EXPECT_EQ(MakeValue<CMenuDialog*>(plain.get()).Get<CMenuTiledDialog*>(), nullptr);
+    EXPECT_EQ(MakeValue<CMenuTiledDialog*>(tiled.get()).Get<const Ostrel::Controls::CDialog*>(), tiled.get());
+    const CMenuTiledDialog* constant = tiled.get();
+    EXPECT_THROW(MakeValue<const CMenuTiledDialog*>(constant).Get<CMenuTiledDialog*>(),
+                 Ostrel::Reflection::CTypeConversionException);
+    EXPECT_THROW(Ostrel::Reflection::CValue().Get<CMenuTiledDialog*>(), Ostrel::Reflection::CEmptyValueException);
 }
 
 // Registered outside the table while the code makes them; rows of their own come with their classes.
