@@ -264,12 +264,12 @@ ref_ptr<CKXMessageBox> CKXDesktop::ShowMessageBox(const Ostrel::CString& text, i
     style.height = kMessageBoxHeight;
     style.font = FindFont(kMessageBoxFont);
     style.image = FindDataSprite(data, kMessageBoxSpriteFile, kMessageBoxSprite);
-    style.spacing = {30, 30, 30, 15};
+    style.paddings = {30, 30, 30, 15};
     style.kind = CStyleMessageBox::KIND_SCALED_IMAGE;
 
     style.textStyle = new CStyleStatic();
     style.textStyle->manager = manager;
-    style.textStyle->spacing = 30;
+    style.textStyle->margins[3] = 30;
 
     style.buttonStyle = new CStyleButton();
     style.buttonStyle->manager = manager;

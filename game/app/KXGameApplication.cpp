@@ -23,6 +23,7 @@
 #include "game/world/level/KXLocaleManager.h"
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/screens/KXGameDialogs.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/TelegramListener.h"
 
@@ -82,6 +83,7 @@ std::vector<Ostrel::StartupRegistrationList> CKXGameApplication::GetStartupRegis
     lists.push_back(KXObjects::GetObjectTypeRegistrations());
     lists.push_back(KXObjects::GetTelegramTypeRegistrations());
     lists.push_back(KXMenu::GetMenuTypeRegistrations());
+    lists.push_back(KXScreens::GetScreensTypeRegistrations());
     lists.push_back(KXApp::GetAppTypeRegistrations());
     // The generated scene classes register before any layout loads.
     lists.push_back(__SceneGeneratedCode::GetGeneratedSceneClassRegistrations());

@@ -29,7 +29,7 @@ void CKXMessageBox::CreateFromStyle(const CStyleMessageBox& style, CBaseControl*
     }
     m_kind = style.kind;
 
-    const auto& [left, top, right, bottom] = style.spacing;
+    const auto& [left, top, right, bottom] = style.paddings;
     int32_t buttonWidth = 0;
     int32_t buttonHeight = 0;
     if (style.buttonStyle != nullptr) {

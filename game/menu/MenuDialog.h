@@ -4,13 +4,13 @@
 
 #include "engine/controls/StaticControls.h"
 #include "engine/foundation/RefCounted.h"
+#include "engine/reflection/Matrix.h"
 #include "engine/scene/KeyFramer.h"
 #include "game/menu/KXBaseControl.h"
 
 // The base of every dialog of the game: an engine dialog that may play a show curve when it
 // appears and a hide curve before it goes, and that can be popped up as the active, focused
 // dialog of its desktop.
-// Stand-in: the game's widget core completes this with its show and hide curves and visibility states.
 class CMenuDialog : public CKXBaseControl<Ostrel::Controls::CDialog> {
 public:
     using CCurve = Ostrel::KeyFramer::CBaseOneTimeEasyCurve<float, float>;
@@ -34,6 +34,16 @@ public:
                               int32_t x, int32_t y, int32_t width, int32_t height, int32_t id);
     // Called by the game's builder modifier right after it gave the dialog its resource set.
     virtual void OnBuiltFromLayout() {}
+    // A dialog keeps the rectangle it is given.
+    void OnMoving(Ostrel::Controls::CRect& /*rect*/) override {}
+
+    // The animation value v: the live hide curve's, else the live show curve's, else 1.
+    float GetAnimationValue() const;
+    // The engine dialog's drawing at alpha v squared, scaled by 0.75 + 0.25 v squared about the
+    // dialog's screen centre; the renderer's transform and global alpha are restored after.
+    void DrawAnimated(Ostrel::Controls::CDrawContext& context);
+    // The same without the scaling.
+    void DrawFaded(Ostrel::Controls::CDrawContext& context);
 
     // Tags the dialog with the menu state, brings it to the front, makes it the active window,
     // gives it the focus unless the focus is already inside it, and shows it.
@@ -47,10 +57,32 @@ protected:
     {
         return curve != nullptr && curve->GetRefCount() > 0;
     }
-    // A linear curve from `from` to `to` over `duration` seconds, starting now.
+    // A linear curve from `from` to `to` over `duration` seconds, starting at time 0. Its time lags
+    // one update behind, so a duration of 0 ends at the second update.
     static Ostrel::ref_ptr<CCurve> MakeCurve(float from, float to, float duration);
+    // The standard show and hide animations of the animated dialogs.
+    static constexpr float STANDARD_ANIMATION_SECONDS = 0.5f;
+    void StartStandardShowAnimation(float seconds = STANDARD_ANIMATION_SECONDS)
+    {
+        m_showCurve = MakeCurve(0.0f, 1.0f, seconds);
+    }
+    void StartStandardHideAnimation(float seconds = STANDARD_ANIMATION_SECONDS)
+    {
+        m_hideCurve = MakeCurve(1.0f, 0.0f, seconds);
+    }
 
     // Declared in this order: the destructor releases the hide curve first.
     Ostrel::ref_ptr<CCurve> m_showCurve;
     Ostrel::ref_ptr<CCurve> m_hideCurve;
+
+    // What an animated drawing changes of the renderer, to be put back.
+    struct SAnimatedDrawState {
+        Ostrel::CMatrix23 transform;
+        float globalAlpha = 1.0f;
+    };
+    // For derived dialogs that animate a drawing of their own: draws what was queued, then sets the
+    // animation's global alpha and (when asked) its scaling; EndAnimatedDraw draws what the dialog
+    // queued and puts the renderer back.
+    SAnimatedDrawState BeginAnimatedDraw(Ostrel::Controls::CDrawContext& context, bool scale);
+    static void EndAnimatedDraw(Ostrel::Controls::CDrawContext& context, const SAnimatedDrawState& saved);
 };

@@ -7,6 +7,7 @@
 #include "game/menu/GameScreenControls.h"
 #include "game/menu/KXMessageBox.h"
 #include "game/menu/MainMenuDialogs.h"
+#include "game/menu/MenuContainers.h"
 #include "game/menu/MenuButton.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuProgressBar.h"
@@ -27,12 +28,13 @@ CTypeInfo** RegisterClass<CMenuDialog>()
 
 namespace {
 
-// A game class with its one base and a default constructor; its initial style is its base's.
-template <typename T, typename B>
+// A game class with its registered bases in order and a default constructor; its initial style is
+// the first its bases carry.
+template <typename T, typename... B>
 CTypeInfo** RegisterPlainClass(const char* name)
 {
     CTypeInfo** type = InitClass<T>(name);
-    RegisterBase<T, B>();
+    (RegisterBase<T, B>(), ...);
     AddDefaultConstructor<T>();
     return type;
 }
@@ -129,23 +131,49 @@ CTypeInfo** RegisterClass<CStyleMessageBox>()
     return type;
 }
 
-// The comic screens' widgets, created by name from layouts; they take their bases' styles.
+// The dialog variants register the engine dialog after the game's; the layer dialog registers only
+// the engine's base control, so a layout builds it with style 0.
 template <>
-CTypeInfo** RegisterClass<CMenuPlaceLayerDlg>()
+CTypeInfo** RegisterClass<CMenuTiledDialog>()
 {
-    CTypeInfo** type = InitClass<CMenuPlaceLayerDlg>("CMenuPlaceLayerDlg");
-    RegisterBase<CMenuPlaceLayerDlg, CMenuDialog>();
-    AddDefaultConstructor<CMenuPlaceLayerDlg>();
-    return type;
+    return RegisterPlainClass<CMenuTiledDialog, CMenuDialog, Controls::CDialog>("CMenuTiledDialog");
 }
 
 template <>
 CTypeInfo** RegisterClass<CMenuScaledDialog>()
 {
-    CTypeInfo** type = InitClass<CMenuScaledDialog>("CMenuScaledDialog");
-    RegisterBase<CMenuScaledDialog, CMenuDialog>();
-    AddDefaultConstructor<CMenuScaledDialog>();
-    return type;
+    return RegisterPlainClass<CMenuScaledDialog, CMenuDialog, Controls::CDialog>("CMenuScaledDialog");
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuPlaceLayerDlg>()
+{
+    return RegisterPlainClass<CMenuPlaceLayerDlg, Controls::CBaseControl>("CMenuPlaceLayerDlg");
+}
+
+// The containers register the engine panel, the list the engine list.
+template <>
+CTypeInfo** RegisterClass<CMenuPanel>()
+{
+    return RegisterPlainClass<CMenuPanel, Controls::CPanel>("CMenuPanel");
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuPanelLayer>()
+{
+    return RegisterPlainClass<CMenuPanelLayer, Controls::CPanel>("CMenuPanelLayer");
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuGroupBuilder>()
+{
+    return RegisterPlainClass<CMenuGroupBuilder, Controls::CPanel>("CMenuGroupBuilder");
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuList>()
+{
+    return RegisterPlainClass<CMenuList, Controls::CList>("CMenuList");
 }
 
 template <>
@@ -231,8 +259,13 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
 {
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"CMenuDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuDialog>},
-        {"CMenuPlaceLayerDlg", &Ostrel::Reflection::RegisterClassRoutine<CMenuPlaceLayerDlg>},
+        {"CMenuTiledDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuTiledDialog>},
         {"CMenuScaledDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuScaledDialog>},
+        {"CMenuPlaceLayerDlg", &Ostrel::Reflection::RegisterClassRoutine<CMenuPlaceLayerDlg>},
+        {"CMenuPanel", &Ostrel::Reflection::RegisterClassRoutine<CMenuPanel>},
+        {"CMenuPanelLayer", &Ostrel::Reflection::RegisterClassRoutine<CMenuPanelLayer>},
+        {"CMenuGroupBuilder", &Ostrel::Reflection::RegisterClassRoutine<CMenuGroupBuilder>},
+        {"CMenuList", &Ostrel::Reflection::RegisterClassRoutine<CMenuList>},
         {"CMenuPrintedStatic", &Ostrel::Reflection::RegisterClassRoutine<CMenuPrintedStatic>},
         {"KXMenu::CFadeControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CFadeControl>},
         {"CMenuButton", &Ostrel::Reflection::RegisterClassRoutine<CMenuButton>},

@@ -5,6 +5,7 @@
 #include "engine/controls/DrawContext.h"
 #include "engine/graphics/TextEffect.h"
 #include "engine/place/PlaceViews.h"
+#include "game/menu/NinePartSprite.h"
 
 using Ostrel::Controls::CDrawContext;
 
@@ -31,24 +32,114 @@ void CMenuPlaceLayerDlg::Draw(CDrawContext& context)
         m_layer->DrawToBatch(context.GetSpriteBatch(), 0.0f, 0.0f, context.globalOpacity);
         context.Flush();
     }
+}
+
+Ostrel::Graphics::CSprite* CMenuTiledDialog::GetFrameSprite() const
+{
+    Ostrel::Graphics::CSprite* sprite = GetSprite();
+    return sprite != nullptr && sprite->GetFrameCount() >= PIECE_COUNT ? sprite : nullptr;
+}
+
+Ostrel::Controls::CRect CMenuTiledDialog::FitRectToTiles(const Ostrel::Controls::CRect& rect) const
+{
+    const Ostrel::Graphics::CSprite* sprite = GetFrameSprite();
+    if (sprite == nullptr) {
+        return rect;
+    }
+    int32_t width = rect.Width();
+    int32_t height = rect.Height();
+    GetTiled9PartsSize(*sprite, width, height);
+    const int32_t centreX = static_cast<int32_t>((int64_t{rect.left} + rect.right) / 2);
+    const int32_t centreY = static_cast<int32_t>((int64_t{rect.top} + rect.bottom) / 2);
+    const int32_t left = centreX - width / 2;
+    const int32_t top = centreY - height / 2;
+    return {left, top, left + width, top + height};
+}
+
+void CMenuTiledDialog::PostCreate()
+{
+    CMenuDialog::PostCreate();
+    if (GetFrameSprite() != nullptr) {
+        SetRect(FitRectToTiles(GetWindowRect()));
+    }
+}
+
+void CMenuTiledDialog::Draw(CDrawContext& context)
+{
+    Ostrel::Graphics::CSprite* sprite = GetFrameSprite();
+    if (sprite == nullptr) {
+        DrawChildren(context);
+        return;
+    }
+    int32_t widths[PIECE_COUNT] = {};
+    int32_t heights[PIECE_COUNT] = {};
+    for (int frame = 0; frame < PIECE_COUNT; ++frame) {
+        int width = 0;
+        int height = 0;
+        sprite->GetFrameSize(width, height, frame);
+        widths[frame] = std::max(width, 0);
+        heights[frame] = std::max(height, 0);
+    }
+    const Ostrel::Controls::CRect& window = GetWindowRect();
+    // Tiles of size 0 cover nothing, so there are none of them.
+    const auto tiles = [](int64_t span, int32_t tile) -> int32_t {
+        if (tile <= 0 || span <= 0) {
+            return 0;
+        }
+        return static_cast<int32_t>(std::min<int64_t>((span + tile - 1) / tile, 4096));
+    };
+    const int32_t columns = tiles(int64_t{window.Width()} - widths[2] - widths[0], widths[1]);
+    const int32_t rows = tiles(int64_t{window.Height()} - heights[6] - heights[0], heights[3]);
+    const Ostrel::CColor colour(ScaleAlpha(GetColour(), context.globalOpacity));
+    context.EnableBlending();
+    Ostrel::Graphics::CSpriteBatch& batch = context.GetSpriteBatch();
+    const auto drawRow = [&](int first, int32_t y) {
+        int32_t x = 0;
+        sprite->SetFrameIndex(first);
+        batch.AddSprite(sprite, x, y, 1.0f, 1.0f, colour);
+        x += widths[first];
+        for (int32_t column = 0; column < columns; ++column) {
+            sprite->SetFrameIndex(first + 1);
+            batch.AddSprite(sprite, x, y, 1.0f, 1.0f, colour);
+            x += widths[first + 1];
+        }
+        sprite->SetFrameIndex(first + 2);
+        batch.AddSprite(sprite, x, y, 1.0f, 1.0f, colour);
+    };
+    int32_t y = 0;
+    drawRow(0, y);
+    y += heights[1];
+    for (int32_t row = 0; row < rows; ++row) {
+        drawRow(3, y);
+        // Every middle row, the last one too, steps by the height the fitted size counts.
+        y += heights[3];
+    }
+    drawRow(6, y);
+    context.Flush();
     DrawChildren(context);
 }
 
 void CMenuScaledDialog::Draw(CDrawContext& context)
 {
     if (Ostrel::Graphics::CSprite* sprite = GetSprite()) {
-        int frameWidth = 0;
-        int frameHeight = 0;
-        sprite->GetFrameSize(frameWidth, frameHeight, -1);
         const Ostrel::Controls::CRect& client = GetClientRect();
-        // A frame without a size has nothing to stretch.
-        if (frameWidth > 0 && frameHeight > 0) {
+        const Ostrel::CColor colour(ScaleAlpha(GetColour(), context.globalOpacity));
+        if (sprite->GetFrameCount() >= CMenuTiledDialog::PIECE_COUNT) {
             context.EnableBlending();
-            const float scaleX = static_cast<float>(client.Width()) / static_cast<float>(frameWidth);
-            const float scaleY = static_cast<float>(client.Height()) / static_cast<float>(frameHeight);
-            context.GetSpriteBatch().AddSprite(sprite, client.left, client.top, scaleX, scaleY,
-                                               Ostrel::CColor(ScaleAlpha(GetColour(), context.globalOpacity)));
-            context.Flush();
+            DrawScaled9PartsSprite(context.GetSpriteBatch(), *sprite, client.left, client.top, client.right,
+                                   client.bottom, m_smooth, colour);
+        } else {
+            int frameWidth = 0;
+            int frameHeight = 0;
+            sprite->GetFrameSize(frameWidth, frameHeight, -1);
+            // A frame without a size has nothing to stretch.
+            if (frameWidth > 0 && frameHeight > 0) {
+                context.EnableBlending();
+                const float scaleX = static_cast<float>(client.Width()) / static_cast<float>(frameWidth);
+                const float scaleY = static_cast<float>(client.Height()) / static_cast<float>(frameHeight);
+                context.GetSpriteBatch().AddSprite(sprite, client.left, client.top, scaleX, scaleY, colour);
+                context.Flush();
+            }
         }
     }
     DrawChildren(context);

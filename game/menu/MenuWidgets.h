@@ -11,10 +11,10 @@ namespace Ostrel::Graphics::PlaceFile {
 class CPlaceLayer;
 }
 
-// The game's widgets that the comic screens draw with.
+// The game's dialog variants and the widgets that the comic screens draw with.
 
-// A dialog that draws one layout layer, which its owner sets, under its children.
-// Stand-in: the game's widget core completes this.
+// A dialog that draws one layout layer, which its owner sets, and nothing else: no frame, no
+// children.
 class CMenuPlaceLayerDlg : public CMenuDialog {
 public:
     // Not owned: the layer belongs to a place file of the owner's resource set, which outlives
@@ -28,11 +28,37 @@ private:
     Ostrel::Graphics::PlaceFile::CPlaceLayer* m_layer = nullptr;
 };
 
-// A dialog that stretches its background sprite over its client rectangle, under its children.
-// Stand-in: the game's widget core completes this with its nine-part frame.
+// A dialog framed by the nine pieces of its sprite (frames 0 to 8, row by row) set side by side
+// unscaled; it fits its size to whole tiles when it is created.
+class CMenuTiledDialog : public CMenuDialog {
+public:
+    static constexpr int32_t PIECE_COUNT = 9;
+
+    // Snaps the window rectangle to whole tiles around its centre.
+    void PostCreate() override;
+    void Draw(Ostrel::Controls::CDrawContext& context) override;
+
+    // The rectangle of whole tiles around the given one's centre; unchanged without a sprite of
+    // nine frames.
+    Ostrel::Controls::CRect FitRectToTiles(const Ostrel::Controls::CRect& rect) const;
+
+private:
+    // The dialog's sprite when it has the nine frames, else null.
+    Ostrel::Graphics::CSprite* GetFrameSprite() const;
+};
+
+// A dialog framed by its sprite's nine pieces stretched over its client rectangle, in the dialog's
+// colour. A sprite of fewer than nine frames is stretched whole.
 class CMenuScaledDialog : public CMenuDialog {
 public:
     void Draw(Ostrel::Controls::CDrawContext& context) override;
+
+    // Texture filtering for the stretched pieces.
+    bool IsSmooth() const noexcept { return m_smooth; }
+    void SetSmooth(bool smooth) noexcept { m_smooth = smooth; }
+
+private:
+    bool m_smooth = false;
 };
 
 // A label that prints its text letter by letter: each letter fades in after the one before it.

@@ -370,6 +370,25 @@ SprTool::SDocument MakeControlSprites()
         face.push_back(MakeDialogFrame(dialog.width, dialog.height));
         sheet.AddSprite(dialog.sprite, std::move(face));
     }
+    // The nine-part frames of code-made dialogs and buttons, 16 x 16 pieces in reading order: a
+    // rim, a face and a light band at the top.
+    const auto addNinePart = [&](const char* name, SColor rim, SColor face) {
+        std::vector<CCanvas> pieces;
+        CCanvas whole(3 * kPart, 3 * kPart);
+        whole.FillRoundRect(0, 0, 3 * kPart, 3 * kPart, 10, rim);
+        whole.FillRoundRect(4, 4, 3 * kPart - 4, 3 * kPart - 4, 7, face);
+        whole.VerticalGradient(4, 4, 3 * kPart - 4, kPart, {255, 255, 255, 60}, {255, 255, 255, 0});
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                CCanvas part(kPart, kPart);
+                part.CopyFrom(whole, column * kPart, row * kPart, kPart, kPart, 0, 0);
+                pieces.push_back(std::move(part));
+            }
+        }
+        sheet.AddSprite(name, std::move(pieces));
+    };
+    addNinePart("diallog", {96, 58, 24, 255}, {240, 224, 186, 255});
+    addNinePart("button", {70, 44, 18, 255}, {186, 132, 60, 255});
     return sheet.Build();
 }
 

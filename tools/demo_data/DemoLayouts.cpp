@@ -613,12 +613,13 @@ const SLayoutFile& GetCommonMenuLayout()
                              Button("yes", "CMenuButton", 201, 60, 160, 130, 40, "Yes"),
                              Button("no", "CMenuButton", 202, 230, 160, 130, 40, "No"),
                          }),
-            // The comics' skip button and the balloon body: the balloon window hands its picture
+            // The comics' skip button on a scaled frame, and the balloon body: the balloon window hands its picture
             // to the body, which scales it behind the printing text of child 1.
             {"ComixSkipNextDlg",
              true,
              {
-                 Control("ComixSkipNextDlg", "CMenuDialog", 0, 884, 690, 130, 60),
+                 {"ComixSkipNextDlg", "spr/controls.spr", "diallog", 884, 690, 130, 60,
+                  {Text("class", "CMenuScaledDialog")}},
                  Button("skip", "CMenuButton", 5000, 894, 700, 110, 40, "Skip"),
              }},
             {"ComixBalloon",

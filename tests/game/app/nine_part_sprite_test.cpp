@@ -7,7 +7,7 @@
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
 #include "engine/sprite/Sprite.h"
-#include "game/app/NinePartSprite.h"
+#include "game/menu/NinePartSprite.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/support/LogCapture.h"
 

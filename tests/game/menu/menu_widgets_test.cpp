@@ -51,7 +51,6 @@ TEST_F(MenuWidgetsTest, TheWidgetsAreCreatedByNameOverTheirBases)
         const char* name;
         const std::type_info& base;
     } cases[] = {
-        {"CMenuPlaceLayerDlg", typeid(CMenuDialog)},
         {"CMenuScaledDialog", typeid(CMenuDialog)},
         {"CMenuPrintedStatic", typeid(Ostrel::Controls::CStatic)},
         {"KXMenu::CFadeControl", typeid(Ostrel::Controls::CScreenFadeControl)},

@@ -65,7 +65,7 @@ const SLayerNeed kLayers[] = {
     {"place/CommonMenuDlg.place", "OptionsDlg", "CKXOptionsDlg", {2001, 2002, 2010, 2011}, 5, false},
     {"place/MainMenuDlg.place", "ProfileConfigDlg", "CKXProfileDlg", {301, 310, 1044}, 4, false},
     {"place/MainMenuDlg.place", "PlayerNameDlg", "CPlayerNameDlg", {101, 102, 103}, 4, false},
-    {"place/CommonMenuDlg.place", "ComixSkipNextDlg", "CMenuDialog", {5000}, 2, false},
+    {"place/CommonMenuDlg.place", "ComixSkipNextDlg", "CMenuScaledDialog", {5000}, 2, false},
     {"place/CommonMenuDlg.place", "ComixBalloon", "KXMenu::CComixScaledBalloon", {1}, 2, false},
     {"place/help.place", "HelpDlg", "KXMenu::CKXHelpLogDlg", {102, 1044}, 3, false},
     {"place/comix_intro.place", "page_1", nullptr, {}, 1},

@@ -1,4 +1,4 @@
-#include "game/app/NinePartSprite.h"
+#include "game/menu/NinePartSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,95 @@
+#include "game/screens/KXGameDialogs.h"
+
+#include "engine/controls/ControlsManager.h"
+#include "engine/reflection/ClassRegistration.h"
+
+bool CKXGameBaseDlg::TakeCapture()
+{
+    if (Ostrel::Controls::CControlsManager* manager = GetManager()) {
+        manager->SetCapture(this, false);
+    }
+    return true;
+}
+
+bool CKXGameBaseDlg::EndCapture()
+{
+    if (HasCapture()) {
+        ReleaseCapture();
+    }
+    return true;
+}
+
+bool CKXGameBaseDlg::OnLButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/, int32_t /*hit*/)
+{
+    return TakeCapture();
+}
+
+bool CKXGameBaseDlg::OnRButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/, int32_t /*hit*/)
+{
+    return TakeCapture();
+}
+
+bool CKXGameBaseDlg::OnLButtonUp(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/, int32_t /*hit*/)
+{
+    return EndCapture();
+}
+
+bool CKXGameBaseDlg::OnRButtonUp(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/, int32_t /*hit*/)
+{
+    return EndCapture();
+}
+
+void CKXGameTopDlg::Draw(Ostrel::Controls::CDrawContext& context)
+{
+    Ostrel::Controls::CDialog::Draw(context);
+    // Stand-in: the level's money and tech-point sign shows complete this, drawing their items of age 0 or more here, money first.
+}
+
+namespace Ostrel::Reflection {
+
+namespace {
+
+template <typename T, typename B>
+CTypeInfo** RegisterDialogClass(const char* name)
+{
+    CTypeInfo** type = InitClass<T>(name);
+    RegisterBase<T, B>();
+    AddDefaultConstructor<T>();
+    return type;
+}
+
+} // namespace
+
+template <>
+CTypeInfo** RegisterClass<CKXGameBaseDlg>()
+{
+    return RegisterDialogClass<CKXGameBaseDlg, CMenuDialog>("CKXGameBaseDlg");
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXGameLevelDlg>()
+{
+    return RegisterDialogClass<CKXGameLevelDlg, CKXGameBaseDlg>("CKXGameLevelDlg");
+}
+
+template <>
+CTypeInfo** RegisterClass<CKXGameTopDlg>()
+{
+    return RegisterDialogClass<CKXGameTopDlg, CKXGameBaseDlg>("CKXGameTopDlg");
+}
+
+} // namespace Ostrel::Reflection
+
+namespace KXScreens {
+
+std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistrations()
+{
+    static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
+        {"CKXGameBaseDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameBaseDlg>},
+        {"CKXGameLevelDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameLevelDlg>},
+        {"CKXGameTopDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameTopDlg>},
+    };
+    return kRegistrations;
+}
+
+} // namespace KXScreens
