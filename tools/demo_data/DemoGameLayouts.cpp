@@ -524,10 +524,15 @@ struct SDocument {
     PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
 };
 
+// Once per process: registering a class again would give it its properties twice.
 void EnsureSceneTypes()
 {
-    Ostrel::Scene::EnsureSceneReadingTypes();
-    Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
+    static const bool registered = [] {
+        Ostrel::Scene::EnsureSceneReadingTypes();
+        Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
+        return true;
+    }();
+    static_cast<void>(registered);
 }
 
 PlaceTool::SObject Point(const char* name, uint32_t id, float x, float y, float width = 32, float height = 32)
@@ -719,6 +724,11 @@ void ReadDocument(SDocument& document, Ostrel::CArchive& archive)
 }
 
 } // namespace
+
+void EnsureGameSetTypes()
+{
+    EnsureSceneTypes();
+}
 
 const std::vector<SLevelLayout>& GetLevelLayouts()
 {

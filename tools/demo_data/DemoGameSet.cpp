@@ -379,6 +379,7 @@ void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites)
 
 void ValidateGameSet(const std::string& folder)
 {
+    EnsureGameSetTypes();
     const CFolderScope scope(folder);
     SEngineManagers managers;
     for (const SGameEffect& effect : GetGameEffects()) {

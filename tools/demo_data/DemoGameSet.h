@@ -52,6 +52,9 @@ CBytes WriteLevelLayout(const SLevelLayout& layout);
 // emitters the particle files hold, and a scene that matches the layout's generated scene class.
 void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSpriteIndex& sprites);
 
+// The scene classes the level's layouts are read with, registered once per process.
+void EnsureGameSetTypes();
+
 // Adds every file of the game set. Sprite files that the set already holds stay as they are;
 // their sprites must then be in `sprites` already.
 void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites);

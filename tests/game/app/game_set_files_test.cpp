@@ -1,7 +1,8 @@
 // The program's own game screen and loading screen on the demo data set, started straight from the
 // main menu: with the whole set the game screen opens; without one file of the game's resource set
 // (an effect, a sprite file, a layout, the mini map's sprite file that only its layout brings) the
-// program ends at the load, naming the file, and the game screen never opens.
+// program ends at the load, naming the file, and the game screen never opens. The generator's own
+// check of the data folder refuses what the game screen could not load.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/app/EntryPoint.h"
+#include "engine/foundation/File.h"
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
@@ -18,6 +20,7 @@
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/demo_data/DemoGameSet.h"
 
 namespace {
 
@@ -134,5 +137,30 @@ INSTANTIATE_TEST_SUITE_P(GameSet, GameSetMissingFileTest,
                              }
                              return name;
                          });
+
+// The generator's check of the written data folder, as the game screen loads it: an effect file
+// without the emitter the game starts by name, or no effect file at all, is refused by name.
+TEST(GameSetFilesTest, TheGeneratorsCheckRefusesAnEffectTheGameCouldNotStart)
+{
+    // No pack is mounted in this program: the folder's files are the ones read.
+    ASSERT_EQ(Ostrel::CFileSystem::GetInstance().GetPakCount(), 0);
+    const OstrelTest::CScratchFolder folder;
+    const fs::path data = folder / "data";
+    fs::copy(ScreenTest::DemoFolder() / "data", data, fs::copy_options::recursive);
+    const auto refusal = [&data] {
+        try {
+            DemoData::ValidateGameSet(data.string());
+        } catch (const DemoData::CGenerationError& error) {
+            return std::string(error.what());
+        }
+        return std::string("(accepted)");
+    };
+    EXPECT_EQ(refusal(), "(accepted)");
+    OstrelTest::WriteBytes(data / "particles/hints.pfx",
+                           PfxGen::WriteEffect(DemoData::MakeGameEffect({"particles/hints.pfx", {"Hint"}})));
+    EXPECT_EQ(refusal(), "particles/hints.pfx: Can't find Emitter 'HintSnake'");
+    fs::remove(data / "particles/hints.pfx");
+    EXPECT_EQ(refusal().rfind("particles/hints.pfx: ", 0), 0u) << refusal();
+}
 
 } // namespace
