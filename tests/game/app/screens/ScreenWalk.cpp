@@ -564,6 +564,15 @@ private:
                !part->GetLevel()->IsPaused() && part->GetLevel()->IsVisible();
     }
 
+    // The pause menu open over the stopped level.
+    bool GamePaused() const
+    {
+        const CKXGameDesktop* desktop = GameDesktop();
+        const CKXGamePart* part = GamePart();
+        return desktop != nullptr && desktop->HasMenuState(SHOW_PAUSE_MENU_DLG) &&
+               IsShown(desktop->GetPauseDlg().get()) && part->GetLevel() != nullptr && part->GetLevel()->IsPaused();
+    }
+
     // What the game screen shows, for the notes when it is not what the walk waits for.
     std::string DescribeGame() const
     {
@@ -955,19 +964,30 @@ private:
         }));
         walk.push_back(CaptureAction("game_screen", "game_screen"));
 
+        // The top bar's Pause button opens the pause menu too, and the "4" key closes it again.
+        walk.push_back(Do("pause_button", "the top bar's Pause button", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            CBaseControl* top = desktop != nullptr ? desktop->GetTopPanel().get() : nullptr;
+            return walker.Click(top != nullptr ? top->FindChildByID(CKXGameDesktop::CMD_PAUSE) : nullptr, false);
+        }));
+        walk.push_back(UntilGame("pause_button", "the pause menu after a click on the Pause button", kOpenFrames,
+                                 [](CWalker& walker) { return walker.GamePaused(); }));
+        walk.push_back(Wait("pause_button", kSettleFrames));
+        walk.push_back(Do("pause_button", "the 4 key", [](CWalker& walker) {
+            walker.PressKey(SDL_SCANCODE_4);
+            return true;
+        }));
+        walk.push_back(UntilGame("pause_button", "the game running again after the 4 key closed the pause menu",
+                                 kOpenFrames, [](CWalker& walker) { return walker.GameAtRest(); }));
+        walk.push_back(Wait("pause_button", kSettleFrames));
+
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
         walk.push_back(Do("game_paused", "the 4 key", [](CWalker& walker) {
             walker.PressKey(SDL_SCANCODE_4);
             return true;
         }));
         walk.push_back(UntilGame("game_paused", "the pause menu and a paused level after the 4 key", kOpenFrames,
-                             [](CWalker& walker) {
-                                 CKXGameDesktop* desktop = walker.GameDesktop();
-                                 CKXGamePart* part = walker.GamePart();
-                                 return desktop != nullptr && desktop->HasMenuState(SHOW_PAUSE_MENU_DLG) &&
-                                        IsShown(desktop->GetPauseDlg().get()) && part->GetLevel() != nullptr &&
-                                        part->GetLevel()->IsPaused();
-                             }));
+                                 [](CWalker& walker) { return walker.GamePaused(); }));
         walk.push_back(Wait("game_paused", kSettleFrames));
         walk.push_back(CaptureAction("game_paused", "game_paused"));
 
