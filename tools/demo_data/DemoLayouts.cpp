@@ -606,13 +606,19 @@ const SLayoutFile& GetCommonMenuLayout()
                              Button("ok", "CMenuButton", 2001, 60, 230, 130, 40, "OK"),
                              Button("cancel", "CMenuButton", 2002, 230, 230, 130, 40, "Cancel"),
                          }),
-            FramedDialog("YesNoDlg", "KXMenu::CYesNoDlg", "dlg_yesno", 302, 290,
-                         {
-                             Title(203, 420),
-                             Label("text", 204, 30, 60, 360, 80, "middle_font", nullptr, true),
-                             Button("yes", "CMenuButton", 201, 60, 160, 130, 40, "Yes"),
-                             Button("no", "CMenuButton", 202, 230, 160, 130, 40, "No"),
-                         }),
+            // A question is built hidden wherever it is built (the game's pause menu holds one) and
+            // shows when it is asked.
+            [] {
+                SLayoutLayer question = FramedDialog("YesNoDlg", "KXMenu::CYesNoDlg", "dlg_yesno", 302, 290,
+                                                     {
+                                                         Title(203, 420),
+                                                         Label("text", 204, 30, 60, 360, 80, "middle_font", nullptr, true),
+                                                         Button("yes", "CMenuButton", 201, 60, 160, 130, 40, "Yes"),
+                                                         Button("no", "CMenuButton", 202, 230, 160, 130, 40, "No"),
+                                                     });
+                question.objects.front().properties.push_back(Flag("visible", false));
+                return question;
+            }(),
             // The comics' skip button on a scaled frame, and the balloon body: the balloon window hands its picture
             // to the body, which scales it behind the printing text of child 1.
             {"ComixSkipNextDlg",

@@ -7,6 +7,7 @@
 #include "engine/foundation/PackWriter.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoFoodData.h"
+#include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoLocale.h"
 #include "tools/demo_data/DemoProfiles.h"
@@ -68,6 +69,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     AddLayouts(set, sprites);
+    AddGameSet(set, text, sprites);
     return set;
 }
 
@@ -115,6 +117,7 @@ SGenerateSummary Generate(const SGenerateOptions& options)
     } cleanup{staging};
     set.WriteTo((staging / "data").string());
     ValidateDataFolder((staging / "data").string(), set);
+    ValidateGameSet((staging / "data").string());
     const CBytes pack = MakePack(set);
     if (!WriteWholeFile((staging / "data.dat").string(), pack)) {
         throw CGenerationError("data.dat", "cannot be written");

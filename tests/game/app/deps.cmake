@@ -2,7 +2,7 @@
 # layout tests build controls from layouts made in memory; the 9-part sprite fixtures are written
 # with the sprite-file writer of tools/sprtool; the desktop and comic tests write their layouts with the demo
 # data generator's layout writer, and so do the screen tests, which start the program on data
-# folders of their own; the game desktop's run writes the game's effect files with tools/pfxgen.
+# folders of their own; the game set's check rewrites an effect file with tools/pfxgen.
 add_dependencies(${target} demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
 set(OSTREL_TEST_DEPENDS engine_sound_testing tools_sprtool tools_placetool tools_demo_data tools_pfxgen)

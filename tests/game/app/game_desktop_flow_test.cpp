@@ -19,14 +19,11 @@
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/KXLevel.h"
 #include "tests/engine/app/app_test_support.h"
-#include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/game/app/GameMenusLayouts.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
 #include "tests/game/world/level/RecordingLevel.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/pfxgen/PfxSamples.h"
-#include "tools/pfxgen/PfxWriter.h"
 
 namespace {
 
@@ -175,57 +172,15 @@ int RunProgram(const OstrelTest::CScratchFolder& folder)
     });
 }
 
-// The game screen's files that the demo data has not got: its layouts, sprite files and effects,
-// each the smallest its reader takes.
+// The game desktop's layouts of the test's own (its dialogs in plain classes); the game screen's
+// other files are the demo data set's. A linked layout is unlinked before its own is written:
+// writing through the link would change the data set.
 void WriteGameData(const fs::path& data)
 {
     for (const DemoData::SLayoutFile& layout :
          {GameMenusTest::GameMenus("", 0, "CMenuDialog", "CMenuDialog"), GameMenusTest::CommonMenus()}) {
         fs::remove(data / layout.name);
         OstrelTest::WriteBytes(data / layout.name, DemoData::WritePlaceFile(layout, {}));
-    }
-    for (const char* name : {"place/KXPosHelper.place", "place/LevelMap.place", "place/mole.place"}) {
-        const DemoData::SLayoutFile layout{name, {{"Layer", false, {{"point", "", "", 0, 0, 10, 10, {}}}}}};
-        OstrelTest::WriteBytes(data / name, DemoData::WritePlaceFile(layout, {}));
-    }
-    // The mini map's layout brings the sprite file of the cross the game's sprite cache holds.
-    const DemoData::SLayoutFile miniMap{
-        "place/mini_map.place",
-        {{"Layer", false, {{"cross", "spr/mini_map.spr", "RED_CROSS_MINIMAP", 0, 0, 16, 16, {}}}}}};
-    OstrelTest::WriteBytes(data / miniMap.name,
-                           DemoData::WritePlaceFile(miniMap, {{"spr/mini_map.spr", {"RED_CROSS_MINIMAP"}}}));
-    // The two sprites the game's sprite cache holds.
-    const std::pair<const char*, const char*> files[] = {
-        {"spr/units.spr", "unit_shadow"}, {"spr/mini_map.spr", "RED_CROSS_MINIMAP"}, {"spr/objects.spr", "object"},
-        {"spr/animals.spr", "animal"}, {"spr/game_shop.spr", "shop"}, {"spr/game_menus.spr", "person_talk_dlg"},
-        {"spr/terra.spr", "terra"}, {"spr/product_icons.spr", "NONE"}, {"spr/receipts.spr", "receipt"},
-        {"spr/int_collect.spr", "collect"}};
-    for (const auto& [name, sprite] : files) {
-        SprTool::SDocument document;
-        SprTool::SBitmap sheet;
-        sheet.image = SprTool::MakeSamplePng(16, 16, 1);
-        document.bitmaps = {sheet};
-        SprTool::SSprite entry;
-        entry.name = sprite;
-        SprTool::SFrame frame;
-        frame.width = 16;
-        frame.height = 16;
-        frame.pieces = {SprTest::Piece(0, 0, 16, 16, 0, 0, 2)};
-        entry.frames.push_back(frame);
-        document.sprites = {entry};
-        OstrelTest::WriteBytes(data / name, SprTool::WriteSprFile(document));
-    }
-    PfxGen::Effect effect;
-    PfxGen::Emitter emitter;
-    emitter.name = "Effect";
-    emitter.layers.push_back(PfxGen::MakePlainLayer(10.0f, 100.0f));
-    effect.emitters.push_back(emitter);
-    const std::vector<uint8_t> bytes = PfxGen::WriteEffect(effect);
-    for (const char* name :
-         {"unit_drop", "game_effects", "water_circles", "shop_item_buy", "hints", "mole", "talking", "hog_snake",
-          "upgrade_buy", "task_strike", "worm_hit", "collect_1", "task_1", "medical_1", "hog_hint",
-          "customer_ticket", "int_collect"}) {
-        OstrelTest::WriteBytes(data / "particles" / (std::string(name) + ".pfx"), bytes);
     }
 }
 

@@ -26,11 +26,14 @@
 #include "game/app/ComixBalloon.h"
 #include "game/app/ComixDesktop.h"
 #include "game/app/ComixPart.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/GamePart.h"
 #include "game/app/HelpPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuPart.h"
 #include "game/app/MenuState.h"
+#include "game/world/level/KXLevel.h"
 #include "platform/d3d8/D3D8Testing.h"
 
 namespace ScreenWalk {
@@ -165,7 +168,7 @@ public:
         m_session = session;
         m_notes.open(notes);
         m_captures = captures;
-        m_actions = session == ESession::Menus ? MenusWalk() : FirstPlayWalk();
+        m_actions = session == ESession::Menus ? MenusWalk() : session == ESession::Game ? GameWalk() : FirstPlayWalk();
     }
 
     // The game's frame loop, with the clock moved on before each tick.
@@ -526,6 +529,89 @@ private:
         return part != nullptr && part->IsActive() ? &part->GetEntries().at(index) : nullptr;
     }
 
+    CBaseControl* ComicSkipButton() const
+    {
+        CKXEngine* engine = GetEngine();
+        auto* intro = engine != nullptr ? dynamic_cast<CKXComixPart*>(engine->GetPart(PART_SLOT_INTRO_COMIC)) : nullptr;
+        CKXComixDesktop* desktop = intro != nullptr && intro->IsActive() ? intro->GetComixDesktop() : nullptr;
+        CBaseControl* skip = desktop != nullptr ? desktop->FindChildByID(COMIX_SKIP_NEXT_DLG) : nullptr;
+        return skip != nullptr ? skip->FindChildByID(CKXComixDesktop::SKIP_COMMAND) : nullptr;
+    }
+
+    CKXGamePart* GamePart() const
+    {
+        CKXEngine* engine = GetEngine();
+        return engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+    }
+
+    CKXGameDesktop* GameDesktop() const
+    {
+        CKXGamePart* part = GamePart();
+        return part != nullptr ? part->GetGameDesktop().get() : nullptr;
+    }
+
+    // The running game as a player meets it: the level shown and running under the build menu,
+    // the top and bottom panels shown, no dialog open, no fade running.
+    bool GameAtRest() const
+    {
+        const CKXEngine* engine = GetEngine();
+        const CKXGamePart* part = GamePart();
+        const CKXGameDesktop* desktop = GameDesktop();
+        return engine != nullptr && engine->GetState() == SCREEN_STATE_NEW_GAME && !engine->IsFadeActive() &&
+               part != nullptr && part->IsActive() && desktop != nullptr && part->GetLevel() != nullptr &&
+               desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
+               IsShown(desktop->GetTopPanel().get()) && IsShown(desktop->GetDownPanel().get()) &&
+               !part->GetLevel()->IsPaused() && part->GetLevel()->IsVisible();
+    }
+
+    // The pause menu open over the stopped level.
+    bool GamePaused() const
+    {
+        const CKXGameDesktop* desktop = GameDesktop();
+        const CKXGamePart* part = GamePart();
+        return desktop != nullptr && desktop->HasMenuState(SHOW_PAUSE_MENU_DLG) &&
+               IsShown(desktop->GetPauseDlg().get()) && part->GetLevel() != nullptr && part->GetLevel()->IsPaused();
+    }
+
+    // What the game screen shows, for the notes when it is not what the walk waits for.
+    std::string DescribeGame() const
+    {
+        const CKXEngine* engine = GetEngine();
+        const CKXGamePart* part = GamePart();
+        const CKXGameDesktop* desktop = GameDesktop();
+        std::string text = "screen state " + std::to_string(engine != nullptr ? engine->GetState() : -2) +
+                           (engine != nullptr && engine->IsFadeActive() ? ", fading" : "") +
+                           (part == nullptr ? ", no game part" : part->IsActive() ? ", game active" : ", game inactive");
+        if (desktop != nullptr) {
+            text += ", menu states";
+            for (const int32_t state : desktop->GetMenuStates()) {
+                text += " " + std::to_string(state);
+            }
+            text += IsShown(desktop->GetTopPanel().get()) ? ", top panel shown" : ", top panel hidden";
+            text += IsShown(desktop->GetDownPanel().get()) ? ", bottom panel shown" : ", bottom panel hidden";
+        }
+        if (part != nullptr && part->GetLevel() != nullptr) {
+            text += part->GetLevel()->IsPaused() ? ", level paused" : ", level running";
+            text += part->GetLevel()->IsVisible() ? "" : ", level hidden";
+        }
+        return text;
+    }
+
+    // Waits as Until does, and notes what the game screen shows when the wait runs out.
+    static SAction UntilGame(const std::string& step, const std::string& waitsFor, int frameLimit,
+                             std::function<bool(CWalker&)> condition)
+    {
+        return {step, waitsFor, frameLimit, [condition, frameLimit, frames = 0](CWalker& walker) mutable {
+                    if (condition(walker)) {
+                        return EResult::Done;
+                    }
+                    if (++frames == frameLimit) {
+                        walker.Note("the game screen: " + walker.DescribeGame());
+                    }
+                    return EResult::Continue;
+                }};
+    }
+
     // --- The script's building blocks ----------------------------------------------------------------
 
     using CCondition = std::function<bool(CWalker&)>;
@@ -801,6 +887,135 @@ private:
         return walk;
     }
 
+    // The splash skipped picture by picture, up to the menu at rest.
+    static SAction SkipSplash()
+    {
+        return {"splash", "the main menu after skipping the splash", 200, [](CWalker& walker) {
+                    if (walker.MenuAtRest() && walker.MenuPart()->GetFrameCounter() >= 10) {
+                        return EResult::Done;
+                    }
+                    if (walker.Splash(0) != nullptr && ++walker.m_skipCounter % 8 == 0) {
+                        walker.PressKey(SDL_SCANCODE_SPACE);
+                    }
+                    return EResult::Continue;
+                }};
+    }
+
+    // A text of a panel's child, or a note that it is missing.
+    static std::string ChildText(const CBaseControl* panel, int32_t id)
+    {
+        const CBaseControl* child = panel != nullptr ? panel->FindChildByID(id) : nullptr;
+        return child != nullptr ? std::string(child->GetText().View()) : "(no child " + std::to_string(id) + ")";
+    }
+
+    std::vector<SAction> GameWalk()
+    {
+        std::vector<SAction> walk;
+        walk.push_back(MouseAsideStep());
+        walk.push_back(SkipSplash());
+
+        // A player who has played: play asks whether to continue; No asks whether to start anew,
+        // and Yes starts the new game behind the loading screen.
+        walk.push_back(MenuBack("new_game"));
+        walk.push_back(Do("new_game", "the menu's Play button", [](CWalker& walker) {
+            return walker.Click(walker.MenuButton(Desktop::COMMAND_PLAY), false);
+        }));
+        walk.push_back(Until("new_game", "the question whether to continue", kOpenFrames, [](CWalker& walker) {
+            return walker.TopState(Desktop::STATE_CONTINUE_QUESTION) &&
+                   IsShown(walker.MenuChild(Desktop::ID_CONTINUE_QUESTION));
+        }));
+        walk.push_back(Wait("new_game", kSettleFrames));
+        walk.push_back(Do("new_game", "the question's No button", [](CWalker& walker) {
+            return walker.Click(walker.Answer(Desktop::ID_CONTINUE_QUESTION, Desktop::COMMAND_NO), false);
+        }));
+        walk.push_back(Until("new_game", "the question whether to start a new game", kOpenFrames, [](CWalker& walker) {
+            return walker.TopState(Desktop::STATE_NEW_GAME_QUESTION) &&
+                   IsShown(walker.MenuChild(Desktop::ID_NEW_GAME_QUESTION));
+        }));
+        walk.push_back(Wait("new_game", kSettleFrames));
+        walk.push_back(Do("new_game", "the second question's Yes button", [](CWalker& walker) {
+            return walker.Click(walker.Answer(Desktop::ID_NEW_GAME_QUESTION, Desktop::COMMAND_YES), false);
+        }));
+
+        // A new game opens with the intro comic; its skip button leads on to the game.
+        walk.push_back(Until("new_game", "the intro comic's skip button", 120, [](CWalker& walker) {
+            return IsShown(walker.ComicSkipButton()) && !walker.GetEngine()->IsFadeActive();
+        }));
+        walk.push_back(Do("new_game", "the comic's skip button", [](CWalker& walker) {
+            return walker.Click(walker.ComicSkipButton(), false);
+        }));
+
+        // The game screen: the level running under the build menu, both panels with their
+        // counters and the pause button, no dialog open.
+        walk.push_back(UntilGame("game_screen", "the game screen with its panels after the new game's loading", 300,
+                             [](CWalker& walker) { return walker.GameAtRest(); }));
+        walk.push_back(Wait("game_screen", kSettleFrames));
+        walk.push_back(Do("game_screen", "the panels' counters and buttons", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            const CBaseControl* top = desktop != nullptr ? desktop->GetTopPanel().get() : nullptr;
+            const CBaseControl* pause = top != nullptr ? top->FindChildByID(CKXGameDesktop::CMD_PAUSE) : nullptr;
+            const std::string money = ChildText(top, CKXGameDesktop::ID_MONEY);
+            const std::string units = ChildText(top, CKXGameDesktop::ID_UNITS);
+            walker.Note("money '" + money + "', villagers '" + units + "', tech points '" +
+                        ChildText(top, CKXGameDesktop::ID_TECHPOINTS) + "'");
+            const bool counters = !money.empty() && std::isdigit(static_cast<unsigned char>(money[0])) &&
+                                  units.find('/') != std::string::npos;
+            return counters && IsShown(pause) && !IsShown(desktop->GetPauseDlg().get());
+        }));
+        walk.push_back(CaptureAction("game_screen", "game_screen"));
+
+        // The top bar's Pause button opens the pause menu too, and the "4" key closes it again.
+        walk.push_back(Do("pause_button", "the top bar's Pause button", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            CBaseControl* top = desktop != nullptr ? desktop->GetTopPanel().get() : nullptr;
+            return walker.Click(top != nullptr ? top->FindChildByID(CKXGameDesktop::CMD_PAUSE) : nullptr, false);
+        }));
+        walk.push_back(UntilGame("pause_button", "the pause menu after a click on the Pause button", kOpenFrames,
+                                 [](CWalker& walker) { return walker.GamePaused(); }));
+        walk.push_back(Wait("pause_button", kSettleFrames));
+        walk.push_back(Do("pause_button", "the 4 key", [](CWalker& walker) {
+            walker.PressKey(SDL_SCANCODE_4);
+            return true;
+        }));
+        walk.push_back(UntilGame("pause_button", "the game running again after the 4 key closed the pause menu",
+                                 kOpenFrames, [](CWalker& walker) { return walker.GameAtRest(); }));
+        walk.push_back(Wait("pause_button", kSettleFrames));
+
+        // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
+        walk.push_back(Do("game_paused", "the 4 key", [](CWalker& walker) {
+            walker.PressKey(SDL_SCANCODE_4);
+            return true;
+        }));
+        walk.push_back(UntilGame("game_paused", "the pause menu and a paused level after the 4 key", kOpenFrames,
+                                 [](CWalker& walker) { return walker.GamePaused(); }));
+        walk.push_back(Wait("game_paused", kSettleFrames));
+        walk.push_back(CaptureAction("game_paused", "game_paused"));
+
+        // Leaving the game: the pause menu's leave question answered Yes asks the desktop for the
+        // main menu. The pause dialog's own class, which answers its buttons, is not built yet, so
+        // the walk asks the desktop itself, as that answer does.
+        walk.push_back(Do("leave_game", "the game desktop", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            if (desktop == nullptr) {
+                return false;
+            }
+            desktop->SetMenuState(QUIT_TO_MAIN_MENU, true);
+            return true;
+        }));
+        walk.push_back(Until("leave_game", "the main menu at rest after leaving the game", 120, [](CWalker& walker) {
+            const CKXGamePart* part = walker.GamePart();
+            return walker.MenuAtRest() && (part == nullptr || !part->IsActive());
+        }));
+
+        // The menu's way out ends the program.
+        walk.push_back(MenuBack("quit"));
+        walk.push_back(Do("quit", "the menu's Quit button", [](CWalker& walker) {
+            return walker.Click(walker.MenuButton(Desktop::COMMAND_QUIT), false);
+        }));
+        walk.push_back(Until("quit", "the program ending after Quit", 40, [](CWalker&) { return false; }));
+        return walk;
+    }
+
     Ostrel::CSystemClock m_clock{&ScriptedMilliseconds};
     ESession m_session = ESession::Menus;
     std::ofstream m_notes;
@@ -836,6 +1051,8 @@ const std::vector<SScreen>& GetScreens()
         {ESession::FirstPlay, "name_entry", "the name entry"},
         {ESession::FirstPlay, "name_entry_typed", "the name entry with a typed name"},
         {ESession::FirstPlay, "comic", "the intro comic's first page with a printed balloon"},
+        {ESession::Game, "game_screen", "the game screen with its panels after a new game"},
+        {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
     };
     return screens;
 }

@@ -15,6 +15,9 @@ enum class ESession {
     Menus,
     // A first player from a fresh store: the name asked for on play, then the intro comic.
     FirstPlay,
+    // A new game from the menu: the game screen with its panels, the pause menu on the "4" key,
+    // back to the menu and out.
+    Game,
 };
 
 // One screen the walk captures, in the order it meets them.

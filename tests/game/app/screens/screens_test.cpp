@@ -3,12 +3,13 @@
 // is compared with its reference picture in tests/data/screens (OpenGL), and the Direct3D 8 frames
 // with the OpenGL ones. A screen that differs is written, with a picture of the difference, to
 // <build>/Testing/screens. OSTREL_UPDATE_SCREENS=1 rewrites the reference pictures from the OpenGL
-// walk instead of comparing with them.
+// walk instead of comparing with them. The game walk's log must report no fault.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +58,11 @@ struct SBackEnd {
 constexpr SBackEnd kOpenGL{"OpenGL", "OpenGL"};
 constexpr SBackEnd kDirect3D8{"Direct3D 8", "D3D8"};
 
+constexpr ESession kSessions[] = {ESession::Menus, ESession::FirstPlay, ESession::Game};
+
 const char* SessionName(ESession session)
 {
-    return session == ESession::Menus ? "menus" : "first_play";
+    return session == ESession::Menus ? "menus" : session == ESession::Game ? "game" : "first_play";
 }
 
 // One start of the program in a child process, in a folder laid out as `./run.sh` lays it out.
@@ -79,7 +82,7 @@ public:
         fs::create_symlink(kDemoFolder / "data.dat", m_folder / "data.dat");
         fs::create_symlink(kDemoFolder / "data.en.dat", m_folder / "data.en.dat");
         fs::create_directory_symlink(kDemoFolder / "data", m_folder / "data");
-        if (session == ESession::Menus) {
+        if (session != ESession::FirstPlay) {
             // A named player who has played: play asks whether to continue.
             const fs::path store = m_folder / "home/Tolvenna/Brindlemoor 2/profiles.cfg";
             fs::create_directories(store.parent_path());
@@ -144,6 +147,7 @@ public:
     const fs::path& Folder() const { return m_folder; }
     fs::path Capture(const std::string& screen) const { return m_folder / "captures" / (screen + ".png"); }
     int ExitCode() const noexcept { return m_exitCode; }
+    ESession Session() const noexcept { return m_session; }
     bool StoppedAnswering() const noexcept { return m_stoppedAnswering; }
 
     std::vector<std::string> Notes() const
@@ -248,7 +252,7 @@ TEST(ScreensTest, TheWalkThroughTheScreensMatchesTheReferencesOnBothBackEnds)
     const OstrelTest::CScratchFolder folder;
     std::vector<std::unique_ptr<CWalkRun>> runs;
     for (const SBackEnd& backEnd : {kOpenGL, kDirect3D8}) {
-        for (const ESession session : {ESession::Menus, ESession::FirstPlay}) {
+        for (const ESession session : kSessions) {
             runs.push_back(std::make_unique<CWalkRun>(
                 backEnd, session, folder / (std::string(backEnd.driver) + "_" + SessionName(session))));
         }
@@ -268,11 +272,18 @@ TEST(ScreensTest, TheWalkThroughTheScreensMatchesTheReferencesOnBothBackEnds)
     }
     for (const std::unique_ptr<CWalkRun>& run : runs) {
         ExpectWalkCompleted(*run);
+        // The game screen loads every file of the game's set: a layout, an effect or a generated
+        // scene class that the game cannot use is logged, not fatal, so the log must stay clean.
+        if (run->Session() == ESession::Game) {
+            const std::string faults = run->LogFaults();
+            EXPECT_TRUE(faults.empty()) << run->Name() << " logged faults:" << faults;
+        }
     }
 
     const auto runOf = [&](const SBackEnd& backEnd, ESession session) -> const CWalkRun& {
-        const size_t index = (&backEnd == &kOpenGL ? 0 : 2) + (session == ESession::Menus ? 0 : 1);
-        return *runs[index];
+        const size_t sessionIndex = static_cast<size_t>(
+            std::find(std::begin(kSessions), std::end(kSessions), session) - std::begin(kSessions));
+        return *runs[(&backEnd == &kOpenGL ? 0 : std::size(kSessions)) + sessionIndex];
     };
     for (const ScreenWalk::SScreen& screen : ScreenWalk::GetScreens()) {
         const std::string name = screen.name;

@@ -1,0 +1,277 @@
+// The game screen's files of the data set the build generated, read from the pack through the
+// engine's own particle, sprite and layout managers as the game screen reads them. The tables are
+// written from what the game asks for by name, not from the generator; the generator's refusals
+// follow.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/graphics/RecordingGraphics.h"
+#include "engine/particles/ParticleFiles.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceFileManager.h"
+#include "engine/place/animated/AnimatedRegistration.h"
+#include "engine/scene/controllers/KeyControllerRegistration.h"
+#include "engine/sprite/SprFile.h"
+#include "engine/sprite/SprFileManager.h"
+#include "game/app/generated/SceneTables.h"
+#include "tools/demo_data/DemoGameSet.h"
+
+namespace {
+
+using Ostrel::ref_ptr;
+namespace Gen = __SceneGeneratedCode;
+namespace PlaceFile = Ostrel::Graphics::PlaceFile;
+
+const std::string kDemoFolder = OSTREL_DEMO_DIR;
+
+// The game screen's particle files and the emitters its objects, buttons and managers start by
+// name ("emit_1" where a caller takes the file's first emitter).
+const std::vector<std::pair<const char*, std::vector<const char*>>> kEffects = {
+    {"particles/unit_drop.pfx", {"DropDust"}},
+    {"particles/game_effects.pfx", {"WorkDust", "WorkDust_build", "WorkDust_leaves", "BookLight"}},
+    {"particles/water_circles.pfx", {"water_circles"}},
+    {"particles/shop_item_buy.pfx", {"ShopItemBuy"}},
+    {"particles/hints.pfx", {"HintSnake"}},
+    {"particles/mole.pfx", {"mole_hit"}},
+    {"particles/talking.pfx", {"Talking"}},
+    {"particles/hog_snake.pfx", {"HOGSnake"}},
+    {"particles/upgrade_buy.pfx", {"UpgradeBuy"}},
+    {"particles/task_strike.pfx", {"task_strike"}},
+    {"particles/worm_hit.pfx", {"worm_hit"}},
+    {"particles/collect_1.pfx", {"emit_1"}},
+    {"particles/task_1.pfx", {"emit_1"}},
+    {"particles/medical_1.pfx", {}},
+    {"particles/hog_hint.pfx", {}},
+    {"particles/customer_ticket.pfx", {}},
+    {"particles/int_collect.pfx", {}},
+};
+
+// The game screen's sprite files, and the sprites the game takes from them by name: the villagers'
+// shadow and the mini map's cross of the data cache, the worms' bodies.
+const std::vector<std::pair<const char*, std::vector<const char*>>> kSprites = {
+    {"spr/units.spr", {"unit_shadow"}},
+    {"spr/objects.spr", {}},
+    {"spr/cursors.spr", {}},
+    {"spr/animals.spr", {"worm_0", "worm_1", "worm_2", "worm_smash"}},
+    {"spr/controls.spr", {}},
+    {"spr/game_shop.spr", {}},
+    {"spr/game_menus.spr", {"person_avatars"}},
+    {"spr/terra.spr", {}},
+    {"spr/product_icons.spr", {}},
+    {"spr/receipts.spr", {}},
+    {"spr/int_collect.spr", {}},
+    {"spr/mini_map.spr", {"RED_CROSS_MINIMAP"}},
+};
+
+// The layers the game desktop builds from "place/GameMenus.place" and the children it reads.
+struct SDialogNeed {
+    const char* layer;
+    std::vector<int> childIds;
+};
+const SDialogNeed kDialogs[] = {
+    {"ToolTipWnd", {}},
+    {"TerraBuyPopupWnd", {}},
+    {"GameTopMainDlg", {3010, 3011, 3012, 3013, 2601, 2602, 2603, 2604, 2605, 3023}},
+    {"GameDownPanelDlg", {2504, 2510}},
+    {"WormsCounterDlg", {}},
+    {"MolesCounterDlg", {}},
+    {"PersonTalkDlg", {}},
+    {"HintDlg", {}},
+    {"MarketDlg", {}},
+    {"UnitsListDlg", {}},
+    {"WhatEatDlg", {}},
+    {"GamePauseDlg", {1001, 1002, 1003, 1004}},
+    {"LotteryDlg", {}},
+    {"NewUnitDlg", {}},
+    {"UnitGoOff", {}},
+    {"NewReceiptDlg", {}},
+    {"NewShopItemDlg", {}},
+    {"NewInterierItemDlg", {}},
+    {"CloackRoomDlg", {}},
+    {"TelephoneDlg", {}},
+};
+
+// The level's layouts, the layers the level reads from them, and the generated scene class each
+// scene must match.
+struct SLayoutNeed {
+    const char* file;
+    std::vector<const char*> layers;
+    const Gen::SSceneTable* table;
+};
+const std::vector<SLayoutNeed> kLevelLayouts = {
+    {"place/LevelMap.place",
+     {"Objects", "Block", "Helper", "Terra", "PostTerraMap", "Waterfall", "AfterAllRender", "LevelAnim",
+      "VazonDecorPlaces", "WormsAppear"},
+     &Gen::GetLevelMapTable()},
+    {"place/KXPosHelper.place", {"HairColors", "Splines", "Invaders"}, &Gen::GetPositionHelperTable()},
+    {"place/mole.place", {}, &Gen::GetMoleTable()},
+    {"place/mini_map.place", {"MiniMap"}, nullptr},
+};
+
+// The pack mounted as the game mounts it, and the renderer's managers with the particle files where
+// the layouts load theirs.
+class DemoGameSetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
+        fileSystem.SetFolderMode(false);
+        ASSERT_TRUE(fileSystem.MountPak((kDemoFolder + "/data.dat").c_str()));
+        Ostrel::Scene::EnsureSceneReadingTypes();
+        PlaceFile::RegisterAnimatedPlaceTypes();
+    }
+
+    void SetUp() override
+    {
+        m_graphics.SetRecording(false);
+        m_particles.Init();
+        m_places = PlaceFile::GetPlaceFileManager(m_graphics);
+        m_places->SetParticleFiles(m_particles.GetManager());
+    }
+
+    void TearDown() override
+    {
+        m_places = nullptr;
+        m_graphics.SetFileManagers(nullptr, nullptr, nullptr);
+    }
+
+    Ostrel::Graphics::CRecordingGraphics m_graphics;
+    Ostrel::Particles::CParticleSystem m_particles{m_graphics};
+    ref_ptr<PlaceFile::CPlaceFileManager> m_places;
+};
+
+TEST_F(DemoGameSetTest, EveryParticleFileLoadsWithTheEmittersTheGameStarts)
+{
+    for (const auto& [name, emitters] : kEffects) {
+        ref_ptr<Ostrel::Particles::CGlintFile> file;
+        ASSERT_NO_THROW(file = m_particles.GetManager()->LoadGlintFile(name)) << name;
+        ASSERT_GT(file->GetRuntimeFile()->GetNumEmitters(), 0) << name;
+        for (const char* emitter : emitters) {
+            EXPECT_NE(file->GetRuntimeFile()->FindEmitter(emitter), nullptr) << name << " " << emitter;
+        }
+    }
+}
+
+TEST_F(DemoGameSetTest, EverySpriteFileLoadsWithTheSpritesTheGameTakes)
+{
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(m_graphics);
+    for (const auto& [name, wanted] : kSprites) {
+        const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow(name);
+        ASSERT_NE(file, nullptr) << name;
+        for (const char* sprite : wanted) {
+            EXPECT_NE(file->GetSprite(sprite, false), nullptr) << name << " " << sprite;
+        }
+    }
+}
+
+TEST_F(DemoGameSetTest, GameMenusHoldEveryDialogAndChildTheDesktopBuilds)
+{
+    const ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(m_graphics);
+    ref_ptr<PlaceFile::CPlaceFile> menus;
+    ASSERT_NO_THROW(menus = layouts->LoadPlaceFile("place/GameMenus.place", false));
+    for (const SDialogNeed& need : kDialogs) {
+        PlaceFile::CPlaceLayer* view = menus->FindLayer(need.layer);
+        PlaceSDK::CPlaceLayer* layer = view != nullptr ? view->m_layer : nullptr;
+        ASSERT_NE(layer, nullptr) << need.layer;
+        const std::vector<PlaceSDK::CPlaceObject*>& objects = layer->GetObjects();
+        ASSERT_FALSE(objects.empty()) << need.layer;
+        EXPECT_NE(objects[0]->GetPropertyValues().FindProperty("class"), nullptr) << need.layer;
+        for (const int id : need.childIds) {
+            int found = 0;
+            for (size_t index = 1; index < objects.size(); ++index) {
+                const auto* value = objects[index]->GetPropertyValues().FindProperty("id");
+                found += value != nullptr && value->intValue == id ? 1 : 0;
+            }
+            EXPECT_EQ(found, 1) << need.layer << " child " << id;
+        }
+    }
+    // Every class a dialog names is one the game registers.
+    EXPECT_NO_THROW(DemoData::CheckRegisteredClasses(DemoData::GetGameMenusLayout()));
+}
+
+TEST_F(DemoGameSetTest, LevelLayoutsHoldTheirLayersAndScenesOfTheirGeneratedClasses)
+{
+    const ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(m_graphics);
+    for (const SLayoutNeed& need : kLevelLayouts) {
+        ref_ptr<PlaceFile::CPlaceFile> file;
+        ASSERT_NO_THROW(file = layouts->LoadPlaceFile(need.file, false)) << need.file;
+        for (const char* layer : need.layers) {
+            EXPECT_NE(file->FindLayer(layer), nullptr) << need.file << " " << layer;
+        }
+        if (need.table != nullptr) {
+            EXPECT_EQ(Gen::FindSceneMismatch(*need.table, file->GetScene().get()), "") << need.file;
+        }
+    }
+}
+
+// --- The generator's refusals --------------------------------------------------------------------------------
+
+template <typename Call>
+std::string RefusalOf(Call call)
+{
+    try {
+        call();
+    } catch (const DemoData::CGenerationError& error) {
+        return error.what();
+    }
+    return "(accepted)";
+}
+
+DemoData::CSpriteIndex GameSprites()
+{
+    DemoData::CSpriteIndex index;
+    for (const DemoData::SGameSprites& file : DemoData::GetGameSpriteFiles()) {
+        index[file.file].insert(file.sprites.begin(), file.sprites.end());
+    }
+    return index;
+}
+
+TEST(DemoGameSetGeneratorTest, ADialogOfAClassTheGameDoesNotRegisterIsRefused)
+{
+    DemoData::SLayoutFile menus = DemoData::GetGameMenusLayout();
+    menus.layers.back().objects.front().properties.front().text = "KXMenu::CNoSuchDlg";
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckRegisteredClasses(menus); }),
+              "place/GameMenus.place: object 'TelephoneDlg' of layer 'TelephoneDlg' names the class "
+              "'KXMenu::CNoSuchDlg', which the game does not register");
+}
+
+TEST(DemoGameSetGeneratorTest, LevelLayoutsThatTheGameCouldNotUseAreRefused)
+{
+    const DemoData::CSpriteIndex sprites = GameSprites();
+    const DemoData::SLevelLayout& map = DemoData::GetLevelLayouts().front();
+    ASSERT_EQ(map.name, "place/LevelMap.place");
+    EXPECT_NO_THROW(DemoData::CheckLevelLayout(map, DemoData::WriteLevelLayout(map), sprites));
+
+    // A scene of another layout's generated class.
+    DemoData::SLevelLayout otherTable = map;
+    otherTable.generatedTable = &Gen::GetMoleTable();
+    EXPECT_NE(RefusalOf([&] { DemoData::CheckLevelLayout(otherTable, DemoData::WriteLevelLayout(map), sprites); })
+                  .find("place/LevelMap.place: the scene does not match its generated scene class: "),
+              std::string::npos);
+
+    // A layer the level reads, gone.
+    DemoData::SLevelLayout noHelper = map;
+    std::erase_if(noHelper.layout.layers, [](const PlaceTool::SLayer& layer) { return layer.name == "Helper"; });
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckLevelLayout(noHelper, DemoData::WriteLevelLayout(noHelper), sprites); }),
+              "place/LevelMap.place: lacks the layer 'Helper'");
+
+    // An emitter that no particle file of the set holds.
+    DemoData::SLevelLayout strayEmitter = map;
+    strayEmitter.layout.emitters.front().emitter = "Sparkles";
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckLevelLayout(strayEmitter, DemoData::WriteLevelLayout(map), sprites); }),
+              "place/LevelMap.place: shows emitter 'Sparkles' of 'particles/water_circles.pfx', which the game's "
+              "particle files lack");
+
+    // A sprite the sprite files lack.
+    DemoData::CSpriteIndex withoutTerrain = sprites;
+    withoutTerrain["spr/terra.spr"].erase("terra");
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckLevelLayout(map, DemoData::WriteLevelLayout(map), withoutTerrain); }),
+              "place/LevelMap.place: shows sprite 'terra', which 'spr/terra.spr' lacks");
+}
+
+} // namespace

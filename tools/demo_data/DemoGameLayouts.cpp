@@ -1,0 +1,827 @@
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/animated/AnimatedPlaceObjects.h"
+#include "engine/place/animated/AnimatedRegistration.h"
+#include "engine/reflection/InstanceBox.h"
+#include "engine/scene/CompoundControllers.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/controllers/BezierController.h"
+#include "engine/scene/controllers/FloatControllerList.h"
+#include "engine/scene/controllers/KeyControllerRegistration.h"
+#include "engine/scene/controllers/LinearControllers.h"
+#include "engine/scene/controllers/NoiseController.h"
+#include "engine/scene/controllers/StepControllers.h"
+#include "engine/sdk/place/GlintLibrary.h"
+#include "engine/sdk/place/PlaceDoc.h"
+#include "engine/sdk/place/PlaceFileFactory.h"
+#include "engine/sdk/spr/SpriteLib.h"
+#include "game/app/generated/SceneTables.h"
+#include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoGameSet.h"
+
+namespace DemoData {
+
+namespace {
+
+namespace Gen = __SceneGeneratedCode;
+using Ostrel::ref_ptr;
+using Ostrel::Reflection::MakeValue;
+using Ostrel::Scene::CAnimatable;
+using Ostrel::Scene::CScene;
+
+// --- The in-game dialogs ------------------------------------------------------------------------
+
+SLayoutProperty Text(const char* key, const char* value)
+{
+    return {key, PlaceSDK::PropertyString, value, 0, false};
+}
+
+SLayoutProperty Number(const char* key, int32_t value)
+{
+    return {key, PlaceSDK::PropertyInt, "", value, false};
+}
+
+SLayoutProperty Flag(const char* key, bool value)
+{
+    return {key, PlaceSDK::PropertyBool, "", 0, value};
+}
+
+constexpr const char* kPanels = "spr/game_panels.spr";
+
+// A control at its place on the canvas; an id of 0 is not written.
+SLayoutObject Control(const char* name, const char* className, int32_t id, float left, float top, float width,
+                      float height, const char* text = nullptr, const char* font = nullptr)
+{
+    SLayoutObject object{name, "", "", left, top, width, height, {Text("class", className)}};
+    if (id != 0) {
+        object.properties.push_back(Number("id", id));
+    }
+    if (text != nullptr) {
+        object.properties.push_back(Text("text", text));
+    }
+    if (font != nullptr) {
+        object.properties.push_back(Text("font", font));
+    }
+    return object;
+}
+
+SLayoutObject Label(const char* name, int32_t id, float left, float top, float width, float height, const char* font,
+                    const char* text = nullptr)
+{
+    SLayoutObject object = Control(name, "Ostrel::Controls::CStatic", id, left, top, width, height, text, font);
+    object.properties.push_back(Flag("center", true));
+    object.properties.push_back(Flag("vcenter", true));
+    return object;
+}
+
+SLayoutObject Button(const char* name, int32_t id, float left, float top, float width, float height, const char* text)
+{
+    return Control(name, "CMenuButton", id, left, top, width, height, text, "middle_font");
+}
+
+// A dialog on a frame of "spr/controls.spr" centred on the canvas, its title in the frame's band and
+// its children given relative to it.
+SLayoutLayer FramedDialog(const char* layer, const char* className, const char* frame, const char* title,
+                          std::vector<SLayoutObject> children = {})
+{
+    const auto found = std::find_if(GetDialogFrames().begin(), GetDialogFrames().end(),
+                                    [&](const SDialogFrame& entry) { return std::string(entry.sprite) == frame; });
+    const auto width = static_cast<float>(found->width);
+    const auto height = static_cast<float>(found->height);
+    const float left = std::floor((1024.0f - width) / 2.0f);
+    const float top = std::floor((765.0f - height) / 2.0f);
+    SLayoutLayer result{layer, true, {{layer, "spr/controls.spr", frame, left, top, width, height, {Text("class", className)}}}};
+    children.insert(children.begin(),
+                    Label("title", 0, 20, 8, width - 40, static_cast<float>(kDialogTitleHeight) - 12, "title_font", title));
+    for (SLayoutObject& child : children) {
+        child.left += left;
+        child.top += top;
+        result.objects.push_back(std::move(child));
+    }
+    return result;
+}
+
+SLayoutLayer PanelDialog(const char* layer, const char* sprite, float left, float top, float width, float height,
+                         std::vector<SLayoutObject> children)
+{
+    SLayoutLayer result{layer, true, {{layer, kPanels, sprite, left, top, width, height, {Text("class", "CMenuDialog")}}}};
+    for (SLayoutObject& child : children) {
+        result.objects.push_back(std::move(child));
+    }
+    return result;
+}
+
+// The top bar: the counters the desktop refreshes every frame, the task strip with a button per
+// task, and the pause button.
+SLayoutLayer TopPanel()
+{
+    std::vector<SLayoutObject> children = {
+        Label("techpoints_title", 0, 12, 4, 110, 24, "middle_white", "Tech points"),
+        Label("techpoints", 3010, 12, 32, 110, 28, "numeric_font", "0"),
+        Label("money_title", 0, 134, 4, 110, 24, "middle_white", "Money"),
+        Label("money", 3011, 134, 32, 110, 28, "numeric_font", "0"),
+        Label("units_title", 0, 256, 4, 110, 24, "middle_white", "Villagers"),
+        Label("units", 3012, 256, 32, 110, 28, "numeric_font", "0/0"),
+        Control("tasks", "KXMenu::CKXTaskListCtrl", 3013, 380, 6, 320, 54),
+    };
+    const char* captions[] = {"1", "2", "3", "4", "5"};
+    for (int index = 0; index < 5; ++index) {
+        const std::string name = "task_" + std::to_string(index + 1);
+        SLayoutObject button = Button(captions[index], 2601 + index, 712 + 42 * static_cast<float>(index), 16, 38, 34,
+                                      captions[index]);
+        button.name = name;
+        children.push_back(std::move(button));
+    }
+    children.push_back(Button("pause", 3023, 926, 13, 88, 40, "Pause"));
+    return PanelDialog("GameTopMainDlg", "top_panel", 0, 0, 1024, 66, std::move(children));
+}
+
+// The bottom bar: the food storage's "new" label (shown while the level flags it) and the mini map.
+SLayoutLayer DownPanel()
+{
+    return PanelDialog("GameDownPanelDlg", "down_panel", 0, 665, 1024, 100,
+                       {
+                           Label("storage_label", 2504, 20, 676, 80, 24, "middle_white", "New!"),
+                           {"mini_map", "spr/mini_map.spr", "mini_map", 826, 670, 180, 90,
+                            {Text("class", "Ostrel::Controls::CImage"), Number("id", 2510)}},
+                       });
+}
+
+SLayoutLayer Counter(const char* layer, const char* title)
+{
+    return PanelDialog(layer, "counter_back", 824, 76, 200, 50,
+                       {Label("count", 0, 834, 82, 180, 38, "middle_white", title)});
+}
+
+} // namespace
+
+const SLayoutFile& GetGameMenusLayout()
+{
+    // Every layer the game desktop builds; the dialogs whose own classes come later are plain menu
+    // dialogs with their titles, hidden until their menu states show them.
+    static const SLayoutFile layout = {
+        "place/GameMenus.place",
+        {
+            {"ToolTipWnd",
+             true,
+             {Control("ToolTipWnd", "Ostrel::Controls::CToolTipWnd", 0, 0, 0, 200, 24, nullptr, "small_font")}},
+            FramedDialog("TerraBuyPopupWnd", "CMenuDialog", "dlg_yesno", "Build here"),
+            TopPanel(),
+            DownPanel(),
+            Counter("WormsCounterDlg", "Worms"),
+            Counter("MolesCounterDlg", "Moles"),
+            FramedDialog("PersonTalkDlg", "CMenuDialog", "dlg_yesno", "Talk"),
+            FramedDialog("HintDlg", "KXMenu::CHintMenuDlg", "dlg_yesno", "Hint"),
+            FramedDialog("MarketDlg", "CMenuDialog", "dlg_profiles", "Market"),
+            FramedDialog("UnitsListDlg", "CMenuDialog", "dlg_profiles", "Villagers"),
+            FramedDialog("WhatEatDlg", "CMenuDialog", "dlg_yesno", "What to eat"),
+            FramedDialog("GamePauseDlg", "CMenuDialog", "dlg_options", "Paused",
+                         {
+                             Button("resume", 1001, 60, 62, 300, 44, "Resume"),
+                             Button("options", 1002, 60, 118, 300, 44, "Options"),
+                             Button("help", 1004, 60, 174, 300, 44, "Help"),
+                             Button("leave", 1003, 60, 230, 300, 44, "Leave the game"),
+                         }),
+            FramedDialog("LotteryDlg", "CMenuDialog", "dlg_yesno", "Lottery"),
+            FramedDialog("NewUnitDlg", "CNewUnitDlg", "dlg_yesno", "A new villager"),
+            FramedDialog("UnitGoOff", "CMenuDialog", "dlg_yesno", "A villager leaves"),
+            FramedDialog("NewReceiptDlg", "CMenuDialog", "dlg_yesno", "A new recipe"),
+            FramedDialog("NewShopItemDlg", "CMenuDialog", "dlg_yesno", "New in the shop"),
+            FramedDialog("NewInterierItemDlg", "CMenuDialog", "dlg_yesno", "New for the home"),
+            FramedDialog("CloackRoomDlg", "CMenuDialog", "dlg_yesno", "Cloakroom"),
+            FramedDialog("TelephoneDlg", "CMenuDialog", "dlg_yesno", "Telephone"),
+        },
+    };
+    return layout;
+}
+
+namespace {
+
+// --- The level's layouts -------------------------------------------------------------------------
+
+// Objects of the scenes' layers have saved ids from their place in the scene, so that the scene
+// finds them again in the document read back.
+uint32_t SceneObjectId(int32_t subScene, int32_t object)
+{
+    return static_cast<uint32_t>(1000 + 100 * subScene + object);
+}
+
+const Gen::SRow* FindRow(const Gen::SSceneTable& table, int32_t subScene, int32_t object)
+{
+    for (const Gen::SRow& row : table.rows) {
+        if (row.subScene == subScene && row.target != Gen::ETarget::SceneValue && object >= row.firstObject &&
+            object <= row.lastObject) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+bool IsValueSubScene(const Gen::SSceneTable& table, int32_t subScene)
+{
+    return std::any_of(table.rows.begin(), table.rows.end(), [&](const Gen::SRow& row) {
+        return row.subScene == subScene && row.target == Gen::ETarget::SceneValue;
+    });
+}
+
+int32_t ObjectCount(const Gen::SSceneTable& table, int32_t subScene)
+{
+    int32_t count = 0;
+    for (const Gen::SRow& row : table.rows) {
+        if (row.subScene == subScene && row.target != Gen::ETarget::SceneValue) {
+            count = std::max(count, row.lastObject + 1);
+        }
+    }
+    return count;
+}
+
+int32_t SubSceneCount(const Gen::SSceneTable& table)
+{
+    return table.rows.empty() ? 0 : table.rows.back().subScene + 1;
+}
+
+// What each animated object of a scene shows.
+struct SSceneLook {
+    // The sprite-library id of sprite objects, by sub-scene (the last entry for those past it).
+    std::vector<uint32_t> spriteIds;
+    // The emitter-library id of particle objects.
+    std::vector<int32_t> emitterIds;
+    // Where a sub-scene's objects stand: the first one, and the step to the next.
+    std::vector<std::pair<float, float>> origins;
+};
+
+template <typename T>
+T Pick(const std::vector<T>& values, int32_t index)
+{
+    return values.at(static_cast<size_t>(std::min<int32_t>(index, static_cast<int32_t>(values.size()) - 1)));
+}
+
+// One layer per sub-scene that holds objects, named after its animation: sprites, particle
+// objects and points as the generated class animates them.
+void AddSceneLayers(PlaceTool::SLayout& layout, const Gen::SSceneTable& table, const std::vector<std::string>& names,
+                    const SSceneLook& look, uint32_t& nextLayerId)
+{
+    for (int32_t subScene = 0; subScene < SubSceneCount(table); ++subScene) {
+        const int32_t count = ObjectCount(table, subScene);
+        if (count == 0) {
+            continue;
+        }
+        PlaceTool::SLayer layer;
+        layer.savedId = nextLayerId++;
+        layer.name = names.at(static_cast<size_t>(subScene));
+        const auto [origin, step] = Pick(look.origins, subScene);
+        for (int32_t index = 0; index < count; ++index) {
+            const Gen::SRow* row = FindRow(table, subScene, index);
+            const Gen::ETarget target = row != nullptr ? row->target : Gen::ETarget::Placed;
+            const int32_t kind = target == Gen::ETarget::Sprite ? 1 : target == Gen::ETarget::Particles ? 6 : 5;
+            const std::string name = layer.name + "_" + std::to_string(index);
+            PlaceTool::SObject object = PlaceTool::Placed(kind, name.c_str(), SceneObjectId(subScene, index),
+                                                          origin + step * static_cast<float>(index % 10),
+                                                          origin / 2.0f + 40.0f * static_cast<float>(index / 10));
+            object.size[0] = 64.0f;
+            object.size[1] = 48.0f;
+            if (kind == 1) {
+                object.spriteId = Pick(look.spriteIds, subScene);
+            } else if (kind == 6) {
+                object.emitterId = Pick(look.emitterIds, subScene);
+            }
+            layer.objects.push_back(object);
+        }
+        layout.layers.push_back(layer);
+    }
+}
+
+// --- Scenes ----------------------------------------------------------------------------------------
+
+constexpr double kAnimationLength = 10.0;
+
+ref_ptr<CAnimatable> Line(float from, float to)
+{
+    ref_ptr<Ostrel::Scene::CLinearFloatCtrl> line(new Ostrel::Scene::CLinearFloatCtrl());
+    line->SetValueAtTime(0.0, MakeValue(from), 0);
+    line->SetValueAtTime(kAnimationLength, MakeValue(to), 0);
+    return line;
+}
+
+// A value the scene drives from start to end of an animation, as the source's class moves it.
+// Values meant to stay are held in two equal keys: the scene skips controllers of one key.
+ref_ptr<CAnimatable> MakeController(Gen::ESource source, Gen::EParam param, int32_t component)
+{
+    using namespace Ostrel::Scene;
+    const bool grows = param == Gen::EParam::Zoom || param == Gen::EParam::Size;
+    float from = 0.0f;
+    float to = 0.0f;
+    switch (param) {
+    case Gen::EParam::Opacity:
+        from = 100.0f;
+        to = 100.0f;
+        break;
+    case Gen::EParam::Zoom:
+        from = 100.0f;
+        to = 110.0f;
+        break;
+    case Gen::EParam::Size:
+        from = 64.0f - 16.0f * static_cast<float>(component);
+        to = from;
+        break;
+    case Gen::EParam::Angle:
+        to = 20.0f;
+        break;
+    case Gen::EParam::Frame:
+    case Gen::EParam::FrameIndex:
+        to = 3.0f;
+        break;
+    case Gen::EParam::Time:
+        to = static_cast<float>(kAnimationLength);
+        break;
+    case Gen::EParam::FloatValue:
+        to = 1.0f;
+        break;
+    case Gen::EParam::Position:
+    case Gen::EParam::SpriteOffset:
+        to = 40.0f;
+        break;
+    case Gen::EParam::Hide:
+        break;
+    }
+    switch (source) {
+    case Gen::ESource::Bezier: {
+        ref_ptr<CBezierFloatCtrl> curve(new CBezierFloatCtrl());
+        curve->SetValueAtTime(0.0, MakeValue(from), 0);
+        curve->SetValueAtTime(kAnimationLength / 2, MakeValue(grows ? to : (from + to) / 2), 0);
+        curve->SetValueAtTime(kAnimationLength, MakeValue(grows ? from : to), 0);
+        return curve;
+    }
+    case Gen::ESource::Linear:
+        return Line(from, to);
+    case Gen::ESource::LinearInt: {
+        ref_ptr<CLinearIntCtrl> line(new CLinearIntCtrl());
+        line->SetValueAtTime(0.0, MakeValue(from), 0);
+        line->SetValueAtTime(kAnimationLength, MakeValue(to), 0);
+        return line;
+    }
+    case Gen::ESource::StepBool: {
+        // Shown throughout; a stepped opacity stays full.
+        ref_ptr<CStepBoolCtrl> step(new CStepBoolCtrl());
+        const bool value = param == Gen::EParam::Opacity;
+        step->SetValueAtTime(0.0, MakeValue(value), 0);
+        step->SetValueAtTime(kAnimationLength, MakeValue(value), 0);
+        return step;
+    }
+    case Gen::ESource::Noise: {
+        ref_ptr<CNoiseFloatControl> noise(new CNoiseFloatControl());
+        Direct::SNoiseSettings settings;
+        settings.phase = 1000.0f;
+        settings.frequency = 0.5f;
+        settings.strength = param == Gen::EParam::Opacity ? 20.0f : 5.0f;
+        settings.offset = param == Gen::EParam::Opacity ? 70.0f : 0.0f;
+        noise->SetSettings(settings);
+        return noise;
+    }
+    case Gen::ESource::List:
+    case Gen::ESource::Constant:
+        break;
+    }
+    return nullptr;
+}
+
+ref_ptr<CAnimatable> MakeValueController(const Gen::SValue& value, Gen::EParam param, int32_t component)
+{
+    if (value.source == Gen::ESource::Constant) {
+        return Line(value.constant, value.constant);
+    }
+    if (value.source != Gen::ESource::List) {
+        return MakeController(value.source, param, component);
+    }
+    ref_ptr<Ostrel::Scene::CFloatControllerList> list(new Ostrel::Scene::CFloatControllerList());
+    for (const Gen::SItem& item : value.items) {
+        const ref_ptr<CAnimatable> controller = item.source == Gen::ESource::Constant
+                                                    ? Line(item.constant, item.constant)
+                                                    : MakeController(item.source, param, component);
+        list->SetParamControllerAt(controller.get(), item.index);
+    }
+    return list;
+}
+
+int32_t ParamIndex(Gen::EParam param)
+{
+    return param == Gen::EParam::Time ? 10 : param == Gen::EParam::FloatValue ? 0 : static_cast<int32_t>(param);
+}
+
+bool IsVector(Gen::EParam param)
+{
+    return param == Gen::EParam::Position || param == Gen::EParam::Zoom || param == Gen::EParam::Size ||
+           param == Gen::EParam::SpriteOffset;
+}
+
+void Drive(CAnimatable& object, const Gen::SParamEntry& entry)
+{
+    if (!IsVector(entry.param)) {
+        object.SetParamControllerAt(MakeValueController(entry.x, entry.param, 0).get(), ParamIndex(entry.param));
+        return;
+    }
+    ref_ptr<Ostrel::Scene::CVector2Controller> vector(new Ostrel::Scene::CVector2Controller());
+    vector->SetParamControllerAt(MakeValueController(entry.x, entry.param, 0).get(), 0);
+    vector->SetParamControllerAt(MakeValueController(entry.y, entry.param, 1).get(), 1);
+    object.SetParamControllerAt(vector.get(), ParamIndex(entry.param));
+}
+
+// The scene the layout's generated scene class animates, one sub-scene per animation name.
+ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector<std::string>& names,
+                                const PlaceSDK::CPlaceDoc& document)
+{
+    ref_ptr<CScene> scene(new CScene());
+    for (int32_t subScene = 0; subScene < SubSceneCount(table); ++subScene) {
+        const std::string& name = names.at(static_cast<size_t>(subScene));
+        if (IsValueSubScene(table, subScene)) {
+            ref_ptr<Ostrel::Scene::CSceneObject> values(new Ostrel::Scene::CSceneObject());
+            values->SetName(name.c_str());
+            for (const Gen::SRow& row : table.rows) {
+                if (row.subScene == subScene) {
+                    for (const Gen::SParamEntry& entry : row.params) {
+                        Drive(*values, entry);
+                    }
+                }
+            }
+            scene->AddSubScene(values.get());
+            continue;
+        }
+        ref_ptr<Ostrel::Scene::CSubScene> animation(new Ostrel::Scene::CSubScene());
+        animation->SetName(name.c_str());
+        animation->SetLength(kAnimationLength);
+        for (int32_t index = 0; index < ObjectCount(table, subScene); ++index) {
+            auto* target = static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(
+                document.FindObjectById(static_cast<int32_t>(SceneObjectId(subScene, index))));
+            const Gen::SRow* row = FindRow(table, subScene, index);
+            ref_ptr<CAnimatable> wrapper;
+            if (row != nullptr && row->target == Gen::ETarget::Sprite) {
+                wrapper = new CAniSpriteObject(target);
+            } else if (row != nullptr && row->target == Gen::ETarget::Particles) {
+                wrapper = new CAniGlintObject(target);
+            } else {
+                wrapper = new CAniPointObject(target);
+            }
+            if (row != nullptr) {
+                for (const Gen::SParamEntry& entry : row->params) {
+                    Drive(*wrapper, entry);
+                }
+            }
+            animation->AddChild(wrapper.get());
+        }
+        scene->AddSubScene(animation.get());
+    }
+    return scene;
+}
+
+// The sub-scenes' names, which the game plays them by.
+const std::vector<std::string>& LevelMapAnimations()
+{
+    static const std::vector<std::string> names = {"LevelAnim", "MapMarker", "Fountains", "WaterfallSplash",
+                                                   "Fireworks"};
+    return names;
+}
+
+const std::vector<std::string>& MoleAnimations()
+{
+    static const std::vector<std::string> names = {
+        "mole_appear", "mole_look", "mole_hide", "mole_dig", "mole_eat", "mole_hit",
+        "mole_die",    "mole_run",  "mole_jump", "mole_sit", "mole_sleep"};
+    return names;
+}
+
+const std::vector<std::string>& HelperAnimations()
+{
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> list;
+        for (int index = 0; index < 10; ++index) {
+            list.push_back("helper_" + std::to_string(index));
+        }
+        return list;
+    }();
+    return all;
+}
+
+// A document read without particle files: their names stand for them, which is all the document
+// and the scene need.
+class CNamedGlintLibrary final : public PlaceSDK::CGlintLibrary {
+public:
+    PlaceSDK::CGlintFile* CreateGlintFile(const char* name) override { return new PlaceSDK::CGlintFile(name); }
+};
+
+struct SDocument {
+    SDocument() { emitters.SetDocument(&doc); }
+
+    PlaceSDK::CPlaceFileFactory factory;
+    SprSDK::CSprSpriteLib sprites;
+    CNamedGlintLibrary emitters;
+    PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
+};
+
+// Once per process: registering a class again would give it its properties twice.
+void EnsureSceneTypes()
+{
+    static const bool registered = [] {
+        Ostrel::Scene::EnsureSceneReadingTypes();
+        Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
+PlaceTool::SObject Point(const char* name, uint32_t id, float x, float y, float width = 32, float height = 32)
+{
+    PlaceTool::SObject object = PlaceTool::Placed(5, name, id, x, y);
+    object.size[0] = width;
+    object.size[1] = height;
+    return object;
+}
+
+PlaceTool::SObject Picture(const char* name, uint32_t id, uint32_t spriteId, float x, float y, float width,
+                           float height)
+{
+    PlaceTool::SObject object = PlaceTool::Placed(1, name, id, x, y);
+    object.spriteId = spriteId;
+    object.size[0] = width;
+    object.size[1] = height;
+    return object;
+}
+
+PlaceTool::SLayer Layer(uint32_t& nextLayerId, const char* name, std::vector<PlaceTool::SObject> objects = {})
+{
+    PlaceTool::SLayer layer;
+    layer.savedId = nextLayerId++;
+    layer.name = name;
+    layer.objects = std::move(objects);
+    return layer;
+}
+
+PlaceTool::SSplinePoint SplinePoint(float x, float y)
+{
+    PlaceTool::SSplinePoint point;
+    point.position[0] = x;
+    point.position[1] = y;
+    point.in[0] = x;
+    point.in[1] = y;
+    point.out[0] = x;
+    point.out[1] = y;
+    return point;
+}
+
+// The 3072 x 2048 map: the terrain, the helpers a new game starts from, the areas where things
+// appear at random, and the map's animations. The layers of objects, walls and the drawn-over
+// parts are there for the map's objects to fill.
+SLevelLayout MakeLevelMap()
+{
+    SLevelLayout level;
+    level.name = "place/LevelMap.place";
+    level.generatedTable = &Gen::GetLevelMapTable();
+    level.scene = [](const PlaceSDK::CPlaceDoc& document) {
+        return BuildTableScene(Gen::GetLevelMapTable(), LevelMapAnimations(), document);
+    };
+    level.requiredLayers = {"Objects", "Block",  "Helper", "Terra", "PostTerraMap", "Waterfall", "AfterAllRender",
+                            "LevelAnim", "VazonDecorPlaces", "WormsAppear"};
+    PlaceTool::SLayout& layout = level.layout;
+    layout.spriteFiles = {{"spr/terra.spr", {{1, "terra"}, {2, "terra_water"}, {3, "terra_cloud"}}},
+                          {"spr/objects.spr", {{4, "map_marker"}, {5, "map_flag"}}}};
+    layout.emitters = {{1, "particles/water_circles.pfx", "water_circles"},
+                       {2, "particles/game_effects.pfx", "WorkDust_leaves"},
+                       {3, "particles/game_effects.pfx", "BookLight"}};
+    layout.particleFiles = {"particles/water_circles.pfx", "particles/game_effects.pfx"};
+
+    uint32_t nextLayer = 1;
+    layout.layers.push_back(Layer(nextLayer, "Terra", {Picture("terra", 1, 1, 1536, 1024, 3072, 2048)}));
+    layout.layers.push_back(Layer(nextLayer, "PostTerraMap"));
+    layout.layers.push_back(Layer(nextLayer, "Block", {Point("pond", 2, 2200, 1500, 300, 200)}));
+    PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 4, 0, 0);
+    places.shape.closed = false;
+    places.shape.points = {SplinePoint(1500, 1000), SplinePoint(1560, 1020), SplinePoint(1620, 1000)};
+    layout.layers.push_back(Layer(nextLayer, "Helper", {Point("StartCameraPosition", 3, 1536, 1024), places}));
+    layout.layers.push_back(Layer(nextLayer, "Objects"));
+    layout.layers.push_back(
+        Layer(nextLayer, "VazonDecorPlaces", {Point("vases_1", 5, 1200, 900, 200, 120), Point("vases_2", 6, 1900, 1200, 160, 160)}));
+    layout.layers.push_back(
+        Layer(nextLayer, "WormsAppear", {Point("field_1", 7, 900, 1400, 300, 200), Point("field_2", 8, 2300, 700, 300, 200)}));
+
+    // The animated layers: the first stands for the whole map's animation, the waterfall's splash
+    // stands in the waterfall's layer.
+    SSceneLook look;
+    look.spriteIds = {3, 4};
+    look.emitterIds = {2, 2, 1, 1, 3};
+    look.origins = {{400.0f, 700.0f}, {1748.0f, 60.0f}, {600.0f, 90.0f}, {2600.0f, 0.0f}, {1300.0f, 70.0f}};
+    std::vector<std::string> layers = LevelMapAnimations();
+    layers[0] = "LevelAnim";
+    layers[3] = "Waterfall";
+    AddSceneLayers(layout, Gen::GetLevelMapTable(), layers, look, nextLayer);
+    layout.layers.push_back(Layer(nextLayer, "AfterAllRender"));
+    // The terrain's water scrolls: the first sprite of the map animation shows it.
+    for (PlaceTool::SLayer& layer : layout.layers) {
+        if (layer.name == "LevelAnim") {
+            layer.objects.at(1).spriteId = 2;
+        }
+    }
+    return level;
+}
+
+// The helpers the villagers and the flights read (hair colours, the flight curve, the worms'
+// marker) and the small animations the game plays over the map.
+SLevelLayout MakePositionHelper()
+{
+    SLevelLayout helper;
+    helper.name = "place/KXPosHelper.place";
+    helper.generatedTable = &Gen::GetPositionHelperTable();
+    helper.scene = [](const PlaceSDK::CPlaceDoc& document) {
+        return BuildTableScene(Gen::GetPositionHelperTable(), HelperAnimations(), document);
+    };
+    helper.requiredLayers = {"HairColors", "Splines", "Invaders"};
+    PlaceTool::SLayout& layout = helper.layout;
+    layout.spriteFiles = {{"spr/mini_map.spr", {{1, "helper_anim"}, {2, "RED_CROSS_MINIMAP"}}}};
+    layout.emitters = {{1, "particles/hints.pfx", "HintSnake"}};
+    layout.particleFiles = {"particles/hints.pfx"};
+
+    uint32_t nextLayer = 1;
+    std::vector<PlaceTool::SObject> hair;
+    const uint32_t colours[] = {0xFF3A2410u, 0xFF6B4423u, 0xFFB8860Bu, 0xFFE0C068u, 0xFF202020u, 0xFFA0522Du};
+    uint32_t id = 1;
+    for (const uint32_t colour : colours) {
+        const std::string name = "hair_" + std::to_string(id);
+        PlaceTool::SObject point = Point(name.c_str(), id, 20.0f * static_cast<float>(id), 20);
+        point.color = colour;
+        hair.push_back(point);
+        ++id;
+    }
+    layout.layers.push_back(Layer(nextLayer, "HairColors", hair));
+    PlaceTool::SObject flight = PlaceTool::Placed(2, "FlySpline2", id++, 0, 0);
+    flight.shape.closed = false;
+    flight.shape.points = {SplinePoint(0, 0), SplinePoint(300, -200), SplinePoint(600, 0)};
+    layout.layers.push_back(Layer(nextLayer, "Splines", {flight}));
+    layout.layers.push_back(Layer(nextLayer, "Invaders", {Picture("worms", id++, 2, 8, 8, 16, 16)}));
+
+    SSceneLook look;
+    look.spriteIds = {1};
+    look.emitterIds = {1};
+    look.origins = {{100.0f, 70.0f}};
+    AddSceneLayers(layout, Gen::GetPositionHelperTable(), HelperAnimations(), look, nextLayer);
+    return helper;
+}
+
+// The mole's animations, one sprite each.
+SLevelLayout MakeMole()
+{
+    SLevelLayout mole;
+    mole.name = "place/mole.place";
+    mole.generatedTable = &Gen::GetMoleTable();
+    mole.scene = [](const PlaceSDK::CPlaceDoc& document) {
+        return BuildTableScene(Gen::GetMoleTable(), MoleAnimations(), document);
+    };
+    mole.layout.spriteFiles = {{"spr/animals.spr", {{1, "mole"}}}};
+    uint32_t nextLayer = 1;
+    SSceneLook look;
+    look.spriteIds = {1};
+    look.origins = {{64.0f, 0.0f}};
+    AddSceneLayers(mole.layout, Gen::GetMoleTable(), MoleAnimations(), look, nextLayer);
+    return mole;
+}
+
+// The mini map's markers, named after the level objects they stand for, and its cross.
+SLevelLayout MakeMiniMap()
+{
+    SLevelLayout miniMap;
+    miniMap.name = "place/mini_map.place";
+    miniMap.requiredLayers = {"MiniMap"};
+    PlaceTool::SLayout& layout = miniMap.layout;
+    layout.spriteFiles = {{"spr/mini_map.spr", {{1, "mini_map"}, {2, "RED_CROSS_MINIMAP"}}}};
+    uint32_t nextLayer = 1;
+    layout.layers.push_back(Layer(nextLayer, "MiniMap",
+                                  {Picture("map", 1, 1, 90, 45, 180, 90), Picture("HOUSE_1", 2, 2, 60, 30, 16, 16),
+                                   Picture("HOUSE_2", 3, 2, 90, 40, 16, 16), Picture("HOUSE_3", 4, 2, 120, 50, 16, 16)}));
+    return miniMap;
+}
+
+// The layout less its emitters, whose particle objects the scene links to by saved id.
+PlaceTool::SLayout WithoutEmitters(PlaceTool::SLayout layout)
+{
+    layout.emitters.clear();
+    layout.particleFiles.clear();
+    for (PlaceTool::SLayer& layer : layout.layers) {
+        for (PlaceTool::SObject& object : layer.objects) {
+            object.emitterId = 0;
+        }
+    }
+    return layout;
+}
+
+void ReadDocument(SDocument& document, Ostrel::CArchive& archive)
+{
+    document.doc.Serialize(archive);
+    document.doc.FinishLoading();
+}
+
+} // namespace
+
+void EnsureGameSetTypes()
+{
+    EnsureSceneTypes();
+}
+
+const std::vector<SLevelLayout>& GetLevelLayouts()
+{
+    static const std::vector<SLevelLayout> layouts = {MakeLevelMap(), MakePositionHelper(), MakeMole(), MakeMiniMap()};
+    return layouts;
+}
+
+CBytes WriteLevelLayout(const SLevelLayout& layout)
+{
+    EnsureSceneTypes();
+    if (layout.scene == nullptr) {
+        return PlaceTool::WritePlaceFile(layout.layout, nullptr);
+    }
+    try {
+        const CBytes plain = PlaceTool::WritePlaceLayout(WithoutEmitters(layout.layout));
+        SDocument document;
+        Ostrel::CMemoryFile file(plain.data(), static_cast<int>(plain.size()));
+        Ostrel::CArchive archive(file, false);
+        ReadDocument(document, archive);
+        const ref_ptr<CScene> scene = layout.scene(document.doc);
+        CBytes bytes = PlaceTool::WritePlaceFile(layout.layout, scene.get());
+        // The wrappers and controllers refer to each other: the scene lets them go explicitly.
+        scene->DeleteAllRefs();
+        scene->ReleaseSubAnims();
+        return bytes;
+    } catch (const Ostrel::CException& exception) {
+        throw CGenerationError(layout.name, exception.GetMessage().c_str());
+    }
+}
+
+void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSpriteIndex& sprites)
+{
+    for (const PlaceTool::SSpriteFile& file : layout.layout.spriteFiles) {
+        for (const PlaceTool::SLibrarySprite& sprite : file.sprites) {
+            const auto found = sprites.find(file.name);
+            if (found == sprites.end() || !found->second.contains(sprite.name)) {
+                throw CGenerationError(layout.name, "shows sprite '" + sprite.name + "', which '" + file.name + "' lacks");
+            }
+        }
+    }
+    for (const PlaceTool::SEmitterEntry& entry : layout.layout.emitters) {
+        const bool known = std::any_of(GetGameEffects().begin(), GetGameEffects().end(), [&](const SGameEffect& effect) {
+            return entry.file == effect.file &&
+                   std::any_of(effect.emitters.begin(), effect.emitters.end(),
+                               [&](const char* emitter) { return entry.emitter == emitter; });
+        });
+        if (!known) {
+            throw CGenerationError(layout.name, "shows emitter '" + entry.emitter + "' of '" + entry.file +
+                                                    "', which the game's particle files lack");
+        }
+    }
+
+    EnsureSceneTypes();
+    SDocument document;
+    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+    Ostrel::CArchive archive(file, false);
+    const ref_ptr<CScene> scene = new CScene();
+    try {
+        ReadDocument(document, archive);
+        archive.ReadUInt32();
+        archive.ReadUInt32();
+        Ostrel::CFileChunk header;
+        if (!archive.ReadChunkHeader(header, 0)) {
+            throw CGenerationError(layout.name, "no chunk header before the scene");
+        }
+        Ostrel::Graphics::PlaceFile::CPlaceSceneLoad load(&document.doc);
+        const Ostrel::CArchiveContextScope attached(archive, &load);
+        scene->Serialize(archive);
+    } catch (const Ostrel::CException& exception) {
+        throw CGenerationError(layout.name, exception.GetMessage().c_str());
+    }
+    std::string mismatch;
+    if (layout.generatedTable != nullptr) {
+        mismatch = Gen::FindSceneMismatch(*layout.generatedTable, scene.get());
+    }
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    if (!mismatch.empty()) {
+        throw CGenerationError(layout.name, "the scene does not match its generated scene class: " + mismatch);
+    }
+    if (file.Tell() != static_cast<int>(bytes.size())) {
+        throw CGenerationError(layout.name, std::to_string(bytes.size() - static_cast<size_t>(file.Tell())) +
+                                                " bytes follow the scene");
+    }
+    std::set<std::string> layers;
+    for (const PlaceSDK::CPlaceLayer* layer : document.doc.GetLayers()) {
+        layers.insert(layer->m_name.c_str());
+    }
+    for (const std::string& required : layout.requiredLayers) {
+        if (!layers.contains(required)) {
+            throw CGenerationError(layout.name, "lacks the layer '" + required + "'");
+        }
+    }
+}
+
+} // namespace DemoData
