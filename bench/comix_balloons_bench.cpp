@@ -99,7 +99,7 @@ public:
             ref_ptr<KXMenu::CComixBallonWnd> balloon(new KXMenu::CComixBallonWnd());
             balloon->CreateDialog(&m_manager, m_page.get(), 20 + (index % 4) * 250, 20 + (index / 4) * 180, 240, 160, 0);
             balloon->SetSprite(m_picture.get());
-            balloon->Setup(nullptr, COMIX_INTRO_1_1 + index, m_layout.File());
+            balloon->Setup(nullptr, static_cast<EMenuState>(COMIX_INTRO_1_1 + index), m_layout.File());
             KXMenu::CComixScaledBalloon* body = balloon->GetBody();
             body->SetText(BalloonText(index).c_str());
             body->GetTextControl()->SetPrintTime(kPrintTime);
