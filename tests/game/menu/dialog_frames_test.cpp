@@ -12,77 +12,25 @@
 #include "engine/sprite/Sprite.h"
 #include "game/menu/MenuWidgets.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
-#include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/game/menu/NinePartFrames.h"
 
 namespace {
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CRect;
 
-struct SQuad {
-    float left;
-    float top;
-    float right;
-    float bottom;
+using NinePartTest::Frames;
+using NinePartTest::SQuad;
 
-    bool operator==(const SQuad&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const SQuad& quad)
-{
-    return out << "(" << quad.left << ", " << quad.top << ", " << quad.right << ", " << quad.bottom << ")";
-}
-
-// Frame 3r + c is widths[c] x heights[r], one opaque piece.
-SprTool::SSprite Frames(const char* name, const int (&widths)[3], const int (&heights)[3], int frames = 9)
-{
-    SprTool::SSprite sprite;
-    sprite.name = name;
-    for (int frame = 0; frame < frames; ++frame) {
-        SprTool::SFrame record;
-        record.width = widths[frame % 3];
-        record.height = heights[frame / 3];
-        if (record.width > 0 && record.height > 0) {
-            record.pieces = {SprTest::Piece(0, 0, record.width, record.height, 0, 0, 2)};
-        }
-        sprite.frames.push_back(record);
-    }
-    return sprite;
-}
-
-class DialogFramesTest : public SprTest::CSprFolderTest, public ControlsTest::CControlsFixture {
+class DialogFramesTest : public NinePartTest::CFramesFolderTest, public ControlsTest::CControlsFixture {
 protected:
     void SetUp() override
     {
-        CSprFolderTest::SetUp();
-        SprTool::SDocument document;
-        SprTool::SBitmap sheet;
-        sheet.image = SprTool::MakeSamplePng(64, 64, 3);
-        document.bitmaps = {sheet};
-        document.sprites = {
-            Frames("small", {20, 16, 20}, {20, 16, 20}),
-            Frames("large", {32, 16, 32}, {32, 16, 32}),
-            Frames("eight", {20, 16, 20}, {20, 16, 20}, 8),
-            Frames("flat", {20, 0, 20}, {20, 0, 20}),
-        };
-        WriteDocument("frames.spr", document);
-        Ostrel::CDisplayMode& mode = m_graphics->EditDisplayMode();
-        mode.gameWidth = mode.displayWidth = 800;
-        mode.gameHeight = mode.displayHeight = 600;
-        m_graphics->CreateQuadVertexBuffer();
-        m_graphics->CreateSpriteQueue();
-        m_local = new Ostrel::Graphics::CSprFileLocalManager(*m_graphics);
-        m_file = m_local->LoadSprFileNow("frames.spr");
+        CFramesFolderTest::SetUp();
+        LoadFrames({Frames("small", {20, 16, 20}, {20, 16, 20}), Frames("large", {32, 16, 32}, {32, 16, 32}),
+                    Frames("eight", {20, 16, 20}, {20, 16, 20}, 8), Frames("flat", {20, 0, 20}, {20, 0, 20})},
+                   64, 800, 600);
     }
-
-    void TearDown() override
-    {
-        m_file.reset();
-        m_local.reset();
-        CSprFolderTest::TearDown();
-    }
-
-    Ostrel::Graphics::CSprite* Sprite(const char* name) { return m_file->GetSprite(name, true); }
 
     // A tiled dialog asked for the rectangle, its sprite set before creation fits it.
     ref_ptr<CMenuTiledDialog> Tiled(const char* sprite, CRect rect)
@@ -96,27 +44,11 @@ protected:
     template <typename Dialog>
     std::vector<SQuad> Draw(Dialog& dialog)
     {
-        m_graphics->SetRecording(true);
-        m_graphics->ClearRecord();
-        {
+        return Recorded([&] {
             Ostrel::Controls::CDrawContext context(*m_graphics);
             dialog.Draw(context);
-        }
-        std::vector<SQuad> quads;
-        for (const auto& draw : m_graphics->GetDraws()) {
-            std::vector<Ostrel::Graphics::SSpriteVertex> vertices(draw.vertexBytes.size() /
-                                                                  sizeof(Ostrel::Graphics::SSpriteVertex));
-            std::memcpy(vertices.data(), draw.vertexBytes.data(),
-                        vertices.size() * sizeof(Ostrel::Graphics::SSpriteVertex));
-            for (size_t first = 0; first + 3 < vertices.size(); first += 4) {
-                quads.push_back({vertices[first].x, vertices[first].y, vertices[first + 2].x, vertices[first + 2].y});
-            }
-        }
-        return quads;
+        });
     }
-
-    Ostrel::ref_ptr<Ostrel::Graphics::CSprFileLocalManager> m_local;
-    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_file;
 };
 
 TEST_F(DialogFramesTest, ATiledDialogFitsWholeTilesAroundItsCentre)

@@ -8,100 +8,34 @@
 #include "engine/sprite/SprFileManager.h"
 #include "engine/sprite/Sprite.h"
 #include "game/menu/NinePartSprite.h"
-#include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/game/menu/NinePartFrames.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
-using Ostrel::Graphics::SSpriteVertex;
 
-struct SQuad {
-    float left;
-    float top;
-    float right;
-    float bottom;
+using NinePartTest::SQuad;
 
-    bool operator==(const SQuad&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const SQuad& quad)
-{
-    return out << "(" << quad.left << ", " << quad.top << ", " << quad.right << ", " << quad.bottom << ")";
-}
-
-// Column widths 4, 8, 6 and row heights 3, 5, 2: frame 3r + c is widths[c] x heights[r], one
-// opaque piece at its top-left. A zero in a size gives a frame without pieces.
-SprTool::SSprite NinePartSprite(const char* name, const int (&widths)[3], const int (&heights)[3], int frames = 9)
-{
-    SprTool::SSprite sprite;
-    sprite.name = name;
-    for (int frame = 0; frame < frames; ++frame) {
-        SprTool::SFrame record;
-        record.width = widths[frame % 3];
-        record.height = heights[frame / 3];
-        if (record.width > 0 && record.height > 0) {
-            record.pieces = {SprTest::Piece(0, 0, record.width, record.height, 0, 0, 2)};
-        }
-        sprite.frames.push_back(record);
-    }
-    return sprite;
-}
-
-class NinePartSpriteTest : public SprTest::CSprFolderTest {
+class NinePartSpriteTest : public NinePartTest::CFramesFolderTest {
 protected:
+    // Column widths 4, 8, 6 and row heights 3, 5, 2.
     void SetUp() override
     {
-        CSprFolderTest::SetUp();
-        SprTool::SDocument document;
-        SprTool::SBitmap sheet;
-        sheet.image = SprTool::MakeSamplePng(32, 16, 3);
-        document.bitmaps = {sheet};
-        document.sprites = {
-            NinePartSprite("nine", {4, 8, 6}, {3, 5, 2}),
-            NinePartSprite("eight", {4, 8, 6}, {3, 5, 2}, 8),
-            NinePartSprite("thin edges", {4, 0, 6}, {3, 0, 2}),
-        };
-        WriteDocument("nine.spr", document);
-        Ostrel::CDisplayMode& mode = m_graphics->EditDisplayMode();
-        mode.gameWidth = mode.displayWidth = 320;
-        mode.gameHeight = mode.displayHeight = 240;
-        m_graphics->CreateQuadVertexBuffer();
-        m_graphics->CreateSpriteQueue();
-        m_local = new Ostrel::Graphics::CSprFileLocalManager(*m_graphics);
-        m_file = m_local->LoadSprFileNow("nine.spr");
+        CFramesFolderTest::SetUp();
+        LoadFrames({NinePartTest::Frames("nine", {4, 8, 6}, {3, 5, 2}),
+                    NinePartTest::Frames("eight", {4, 8, 6}, {3, 5, 2}, 8),
+                    NinePartTest::Frames("thin edges", {4, 0, 6}, {3, 0, 2})},
+                   32, 320, 240);
     }
-
-    void TearDown() override
-    {
-        m_file.reset();
-        m_local.reset();
-        CSprFolderTest::TearDown();
-    }
-
-    Ostrel::Graphics::CSprite& Sprite(const char* name) { return *m_file->GetSprite(name, true); }
 
     std::vector<SQuad> Draw(const char* name, int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
-        m_graphics->SetRecording(true);
-        m_graphics->ClearRecord();
-        {
+        return Recorded([&] {
             Ostrel::Graphics::CSpriteBatch batch(*m_graphics, false);
-            DrawScaled9PartsSprite(batch, Sprite(name), left, top, right, bottom, false, Ostrel::CColor(0xFFFFFFFFu));
+            DrawScaled9PartsSprite(batch, *Sprite(name), left, top, right, bottom, false, Ostrel::CColor(0xFFFFFFFFu));
             EXPECT_EQ(m_graphics->GetQueuedSpriteCount(), 0) << "flushed";
-        }
-        std::vector<SQuad> quads;
-        for (const auto& draw : m_graphics->GetDraws()) {
-            std::vector<SSpriteVertex> vertices(draw.vertexBytes.size() / sizeof(SSpriteVertex));
-            std::memcpy(vertices.data(), draw.vertexBytes.data(), vertices.size() * sizeof(SSpriteVertex));
-            for (size_t first = 0; first + 3 < vertices.size(); first += 4) {
-                quads.push_back({vertices[first].x, vertices[first].y, vertices[first + 2].x, vertices[first + 2].y});
-            }
-        }
-        return quads;
+        });
     }
-
-    Ostrel::ref_ptr<Ostrel::Graphics::CSprFileLocalManager> m_local;
-    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_file;
 };
 
 TEST_F(NinePartSpriteTest, CornersKeepTheirSizeAndEdgesStretch)
@@ -165,19 +99,19 @@ TEST_F(NinePartSpriteTest, SizesSnapToWholeTilesAndNeverUnderTheCorners)
     for (const auto& item : cases) {
         int32_t width = item.width;
         int32_t height = item.height;
-        GetTiled9PartsSize(Sprite("nine"), width, height);
+        GetTiled9PartsSize(*Sprite("nine"), width, height);
         EXPECT_EQ(width, item.tiledWidth) << item.width;
         EXPECT_EQ(height, item.tiledHeight) << item.height;
         width = item.width;
         height = item.height;
-        GetMin9PartsSize(Sprite("nine"), width, height);
+        GetMin9PartsSize(*Sprite("nine"), width, height);
         EXPECT_EQ(width, item.minWidth) << item.width;
         EXPECT_EQ(height, item.minHeight) << item.height;
     }
     // Zero-size tiles add no tiles instead of dividing by zero.
     int32_t width = 100;
     int32_t height = 100;
-    GetTiled9PartsSize(Sprite("thin edges"), width, height);
+    GetTiled9PartsSize(*Sprite("thin edges"), width, height);
     EXPECT_EQ(width, 10);
     EXPECT_EQ(height, 5);
 }
