@@ -6,6 +6,7 @@
 #include "engine/foundation/PackArchive.h"
 #include "engine/foundation/PackWriter.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoLocale.h"
 #include "tools/demo_data/DemoProfiles.h"
@@ -63,6 +64,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CheckBalloonTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
+    set.Add("xml/global.xml", MakeGlobalXml());
     AddLayouts(set, sprites);
     return set;
 }
