@@ -19,16 +19,30 @@ std::string ReadText(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
-void WriteText(const std::filesystem::path& path, const std::string& text)
+namespace {
+
+// A scratch folder links to files of the demo data set; a file written there replaces its link
+// and never writes through it into the data set.
+void PrepareTarget(const std::filesystem::path& path)
 {
     std::filesystem::create_directories(path.parent_path());
+    if (std::filesystem::is_symlink(path)) {
+        std::filesystem::remove(path);
+    }
+}
+
+} // namespace
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    PrepareTarget(path);
     std::ofstream output(path, std::ios::binary);
     output << text;
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
-    std::filesystem::create_directories(path.parent_path());
+    PrepareTarget(path);
     std::ofstream output(path, std::ios::binary);
     output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

@@ -9,6 +9,7 @@
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/GameDefines.h"
 #include "tools/demo_data/DataSet.h"
+#include "tools/demo_data/DemoFoodData.h"
 
 namespace DemoData {
 
@@ -324,6 +325,7 @@ std::string MakeGlobalXml()
     AppendDefines(xml);
     AppendCustomers(xml);
     AppendGraphs(xml);
+    AppendFoodSections(xml, "  ");
     xml += "</global>\n";
     return xml;
 }

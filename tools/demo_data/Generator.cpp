@@ -6,6 +6,7 @@
 #include "engine/foundation/PackArchive.h"
 #include "engine/foundation/PackWriter.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoFoodData.h"
 #include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoLocale.h"
@@ -41,6 +42,9 @@ void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& font
     AddSpriteFile(set, index, "spr/controls.spr", MakeControlSprites());
     AddSpriteFile(set, index, "spr/main_menu.spr", MakeMainMenuSprites(text));
     AddSpriteFile(set, index, "spr/comix.spr", MakeComixSprites(text));
+    AddSpriteFile(set, index, "spr/product_icons.spr", MakeProductIconSprites(text));
+    AddSpriteFile(set, index, "spr/receipts.spr", MakeReceiptSprites(text));
+    AddSpriteFile(set, index, "spr/game_menus.spr", MakeGameMenuSprites(text));
 }
 
 // Replaces `target` by `staged`: the old folder or file goes only once the new one is complete.

@@ -129,7 +129,9 @@ struct CFoodTables {
 
 // The set in force, which the game reads.
 CFoodTables& GetFoodTables();
-// Puts a completely loaded set in force; `fresh` gets the set that was in force.
+// Puts a completely loaded set in force; `fresh` gets the set that was in force. A reload starts
+// its fresh set as a copy of the one in force, so that food records the file does not list keep
+// what they had, and empties its receipts before reading them.
 void CommitFoodTables(CFoodTables& fresh);
 
 // Empties the receipts.
@@ -154,6 +156,9 @@ void LoadProductIcons(CFoodTables& tables, KXData::CKXData& data);
 void LoadPersonAvatarSprite(KXData::CKXData& data);
 // Null before LoadPersonAvatarSprite.
 Ostrel::Graphics::CSprite* GetPersonAvatarSprite();
+// What a level's start resolves with the game's resource set, in this order: the product icons,
+// the person-avatar sprite and the skill table with its icons, all of the set in force.
+void ResolveFoodTableSprites(KXData::CKXData& gameData);
 
 // Receipts of the set in force. GetReceipt gives null for an id the table lacks; FindReceipt
 // throws CException "FindReceipt: Not Exist!!!".
@@ -169,14 +174,9 @@ bool IsFoodCarryItem(int32_t carryItem);
 // Building material, its rubble, grass, leaves, rocks and trash.
 bool IsMaterialOrTrashCarryItem(int32_t carryItem);
 
-// The two defines a price depends on.
-struct CFoodPriceFactors {
-    float globalDemand = 1.0f;
-    float globalPriceMultiplier = 1.0f;
-};
-// Sets the record's price to `price`, kept within what its demand and maximum price allow and
-// never below 1.
-void SetFoodPrice(CFoodItemInfo& record, int32_t price, const CFoodPriceFactors& factors);
+// Sets the record's price to `price`, kept within the range its nominal and maximum prices allow
+// and never below 1; `globalPriceMultiplier` (the define GLOBAL_PRICE_MUL) widens the top.
+void SetFoodPrice(CFoodItemInfo& record, int32_t price, float globalPriceMultiplier);
 
 // The receipts' visible flags and market values and the prices that differ from the file's, as
 // chunk 0xFA00 of the level's state record.

@@ -103,8 +103,8 @@ int GetSkillIterations(int skill, float value);
 // The same on a given curve.
 int GetCurveIterations(const CSkillCurve& curve, float value);
 
-// Empties the global table of food receipts before they are read again.
-// Stand-in: the food receipts of the villagers' economy complete this.
+// Empties the receipts in force. OpenDefineFile empties the receipts of the set it reads by
+// itself, so a reload that must keep the tables on failure does not call this first.
 void ResetReceiptTable();
 
 struct SDefineFileOptions {

@@ -9,6 +9,7 @@
 #include "engine/sound/SampleBank.h"
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/SprFile.h"
+#include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLocaleManager.h"
 #include "game/menu/FontRegistry.h"
 
@@ -175,6 +176,11 @@ Graphics::SprFile::CSprFile* CKXData::GetSprFile(const char* name) const
         ThrowException("Couldn't find spr file '%s'", TextOrEmpty(name));
     }
     return found.get();
+}
+
+Graphics::CSprite* CKXData::GetProductIcon(int32_t wish) const
+{
+    return GetSprFile("spr/product_icons.spr")->GetSprite(EnumValueToName(GetWishTable(), wish), true);
 }
 
 Sound::CSampleBankPart* CKXData::SoundPart(const char* operation, ESoundID id)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/Locale.h"
@@ -36,8 +38,9 @@ public:
     // The active language's text. A missing id is logged ("WARNING: Can't find String '%s' in
     // Locale") and the id itself is the text, also while closed.
     Ostrel::CString GetString(const char* id);
-    // Activates the language (the engine's exception when the file lacks it) and splits
-    // "MALE_NAMES" and "FEMALE_NAMES" at ';' into the name lists.
+    // Activates the language unless it is empty (the engine's exception when the file lacks it),
+    // prepares the texts' tags and splits "MALE_NAMES" and "FEMALE_NAMES" at ';' into the name
+    // lists.
     void SetLanguage(const Ostrel::CString& language);
 
     // The text of `id`, one of its '~'-separated variants chosen at random, with the first person
@@ -60,4 +63,6 @@ private:
     std::unique_ptr<Ostrel::CLocaleManager> m_locales;
     std::vector<Ostrel::CString> m_maleNames;
     std::vector<Ostrel::CString> m_femaleNames;
+    // The texts whose open bracket has been logged.
+    std::set<std::string> m_openBracketIds;
 };

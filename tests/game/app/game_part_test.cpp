@@ -144,9 +144,11 @@ protected:
         for (const DemoData::SLayoutFile& layout : MenuLayouts()) {
             WriteFile(layout.name, DemoData::WritePlaceFile(layout, {}));
         }
-        // Making the level reads the game's define file.
+        // Making the level reads the game's define file, which checks the sound bank's ids.
         const std::string defines = DemoData::MakeGlobalXml();
         WriteFile("xml/global.xml", SprTool::CBytes(defines.begin(), defines.end()));
+        const std::string sounds = "<sounds><parts><game><sample id=\"MONEY_ADD\"/></game></parts></sounds>";
+        WriteFile("xml/sounds.xml", SprTool::CBytes(sounds.begin(), sounds.end()));
         input.SetBuilder(&builder);
         builder.SetModifier(modifier.get());
         application.emplace(*m_graphics);

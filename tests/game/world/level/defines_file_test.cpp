@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/world/level/CustomerTypes.h"
+#include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "tests/support/ExceptionText.h"
@@ -29,6 +30,7 @@ struct SInForce {
     std::vector<std::vector<uint8_t>> defines;
     std::vector<std::vector<float>> curves;
     std::vector<int32_t> customers;
+    std::vector<int32_t> food;
 
     static SInForce Take()
     {
@@ -51,6 +53,12 @@ struct SInForce {
         }
         for (const KXObjects::CCustomerTypeData& type : KXObjects::GetCustomerTypes()) {
             state.customers.insert(state.customers.end(), {type.type, type.weight, type.moneyMin, type.moneyMax});
+        }
+        for (const CFoodItemInfo& record : GetFoodTables().foodItems) {
+            state.food.insert(state.food.end(), {record.id, record.loaded ? 1 : 0, record.price, record.carryItem});
+        }
+        for (const auto& receipt : GetFoodTables().receipts.InOrder()) {
+            state.food.push_back(receipt->id);
         }
         return state;
     }
@@ -114,6 +122,13 @@ TEST(DefineFileDemoTest, TheDemoFileGivesEveryDefineAPlayableValue)
     EXPECT_EQ(CDef::Get(KXDef::NEW_GAME_TECHPOINTS_NUM).intValue, 10);
     EXPECT_LE(CDef::Get(KXDef::GRADKA_GROWS_TIME).time, 180.0f);
 
+    int foods = 0;
+    for (const CFoodItemInfo& record : GetFoodTables().foodItems) {
+        foods += record.loaded ? 1 : 0;
+    }
+    EXPECT_EQ(foods, 66);
+    EXPECT_EQ(GetFoodTables().receipts.GetCount(), 38u);
+
     const KXObjects::CCustomerTypeTable& customers = KXObjects::GetCustomerTypes();
     ASSERT_EQ(customers.size(), 2u);
     for (int32_t type = 0; type < 2; ++type) {
@@ -134,12 +149,18 @@ TEST(DefineFileDemoTest, TheDemoFileGivesEveryDefineAPlayableValue)
 
 class DefineFileTest : public ::testing::Test {
 protected:
-    void Write(const std::string& defines, const std::string& customers, const std::string& graphs)
+    void Write(const std::string& defines, const std::string& customers, const std::string& graphs,
+               const std::string& food = kApple, const std::string& receipts = kJam)
     {
         OstrelTest::WriteText(m_folder / "xml/global.xml",
                               "<global>\n<DEFINES>\n" + defines + "</DEFINES>\n<CUSTOMERS>" + customers +
-                                  "</CUSTOMERS>\n<GRAPHS>" + graphs + "</GRAPHS>\n<FOOD_ITEMS/>\n<RECEIPTS/>\n</global>\n");
+                                  "</CUSTOMERS>\n<GRAPHS>" + graphs + "</GRAPHS>\n<FOOD_ITEMS>" + food +
+                                  "</FOOD_ITEMS>\n<RECEIPTS>" + receipts + "</RECEIPTS>\n</global>\n");
     }
+
+    static constexpr const char* kApple = "<FOOD_APPLE hungry='0.2' size='1' fun='0.1' taste='2' price='5'/>";
+    static constexpr const char* kJam =
+        "<receipt name='RC_JAM' sprite='' page='0'><i food='FOOD_APPLE' count='2'/></receipt>";
 
     OstrelTest::CScratchFolder m_folder;
 };
@@ -157,12 +178,17 @@ TEST_F(DefineFileTest, AFileRefusedHalfwayLeavesEveryTableAsItWas)
     EXPECT_EQ(CDef::Get(KXDef::COFFE_PRICE).intValue, 5);
     EXPECT_EQ(GetSkillIterations(ESkill::SKILL_FISH, 0.5f), 5);
     EXPECT_EQ(KXObjects::GetCustomerTypes()[0].weight, 2);
+    EXPECT_EQ(GetFoodTables().foodItems[EFoodItem::FOOD_APPLE].price, 5);
+    ASSERT_NE(GetReceipt(EFoodItem::RC_JAM), nullptr);
     const SInForce loaded = SInForce::Take();
 
     // Customers, curves and most defines of the second file read well before a define fails.
     Write("<COFFE_PRICE v='8'/>\n<CLOAKROOM_PRICE v='3'/>\n<NO_SUCH_DEFINE v='1'/>\n",
           "<CUSTOMER_1 money='30,40' varity='5'/><CUSTOMER_WHITH_TICKET varity='4'/>",
-          "<SKILL_FISH_ITERS><k x='0' y='0'/><k x='90' y='1'/></SKILL_FISH_ITERS>");
+          "<SKILL_FISH_ITERS><k x='0' y='0'/><k x='90' y='1'/></SKILL_FISH_ITERS>",
+          "<FOOD_APPLE hungry='0.2' size='1' fun='0.1' taste='2' price='9'/>"
+          "<FOOD_FISH hungry='0.3' size='1' fun='0.1' taste='2' price='7'/>",
+          "<receipt name='RC_FRIED_FISH' sprite='' page='1'><i food='FOOD_FISH' count='1'/></receipt>");
     EXPECT_EQ(Thrown([] { OpenDefineFile(); }),
               "CDef::ReadDefinesFromXML : Error. Define name 'NO_SUCH_DEFINE' not exists! XmlLine:5");
     EXPECT_TRUE(SInForce::Take() == loaded);
