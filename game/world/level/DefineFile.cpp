@@ -6,6 +6,7 @@
 #include "engine/foundation/File.h"
 #include "engine/foundation/XmlFile.h"
 #include "engine/foundation/XmlNode.h"
+#include "game/menu/MenuStyle.h"
 #include "game/world/level/CustomerTypes.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/SoundIdCheck.h"
@@ -45,7 +46,7 @@ void OpenDefineFile(const SDefineFileOptions& options)
         CheckSoundIds(options.soundsPath);
         InitCarrySprites(food);
         InitFoodSkillTables(food, nullptr);
-        // Stand-in: the game's widget core makes its style table once per run and fills it here.
+        BuildDefaultMenuStyles();
         ReadSkillCurves(root, *curves);
         CDef::ReadDefinesFromXML(root, *defines);
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menu/MenuStyle.h"
 #include "game/world/level/CustomerTypes.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
@@ -69,7 +70,10 @@ TEST(DefineFileDemoTest, TheDemoFileGivesEveryDefineAPlayableValue)
 {
     const OstrelTest::CFileSystemRoot root(kDemoData);
     ASSERT_TRUE(root.IsSet());
+    CMenuStyle::ClearStyles();
     OpenDefineFile();
+    // Reading the define file also builds the widgets' default styles.
+    EXPECT_NE(CMenuStyle::FindStyle(CMenuStyle::STYLE_MESSAGE_BOX), nullptr);
 
     // The debug switches are off and the mirrors of game state start at 0; every other define is
     // non-zero, since rates are divided by "full" times, prices by demand, and so on.
