@@ -822,7 +822,8 @@ void CheckWalkableMiddle(const std::string& layoutName, const PlaceSDK::CPlaceLa
     }
     for (int row = kMargin; row < CBitMask2D::kGridRows - kMargin; ++row) {
         for (int column = kMargin; column < CBitMask2D::kGridColumns - kMargin; ++column) {
-            if (!mask.IsBlocked(column, row) && reached[static_cast<size_t>(row * CBitMask2D::kGridColumns + column)] == 0) {
+            const size_t index = static_cast<size_t>(row * CBitMask2D::kGridColumns + column);
+            if (!mask.IsBlocked(column, row) && reached[index] == 0) {
                 throw CGenerationError(layoutName, "the layer 'Block' cuts the map's walkable middle apart: cell (" +
                                                        std::to_string(column) + ", " + std::to_string(row) +
                                                        ") cannot be reached from the centre");

@@ -27,7 +27,8 @@ float MoveIntoCell(int cell, float point) noexcept
 } // namespace
 
 CAStarPathFinder::CAStarPathFinder()
-    : m_grid(CBitMask2D::kGridColumns, CBitMask2D::kGridRows), m_visited(CBitMask2D::kGridColumns * CBitMask2D::kGridRows)
+    : m_grid(CBitMask2D::kGridColumns, CBitMask2D::kGridRows),
+      m_visited(CBitMask2D::kGridColumns * CBitMask2D::kGridRows)
 {
     m_queue.reserve(m_visited.size());
 }

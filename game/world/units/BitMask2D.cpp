@@ -50,7 +50,8 @@ bool CBitMask2D::IsBlocked(int column, int row) const noexcept
     if (column < 0 || row < 0 || column >= m_width || row >= m_rows) {
         return true;
     }
-    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(m_bytesPerRow) + static_cast<size_t>(column / 8);
+    const size_t index =
+        static_cast<size_t>(row) * static_cast<size_t>(m_bytesPerRow) + static_cast<size_t>(column / 8);
     return (m_data[index] & (0x80u >> (column & 7))) != 0;
 }
 
@@ -59,7 +60,8 @@ void CBitMask2D::SetCell(int column, int row) noexcept
     if (column < 0 || row < 0 || column >= m_width || row >= m_rows) {
         return;
     }
-    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(m_bytesPerRow) + static_cast<size_t>(column / 8);
+    const size_t index =
+        static_cast<size_t>(row) * static_cast<size_t>(m_bytesPerRow) + static_cast<size_t>(column / 8);
     m_data[index] = static_cast<uint8_t>(m_data[index] | (0x80u >> (column & 7)));
 }
 
