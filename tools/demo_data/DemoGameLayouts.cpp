@@ -23,6 +23,7 @@
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
 #include "game/app/generated/SceneTables.h"
+#include "game/world/units/BitMask2D.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGameSet.h"
 
@@ -574,6 +575,57 @@ PlaceTool::SSplinePoint SplinePoint(float x, float y)
     return point;
 }
 
+// A closed outline in map pixels: no size and no pivot leave the spline's points where they are.
+PlaceTool::SObject MapOutline(const char* name, uint32_t id, std::initializer_list<std::pair<float, float>> points)
+{
+    PlaceTool::SObject outline = PlaceTool::Placed(2, name, id, 0, 0);
+    outline.size[0] = 0;
+    outline.size[1] = 0;
+    outline.pivot[0] = 0;
+    outline.pivot[1] = 0;
+    outline.shape.closed = true;
+    for (const auto& [x, y] : points) {
+        outline.shape.points.push_back(SplinePoint(x, y));
+    }
+    return outline;
+}
+
+// Where villagers cannot walk: the river down the map's east side, the cliffs along its north
+// edge, the pond and the plots of the three houses.
+std::vector<PlaceTool::SObject> MapBlocks()
+{
+    return {
+        MapOutline("river", 40, {{2840, 0}, {2960, 0}, {2990, 500}, {2950, 1100}, {3000, 1600}, {2960, 2048},
+                                 {2840, 2048}, {2870, 1600}, {2830, 1100}, {2870, 500}}),
+        MapOutline("cliffs_west", 41, {{0, 0}, {1150, 0}, {1050, 170}, {640, 250}, {260, 210}, {0, 240}}),
+        MapOutline("cliffs_east", 42, {{1700, 0}, {2700, 0}, {2650, 150}, {2150, 210}, {1800, 140}}),
+        Point("pond", 43, 2200, 1500, 300, 200),
+        MapOutline("house_plot_1", 44, {{1180, 680}, {1340, 680}, {1340, 800}, {1180, 800}}),
+        MapOutline("house_plot_2", 45, {{1720, 680}, {1880, 680}, {1880, 800}, {1720, 800}}),
+        MapOutline("house_plot_3", 46, {{1980, 1080}, {2140, 1080}, {2140, 1200}, {1980, 1200}}),
+    };
+}
+
+// Where bought vases may stand, each area weighted by its size.
+std::vector<PlaceTool::SObject> VasePlaces()
+{
+    return {
+        MapOutline("vases_garden", 50, {{1080, 860}, {1320, 860}, {1320, 980}, {1080, 980}}),
+        MapOutline("vases_path", 51, {{1880, 1220}, {2000, 1220}, {2000, 1300}, {1880, 1300}}),
+        MapOutline("vases_square", 52, {{1400, 1150}, {1500, 1150}, {1520, 1230}, {1380, 1230}}),
+    };
+}
+
+// Where worms come up: the fields, each weighted by its size.
+std::vector<PlaceTool::SObject> WormFields()
+{
+    return {
+        MapOutline("field_west", 53, {{700, 1300}, {1100, 1300}, {1050, 1520}, {750, 1500}}),
+        MapOutline("field_east", 54, {{2200, 600}, {2500, 600}, {2500, 800}, {2200, 800}}),
+        MapOutline("field_small", 55, {{1500, 1600}, {1620, 1600}, {1620, 1680}, {1500, 1680}}),
+    };
+}
+
 // The 3072 x 2048 map: the terrain, the helpers a new game starts from, the areas where things
 // appear at random, and the map's animations. The layers of objects, walls and the drawn-over
 // parts are there for the map's objects to fill.
@@ -598,16 +650,14 @@ SLevelLayout MakeLevelMap()
     uint32_t nextLayer = 1;
     layout.layers.push_back(Layer(nextLayer, "Terra", {Picture("terra", 1, 1, 1536, 1024, 3072, 2048)}));
     layout.layers.push_back(Layer(nextLayer, "PostTerraMap"));
-    layout.layers.push_back(Layer(nextLayer, "Block", {Point("pond", 2, 2200, 1500, 300, 200)}));
+    layout.layers.push_back(Layer(nextLayer, "Block", MapBlocks()));
     PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 4, 0, 0);
     places.shape.closed = false;
     places.shape.points = {SplinePoint(1500, 1000), SplinePoint(1560, 1020), SplinePoint(1620, 1000)};
     layout.layers.push_back(Layer(nextLayer, "Helper", {Point("StartCameraPosition", 3, 1536, 1024), places}));
     layout.layers.push_back(Layer(nextLayer, "Objects"));
-    layout.layers.push_back(
-        Layer(nextLayer, "VazonDecorPlaces", {Point("vases_1", 5, 1200, 900, 200, 120), Point("vases_2", 6, 1900, 1200, 160, 160)}));
-    layout.layers.push_back(
-        Layer(nextLayer, "WormsAppear", {Point("field_1", 7, 900, 1400, 300, 200), Point("field_2", 8, 2300, 700, 300, 200)}));
+    layout.layers.push_back(Layer(nextLayer, "VazonDecorPlaces", VasePlaces()));
+    layout.layers.push_back(Layer(nextLayer, "WormsAppear", WormFields()));
 
     // The animated layers: the first stands for the whole map's animation, the waterfall's splash
     // stands in the waterfall's layer.
@@ -717,6 +767,71 @@ PlaceTool::SLayout WithoutEmitters(PlaceTool::SLayout layout)
     return layout;
 }
 
+// The cells the game blocks for the layer "Block": each object's outline in map pixels, or the
+// corners of its rectangle.
+CBitMask2D BlockedCells(const PlaceSDK::CPlaceLayer& layer)
+{
+    CBitMask2D mask(CBitMask2D::kGridColumns, CBitMask2D::kGridRows);
+    for (const PlaceSDK::CPlaceObject* object : layer.GetObjects()) {
+        std::vector<Ostrel::Geometry::CVector3> polygon;
+        if (const PlaceSDK::CSpline* spline = object->GetSplineMask()) {
+            PlaceSDK::CSplinePoints points = spline->GetPointData();
+            const Ostrel::CMatrix34 transform = object->GetTransform();
+            points.Transform(&transform.m[0][0]);
+            for (const PlaceSDK::CSplinePoint& point : points.points) {
+                polygon.push_back({point.position.x, point.position.y, 0.0f});
+            }
+        } else {
+            const PlaceSDK::CPlaceRect& rect = object->GetRect();
+            const float left = std::floor(rect.m_x - rect.m_pivotX * rect.m_Width * rect.m_scaleX + 0.5f);
+            const float top = std::floor(rect.m_y - rect.m_pivotY * rect.m_Height * rect.m_scaleY + 0.5f);
+            const float right = left + rect.m_Width;
+            const float bottom = top + rect.m_Height;
+            polygon = {{left, bottom, 0.0f}, {right, bottom, 0.0f}, {right, top, 0.0f}, {left, top, 0.0f}};
+        }
+        mask.FillPolygon(polygon);
+    }
+    return mask;
+}
+
+// Villagers must reach every walkable cell of the map's middle (all but a margin of 16 cells) from
+// the centre: the blocked cells may not cut it apart.
+void CheckWalkableMiddle(const std::string& layoutName, const PlaceSDK::CPlaceLayer& layer)
+{
+    constexpr int kMargin = 16;
+    const CBitMask2D mask = BlockedCells(layer);
+    const int centreColumn = CBitMask2D::kGridColumns / 2;
+    const int centreRow = CBitMask2D::kGridRows / 2;
+    if (mask.IsBlocked(centreColumn, centreRow)) {
+        throw CGenerationError(layoutName, "the layer 'Block' blocks the map's centre");
+    }
+    std::vector<uint8_t> reached(static_cast<size_t>(CBitMask2D::kGridColumns * CBitMask2D::kGridRows), 0);
+    std::vector<std::pair<int, int>> queue = {{centreColumn, centreRow}};
+    reached[static_cast<size_t>(centreRow * CBitMask2D::kGridColumns + centreColumn)] = 1;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const auto [column, row] = queue[head];
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const int x = column + dx;
+            const int y = row + dy;
+            const size_t index = static_cast<size_t>(y * CBitMask2D::kGridColumns + x);
+            if (!mask.IsBlocked(x, y) && reached[index] == 0) {
+                reached[index] = 1;
+                queue.emplace_back(x, y);
+            }
+        }
+    }
+    for (int row = kMargin; row < CBitMask2D::kGridRows - kMargin; ++row) {
+        for (int column = kMargin; column < CBitMask2D::kGridColumns - kMargin; ++column) {
+            const size_t index = static_cast<size_t>(row * CBitMask2D::kGridColumns + column);
+            if (!mask.IsBlocked(column, row) && reached[index] == 0) {
+                throw CGenerationError(layoutName, "the layer 'Block' cuts the map's walkable middle apart: cell (" +
+                                                       std::to_string(column) + ", " + std::to_string(row) +
+                                                       ") cannot be reached from the centre");
+            }
+        }
+    }
+}
+
 void ReadDocument(SDocument& document, Ostrel::CArchive& archive)
 {
     document.doc.Serialize(archive);
@@ -820,6 +935,11 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
     for (const std::string& required : layout.requiredLayers) {
         if (!layers.contains(required)) {
             throw CGenerationError(layout.name, "lacks the layer '" + required + "'");
+        }
+    }
+    for (const PlaceSDK::CPlaceLayer* layer : document.doc.GetLayers()) {
+        if (std::string(layer->m_name.c_str()) == "Block") {
+            CheckWalkableMiddle(layout.name, *layer);
         }
     }
 }

@@ -14,7 +14,10 @@
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
+#include "game/world/level/PositionSets.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "game/world/units/AStarThread.h"
+#include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXUnitsList.h"
 
 namespace {
@@ -133,6 +136,7 @@ void CKXLevel::Unload()
     }
     m_loadMap.clear();
     RemoveAllObjects();
+    ReleaseWalkGridAndPositionSets();
     m_taskManager = nullptr;
     m_sortedObjects.clear();
     m_unitsList.reset();
@@ -170,6 +174,7 @@ void CKXLevel::LoadStep(int step)
         for (int level = 0; level < 4; ++level) {
             m_spatialIndex->Subdivide();
         }
+        LoadWalkGridAndPositionSets();
     } else if (step == 1) {
         CreateManagers();
     }
@@ -368,12 +373,16 @@ void CKXLevel::PlayShopBuyEffect(int32_t x, int32_t y)
 void CKXLevel::StartNewGame()
 {
     BeginNewGame();
+    RebuildWalkGrid();
     m_gameRunning = true;
 }
 
 bool CKXLevel::LoadGame()
 {
     const bool read = ReadSave();
+    if (read) {
+        RebuildWalkGrid();
+    }
     m_gameRunning = m_gameRunning || read;
     return read;
 }
@@ -393,6 +402,7 @@ void CKXLevel::SaveGame()
 void CKXLevel::Update(float elapsed, float step)
 {
     StepLevel(elapsed, step);
+    DeliverPathResults();
     m_levelTime += elapsed;
     if (!m_started && m_levelTime >= m_startDelay) {
         m_started = true;
@@ -403,6 +413,7 @@ void CKXLevel::Update(float elapsed, float step)
     m_displayedMoney = static_cast<float>(m_money.GetPlainAmount());
     m_rain.Update(elapsed);
     m_glintManager->Update(elapsed);
+    RebuildWalkGridWhenDirty();
 }
 
 void CKXLevel::Render()

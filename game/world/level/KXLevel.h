@@ -27,12 +27,20 @@ class CKXUnitBaloon;
 class CXMLScript;
 class CKXShop;
 class CQuadTreeNode;
+class CBitMask2D;
+class CAStarThread;
+class CRandomPosManager;
 
 namespace Ostrel::Graphics {
 class CGraphics;
 }
 
+namespace Ostrel::Graphics::PlaceFile {
+class CPlaceFile;
+}
+
 namespace KXObjects {
+class CPlaceObjectShape;
 class CTelegram;
 class CTelegramDispatcher;
 class CUserData;
@@ -182,6 +190,29 @@ public:
     void MarkWalkGridDirty() noexcept { m_walkGridDirty = true; }
     bool IsWalkGridDirty() const noexcept { return m_walkGridDirty; }
 
+    // --- Walk grid, path requests and random position sets (WalkGrid.cpp) --------------------------
+
+    // The level map's layout; null before load step 0 takes it from the data set.
+    Ostrel::Graphics::PlaceFile::CPlaceFile* GetLevelMap() const noexcept { return m_levelMap; }
+    void SetLevelMap(Ostrel::Graphics::PlaceFile::CPlaceFile* levelMap) noexcept { m_levelMap = levelMap; }
+    // Makes the path-request queue, the block mask from the map's layer "Block" and the walk grid.
+    void InitWalkGrid();
+    // The block mask plus every object's blocked cells becomes the walk grid and goes to the path
+    // finder; the telegram listener hears telegram 59.
+    void RebuildWalkGrid();
+    // Queues a path from the requester's position to the goal; the request's id, 0 before load step 0.
+    int32_t FindPathAsync(Ostrel::ref_ptr<KXObjects::IGameObject> requester, int32_t urgent, float goalX, float goalY);
+    bool FindFreeRect(KXObjects::SObjectRect& rect);
+    bool FindNearestFreePoint(float& x, float& y);
+    // A bound shape with bounds blocks the cells of its outline.
+    static void FillBlockShape(CBitMask2D& mask, const KXObjects::CPlaceObjectShape& shape);
+    // The object's blocked cells go into the walk grid and the path finder at once.
+    void AddObjectToWalkGrid(KXObjects::IGameObject* object);
+    const CBitMask2D* GetBlockMask() const noexcept { return m_blockMask.get(); }
+    const CBitMask2D* GetWalkGrid() const noexcept { return m_walkGrid.get(); }
+    CAStarThread* GetPathRequests() const noexcept { return m_pathRequests.get(); }
+    CRandomPosManager* GetRandomPosManager() const noexcept { return m_positionSets.get(); }
+
     // --- State the screens read and write ---------------------------------------------------------
 
     // Set by Update once the level time reaches the start delay; until then input is blocked.
@@ -280,6 +311,18 @@ private:
     Ostrel::ref_ptr<KXObjects::IGameObject> CreateManager(const char* className, int32_t id);
     // Removes and shuts down every object, the first registered first.
     void RemoveAllObjects();
+
+    // Walk grid and position sets (WalkGrid.cpp): load step 0's path-request queue, position sets
+    // and walk grid; the frame's delivery of finished paths and its rebuild when dirty; unload.
+    void LoadWalkGridAndPositionSets();
+    void DeliverPathResults();
+    void RebuildWalkGridWhenDirty();
+    void ReleaseWalkGridAndPositionSets();
+    Ostrel::Graphics::PlaceFile::CPlaceFile* m_levelMap = nullptr;
+    std::unique_ptr<CBitMask2D> m_blockMask;
+    std::unique_ptr<CBitMask2D> m_walkGrid;
+    std::unique_ptr<CAStarThread> m_pathRequests;
+    std::unique_ptr<CRandomPosManager> m_positionSets;
 
     static CKXLevel* s_currentLevel;
 

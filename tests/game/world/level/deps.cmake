@@ -8,3 +8,5 @@ list(APPEND OSTREL_TEST_DEPENDS engine_graphics_opengl)
 set(OSTREL_TEST_LABELS gl)
 # The registry tests run the engine's start-up registration lists.
 list(APPEND OSTREL_TEST_DEPENDS engine_app)
+# The walk-grid and position-set tests load layouts written with the layout writer of tools/placetool.
+list(APPEND OSTREL_TEST_DEPENDS tools_placetool)
