@@ -152,6 +152,20 @@ void CArchive::ReadBool(bool& value)
     value = byte != 0;
 }
 
+bool CArchive::SerializeOptionalInt(int32_t& value, bool present)
+{
+    if (m_writing) {
+        const uint8_t flag = present ? 1 : 0;
+        Write(&flag, 1);
+    } else {
+        ReadBool(present);
+    }
+    if (present) {
+        SerializeInt(value);
+    }
+    return present;
+}
+
 void CArchive::WriteString(const CString& text)
 {
     const int length = text.GetLength();

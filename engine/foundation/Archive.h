@@ -100,6 +100,10 @@ public:
     uint16_t ReadUInt16();
     float ReadFloat();
     void ReadBool(bool& value);
+    // An optional value: one byte (1 present, 0 absent), then the value when present. Reading
+    // ignores `present`: the value is read only when the stored byte is not 0. Returns whether a
+    // value was written or read.
+    bool SerializeOptionalInt(int32_t& value, bool present);
 
     void WriteString(const CString& text);
     void WriteText(const char* text);

@@ -111,6 +111,12 @@ public:
 
     // Among keys of equal time the newest comes first.
     void AddKey(Time keyTime, Value value);
+    // No keys and no length.
+    void ClearKeys() noexcept
+    {
+        m_keys.clear();
+        this->duration = Time{};
+    }
 
     int GetNumKeys() const noexcept { return static_cast<int>(m_keys.size()); }
     const std::vector<SKey>& GetKeys() const noexcept { return m_keys; }

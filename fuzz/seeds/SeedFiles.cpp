@@ -47,6 +47,7 @@ const SCorpus kCorpora[] = {
     {"game_settings", WriteGameSettingsSeeds},
     {"game_locale", WriteGameLocaleSeeds},
     {"pack_order", WritePackOrderSeeds},
+    {"define_file", WriteDefineFileSeeds},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoFoodData.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoLocale.h"
 #include "tools/demo_data/DemoProfiles.h"
@@ -68,6 +69,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CheckBalloonTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
+    set.Add("xml/global.xml", MakeGlobalXml());
     AddLayouts(set, sprites);
     AddGameSet(set, text, sprites);
     return set;

@@ -16,6 +16,7 @@
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/SprFileManager.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoLocale.h"
 #include "tools/demo_data/DemoSounds.h"
 
@@ -174,6 +175,9 @@ void ValidateDataFolder(const std::string& folder, const CDataSet& set)
     }
     if (set.Has("xml/sounds.xml")) {
         CheckSoundBank(set);
+    }
+    if (set.Has("xml/global.xml")) {
+        CheckGlobalXml();
     }
 }
 

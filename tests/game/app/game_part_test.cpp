@@ -31,6 +31,7 @@
 #include "tests/game/world/level/RecordingLevel.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/LogCapture.h"
+#include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoLayouts.h"
 
 namespace {
@@ -143,6 +144,11 @@ protected:
         for (const DemoData::SLayoutFile& layout : MenuLayouts()) {
             WriteFile(layout.name, DemoData::WritePlaceFile(layout, {}));
         }
+        // Making the level reads the game's define file, which checks the sound bank's ids.
+        const std::string defines = DemoData::MakeGlobalXml();
+        WriteFile("xml/global.xml", SprTool::CBytes(defines.begin(), defines.end()));
+        const std::string sounds = "<sounds><parts><game><sample id=\"MONEY_ADD\"/></game></parts></sounds>";
+        WriteFile("xml/sounds.xml", SprTool::CBytes(sounds.begin(), sounds.end()));
         input.SetBuilder(&builder);
         builder.SetModifier(modifier.get());
         application.emplace(*m_graphics);
