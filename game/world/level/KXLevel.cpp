@@ -11,6 +11,7 @@
 #include "game/world/level/LevelShells.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/level/QuadTree.h"
+#include "game/world/level/TrafficShow.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
@@ -134,6 +135,7 @@ void CKXLevel::Unload()
     m_loadMap.clear();
     RemoveAllObjects();
     m_taskManager = nullptr;
+    ReleaseState();
     m_sortedObjects.clear();
     m_unitsList.reset();
     m_decisionMaker.reset();
@@ -170,6 +172,7 @@ void CKXLevel::LoadStep(int step)
         for (int level = 0; level < 4; ++level) {
             m_spatialIndex->Subdivide();
         }
+        CreateSignLists();
     } else if (step == 1) {
         CreateManagers();
     }
@@ -367,6 +370,7 @@ void CKXLevel::PlayShopBuyEffect(int32_t x, int32_t y)
 
 void CKXLevel::StartNewGame()
 {
+    StartNewGameState();
     BeginNewGame();
     m_gameRunning = true;
 }
@@ -390,19 +394,19 @@ void CKXLevel::SaveGame()
     WriteSave();
 }
 
-void CKXLevel::Update(float elapsed, float step)
+void CKXLevel::Update(float elapsed, float now)
 {
-    StepLevel(elapsed, step);
+    UpdateStateFrameStart(elapsed, now);
+    StepLevel(elapsed, now);
     m_levelTime += elapsed;
     if (!m_started && m_levelTime >= m_startDelay) {
         m_started = true;
     }
-    if (!m_paused && !m_clockStopped) {
-        m_gameTime += m_speedMode == 1 ? elapsed * 2.0f : elapsed;
-    }
-    m_displayedMoney = static_cast<float>(m_money.GetPlainAmount());
     m_rain.Update(elapsed);
     m_glintManager->Update(elapsed);
+    if (!m_paused) {
+        UpdateStateUnpaused(m_dateTime.GetScaledStep());
+    }
 }
 
 void CKXLevel::Render()
@@ -430,8 +434,8 @@ void CKXLevel::OnResize(int width, int height)
 
 void CKXLevel::CheckAutosave()
 {
-    if (m_gameTime - m_lastAutosave >= kAutosaveInterval) {
-        m_lastAutosave = m_gameTime;
+    if (GetGameTime() - m_lastAutosave >= kAutosaveInterval) {
+        m_lastAutosave = GetGameTime();
         RaiseAutosaveCheckpoint();
     }
 }
@@ -442,27 +446,4 @@ Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetActiveUnit() const
         return selected;
     }
     return m_hoveredUnit.get();
-}
-
-bool CKXLevel::SetEventFlag(int eventId, uint8_t value)
-{
-    uint8_t& stored = m_eventFlags[eventId];
-    if (stored == value) {
-        return false;
-    }
-    stored = value;
-    m_pendingEvents[eventId] = true;
-    return true;
-}
-
-uint8_t CKXLevel::GetEventFlag(int eventId) const
-{
-    const auto found = m_eventFlags.find(eventId);
-    return found != m_eventFlags.end() ? found->second : 0;
-}
-
-bool CKXLevel::IsEventPending(int eventId) const
-{
-    const auto found = m_pendingEvents.find(eventId);
-    return found != m_pendingEvents.end() && found->second;
 }
