@@ -15,6 +15,7 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/screens/KXGameDialogs.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
 #include "tests/engine/app/app_test_support.h"
@@ -53,6 +54,9 @@ public:
             if (desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
                 counter == std::to_string(level->GetMoney())) {
                 m_notes << "start " << counter << "\n";
+                const auto* top = dynamic_cast<const CKXGameTopDlg*>(desktop->GetTopPanel().get());
+                m_notes << "top bar " << (top != nullptr && top->GetLevel() == level ? "draws the signs" : "unbound")
+                        << "\n";
                 m_money = level->GetMoney();
                 level->AddMoney(kAdded, true);
                 m_notes << "signs " << level->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)->GetItems().size() << "\n";
@@ -145,7 +149,7 @@ TEST(LevelStateGameTest, AddedMoneyRollsOnTheTopBarAndThePauseMenuHoldsTheClock)
     ASSERT_TRUE(fs::exists(notes)) << log;
     const std::string text = OstrelTest::ReadText(notes);
     // The demo defines start a new game with 300.
-    EXPECT_EQ(text, "start 300\nsigns 1\ncounter 550 rolled\npaused still open\ndone\n") << log;
+    EXPECT_EQ(text, "start 300\ntop bar draws the signs\nsigns 1\ncounter 550 rolled\npaused still open\ndone\n") << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }
 
