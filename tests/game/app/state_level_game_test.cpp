@@ -1,5 +1,5 @@
 // The level's state in the real program on the demo data: a new game started from the menu, money
-// added as a script command adds it, the top bar's counter rolling to the new amount through the
+// added as a script command adds it (its sign and its sound), the top bar's counter rolling to the new amount through the
 // game desktop, and the game clock standing still while the pause menu is open.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
 #include "game/screens/KXGameDialogs.h"
+#include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
 #include "tests/engine/app/app_test_support.h"
@@ -60,6 +61,9 @@ public:
                 m_money = level->GetMoney();
                 level->AddMoney(kAdded, true);
                 m_notes << "signs " << level->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)->GetItems().size() << "\n";
+                KXData::CKXData* data = level->GetData();
+                m_notes << "sound " << (data != nullptr && data->IsSoundPlaying(KXData::MONEY_ADD) ? "money add" : "none")
+                        << "\n";
                 m_phase = 1;
             }
             break;
@@ -149,7 +153,7 @@ TEST(LevelStateGameTest, AddedMoneyRollsOnTheTopBarAndThePauseMenuHoldsTheClock)
     ASSERT_TRUE(fs::exists(notes)) << log;
     const std::string text = OstrelTest::ReadText(notes);
     // The demo defines start a new game with 300.
-    EXPECT_EQ(text, "start 300\ntop bar draws the signs\nsigns 1\ncounter 550 rolled\npaused still open\ndone\n") << log;
+    EXPECT_EQ(text, "start 300\ntop bar draws the signs\nsigns 1\nsound money add\ncounter 550 rolled\npaused still open\ndone\n") << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }
 
