@@ -1,6 +1,7 @@
 // The level's state in the real program on the demo data: a new game started from the menu, money
-// added as a script command adds it (its sign and its sound), the top bar's counter rolling to the new amount through the
-// game desktop, and the game clock standing still while the pause menu is open.
+// added as a script command adds it (its sign and its sound), the top bar's counter rolling to the
+// new amount through the game desktop, and the game clock standing still while the pause menu is
+// open.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
