@@ -2,6 +2,8 @@
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/TrafficShow.h"
 
 bool CKXGameBaseDlg::TakeCapture()
 {
@@ -39,10 +41,39 @@ bool CKXGameBaseDlg::OnRButtonUp(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/
     return EndCapture();
 }
 
+namespace {
+
+// The signs fly to the middle of the counter's bottom edge, in the dialog's own coordinates, so
+// that they follow the bar wherever the desktop puts it.
+void AimAtCounter(CKXShowTrafficBase* signs, const Ostrel::Controls::CBaseControl& dialog, int32_t counterId)
+{
+    const Ostrel::Controls::CBaseControl* counter = dialog.FindChildByID(counterId);
+    if (signs == nullptr || counter == nullptr) {
+        return;
+    }
+    const Ostrel::Controls::CRect& rect = counter->GetWindowRect();
+    signs->SetTarget(static_cast<float>(dialog.GetFrameMarginLeft() + (rect.left + rect.right) / 2),
+                     static_cast<float>(dialog.GetFrameMarginTop() + rect.bottom));
+}
+
+} // namespace
+
 void CKXGameTopDlg::Draw(Ostrel::Controls::CDrawContext& context)
 {
     Ostrel::Controls::CDialog::Draw(context);
-    // Stand-in: the level's money and tech-point sign shows complete this, drawing their items of age 0 or more here, money first.
+    CKXLevel* level = GetLevel();
+    if (level == nullptr) {
+        return;
+    }
+    CKXShowTrafficBase* money = level->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER);
+    CKXShowTrafficBase* techpoints = level->GetSignList(CKXLevel::SIGNS_TECH_COUNTER);
+    AimAtCounter(money, *this, ID_MONEY_COUNTER);
+    AimAtCounter(techpoints, *this, ID_TECHPOINTS_COUNTER);
+    for (const CKXShowTrafficBase* signs : {money, techpoints}) {
+        if (signs != nullptr) {
+            signs->Draw(context);
+        }
+    }
 }
 
 namespace Ostrel::Reflection {

@@ -32,6 +32,10 @@ class CKXGameLevelDlg : public CKXGameBaseDlg {};
 // due (age 0 or more).
 class CKXGameTopDlg : public CKXGameBaseDlg {
 public:
+    // The counters the signs fly to: tech points and money.
+    static constexpr int32_t ID_TECHPOINTS_COUNTER = 3010;
+    static constexpr int32_t ID_MONEY_COUNTER = 3011;
+
     void Draw(Ostrel::Controls::CDrawContext& context) override;
 };
 

@@ -279,10 +279,29 @@ void AddPersonAvatarSprite(CSpriteSheet& sheet, CTextRasterizer& text)
     sheet.AddSprite("person_avatars", std::move(frames), EStorage::Png, 1.0f);
 }
 
+// The floating signs' coin and tech-point icons, one frame each.
+void AddSignSprites(CSpriteSheet& sheet)
+{
+    constexpr int kSize = 24;
+    CCanvas coin(kSize, kSize);
+    coin.FillEllipse(12.0f, 12.0f, 11.0f, 11.0f, {214, 168, 42, 255});
+    coin.FillEllipse(12.0f, 12.0f, 7.0f, 7.0f, {246, 210, 90, 255});
+    std::vector<CCanvas> coinFrames;
+    coinFrames.push_back(std::move(coin));
+    sheet.AddSprite("sign_money", std::move(coinFrames), EStorage::Png, 1.0f);
+    CCanvas bulb(kSize, kSize);
+    bulb.FillEllipse(12.0f, 10.0f, 9.0f, 9.0f, {90, 170, 235, 255});
+    bulb.FillRoundRect(8, 17, 16, 23, 2.0f, {70, 80, 100, 255});
+    std::vector<CCanvas> bulbFrames;
+    bulbFrames.push_back(std::move(bulb));
+    sheet.AddSprite("sign_techpoint", std::move(bulbFrames), EStorage::Png, 1.0f);
+}
+
 SprTool::SDocument MakeGameMenuSprites(CTextRasterizer& text)
 {
     CSpriteSheet sheet(512);
     AddPersonAvatarSprite(sheet, text);
+    AddSignSprites(sheet);
     return sheet.Build();
 }
 

@@ -141,7 +141,10 @@ SLayoutLayer TopPanel()
         children.push_back(std::move(button));
     }
     children.push_back(Button("pause", 3023, 926, 13, 88, 40, "Pause"));
-    return PanelDialog("GameTopMainDlg", "top_panel", 0, 0, 1024, 66, std::move(children));
+    SLayoutLayer top = PanelDialog("GameTopMainDlg", "top_panel", 0, 0, 1024, 66, std::move(children));
+    // The bar that draws the signs flying to its counters.
+    top.objects.front().properties = {Text("class", "CKXGameTopDlg")};
+    return top;
 }
 
 // The bottom bar: the food storage's "new" label (shown while the level flags it) and the mini map.

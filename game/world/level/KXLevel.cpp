@@ -11,6 +11,7 @@
 #include "game/world/level/LevelShells.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/level/QuadTree.h"
+#include "game/world/level/TrafficShow.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
@@ -138,6 +139,7 @@ void CKXLevel::Unload()
     RemoveAllObjects();
     ReleaseWalkGridAndPositionSets();
     m_taskManager = nullptr;
+    ReleaseState();
     m_sortedObjects.clear();
     m_unitsList.reset();
     m_decisionMaker.reset();
@@ -175,6 +177,7 @@ void CKXLevel::LoadStep(int step)
             m_spatialIndex->Subdivide();
         }
         LoadWalkGridAndPositionSets();
+        CreateSignLists();
     } else if (step == 1) {
         CreateManagers();
     }
@@ -372,6 +375,7 @@ void CKXLevel::PlayShopBuyEffect(int32_t x, int32_t y)
 
 void CKXLevel::StartNewGame()
 {
+    StartNewGameState();
     BeginNewGame();
     RebuildWalkGrid();
     m_gameRunning = true;
@@ -399,20 +403,20 @@ void CKXLevel::SaveGame()
     WriteSave();
 }
 
-void CKXLevel::Update(float elapsed, float step)
+void CKXLevel::Update(float elapsed, float now)
 {
-    StepLevel(elapsed, step);
+    UpdateStateFrameStart(elapsed, now);
+    StepLevel(elapsed, now);
     DeliverPathResults();
     m_levelTime += elapsed;
     if (!m_started && m_levelTime >= m_startDelay) {
         m_started = true;
     }
-    if (!m_paused && !m_clockStopped) {
-        m_gameTime += m_speedMode == 1 ? elapsed * 2.0f : elapsed;
-    }
-    m_displayedMoney = static_cast<float>(m_money.GetPlainAmount());
     m_rain.Update(elapsed);
     m_glintManager->Update(elapsed);
+    if (!m_paused) {
+        UpdateStateUnpaused(m_dateTime.GetScaledStep());
+    }
     RebuildWalkGridWhenDirty();
 }
 
@@ -441,8 +445,8 @@ void CKXLevel::OnResize(int width, int height)
 
 void CKXLevel::CheckAutosave()
 {
-    if (m_gameTime - m_lastAutosave >= kAutosaveInterval) {
-        m_lastAutosave = m_gameTime;
+    if (GetGameTime() - m_lastAutosave >= kAutosaveInterval) {
+        m_lastAutosave = GetGameTime();
         RaiseAutosaveCheckpoint();
     }
 }
@@ -453,27 +457,4 @@ Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetActiveUnit() const
         return selected;
     }
     return m_hoveredUnit.get();
-}
-
-bool CKXLevel::SetEventFlag(int eventId, uint8_t value)
-{
-    uint8_t& stored = m_eventFlags[eventId];
-    if (stored == value) {
-        return false;
-    }
-    stored = value;
-    m_pendingEvents[eventId] = true;
-    return true;
-}
-
-uint8_t CKXLevel::GetEventFlag(int eventId) const
-{
-    const auto found = m_eventFlags.find(eventId);
-    return found != m_eventFlags.end() ? found->second : 0;
-}
-
-bool CKXLevel::IsEventPending(int eventId) const
-{
-    const auto found = m_pendingEvents.find(eventId);
-    return found != m_pendingEvents.end() && found->second;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <map>
@@ -11,12 +13,17 @@
 
 #include "engine/foundation/RefCounted.h"
 #include "engine/reflection/Matrix.h"
+#include "game/world/level/GameDateTime.h"
+#include "game/world/level/LevelEvents.h"
 #include "game/world/level/MaskedAmount.h"
+#include "game/world/level/Money.h"
+#include "game/world/level/ValueSlots.h"
 #include "game/world/level/ObjectRegistry.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/KXRain.h"
 #include "game/world/objects/RenderOffset.h"
+#include "game/world/units/TimedStates.h"
 
 class CKXEngine;
 class CKXGameDesktop;
@@ -30,9 +37,11 @@ class CQuadTreeNode;
 class CBitMask2D;
 class CAStarThread;
 class CRandomPosManager;
+class CKXShowTrafficBase;
 
 namespace Ostrel::Graphics {
 class CGraphics;
+class CSprite;
 }
 
 namespace Ostrel::Graphics::PlaceFile {
@@ -83,7 +92,7 @@ public:
     void SaveGame();
 
     // One step of the whole level; the particle effects advance once.
-    void Update(float elapsed, float step);
+    void Update(float elapsed, float now);
     // Terrain, objects and effects under the controls; nothing while the level is hidden.
     void Render();
     // Flying sprites over the controls while the overlay is on.
@@ -114,11 +123,67 @@ public:
     void SetUnitCapacity(int capacity) noexcept { m_unitCapacity = capacity; }
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& GetUnits() noexcept { return m_units; }
 
-    // Stores the value; on a change marks the event pending and answers true.
+    // --- Level state: event flags, timers, game clock, value slots, money ---------------------------
+
+    // Stores the value; on a change records the event for the next handling and answers true. An
+    // id outside 0..88 is logged and ignored.
     bool SetEventFlag(int eventId, uint8_t value);
-    // 0 for an event never set.
-    uint8_t GetEventFlag(int eventId) const;
-    bool IsEventPending(int eventId) const;
+    // 0 for an event never set or a bad id.
+    uint8_t GetEventFlag(int eventId) const { return m_events.Get(eventId); }
+    // The event changed since the last handling.
+    bool IsEventPending(int eventId) const { return m_events.IsChanged(eventId); }
+    // Sets the flag and keeps it set for the game seconds.
+    void SetEventFlagFor(int eventId, float seconds) { m_events.SetFor(eventId, seconds); }
+    void UpdateTimedEvents(float gameDt) { m_events.UpdateTimed(gameDt); }
+    // Handles the events changed since the last handling, in ascending order, each with its flag's
+    // current value.
+    void ProcessEvents();
+    CLevelEvents& GetEvents() noexcept { return m_events; }
+
+    // The 152 timers by pattern id (stopped while paused) and the level's own two.
+    CTimedStates& GetTimers() noexcept { return m_timers; }
+    CTimedStates& GetTimers2() noexcept { return m_timers2; }
+    CGameDateTime& GetDateTime() noexcept { return m_dateTime; }
+    // The game time that drives the autosave and the telegrams.
+    float GetGameTime() const noexcept { return m_dateTime.GetGameTime(); }
+    // The game clock stands still while the level is paused or the pause menu holds it.
+    bool IsClockPaused() const noexcept { return m_paused || m_clockStopped; }
+    // The debug keys' setting; with it on, left Shift runs the clock twenty times as fast.
+    bool IsDebugKeysOn() const noexcept { return m_debugKeys; }
+    void SetDebugKeys(bool on) noexcept { m_debugKeys = on; }
+    // Where the level asks whether a key (scan code) is down; without one no key is.
+    void SetKeyProbe(bool (*probe)(int32_t scanCode)) noexcept { m_keyProbe = probe; }
+    bool IsKeyDown(int32_t scanCode) const { return m_keyProbe != nullptr && m_keyProbe(scanCode); }
+    // Called when the final comic's event is raised, for the screens to show it.
+    void SetFinalComicRequest(void (*request)(CKXLevel& level)) noexcept { m_finalComicRequest = request; }
+
+    // Value slots 0..11; a bad slot is logged and ignored (reads give null).
+    void SetUserData(int32_t slot, Ostrel::ref_ptr<KXObjects::CUserData> value) { m_valueSlots.Set(slot, std::move(value)); }
+    Ostrel::ref_ptr<KXObjects::CUserData> GetUserData(int32_t slot) { return m_valueSlots.Get(slot); }
+    void SetUserDataValue(int32_t slot, int32_t value) { m_valueSlots.SetValue(slot, value); }
+
+    // The money, computed from its masked words.
+    int32_t GetMoney() const noexcept { return m_money.GetPlainAmount(); }
+    void SetMoney(int32_t money) noexcept { m_money.Set(std::max(money, 0)); }
+    const CMoneyMask& GetMoneyMask() const noexcept { return m_money; }
+    CMoneyMask& GetMoneyMask() noexcept { return m_money; }
+    // Adds (or with a negative amount takes) money, never below 0 nor above the 32-bit maximum; with
+    // a sign asked for and an amount not 0, a sign flies to the counter and a sound plays.
+    void AddMoney(int32_t amount, bool showSign);
+    // Tech points never go below 0; answers them after the change, truncated.
+    int32_t AddTechPoints(float amount, bool showSign);
+    // The six sign lists of load step 0 (null before it and after unload).
+    enum ESignList : int32_t {
+        SIGNS_MONEY_COUNTER = 0,
+        SIGNS_TECH_COUNTER,
+        SIGNS_MONEY,
+        SIGNS_FOOD,
+        SIGNS_TECH,
+        SIGNS_SMALL,
+        SIGN_LIST_COUNT
+    };
+    CKXShowTrafficBase* GetSignList(ESignList list) const noexcept;
+    float GetMoneyCounterRate() const noexcept { return m_moneyCounterRate; }
 
     // --- The registry of objects --------------------------------------------------------------------
 
@@ -235,16 +300,11 @@ public:
 
     float GetTechpoints() const noexcept { return m_techpoints; }
     void SetTechpoints(float techpoints) noexcept { m_techpoints = techpoints; }
-    // Follows the money every update.
+    // Rolls toward the money at the counter rate of game time.
     float GetDisplayedMoney() const noexcept { return m_displayedMoney; }
     void SetDisplayedMoney(float money) noexcept { m_displayedMoney = money; }
-    // The money, masked in memory; read in plain through the accessor.
-    const IMaskedAmount& GetMoney() const noexcept { return m_money; }
-    void SetMoney(int32_t money) noexcept { m_money.Set(money); }
     float GetMusicVolume() const noexcept { return m_musicVolume; }
     void SetMusicVolume(float volume) noexcept { m_musicVolume = volume; }
-    // The game time that drives the autosave.
-    float GetGameTime() const noexcept { return m_gameTime; }
 
     // Mouse movement since the last frame, for drag-scrolling.
     void SetMouseMovement(int x, int y) noexcept
@@ -294,16 +354,14 @@ protected:
     virtual void ResizeLevel(int /*width*/, int /*height*/) {}
 
 private:
-    // Kept xor-masked so that the plain amount is not found in memory.
-    class CMaskedMoney final : public IMaskedAmount {
-    public:
-        int32_t GetPlainAmount() const override { return static_cast<int32_t>(m_masked ^ kMask); }
-        void Set(int32_t amount) noexcept { m_masked = static_cast<uint32_t>(amount) ^ kMask; }
-
-    private:
-        static constexpr uint32_t kMask = 0x5A3C96E1u;
-        uint32_t m_masked = kMask;
-    };
+    // The level state's own steps of load, new game, update and unload.
+    void CreateSignLists();
+    void StartNewGameState();
+    void UpdateStateFrameStart(float dt, float now);
+    void UpdateStateUnpaused(float gameDt);
+    void ReleaseState();
+    void HandleFunIsLow();
+    Ostrel::Graphics::CSprite* FindSignSprite(const char* name) const;
 
     // Creates the managers of load step 1, each initialised under its fixed id, started and
     // registered.
@@ -357,7 +415,6 @@ private:
     bool m_started = false;
     float m_startDelay = 0.0f;
     float m_levelTime = 0.0f;
-    float m_gameTime = 0.0f;
     float m_lastAutosave = 0.0f;
     bool m_paused = false;
     bool m_visible = true;
@@ -366,15 +423,25 @@ private:
     bool m_overlayOn = false;
     float m_techpoints = 0.0f;
     float m_displayedMoney = 0.0f;
-    CMaskedMoney m_money;
     float m_musicVolume = 1.0f;
     int m_mouseMoveX = 0;
     int m_mouseMoveY = 0;
     int m_cameraX = 0;
     int m_cameraY = 0;
     int m_unitCapacity = 0;
-    std::map<int, uint8_t> m_eventFlags;
-    std::map<int, bool> m_pendingEvents;
+
+    // Level state.
+    CLevelEvents m_events;
+    CTimedStates m_timers{152};
+    CTimedStates m_timers2{2};
+    CGameDateTime m_dateTime{this};
+    CValueSlots m_valueSlots;
+    CMoneyMask m_money;
+    float m_moneyCounterRate = 500.0f;
+    std::array<std::unique_ptr<CKXShowTrafficBase>, SIGN_LIST_COUNT> m_signLists;
+    bool m_debugKeys = false;
+    bool (*m_keyProbe)(int32_t) = nullptr;
+    void (*m_finalComicRequest)(CKXLevel&) = nullptr;
     Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_selectedUnit;
     Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_hoveredUnit;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_units;

@@ -3,6 +3,8 @@
 // The managers the level builds in its constructor whose subsystems have not landed: each is an
 // empty shell the level owns from construction to unload.
 
+#include "game/world/script/XMLScript.h"
+
 class CKXLevel;
 
 // The villagers' decision maker.
@@ -25,17 +27,6 @@ public:
 
 private:
     float m_fadeTime = 0.444f;
-};
-
-// The level script.
-// Stand-in: the level script completes this with loading "xml/tasks.xml", its commands and state.
-class CXMLScript {
-public:
-    void Bind(CKXLevel* level) noexcept { m_level = level; }
-    CKXLevel* GetLevel() const noexcept { return m_level; }
-
-private:
-    CKXLevel* m_level = nullptr;
 };
 
 // The shop.

@@ -5,6 +5,10 @@
 
 #include "engine/foundation/RefCounted.h"
 
+namespace Ostrel {
+class CArchive;
+}
+
 namespace KXObjects {
 
 // A small counted value shared between the parts of the level that write and read it: the level's
@@ -50,6 +54,10 @@ public:
     void SetPointer(void* pointer) noexcept { Store(reinterpret_cast<uintptr_t>(pointer), kObject); }
     // No value: kind 0.
     void Clear() noexcept { Store(0, kNone); }
+
+    // The saved form: the kind, then one byte for a bool or the four value bytes for kinds 2 to
+    // 4; nothing more for any other kind.
+    void Serialize(Ostrel::CArchive& archive);
 
 private:
     void Store(uint64_t bits, EKind kind) noexcept

@@ -32,8 +32,9 @@ TEST_F(LevelTest, TheLevelOwnsAnEffectsManagerBoundToItAndAdvancesTheGameClock)
     level.SetMoney(1234);
     level.Update(0.5f, 1.0f);
     EXPECT_TRUE(level.IsStarted());
-    EXPECT_EQ(level.GetMoney().GetPlainAmount(), 1234);
-    EXPECT_FLOAT_EQ(level.GetDisplayedMoney(), 1234.0f);
+    EXPECT_EQ(level.GetMoney(), 1234);
+    // The counter rolls toward the money at 500 a game second.
+    EXPECT_FLOAT_EQ(level.GetDisplayedMoney(), 250.0f);
     level.SetSpeedMode(1);
     level.Update(0.5f, 1.0f);
     level.SetClockStopped(true);
