@@ -7,6 +7,7 @@
 #include "game/menu/MenuImage.h"
 #include "game/menu/MenuProgressBar.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/menu/MenuSlider.h"
 #include "game/menu/MenuStatic.h"
 #include "game/menu/MenuWidgets.h"
 
@@ -166,6 +167,19 @@ CTypeInfo** RegisterClass<CMenuProgressBar>()
     return RegisterWidget<CMenuProgressBar, Controls::CProgressBar>("CMenuProgressBar");
 }
 
+// Sliders: the engine slider, and the base control for the game's own.
+template <>
+CTypeInfo** RegisterClass<CMenuSlider>()
+{
+    return RegisterWidget<CMenuSlider, Controls::CSlider>("CMenuSlider");
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuSliderGroup>()
+{
+    return RegisterWidget<CMenuSliderGroup, Controls::CBaseControl>("CMenuSliderGroup", CMenuSliderGroup::DEFAULT_STYLE);
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXMenu {
@@ -197,6 +211,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetWidgetTypeRegistrat
         {"CKXMenuTechpointsStatic", &RegisterClassRoutine<CKXMenuTechpointsStatic>},
         {"CMenuPrintedStatic", &RegisterClassRoutine<CMenuPrintedStatic>},
         {"CMenuProgressBar", &RegisterClassRoutine<CMenuProgressBar>},
+        {"CMenuSlider", &RegisterClassRoutine<CMenuSlider>},
+        {"CMenuSliderGroup", &RegisterClassRoutine<CMenuSliderGroup>},
     };
     return kRegistrations;
 }

@@ -15,6 +15,7 @@
 #include "game/menu/MenuButton.h"
 #include "game/menu/MenuImage.h"
 #include "game/menu/MenuProgressBar.h"
+#include "game/menu/MenuSlider.h"
 #include "game/menu/MenuStatic.h"
 #include "game/menu/MenuWidgets.h"
 #include "tests/game/menu/WidgetTestSupport.h"
@@ -227,6 +228,8 @@ TEST_F(MenuLabelsImagesTest, EveryWidgetClassRegistersItsBaseAndTheStyleTheBuild
         {"CKXMenuTechpointsStatic", typeid(CMenuStatic), 0x30000000u},
         {"CMenuPrintedStatic", typeid(CMenuStatic), 0x30000000u},
         {"CMenuProgressBar", typeid(CProgressBar), 0x30000000u},
+        {"CMenuSlider", typeid(Ostrel::Controls::CSlider), 0x32000000u},
+        {"CMenuSliderGroup", typeid(CBaseControl), 0x32000000u},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
