@@ -167,6 +167,18 @@ CTypeInfo** RegisterClass<CMenuProgressBar>()
     return RegisterWidget<CMenuProgressBar, Controls::CProgressBar>("CMenuProgressBar");
 }
 
+template <>
+CTypeInfo** RegisterClass<CMenuTwoFrameBar>()
+{
+    return RegisterWidget<CMenuTwoFrameBar, Controls::CProgressBar>("CMenuTwoFrameBar");
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuScalebleProgressBar>()
+{
+    return RegisterWidget<CMenuScalebleProgressBar, Controls::CProgressBar>("CMenuScalebleProgressBar");
+}
+
 // Sliders: the engine slider, and the base control for the game's own.
 template <>
 CTypeInfo** RegisterClass<CMenuSlider>()
@@ -211,6 +223,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetWidgetTypeRegistrat
         {"CKXMenuTechpointsStatic", &RegisterClassRoutine<CKXMenuTechpointsStatic>},
         {"CMenuPrintedStatic", &RegisterClassRoutine<CMenuPrintedStatic>},
         {"CMenuProgressBar", &RegisterClassRoutine<CMenuProgressBar>},
+        {"CMenuTwoFrameBar", &RegisterClassRoutine<CMenuTwoFrameBar>},
+        {"CMenuScalebleProgressBar", &RegisterClassRoutine<CMenuScalebleProgressBar>},
         {"CMenuSlider", &RegisterClassRoutine<CMenuSlider>},
         {"CMenuSliderGroup", &RegisterClassRoutine<CMenuSliderGroup>},
     };

@@ -228,6 +228,8 @@ TEST_F(MenuLabelsImagesTest, EveryWidgetClassRegistersItsBaseAndTheStyleTheBuild
         {"CKXMenuTechpointsStatic", typeid(CMenuStatic), 0x30000000u},
         {"CMenuPrintedStatic", typeid(CMenuStatic), 0x30000000u},
         {"CMenuProgressBar", typeid(CProgressBar), 0x30000000u},
+        {"CMenuTwoFrameBar", typeid(CProgressBar), 0x30000000u},
+        {"CMenuScalebleProgressBar", typeid(CProgressBar), 0x30000000u},
         {"CMenuSlider", typeid(Ostrel::Controls::CSlider), 0x32000000u},
         {"CMenuSliderGroup", typeid(CBaseControl), 0x32000000u},
     };
