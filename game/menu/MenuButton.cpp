@@ -155,18 +155,23 @@ int32_t CMenuButton::GetVisualState() const
 
 void CMenuButton::Draw(CDrawContext& context)
 {
-    // A button made in code has no layout object: it shows its caption and children.
-    if (LayoutSpriteObject(*this) != nullptr) {
-        const CSprite* sprite = GetPlaceObject()->GetSprite();
-        const int32_t count = std::max(sprite->GetFrameCount(), 1);
-        int32_t frame = GetVisualState();
-        if (frame >= count) {
-            frame = 0;
-        }
-        // The unchecked mark's -1 wraps to the last frame.
-        Ostrel::Controls::SetPlaceObjectFrame(*GetPlaceObject(), frame < 0 ? count - 1 : frame);
-        DrawLayoutObject(context, *GetPlaceObject(), GetColour());
+    Ostrel::Graphics::PlaceFile::CPlaceSpriteObject* spriteObject = LayoutSpriteObject(*this);
+    if (spriteObject == nullptr) {
+        // Made in code, or laid out without a picture: the engine button's own face and caption, so
+        // that it still reads as a button, then the children.
+        CKXBaseControl<Ostrel::Controls::CButton>::Draw(context);
+        DrawChildren(context);
+        return;
     }
+    const CSprite* sprite = GetPlaceObject()->GetSprite();
+    const int32_t count = std::max(sprite->GetFrameCount(), 1);
+    int32_t frame = GetVisualState();
+    if (frame >= count) {
+        frame = 0;
+    }
+    // The unchecked mark's -1 wraps to the last frame.
+    Ostrel::Controls::SetPlaceObjectFrame(*GetPlaceObject(), frame < 0 ? count - 1 : frame);
+    DrawLayoutObject(context, *GetPlaceObject(), GetColour());
     DrawCaption(context);
     DrawChildren(context);
 }

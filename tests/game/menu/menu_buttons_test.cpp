@@ -195,11 +195,14 @@ TEST_F(MenuButtonsTest, AButtonOnAnotherKindOfObjectFailsToDrawAndOneMadeInCodeD
         EXPECT_STREQ(error.What(), "Incompatible region type in 'panel', SpriteObject requested");
     }
 
+    // Made in code: the engine button's face, then its children.
     const ref_ptr<CMenuButton> made = Make<CMenuButton>({0, 0, 50, 20});
+    const size_t face = Draw(*made).size();
+    EXPECT_GT(face, 0u);
     const ref_ptr<CMenuScalableImage> picture(new CMenuScalableImage());
     picture->Create(&manager, made.get(), 0, 0, 30, 20, "", StyleVisible | StyleChild, 0);
     picture->SetSprite(Sprite("caps"));
-    EXPECT_FALSE(Draw(*made).empty());
+    EXPECT_EQ(Draw(*made).size(), face + 2);
 }
 
 TEST_F(MenuButtonsTest, TheTiledButtonGrowsToWholeTilesAroundItsCentre)
@@ -324,9 +327,10 @@ TEST_F(MenuButtonsTest, TheStaticButtonsHoverColourIsLighterAndTheImageButtonCen
 
     const ref_ptr<CMenuImageButton> image = Make<CMenuImageButton>({0, 0, 40, 30});
     image->SetImage(Sprite("two"));
+    // Made in code: the engine face, then the picture on top.
     const std::vector<SQuad> quads = Draw(*image);
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_EQ(quads[0], (SQuad{15, 10, 25, 20}));
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(quads.back(), (SQuad{15, 10, 25, 20}));
 }
 
 } // namespace
