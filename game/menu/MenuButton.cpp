@@ -252,7 +252,9 @@ void CMenuScaledButton::Draw(CDrawContext& context)
 void CMenuTiledButton::OnMoving(CRect& rect)
 {
     const CSprite* sprite = GetSprite();
-    if (sprite == nullptr) {
+    // Creation asks with an empty rectangle for the frame around the client area: the button has
+    // none, whatever its tiles.
+    if (sprite == nullptr || rect == CRect{}) {
         return;
     }
     float textWidth = 0.0f;

@@ -223,6 +223,11 @@ TEST_F(MenuButtonsTest, TheTiledButtonGrowsToWholeTilesAroundItsCentre)
         button->OnMoving(rect);
         EXPECT_EQ(rect, row.fitted);
     }
+    // Created at a tile-fitted size, the client area is the whole button.
+    const ref_ptr<CMenuTiledButton> fitted(new CMenuTiledButton());
+    fitted->SetSprite(Sprite("parts"));
+    fitted->Create(&manager, Root(), 0, 0, 44, 20, "", kButtonStyle, 0);
+    EXPECT_EQ(fitted->GetClientRect(), (CRect{0, 0, 44, 20}));
     // Drawn: left cap, whole middle tiles, right cap, centred; the pressed state's frames 6 to 8.
     button->MoveWindow(0, 0, 44, 20);
     EXPECT_EQ(Draw(*button), (std::vector<SQuad>{{0, 0, 10, 20}, {10, 0, 18, 20}, {18, 0, 26, 20}, {26, 0, 34, 20},
