@@ -1,14 +1,18 @@
 #include <memory>
 
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/Edit.h"
 #include "engine/controls/StaticControls.h"
+#include "engine/controls/ToolTipWnd.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/menu/MenuButton.h"
 #include "game/menu/MenuImage.h"
 #include "game/menu/MenuProgressBar.h"
+#include "game/menu/MenuEdit.h"
 #include "game/menu/MenuRegistration.h"
 #include "game/menu/MenuSlider.h"
 #include "game/menu/MenuStatic.h"
+#include "game/menu/MenuToolTip.h"
 #include "game/menu/MenuWidgets.h"
 
 namespace Ostrel::Reflection {
@@ -192,6 +196,18 @@ CTypeInfo** RegisterClass<CMenuSliderGroup>()
     return RegisterWidget<CMenuSliderGroup, Controls::CBaseControl>("CMenuSliderGroup", CMenuSliderGroup::DEFAULT_STYLE);
 }
 
+template <>
+CTypeInfo** RegisterClass<CMenuEdit>()
+{
+    return RegisterWidget<CMenuEdit, Controls::CEdit>("CMenuEdit");
+}
+
+template <>
+CTypeInfo** RegisterClass<CMenuToolTip>()
+{
+    return RegisterWidget<CMenuToolTip, Controls::CToolTipWnd>("CMenuToolTip");
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXMenu {
@@ -227,6 +243,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetWidgetTypeRegistrat
         {"CMenuScalebleProgressBar", &RegisterClassRoutine<CMenuScalebleProgressBar>},
         {"CMenuSlider", &RegisterClassRoutine<CMenuSlider>},
         {"CMenuSliderGroup", &RegisterClassRoutine<CMenuSliderGroup>},
+        {"CMenuEdit", &RegisterClassRoutine<CMenuEdit>},
+        {"CMenuToolTip", &RegisterClassRoutine<CMenuToolTip>},
     };
     return kRegistrations;
 }

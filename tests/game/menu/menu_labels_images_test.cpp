@@ -16,6 +16,9 @@
 #include "game/menu/MenuImage.h"
 #include "game/menu/MenuProgressBar.h"
 #include "game/menu/MenuSlider.h"
+#include "game/menu/MenuToolTip.h"
+#include "engine/controls/Edit.h"
+#include "engine/controls/ToolTipWnd.h"
 #include "game/menu/MenuStatic.h"
 #include "game/menu/MenuWidgets.h"
 #include "tests/game/menu/WidgetTestSupport.h"
@@ -232,6 +235,8 @@ TEST_F(MenuLabelsImagesTest, EveryWidgetClassRegistersItsBaseAndTheStyleTheBuild
         {"CMenuScalebleProgressBar", typeid(CProgressBar), 0x30000000u},
         {"CMenuSlider", typeid(Ostrel::Controls::CSlider), 0x32000000u},
         {"CMenuSliderGroup", typeid(CBaseControl), 0x32000000u},
+        {"CMenuEdit", typeid(Ostrel::Controls::CEdit), 0x32000000u},
+        {"CMenuToolTip", typeid(Ostrel::Controls::CToolTipWnd), 0x08400000u},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
