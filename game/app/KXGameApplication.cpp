@@ -17,6 +17,7 @@
 #include "engine/sound/SampleBank.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/AppRegistration.h"
+#include "game/app/GameWidgetServices.h"
 #include "game/app/KXEngine.h"
 #include "game/app/PartLoading.h"
 #include "game/app/generated/GeneratedSceneClasses.h"
@@ -207,6 +208,7 @@ void CKXGameApplication::OnGameInit()
         log->SetReopenPerWrite(true);
     }
     m_engine = std::make_unique<CKXEngine>(this);
+    KXApp::InstallGameWidgetServices();
     CKXLocaleManager& texts = CKXLocaleManager::GetInstance();
     texts.Open();
     Ostrel::CLocaleManager& locales = *texts.GetLocaleManager();

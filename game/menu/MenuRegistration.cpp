@@ -1,6 +1,7 @@
 #include "game/menu/MenuRegistration.h"
 
 #include <memory>
+#include <vector>
 
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/ClassRegistration.h"
@@ -42,12 +43,6 @@ CTypeInfo** RegisterPlainClass(const char* name)
 } // namespace
 
 template <>
-CTypeInfo** RegisterClass<CMenuButton>()
-{
-    return RegisterPlainClass<CMenuButton, Controls::CButton>("CMenuButton");
-}
-
-template <>
 CTypeInfo** RegisterClass<CKXOptionsDlg>()
 {
     return RegisterPlainClass<CKXOptionsDlg, CMenuDialog>("CKXOptionsDlg");
@@ -83,15 +78,6 @@ CTypeInfo** RegisterClass<CKXMessageBox>()
     CTypeInfo** type = InitClass<CKXMessageBox>("CKXMessageBox");
     RegisterBase<CKXMessageBox, CMenuDialog>();
     AddDefaultConstructor<CKXMessageBox>();
-    return type;
-}
-
-template <>
-CTypeInfo** RegisterClass<CMenuProgressBar>()
-{
-    CTypeInfo** type = InitClass<CMenuProgressBar>("CMenuProgressBar");
-    RegisterBase<CMenuProgressBar, Controls::CProgressBar>();
-    AddDefaultConstructor<CMenuProgressBar>();
     return type;
 }
 
@@ -177,15 +163,6 @@ CTypeInfo** RegisterClass<CMenuList>()
 }
 
 template <>
-CTypeInfo** RegisterClass<CMenuPrintedStatic>()
-{
-    CTypeInfo** type = InitClass<CMenuPrintedStatic>("CMenuPrintedStatic");
-    RegisterBase<CMenuPrintedStatic, Controls::CStatic>();
-    AddDefaultConstructor<CMenuPrintedStatic>();
-    return type;
-}
-
-template <>
 CTypeInfo** RegisterClass<KXMenu::CFadeControl>()
 {
     CTypeInfo** type = InitClass<KXMenu::CFadeControl>("KXMenu::CFadeControl");
@@ -257,6 +234,18 @@ namespace KXMenu {
 
 std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistrations()
 {
+    static const std::vector<Ostrel::Reflection::SStartupRegistration> kAll = [] {
+        std::vector<Ostrel::Reflection::SStartupRegistration> all(GetWidgetTypeRegistrations().begin(),
+                                                                   GetWidgetTypeRegistrations().end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> dialogs = GetDialogTypeRegistrations();
+        all.insert(all.end(), dialogs.begin(), dialogs.end());
+        return all;
+    }();
+    return kAll;
+}
+
+std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrations()
+{
     static const Ostrel::Reflection::SStartupRegistration kRegistrations[] = {
         {"CMenuDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuDialog>},
         {"CMenuTiledDialog", &Ostrel::Reflection::RegisterClassRoutine<CMenuTiledDialog>},
@@ -266,16 +255,13 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
         {"CMenuPanelLayer", &Ostrel::Reflection::RegisterClassRoutine<CMenuPanelLayer>},
         {"CMenuGroupBuilder", &Ostrel::Reflection::RegisterClassRoutine<CMenuGroupBuilder>},
         {"CMenuList", &Ostrel::Reflection::RegisterClassRoutine<CMenuList>},
-        {"CMenuPrintedStatic", &Ostrel::Reflection::RegisterClassRoutine<CMenuPrintedStatic>},
         {"KXMenu::CFadeControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CFadeControl>},
-        {"CMenuButton", &Ostrel::Reflection::RegisterClassRoutine<CMenuButton>},
         {"CKXOptionsDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXOptionsDlg>},
         {"CPlayerNameDlg", &Ostrel::Reflection::RegisterClassRoutine<CPlayerNameDlg>},
         {"CKXProfileDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXProfileDlg>},
         {"KXMenu::CYesNoDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CYesNoDlg>},
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
-        {"CMenuProgressBar", &Ostrel::Reflection::RegisterClassRoutine<CMenuProgressBar>},
         {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},
         {"CStyleStatic", &Ostrel::Reflection::RegisterClassRoutine<CStyleStatic>},
         {"CStyleButton", &Ostrel::Reflection::RegisterClassRoutine<CStyleButton>},

@@ -147,7 +147,7 @@ void CMenuScaledDialog::Draw(CDrawContext& context)
 
 void CMenuPrintedStatic::SetText(const Ostrel::CString& text)
 {
-    CKXBaseControl<Ostrel::Controls::CStatic>::SetText(text);
+    CMenuStatic::SetText(text);
     m_letterCount = 0;
     const Ostrel::CStringBaseW wide = Ostrel::Utf8ToWide(text);
     for (const char16_t character : wide.View()) {
@@ -164,9 +164,18 @@ float CMenuPrintedStatic::GetPrintDuration() const noexcept
     return m_letterCount == 0 ? 0.0f : static_cast<float>(m_letterCount - 1) * LETTER_DELAY + LETTER_FADE;
 }
 
+bool CMenuPrintedStatic::OnLButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/, int32_t /*hit*/)
+{
+    if (!m_finished) {
+        m_printTime += SKIP_TIME;
+        m_finished = true;
+    }
+    return false;
+}
+
 void CMenuPrintedStatic::Update(float dt)
 {
-    CKXBaseControl<Ostrel::Controls::CStatic>::Update(dt);
+    Ostrel::Controls::CStatic::Update(dt);
     if (m_finished) {
         return;
     }

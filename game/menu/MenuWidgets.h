@@ -6,6 +6,7 @@
 #include "engine/controls/StaticControls.h"
 #include "game/menu/KXBaseControl.h"
 #include "game/menu/MenuDialog.h"
+#include "game/menu/MenuStatic.h"
 
 namespace Ostrel::Graphics::PlaceFile {
 class CPlaceLayer;
@@ -61,17 +62,21 @@ private:
     bool m_smooth = false;
 };
 
-// A label that prints its text letter by letter: each letter fades in after the one before it.
-// Stand-in: the game's labels complete this as a label of their own.
-class CMenuPrintedStatic : public CKXBaseControl<Ostrel::Controls::CStatic> {
+// A label that prints its text letter by letter: each letter fades in after the one before it. A
+// click jumps to the end of the printing.
+class CMenuPrintedStatic : public CMenuStatic {
 public:
     // Seconds between the starts of two letters, and how long one letter takes to fade in.
-    static constexpr float LETTER_DELAY = 0.04f;
-    static constexpr float LETTER_FADE = 0.2f;
+    static constexpr float LETTER_DELAY = 0.05f;
+    static constexpr float LETTER_FADE = 0.4f;
+    // A click moves the printing this far on: past the end of any text.
+    static constexpr float SKIP_TIME = 1000.0f;
 
+    // Shows the whole text from the next update on; the click is never taken.
+    bool OnLButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit) override;
     // Starts printing the new text from its first letter.
     void SetText(const Ostrel::CString& text) override;
-    // Advances the printing while the label is shown.
+    // Advances the printing while the label is shown; the label does not blink.
     void Update(float dt) override;
     void Draw(Ostrel::Controls::CDrawContext& context) override;
 

@@ -52,7 +52,7 @@ TEST_F(MenuWidgetsTest, TheWidgetsAreCreatedByNameOverTheirBases)
         const std::type_info& base;
     } cases[] = {
         {"CMenuScaledDialog", typeid(CMenuDialog)},
-        {"CMenuPrintedStatic", typeid(Ostrel::Controls::CStatic)},
+        {"CMenuPrintedStatic", typeid(CMenuStatic)},
         {"KXMenu::CFadeControl", typeid(Ostrel::Controls::CScreenFadeControl)},
     };
     for (const auto& entry : cases) {
@@ -102,9 +102,9 @@ TEST_F(MenuWidgetsTest, ALabelPrintsItsTextWhileShownAndANewTextStartsAgain)
     label->SetText("ab cd e");
     EXPECT_FALSE(label->IsFinished());
     EXPECT_FLOAT_EQ(label->GetPrintDuration(), 4 * CMenuPrintedStatic::LETTER_DELAY + CMenuPrintedStatic::LETTER_FADE);
-    label->UpdateTree(0.3f);
+    label->UpdateTree(0.5f);
     EXPECT_FALSE(label->IsFinished());
-    label->UpdateTree(0.1f);
+    label->UpdateTree(0.15f);
     EXPECT_TRUE(label->IsFinished());
 
     label->SetText("again");

@@ -1,0 +1,161 @@
+#pragma once
+
+// The game widgets' test stage: a sprite file of made-to-measure sprites, a controls manager, the
+// widget services recorded, and the quads one widget's drawing queues.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/DrawContext.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/reflection/StartupRegistration.h"
+#include "engine/sprite/SprFile.h"
+#include "engine/sprite/SprFileManager.h"
+#include "engine/sprite/Sprite.h"
+#include "game/menu/MenuRegistration.h"
+#include "game/menu/WidgetServices.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/engine/sprite/SprTestSupport.h"
+
+namespace WidgetTest {
+
+struct SQuad {
+    float left;
+    float top;
+    float right;
+    float bottom;
+
+    bool operator==(const SQuad&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SQuad& quad)
+{
+    return out << "(" << quad.left << ", " << quad.top << ", " << quad.right << ", " << quad.bottom << ")";
+}
+
+// One frame per size, each one opaque piece (a frame of size 0 has none).
+inline SprTool::SSprite Frames(const char* name, const std::vector<std::pair<int, int>>& sizes)
+{
+    SprTool::SSprite sprite;
+    sprite.name = name;
+    for (const auto& [width, height] : sizes) {
+        SprTool::SFrame record;
+        record.width = width;
+        record.height = height;
+        if (width > 0 && height > 0) {
+            record.pieces = {SprTest::Piece(0, 0, width, height, 0, 0, 2)};
+        }
+        sprite.frames.push_back(record);
+    }
+    return sprite;
+}
+
+// What the widgets asked of the game.
+class CRecordingServices final : public KXMenu::IWidgetServices {
+public:
+    void PlaySound(int32_t soundId) override { sounds.push_back(soundId); }
+    bool PlayEffect(const char* fileName, const char* emitterName, float x, float y) override
+    {
+        effects.push_back(std::string(fileName) + " " + emitterName + " " + std::to_string(static_cast<int>(x)) + " " +
+                          std::to_string(static_cast<int>(y)));
+        return true;
+    }
+    Ostrel::CString GetActiveLanguage() override { return language; }
+
+    std::vector<int32_t> sounds;
+    std::vector<std::string> effects;
+    Ostrel::CString language = "EN";
+};
+
+class CWidgetTest : public SprTest::CSprFolderTest, public ControlsTest::CControlsFixture {
+protected:
+    void SetUp() override
+    {
+        static const bool registered = [] {
+            Ostrel::Controls::RegisterControlsTypes();
+            Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+            return true;
+        }();
+        (void)registered;
+        CSprFolderTest::SetUp();
+        SprTool::SDocument document;
+        SprTool::SBitmap sheet;
+        sheet.image = SprTool::MakeSamplePng(64, 64, 3);
+        document.bitmaps = {sheet};
+        document.sprites = Sprites();
+        WriteDocument("widgets.spr", document);
+        Ostrel::CDisplayMode& mode = m_graphics->EditDisplayMode();
+        mode.gameWidth = mode.displayWidth = 800;
+        mode.gameHeight = mode.displayHeight = 600;
+        m_graphics->CreateQuadVertexBuffer();
+        m_graphics->CreateSpriteQueue();
+        input.SetGraphics(m_graphics.get());
+        input.SetBuilder(&builder);
+        m_local = new Ostrel::Graphics::CSprFileLocalManager(*m_graphics);
+        m_file = m_local->LoadSprFileNow("widgets.spr");
+        KXMenu::SetWidgetServices(&services);
+    }
+
+    void TearDown() override
+    {
+        KXMenu::SetWidgetServices(nullptr);
+        // The layout's sprite objects own sprites of the file: they go first.
+        layout.reset();
+        m_file.reset();
+        m_local.reset();
+        input.SetGraphics(nullptr);
+        CSprFolderTest::TearDown();
+    }
+
+    // The sprites of the file: by name, one frame per size.
+    virtual std::vector<SprTool::SSprite> Sprites() = 0;
+
+    // The file's shared sprite.
+    Ostrel::Graphics::CSprite* Sprite(const char* name) { return m_file->GetSprite(name, true); }
+    // A sprite of its own for a layout object, which owns it from then on.
+    void GiveSprite(Ostrel::Graphics::PlaceFile::CPlaceObject* object, const char* name)
+    {
+        auto* view = dynamic_cast<Ostrel::Graphics::PlaceFile::CPlaceSpriteObject*>(object);
+        ASSERT_NE(view, nullptr);
+        view->m_sprite = m_file->CreateSprite(*m_file->FindSpriteRecord(name));
+    }
+
+    // The quads the control's own drawing queues, in its client coordinates.
+    std::vector<SQuad> Draw(Ostrel::Controls::CBaseControl& control)
+    {
+        m_graphics->SetRecording(true);
+        m_graphics->ClearRecord();
+        {
+            Ostrel::Controls::CDrawContext context(*m_graphics);
+            control.Draw(context);
+        }
+        std::vector<SQuad> quads;
+        for (const auto& draw : m_graphics->GetDraws()) {
+            std::vector<Ostrel::Graphics::SSpriteVertex> vertices(draw.vertexBytes.size() /
+                                                                  sizeof(Ostrel::Graphics::SSpriteVertex));
+            std::memcpy(vertices.data(), draw.vertexBytes.data(),
+                        vertices.size() * sizeof(Ostrel::Graphics::SSpriteVertex));
+            for (size_t first = 0; first + 3 < vertices.size(); first += 4) {
+                quads.push_back({vertices[first].x, vertices[first].y, vertices[first + 2].x, vertices[first + 2].y});
+            }
+        }
+        m_graphics->SetRecording(false);
+        return quads;
+    }
+
+    CRecordingServices services;
+    Ostrel::Controls::CControlsBuilder builder{&manager};
+    std::optional<ControlsTest::CTestLayout> layout{std::in_place};
+    Ostrel::ref_ptr<Ostrel::Graphics::CSprFileLocalManager> m_local;
+    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_file;
+};
+
+} // namespace WidgetTest
