@@ -19,6 +19,7 @@
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
+#include "tests/game/app/NewGameRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demo_data/DemoGameSet.h"
 
@@ -32,11 +33,7 @@ public:
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
-        CKXEngine* engine = GetEngine();
-        auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
-        const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
-        if (desktop != nullptr && game->IsActive() &&
-            desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
+        if (ScreenTest::RunningGameScreen(*this) != nullptr) {
             ScreenTest::CallLog().push_back("game screen");
             RequestQuit();
         }
@@ -45,18 +42,6 @@ public:
         }
     }
 };
-
-// The program's game and loading screens; the others record and follow the script.
-const PartFactoryTable& Factories()
-{
-    static const PartFactoryTable table = {
-        &ScreenTest::MakeRecordingPart<0>,         &ScreenTest::MakeRecordingPart<1>,
-        &ScreenTest::MakeRecordingPart<2>,         GetProgramPartFactories()[PART_SLOT_GAME],
-        GetProgramPartFactories()[PART_SLOT_LOADING], &ScreenTest::MakeRecordingPart<5>,
-        &ScreenTest::MakeRecordingPart<6>,         &ScreenTest::MakeRecordingPart<7>,
-    };
-    return table;
-}
 
 // The demo data folder, linked entry by entry, less one file.
 void LinkDataFolder(const fs::path& data, const std::string& missing)
@@ -81,25 +66,10 @@ SRun RunNewGame(const std::string& missing)
     fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
     LinkDataFolder(folder / "data", missing);
     SRun run;
-    run.exitCode = OstrelTest::RunInChildProcess([&] {
-        setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
-        if (chdir(folder.Path().c_str()) != 0) {
-            return 90;
-        }
-        const ScreenTest::CFactoryScope factories(Factories());
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestState = SCREEN_STATE_NEW_GAME;
-        const std::unique_ptr<CGameScreenProbe> application = CKXGameApplication::Create<CGameScreenProbe>();
-        const int code = Ostrel::RunApplication(*application, 0, nullptr);
+    run.exitCode = ScreenTest::RunNewGameInChild<CGameScreenProbe>(folder, [&](CGameScreenProbe&) {
         const auto& calls = ScreenTest::CallLog();
-        OstrelTest::WriteBytes(folder / "game_screen.txt",
-                               OstrelTest::Bytes(std::find(calls.begin(), calls.end(), "game screen") != calls.end()
-                                                     ? "yes"
-                                                     : "no"));
-        return code;
+        const bool seen = std::find(calls.begin(), calls.end(), "game screen") != calls.end();
+        OstrelTest::WriteBytes(folder / "game_screen.txt", OstrelTest::Bytes(seen ? "yes" : "no"));
     });
     run.gameScreen = fs::exists(folder / "game_screen.txt") && OstrelTest::ReadText(folder / "game_screen.txt") == "yes";
     run.log = ScreenTest::LogOf(folder);

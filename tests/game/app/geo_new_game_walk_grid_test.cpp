@@ -20,6 +20,7 @@
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
+#include "tests/game/app/NewGameRun.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -32,11 +33,8 @@ public:
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
-        CKXEngine* engine = GetEngine();
-        auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
-        const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
-        if (desktop != nullptr && game->IsActive() && game->GetLevel() != nullptr &&
-            desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        if (game != nullptr && game->GetLevel() != nullptr) {
             report = Describe(*game->GetLevel());
             RequestQuit();
         }
@@ -78,37 +76,13 @@ public:
     std::string report = "never ran";
 };
 
-const PartFactoryTable& Factories()
-{
-    static const PartFactoryTable table = {
-        &ScreenTest::MakeRecordingPart<0>,         &ScreenTest::MakeRecordingPart<1>,
-        &ScreenTest::MakeRecordingPart<2>,         GetProgramPartFactories()[PART_SLOT_GAME],
-        GetProgramPartFactories()[PART_SLOT_LOADING], &ScreenTest::MakeRecordingPart<5>,
-        &ScreenTest::MakeRecordingPart<6>,         &ScreenTest::MakeRecordingPart<7>,
-    };
-    return table;
-}
-
 TEST(GeoNewGameWalkGridTest, ANewGameBuildsTheWalkGridFromTheMapsBlocksAndReadsItsPositionSets)
 {
     const OstrelTest::CScratchFolder folder;
     fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = OstrelTest::RunInChildProcess([&] {
-        setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
-        if (chdir(folder.Path().c_str()) != 0) {
-            return 90;
-        }
-        const ScreenTest::CFactoryScope factories(Factories());
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestState = SCREEN_STATE_NEW_GAME;
-        const std::unique_ptr<CWalkGridProbe> application = CKXGameApplication::Create<CWalkGridProbe>();
-        const int result = Ostrel::RunApplication(*application, 0, nullptr);
-        OstrelTest::WriteBytes(folder / "walk_grid.txt", OstrelTest::Bytes(application->report));
-        return result;
+    const int code = ScreenTest::RunNewGameInChild<CWalkGridProbe>(folder, [&](CWalkGridProbe& application) {
+        OstrelTest::WriteBytes(folder / "walk_grid.txt", OstrelTest::Bytes(application.report));
     });
     const std::string log = ScreenTest::LogOf(folder);
     EXPECT_EQ(code, 0) << log;

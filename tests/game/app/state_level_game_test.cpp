@@ -23,6 +23,7 @@
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
+#include "tests/game/app/NewGameRun.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -118,37 +119,13 @@ private:
     int m_frames = 0;
 };
 
-const PartFactoryTable& Factories()
-{
-    static const PartFactoryTable table = {
-        &ScreenTest::MakeRecordingPart<0>,         &ScreenTest::MakeRecordingPart<1>,
-        &ScreenTest::MakeRecordingPart<2>,         GetProgramPartFactories()[PART_SLOT_GAME],
-        GetProgramPartFactories()[PART_SLOT_LOADING], &ScreenTest::MakeRecordingPart<5>,
-        &ScreenTest::MakeRecordingPart<6>,         &ScreenTest::MakeRecordingPart<7>,
-    };
-    return table;
-}
-
 TEST(LevelStateGameTest, AddedMoneyRollsOnTheTopBarAndThePauseMenuHoldsTheClock)
 {
     const OstrelTest::CScratchFolder folder;
     fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
     const fs::path notes = folder / "state.txt";
-    const int code = OstrelTest::RunInChildProcess([&] {
-        setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
-        if (chdir(folder.Path().c_str()) != 0) {
-            return 90;
-        }
-        const ScreenTest::CFactoryScope factories(Factories());
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestState = SCREEN_STATE_NEW_GAME;
-        const std::unique_ptr<CLevelStateProbe> application = CKXGameApplication::Create<CLevelStateProbe>();
-        return Ostrel::RunApplication(*application, 0, nullptr);
-    });
+    const int code = ScreenTest::RunNewGameInChild<CLevelStateProbe>(folder, [](CLevelStateProbe&) {});
     const std::string log = ScreenTest::LogOf(folder);
     EXPECT_EQ(code, 0) << log;
     ASSERT_TRUE(fs::exists(notes)) << log;

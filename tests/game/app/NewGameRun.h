@@ -1,0 +1,73 @@
+#pragma once
+
+// Runs of the real program that go straight from the start to a new game: the splash and the main
+// menu are recording parts that ask for the next screen at once, the game and loading screens are
+// the program's own.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/app/EntryPoint.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/GamePart.h"
+#include "game/app/KXGameApplication.h"
+#include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScreenTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace ScreenTest {
+
+// The program's game and loading screens; the others record and follow the script.
+inline const PartFactoryTable& GameScreenFactories()
+{
+    static const PartFactoryTable table = {
+        &MakeRecordingPart<0>,  &MakeRecordingPart<1>, &MakeRecordingPart<2>,
+        GetProgramPartFactories()[PART_SLOT_GAME], GetProgramPartFactories()[PART_SLOT_LOADING],
+        &MakeRecordingPart<5>,  &MakeRecordingPart<6>, &MakeRecordingPart<7>,
+    };
+    return table;
+}
+
+// The game screen while it is active and its desktop shows the game (the map and its panels), else
+// null.
+inline CKXGamePart* RunningGameScreen(CKXGameApplication& application)
+{
+    CKXEngine* engine = application.GetEngine();
+    auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+    const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
+    if (desktop == nullptr || !game->IsActive() ||
+        desktop->GetMenuStates() != std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
+        return nullptr;
+    }
+    return game;
+}
+
+// Runs a `TApplication` in a child process in `folder` (its settings and data already there) from
+// the start into a new game; `after` then gets the application, still in the child. Gives the
+// child's exit code.
+template <typename TApplication, typename After>
+int RunNewGameInChild(const OstrelTest::CScratchFolder& folder, After&& after)
+{
+    return OstrelTest::RunInChildProcess([&] {
+        setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
+        if (chdir(folder.Path().c_str()) != 0) {
+            return 90;
+        }
+        const CFactoryScope factories(GameScreenFactories());
+        Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
+        Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
+        Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
+        Scripts()[PART_SLOT_MAIN_MENU].requestState = SCREEN_STATE_NEW_GAME;
+        const std::unique_ptr<TApplication> application = CKXGameApplication::Create<TApplication>();
+        const int code = Ostrel::RunApplication(*application, 0, nullptr);
+        after(*application);
+        return code;
+    });
+}
+
+} // namespace ScreenTest
