@@ -33,6 +33,7 @@
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/controls/opengl/LayoutWriting.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
+#include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/support/GlContext.h"
 #include "tools/sprtool/SprImages.h"
@@ -146,40 +147,6 @@ PlaceTool::SLayout MakeDialogLayout()
     return layout;
 }
 
-// The reference as 0xAABBGGRR pixels, top row first; empty when it cannot be read.
-std::vector<uint32_t> ReadReference(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    Ostrel::CBitmapIO bitmap;
-    if (bytes.empty() || !bitmap.LoadFromMemory(bytes.data(), bytes.size(), false, 0) ||
-        bitmap.GetWidth() != kSize || bitmap.GetHeight() != kSize || bitmap.GetFormat().m_BitsPerPixel != 32) {
-        return {};
-    }
-    const Ostrel::CPixelFormat& format = bitmap.GetFormat();
-    std::vector<uint32_t> pixels(kSize * kSize);
-    for (size_t index = 0; index < pixels.size(); ++index) {
-        uint32_t value = 0;
-        std::memcpy(&value, bitmap.GetPixels() + index * 4, 4);
-        const uint32_t r = (value >> format.m_RShift) & 0xFF;
-        const uint32_t g = (value >> format.m_GShift) & 0xFF;
-        const uint32_t b = (value >> format.m_BShift) & 0xFF;
-        pixels[index] = 0xFF000000u | (b << 16) | (g << 8) | r;
-    }
-    return pixels;
-}
-
-void WriteReference(const std::filesystem::path& path, const std::vector<uint32_t>& pixels)
-{
-    std::vector<uint8_t> rgba(pixels.size() * 4);
-    for (size_t index = 0; index < pixels.size(); ++index) {
-        const uint32_t pixel = pixels[index] | 0xFF000000u;
-        std::memcpy(&rgba[index * 4], &pixel, 4);
-    }
-    std::filesystem::create_directories(path.parent_path());
-    ASSERT_TRUE(SprTool::WriteBytesToFile(path.string(), SprTool::EncodePng(kSize, kSize, rgba.data())));
-}
-
 class DialogScreenshotGLTest : public SprTest::CSprFolderTest {
 protected:
     void SetUp() override
@@ -258,31 +225,9 @@ TEST_F(DialogScreenshotGLTest, ALaidOutDialogLooksLikeItsReference)
         dialog->Destroy();
     }
 
-    const std::filesystem::path reference = std::filesystem::path(OSTREL_TEST_DATA_DIR) / "controls" / "dialog.png";
-    if (const char* write = std::getenv("OSTREL_WRITE_REFERENCE_IMAGES"); write != nullptr && *write == '1') {
-        WriteReference(reference, image.pixels);
-        GTEST_SKIP() << "reference written to " << reference;
-    }
-    const std::vector<uint32_t> expected = ReadReference(reference);
-    ASSERT_EQ(expected.size(), image.pixels.size()) << "cannot read the reference " << reference;
-    int differences = 0;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const uint32_t got = image.pixels[static_cast<size_t>(y * kSize + x)];
-            const uint32_t want = expected[static_cast<size_t>(y * kSize + x)];
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int delta = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
-                if (delta > kChannelTolerance || delta < -kChannelTolerance) {
-                    if (++differences <= 10) {
-                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected "
-                                      << want;
-                    }
-                    break;
-                }
-            }
-        }
-    }
-    EXPECT_EQ(differences, 0);
+    OstrelTest::ExpectMatchesReferenceImage(image.pixels, kSize,
+                                            std::filesystem::path(OSTREL_TEST_DATA_DIR) / "controls" / "dialog.png",
+                                            kChannelTolerance);
 }
 
 TEST_F(DialogScreenshotGLTest, ASpriteButtonShowsTheFrameOfItsStateAndAnUncheckedSpriteMarkNothing)

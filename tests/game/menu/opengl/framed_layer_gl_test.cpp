@@ -34,6 +34,7 @@
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/controls/opengl/LayoutWriting.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
+#include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/support/GlContext.h"
 #include "tools/sprtool/SprImages.h"
@@ -183,60 +184,11 @@ PlaceTool::SLayout MakeLayout()
     return layout;
 }
 
-std::vector<uint32_t> ReadReference(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    Ostrel::CBitmapIO bitmap;
-    if (bytes.empty() || !bitmap.LoadFromMemory(bytes.data(), bytes.size(), false, 0) ||
-        bitmap.GetWidth() != kSize || bitmap.GetHeight() != kSize || bitmap.GetFormat().m_BitsPerPixel != 32) {
-        return {};
-    }
-    const Ostrel::CPixelFormat& format = bitmap.GetFormat();
-    std::vector<uint32_t> pixels(kSize * kSize);
-    for (size_t index = 0; index < pixels.size(); ++index) {
-        uint32_t value = 0;
-        std::memcpy(&value, bitmap.GetPixels() + index * 4, 4);
-        const uint32_t r = (value >> format.m_RShift) & 0xFF;
-        const uint32_t g = (value >> format.m_GShift) & 0xFF;
-        const uint32_t b = (value >> format.m_BShift) & 0xFF;
-        pixels[index] = 0xFF000000u | (b << 16) | (g << 8) | r;
-    }
-    return pixels;
-}
-
 // Writes the reference when asked to (and says so), else compares with it.
 void CompareWithReference(const std::vector<uint32_t>& pixels, const char* name)
 {
-    const std::filesystem::path reference = std::filesystem::path(OSTREL_TEST_DATA_DIR) / "menu" / name;
-    if (const char* write = std::getenv("OSTREL_WRITE_REFERENCE_IMAGES"); write != nullptr && *write == '1') {
-        std::vector<uint8_t> rgba(pixels.size() * 4);
-        for (size_t index = 0; index < pixels.size(); ++index) {
-            const uint32_t pixel = pixels[index] | 0xFF000000u;
-            std::memcpy(&rgba[index * 4], &pixel, 4);
-        }
-        std::filesystem::create_directories(reference.parent_path());
-        ASSERT_TRUE(SprTool::WriteBytesToFile(reference.string(), SprTool::EncodePng(kSize, kSize, rgba.data())));
-        ADD_FAILURE() << "reference written to " << reference;
-        return;
-    }
-    const std::vector<uint32_t> expected = ReadReference(reference);
-    ASSERT_EQ(expected.size(), pixels.size()) << "cannot read the reference " << reference;
-    int differences = 0;
-    for (size_t index = 0; index < pixels.size(); ++index) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int delta =
-                static_cast<int>((pixels[index] >> shift) & 0xFF) - static_cast<int>((expected[index] >> shift) & 0xFF);
-            if (delta > kChannelTolerance || delta < -kChannelTolerance) {
-                if (++differences <= 10) {
-                    ADD_FAILURE() << name << ": pixel (" << index % kSize << ", " << index / kSize << ") is "
-                                  << std::hex << pixels[index] << ", expected " << expected[index];
-                }
-                break;
-            }
-        }
-    }
-    EXPECT_EQ(differences, 0) << name;
+    OstrelTest::ExpectMatchesReferenceImage(pixels, kSize, std::filesystem::path(OSTREL_TEST_DATA_DIR) / "menu" / name,
+                                            kChannelTolerance);
 }
 
 class FramedLayerGLTest : public SprTest::CSprFolderTest {
