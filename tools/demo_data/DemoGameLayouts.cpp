@@ -26,6 +26,7 @@
 #include "game/world/units/BitMask2D.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/PlaceReadBack.h"
 
 namespace DemoData {
 
@@ -512,33 +513,6 @@ const std::vector<std::string>& HelperAnimations()
     return all;
 }
 
-// A document read without particle files: their names stand for them, which is all the document
-// and the scene need.
-class CNamedGlintLibrary final : public PlaceSDK::CGlintLibrary {
-public:
-    PlaceSDK::CGlintFile* CreateGlintFile(const char* name) override { return new PlaceSDK::CGlintFile(name); }
-};
-
-struct SDocument {
-    SDocument() { emitters.SetDocument(&doc); }
-
-    PlaceSDK::CPlaceFileFactory factory;
-    SprSDK::CSprSpriteLib sprites;
-    CNamedGlintLibrary emitters;
-    PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
-};
-
-// Once per process: registering a class again would give it its properties twice.
-void EnsureSceneTypes()
-{
-    static const bool registered = [] {
-        Ostrel::Scene::EnsureSceneReadingTypes();
-        Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
-        return true;
-    }();
-    static_cast<void>(registered);
-}
-
 PlaceTool::SObject Point(const char* name, uint32_t id, float x, float y, float width = 32, float height = 32)
 {
     PlaceTool::SObject object = PlaceTool::Placed(5, name, id, x, y);
@@ -835,12 +809,6 @@ void CheckWalkableMiddle(const std::string& layoutName, const PlaceSDK::CPlaceLa
     }
 }
 
-void ReadDocument(SDocument& document, Ostrel::CArchive& archive)
-{
-    document.doc.Serialize(archive);
-    document.doc.FinishLoading();
-}
-
 } // namespace
 
 void EnsureGameSetTypes()
@@ -862,7 +830,7 @@ CBytes WriteLevelLayout(const SLevelLayout& layout)
     }
     try {
         const CBytes plain = PlaceTool::WritePlaceLayout(WithoutEmitters(layout.layout));
-        SDocument document;
+        SPlaceDocument document;
         Ostrel::CMemoryFile file(plain.data(), static_cast<int>(plain.size()));
         Ostrel::CArchive archive(file, false);
         ReadDocument(document, archive);
@@ -899,38 +867,8 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
         }
     }
 
-    EnsureSceneTypes();
-    SDocument document;
-    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
-    Ostrel::CArchive archive(file, false);
-    const ref_ptr<CScene> scene = new CScene();
-    try {
-        ReadDocument(document, archive);
-        archive.ReadUInt32();
-        archive.ReadUInt32();
-        Ostrel::CFileChunk header;
-        if (!archive.ReadChunkHeader(header, 0)) {
-            throw CGenerationError(layout.name, "no chunk header before the scene");
-        }
-        Ostrel::Graphics::PlaceFile::CPlaceSceneLoad load(&document.doc);
-        const Ostrel::CArchiveContextScope attached(archive, &load);
-        scene->Serialize(archive);
-    } catch (const Ostrel::CException& exception) {
-        throw CGenerationError(layout.name, exception.GetMessage().c_str());
-    }
-    std::string mismatch;
-    if (layout.generatedTable != nullptr) {
-        mismatch = Gen::FindSceneMismatch(*layout.generatedTable, scene.get());
-    }
-    scene->DeleteAllRefs();
-    scene->ReleaseSubAnims();
-    if (!mismatch.empty()) {
-        throw CGenerationError(layout.name, "the scene does not match its generated scene class: " + mismatch);
-    }
-    if (file.Tell() != static_cast<int>(bytes.size())) {
-        throw CGenerationError(layout.name, std::to_string(bytes.size() - static_cast<size_t>(file.Tell())) +
-                                                " bytes follow the scene");
-    }
+    SPlaceDocument document;
+    ReadPlaceFileBack(layout.name, layout.generatedTable, bytes, document);
     std::set<std::string> layers;
     for (const PlaceSDK::CPlaceLayer* layer : document.doc.GetLayers()) {
         layers.insert(layer->m_name.c_str());

@@ -23,6 +23,7 @@
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/PlaceReadBack.h"
 #include "tools/placetool/PlaceLayout.h"
 
 namespace DemoData {
@@ -48,16 +49,6 @@ const std::map<std::string, int32_t>& GetKnownKeys()
     };
     return keys;
 }
-
-// A document with its factory and libraries, as the engine holds one.
-struct SDocument {
-    SDocument() { emitters.SetDocument(&doc); }
-
-    PlaceSDK::CPlaceFileFactory factory;
-    SprSDK::CSprSpriteLib sprites;
-    PlaceSDK::CGlintLibrary emitters;
-    PlaceSDK::CPlaceDoc doc{&factory, &sprites, &emitters};
-};
 
 std::string Where(const SLayoutLayer& layer, const SLayoutObject& object)
 {
@@ -119,7 +110,7 @@ SprSDK::CSprSprite* LibrarySprite(SprSDK::CSprSpriteLib& library, const SLayoutO
     return sprite.release();
 }
 
-void BuildDocument(SDocument& document, const SLayoutFile& layout)
+void BuildDocument(SPlaceDocument& document, const SLayoutFile& layout)
 {
     PlaceSDK::CPlaceDoc& doc = document.doc;
     for (const SLayoutLayer& source : layout.layers) {
@@ -150,27 +141,13 @@ void BuildDocument(SDocument& document, const SLayoutFile& layout)
     }
 }
 
-// The scene reader and writer create the controllers and wrappers by their registered names.
-void EnsureSceneTypes()
-{
-    Ostrel::Scene::EnsureSceneReadingTypes();
-    Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
-}
-
-// The document as the engine reads it from the bytes, with the saved ids of its objects.
-void ReadDocument(SDocument& document, Ostrel::CArchive& archive)
-{
-    document.doc.Serialize(archive);
-    document.doc.FinishLoading();
-}
-
 CBytes WriteScene(const SLayoutFile& layout, const CBytes& documentBytes)
 {
     EnsureSceneTypes();
     if (layout.scene == nullptr) {
         return PlaceTool::WriteSceneTrailer(nullptr);
     }
-    SDocument document;
+    SPlaceDocument document;
     Ostrel::CMemoryFile file(documentBytes.data(), static_cast<int>(documentBytes.size()));
     Ostrel::CArchive archive(file, false);
     ReadDocument(document, archive);
@@ -193,7 +170,7 @@ std::string PropertyText(PlaceSDK::CPlaceObject& object, const char* key)
 CBytes WritePlaceFile(const SLayoutFile& layout, const CSpriteIndex& sprites)
 {
     CheckLayout(layout, sprites);
-    SDocument document;
+    SPlaceDocument document;
     BuildDocument(document, layout);
     Ostrel::CMemoryFile file;
     Ostrel::CArchive archive(file, true);
@@ -216,38 +193,8 @@ CBytes WritePlaceFile(const SLayoutFile& layout, const CSpriteIndex& sprites)
 
 void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes)
 {
-    EnsureSceneTypes();
-    SDocument document;
-    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
-    Ostrel::CArchive archive(file, false);
-    const Ostrel::ref_ptr<Ostrel::Scene::CScene> scene = new Ostrel::Scene::CScene();
-    try {
-        ReadDocument(document, archive);
-        archive.ReadUInt32();
-        archive.ReadUInt32();
-        Ostrel::CFileChunk header;
-        if (!archive.ReadChunkHeader(header, 0)) {
-            throw CGenerationError(layout.name, "no chunk header before the scene");
-        }
-        Ostrel::Graphics::PlaceFile::CPlaceSceneLoad load(&document.doc);
-        const Ostrel::CArchiveContextScope attached(archive, &load);
-        scene->Serialize(archive);
-    } catch (const Ostrel::CException& exception) {
-        throw CGenerationError(layout.name, exception.GetMessage().c_str());
-    }
-    std::string mismatch;
-    if (layout.generatedTable != nullptr) {
-        mismatch = __SceneGeneratedCode::FindSceneMismatch(*layout.generatedTable, scene.get());
-    }
-    scene->DeleteAllRefs();
-    scene->ReleaseSubAnims();
-    if (!mismatch.empty()) {
-        throw CGenerationError(layout.name, "the scene does not match its generated scene class: " + mismatch);
-    }
-    if (file.Tell() != static_cast<int>(bytes.size())) {
-        throw CGenerationError(layout.name, std::to_string(bytes.size() - static_cast<size_t>(file.Tell())) +
-                                                " bytes follow the scene");
-    }
+    SPlaceDocument document;
+    ReadPlaceFileBack(layout.name, layout.generatedTable, bytes, document);
     const std::vector<PlaceSDK::CPlaceLayer*>& layers = document.doc.GetLayers();
     if (layers.size() != layout.layers.size()) {
         throw CGenerationError(layout.name, "reads back with another number of layers");
