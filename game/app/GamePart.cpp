@@ -84,6 +84,18 @@ void CKXGamePart::CreateLevel()
     OpenDefineFile();
     RegisterAllPatterns();
     m_level = MakeLevel(m_gameData.get(), &m_renderOffset);
+    // The level reads keys and raises the final comic through plain functions: it lies below the
+    // application and the screen engine.
+    m_level->SetDebugKeys(g_Application != nullptr && g_Application->IsKeysOn());
+    m_level->SetKeyProbe([](int32_t scanCode) {
+        return g_Application != nullptr && g_Application->GetInput().GetKeyboard().IsKeyDown(scanCode);
+    });
+    m_level->SetFinalComicRequest([](CKXLevel& level) {
+        CKXEngine* engine = level.GetEngine();
+        if (engine != nullptr && engine->GetState() != SCREEN_STATE_FINAL_COMIC) {
+            engine->RequestStateWithFade(SCREEN_STATE_FINAL_COMIC);
+        }
+    });
     m_desktop = new CKXGameDesktop();
     m_desktop->SetEngine(GetEngine());
     {

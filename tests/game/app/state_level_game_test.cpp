@@ -57,6 +57,8 @@ public:
             if (desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
                 counter == std::to_string(level->GetMoney())) {
                 m_notes << "start " << counter << "\n";
+                // The settings leave the debug keys off; the level asks the real keyboard.
+                m_notes << "keys " << (level->IsDebugKeysOn() ? "on" : "off") << (level->IsKeyDown(42) ? " shift" : "") << "\n";
                 const auto* top = dynamic_cast<const CKXGameTopDlg*>(desktop->GetTopPanel().get());
                 m_notes << "top bar " << (top != nullptr && top->GetLevel() == level ? "draws the signs" : "unbound")
                         << "\n";
@@ -131,7 +133,7 @@ TEST(LevelStateGameTest, AddedMoneyRollsOnTheTopBarAndThePauseMenuHoldsTheClock)
     ASSERT_TRUE(fs::exists(notes)) << log;
     const std::string text = OstrelTest::ReadText(notes);
     // The demo defines start a new game with 300.
-    EXPECT_EQ(text, "start 300\ntop bar draws the signs\nsigns 1\nsound money add\ncounter 550 rolled\npaused still open\ndone\n") << log;
+    EXPECT_EQ(text, "start 300\nkeys off\ntop bar draws the signs\nsigns 1\nsound money add\ncounter 550 rolled\npaused still open\ndone\n") << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }
 
