@@ -147,6 +147,14 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
     yesNo->GetChildByID(203)->SetText(locale.GetString("DLG_YESNO_EXIT_GAME"));
     yesNo->GetChildByID(204)->SetText(locale.GetString("DLG_YESNO_EXIT_GAME_DESC"));
+    // The layout places the question on the canvas; inside the pause menu it stands over the
+    // menu's middle, where its buttons take clicks.
+    const CRect& pauseRect = m_pauseDlg->GetWindowRect();
+    const CRect& questionRect = yesNo->GetWindowRect();
+    const int32_t questionLeft = (pauseRect.Width() - questionRect.Width()) / 2;
+    const int32_t questionTop = (pauseRect.Height() - questionRect.Height()) / 2;
+    SetRectIfChanged(yesNo.get(), {questionLeft, questionTop, questionLeft + questionRect.Width(),
+                                   questionTop + questionRect.Height()});
 
     m_lotteryDlg = Build("LotteryDlg", this);
     GiveLevel(m_lotteryDlg.get(), level);

@@ -108,6 +108,8 @@ bool CKXOptionsDlg::OnKeyDown(int32_t key, int32_t /*flags*/)
     return true;
 }
 
+namespace KXMenu {
+
 void CPlayerNameDlg::SetNameRequired(bool required)
 {
     m_nameRequired = required;
@@ -296,11 +298,13 @@ bool CKXProfileDlg::OnShow()
     return CMenuDialog::OnShow();
 }
 
+} // namespace KXMenu
+
 namespace KXMenu {
 
 bool CYesNoDlg::OnCommand(int32_t /*id*/, CBaseControl* /*sender*/)
 {
-    if (HasLiveShowCurve()) {
+    if (HasLiveShowCurve() || HasLiveHideCurve()) {
         return true;
     }
     Hide();

@@ -56,6 +56,8 @@ private:
     Ostrel::CStdGamePlayerProfiles* m_profiles = nullptr;
 };
 
+namespace KXMenu {
+
 // Asks for a player's name in its edit 103. While a name is required the dialog cannot be left by
 // its button 102 or Escape; hiding the dialog drops the requirement.
 class CPlayerNameDlg : public CMenuDialog {
@@ -133,13 +135,21 @@ private:
     Ostrel::CStdGamePlayerProfiles* m_profiles = nullptr;
 };
 
+} // namespace KXMenu
+
 namespace KXMenu {
 
 // A question with two answers: a button hides the dialog and hands its command to the parent, which
-// tells the question by the dialog's id and the answer by the command (201 yes, 202 no).
+// tells the question by the dialog's id and the answer by the command (201 yes, 202 no). It grows
+// and fades in and out over half a second.
 class CYesNoDlg : public CMenuDialog {
 public:
+    // Swallowed while the dialog grows or shrinks: a second click during the hide would otherwise
+    // answer the question twice. Else the dialog hides and the command goes on to the parent.
     bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+    void Draw(Ostrel::Controls::CDrawContext& context) override { DrawAnimated(context); }
+    void StartShowAnimation() override { StartStandardShowAnimation(); }
+    void StartHideAnimation() override { StartStandardHideAnimation(); }
 };
 
 // The help dialog ("HelpDlg"); its pages come from the data set of the desktop it is built on.

@@ -566,7 +566,7 @@ const SLayoutFile& GetMainMenuLayout()
             // The dialogs open below the background's title.
             // The player list as it stands until the full list of rows lands: the players' names,
             // a button for a new player and one that closes it.
-            FramedDialog("ProfileConfigDlg", "CKXProfileDlg", "dlg_profiles", 302, 272,
+            FramedDialog("ProfileConfigDlg", "KXMenu::CKXProfileDlg", "dlg_profiles", 302, 272,
                          {
                              Title(300, 420, "Players"),
                              Label("players", 310, 30, 70, 360, 220, "middle_font", nullptr,
@@ -574,7 +574,7 @@ const SLayoutFile& GetMainMenuLayout()
                              Button("new_player", "CMenuButton", 301, 30, 350, 170, 40, "New player"),
                              Button("close", "CMenuButton", 1044, 220, 350, 170, 40, "Close"),
                          }),
-            FramedDialog("PlayerNameDlg", "CPlayerNameDlg", "dlg_name", 302, 290,
+            FramedDialog("PlayerNameDlg", "KXMenu::CPlayerNameDlg", "dlg_name", 302, 290,
                          {
                              Title(100, 420, "Your name"),
                              {"name_box", "spr/controls.spr", "edit_field", 34, 71, kEditFieldWidth, kEditFieldHeight,

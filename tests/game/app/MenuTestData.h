@@ -19,8 +19,8 @@ namespace MenuTest {
 
 class CTestMenuDialog final : public CMenuDialog {};
 class CTestOptionsDlg final : public CKXOptionsDlg {};
-class CTestProfileDlg final : public CKXProfileDlg {};
-class CTestPlayerNameDlg final : public CPlayerNameDlg {};
+class CTestProfileDlg final : public KXMenu::CKXProfileDlg {};
+class CTestPlayerNameDlg final : public KXMenu::CPlayerNameDlg {};
 class CTestHelpDlg final : public KXMenu::CKXHelpLogDlg {};
 
 template <typename T, typename B>
@@ -35,8 +35,8 @@ inline void RegisterTestDialogs()
 {
     RegisterTestClass<CTestMenuDialog, CMenuDialog>("MenuTest::CTestMenuDialog");
     RegisterTestClass<CTestOptionsDlg, CKXOptionsDlg>("MenuTest::CTestOptionsDlg");
-    RegisterTestClass<CTestProfileDlg, CKXProfileDlg>("MenuTest::CTestProfileDlg");
-    RegisterTestClass<CTestPlayerNameDlg, CPlayerNameDlg>("MenuTest::CTestPlayerNameDlg");
+    RegisterTestClass<CTestProfileDlg, KXMenu::CKXProfileDlg>("MenuTest::CTestProfileDlg");
+    RegisterTestClass<CTestPlayerNameDlg, KXMenu::CPlayerNameDlg>("MenuTest::CTestPlayerNameDlg");
     RegisterTestClass<CTestHelpDlg, KXMenu::CKXHelpLogDlg>("MenuTest::CTestHelpDlg");
 }
 

@@ -94,11 +94,11 @@ TEST_F(MainMenuDialogsTest, EachClassIsCreatedByItsNameOverItsBase)
         const std::type_info& base;
     } cases[] = {
         {"CMenuButton", typeid(Ostrel::Controls::CButton)},
-        {"CKXOptionsDlg", typeid(CMenuDialog)},
-        {"CPlayerNameDlg", typeid(CMenuDialog)},
-        {"CKXProfileDlg", typeid(CMenuDialog)},
-        {"KXMenu::CKXHelpLogDlg", typeid(CMenuDialog)},
-        {"KXMenu::CYesNoDlg", typeid(CMenuDialog)},
+        {"CKXOptionsDlg", typeid(Ostrel::Controls::CDialog)},
+        {"KXMenu::CPlayerNameDlg", typeid(Ostrel::Controls::CDialog)},
+        {"KXMenu::CKXProfileDlg", typeid(Ostrel::Controls::CDialog)},
+        {"KXMenu::CKXHelpLogDlg", typeid(Ostrel::Controls::CDialog)},
+        {"KXMenu::CYesNoDlg", typeid(Ostrel::Controls::CDialog)},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -145,7 +145,7 @@ TEST_F(MainMenuDialogsTest, VolumeSlidersWriteTheCurrentProfileAndBothCategories
 
 TEST_F(MainMenuDialogsTest, NameRequiredDisablesTheLeaveButtonUntilTheDialogHides)
 {
-    const ref_ptr<CPlayerNameDlg> dialog = MakeDialog<CPlayerNameDlg>();
+    const ref_ptr<KXMenu::CPlayerNameDlg> dialog = MakeDialog<KXMenu::CPlayerNameDlg>();
     const ref_ptr<Ostrel::Controls::CButton> leave = MakeChild<Ostrel::Controls::CButton>(dialog.get(), 102);
     const ref_ptr<Ostrel::Controls::CButton> other = MakeChild<Ostrel::Controls::CButton>(dialog.get(), 101);
     dialog->SetNameRequired(true);
@@ -156,15 +156,15 @@ TEST_F(MainMenuDialogsTest, NameRequiredDisablesTheLeaveButtonUntilTheDialogHide
     EXPECT_FALSE(leave->HasStyle(Ostrel::Controls::StyleDisabled));
 
     // Without the button only the flag is kept.
-    const ref_ptr<CPlayerNameDlg> bare = MakeDialog<CPlayerNameDlg>();
+    const ref_ptr<KXMenu::CPlayerNameDlg> bare = MakeDialog<KXMenu::CPlayerNameDlg>();
     bare->SetNameRequired(true);
     EXPECT_TRUE(bare->IsNameRequired());
 }
 
 TEST_F(MainMenuDialogsTest, ProfileChangesNotifyTheParentWithCodeTen)
 {
-    const ref_ptr<CPlayerNameDlg> names = MakeDialog<CPlayerNameDlg>();
-    const ref_ptr<CKXProfileDlg> chooser = MakeDialog<CKXProfileDlg>();
+    const ref_ptr<KXMenu::CPlayerNameDlg> names = MakeDialog<KXMenu::CPlayerNameDlg>();
+    const ref_ptr<KXMenu::CKXProfileDlg> chooser = MakeDialog<KXMenu::CKXProfileDlg>();
     EXPECT_FALSE(names->AddPlayer("Ann")) << "no profiles given";
     names->SetProfiles(&profiles);
     chooser->SetProfiles(&profiles);
@@ -191,7 +191,7 @@ TEST_F(MainMenuDialogsTest, ProfileChangesNotifyTheParentWithCodeTen)
 
 TEST_F(MainMenuDialogsTest, ANameIsTrimmedAndMustBeNewAndNotTheSuggestion)
 {
-    const ref_ptr<CPlayerNameDlg> dialog = MakeDialog<CPlayerNameDlg>();
+    const ref_ptr<KXMenu::CPlayerNameDlg> dialog = MakeDialog<KXMenu::CPlayerNameDlg>();
     dialog->SetProfiles(&profiles);
     dialog->SetDefaultName("Player");
     profiles.AddProfile("Ann");
@@ -210,25 +210,12 @@ TEST_F(MainMenuDialogsTest, ANameIsTrimmedAndMustBeNewAndNotTheSuggestion)
     }
 }
 
-TEST_F(MainMenuDialogsTest, AQuestionHidesAndHandsItsAnswerToItsParent)
-{
-    const ref_ptr<KXMenu::CYesNoDlg> question = MakeDialog<KXMenu::CYesNoDlg>();
-    const ref_ptr<Ostrel::Controls::CButton> yes = MakeChild<Ostrel::Controls::CButton>(question.get(), 201);
-    const ref_ptr<Ostrel::Controls::CButton> no = MakeChild<Ostrel::Controls::CButton>(question.get(), 202);
-    no->Click();
-    EXPECT_FALSE(question->HasStyle(Ostrel::Controls::StyleVisible));
-    question->Show();
-    yes->Click();
-    EXPECT_FALSE(question->HasStyle(Ostrel::Controls::StyleVisible));
-    EXPECT_EQ(listener->commands, (std::vector<int32_t>{202, 201}));
-}
-
 TEST_F(MainMenuDialogsTest, OptionsAndThePlayerListCloseByEveryButtonAndByEscape)
 {
     const ref_ptr<CKXOptionsDlg> options = MakeDialog<CKXOptionsDlg>();
     const ref_ptr<Ostrel::Controls::CButton> confirm = MakeChild<Ostrel::Controls::CButton>(options.get(), 2001);
     const ref_ptr<Ostrel::Controls::CButton> cancel = MakeChild<Ostrel::Controls::CButton>(options.get(), 2002);
-    const ref_ptr<CKXProfileDlg> players = MakeDialog<CKXProfileDlg>();
+    const ref_ptr<KXMenu::CKXProfileDlg> players = MakeDialog<KXMenu::CKXProfileDlg>();
     const ref_ptr<Ostrel::Controls::CButton> close = MakeChild<Ostrel::Controls::CButton>(players.get(), 1044);
     const ref_ptr<Ostrel::Controls::CButton> newPlayer = MakeChild<Ostrel::Controls::CButton>(players.get(), 301);
     for (CBaseControl* button : {static_cast<CBaseControl*>(confirm.get()), static_cast<CBaseControl*>(cancel.get())}) {

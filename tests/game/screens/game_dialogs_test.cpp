@@ -60,6 +60,12 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"CMenuGroupBuilder", {&typeid(CPanel)}, 0x30000000u},
         {"CMenuPlaceLayerDlg", {&typeid(CBaseControl)}, 0u},
         {"CMenuList", {&typeid(CList)}, 0x32000000u},
+        {"CKXOptionsDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CPlayerNameDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CKXProfileDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CKXHelpLogDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CYesNoDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CGamePauseDlg", {&typeid(CDialog)}, 0x10000000u},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
