@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/ToolTipWnd.h"
@@ -11,6 +12,7 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/KXPart.h"
+#include "game/app/OptionsHost.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
@@ -164,6 +166,7 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
         CKXEngine* engine = GetEngine();
         CKXGameApplication* application = engine != nullptr ? engine->GetApplication() : nullptr;
         options->SetEngine(engine, application != nullptr ? application->GetProfiles() : nullptr);
+        options->SetHost(std::make_unique<CKXOptionsHost>(application));
     }
 
     const struct {

@@ -1,11 +1,14 @@
 #include "game/app/MainMenuDesktop.h"
 
+#include <memory>
+
 #include "engine/controls/ControlTypes.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Profile.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXConfig.h"
+#include "game/app/OptionsHost.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/KXLocaleManager.h"
@@ -70,6 +73,7 @@ void CKXMainMenuDesktop::Init(CKXEngine* engine, KXData::CKXData* data)
 
     m_options = LoadTypedDialog<CKXOptionsDlg>("OptionsDlg", this, COMMON_MENU_PLACE_FILE, "CKXOptionsDlg");
     m_options->SetEngine(engine, m_playerProfiles);
+    m_options->SetHost(std::make_unique<CKXOptionsHost>(engine != nullptr ? engine->GetApplication() : nullptr));
 
     m_profiles = LoadTypedDialog<KXMenu::CKXProfileDlg>("ProfileConfigDlg", this, MAIN_MENU_PLACE_FILE, "KXMenu::CKXProfileDlg");
     m_profiles->SetID(ID_PROFILE_DIALOG);

@@ -496,6 +496,14 @@ SLayoutObject Label(const char* name, int32_t id, float left, float top, float w
     return object;
 }
 
+// A check box: a square button that keeps its checked state.
+SLayoutObject CheckBox(const char* name, int32_t id, float left, float top)
+{
+    SLayoutObject object = Button(name, "Ostrel::Controls::CButton", id, left, top, 24, 24, nullptr);
+    object.properties.push_back(Flag("check", true));
+    return object;
+}
+
 // The title label of a framed dialog, in its title band.
 SLayoutObject Title(int32_t id, float width, const char* text = nullptr)
 {
@@ -596,15 +604,21 @@ const SLayoutFile& GetCommonMenuLayout()
     static const SLayoutFile layout = {
         "place/CommonMenuDlg.place",
         {
-            FramedDialog("OptionsDlg", "CKXOptionsDlg", "dlg_options", 302, 280,
+            FramedDialog("OptionsDlg", "CKXOptionsDlg", "dlg_options", 302, 232,
                          {
                              Title(2000, 420, "Options"),
-                             Label("music_label", 2020, 30, 62, 360, 26, "middle_font", "Music"),
-                             Control("music", "Ostrel::Controls::CSlider", 2010, 30, 92, 360, 24),
-                             Label("sound_label", 2021, 30, 130, 360, 26, "middle_font", "Sounds"),
-                             Control("effects", "Ostrel::Controls::CSlider", 2011, 30, 160, 360, 24),
-                             Button("ok", "CMenuButton", 2001, 60, 230, 130, 40, "OK"),
-                             Button("cancel", "CMenuButton", 2002, 230, 230, 130, 40, "Cancel"),
+                             Label("music_label", 2020, 30, 52, 360, 24, "middle_font", "Music"),
+                             Control("music", "Ostrel::Controls::CSlider", 2010, 30, 78, 360, 22),
+                             Label("sound_label", 2021, 30, 104, 360, 24, "middle_font", "Sounds"),
+                             Control("effects", "Ostrel::Controls::CSlider", 2011, 30, 130, 360, 22),
+                             CheckBox("full_screen", 2003, 30, 160),
+                             Label("full_screen_label", 2103, 64, 160, 320, 24, "middle_font", "Full screen"),
+                             CheckBox("colour", 2004, 30, 188),
+                             Label("colour_label", 2104, 64, 188, 320, 24, "middle_font", "32-bit colour"),
+                             CheckBox("cursor", 2005, 30, 216),
+                             Label("cursor_label", 2105, 64, 216, 320, 24, "middle_font", "Game cursor"),
+                             Button("ok", "CMenuButton", 2001, 60, 250, 130, 40, "OK"),
+                             Button("cancel", "CMenuButton", 2002, 230, 250, 130, 40, "Cancel"),
                          }),
             // A question is built hidden wherever it is built (the game's pause menu holds one) and
             // shows when it is asked.

@@ -442,7 +442,6 @@ TEST(MenuDialogsRunTest, OptionsSetsTheVolumeAndClosesByItsButtonsAndEscape)
                                                    "shown again", "closed by Cancel", "after options: menu",
                                                    "after options: menu answers", "after options: back"}))
         << run.log;
-    EXPECT_NE(run.log.find("Options dialog: a stand-in"), std::string::npos) << run.log;
 }
 
 // The hosted screen of the menu state, when it shows.

@@ -62,7 +62,7 @@ const SLayerNeed kLayers[] = {
     {"place/MainMenuDlg.place", "MainMenuAnim", nullptr, {}, 1},
     {"place/MainMenuDlg.place", "MainMenuDlg", "CMenuDialog", {1001, 1002, 1003, 1004, 1006, 1007}, 7},
     {"place/CommonMenuDlg.place", "YesNoDlg", "KXMenu::CYesNoDlg", {201, 202, 203, 204}, 5, false},
-    {"place/CommonMenuDlg.place", "OptionsDlg", "CKXOptionsDlg", {2001, 2002, 2010, 2011}, 5, false},
+    {"place/CommonMenuDlg.place", "OptionsDlg", "CKXOptionsDlg", {2001, 2002, 2003, 2004, 2005, 2010, 2011, 2103}, 5, false},
     {"place/MainMenuDlg.place", "ProfileConfigDlg", "KXMenu::CKXProfileDlg", {301, 310, 1044}, 4, false},
     {"place/MainMenuDlg.place", "PlayerNameDlg", "KXMenu::CPlayerNameDlg", {101, 102, 103}, 4, false},
     {"place/CommonMenuDlg.place", "ComixSkipNextDlg", "CMenuScaledDialog", {5000}, 2, false},
