@@ -1,5 +1,6 @@
 #include "game/menu/MainMenuDialogs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/controls/Button.h"
@@ -395,6 +396,37 @@ bool CYesNoDlg::OnCommand(int32_t /*id*/, CBaseControl* /*sender*/)
     }
     Hide();
     return false;
+}
+
+void CKXHelpLogDlg::ShowPage(int32_t page)
+{
+    m_page = page;
+    for (int32_t id = FIRST_PAGE; id <= LAST_PAGE; ++id) {
+        GetChildByID(id)->ModifyStyle(Ostrel::Controls::StyleVisible,
+                                      id == m_page ? uint32_t{Ostrel::Controls::StyleVisible} : 0u);
+    }
+}
+
+bool CKXHelpLogDlg::OnCommand(int32_t id, CBaseControl* /*sender*/)
+{
+    if (id == CLOSE_BUTTON) {
+        if (const Ostrel::ref_ptr<CBaseControl> parent = GetParent()) {
+            parent->Hide();
+        }
+    } else if (id == NEXT_BUTTON || id == PREVIOUS_BUTTON) {
+        ShowPage(std::clamp(m_page + (id == NEXT_BUTTON ? 1 : -1), FIRST_PAGE, LAST_PAGE));
+    }
+    return true;
+}
+
+void CKXHelpLogDlg::OnPreDraw()
+{
+    const auto disable = [this](int32_t id, bool disabled) {
+        GetChildByID(id)->ModifyStyle(Ostrel::Controls::StyleDisabled,
+                                      disabled ? uint32_t{Ostrel::Controls::StyleDisabled} : 0u);
+    };
+    disable(NEXT_BUTTON, m_page == LAST_PAGE);
+    disable(PREVIOUS_BUTTON, m_page == FIRST_PAGE);
 }
 
 } // namespace KXMenu

@@ -174,11 +174,29 @@ public:
     void StartHideAnimation() override { StartStandardHideAnimation(); }
 };
 
-// The help dialog ("HelpDlg"); its pages come from the data set of the desktop it is built on.
-// Stand-in: the help screen's page turning and drawing complete this.
+// The help dialog ("HelpDlg"): six pages (children 2006 to 2011), one shown at a time, turned by
+// next (2002) and previous (2003); close (2001) hides the help desktop, its parent. The page stays
+// while the dialog lives.
 class CKXHelpLogDlg : public CMenuDialog {
 public:
     static constexpr int32_t CONTROL_ID = 100;
+    static constexpr int32_t CLOSE_BUTTON = 2001;
+    static constexpr int32_t NEXT_BUTTON = 2002;
+    static constexpr int32_t PREVIOUS_BUTTON = 2003;
+    static constexpr int32_t FIRST_PAGE = 2006;
+    static constexpr int32_t LAST_PAGE = 2011;
+    static constexpr int32_t PAGE_COUNT = LAST_PAGE - FIRST_PAGE + 1;
+
+    // Makes the page current and shows it alone; a missing page throws the engine exception.
+    void ShowPage(int32_t page);
+    int32_t GetPage() const noexcept { return m_page; }
+    // Every command is answered; next and previous stop at the ends.
+    bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+    // Next is disabled on the last page, previous on the first.
+    void OnPreDraw() override;
+
+private:
+    int32_t m_page = FIRST_PAGE;
 };
 
 } // namespace KXMenu

@@ -661,6 +661,19 @@ const SLayoutFile& GetCommonMenuLayout()
     return layout;
 }
 
+namespace {
+
+SLayoutLayer HelpPage(int number)
+{
+    const std::string layer = "PageHelp_" + std::to_string(number);
+    const std::string textId = "HELP_PAGE_" + std::to_string(number);
+    SLayoutObject page = Label("page", 0, 40, 70, 720, 430, "middle_font", nullptr, true);
+    page.properties.push_back(Text("text_id", textId.c_str()));
+    return {layer.c_str(), true, {std::move(page)}};
+}
+
+} // namespace
+
 const SLayoutFile& GetHelpLayout()
 {
     static const SLayoutFile layout = {
@@ -668,13 +681,12 @@ const SLayoutFile& GetHelpLayout()
         {FramedDialog("HelpDlg", "KXMenu::CKXHelpLogDlg", "dlg_help", 112, 82,
                       {
                           Title(101, 800, "Help"),
-                          [] {
-                              SLayoutObject page = Label("page", 102, 40, 70, 720, 430, "middle_font", nullptr, true);
-                              page.properties.push_back(Text("text_id", "HELP_PAGE_1"));
-                              return page;
-                          }(),
-                          Button("back", "CMenuButton", 1044, 300, 530, 200, 44, "Back to the menu"),
-                      })},
+                          Button("previous", "CMenuButton", 2003, 40, 530, 160, 44, "Previous"),
+                          Button("back", "CMenuButton", 2001, 300, 530, 200, 44, "Back to the menu"),
+                          Button("next", "CMenuButton", 2002, 600, 530, 160, 44, "Next"),
+                      }),
+         // The pages stand inside the help dialog, each a text of its own.
+         HelpPage(1), HelpPage(2), HelpPage(3), HelpPage(4), HelpPage(5), HelpPage(6)},
     };
     return layout;
 }

@@ -483,7 +483,7 @@ std::vector<SStep> VisitHosted(const std::string& label, int32_t command, int32_
 
 std::string HelpPage(CBaseControl& hosted)
 {
-    CBaseControl* page = ChildOf(hosted.FindChildByID(CKXHelpPart::DIALOG_ID), 102);
+    CBaseControl* page = ChildOf(hosted.FindChildByID(CKXHelpPart::DIALOG_ID), KXMenu::CKXHelpLogDlg::FIRST_PAGE);
     return Shown(page) && page->GetText().GetLength() > 40 ? "page" : "no page";
 }
 

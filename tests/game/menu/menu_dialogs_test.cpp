@@ -196,6 +196,55 @@ TEST_F(MenuDialogsTest, TheQuestionSwallowsCommandsWhileItGrowsOrShrinksAndPasse
     EXPECT_FLOAT_EQ(question->GetAnimationValue(), 0.0f);
 }
 
+// --- Help ----------------------------------------------------------------------------------------
+
+TEST_F(MenuDialogsTest, TheHelpTurnsItsPagesWithinTheEndsAndCloseHidesItsDesktop)
+{
+    const ref_ptr<KXMenu::CKXHelpLogDlg> help =
+        MakeDialog<KXMenu::CKXHelpLogDlg>(parent.get(), 100, StyleVisible | Ostrel::Controls::StyleChild);
+    std::vector<ref_ptr<Ostrel::Controls::CButton>> children;
+    for (const int32_t id : {2001, 2002, 2003, 2006, 2007, 2008, 2009, 2010, 2011}) {
+        children.push_back(MakeButton(help.get(), id));
+    }
+    const auto shownPages = [&] {
+        std::vector<int32_t> shown;
+        for (int32_t id = 2006; id <= 2011; ++id) {
+            if (help->GetChildByID(id)->HasStyle(StyleVisible)) {
+                shown.push_back(id);
+            }
+        }
+        return shown;
+    };
+    const auto disabled = [&](int32_t id) { return help->GetChildByID(id)->HasStyle(Ostrel::Controls::StyleDisabled); };
+    help->ShowPage(2006);
+    help->OnPreDraw();
+    EXPECT_TRUE(disabled(2003));
+    EXPECT_FALSE(disabled(2002));
+    Command(help.get(), nullptr, 2003);
+    EXPECT_EQ(shownPages(), (std::vector<int32_t>{2006}));
+
+    for (const int32_t id : {2002, 2002, 2003}) {
+        Command(help.get(), nullptr, id);
+    }
+    EXPECT_EQ(shownPages(), (std::vector<int32_t>{2007}));
+    for (int i = 0; i < 8; ++i) {
+        Command(help.get(), nullptr, 2002);
+    }
+    EXPECT_EQ(help->GetPage(), 2011);
+    EXPECT_EQ(shownPages(), (std::vector<int32_t>{2011}));
+    help->OnPreDraw();
+    EXPECT_TRUE(disabled(2002));
+    EXPECT_FALSE(disabled(2003));
+
+    // Other commands are answered and change nothing; close hides the parent and keeps the page.
+    Command(help.get(), nullptr, 4242);
+    EXPECT_EQ(help->GetPage(), 2011);
+    EXPECT_TRUE(parent->commands.empty());
+    Command(help.get(), nullptr, 2001);
+    EXPECT_FALSE(parent->HasStyle(StyleVisible));
+    EXPECT_EQ(help->GetPage(), 2011);
+}
+
 // --- Message box ----------------------------------------------------------------------------------
 
 class MessageBoxTest : public MenuDialogsTest {
