@@ -313,6 +313,14 @@ bool CPlayerNameDlg::AddPlayer(const Ostrel::CString& name)
     return true;
 }
 
+char16_t CKXProfileDlg::CEdit::FilterChar(char16_t c)
+{
+    const char16_t filtered = CKXBaseControl<Ostrel::Controls::CEdit>::FilterChar(c);
+    const bool kana = filtered >= u'\u3040' && filtered <= u'\u30FF';
+    const bool ideograph = filtered >= u'\u4E00' && filtered <= u'\u9FBF';
+    return kana || ideograph ? char16_t{0} : filtered;
+}
+
 bool CKXProfileDlg::SelectProfile(int32_t index)
 {
     if (m_profiles == nullptr || index < 0 || index >= m_profiles->GetCount()) {

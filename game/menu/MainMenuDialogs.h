@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/controls/Edit.h"
 #include "engine/foundation/String.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/OptionsHost.h"
@@ -132,6 +133,13 @@ private:
 // choose and delete players come with the full dialog.
 class CKXProfileDlg : public CMenuDialog {
 public:
+    // The name field: the engine's filter, then no kana (U+3040 to U+30FF) and no CJK ideographs
+    // (U+4E00 to U+9FBF), which the game's fonts do not carry.
+    class CEdit : public CKXBaseControl<Ostrel::Controls::CEdit> {
+    public:
+        char16_t FilterChar(char16_t c) override;
+    };
+
     static constexpr int32_t NEW_PLAYER_BUTTON = 301;
     static constexpr int32_t PLAYER_LIST = 310;
     static constexpr int32_t CLOSE_BUTTON = 1044;

@@ -68,6 +68,12 @@ CTypeInfo** RegisterClass<KXMenu::CKXProfileDlg>()
 }
 
 template <>
+CTypeInfo** RegisterClass<KXMenu::CKXProfileDlg::CEdit>()
+{
+    return RegisterPlainClass<KXMenu::CKXProfileDlg::CEdit, Controls::CEdit>("KXMenu::CKXProfileDlg::CEdit");
+}
+
+template <>
 CTypeInfo** RegisterClass<KXMenu::CYesNoDlg>()
 {
     return RegisterPlainClass<KXMenu::CYesNoDlg, Controls::CDialog>("KXMenu::CYesNoDlg");
@@ -280,6 +286,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistratio
         {"CKXOptionsDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXOptionsDlg>},
         {"KXMenu::CPlayerNameDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CPlayerNameDlg>},
         {"KXMenu::CKXProfileDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXProfileDlg>},
+        {"KXMenu::CKXProfileDlg::CEdit", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXProfileDlg::CEdit>},
         {"KXMenu::CYesNoDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CYesNoDlg>},
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},

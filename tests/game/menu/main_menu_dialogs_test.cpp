@@ -170,6 +170,21 @@ public:
     explicit CRecordingOptionsHost(std::vector<std::string>& record) : calls(record) {}
 };
 
+TEST(ProfileEditTest, KanaAndIdeographsAreRefusedAtTheRangeEdgesAndTheRestPassesTheEngineFilter)
+{
+    const ref_ptr<KXMenu::CKXProfileDlg::CEdit> edit(new KXMenu::CKXProfileDlg::CEdit());
+    const struct {
+        char16_t typed;
+        char16_t kept;
+    } cases[] = {
+        {u'A', u'A'},           {u'\u303F', u'\u303F'}, {u'\u3040', 0}, {u'\u30FF', 0}, {u'\u3100', u'\u3100'},
+        {u'\u4DFF', u'\u4DFF'}, {u'\u4E00', 0},           {u'\u9FBF', 0}, {u'\u9FC0', u'\u9FC0'}, {u'\x07', 0},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(edit->FilterChar(test.typed), test.kept) << static_cast<int>(test.typed);
+    }
+}
+
 TEST(OptionsDialogTest, FullScreenIsOfferedInAWindowOrOnADesktopStrictlyLargerThanTheCanvas)
 {
     const struct {

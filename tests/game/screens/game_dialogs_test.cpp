@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/Edit.h"
 #include "engine/controls/List.h"
 #include "engine/controls/StaticControls.h"
 #include "engine/reflection/InstanceBox.h"
@@ -69,6 +70,7 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"KXMenu::CYesNoDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CGamePauseDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CKXCheatWnd", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CKXProfileDlg::CEdit", {&typeid(Ostrel::Controls::CEdit)}, 0x32000000u},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
