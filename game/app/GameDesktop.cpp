@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/ToolTipWnd.h"
@@ -11,6 +12,7 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/KXPart.h"
+#include "game/app/OptionsHost.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
@@ -147,6 +149,14 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
     yesNo->GetChildByID(203)->SetText(locale.GetString("DLG_YESNO_EXIT_GAME"));
     yesNo->GetChildByID(204)->SetText(locale.GetString("DLG_YESNO_EXIT_GAME_DESC"));
+    // The layout places the question on the canvas; inside the pause menu it stands over the
+    // menu's middle, where its buttons take clicks.
+    const CRect& pauseRect = m_pauseDlg->GetWindowRect();
+    const CRect& questionRect = yesNo->GetWindowRect();
+    const int32_t questionLeft = (pauseRect.Width() - questionRect.Width()) / 2;
+    const int32_t questionTop = (pauseRect.Height() - questionRect.Height()) / 2;
+    SetRectIfChanged(yesNo.get(), {questionLeft, questionTop, questionLeft + questionRect.Width(),
+                                   questionTop + questionRect.Height()});
 
     m_lotteryDlg = Build("LotteryDlg", this);
     GiveLevel(m_lotteryDlg.get(), level);
@@ -156,6 +166,7 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
         CKXEngine* engine = GetEngine();
         CKXGameApplication* application = engine != nullptr ? engine->GetApplication() : nullptr;
         options->SetEngine(engine, application != nullptr ? application->GetProfiles() : nullptr);
+        options->SetHost(std::make_unique<CKXOptionsHost>(application));
     }
 
     const struct {

@@ -1,9 +1,12 @@
 #include "game/app/HelpPart.h"
 
+#include <string>
+
 #include "engine/controls/ControlTypes.h"
 #include "engine/graphics/Graphics.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/menu/MainMenuDialogs.h"
 #include "game/world/level/KXData.h"
 
 using Ostrel::ref_ptr;
@@ -37,7 +40,15 @@ ref_ptr<CBaseControl> ShowHelpDialog(CKXDesktop& desktop)
     const ref_ptr<CBaseControl> dialog =
         desktop.LoadDialog(CKXHelpPart::DIALOG_LAYER, &desktop, CKXHelpPart::PLACE_FILE);
     dialog->SetID(CKXHelpPart::DIALOG_ID);
-    dialog->Show();
+    if (auto* help = dynamic_cast<KXMenu::CKXHelpLogDlg*>(dialog.get())) {
+        for (int32_t index = 0; index < KXMenu::CKXHelpLogDlg::PAGE_COUNT; ++index) {
+            const std::string layer = "PageHelp_" + std::to_string(index + 1);
+            const ref_ptr<CBaseControl> page = desktop.LoadDialog(layer.c_str(), help, CKXHelpPart::PLACE_FILE);
+            page->SetID(KXMenu::CKXHelpLogDlg::FIRST_PAGE + index);
+        }
+        help->ShowPage(KXMenu::CKXHelpLogDlg::FIRST_PAGE);
+    }
+    dialog->ModifyStyle(Ostrel::Controls::StyleVisible, Ostrel::Controls::StyleVisible);
     return dialog;
 }
 

@@ -15,7 +15,7 @@ namespace KXMenu {
 // the dialog's back button hide it, which hands the screen back to whoever hosts it.
 class CHelpDesktop : public CKXDesktop {
 public:
-    static constexpr int32_t BACK_COMMAND = 1044;
+    static constexpr int32_t BACK_COMMAND = 2001;
 
     explicit CHelpDesktop(CKXEngine* engine = nullptr) noexcept : m_engine(engine) {}
 

@@ -8,13 +8,14 @@
 #include "engine/foundation/RefCounted.h"
 #include "engine/foundation/String.h"
 #include "game/menu/KXBaseControl.h"
+#include "game/menu/MenuStateStack.h"
 
 class CKXMessageBox;
 
 // The root control of one screen and the stack of menu states that decides which of its dialogs
 // are open: pushing and applying a state shows its dialog, closing the dialog removes the state.
 // What a state stands for is the derived desktop's business (ApplyMenuState).
-class CKXDesktop : public CKXBaseControl<Ostrel::Controls::CBaseControl> {
+class CKXDesktop : public CKXBaseControl<Ostrel::Controls::CBaseControl>, public KXMenu::IMenuStateStack {
 public:
     // Visible, child, popup.
     static constexpr uint32_t DESKTOP_STYLE = 0x30400000u;
@@ -64,7 +65,7 @@ public:
     // it already is the top.
     bool PushMenuState(int32_t state);
     // PushMenuState, then, when that pushed and `apply` is set, applies the new top.
-    bool SetMenuState(int32_t state, bool apply);
+    bool SetMenuState(int32_t state, bool apply) override;
     // The index the state had, -1 when it was not there. Notifies (when asked) only for an entry
     // above the bottom.
     int32_t RemoveMenuState(int32_t state, bool notify);

@@ -1,11 +1,14 @@
 #include "game/app/MainMenuDesktop.h"
 
+#include <memory>
+
 #include "engine/controls/ControlTypes.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Profile.h"
 #include "game/app/InterierPart.h"
 #include "game/app/KXConfig.h"
+#include "game/app/OptionsHost.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/KXLocaleManager.h"
@@ -70,15 +73,16 @@ void CKXMainMenuDesktop::Init(CKXEngine* engine, KXData::CKXData* data)
 
     m_options = LoadTypedDialog<CKXOptionsDlg>("OptionsDlg", this, COMMON_MENU_PLACE_FILE, "CKXOptionsDlg");
     m_options->SetEngine(engine, m_playerProfiles);
+    m_options->SetHost(std::make_unique<CKXOptionsHost>(engine != nullptr ? engine->GetApplication() : nullptr));
 
-    m_profiles = LoadTypedDialog<CKXProfileDlg>("ProfileConfigDlg", this, MAIN_MENU_PLACE_FILE, "CKXProfileDlg");
+    m_profiles = LoadTypedDialog<KXMenu::CKXProfileDlg>("ProfileConfigDlg", this, MAIN_MENU_PLACE_FILE, "KXMenu::CKXProfileDlg");
     m_profiles->SetID(ID_PROFILE_DIALOG);
     m_profiles->SetProfiles(m_playerProfiles);
     // The delete question belongs to the profile dialog.
     LoadQuestion(m_profiles.get(), ID_DELETE_PROFILE_QUESTION, "DLG_YESNO_DELETE_PROFILE",
                  "DLG_YESNO_DELETE_PROFILE_DESC");
 
-    m_playerName = LoadTypedDialog<CPlayerNameDlg>("PlayerNameDlg", this, MAIN_MENU_PLACE_FILE, "CPlayerNameDlg");
+    m_playerName = LoadTypedDialog<KXMenu::CPlayerNameDlg>("PlayerNameDlg", this, MAIN_MENU_PLACE_FILE, "KXMenu::CPlayerNameDlg");
     m_playerName->SetProfiles(m_playerProfiles);
     m_playerName->SetDefaultName(CKXLocaleManager::GetInstance().GetString("PROFILE_DEFAULT_PLAYER_NAME"));
 

@@ -94,8 +94,8 @@ public:
 
     CMenuDialog* GetMainMenuDialog() const noexcept { return m_mainMenu.get(); }
     CKXOptionsDlg* GetOptionsDialog() const noexcept { return m_options.get(); }
-    CKXProfileDlg* GetProfileDialog() const noexcept { return m_profiles.get(); }
-    CPlayerNameDlg* GetPlayerNameDialog() const noexcept { return m_playerName.get(); }
+    KXMenu::CKXProfileDlg* GetProfileDialog() const noexcept { return m_profiles.get(); }
+    KXMenu::CPlayerNameDlg* GetPlayerNameDialog() const noexcept { return m_playerName.get(); }
     Ostrel::Controls::CScreenFadeControl* GetScreenFade() const noexcept { return m_fade.get(); }
     CKXEngine* GetEngine() const noexcept { return m_engine; }
 
@@ -116,8 +116,8 @@ private:
 
     Ostrel::ref_ptr<CMenuDialog> m_mainMenu;
     Ostrel::ref_ptr<CKXOptionsDlg> m_options;
-    Ostrel::ref_ptr<CKXProfileDlg> m_profiles;
-    Ostrel::ref_ptr<CPlayerNameDlg> m_playerName;
+    Ostrel::ref_ptr<KXMenu::CKXProfileDlg> m_profiles;
+    Ostrel::ref_ptr<KXMenu::CPlayerNameDlg> m_playerName;
     Ostrel::ref_ptr<Ostrel::Controls::CScreenFadeControl> m_fade;
     CKXEngine* m_engine = nullptr;
     Ostrel::CStdGamePlayerProfiles* m_playerProfiles = nullptr;

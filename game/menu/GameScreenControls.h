@@ -6,7 +6,9 @@
 #include "engine/controls/StaticControls.h"
 #include "engine/foundation/RefCounted.h"
 #include "game/menu/KXBaseControl.h"
+#include "game/menu/MenuContainers.h"
 #include "game/menu/MenuDialog.h"
+#include "game/menu/MenuWidgets.h"
 
 // The in-game screen's own controls, as far as the game desktop drives them. The level and the
 // villagers live in layers above the widget set, so they are only named here.
@@ -41,9 +43,32 @@ private:
     Ostrel::ref_ptr<Ostrel::CReferenced> m_unit;
 };
 
-// The full-desktop veil of the day-off change.
-// Stand-in: the day-off change of the villagers' calendar completes this.
-class CDayOffFadeCtrl : public CKXBaseControl<Ostrel::Controls::CPanel> {
+// The game screen's day-off veil: once shown it darkens the whole window over a second through
+// its child veil (id 1), holds it black, starts to clear it 2.5 s after the show and hides itself
+// once the screen is clear.
+class CDayOffFadeCtrl : public CMenuPanel {
+public:
+    static constexpr int32_t FADE_ID = 1;
+    static constexpr float FADE_SECONDS = 1.0f;
+    static constexpr float CLEAR_AFTER_SECONDS = 2.5f;
+
+    // Makes the child veil.
+    void PostCreate() override;
+    // Restarts the time shown and darkens, unless the veil is still on the screen.
+    void Show() override;
+    // Leaves at once; the veil keeps its amount and its pending run while the panel is hidden.
+    void Hide() override;
+    // Counts the time shown; past 2.5 s clears the veil, and hides the panel once it has gone.
+    // The panel does not blink.
+    void Update(float dt) override;
+    // The veil covers the whole panel.
+    void OnSize(int32_t width, int32_t height) override;
+
+    float GetTimeShown() const noexcept { return m_timeShown; }
+    CFadeControl* GetFade() const;
+
+private:
+    float m_timeShown = 0.0f;
 };
 
 // The full-desktop layer the hint pointers are drawn on.

@@ -2,78 +2,137 @@
 
 #include <algorithm>
 
+#include "engine/controls/DrawContext.h"
+#include "engine/sprite/Sprite.h"
+#include "game/menu/MenuButton.h"
+#include "game/menu/NinePartSprite.h"
+
 using Ostrel::Controls::CBaseControl;
-
-namespace {
-
-constexpr uint32_t kChildStyle = Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild;
-
-} // namespace
+using Ostrel::Controls::CRect;
 
 void CKXMessageBox::CreateFromStyle(const CStyleMessageBox& style, CBaseControl* parent, const Ostrel::CString& text,
                                     int32_t id)
 {
-    const int32_t width = std::max(style.width, 0);
-    const int32_t height = std::max(style.height, 0);
-    int32_t x = 0;
-    int32_t y = 0;
-    if (IsAlive(parent)) {
-        const Ostrel::Controls::CRect& area = parent->GetClientRect();
-        x = (area.Width() - width) / 2;
-        y = (area.Height() - height) / 2;
-    }
-    Create(style.manager, parent, x, y, width, height, Ostrel::CString(), style.style, id);
-    SetSprite(style.image);
-    if (style.font != nullptr) {
-        SetFont(style.font.get(), false);
-    }
-    m_kind = style.kind;
+    m_style = style;
+    ::CreateFromStyle(*this, m_style, parent, Ostrel::CString(), id);
+    SetRect(FIRST_RECT);
 
-    const auto& [left, top, right, bottom] = style.paddings;
-    int32_t buttonWidth = 0;
-    int32_t buttonHeight = 0;
-    if (style.buttonStyle != nullptr) {
-        buttonWidth = std::max(style.buttonStyle->width, 0);
-        buttonHeight = std::max(style.buttonStyle->height, 0);
-    }
-    const int32_t buttonTop = std::max(height - bottom - buttonHeight, 0);
+    m_label = new Ostrel::Controls::CStatic();
+    m_label->Create(m_style.manager, this, 0, 0, m_style.width, m_style.height, text, TEXT_STYLE, 0);
+    m_label->SetColour(m_style.colour);
 
-    // The tree holds the children from their creation on.
-    const Ostrel::ref_ptr<Ostrel::Controls::CStatic> textControl(new Ostrel::Controls::CStatic());
-    textControl->Create(style.manager, this, left, top, std::max(width - left - right, 0),
-                        std::max(buttonTop - top, 0), text, kChildStyle, TEXT_ID);
-    if (style.textStyle != nullptr && style.textStyle->font != nullptr) {
-        textControl->SetFont(style.textStyle->font.get(), false);
+    const CStyleButton* buttonStyle = m_style.buttonStyle.get();
+    if (buttonStyle != nullptr && buttonStyle->buttonKind >= CStyleButton::KIND_PLAIN &&
+        buttonStyle->buttonKind <= CStyleButton::KIND_SCALED) {
+        // Stand-in: the game's tiled and scaled buttons take kinds 1 and 2 once the widget set has them.
+        m_button = new CMenuButton();
+        ::CreateFromStyle(*m_button, *buttonStyle, this, Ostrel::CString(), 0);
     }
-
-    const Ostrel::ref_ptr<Ostrel::Controls::CButton> button(new Ostrel::Controls::CButton());
-    const uint32_t buttonStyle = style.buttonStyle != nullptr ? style.buttonStyle->style : kChildStyle;
-    const Ostrel::CString buttonText = style.buttonStyle != nullptr ? style.buttonStyle->text : Ostrel::CString();
-    button->Create(style.manager, this, (width - buttonWidth) / 2, buttonTop, buttonWidth, buttonHeight, buttonText,
-                     buttonStyle, BUTTON_ID);
-    if (style.buttonStyle != nullptr) {
-        button->SetSprite(style.buttonStyle->image);
-        if (style.buttonStyle->font != nullptr) {
-            button->SetFont(style.buttonStyle->font.get(), false);
-        }
-    }
+    SetText(text);
 }
 
-bool CKXMessageBox::OnCommand(int32_t id, CBaseControl* sender)
+void CKXMessageBox::SetText(const Ostrel::CString& text)
 {
-    if (id == BUTTON_ID && sender != nullptr && sender == GetButton()) {
-        Hide();
-        return true;
+    if (m_layoutCount > 0 && text == m_text) {
+        return;
     }
-    return CMenuDialog::OnCommand(id, sender);
+    m_text = text;
+    if (m_label != nullptr) {
+        m_label->SetText(text);
+    }
+    Layout();
 }
 
-Ostrel::Controls::CStatic* CKXMessageBox::GetTextControl() const
+void CKXMessageBox::Layout()
 {
-    return dynamic_cast<Ostrel::Controls::CStatic*>(FindChildByID(TEXT_ID));
+    ++m_layoutCount;
+    const auto& [leftPad, topPad, rightPad, bottomPad] = m_style.paddings;
+    float measuredWidth = 0.0f;
+    float measuredHeight = 0.0f;
+    if (m_label != nullptr) {
+        const int32_t limit = std::max(m_style.textWidth - leftPad - rightPad, 0);
+        m_label->MeasureText(static_cast<float>(limit), true, measuredWidth, measuredHeight);
+    }
+    const auto tw = static_cast<int32_t>(measuredWidth);
+    const auto th = static_cast<int32_t>(measuredHeight);
+
+    int32_t bw = 0;
+    int32_t bh = 0;
+    if (m_button != nullptr) {
+        CRect rect = m_button->GetWindowRect();
+        m_button->OnMoving(rect);
+        bw = rect.Width();
+        bh = rect.Height();
+    }
+    const int32_t gap = m_style.textStyle != nullptr ? m_style.textStyle->margins[3] : 0;
+
+    m_textRect = {leftPad, topPad, leftPad + tw, topPad + th};
+    const int32_t buttonLeft = static_cast<int32_t>(static_cast<float>(leftPad) + static_cast<float>(tw) * 0.5f) - bw / 2;
+    const int32_t buttonTop = m_textRect.bottom + gap;
+    m_buttonRect = {buttonLeft, buttonTop, buttonLeft + bw, buttonTop + bh};
+
+    const int32_t width = std::max(leftPad + tw + rightPad, m_style.width);
+    const int32_t height = std::max(m_buttonRect.bottom + bottomPad, m_style.height);
+    int32_t frameWidth = width;
+    int32_t frameHeight = height;
+    Ostrel::Graphics::CSprite* sprite = GetSprite();
+    if (sprite != nullptr && m_style.kind == CStyleMessageBox::KIND_TILED) {
+        GetTiled9PartsSize(*sprite, frameWidth, frameHeight);
+    } else if (sprite != nullptr && m_style.kind == CStyleMessageBox::KIND_SCALED_IMAGE &&
+               sprite->GetFrameCount() >= 9) {
+        int32_t w0 = 0;
+        int32_t h0 = 0;
+        int32_t w2 = 0;
+        int32_t h2 = 0;
+        int32_t w6 = 0;
+        int32_t h6 = 0;
+        sprite->GetFrameSize(w0, h0, 0);
+        sprite->GetFrameSize(w2, h2, 2);
+        sprite->GetFrameSize(w6, h6, 6);
+        frameWidth = std::max(width, w0 + w2);
+        frameHeight = std::max(height, h0 + h6);
+    }
+    const int32_t dx = (frameWidth - width) / 2;
+    const int32_t dy = (frameHeight - height) / 2;
+    m_textRect = {m_textRect.left + dx, m_textRect.top + dy, m_textRect.right + dx, m_textRect.bottom + dy};
+    m_buttonRect = {m_buttonRect.left + dx, m_buttonRect.top + dy, m_buttonRect.right + dx, m_buttonRect.bottom + dy};
+    if (m_button != nullptr) {
+        m_button->SetRect(m_buttonRect);
+    }
+    if (m_label != nullptr) {
+        m_label->SetRect(m_textRect);
+    }
+    const int32_t left = m_style.x - (frameWidth >> 1);
+    const int32_t top = m_style.y - (frameHeight >> 1);
+    m_boxRect = {left, top, left + frameWidth, top + frameHeight};
+    SetRect(m_boxRect);
 }
 
-Ostrel::Controls::CButton* CKXMessageBox::GetButton() const
+bool CKXMessageBox::OnCommand(int32_t /*id*/, CBaseControl* sender)
 {
-    return dynamic_cast<Ostrel::Controls::CButton*>(FindChildByID(BUTTON_ID));
+    // Hiding destroys the box, which may release the last references to both.
+    const Ostrel::ref_ptr<CKXMessageBox> self(this);
+    const Ostrel::ref_ptr<CBaseControl> held(sender);
+    Hide();
+    return true;
+}
+
+bool CKXMessageBox::OnHide()
+{
+    const Ostrel::ref_ptr<CKXMessageBox> self(this);
+    CMenuDialog::OnHide();
+    Destroy();
+    return true;
+}
+
+void CKXMessageBox::Draw(Ostrel::Controls::CDrawContext& context)
+{
+    context.EnableBlending();
+    Ostrel::Graphics::CSprite* sprite = GetSprite();
+    if (m_style.kind == CStyleMessageBox::KIND_SCALED_IMAGE && sprite != nullptr) {
+        const CRect& client = GetClientRect();
+        DrawScaled9PartsSprite(context.GetSpriteBatch(), *sprite, client.left, client.top, client.right,
+                               client.bottom, false, Ostrel::CColor(0xFFFFFFFFu));
+    }
+    DrawChildren(context);
 }

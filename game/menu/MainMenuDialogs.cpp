@@ -1,5 +1,6 @@
 #include "game/menu/MainMenuDialogs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/controls/Button.h"
@@ -7,6 +8,7 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Edit.h"
 #include "engine/controls/Slider.h"
+#include "engine/foundation/ConfigStdGame.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/Profile.h"
 #include "engine/sound/SoundManager.h"
@@ -35,7 +37,8 @@ bool ClickButton(CBaseControl& dialog, int32_t id)
     return true;
 }
 
-// Slider positions are whole percentages of a volume.
+// The slider's position from a volume, truncated to whole percentages; the slider tells the dialog
+// when it moves.
 void ShowVolume(CBaseControl& dialog, int32_t id, float volume)
 {
     if (auto* slider = dynamic_cast<Ostrel::Controls::CSlider*>(dialog.FindChildByID(id))) {
@@ -44,58 +47,142 @@ void ShowVolume(CBaseControl& dialog, int32_t id, float volume)
     }
 }
 
+float SliderVolume(const CBaseControl& dialog, int32_t id, float fallback)
+{
+    const auto* slider = dynamic_cast<const Ostrel::Controls::CSlider*>(dialog.FindChildByID(id));
+    return slider != nullptr ? static_cast<float>(slider->GetPosition()) * 0.01f : fallback;
+}
+
 void SetCategory(int category, float volume)
 {
     Ostrel::Sound::CSoundManager& sound = Ostrel::Sound::CSoundManager::GetInstance();
-    sound.SetCategoryVolume(category, volume);
-    sound.RefreshVolume(category);
+    if (sound.GetCategoryVolume(category) != volume) {
+        sound.SetCategoryVolume(category, volume);
+        sound.RefreshVolume(category);
+    }
+}
+
+void SetChecked(CBaseControl& dialog, int32_t id, bool checked)
+{
+    if (CBaseControl* box = dialog.FindChildByID(id)) {
+        box->ModifyStyle(Ostrel::Controls::StyleChecked, checked ? uint32_t{Ostrel::Controls::StyleChecked} : 0u);
+    }
+}
+
+bool IsChecked(const CBaseControl& dialog, int32_t id, bool fallback)
+{
+    const CBaseControl* box = dialog.FindChildByID(id);
+    return box != nullptr ? box->HasStyle(Ostrel::Controls::StyleChecked) : fallback;
+}
+
+void SetShown(CBaseControl& dialog, int32_t id, bool shown)
+{
+    if (CBaseControl* control = dialog.FindChildByID(id)) {
+        control->ModifyStyle(Ostrel::Controls::StyleVisible, shown ? uint32_t{Ostrel::Controls::StyleVisible} : 0u);
+    }
 }
 
 } // namespace
 
+CKXOptionsDlg::CKXOptionsDlg() = default;
+
+CKXOptionsDlg::~CKXOptionsDlg() = default;
+
+void CKXOptionsDlg::SetHost(std::unique_ptr<KXMenu::IOptionsHost> host)
+{
+    m_host = std::move(host);
+}
+
+bool CKXOptionsDlg::OffersFullScreen(bool windowed, int32_t desktopWidth, int32_t desktopHeight) noexcept
+{
+    if (windowed) {
+        return true;
+    }
+    return desktopWidth + desktopHeight > 0 && desktopWidth > MIN_CANVAS_WIDTH && desktopHeight > MIN_CANVAS_HEIGHT;
+}
+
 bool CKXOptionsDlg::OnNotify(int32_t code, CBaseControl* sender, Ostrel::CReferenced* params)
 {
-    auto* slider = dynamic_cast<Ostrel::Controls::CSlider*>(sender);
-    const bool volumeSlider = slider != nullptr && (slider->GetID() == FIRST_VOLUME_SLIDER ||
-                                                    slider->GetID() == SECOND_VOLUME_SLIDER);
-    if (code != 0 || !volumeSlider) {
+    if (code != 0) {
         return CMenuDialog::OnNotify(code, sender, params);
     }
-    Ostrel::CStdGamePlayerProfile* profile = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr;
-    if (profile == nullptr) {
+    auto* slider = dynamic_cast<Ostrel::Controls::CSlider*>(sender);
+    if (slider == nullptr || (slider->GetID() != FIRST_VOLUME_SLIDER && slider->GetID() != SECOND_VOLUME_SLIDER)) {
         return true;
     }
     const float volume = static_cast<float>(slider->GetPosition()) * 0.01f;
-    if (slider->GetID() == FIRST_VOLUME_SLIDER) {
-        profile->SetFirstVolume(volume);
-    } else {
-        profile->SetSecondVolume(volume);
+    const bool first = slider->GetID() == FIRST_VOLUME_SLIDER;
+    SetCategory(first ? FIRST_VOLUME_CATEGORY : SECOND_VOLUME_CATEGORY, volume);
+    // Without a current profile the sound alone takes the volume.
+    if (Ostrel::CStdGamePlayerProfile* profile = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr) {
+        if (first) {
+            profile->SetFirstVolume(volume);
+        } else {
+            profile->SetSecondVolume(volume);
+        }
     }
-    SetCategory(FIRST_VOLUME_CATEGORY, profile->GetFirstVolume());
-    SetCategory(SECOND_VOLUME_CATEGORY, profile->GetSecondVolume());
     return true;
 }
 
 bool CKXOptionsDlg::OnShow()
 {
+    if (const Ostrel::CStdGameConfigFile* config = m_host != nullptr ? m_host->GetOptionsConfig() : nullptr) {
+        SetChecked(*this, FULL_SCREEN_CHECK, config->IsFullScreen());
+        SetChecked(*this, COLOUR_CHECK, config->IsColour32());
+        SetChecked(*this, CURSOR_CHECK, config->IsDrawnCursor());
+    }
     Ostrel::Sound::CSoundManager& sound = Ostrel::Sound::CSoundManager::GetInstance();
     const Ostrel::CStdGamePlayerProfile* profile = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr;
     ShowVolume(*this, FIRST_VOLUME_SLIDER,
                profile != nullptr ? profile->GetFirstVolume() : sound.GetCategoryVolume(FIRST_VOLUME_CATEGORY));
     ShowVolume(*this, SECOND_VOLUME_SLIDER,
                profile != nullptr ? profile->GetSecondVolume() : sound.GetCategoryVolume(SECOND_VOLUME_CATEGORY));
-    static bool told = false;
-    if (!told) {
-        told = true;
-        Ostrel::LogMessage("Options dialog: a stand-in with the two volumes only; OK and Cancel close it");
+    bool offered = true;
+    if (m_host != nullptr) {
+        int32_t width = 0;
+        int32_t height = 0;
+        m_host->GetDesktopSize(width, height);
+        offered = OffersFullScreen(m_host->IsWindowed(), width, height);
     }
+    SetShown(*this, FULL_SCREEN_CHECK, offered);
+    SetShown(*this, FULL_SCREEN_LABEL, offered);
     return CMenuDialog::OnShow();
 }
 
-bool CKXOptionsDlg::OnCommand(int32_t /*id*/, CBaseControl* /*sender*/)
+void CKXOptionsDlg::Confirm()
 {
-    // The sliders applied their volumes as they moved: both buttons only close.
-    Hide();
+    Ostrel::Sound::CSoundManager& sound = Ostrel::Sound::CSoundManager::GetInstance();
+    const float first = SliderVolume(*this, FIRST_VOLUME_SLIDER, sound.GetCategoryVolume(FIRST_VOLUME_CATEGORY));
+    const float second = SliderVolume(*this, SECOND_VOLUME_SLIDER, sound.GetCategoryVolume(SECOND_VOLUME_CATEGORY));
+    Ostrel::CStdGamePlayerProfile* profile = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr;
+    if (profile != nullptr) {
+        profile->SetFirstVolume(first);
+        profile->SetSecondVolume(second);
+    } else {
+        SetCategory(FIRST_VOLUME_CATEGORY, first);
+        SetCategory(SECOND_VOLUME_CATEGORY, second);
+    }
+    if (m_host == nullptr) {
+        return;
+    }
+    if (Ostrel::CStdGameConfigFile* config = m_host->GetOptionsConfig()) {
+        config->SetDrawnCursor(IsChecked(*this, CURSOR_CHECK, config->IsDrawnCursor()));
+        config->SetFullScreen(IsChecked(*this, FULL_SCREEN_CHECK, config->IsFullScreen()));
+        config->SetColour32(IsChecked(*this, COLOUR_CHECK, config->IsColour32()));
+    }
+    m_host->ApplyProfileOptions(profile);
+    // The configuration is saved with the store, also when there is no profile.
+    m_host->SaveProfiles();
+}
+
+bool CKXOptionsDlg::OnCommand(int32_t id, CBaseControl* /*sender*/)
+{
+    if (id == CONFIRM_BUTTON) {
+        Confirm();
+        Hide();
+    } else if (id == CANCEL_BUTTON) {
+        Hide();
+    }
     return true;
 }
 
@@ -107,6 +194,8 @@ bool CKXOptionsDlg::OnKeyDown(int32_t key, int32_t /*flags*/)
     Hide();
     return true;
 }
+
+namespace KXMenu {
 
 void CPlayerNameDlg::SetNameRequired(bool required)
 {
@@ -224,6 +313,14 @@ bool CPlayerNameDlg::AddPlayer(const Ostrel::CString& name)
     return true;
 }
 
+char16_t CKXProfileDlg::CEdit::FilterChar(char16_t c)
+{
+    const char16_t filtered = CKXBaseControl<Ostrel::Controls::CEdit>::FilterChar(c);
+    const bool kana = filtered >= u'\u3040' && filtered <= u'\u30FF';
+    const bool ideograph = filtered >= u'\u4E00' && filtered <= u'\u9FBF';
+    return kana || ideograph ? char16_t{0} : filtered;
+}
+
 bool CKXProfileDlg::SelectProfile(int32_t index)
 {
     if (m_profiles == nullptr || index < 0 || index >= m_profiles->GetCount()) {
@@ -296,15 +393,48 @@ bool CKXProfileDlg::OnShow()
     return CMenuDialog::OnShow();
 }
 
+} // namespace KXMenu
+
 namespace KXMenu {
 
 bool CYesNoDlg::OnCommand(int32_t /*id*/, CBaseControl* /*sender*/)
 {
-    if (HasLiveShowCurve()) {
+    if (HasLiveShowCurve() || HasLiveHideCurve()) {
         return true;
     }
     Hide();
     return false;
+}
+
+void CKXHelpLogDlg::ShowPage(int32_t page)
+{
+    m_page = page;
+    for (int32_t id = FIRST_PAGE; id <= LAST_PAGE; ++id) {
+        GetChildByID(id)->ModifyStyle(Ostrel::Controls::StyleVisible,
+                                      id == m_page ? uint32_t{Ostrel::Controls::StyleVisible} : 0u);
+    }
+}
+
+bool CKXHelpLogDlg::OnCommand(int32_t id, CBaseControl* /*sender*/)
+{
+    if (id == CLOSE_BUTTON) {
+        if (const Ostrel::ref_ptr<CBaseControl> parent = GetParent()) {
+            parent->Hide();
+        }
+    } else if (id == NEXT_BUTTON || id == PREVIOUS_BUTTON) {
+        ShowPage(std::clamp(m_page + (id == NEXT_BUTTON ? 1 : -1), FIRST_PAGE, LAST_PAGE));
+    }
+    return true;
+}
+
+void CKXHelpLogDlg::OnPreDraw()
+{
+    const auto disable = [this](int32_t id, bool disabled) {
+        GetChildByID(id)->ModifyStyle(Ostrel::Controls::StyleDisabled,
+                                      disabled ? uint32_t{Ostrel::Controls::StyleDisabled} : 0u);
+    };
+    disable(NEXT_BUTTON, m_page == LAST_PAGE);
+    disable(PREVIOUS_BUTTON, m_page == FIRST_PAGE);
 }
 
 } // namespace KXMenu

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "engine/controls/Edit.h"
 #include "engine/foundation/String.h"
 #include "game/menu/MenuDialog.h"
+#include "game/menu/OptionsHost.h"
 
 namespace Ostrel {
 class CStdGamePlayerProfiles;
@@ -20,14 +23,27 @@ inline constexpr int32_t NOTIFY_NEW_PLAYER = 11;
 inline constexpr int32_t DIALOG_KEY_ESCAPE = 1;
 inline constexpr int32_t DIALOG_KEY_ENTER = 28;
 
-// The options dialog: its two volume sliders write the current player's volumes.
+// The options dialog: two volume sliders that act at once, and check boxes for full screen, 32-bit
+// colour and the drawn cursor that take effect on confirm.
 class CKXOptionsDlg : public CMenuDialog {
 public:
+    static constexpr int32_t CONFIRM_BUTTON = 2001;
+    static constexpr int32_t CANCEL_BUTTON = 2002;
+    static constexpr int32_t FULL_SCREEN_CHECK = 2003;
+    static constexpr int32_t COLOUR_CHECK = 2004;
+    static constexpr int32_t CURSOR_CHECK = 2005;
+    static constexpr int32_t FULL_SCREEN_LABEL = 2103;
     static constexpr int32_t FIRST_VOLUME_SLIDER = 2010;
     static constexpr int32_t SECOND_VOLUME_SLIDER = 2011;
     // The sound categories the two volumes drive.
     static constexpr int FIRST_VOLUME_CATEGORY = 1;
     static constexpr int SECOND_VOLUME_CATEGORY = 0;
+    // The game's smallest canvas; full screen is offered on a desktop strictly larger.
+    static constexpr int32_t MIN_CANVAS_WIDTH = 1024;
+    static constexpr int32_t MIN_CANVAS_HEIGHT = 765;
+
+    CKXOptionsDlg();
+    ~CKXOptionsDlg() override;
 
     // The dialog keeps the screen engine; the profiles are the application's (neither owned).
     void SetEngine(CKXEngine* engine, Ostrel::CStdGamePlayerProfiles* profiles) noexcept
@@ -36,25 +52,34 @@ public:
         m_profiles = profiles;
     }
     CKXEngine* GetEngine() const noexcept { return m_engine; }
+    // The application's side of confirm; without one, confirm stores what it can and closes.
+    void SetHost(std::unique_ptr<KXMenu::IOptionsHost> host);
+    KXMenu::IOptionsHost* GetHost() const noexcept { return m_host.get(); }
 
-    static constexpr int32_t CONFIRM_BUTTON = 2001;
-    static constexpr int32_t CANCEL_BUTTON = 2002;
+    // Whether the full-screen box is offered: in a window always, in full screen on a desktop
+    // strictly larger than the smallest canvas in both directions.
+    static bool OffersFullScreen(bool windowed, int32_t desktopWidth, int32_t desktopHeight) noexcept;
 
-    // A moved volume slider (notify code 0) sets the current profile's volume to its position
-    // x 0.01 and refreshes both sound categories; without a current profile nothing is written.
+    // A moved volume slider (code 0) sets its sound category at once and, with a current profile,
+    // the profile's volume; other codes go on to the parent.
     bool OnNotify(int32_t code, Ostrel::Controls::CBaseControl* sender, Ostrel::CReferenced* params) override;
-    // The sliders show the current profile's volumes (0 to 100), or the sound's without a profile.
+    // Loads the check boxes from the configuration and the sliders from the profile (whole
+    // percentages), and offers full screen where it can be used.
     bool OnShow() override;
-    // Stand-in: confirm keeps the volumes the sliders set and closes, as cancel does; the display
-    // and cursor check boxes, applying them and saving the store come with the full dialog.
+    // Confirm stores, applies, saves and closes; cancel only closes. Every command is answered.
     bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
     // Escape closes the dialog.
     bool OnKeyDown(int32_t key, int32_t flags) override;
 
 private:
+    void Confirm();
+
     CKXEngine* m_engine = nullptr;
     Ostrel::CStdGamePlayerProfiles* m_profiles = nullptr;
+    std::unique_ptr<KXMenu::IOptionsHost> m_host;
 };
+
+namespace KXMenu {
 
 // Asks for a player's name in its edit 103. While a name is required the dialog cannot be left by
 // its button 102 or Escape; hiding the dialog drops the requirement.
@@ -108,6 +133,13 @@ private:
 // choose and delete players come with the full dialog.
 class CKXProfileDlg : public CMenuDialog {
 public:
+    // The name field: the engine's filter, then no kana (U+3040 to U+30FF) and no CJK ideographs
+    // (U+4E00 to U+9FBF), which the game's fonts do not carry.
+    class CEdit : public CKXBaseControl<Ostrel::Controls::CEdit> {
+    public:
+        char16_t FilterChar(char16_t c) override;
+    };
+
     static constexpr int32_t NEW_PLAYER_BUTTON = 301;
     static constexpr int32_t PLAYER_LIST = 310;
     static constexpr int32_t CLOSE_BUTTON = 1044;
@@ -133,20 +165,46 @@ private:
     Ostrel::CStdGamePlayerProfiles* m_profiles = nullptr;
 };
 
+} // namespace KXMenu
+
 namespace KXMenu {
 
 // A question with two answers: a button hides the dialog and hands its command to the parent, which
-// tells the question by the dialog's id and the answer by the command (201 yes, 202 no).
+// tells the question by the dialog's id and the answer by the command (201 yes, 202 no). It grows
+// and fades in and out over half a second.
 class CYesNoDlg : public CMenuDialog {
 public:
+    // Swallowed while the dialog grows or shrinks: a second click during the hide would otherwise
+    // answer the question twice. Else the dialog hides and the command goes on to the parent.
     bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+    void Draw(Ostrel::Controls::CDrawContext& context) override { DrawAnimated(context); }
+    void StartShowAnimation() override { StartStandardShowAnimation(); }
+    void StartHideAnimation() override { StartStandardHideAnimation(); }
 };
 
-// The help dialog ("HelpDlg"); its pages come from the data set of the desktop it is built on.
-// Stand-in: the help screen's page turning and drawing complete this.
+// The help dialog ("HelpDlg"): six pages (children 2006 to 2011), one shown at a time, turned by
+// next (2002) and previous (2003); close (2001) hides the help desktop, its parent. The page stays
+// while the dialog lives.
 class CKXHelpLogDlg : public CMenuDialog {
 public:
     static constexpr int32_t CONTROL_ID = 100;
+    static constexpr int32_t CLOSE_BUTTON = 2001;
+    static constexpr int32_t NEXT_BUTTON = 2002;
+    static constexpr int32_t PREVIOUS_BUTTON = 2003;
+    static constexpr int32_t FIRST_PAGE = 2006;
+    static constexpr int32_t LAST_PAGE = 2011;
+    static constexpr int32_t PAGE_COUNT = LAST_PAGE - FIRST_PAGE + 1;
+
+    // Makes the page current and shows it alone; a missing page throws the engine exception.
+    void ShowPage(int32_t page);
+    int32_t GetPage() const noexcept { return m_page; }
+    // Every command is answered; next and previous stop at the ends.
+    bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
+    // Next is disabled on the last page, previous on the first.
+    void OnPreDraw() override;
+
+private:
+    int32_t m_page = FIRST_PAGE;
 };
 
 } // namespace KXMenu

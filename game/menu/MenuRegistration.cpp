@@ -5,6 +5,7 @@
 
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/menu/GamePauseDlg.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/menu/KXMessageBox.h"
 #include "game/menu/MainMenuDialogs.h"
@@ -42,34 +43,47 @@ CTypeInfo** RegisterPlainClass(const char* name)
 
 } // namespace
 
+// The menus' dialogs register the engine dialog, so layouts build them hidden.
 template <>
 CTypeInfo** RegisterClass<CKXOptionsDlg>()
 {
-    return RegisterPlainClass<CKXOptionsDlg, CMenuDialog>("CKXOptionsDlg");
+    return RegisterPlainClass<CKXOptionsDlg, Controls::CDialog>("CKXOptionsDlg");
 }
 
 template <>
-CTypeInfo** RegisterClass<CPlayerNameDlg>()
+CTypeInfo** RegisterClass<KXMenu::CPlayerNameDlg>()
 {
-    return RegisterPlainClass<CPlayerNameDlg, CMenuDialog>("CPlayerNameDlg");
+    return RegisterPlainClass<KXMenu::CPlayerNameDlg, Controls::CDialog>("KXMenu::CPlayerNameDlg");
 }
 
 template <>
-CTypeInfo** RegisterClass<CKXProfileDlg>()
+CTypeInfo** RegisterClass<KXMenu::CKXProfileDlg>()
 {
-    return RegisterPlainClass<CKXProfileDlg, CMenuDialog>("CKXProfileDlg");
+    return RegisterPlainClass<KXMenu::CKXProfileDlg, Controls::CDialog>("KXMenu::CKXProfileDlg");
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CKXProfileDlg::CEdit>()
+{
+    return RegisterPlainClass<KXMenu::CKXProfileDlg::CEdit, Controls::CEdit>("KXMenu::CKXProfileDlg::CEdit");
 }
 
 template <>
 CTypeInfo** RegisterClass<KXMenu::CYesNoDlg>()
 {
-    return RegisterPlainClass<KXMenu::CYesNoDlg, CMenuDialog>("KXMenu::CYesNoDlg");
+    return RegisterPlainClass<KXMenu::CYesNoDlg, Controls::CDialog>("KXMenu::CYesNoDlg");
 }
 
 template <>
 CTypeInfo** RegisterClass<KXMenu::CKXHelpLogDlg>()
 {
-    return RegisterPlainClass<KXMenu::CKXHelpLogDlg, CMenuDialog>("KXMenu::CKXHelpLogDlg");
+    return RegisterPlainClass<KXMenu::CKXHelpLogDlg, Controls::CDialog>("KXMenu::CKXHelpLogDlg");
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CGamePauseDlg>()
+{
+    return RegisterPlainClass<KXMenu::CGamePauseDlg, Controls::CDialog>("KXMenu::CGamePauseDlg");
 }
 
 template <>
@@ -257,10 +271,12 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"CMenuList", &Ostrel::Reflection::RegisterClassRoutine<CMenuList>},
         {"KXMenu::CFadeControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CFadeControl>},
         {"CKXOptionsDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXOptionsDlg>},
-        {"CPlayerNameDlg", &Ostrel::Reflection::RegisterClassRoutine<CPlayerNameDlg>},
-        {"CKXProfileDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXProfileDlg>},
+        {"KXMenu::CPlayerNameDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CPlayerNameDlg>},
+        {"KXMenu::CKXProfileDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXProfileDlg>},
+        {"KXMenu::CKXProfileDlg::CEdit", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXProfileDlg::CEdit>},
         {"KXMenu::CYesNoDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CYesNoDlg>},
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
+        {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},
         {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
         {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},
         {"CStyleStatic", &Ostrel::Reflection::RegisterClassRoutine<CStyleStatic>},

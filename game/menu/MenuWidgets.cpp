@@ -211,8 +211,12 @@ namespace KXMenu {
 
 void CFadeControl::Show()
 {
-    ModifyStyle(Ostrel::Controls::StyleVisible, Ostrel::Controls::StyleVisible);
+    // A veil on the screen keeps its run: a Show while it clears does not darken it again.
+    if (HasStyle(Ostrel::Controls::StyleVisible)) {
+        return;
+    }
     SetCommand(CommandFadeOut);
+    ModifyStyle(Ostrel::Controls::StyleVisible, Ostrel::Controls::StyleVisible);
 }
 
 void CFadeControl::Hide()
@@ -227,10 +231,10 @@ void CFadeControl::Hide()
 void CFadeControl::Update(float dt)
 {
     CScreenFadeControl::Update(dt);
-    // Only a veil that is clear and not rising goes: a Show before its first update has not
-    // raised it yet.
-    if (HasStyle(Ostrel::Controls::StyleVisible) && GetFadeAmount() <= 0.0 && GetDirection() == 0 &&
-        GetCommand() == CommandNone) {
+    // Only a veil that is clear with no run towards dark pending or running goes: an update of
+    // dt 0 right after Show has not raised it yet.
+    const bool rising = GetCommand() == CommandFadeOut || (IsRunning() && GetDirection() == 1);
+    if (HasStyle(Ostrel::Controls::StyleVisible) && static_cast<float>(GetFadeAmount()) == 0.0f && !rising) {
         ModifyStyle(Ostrel::Controls::StyleVisible, 0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/screens/KXCheatWnd.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
 
@@ -109,6 +110,12 @@ CTypeInfo** RegisterClass<CKXGameTopDlg>()
     return RegisterDialogClass<CKXGameTopDlg, CKXGameBaseDlg>("CKXGameTopDlg");
 }
 
+template <>
+CTypeInfo** RegisterClass<KXMenu::CKXCheatWnd>()
+{
+    return RegisterDialogClass<KXMenu::CKXCheatWnd, Controls::CDialog>("KXMenu::CKXCheatWnd");
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXScreens {
@@ -119,6 +126,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"CKXGameBaseDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameBaseDlg>},
         {"CKXGameLevelDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameLevelDlg>},
         {"CKXGameTopDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameTopDlg>},
+        {"KXMenu::CKXCheatWnd", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXCheatWnd>},
     };
     return kRegistrations;
 }

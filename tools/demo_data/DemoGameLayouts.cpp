@@ -187,7 +187,7 @@ const SLayoutFile& GetGameMenusLayout()
             FramedDialog("MarketDlg", "CMenuDialog", "dlg_profiles", "Market"),
             FramedDialog("UnitsListDlg", "CMenuDialog", "dlg_profiles", "Villagers"),
             FramedDialog("WhatEatDlg", "CMenuDialog", "dlg_yesno", "What to eat"),
-            FramedDialog("GamePauseDlg", "CMenuDialog", "dlg_options", "Paused",
+            FramedDialog("GamePauseDlg", "KXMenu::CGamePauseDlg", "dlg_options", "Paused",
                          {
                              Button("resume", 1001, 60, 62, 300, 44, "Resume"),
                              Button("options", 1002, 60, 118, 300, 44, "Options"),

@@ -443,6 +443,14 @@ SLayoutObject Label(const char* name, int32_t id, float left, float top, float w
     return object;
 }
 
+// A check box: a square button that keeps its checked state.
+SLayoutObject CheckBox(const char* name, int32_t id, float left, float top)
+{
+    SLayoutObject object = Button(name, "Ostrel::Controls::CButton", id, left, top, 24, 24, nullptr);
+    object.properties.push_back(Flag("check", true));
+    return object;
+}
+
 // The title label of a framed dialog, in its title band.
 SLayoutObject Title(int32_t id, float width, const char* text = nullptr)
 {
@@ -513,7 +521,7 @@ const SLayoutFile& GetMainMenuLayout()
             // The dialogs open below the background's title.
             // The player list as it stands until the full list of rows lands: the players' names,
             // a button for a new player and one that closes it.
-            FramedDialog("ProfileConfigDlg", "CKXProfileDlg", "dlg_profiles", 302, 272,
+            FramedDialog("ProfileConfigDlg", "KXMenu::CKXProfileDlg", "dlg_profiles", 302, 272,
                          {
                              Title(300, 420, "Players"),
                              Label("players", 310, 30, 70, 360, 220, "middle_font", nullptr,
@@ -521,12 +529,12 @@ const SLayoutFile& GetMainMenuLayout()
                              Button("new_player", "CMenuButton", 301, 30, 350, 170, 40, "New player"),
                              Button("close", "CMenuButton", 1044, 220, 350, 170, 40, "Close"),
                          }),
-            FramedDialog("PlayerNameDlg", "CPlayerNameDlg", "dlg_name", 302, 290,
+            FramedDialog("PlayerNameDlg", "KXMenu::CPlayerNameDlg", "dlg_name", 302, 290,
                          {
                              Title(100, 420, "Your name"),
                              {"name_box", "spr/controls.spr", "edit_field", 34, 71, kEditFieldWidth, kEditFieldHeight,
                               {Text("class", "Ostrel::Controls::CImage")}},
-                             WithFont(Control("name", "Ostrel::Controls::CEdit", 103, 44, 75, 332, 36),
+                             WithFont(Control("name", "KXMenu::CKXProfileDlg::CEdit", 103, 44, 75, 332, 36),
                                       "middle_font"),
                              Button("ok", "CMenuButton", 101, 60, 160, 130, 40, "OK"),
                              Button("cancel", "CMenuButton", 102, 230, 160, 130, 40, "Cancel"),
@@ -543,15 +551,21 @@ const SLayoutFile& GetCommonMenuLayout()
     static const SLayoutFile layout = {
         "place/CommonMenuDlg.place",
         {
-            FramedDialog("OptionsDlg", "CKXOptionsDlg", "dlg_options", 302, 280,
+            FramedDialog("OptionsDlg", "CKXOptionsDlg", "dlg_options", 302, 232,
                          {
                              Title(2000, 420, "Options"),
-                             Label("music_label", 2020, 30, 62, 360, 26, "middle_font", "Music"),
-                             Control("music", "Ostrel::Controls::CSlider", 2010, 30, 92, 360, 24),
-                             Label("sound_label", 2021, 30, 130, 360, 26, "middle_font", "Sounds"),
-                             Control("effects", "Ostrel::Controls::CSlider", 2011, 30, 160, 360, 24),
-                             Button("ok", "CMenuButton", 2001, 60, 230, 130, 40, "OK"),
-                             Button("cancel", "CMenuButton", 2002, 230, 230, 130, 40, "Cancel"),
+                             Label("music_label", 2020, 30, 52, 360, 24, "middle_font", "Music"),
+                             Control("music", "Ostrel::Controls::CSlider", 2010, 30, 78, 360, 22),
+                             Label("sound_label", 2021, 30, 104, 360, 24, "middle_font", "Sounds"),
+                             Control("effects", "Ostrel::Controls::CSlider", 2011, 30, 130, 360, 22),
+                             CheckBox("full_screen", 2003, 30, 160),
+                             Label("full_screen_label", 2103, 64, 160, 320, 24, "middle_font", "Full screen"),
+                             CheckBox("colour", 2004, 30, 188),
+                             Label("colour_label", 2104, 64, 188, 320, 24, "middle_font", "32-bit colour"),
+                             CheckBox("cursor", 2005, 30, 216),
+                             Label("cursor_label", 2105, 64, 216, 320, 24, "middle_font", "Game cursor"),
+                             Button("ok", "CMenuButton", 2001, 60, 250, 130, 40, "OK"),
+                             Button("cancel", "CMenuButton", 2002, 230, 250, 130, 40, "Cancel"),
                          }),
             // A question is built hidden wherever it is built (the game's pause menu holds one) and
             // shows when it is asked.
@@ -594,6 +608,19 @@ const SLayoutFile& GetCommonMenuLayout()
     return layout;
 }
 
+namespace {
+
+SLayoutLayer HelpPage(int number)
+{
+    const std::string layer = "PageHelp_" + std::to_string(number);
+    const std::string textId = "HELP_PAGE_" + std::to_string(number);
+    SLayoutObject page = Label("page", 0, 40, 70, 720, 430, "middle_font", nullptr, true);
+    page.properties.push_back(Text("text_id", textId.c_str()));
+    return {layer.c_str(), true, {std::move(page)}};
+}
+
+} // namespace
+
 const SLayoutFile& GetHelpLayout()
 {
     static const SLayoutFile layout = {
@@ -601,13 +628,12 @@ const SLayoutFile& GetHelpLayout()
         {FramedDialog("HelpDlg", "KXMenu::CKXHelpLogDlg", "dlg_help", 112, 82,
                       {
                           Title(101, 800, "Help"),
-                          [] {
-                              SLayoutObject page = Label("page", 102, 40, 70, 720, 430, "middle_font", nullptr, true);
-                              page.properties.push_back(Text("text_id", "HELP_PAGE_1"));
-                              return page;
-                          }(),
-                          Button("back", "CMenuButton", 1044, 300, 530, 200, 44, "Back to the menu"),
-                      })},
+                          Button("previous", "CMenuButton", 2003, 40, 530, 160, 44, "Previous"),
+                          Button("back", "CMenuButton", 2001, 300, 530, 200, 44, "Back to the menu"),
+                          Button("next", "CMenuButton", 2002, 600, 530, 160, 44, "Next"),
+                      }),
+         // The pages stand inside the help dialog, each a text of its own.
+         HelpPage(1), HelpPage(2), HelpPage(3), HelpPage(4), HelpPage(5), HelpPage(6)},
     };
     return layout;
 }

@@ -83,7 +83,7 @@ inline DemoData::SLayoutFile GameMenus(const std::string& withoutLayer = "", int
         Dialog("MarketDlg", levelClass),
         Dialog("UnitsListDlg", levelClass),
         Dialog("WhatEatDlg", "CMenuDialog"),
-        Dialog("GamePauseDlg", "CMenuDialog"),
+        Dialog("GamePauseDlg", "KXMenu::CGamePauseDlg"),
         Dialog("LotteryDlg", levelClass),
         Dialog("NewUnitDlg", "CNewUnitDlg"),
         Dialog("UnitGoOff", unitClass),

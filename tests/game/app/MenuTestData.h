@@ -19,8 +19,8 @@ namespace MenuTest {
 
 class CTestMenuDialog final : public CMenuDialog {};
 class CTestOptionsDlg final : public CKXOptionsDlg {};
-class CTestProfileDlg final : public CKXProfileDlg {};
-class CTestPlayerNameDlg final : public CPlayerNameDlg {};
+class CTestProfileDlg final : public KXMenu::CKXProfileDlg {};
+class CTestPlayerNameDlg final : public KXMenu::CPlayerNameDlg {};
 class CTestHelpDlg final : public KXMenu::CKXHelpLogDlg {};
 
 template <typename T, typename B>
@@ -35,8 +35,8 @@ inline void RegisterTestDialogs()
 {
     RegisterTestClass<CTestMenuDialog, CMenuDialog>("MenuTest::CTestMenuDialog");
     RegisterTestClass<CTestOptionsDlg, CKXOptionsDlg>("MenuTest::CTestOptionsDlg");
-    RegisterTestClass<CTestProfileDlg, CKXProfileDlg>("MenuTest::CTestProfileDlg");
-    RegisterTestClass<CTestPlayerNameDlg, CPlayerNameDlg>("MenuTest::CTestPlayerNameDlg");
+    RegisterTestClass<CTestProfileDlg, KXMenu::CKXProfileDlg>("MenuTest::CTestProfileDlg");
+    RegisterTestClass<CTestPlayerNameDlg, KXMenu::CPlayerNameDlg>("MenuTest::CTestPlayerNameDlg");
     RegisterTestClass<CTestHelpDlg, KXMenu::CKXHelpLogDlg>("MenuTest::CTestHelpDlg");
 }
 
@@ -142,8 +142,21 @@ inline DemoData::SLayoutFile MakeCommonMenuLayout(const SLayoutFault& fault = {}
 
 inline DemoData::SLayoutFile MakeHelpLayout()
 {
-    return {"place/help.place",
-            {{"HelpDlg", true, {Control("HelpDlg", "MenuTest::CTestHelpDlg", 0, 112, 82, 800, 600)}}}};
+    std::vector<DemoData::SLayoutLayer> layers = {
+        {"HelpDlg",
+         true,
+         {
+             Control("HelpDlg", "MenuTest::CTestHelpDlg", 0, 112, 82, 800, 600),
+             Control("close", "CMenuButton", 2001, 300, 530, 200, 44),
+             Control("next", "CMenuButton", 2002, 600, 530, 160, 44),
+             Control("previous", "CMenuButton", 2003, 40, 530, 160, 44),
+         }},
+    };
+    for (int page = 1; page <= 6; ++page) {
+        const std::string name = "PageHelp_" + std::to_string(page);
+        layers.push_back({name, true, {Control(name.c_str(), "Ostrel::Controls::CStatic", 0, 40, 70, 720, 430)}});
+    }
+    return {"place/help.place", std::move(layers)};
 }
 
 } // namespace MenuTest

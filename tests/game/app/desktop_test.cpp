@@ -285,7 +285,7 @@ TEST_F(DesktopTest, TheMessageBoxShowsItsTextAndItsButtonClickRemovesItsState)
     EXPECT_EQ(manager.GetActiveWindow(), box.get());
     ASSERT_NE(box->GetTextControl(), nullptr);
     EXPECT_EQ(box->GetTextControl()->GetText(), Ostrel::CString("You won"));
-    Ostrel::Controls::CButton* button = box->GetButton();
+    const ref_ptr<Ostrel::Controls::CButton> button = box->GetButton();
     ASSERT_NE(button, nullptr);
     // Without a locale the key itself is the text.
     EXPECT_EQ(button->GetText(), Ostrel::CString("BTN_OK"));

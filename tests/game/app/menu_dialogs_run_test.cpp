@@ -319,6 +319,13 @@ bool Shown(const CBaseControl* control)
     return control != nullptr && control->IsVisibleInTree();
 }
 
+// Shown and done growing: a question swallows clicks while it grows.
+bool Settled(const CBaseControl* control)
+{
+    const auto* dialog = dynamic_cast<const CMenuDialog*>(control);
+    return Shown(control) && (dialog == nullptr || !dialog->HasLiveShowCurve());
+}
+
 SStep Wait(const std::string& name, std::function<bool(CMenuPlayer&)> ready)
 {
     return {name, std::move(ready), [name](CMenuPlayer& player) { player.Note(name); }};
@@ -435,7 +442,6 @@ TEST(MenuDialogsRunTest, OptionsSetsTheVolumeAndClosesByItsButtonsAndEscape)
                                                    "shown again", "closed by Cancel", "after options: menu",
                                                    "after options: menu answers", "after options: back"}))
         << run.log;
-    EXPECT_NE(run.log.find("Options dialog: a stand-in"), std::string::npos) << run.log;
 }
 
 // The hosted screen of the menu state, when it shows.
@@ -477,7 +483,7 @@ std::vector<SStep> VisitHosted(const std::string& label, int32_t command, int32_
 
 std::string HelpPage(CBaseControl& hosted)
 {
-    CBaseControl* page = ChildOf(hosted.FindChildByID(CKXHelpPart::DIALOG_ID), 102);
+    CBaseControl* page = ChildOf(hosted.FindChildByID(CKXHelpPart::DIALOG_ID), KXMenu::CKXHelpLogDlg::FIRST_PAGE);
     return Shown(page) && page->GetText().GetLength() > 40 ? "page" : "no page";
 }
 
@@ -554,7 +560,7 @@ TEST(MenuDialogsRunTest, PlayersMakesANewPlayerAndClosesByItsButtonAndEscape)
             player.Shot("players");
         }),
         Do("new player", [profiles](CMenuPlayer& player) {
-            player.Click(ChildOf(profiles(player), CKXProfileDlg::NEW_PLAYER_BUTTON));
+            player.Click(ChildOf(profiles(player), KXMenu::CKXProfileDlg::NEW_PLAYER_BUTTON));
         }),
         Wait("name shown", [name](CMenuPlayer& player) { return player.Idle() && Shown(name(player)); }),
         Do("look", [name](CMenuPlayer& player) {
@@ -562,7 +568,7 @@ TEST(MenuDialogsRunTest, PlayersMakesANewPlayerAndClosesByItsButtonAndEscape)
             player.Shot("name");
         }),
         Do("type a name", [](CMenuPlayer& player) { player.Type("Wren"); }),
-        Do("ok", [name](CMenuPlayer& player) { player.Click(ChildOf(name(player), CPlayerNameDlg::OK_BUTTON)); }),
+        Do("ok", [name](CMenuPlayer& player) { player.Click(ChildOf(name(player), KXMenu::CPlayerNameDlg::OK_BUTTON)); }),
         Wait("named", [](CMenuPlayer& player) { return player.InMenu(); }),
         Do("check", [](CMenuPlayer& player) {
             player.Note(std::to_string(player.GetProfiles()->GetCount()) + " players, current " +
@@ -577,13 +583,13 @@ TEST(MenuDialogsRunTest, PlayersMakesANewPlayerAndClosesByItsButtonAndEscape)
         }),
         Wait("players once more", [profiles](CMenuPlayer& player) { return player.Idle() && Shown(profiles(player)); }),
         Do("new player, then cancel", [profiles](CMenuPlayer& player) {
-            player.Click(ChildOf(profiles(player), CKXProfileDlg::NEW_PLAYER_BUTTON));
+            player.Click(ChildOf(profiles(player), KXMenu::CKXProfileDlg::NEW_PLAYER_BUTTON));
         }),
         Wait("name again", [name](CMenuPlayer& player) { return player.Idle() && Shown(name(player)); }),
         Do("escape", [](CMenuPlayer& player) { player.Key(kKeyEscape); }),
         Wait("name left by Escape",
              [name, profiles](CMenuPlayer& player) { return player.Idle() && !Shown(name(player)) && Shown(profiles(player)); }),
-        Do("close", [profiles](CMenuPlayer& player) { player.Click(ChildOf(profiles(player), CKXProfileDlg::CLOSE_BUTTON)); }),
+        Do("close", [profiles](CMenuPlayer& player) { player.Click(ChildOf(profiles(player), KXMenu::CKXProfileDlg::CLOSE_BUTTON)); }),
         Wait("closed by its button", [](CMenuPlayer& player) { return player.InMenu(); }),
     };
     const SRun run = RunScript(Join({std::move(script), MenuAnswers("after players")}));
@@ -607,9 +613,9 @@ TEST(MenuDialogsRunTest, PlayWithoutAProfileAsksForANameThatStartsTheGame)
         Do("play", [](CMenuPlayer& player) { player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PLAY)); }),
         Wait("name shown", [name](CMenuPlayer& player) { return player.Idle() && Shown(name(player)); }),
         Do("look", [name](CMenuPlayer& player) {
-            auto* ok = dynamic_cast<Ostrel::Controls::CButton*>(ChildOf(name(player), CPlayerNameDlg::OK_BUTTON));
-            auto* cancel = dynamic_cast<Ostrel::Controls::CButton*>(ChildOf(name(player), CPlayerNameDlg::LEAVE_BUTTON));
-            auto* edit = dynamic_cast<Ostrel::Controls::CEdit*>(ChildOf(name(player), CPlayerNameDlg::NAME_EDIT));
+            auto* ok = dynamic_cast<Ostrel::Controls::CButton*>(ChildOf(name(player), KXMenu::CPlayerNameDlg::OK_BUTTON));
+            auto* cancel = dynamic_cast<Ostrel::Controls::CButton*>(ChildOf(name(player), KXMenu::CPlayerNameDlg::LEAVE_BUTTON));
+            auto* edit = dynamic_cast<Ostrel::Controls::CEdit*>(ChildOf(name(player), KXMenu::CPlayerNameDlg::NAME_EDIT));
             player.Note(std::string(edit != nullptr ? "edit" : "no edit") +
                         (ok != nullptr && !ok->IsButtonInactive() ? ", ok enabled" : ", ok disabled") +
                         (cancel != nullptr && cancel->IsButtonInactive() ? ", cancel disabled" : ", cancel enabled"));
@@ -621,7 +627,7 @@ TEST(MenuDialogsRunTest, PlayWithoutAProfileAsksForANameThatStartsTheGame)
             player.Type("Juniper");
         }),
         Do("ok", [name](CMenuPlayer& player) {
-            auto* ok = dynamic_cast<Ostrel::Controls::CButton*>(ChildOf(name(player), CPlayerNameDlg::OK_BUTTON));
+            auto* ok = dynamic_cast<Ostrel::Controls::CButton*>(ChildOf(name(player), KXMenu::CPlayerNameDlg::OK_BUTTON));
             player.Note(ok != nullptr && !ok->IsButtonInactive() ? "ok enabled" : "ok disabled");
             player.Key(kKeyEnter);
         }),
@@ -651,7 +657,7 @@ TEST(MenuDialogsRunTest, TheQuestionsCloseByTheirButtons)
         Do("play", [](CMenuPlayer& player) { player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PLAY)); }),
         Wait("continue asked",
              [question](CMenuPlayer& player) {
-                 return player.Idle() && Shown(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
+                 return player.Idle() && Settled(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
              }),
         Do("look", [question](CMenuPlayer& player) {
             CBaseControl* asked = question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION);
@@ -661,7 +667,7 @@ TEST(MenuDialogsRunTest, TheQuestionsCloseByTheirButtons)
         }),
         Wait("new game asked",
              [question](CMenuPlayer& player) {
-                 return player.Idle() && Shown(question(player, CKXMainMenuDesktop::ID_NEW_GAME_QUESTION)) &&
+                 return player.Idle() && Settled(question(player, CKXMainMenuDesktop::ID_NEW_GAME_QUESTION)) &&
                         !Shown(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
              }),
         Do("no", [question](CMenuPlayer& player) {

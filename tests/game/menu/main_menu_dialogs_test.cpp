@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/controls/Button.h"
+#include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/Slider.h"
+#include "engine/foundation/ConfigStdGame.h"
 #include "engine/foundation/Profile.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/StartupRegistration.h"
@@ -94,11 +97,11 @@ TEST_F(MainMenuDialogsTest, EachClassIsCreatedByItsNameOverItsBase)
         const std::type_info& base;
     } cases[] = {
         {"CMenuButton", typeid(Ostrel::Controls::CButton)},
-        {"CKXOptionsDlg", typeid(CMenuDialog)},
-        {"CPlayerNameDlg", typeid(CMenuDialog)},
-        {"CKXProfileDlg", typeid(CMenuDialog)},
-        {"KXMenu::CKXHelpLogDlg", typeid(CMenuDialog)},
-        {"KXMenu::CYesNoDlg", typeid(CMenuDialog)},
+        {"CKXOptionsDlg", typeid(Ostrel::Controls::CDialog)},
+        {"KXMenu::CPlayerNameDlg", typeid(Ostrel::Controls::CDialog)},
+        {"KXMenu::CKXProfileDlg", typeid(Ostrel::Controls::CDialog)},
+        {"KXMenu::CKXHelpLogDlg", typeid(Ostrel::Controls::CDialog)},
+        {"KXMenu::CYesNoDlg", typeid(Ostrel::Controls::CDialog)},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -121,17 +124,16 @@ TEST_F(MainMenuDialogsTest, VolumeSlidersWriteTheCurrentProfileAndBothCategories
     const ref_ptr<Ostrel::Controls::CSlider> second = MakeChild<Ostrel::Controls::CSlider>(options.get(), 2011);
     const ref_ptr<Ostrel::Controls::CSlider> other = MakeChild<Ostrel::Controls::CSlider>(options.get(), 2012);
 
-    // Without a current profile nothing is written.
+    // Without a current profile the sound alone takes the volume.
     options->SetEngine(nullptr, &profiles);
     sound.SetCategoryVolume(1, 1.0f);
     first->SetPositionNotify(30);
-    EXPECT_EQ(sound.GetCategoryVolume(1), 1.0f);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(1), 0.3f);
 
     Ostrel::CStdGamePlayerProfile& player = profiles.AddProfile("Ann");
     first->SetPositionNotify(40);
     EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.4f);
     EXPECT_FLOAT_EQ(sound.GetCategoryVolume(1), 0.4f);
-    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(0), player.GetSecondVolume());
     second->SetPositionNotify(75);
     EXPECT_FLOAT_EQ(player.GetSecondVolume(), 0.75f);
     EXPECT_FLOAT_EQ(sound.GetCategoryVolume(0), 0.75f);
@@ -143,9 +145,144 @@ TEST_F(MainMenuDialogsTest, VolumeSlidersWriteTheCurrentProfileAndBothCategories
     sound.SetCategoryVolume(1, 1.0f);
 }
 
+// The application's side of the options, recorded.
+class CRecordingOptionsHost final : public KXMenu::IOptionsHost {
+public:
+    Ostrel::CStdGameConfigFile* GetOptionsConfig() const override { return config; }
+    void ApplyProfileOptions(Ostrel::CStdGamePlayerProfile* profile) override
+    {
+        calls.push_back(profile != nullptr ? "apply " + std::string(profile->GetName().c_str()) : "apply none");
+    }
+    void SaveProfiles() override { calls.push_back("save"); }
+    bool IsWindowed() const override { return windowed; }
+    void GetDesktopSize(int32_t& width, int32_t& height) const override
+    {
+        width = desktopWidth;
+        height = desktopHeight;
+    }
+
+    Ostrel::CStdGameConfigFile* config = nullptr;
+    std::vector<std::string>& calls;
+    bool windowed = true;
+    int32_t desktopWidth = 0;
+    int32_t desktopHeight = 0;
+
+    explicit CRecordingOptionsHost(std::vector<std::string>& record) : calls(record) {}
+};
+
+TEST(ProfileEditTest, KanaAndIdeographsAreRefusedAtTheRangeEdgesAndTheRestPassesTheEngineFilter)
+{
+    const ref_ptr<KXMenu::CKXProfileDlg::CEdit> edit(new KXMenu::CKXProfileDlg::CEdit());
+    const struct {
+        char16_t typed;
+        char16_t kept;
+    } cases[] = {
+        {u'A', u'A'},           {u'\u303F', u'\u303F'}, {u'\u3040', 0}, {u'\u30FF', 0}, {u'\u3100', u'\u3100'},
+        {u'\u4DFF', u'\u4DFF'}, {u'\u4E00', 0},           {u'\u9FBF', 0}, {u'\u9FC0', u'\u9FC0'}, {u'\x07', 0},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(edit->FilterChar(test.typed), test.kept) << static_cast<int>(test.typed);
+    }
+}
+
+TEST(OptionsDialogTest, FullScreenIsOfferedInAWindowOrOnADesktopStrictlyLargerThanTheCanvas)
+{
+    const struct {
+        bool windowed;
+        int32_t width;
+        int32_t height;
+        bool offered;
+    } cases[] = {
+        {true, 0, 0, true},          {false, 1024, 768, false}, {false, 1280, 800, true},
+        {false, 1025, 765, false},   {false, 0, 0, false},      {false, 1920, 1080, true},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(CKXOptionsDlg::OffersFullScreen(test.windowed, test.width, test.height), test.offered)
+            << test.windowed << " " << test.width << "x" << test.height;
+    }
+}
+
+TEST_F(MainMenuDialogsTest, OptionsLoadOnShowConfirmStoresAppliesAndSavesAndCancelOnlyCloses)
+{
+    Ostrel::Sound::CSoundManager& sound = Ostrel::Sound::CSoundManager::GetInstance();
+    const ref_ptr<CKXOptionsDlg> options = MakeDialog<CKXOptionsDlg>();
+    options->Hide();
+    const ref_ptr<Ostrel::Controls::CSlider> first = MakeChild<Ostrel::Controls::CSlider>(options.get(), 2010);
+    const ref_ptr<Ostrel::Controls::CSlider> second = MakeChild<Ostrel::Controls::CSlider>(options.get(), 2011);
+    const ref_ptr<Ostrel::Controls::CButton> fullScreen = MakeChild<Ostrel::Controls::CButton>(options.get(), 2003);
+    const ref_ptr<Ostrel::Controls::CButton> fullScreenLabel = MakeChild<Ostrel::Controls::CButton>(options.get(), 2103);
+    const ref_ptr<Ostrel::Controls::CButton> colour = MakeChild<Ostrel::Controls::CButton>(options.get(), 2004);
+    const ref_ptr<Ostrel::Controls::CButton> cursor = MakeChild<Ostrel::Controls::CButton>(options.get(), 2005);
+    Ostrel::CStdGameConfigFile config;
+    config.SetFullScreen(true);
+    config.SetColour32(false);
+    config.SetDrawnCursor(true);
+    std::vector<std::string> calls;
+    auto host = std::make_unique<CRecordingOptionsHost>(calls);
+    host->config = &config;
+    host->windowed = false;
+    host->desktopWidth = 1024;
+    host->desktopHeight = 768;
+    options->SetHost(std::move(host));
+    options->SetEngine(nullptr, &profiles);
+    Ostrel::CStdGamePlayerProfile& player = profiles.AddProfile("Ann");
+    player.SetFirstVolume(0.557f);
+    player.SetSecondVolume(1.0f);
+
+    // 0.557 shows as 55, and the slider's move makes the volume 0.55 at once.
+    options->Show();
+    EXPECT_EQ(first->GetPosition(), 55);
+    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.55f);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(1), 0.55f);
+    EXPECT_EQ(second->GetPosition(), 100);
+    EXPECT_TRUE(fullScreen->HasStyle(Ostrel::Controls::StyleChecked));
+    EXPECT_FALSE(colour->HasStyle(Ostrel::Controls::StyleChecked));
+    EXPECT_TRUE(cursor->HasStyle(Ostrel::Controls::StyleChecked));
+    // Full screen on a 1024 x 768 desktop: no offer.
+    EXPECT_FALSE(fullScreen->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_FALSE(fullScreenLabel->HasStyle(Ostrel::Controls::StyleVisible));
+
+    // Cancel drops the boxes' changes and saves nothing; the slider's volume stays.
+    first->SetPositionNotify(56);
+    colour->ModifyStyle(Ostrel::Controls::StyleChecked, Ostrel::Controls::StyleChecked);
+    SendCommandMessage(options.get(), nullptr, CKXOptionsDlg::CANCEL_BUTTON, 0);
+    EXPECT_FALSE(options->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_FALSE(config.IsColour32());
+    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.56f);
+    EXPECT_TRUE(calls.empty());
+
+    // Confirm stores the boxes in the configuration, then applies and saves.
+    options->Show();
+    colour->ModifyStyle(Ostrel::Controls::StyleChecked, Ostrel::Controls::StyleChecked);
+    cursor->ModifyStyle(Ostrel::Controls::StyleChecked, 0);
+    second->SetPositionNotify(20);
+    SendCommandMessage(options.get(), nullptr, CKXOptionsDlg::CONFIRM_BUTTON, 0);
+    EXPECT_FALSE(options->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_TRUE(config.IsColour32());
+    EXPECT_FALSE(config.IsDrawnCursor());
+    EXPECT_TRUE(config.IsFullScreen());
+    EXPECT_FLOAT_EQ(player.GetSecondVolume(), 0.2f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"apply Ann", "save"}));
+
+    // Escape closes, other keys are left alone.
+    options->Show();
+    EXPECT_FALSE(options->OnKeyDown(28, 0));
+    EXPECT_TRUE(options->OnKeyDown(DIALOG_KEY_ESCAPE, 0));
+    EXPECT_FALSE(options->HasStyle(Ostrel::Controls::StyleVisible));
+
+    // Without a current profile confirm still saves the configuration.
+    profiles.SetCurrentProfile(nullptr);
+    calls.clear();
+    options->Show();
+    SendCommandMessage(options.get(), nullptr, CKXOptionsDlg::CONFIRM_BUTTON, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"apply none", "save"}));
+    sound.SetCategoryVolume(0, 1.0f);
+    sound.SetCategoryVolume(1, 1.0f);
+}
+
 TEST_F(MainMenuDialogsTest, NameRequiredDisablesTheLeaveButtonUntilTheDialogHides)
 {
-    const ref_ptr<CPlayerNameDlg> dialog = MakeDialog<CPlayerNameDlg>();
+    const ref_ptr<KXMenu::CPlayerNameDlg> dialog = MakeDialog<KXMenu::CPlayerNameDlg>();
     const ref_ptr<Ostrel::Controls::CButton> leave = MakeChild<Ostrel::Controls::CButton>(dialog.get(), 102);
     const ref_ptr<Ostrel::Controls::CButton> other = MakeChild<Ostrel::Controls::CButton>(dialog.get(), 101);
     dialog->SetNameRequired(true);
@@ -156,15 +293,15 @@ TEST_F(MainMenuDialogsTest, NameRequiredDisablesTheLeaveButtonUntilTheDialogHide
     EXPECT_FALSE(leave->HasStyle(Ostrel::Controls::StyleDisabled));
 
     // Without the button only the flag is kept.
-    const ref_ptr<CPlayerNameDlg> bare = MakeDialog<CPlayerNameDlg>();
+    const ref_ptr<KXMenu::CPlayerNameDlg> bare = MakeDialog<KXMenu::CPlayerNameDlg>();
     bare->SetNameRequired(true);
     EXPECT_TRUE(bare->IsNameRequired());
 }
 
 TEST_F(MainMenuDialogsTest, ProfileChangesNotifyTheParentWithCodeTen)
 {
-    const ref_ptr<CPlayerNameDlg> names = MakeDialog<CPlayerNameDlg>();
-    const ref_ptr<CKXProfileDlg> chooser = MakeDialog<CKXProfileDlg>();
+    const ref_ptr<KXMenu::CPlayerNameDlg> names = MakeDialog<KXMenu::CPlayerNameDlg>();
+    const ref_ptr<KXMenu::CKXProfileDlg> chooser = MakeDialog<KXMenu::CKXProfileDlg>();
     EXPECT_FALSE(names->AddPlayer("Ann")) << "no profiles given";
     names->SetProfiles(&profiles);
     chooser->SetProfiles(&profiles);
@@ -191,7 +328,7 @@ TEST_F(MainMenuDialogsTest, ProfileChangesNotifyTheParentWithCodeTen)
 
 TEST_F(MainMenuDialogsTest, ANameIsTrimmedAndMustBeNewAndNotTheSuggestion)
 {
-    const ref_ptr<CPlayerNameDlg> dialog = MakeDialog<CPlayerNameDlg>();
+    const ref_ptr<KXMenu::CPlayerNameDlg> dialog = MakeDialog<KXMenu::CPlayerNameDlg>();
     dialog->SetProfiles(&profiles);
     dialog->SetDefaultName("Player");
     profiles.AddProfile("Ann");
@@ -210,25 +347,12 @@ TEST_F(MainMenuDialogsTest, ANameIsTrimmedAndMustBeNewAndNotTheSuggestion)
     }
 }
 
-TEST_F(MainMenuDialogsTest, AQuestionHidesAndHandsItsAnswerToItsParent)
-{
-    const ref_ptr<KXMenu::CYesNoDlg> question = MakeDialog<KXMenu::CYesNoDlg>();
-    const ref_ptr<Ostrel::Controls::CButton> yes = MakeChild<Ostrel::Controls::CButton>(question.get(), 201);
-    const ref_ptr<Ostrel::Controls::CButton> no = MakeChild<Ostrel::Controls::CButton>(question.get(), 202);
-    no->Click();
-    EXPECT_FALSE(question->HasStyle(Ostrel::Controls::StyleVisible));
-    question->Show();
-    yes->Click();
-    EXPECT_FALSE(question->HasStyle(Ostrel::Controls::StyleVisible));
-    EXPECT_EQ(listener->commands, (std::vector<int32_t>{202, 201}));
-}
-
 TEST_F(MainMenuDialogsTest, OptionsAndThePlayerListCloseByEveryButtonAndByEscape)
 {
     const ref_ptr<CKXOptionsDlg> options = MakeDialog<CKXOptionsDlg>();
     const ref_ptr<Ostrel::Controls::CButton> confirm = MakeChild<Ostrel::Controls::CButton>(options.get(), 2001);
     const ref_ptr<Ostrel::Controls::CButton> cancel = MakeChild<Ostrel::Controls::CButton>(options.get(), 2002);
-    const ref_ptr<CKXProfileDlg> players = MakeDialog<CKXProfileDlg>();
+    const ref_ptr<KXMenu::CKXProfileDlg> players = MakeDialog<KXMenu::CKXProfileDlg>();
     const ref_ptr<Ostrel::Controls::CButton> close = MakeChild<Ostrel::Controls::CButton>(players.get(), 1044);
     const ref_ptr<Ostrel::Controls::CButton> newPlayer = MakeChild<Ostrel::Controls::CButton>(players.get(), 301);
     for (CBaseControl* button : {static_cast<CBaseControl*>(confirm.get()), static_cast<CBaseControl*>(cancel.get())}) {

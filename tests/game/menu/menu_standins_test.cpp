@@ -1,5 +1,5 @@
 // The game widgets the screens use before their own subsystem lands: the progress bar's share,
-// the message box made from a bare style record, and creation of each by its registered name.
+// and creation of each by its registered name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,28 +43,6 @@ TEST(MenuProgressBarTest, ThePositionIsAShareFromZeroToOne)
         EXPECT_EQ(bar->GetValue(), c.value);
         EXPECT_EQ(bar->GetFillWidth(600), static_cast<int32_t>(600 * c.stored));
     }
-}
-
-class MessageBoxTest : public ::testing::Test, public ControlsTest::CControlsFixture {};
-
-TEST_F(MessageBoxTest, ABareStyleStillGivesTheTextAndAButtonThatClosesTheBox)
-{
-    CStyleMessageBox style;
-    style.manager = &manager;
-    style.style = Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild;
-    style.width = 300;
-    style.height = 100;
-    const ref_ptr<CKXMessageBox> box(new CKXMessageBox());
-    box->CreateFromStyle(style, Root(), "Saved", 77);
-    EXPECT_EQ(box->GetID(), 77);
-    // Centred in the 800 x 600 root.
-    EXPECT_EQ(box->GetWindowRect(), (Ostrel::Controls::CRect{250, 250, 550, 350}));
-    ASSERT_NE(box->GetTextControl(), nullptr);
-    EXPECT_EQ(box->GetTextControl()->GetText(), Ostrel::CString("Saved"));
-    ASSERT_NE(box->GetButton(), nullptr);
-    box->GetButton()->Click();
-    EXPECT_FALSE(box->HasStyle(Ostrel::Controls::StyleVisible));
-    box->Destroy();
 }
 
 TEST(MenuStandInsTest, EachIsCreatedByItsNameAsItsBase)

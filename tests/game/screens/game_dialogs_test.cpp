@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/Edit.h"
 #include "engine/controls/List.h"
 #include "engine/controls/StaticControls.h"
 #include "engine/reflection/InstanceBox.h"
@@ -16,7 +17,9 @@
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
 #include "game/menu/MenuWidgets.h"
+#include "game/screens/KXCheatWnd.h"
 #include "game/screens/KXGameDialogs.h"
+#include "game/world/level/KXLevel.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/WidgetFixture.h"
 
@@ -60,6 +63,14 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"CMenuGroupBuilder", {&typeid(CPanel)}, 0x30000000u},
         {"CMenuPlaceLayerDlg", {&typeid(CBaseControl)}, 0u},
         {"CMenuList", {&typeid(CList)}, 0x32000000u},
+        {"CKXOptionsDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CPlayerNameDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CKXProfileDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CKXHelpLogDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CYesNoDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CGamePauseDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CKXCheatWnd", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CKXProfileDlg::CEdit", {&typeid(Ostrel::Controls::CEdit)}, 0x32000000u},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,6 +162,50 @@ TEST_F(GameDialogsTest, ATopDialogWithoutALevelDrawsOnlyItself)
     Render();
     EXPECT_EQ(childDraws, 1);
     dialog->Destroy();
+}
+
+// The cheat window swallows every command; holding the button on 5500 runs the level fast and
+// letting go returns to normal speed, also from the double speed chosen before.
+TEST_F(GameDialogsTest, TheCheatWindowSwallowsCommandsAndHoldingItsControlRunsTheLevelFast)
+{
+    const ref_ptr<CKXGameLevelDlg> parentDialog(new CKXGameLevelDlg());
+    parentDialog->CreateDialog(&manager, Root(), 0, 0, 800, 600, 0);
+    const ref_ptr<KXMenu::CKXCheatWnd> cheats(new KXMenu::CKXCheatWnd());
+    cheats->CreateDialog(&manager, parentDialog.get(), 100, 100, 300, 200, 0);
+    const ref_ptr<ControlsTest::CLoggingControl> fast =
+        Make("fast", {10, 10, 110, 60}, Ostrel::Controls::StyleChild, cheats.get(), KXMenu::CKXCheatWnd::FAST_FORWARD_ID);
+    cheats->PostBuild();
+
+    // Without a level nothing happens, and nothing fails.
+    EXPECT_TRUE(cheats->OnFastForwardDown(fast));
+    for (const int32_t id : {5500, 5501, 5505, 5506, 1}) {
+        EXPECT_TRUE(cheats->OnCommand(id, nullptr)) << id;
+    }
+    EXPECT_EQ(KXMenu::CKXCheatWnd::CheatCode(5501), 1);
+    EXPECT_EQ(KXMenu::CKXCheatWnd::CheatCode(5505), 5);
+    EXPECT_EQ(KXMenu::CKXCheatWnd::CheatCode(5500), 0);
+    EXPECT_EQ(KXMenu::CKXCheatWnd::CheatCode(5506), 0);
+
+    CKXLevel level(nullptr, nullptr);
+    level.SetSpeedMode(1);
+    input.MoveTo(150, 130);
+    Step(0.1f);
+    input.SetButton(0, true);
+    Step(0.1f);
+    EXPECT_EQ(level.GetSpeedMode(), 2);
+    input.SetButton(0, false);
+    Step(0.1f);
+    EXPECT_EQ(level.GetSpeedMode(), 0);
+    parentDialog->Destroy();
+}
+
+// A layout without control 5500 stops the build with the engine's exception.
+TEST_F(GameDialogsTest, ACheatWindowWithoutItsFastForwardControlThrows)
+{
+    const ref_ptr<KXMenu::CKXCheatWnd> cheats(new KXMenu::CKXCheatWnd());
+    cheats->CreateDialog(&manager, Root(), 100, 100, 300, 200, 0);
+    EXPECT_ANY_THROW(cheats->PostBuild());
+    cheats->Destroy();
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuPart.h"
 #include "game/app/MenuState.h"
+#include "game/menu/GamePauseDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "platform/d3d8/D3D8Testing.h"
 
@@ -494,8 +495,8 @@ private:
     }
 
     CKXOptionsDlg* OptionsDialog() const { return Menu() != nullptr ? Menu()->GetOptionsDialog() : nullptr; }
-    CKXProfileDlg* ProfileDialog() const { return Menu() != nullptr ? Menu()->GetProfileDialog() : nullptr; }
-    CPlayerNameDlg* PlayerNameDialog() const { return Menu() != nullptr ? Menu()->GetPlayerNameDialog() : nullptr; }
+    KXMenu::CKXProfileDlg* ProfileDialog() const { return Menu() != nullptr ? Menu()->GetProfileDialog() : nullptr; }
+    KXMenu::CPlayerNameDlg* PlayerNameDialog() const { return Menu() != nullptr ? Menu()->GetPlayerNameDialog() : nullptr; }
 
     Ostrel::Controls::CSlider* MusicSlider() const
     {
@@ -571,6 +572,14 @@ private:
         const CKXGamePart* part = GamePart();
         return desktop != nullptr && desktop->HasMenuState(SHOW_PAUSE_MENU_DLG) &&
                IsShown(desktop->GetPauseDlg().get()) && part->GetLevel() != nullptr && part->GetLevel()->IsPaused();
+    }
+
+    // The pause menu's question whether to leave the game, while it shows.
+    CBaseControl* LeaveQuestion() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        CBaseControl* pause = desktop != nullptr ? desktop->GetPauseDlg().get() : nullptr;
+        return pause != nullptr ? pause->FindChildByID(KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID) : nullptr;
     }
 
     // What the game screen shows, for the notes when it is not what the walk waits for.
@@ -991,16 +1000,22 @@ private:
         walk.push_back(Wait("game_paused", kSettleFrames));
         walk.push_back(CaptureAction("game_paused", "game_paused"));
 
-        // Leaving the game: the pause menu's leave question answered Yes asks the desktop for the
-        // main menu. The pause dialog's own class, which answers its buttons, is not built yet, so
-        // the walk asks the desktop itself, as that answer does.
-        walk.push_back(Do("leave_game", "the game desktop", [](CWalker& walker) {
+        // Leaving the game: the pause menu's Leave button asks whether to leave, and the question's
+        // Yes asks the desktop for the main menu.
+        walk.push_back(Do("leave_game", "the pause menu's Leave button", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
-            if (desktop == nullptr) {
-                return false;
-            }
-            desktop->SetMenuState(QUIT_TO_MAIN_MENU, true);
-            return true;
+            CBaseControl* pause = desktop != nullptr ? desktop->GetPauseDlg().get() : nullptr;
+            return walker.Click(pause != nullptr ? pause->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_LEAVE) : nullptr,
+                                false);
+        }));
+        walk.push_back(UntilGame("leave_game", "the question whether to leave the game", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.LeaveQuestion()); }));
+        walk.push_back(Wait("leave_game", kSettleFrames));
+        walk.push_back(CaptureAction("leave_game", "leave_question"));
+        walk.push_back(Do("leave_game", "the question's Yes button", [](CWalker& walker) {
+            CBaseControl* question = walker.LeaveQuestion();
+            return walker.Click(question != nullptr ? question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES) : nullptr,
+                                false);
         }));
         walk.push_back(Until("leave_game", "the main menu at rest after leaving the game", 120, [](CWalker& walker) {
             const CKXGamePart* part = walker.GamePart();
@@ -1053,6 +1068,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::FirstPlay, "comic", "the intro comic's first page with a printed balloon"},
         {ESession::Game, "game_screen", "the game screen with its panels after a new game"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
+        {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
     };
     return screens;
 }
