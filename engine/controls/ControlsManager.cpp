@@ -65,7 +65,7 @@ bool CControlsManager::OnCreate(IControlsApplication* application)
     m_autoRepeatDelay = 0.5f;
     m_autoRepeatInterval = 0.04f;
     m_highlightPeriod = 0.3f;
-    m_highlightColour = 0xFF000000u;
+    m_caretColour = 0xFF000000u;
     m_sliderThumbSize = 16;
     m_scrollBarSize = 16;
     m_dropDownOffset = 16;
@@ -280,7 +280,7 @@ void CControlsManager::DrawHighlight(CDrawContext& context)
         return;
     }
     const int32_t alpha = std::clamp(static_cast<int32_t>(m_highlightPulse * 255.0f), 0, 255);
-    const uint32_t colour = (m_highlightColour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+    const uint32_t colour = (m_caretColour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
     const CRect& rect = target->GetHighlightRect();
     context.FillRect(rect.left, rect.top, rect.Width(), rect.Height(), colour);
     context.Flush();

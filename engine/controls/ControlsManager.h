@@ -166,6 +166,10 @@ public:
     void SetSymbolFont(Graphics::CFont* font) { m_symbolFont = font; }
     float GetHighlightPulse() const noexcept { return m_highlightPulse; }
     void RestartPulse() noexcept { m_pulseRestart = true; }
+    // The colour of the pulsing highlight, which is an edit field's caret (its alpha byte is the
+    // pulse's); one for the whole tree.
+    uint32_t GetCaretColour() const noexcept { return m_caretColour; }
+    void SetCaretColour(uint32_t colour) noexcept { m_caretColour = colour; }
 
     // --- Defaults ------------------------------------------------------------------------------------------------
 
@@ -223,7 +227,7 @@ private:
     float m_autoRepeatDelay = 0.0f;
     float m_autoRepeatInterval = 0.0f;
     float m_highlightPeriod = 0.0f;
-    uint32_t m_highlightColour = 0;
+    uint32_t m_caretColour = 0;
     int32_t m_sliderThumbSize = 0;
     int32_t m_scrollBarSize = 0;
     int32_t m_dropDownOffset = 0;

@@ -3,6 +3,10 @@
 #include "engine/controls/Edit.h"
 #include "game/menu/KXBaseControl.h"
 
-// The game's one-line text input: the engine edit under the widget template.
-// Stand-in: the white caret comes once the controls manager lets a control set its caret colour.
-class CMenuEdit : public CKXBaseControl<Ostrel::Controls::CEdit> {};
+// The game's one-line text input: the engine edit under the widget template, with a white caret.
+class CMenuEdit : public CKXBaseControl<Ostrel::Controls::CEdit> {
+public:
+    // The caret colour is the manager's, one for every edit: once a game edit has been drawn, all
+    // carets stay white, the engine's own edits included.
+    void OnPreDraw() override;
+};

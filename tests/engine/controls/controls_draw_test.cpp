@@ -177,6 +177,14 @@ TEST_F(ControlsDrawTest, TheKeyboardTargetShowsItsPulsingHighlight)
     // Pulse 0.2: alpha 51, drawn right after the target.
     EXPECT_EQ(quads[2], (SDrawnQuad{32, 22, 42, 28, 0x33000000u}));
 
+    // The caret colour gives the fill its colour; the pulse keeps the alpha.
+    EXPECT_EQ(manager.GetCaretColour(), 0xFF000000u);
+    manager.SetCaretColour(0x8012AB34u);
+    screen.graphics.ClearRecord();
+    manager.Render();
+    ASSERT_EQ(screen.Quads().size(), 5u);
+    EXPECT_EQ(screen.Quads()[2], (SDrawnQuad{32, 22, 42, 28, 0x3312AB34u}));
+
     // No highlight without a rectangle.
     screen.graphics.ClearRecord();
     inside->SetHighlightRect({});

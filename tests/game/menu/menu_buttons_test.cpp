@@ -8,6 +8,7 @@
 #include "game/menu/MenuButton.h"
 #include "game/menu/MenuImage.h"
 #include "tests/game/menu/WidgetTestSupport.h"
+#include "tests/support/ExceptionText.h"
 
 namespace {
 
@@ -319,7 +320,8 @@ TEST_F(MenuButtonsTest, TheGroupButtonShowsItsStateInItsMembersAndSendsItsOwnCom
     // On an object that is not a group it fails with the builder's text.
     const ref_ptr<CMenuGroupButton> wrong(new CMenuGroupButton());
     wrong->CreateFromPlaceObject(&manager, Root(), layout->Object("single", {0, 0, 10, 10}), nullptr, "", kButtonStyle, 1);
-    EXPECT_THROW(wrong->PostBuild(), Ostrel::CException);
+    EXPECT_EQ(OstrelTest::Thrown([&] { wrong->PostBuild(); }),
+              "Incompatible region type in 'single', GroupObject requested");
 }
 
 TEST_F(MenuButtonsTest, TheStaticButtonsHoverColourIsLighterAndTheImageButtonCentresItsPicture)
