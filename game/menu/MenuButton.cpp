@@ -1,3 +1,4 @@
+#include "game/menu/ClipOff.h"
 #include "game/menu/MenuButton.h"
 
 #include <algorithm>
@@ -71,31 +72,6 @@ void DrawLayoutObject(CDrawContext& context, Ostrel::Controls::CPlaceObject& obj
     context.DrawPlaceObject(object, 1.0f);
     context.Flush();
 }
-
-// Clipping off for pieces that may overhang the client rectangle; the state comes back after.
-class CClipOff {
-public:
-    explicit CClipOff(CDrawContext& context) : m_context(context), m_was(context.clipEnabled)
-    {
-        if (m_was) {
-            m_context.clipEnabled = false;
-            m_context.ApplyToDrawers();
-        }
-    }
-    ~CClipOff()
-    {
-        if (m_was) {
-            m_context.clipEnabled = true;
-            m_context.ApplyToDrawers();
-        }
-    }
-    CClipOff(const CClipOff&) = delete;
-    CClipOff& operator=(const CClipOff&) = delete;
-
-private:
-    CDrawContext& m_context;
-    bool m_was;
-};
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "game/menu/ClipOff.h"
 #include "game/menu/MenuImage.h"
 
 #include <algorithm>
@@ -23,31 +24,6 @@ using Ostrel::Graphics::CSprite;
 namespace {
 
 constexpr std::array<const char*, 8> kLocaleCodes = {"EN", "RU", "FR", "ES", "IT", "NL", "GE", "JP"};
-
-// Clipping off for the drawing of one control; the state comes back after.
-class CClipOff {
-public:
-    explicit CClipOff(CDrawContext& context) : m_context(context), m_was(context.clipEnabled)
-    {
-        if (m_was) {
-            m_context.clipEnabled = false;
-            m_context.ApplyToDrawers();
-        }
-    }
-    ~CClipOff()
-    {
-        if (m_was) {
-            m_context.clipEnabled = true;
-            m_context.ApplyToDrawers();
-        }
-    }
-    CClipOff(const CClipOff&) = delete;
-    CClipOff& operator=(const CClipOff&) = delete;
-
-private:
-    CDrawContext& m_context;
-    bool m_was;
-};
 
 void SetBlending(CDrawContext& context, bool on)
 {
