@@ -1,3 +1,4 @@
+#include "tools/demo_data/Validation.h"
 #include "tools/demo_data/DemoGameSet.h"
 
 #include <algorithm>
@@ -155,33 +156,6 @@ void AddSprites(CDataSet& set, CSpriteIndex& index, const std::string& name, con
 }
 
 // --- Checks --------------------------------------------------------------------------------------
-
-// Serves the written data folder while it lives.
-class CFolderScope {
-public:
-    explicit CFolderScope(const std::string& folder)
-    {
-        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-        m_folderMode = fileSystem.IsFolderMode();
-        m_root = fileSystem.GetRootFolder().c_str();
-        fileSystem.SetFolderMode(true);
-        if (!fileSystem.SetRootFolder(folder.c_str())) {
-            throw CGenerationError(folder, "the data folder's path is too long for the engine");
-        }
-    }
-    ~CFolderScope()
-    {
-        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-        fileSystem.SetFolderMode(m_folderMode);
-        fileSystem.SetRootFolder(m_root.c_str());
-    }
-    CFolderScope(const CFolderScope&) = delete;
-    CFolderScope& operator=(const CFolderScope&) = delete;
-
-private:
-    bool m_folderMode;
-    std::string m_root;
-};
 
 // The renderer's managers as the game screen uses them: the particle files load where the
 // layouts find them.

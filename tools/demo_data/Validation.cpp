@@ -22,34 +22,25 @@
 
 namespace DemoData {
 
+CFolderScope::CFolderScope(const std::string& folder)
+{
+    Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
+    m_folderMode = fileSystem.IsFolderMode();
+    m_root = fileSystem.GetRootFolder().c_str();
+    fileSystem.SetFolderMode(true);
+    if (!fileSystem.SetRootFolder(folder.c_str())) {
+        throw CGenerationError(folder, "the data folder's path is too long for the engine");
+    }
+}
+
+CFolderScope::~CFolderScope()
+{
+    Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
+    fileSystem.SetFolderMode(m_folderMode);
+    fileSystem.SetRootFolder(m_root.c_str());
+}
+
 namespace {
-
-// Serves a folder in folder mode while it lives and puts the file system back after.
-class CFolderScope {
-public:
-    explicit CFolderScope(const std::string& folder)
-    {
-        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-        m_folderMode = fileSystem.IsFolderMode();
-        m_root = fileSystem.GetRootFolder().c_str();
-        fileSystem.SetFolderMode(true);
-        if (!fileSystem.SetRootFolder(folder.c_str())) {
-            throw CGenerationError(folder, "the data folder's path is too long for the engine");
-        }
-    }
-    ~CFolderScope()
-    {
-        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-        fileSystem.SetFolderMode(m_folderMode);
-        fileSystem.SetRootFolder(m_root.c_str());
-    }
-    CFolderScope(const CFolderScope&) = delete;
-    CFolderScope& operator=(const CFolderScope&) = delete;
-
-private:
-    bool m_folderMode;
-    std::string m_root;
-};
 
 bool EndsWith(const std::string& text, const char* suffix)
 {
