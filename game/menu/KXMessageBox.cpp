@@ -24,8 +24,17 @@ void CKXMessageBox::CreateFromStyle(const CStyleMessageBox& style, CBaseControl*
     const CStyleButton* buttonStyle = m_style.buttonStyle.get();
     if (buttonStyle != nullptr && buttonStyle->buttonKind >= CStyleButton::KIND_PLAIN &&
         buttonStyle->buttonKind <= CStyleButton::KIND_SCALED) {
-        // Stand-in: the game's tiled and scaled buttons take kinds 1 and 2 once the widget set has them.
-        m_button = new CMenuButton();
+        switch (buttonStyle->buttonKind) {
+        case CStyleButton::KIND_TILED:
+            m_button = new CMenuTiledButton();
+            break;
+        case CStyleButton::KIND_SCALED:
+            m_button = new CMenuScaledButton();
+            break;
+        default:
+            m_button = new CMenuButton();
+            break;
+        }
         ::CreateFromStyle(*m_button, *buttonStyle, this, Ostrel::CString(), 0);
     }
     SetText(text);

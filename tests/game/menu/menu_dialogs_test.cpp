@@ -2,11 +2,14 @@
 // animation and its answer, the message box's layout and its end, and the two black veils.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include <string>
 #include <vector>
 
 #include "engine/controls/Button.h"
 #include "engine/controls/ControlMessage.h"
+#include "game/menu/MenuButton.h"
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/menu/KXMessageBox.h"
@@ -293,6 +296,31 @@ TEST_F(MessageBoxTest, AShortTextGivesTheMinimumBoxAboutItsPointAndTheSameTextLa
     box->SetText("Something else");
     EXPECT_EQ(box->GetLayoutCount(), layouts + 1);
     box->Destroy();
+}
+
+TEST_F(MessageBoxTest, TheButtonKindPicksTheGameButtonClass)
+{
+    const struct {
+        int32_t kind;
+        const char* className;
+    } cases[] = {
+        {CStyleButton::KIND_PLAIN, "CMenuButton"},
+        {CStyleButton::KIND_TILED, "CMenuTiledButton"},
+        {CStyleButton::KIND_SCALED, "CMenuScaledButton"},
+    };
+    for (const auto& entry : cases) {
+        CStyleMessageBox style = DesktopStyle();
+        style.buttonStyle->buttonKind = entry.kind;
+        const ref_ptr<CKXMessageBox> box(new CKXMessageBox());
+        box->CreateFromStyle(style, parent.get(), "Hi", 5001);
+        Ostrel::Controls::CButton* button = box->GetButton().get();
+        ASSERT_NE(button, nullptr) << entry.className;
+        const bool exact = entry.kind == CStyleButton::KIND_TILED    ? dynamic_cast<CMenuTiledButton*>(button) != nullptr
+                           : entry.kind == CStyleButton::KIND_SCALED ? dynamic_cast<CMenuScaledButton*>(button) != nullptr
+                                                                     : typeid(*button) == typeid(CMenuButton);
+        EXPECT_TRUE(exact) << entry.className;
+        box->Destroy();
+    }
 }
 
 TEST_F(MessageBoxTest, AnOddSizeIsCentredByAnArithmeticShiftAndAnUnknownButtonKindMakesNoButton)
