@@ -32,6 +32,7 @@
 #include "engine/sprite/SprFileManager.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/controls/opengl/LayoutWriting.h"
+#include "tests/engine/controls/opengl/ControlsScreen.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
@@ -166,16 +167,7 @@ protected:
     // Draws the tree over a dark grey screen and reads it back.
     OstrelTest::TScreenImage<kSize> RenderScreen(CControlsManager& manager)
     {
-        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchDepthTest, false);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchLighting, false);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchFog, false);
-        m_gl.SetCullMode(Ostrel::Graphics::CullNone);
-        m_gl.SetClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        m_gl.gClear(Ostrel::Graphics::ClearColor);
-        manager.Render();
-        m_gl.gEndScene();
-        return OstrelTest::ReadGlScreenImage<kSize>();
+        return OstrelTest::RenderControlsScreen<kSize>(m_gl, manager);
     }
 
 #if defined(__SANITIZE_ADDRESS__)

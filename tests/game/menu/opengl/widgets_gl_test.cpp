@@ -34,6 +34,7 @@
 #include "game/menu/WidgetServices.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/controls/opengl/LayoutWriting.h"
+#include "tests/engine/controls/opengl/ControlsScreen.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
@@ -176,16 +177,7 @@ protected:
 
     std::vector<uint32_t> RenderScreen(Ostrel::Controls::CControlsManager& manager)
     {
-        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchDepthTest, false);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchLighting, false);
-        m_gl.RequestSwitch(Ostrel::Graphics::SwitchFog, false);
-        m_gl.SetCullMode(Ostrel::Graphics::CullNone);
-        m_gl.SetClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        m_gl.gClear(Ostrel::Graphics::ClearColor);
-        manager.Render();
-        m_gl.gEndScene();
-        return OstrelTest::ReadGlScreenImage<kSize>().pixels;
+        return OstrelTest::RenderControlsScreen<kSize>(m_gl, manager).pixels;
     }
 
 #if defined(__SANITIZE_ADDRESS__)
