@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ControlsBenchSupport.h"
 #include "bench/BenchSupport.h"
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/controls/ControlsRegistration.h"
@@ -37,22 +38,7 @@ constexpr int kBalloons = 13;
 // Half of a 60-letter text's printing.
 constexpr float kPrintTime = 1.3f;
 
-class CBenchApplication final : public IControlsApplication {
-public:
-    explicit CBenchApplication(Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-
-    Graphics::CGraphics* GetControlsGraphics() override { return &m_graphics; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    const SControlsInputState& GetControlsInput() const override { return m_input; }
-    CControlsBuilder* GetControlsBuilder() override { return builder; }
-
-    CControlsBuilder* builder = nullptr;
-
-private:
-    Graphics::CGraphics& m_graphics;
-    SControlsInputState m_input;
-};
+using OstrelBench::CBenchApplication;
 
 std::string BalloonText(int index)
 {

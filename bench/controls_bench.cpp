@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ControlsBenchSupport.h"
 #include "bench/BenchSupport.h"
 #include "engine/controls/BaseControl.h"
 #include "engine/controls/ControlsManager.h"
@@ -59,20 +60,7 @@ private:
     uint32_t m_colour;
 };
 
-class CBenchApplication final : public IControlsApplication {
-public:
-    explicit CBenchApplication(Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-
-    Graphics::CGraphics* GetControlsGraphics() override { return &m_graphics; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    const SControlsInputState& GetControlsInput() const override { return input; }
-
-    SControlsInputState input;
-
-private:
-    Graphics::CGraphics& m_graphics;
-};
+using OstrelBench::CBenchApplication;
 
 void BM_ControlsFrame1000Controls(benchmark::State& state)
 {

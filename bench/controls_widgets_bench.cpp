@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ControlsBenchSupport.h"
 #include "bench/BenchSupport.h"
 #include "engine/controls/Button.h"
 #include "engine/controls/Edit.h"
@@ -28,19 +29,7 @@ using namespace Ostrel::Controls;
 
 constexpr int kWidgetsPerKind = 50;
 
-class CBenchApplication final : public IControlsApplication {
-public:
-    explicit CBenchApplication(Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-
-    Graphics::CGraphics* GetControlsGraphics() override { return &m_graphics; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    const SControlsInputState& GetControlsInput() const override { return m_input; }
-
-private:
-    Graphics::CGraphics& m_graphics;
-    SControlsInputState m_input;
-};
+using OstrelBench::CBenchApplication;
 
 struct SQuad {
     float left, top, right, bottom;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/ControlsBenchSupport.h"
 #include "bench/BenchSupport.h"
 #include "bench/CountingAllocator.h"
 #include "engine/controls/Button.h"
@@ -33,19 +34,7 @@ public:
     void Draw(CDrawContext& context) override { DrawAnimated(context); }
 };
 
-class CBenchApplication final : public IControlsApplication {
-public:
-    explicit CBenchApplication(Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-
-    Graphics::CGraphics* GetControlsGraphics() override { return &m_graphics; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    const SControlsInputState& GetControlsInput() const override { return m_input; }
-
-private:
-    Graphics::CGraphics& m_graphics;
-    SControlsInputState m_input;
-};
+using OstrelBench::CBenchApplication;
 
 template <typename Dialog>
 class CDialogTree {

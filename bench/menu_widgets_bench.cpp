@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ControlsBenchSupport.h"
 #include "bench/BenchSupport.h"
 #include "bench/CountingAllocator.h"
 #include "engine/controls/ControlsRegistration.h"
@@ -52,19 +53,7 @@ constexpr int kLabels = 500;
 constexpr int kButtons = 200;
 constexpr float kStep = 1.0f / 60.0f;
 
-class CBenchApplication final : public IControlsApplication {
-public:
-    explicit CBenchApplication(Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-
-    Graphics::CGraphics* GetControlsGraphics() override { return &m_graphics; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    const SControlsInputState& GetControlsInput() const override { return m_input; }
-
-private:
-    Graphics::CGraphics& m_graphics;
-    SControlsInputState m_input;
-};
+using OstrelBench::CBenchApplication;
 
 class CScreen {
 public:
