@@ -10,6 +10,7 @@
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoLayouts.h"
+#include "tools/demo_data/DemoActionTexts.h"
 #include "tools/demo_data/DemoLocale.h"
 #include "tools/demo_data/DemoProfiles.h"
 #include "tools/demo_data/DemoSettings.h"
@@ -67,6 +68,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     AddArt(set, text, fonts, sprites);
     const CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
     CheckBalloonTexts(strings, stringsFile);
+    CheckActionTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     set.Add("xml/global.xml", MakeGlobalXml());

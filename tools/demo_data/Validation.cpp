@@ -15,6 +15,7 @@
 #include "engine/sound/SampleManager.h"
 #include "engine/sprite/FontSprite.h"
 #include "engine/sprite/SprFileManager.h"
+#include "tools/demo_data/DemoActionTexts.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoLocale.h"
@@ -96,6 +97,11 @@ void CheckLocaleAndFonts(Ostrel::Graphics::CGraphics& graphics, Ostrel::Graphics
             throw CGenerationError(localeName, std::string("the active language is not ") + kLanguage);
         }
         locales.ParseAllBBCode(Ostrel::Graphics::CBBCodeParser());
+        for (const std::string& key : GetActionTextKeys()) {
+            if (!locales.HasString(key.c_str())) {
+                throw CGenerationError(localeName, "the action text '" + key + "' is missing");
+            }
+        }
     });
     const std::string fontsName = "spr/fonts.spr";
     Checked(fontsName, [&] {

@@ -13,6 +13,7 @@
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
 #include "engine/sdk/place/CustomProperties.h"
+#include "tools/demo_data/DemoActionTexts.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoLocale.h"
@@ -81,6 +82,16 @@ TEST(DemoGeneratorTest, BadInputIsRefusedWithTheFileNamed)
     balloons.erase(balloons.begin() + 2);
     EXPECT_EQ(RefusalOf([&] { CheckBalloonTexts(balloons, "strings.xml"); }),
               "strings.xml: the intro balloon 'COMIX_INTRO_2_1' has no text");
+
+    CStringTable actions;
+    for (const std::string& key : GetActionTextKeys()) {
+        actions.emplace_back(key, "text");
+    }
+    EXPECT_NO_THROW(CheckActionTexts(actions, "strings.xml"));
+    EXPECT_EQ(actions.front().first, "ACT_NOTHING");
+    actions.erase(actions.begin());
+    EXPECT_EQ(RefusalOf([&] { CheckActionTexts(actions, "strings.xml"); }),
+              "strings.xml: the action text 'ACT_NOTHING' is missing");
 }
 
 TEST(DemoGeneratorTest, LargeFramesAreCutIntoPiecesOfSquarePowerOfTwoAtlases)
