@@ -1,5 +1,6 @@
 #include "game/world/units/KXBaseUnit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -337,7 +338,25 @@ void CKXBaseUnit::AccumulateTrailPoint(DirectionHistory& history, float dt, CVec
         history.samples.front().seconds += dt;
         return;
     }
-    history.samples.push_front({dt, direction.x, direction.y});
+    history.samples.push_front({dt, direction.x, direction.y}, static_cast<size_t>(std::max(history.maxSamples, 1)));
+}
+
+void CKXBaseUnit::CTrailSamples::push_front(const TrailSample& sample, size_t capacity)
+{
+    if (m_ring.size() < capacity) {
+        // Grown once, to the history's maximum: the order is unrolled into the new ring.
+        std::vector<TrailSample> grown(capacity);
+        for (size_t index = 0; index < m_count; ++index) {
+            grown[index] = (*this)[index];
+        }
+        m_ring = std::move(grown);
+        m_head = 0;
+    }
+    m_head = (m_head + m_ring.size() - 1) % m_ring.size();
+    m_ring[m_head] = sample;
+    if (m_count < m_ring.size()) {
+        ++m_count;
+    }
 }
 
 CVector2 CKXBaseUnit::AverageTrailDirection(DirectionHistory& history)
@@ -357,7 +376,7 @@ CVector2 CKXBaseUnit::AverageTrailDirection(DirectionHistory& history)
         sumY += sample.y;
         ++taken;
     }
-    history.samples.erase(history.samples.begin() + static_cast<std::ptrdiff_t>(taken), history.samples.end());
+    history.samples.truncate(taken);
     const float count = static_cast<float>(taken);
     return {sumX / count, sumY / count};
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,9 +39,31 @@ public:
         float y = 0.0f;
     };
 
+    // Samples newest first, in a ring that keeps the newest it can hold: the average never looks
+    // past the maximum number of samples, so older ones can go, and a frame adds no allocation.
+    class CTrailSamples {
+    public:
+        bool empty() const noexcept { return m_count == 0; }
+        size_t size() const noexcept { return m_count; }
+        TrailSample& front() noexcept { return m_ring[m_head]; }
+        const TrailSample& operator[](size_t index) const noexcept
+        {
+            return m_ring[(m_head + index) % m_ring.size()];
+        }
+        void clear() noexcept { m_count = 0; }
+        // Keeps the newest `count` samples.
+        void truncate(size_t count) noexcept { m_count = count < m_count ? count : m_count; }
+        void push_front(const TrailSample& sample, size_t capacity);
+
+    private:
+        std::vector<TrailSample> m_ring;
+        size_t m_head = 0;
+        size_t m_count = 0;
+    };
+
     // Directions of the last moments, newest first, for a steady facing.
     struct DirectionHistory {
-        std::deque<TrailSample> samples;
+        CTrailSamples samples;
         float window = 0.3f;
         int32_t maxSamples = 25;
     };

@@ -251,6 +251,10 @@ TEST_F(GamePartTest, ActivateWithoutALoadingLoopBuildsAndLoadsTheLevel)
     EXPECT_EQ(part->activeChanges, 1);
     part->StartNewGame();
     EXPECT_EQ(levelRecord.calls, (Calls{"Load 0", "Load 1", "Load 2", "StartNewGame"}));
+    // The pattern table was filled after the define file: the garden beds found their crops' skills.
+    EXPECT_EQ(CPatternRegistry::Instance().GetEntry(62)->skill, 10);
+    EXPECT_EQ(CPatternRegistry::Instance().GetEntry(65)->skill, 7);
+    EXPECT_EQ(CPatternRegistry::Instance().GetEntry(127)->workFlag, 1);
 
     // Deactivate frees level, desktop, patterns and set; Activate builds them all again.
     CPatternRegistry::Instance().GetEntry(5)->id = 5;

@@ -202,6 +202,15 @@ TEST_F(BaseUnitTest, TheFacingFollowsTheDirectionsOfTheLastMoments)
     EXPECT_EQ(history.samples.size(), 3u);
     EXPECT_FLOAT_EQ(average.x, 1.0f / 3.0f);
 
+    // Only the newest samples the average may take are kept.
+    for (int sample = 0; sample < 30; ++sample) {
+        CKXBaseUnit::AccumulateTrailPoint(history, 0.001f, {static_cast<float>(sample), 0.0f});
+    }
+    EXPECT_EQ(history.samples.size(), 25u);
+    EXPECT_EQ(history.samples.front().x, 29.0f);
+    EXPECT_EQ(history.samples[24].x, 5.0f);
+    EXPECT_FLOAT_EQ(CKXBaseUnit::AverageTrailDirection(history).x, 17.0f);
+
     m_unit->SetHeading(std::numbers::pi_v<float> / 2.0f, true);
     m_unit->Draw();
     EXPECT_FLOAT_EQ(m_unit->GetHeading(), std::numbers::pi_v<float> / 2.0f);
