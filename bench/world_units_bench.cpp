@@ -78,8 +78,12 @@ void BM_UnitsUpdate(benchmark::State& state)
         GiveStartedPattern(*unit);
         units.push_back(unit);
     }
+    // One update before the timing: each unit's facing samples take their ring then.
+    for (const auto& unit : units) {
+        unit->Update(kStep, 0.0f);
+    }
     long long allocations = 0;
-    float time = 0.0f;
+    float time = kStep;
     for (auto _ : state) {
         const long long before = OstrelBench::AllocationCount();
         for (const auto& unit : units) {

@@ -156,6 +156,14 @@ void CCommandList::AddPattern(KXPatterns::CBasePattern* pattern)
     AddCommand(new ExecutePattern(pattern));
 }
 
+void CCommandList::SetOwner(KXPatterns::CBasePattern* owner) noexcept
+{
+    CBaseComand::SetOwner(owner);
+    for (const CCommandPtr& child : m_children) {
+        child->SetOwner(owner);
+    }
+}
+
 bool CCommandList::IsAtEnd() const noexcept
 {
     return m_current < 0 || m_current >= static_cast<int32_t>(m_children.size());
@@ -329,6 +337,17 @@ CIfCommand::CIfCommand(CBaseComand* condition, CCommandList* thenList, CCommandL
 {
 }
 
+void CIfCommand::SetOwner(KXPatterns::CBasePattern* owner) noexcept
+{
+    CBaseComand::SetOwner(owner);
+    for (CBaseComand* part : {m_condition.get(), static_cast<CBaseComand*>(m_then.get()),
+                              static_cast<CBaseComand*>(m_else.get())}) {
+        if (part != nullptr) {
+            part->SetOwner(owner);
+        }
+    }
+}
+
 void CIfCommand::CollectUsedObjects(std::vector<int32_t>& ids)
 {
     for (CBaseComand* part : {m_condition.get(), static_cast<CBaseComand*>(m_then.get()),
@@ -348,12 +367,7 @@ bool CIfCommand::OnTelegram(KXObjects::CTelegram* telegram)
 void CIfCommand::Start()
 {
     CBaseComand::Start();
-    for (CBaseComand* part : {m_condition.get(), static_cast<CBaseComand*>(m_then.get()),
-                              static_cast<CBaseComand*>(m_else.get())}) {
-        if (part != nullptr) {
-            part->SetOwner(GetOwner());
-        }
-    }
+    SetOwner(GetOwner());
     m_branch = false;
     if (m_condition != nullptr) {
         m_condition->Start();

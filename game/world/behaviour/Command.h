@@ -116,6 +116,8 @@ public:
         return index < m_children.size() ? m_children[index].get() : nullptr;
     }
 
+    // The children join the owner too: a list may be filled before it is added.
+    void SetOwner(KXPatterns::CBasePattern* owner) noexcept override;
     void CollectUsedObjects(std::vector<int32_t>& ids) override;
     void Serialize(Ostrel::CArchive& archive) override;
     bool OnTelegram(KXObjects::CTelegram* telegram) override;
@@ -166,6 +168,7 @@ public:
 
     bool GetBranch() const noexcept { return m_branch; }
 
+    void SetOwner(KXPatterns::CBasePattern* owner) noexcept override;
     void CollectUsedObjects(std::vector<int32_t>& ids) override;
     void Serialize(Ostrel::CArchive& archive) override;
     bool OnTelegram(KXObjects::CTelegram* telegram) override;

@@ -47,6 +47,8 @@ public:
     // Appends the step that shows a money sign of 25 over the unit on the level.
     void AddShowTrafficTelegram();
 
+    // A pattern is always its own owner, also as the step of another pattern.
+    void SetOwner(CBasePattern* /*owner*/) noexcept override {}
     void Serialize(Ostrel::CArchive& archive) override;
     void Start() override {}
     void Stop() override {}

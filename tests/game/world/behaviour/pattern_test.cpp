@@ -124,6 +124,31 @@ TEST_F(PatternTest, TheRunnerCreatesItsPatternByIdForItsUnit)
     EXPECT_EQ(CPatternRegistry::Instance().GetCurrentUnit(), nullptr);
 }
 
+// Remembers the unit it found when it started.
+class CUnitProbe : public KXCommands::CBaseComand {
+public:
+    explicit CUnitProbe(CKXBaseUnit*& seen) : m_seen(seen) {}
+    void Start() override { m_seen = GetUnit().get(); }
+
+private:
+    CKXBaseUnit*& m_seen;
+};
+
+TEST_F(PatternTest, CommandsOfListsFilledBeforeTheyWereAddedReachTheUnit)
+{
+    CCallLog log;
+    CKXBaseUnit* seen = nullptr;
+    m_unit->SetCommand(new CTestPattern([&](CTestPattern& pattern) {
+        auto* inner = new KXCommands::CCommandList();
+        inner->AddCommand(new CUnitProbe(seen));
+        auto* thenList = new KXCommands::CCommandList();
+        thenList->AddCommand(inner);
+        pattern.AddCommand(new KXCommands::CIfCommand(new BehaviourTest::CFixedCondition(log, "if", true), thenList));
+    }));
+    m_unit->Update(0.1f, 0.0f);
+    EXPECT_EQ(seen, m_unit.get());
+}
+
 TEST_F(PatternTest, TheTrafficSignStepGoesToTheLevelProvider)
 {
     auto* withoutProvider = new CTestPattern([](CTestPattern& pattern) { pattern.AddShowTrafficTelegram(); });
