@@ -23,6 +23,9 @@ namespace {
 namespace ChunkIO = KXCommands::ChunkIO;
 using Ostrel::Geometry::CVector2;
 
+// Far beyond any map, well inside the int range.
+constexpr float kLargestCoordinate = 1.0e8f;
+
 // The pattern id a telegram-2 payload carries: a boxed id or a plain integer value.
 bool ReadPatternIdPayload(const KXObjects::CUserData* payload, int32_t& id)
 {
@@ -440,6 +443,12 @@ void CKXBaseUnit::Serialize(Ostrel::CArchive& archive)
     SerializeSpeedModifiers(archive);
     ChunkIO::SerializeFloat(archive, position.x);
     ChunkIO::SerializeFloat(archive, position.y);
+    // Positions become whole pixels: a damaged record must not name one no integer can hold.
+    for (const float coordinate : {position.x, position.y, m_lastPosition.x, m_lastPosition.y}) {
+        if (!(std::fabs(coordinate) <= kLargestCoordinate)) {
+            Ostrel::ThrowException("Serialize Error!");
+        }
+    }
     PlaceAt(position);
     ChunkIO::SerializeFloat(archive, direction.x);
     ChunkIO::SerializeFloat(archive, direction.y);

@@ -179,6 +179,7 @@ KXPatterns::CBasePattern* CreateAnyBuildPattern(CKXLevel* /*level*/)
     return nullptr;
 }
 
+// Stand-in: the pattern classes complete this, each adding the factories of its ids.
 CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
 {
     switch (id) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "engine/foundation/Archive.h"
@@ -344,6 +345,13 @@ TEST_F(BaseUnitTest, DamagedRecordsThrowAndExtraModifiersAreSkipped)
     const int32_t other = 51901;
     std::memcpy(wrongId.data() + record, &other, 4);
     EXPECT_EQ(OstrelTest::Thrown([&] { Load(*copy, wrongId); }), "Serialize Error!");
+    // Position x follows the modifiers' chunk.
+    const int position = count + 4 + 3 * 8;
+    for (const float stored : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3.0e9f}) {
+        std::vector<uint8_t> badPosition = bytes;
+        std::memcpy(badPosition.data() + position, &stored, 4);
+        EXPECT_EQ(OstrelTest::Thrown([&] { Load(*copy, badPosition); }), "Serialize Error!") << stored;
+    }
     for (const int32_t stored : {-1, INT32_MIN, 4}) {
         std::vector<uint8_t> badCount = bytes;
         std::memcpy(badCount.data() + count, &stored, 4);
