@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "engine/foundation/Exception.h"
@@ -77,7 +78,7 @@ void CWayPointsBuffer::Free() noexcept
     bytesPerRow = 0;
 }
 
-CAStarPathFinder::CAStarPathFinder() : m_openNext(kCells, -1), m_visited(kCells)
+CAStarPathFinder::CAStarPathFinder() : m_visited(kCells)
 {
     m_grid.Init();
     m_queue.reserve(m_visited.size());
@@ -105,11 +106,13 @@ void CAStarPathFinder::SetNodeBudget(int32_t budget) noexcept
 
 void CAStarPathFinder::FreeBuffers()
 {
-    m_openHead = -1;
+    ClearOpen();
     m_running = false;
     m_grid.Free();
-    m_openNext.clear();
-    m_openNext.shrink_to_fit();
+    m_runs.clear();
+    m_runs.shrink_to_fit();
+    m_freeRuns.clear();
+    m_freeRuns.shrink_to_fit();
     m_visited.clear();
     m_visited.shrink_to_fit();
     m_invalidated = false;
@@ -161,7 +164,7 @@ bool CAStarPathFinder::BeginSearch()
     std::fill(m_grid.nodes.begin(), m_grid.nodes.end(), SPathNode{});
     m_origin = CellOf(m_toPoint);
     m_target = CellOf(m_fromPoint);
-    m_openHead = -1;
+    ClearOpen();
     m_expanded = 0;
     SPathNode& origin = m_grid.nodes[static_cast<size_t>(NodeIndex(m_origin.x, m_origin.y))];
     origin.x = m_origin.x;
@@ -181,23 +184,117 @@ bool CAStarPathFinder::BeginSearch()
     return true;
 }
 
+void CAStarPathFinder::ClearOpen() noexcept
+{
+    m_firstRun = -1;
+    m_freeRuns.clear();
+    for (int32_t run = static_cast<int32_t>(m_runs.size()) - 1; run >= 0; --run) {
+        m_freeRuns.push_back(run);
+    }
+}
+
+int32_t CAStarPathFinder::NewRun() noexcept
+{
+    // At most one run per open node, and there are never more open nodes than cells: the pool is
+    // grown only while it is smaller than that.
+    if (m_freeRuns.empty()) {
+        m_runs.push_back(SOpenRun{});
+        m_freeRuns.push_back(static_cast<int32_t>(m_runs.size()) - 1);
+    }
+    const int32_t run = m_freeRuns.back();
+    m_freeRuns.pop_back();
+    m_runs[static_cast<size_t>(run)].next = -1;
+    m_runs[static_cast<size_t>(run)].begin = 0;
+    m_runs[static_cast<size_t>(run)].end = 0;
+    m_runs[static_cast<size_t>(run)].fBound = std::numeric_limits<int32_t>::min();
+    return run;
+}
+
+int32_t CAStarPathFinder::PopOpen() noexcept
+{
+    SOpenRun& run = m_runs[static_cast<size_t>(m_firstRun)];
+    const int32_t index = run.entries[run.begin++];
+    if (run.begin == run.end) {
+        m_freeRuns.push_back(m_firstRun);
+        m_firstRun = run.next;
+    }
+    return index;
+}
+
 void CAStarPathFinder::InsertOpen(int32_t index) noexcept
 {
-    SPathNode* nodes = m_grid.nodes.data();
+    const SPathNode* nodes = m_grid.nodes.data();
     const int32_t f = nodes[index].f;
-    int32_t previous = -1;
-    int32_t cursor = m_openHead;
-    while (cursor >= 0 && nodes[cursor].f < f) {
-        previous = cursor;
-        cursor = m_openNext[static_cast<size_t>(cursor)];
+    // The run and the place in it before the first entry whose f is at least the new one; at the
+    // end of the last run when there is none.
+    int32_t previousRun = -1;
+    int32_t runIndex = m_firstRun;
+    int32_t place = -1;
+    while (runIndex >= 0) {
+        SOpenRun& run = m_runs[static_cast<size_t>(runIndex)];
+        if (run.fBound >= f) {
+            int32_t largest = std::numeric_limits<int32_t>::min();
+            for (int32_t entry = run.begin; entry < run.end; ++entry) {
+                const int32_t entryF = nodes[run.entries[entry]].f;
+                if (entryF >= f) {
+                    place = entry;
+                    break;
+                }
+                largest = std::max(largest, entryF);
+            }
+            if (place >= 0) {
+                break;
+            }
+            run.fBound = largest;
+        }
+        previousRun = runIndex;
+        runIndex = run.next;
     }
-    m_openNext[static_cast<size_t>(index)] = cursor;
-    if (previous < 0) {
-        m_openHead = index;
-    } else {
-        m_openNext[static_cast<size_t>(previous)] = index;
+    if (runIndex < 0) {
+        // After every entry: at the end of the last run, or in a new one.
+        if (previousRun < 0 || m_runs[static_cast<size_t>(previousRun)].end == kRunSize) {
+            const int32_t added = NewRun();
+            if (previousRun < 0) {
+                m_firstRun = added;
+            } else {
+                m_runs[static_cast<size_t>(previousRun)].next = added;
+            }
+            previousRun = added;
+        }
+        runIndex = previousRun;
+        place = m_runs[static_cast<size_t>(runIndex)].end;
     }
-    nodes[index].flags |= SPathNode::kOpen;
+    SOpenRun* run = &m_runs[static_cast<size_t>(runIndex)];
+    if (run->end == kRunSize) {
+        if (run->begin > 0) {
+            // Room at the front, left by the entries taken off it.
+            std::copy(run->entries + run->begin, run->entries + run->end, run->entries);
+            place -= run->begin;
+            run->end -= run->begin;
+            run->begin = 0;
+        } else {
+            // Full: its second half moves to a new run behind it. The pool may move.
+            const int32_t added = NewRun();
+            run = &m_runs[static_cast<size_t>(runIndex)];
+            SOpenRun& second = m_runs[static_cast<size_t>(added)];
+            constexpr int32_t kHalf = kRunSize / 2;
+            std::copy(run->entries + kHalf, run->entries + kRunSize, second.entries);
+            second.end = kRunSize - kHalf;
+            second.next = run->next;
+            second.fBound = run->fBound;
+            run->next = added;
+            run->end = kHalf;
+            if (place >= kHalf) {
+                run = &second;
+                place -= kHalf;
+            }
+        }
+    }
+    std::copy_backward(run->entries + place, run->entries + run->end, run->entries + run->end + 1);
+    run->entries[place] = index;
+    ++run->end;
+    run->fBound = std::max(run->fBound, f);
+    m_grid.nodes[static_cast<size_t>(index)].flags |= SPathNode::kOpen;
 }
 
 bool CAStarPathFinder::ContinueSearch(std::vector<Ostrel::Geometry::CPoint>& path)
@@ -208,9 +305,8 @@ bool CAStarPathFinder::ContinueSearch(std::vector<Ostrel::Geometry::CPoint>& pat
     }
     SPathNode* nodes = m_grid.nodes.data();
     const int32_t targetIndex = NodeIndex(m_target.x, m_target.y);
-    while (m_openHead >= 0) {
-        const int32_t index = m_openHead;
-        m_openHead = m_openNext[static_cast<size_t>(index)];
+    while (!IsOpenEmpty()) {
+        const int32_t index = PopOpen();
         SPathNode& node = nodes[index];
         node.flags &= static_cast<uint8_t>(~SPathNode::kOpen);
         if (index == targetIndex) {

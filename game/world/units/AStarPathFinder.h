@@ -138,10 +138,25 @@ private:
     bool SearchOutward(int column, int row, TAccept accept, int& foundColumn, int& foundRow);
 
     CWayPointsBuffer m_grid;
-    // The open list: node indices linked through m_openNext, lowest f first, the newest first among
-    // equal f. A node whose f improves while open keeps its place.
-    std::vector<int32_t> m_openNext;
-    int32_t m_openHead = -1;
+    // The open list: node indices, lowest f first, the newest first among equal f; a node whose f
+    // improves while open keeps its place. Kept in runs of up to kRunSize entries, each with a
+    // bound of its entries' f (an f only falls while its node is open, so a bound stays one):
+    // an insertion skips every run whose bound lies below the new f and looks into one run only.
+    static constexpr int32_t kRunSize = 64;
+    struct SOpenRun {
+        int32_t next;
+        int32_t begin;
+        int32_t end;
+        int32_t fBound;
+        int32_t entries[kRunSize];
+    };
+    int32_t NewRun() noexcept;
+    void ClearOpen() noexcept;
+    bool IsOpenEmpty() const noexcept { return m_firstRun < 0; }
+    int32_t PopOpen() noexcept;
+    std::vector<SOpenRun> m_runs;
+    std::vector<int32_t> m_freeRuns;
+    int32_t m_firstRun = -1;
     Ostrel::Geometry::CPoint m_origin;
     Ostrel::Geometry::CPoint m_target;
     Ostrel::Geometry::CPoint m_fromPoint;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <limits>
 #include <random>
 #include <vector>
@@ -29,6 +30,70 @@ float Centre(int cell)
 CPoint CentrePoint(int column, int row)
 {
     return {column * 16 + 8, row * 16 + 8};
+}
+
+// The search exactly as written down, on a plain sorted linked list: from the destination's cell
+// toward the requester's, the newest first among equal f, an improved open node left in its place.
+// Gives the chain of cells from the requester's on, empty without a path, and counts expansions.
+std::vector<CPoint> ReferenceChain(const CBitMask2D& mask, CPoint origin, CPoint target, int32_t& expanded)
+{
+    constexpr int kSteps[8][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    std::vector<SPathNode> nodes(static_cast<size_t>(CBitMask2D::kGridColumns * CBitMask2D::kGridRows), SPathNode{});
+    const auto at = [&](int x, int y) -> SPathNode& { return nodes[static_cast<size_t>(y * CBitMask2D::kGridColumns + x)]; };
+    std::list<SPathNode*> open;
+    const auto insert = [&](SPathNode& node) {
+        auto position = open.begin();
+        while (position != open.end() && (*position)->f < node.f) {
+            ++position;
+        }
+        open.insert(position, &node);
+        node.flags |= SPathNode::kOpen;
+    };
+    SPathNode& start = at(origin.x, origin.y);
+    start = {0, 0, 0, origin.x, origin.y, origin.x, origin.y, 0};
+    start.h = std::abs(origin.x - target.x) + std::abs(origin.y - target.y);
+    start.f = start.h;
+    insert(start);
+    expanded = 0;
+    while (!open.empty()) {
+        SPathNode& node = *open.front();
+        open.pop_front();
+        node.flags &= static_cast<uint8_t>(~SPathNode::kOpen);
+        if (node.x == target.x && node.y == target.y) {
+            std::vector<CPoint> chain{target};
+            for (const SPathNode* step = &node; !(step->parentX == step->x && step->parentY == step->y);
+                 step = &at(step->parentX, step->parentY)) {
+                chain.push_back({step->parentX, step->parentY});
+            }
+            return chain;
+        }
+        ++expanded;
+        for (const auto& step : kSteps) {
+            const int x = node.x + step[0];
+            const int y = node.y + step[1];
+            if (mask.IsBlocked(x, y)) {
+                continue;
+            }
+            SPathNode& next = at(x, y);
+            const int32_t g = node.g + std::abs(step[0]) + std::abs(step[1]);
+            if ((next.flags & (SPathNode::kOpen | SPathNode::kClosed)) != 0 && next.g <= g) {
+                continue;
+            }
+            next.x = x;
+            next.y = y;
+            next.parentX = node.x;
+            next.parentY = node.y;
+            next.g = g;
+            next.h = std::abs(x - target.x) + std::abs(y - target.y);
+            next.f = g + next.h;
+            next.flags &= static_cast<uint8_t>(~SPathNode::kClosed);
+            if ((next.flags & SPathNode::kOpen) == 0) {
+                insert(next);
+            }
+        }
+        node.flags |= SPathNode::kClosed;
+    }
+    return {};
 }
 
 class PathSearchTest : public ::testing::Test {
@@ -141,14 +206,14 @@ TEST_F(PathSearchTest, ASearchSpreadOverManyBudgetsEqualsOneInAGo)
     EXPECT_EQ(m_finder.GetExpandedNodes(), expanded);
 }
 
-TEST_F(PathSearchTest, OnRandomMapsEachLegOfAPathCrossesNoBlockedCell)
+TEST_F(PathSearchTest, OnRandomMapsTheSearchFollowsTheSortedListAndEachLegCrossesNoBlockedCell)
 {
     CAStarPathFinder::SetNodeBudget(std::numeric_limits<int32_t>::max());
     std::mt19937 random(11);
     int searched = 0;
-    for (int map = 0; map < 24; ++map) {
+    for (int map = 0; map < 32; ++map) {
         m_mask = CBitMask2D(CBitMask2D::kGridColumns, CBitMask2D::kGridRows);
-        const int percent = 5 + map % 4 * 8;
+        const int percent = 5 + map % 4 * 10;
         for (int row = 0; row < CBitMask2D::kGridRows; ++row) {
             for (int column = 0; column < CBitMask2D::kGridColumns; ++column) {
                 if (static_cast<int>(random() % 100) < percent) {
@@ -162,13 +227,21 @@ TEST_F(PathSearchTest, OnRandomMapsEachLegOfAPathCrossesNoBlockedCell)
         float toX = static_cast<float>(random() % 3072);
         float toY = static_cast<float>(random() % 2048);
         Path path;
-        if (!Search(fromX, fromY, toX, toY, path)) {
+        const bool found = Search(fromX, fromY, toX, toY, path);
+        m_finder.FindNearestFreePoint(fromX, fromY);
+        m_finder.FindNearestFreePoint(toX, toY);
+        // The same nodes in the same order as the search written down on a sorted linked list.
+        int32_t expanded = 0;
+        const CPoint requesterCell{static_cast<int32_t>(fromX) / 16, static_cast<int32_t>(fromY) / 16};
+        const std::vector<CPoint> reference = ReferenceChain(
+            m_mask, {static_cast<int32_t>(toX) / 16, static_cast<int32_t>(toY) / 16}, requesterCell, expanded);
+        EXPECT_EQ(m_finder.GetExpandedNodes(), expanded) << "map " << map;
+        EXPECT_EQ(found, !reference.empty()) << "map " << map;
+        if (!found) {
             continue;
         }
         ++searched;
         ASSERT_GE(path.size(), 2u);
-        m_finder.FindNearestFreePoint(fromX, fromY);
-        m_finder.FindNearestFreePoint(toX, toY);
         EXPECT_EQ(path.front(), (CPoint{static_cast<int32_t>(fromX), static_cast<int32_t>(fromY)}));
         EXPECT_EQ(path.back(), (CPoint{static_cast<int32_t>(toX), static_cast<int32_t>(toY)}));
         // The chain of cells the search found, in walking order, and where each way point lies on it.
@@ -179,6 +252,7 @@ TEST_F(PathSearchTest, OnRandomMapsEachLegOfAPathCrossesNoBlockedCell)
             chain.push_back({node->parentX, node->parentY});
         }
         ASSERT_EQ(chain.back(), (CPoint{path.back().x / 16, path.back().y / 16}));
+        EXPECT_EQ(chain, reference) << "map " << map;
         int32_t previous = 0;
         for (size_t leg = 1; leg < path.size(); ++leg) {
             const CPoint cell{path[leg].x / 16, path[leg].y / 16};
