@@ -15,6 +15,7 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "game/world/units/KXBaseUnit.h"
 
 namespace {
 
@@ -451,6 +452,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
     static const std::vector<Ostrel::Reflection::SStartupRegistration> kRegistrations = [] {
         std::vector<Ostrel::Reflection::SStartupRegistration> rows = {
             {"KXObjects::IGameObject", &Ostrel::Reflection::RegisterClassRoutine<IGameObject>},
+            {"KXObjects::CKXBaseUnit", &RegisterBaseUnitClass},
             {"KXObjects::CKXLevelProvider", &RegisterLevelProviderClass},
             {"KXObjects::CXMLScriptProvider", &RegisterScriptProviderClass},
         };

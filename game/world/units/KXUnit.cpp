@@ -3,7 +3,7 @@
 #include <algorithm>
 
 CKXUnit::CKXUnit(CKXLevel* level, bool customer)
-    : KXObjects::IGameObject(level), CTimedStates(kTimedStateCount)
+    : KXObjects::CKXBaseUnit(level), CTimedStates(kTimedStateCount)
 {
     SetKind(customer ? KIND_CUSTOMER : KIND_UNIT);
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/world/objects/GameObject.h"
+#include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/TimedStates.h"
 
 // A villager's needs, each kept within 0..1.
@@ -14,7 +14,7 @@ enum EUnitNeed : int32_t { HEALTH = 0, HUNGRY = 1, TIRED = 2, FUN = 3, THIRST = 
 // A villager: a game object of kind 1 (or 3 for a customer) with its needs and the need values
 // shown, which follow the needs at a limited rate.
 // Stand-in: the villagers complete this with patterns, walking, skills, looks and the save record.
-class CKXUnit : public KXObjects::IGameObject, public CTimedStates {
+class CKXUnit : public KXObjects::CKXBaseUnit, public CTimedStates {
 public:
     static constexpr int32_t kTimedStateCount = 4;
 
