@@ -46,6 +46,7 @@
 #include "game/world/units/AStarPathFinder.h"
 #include "game/world/units/AStarThread.h"
 #include "game/world/units/BitMask2D.h"
+#include "game/world/units/KXBaseUnit.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/PlaceReadBack.h"
 
@@ -481,29 +482,20 @@ BENCHMARK(BM_BoostAStar)->Apply(MapArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeapAStar)->Apply(MapArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearNodeRecords)->Unit(benchmark::kMicrosecond);
 
-// A villager as the queue sees it: it waits for its request and counts the updates until its
-// path arrives.
-class CBenchWalker final : public KXObjects::IGameObject, public IPathRequester {
+// A villager that counts the updates until its path arrives.
+class CBenchWalker final : public KXObjects::CKXBaseUnit {
 public:
-    CBenchWalker(CKXLevel* level, float x, float y) : KXObjects::IGameObject(level), m_x(x), m_y(y) {}
-    Ostrel::Geometry::CVector2 GetPosition() const override { return {m_x, m_y}; }
+    explicit CBenchWalker(CKXLevel* level) : KXObjects::CKXBaseUnit(level) {}
     bool HandleTelegram(KXObjects::CTelegram* telegram) override
     {
         if (telegram->GetId() == KXObjects::ETelegramID::PATH_FOUND) {
             arrivedAt = *updateCounter;
         }
-        return true;
+        return KXObjects::CKXBaseUnit::HandleTelegram(telegram);
     }
-    int32_t GetPathRequest() const override { return pathRequest; }
-    bool OnPathResult(int32_t id, std::vector<CPoint>& path) override { return !path.empty() && id == pathRequest; }
 
-    int32_t pathRequest = 0;
     int arrivedAt = -1;
     const int* updateCounter = nullptr;
-
-private:
-    float m_x;
-    float m_y;
 };
 
 void BM_FiftyVillagersAskAtOnce(benchmark::State& state)
@@ -526,13 +518,14 @@ void BM_FiftyVillagersAskAtOnce(benchmark::State& state)
             const bool west = index % 2 == 0;
             const float x = static_cast<float>(west ? 100 + random() % 1200 : 1500 + random() % 1200);
             const float y = static_cast<float>(300 + random() % 1600);
-            Ostrel::ref_ptr<CBenchWalker> walker(new CBenchWalker(&level, x, y));
-            walker->Init(&level, nullptr, 0);
+            Ostrel::ref_ptr<CBenchWalker> walker(new CBenchWalker(&level));
+            walker->Init(&level, nullptr, 5001 + index);
+            walker->PlaceAt({x, y});
             level.AddObject(walker);
             walker->updateCounter = &update;
             const float toX = static_cast<float>(west ? 1500 + random() % 1200 : 100 + random() % 1200);
             const float toY = static_cast<float>(300 + random() % 1600);
-            walker->pathRequest = level.FindPathAsync(walker, 0, toX, toY);
+            walker->SetPathRequest(level.FindPathAsync(walker, 0, toX, toY));
             walkers.push_back(walker);
         }
         state.ResumeTiming();
@@ -548,6 +541,7 @@ void BM_FiftyVillagersAskAtOnce(benchmark::State& state)
         state.PauseTiming();
         for (const Ostrel::ref_ptr<CBenchWalker>& walker : walkers) {
             latencies.push_back(walker->arrivedAt);
+            walker->Shutdown();
         }
         walkers.clear();
         state.ResumeTiming();

@@ -7,6 +7,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/UserData.h"
+#include "game/world/units/KXBaseUnit.h"
 
 namespace {
 
@@ -151,17 +152,17 @@ void CAStarThread::DeliverResults()
         if (requester == nullptr || requester->IsPendingRemoval()) {
             continue;
         }
-        auto* walker = dynamic_cast<IPathRequester*>(requester);
-        if (walker == nullptr) {
+        auto* unit = dynamic_cast<KXObjects::CKXBaseUnit*>(requester);
+        if (unit == nullptr) {
             continue;
         }
         if (request->found) {
-            if (walker->OnPathResult(request->id, request->path) && m_level != nullptr) {
+            if (unit->OnPathResult(request->id, request->path) && m_level != nullptr) {
                 m_level->PostTelegram(sender, requester, KXObjects::ETelegramID::PATH_FOUND,
                                       Ostrel::ref_ptr<KXObjects::CUserData>(new KXObjects::CUserData(request->id)),
                                       -1.0f);
             }
-        } else if (walker->GetPathRequest() == request->id && m_level != nullptr) {
+        } else if (unit->GetPathRequest() == request->id && m_level != nullptr) {
             m_level->PostTelegram(sender, requester, KXObjects::ETelegramID::PATH_NOT_FOUND, nullptr, -1.0f);
         }
     }

@@ -13,19 +13,6 @@
 
 class CKXLevel;
 
-// What the queue asks of a requester that walks: the id of the request it waits for, and taking a
-// found path as its route. A requester without it gets no answer.
-class IPathRequester {
-public:
-    // 0 when it waits for none.
-    virtual int32_t GetPathRequest() const = 0;
-    // Refuses (false) an empty path or one of a request it no longer waits for.
-    virtual bool OnPathResult(int32_t id, std::vector<Ostrel::Geometry::CPoint>& path) = 0;
-
-protected:
-    ~IPathRequester() = default;
-};
-
 // One path request: who asks, from where to where, and what the search found.
 class CPathFindListItem {
 public:
@@ -75,9 +62,9 @@ public:
     // waiting requests from the head, until the budget is spent or a search spans the frame.
     void Process();
     // Hands every ended request back to its requester, then searches on (Process). A found path
-    // the requester takes brings it telegram 61 (payload: the request id), a request it waits for
-    // that found nothing telegram 62, both from the level provider at once; a requester pending
-    // removal gets nothing. Each ended request leaves the queue before its telegram goes out, so a
+    // the unit takes as its route (CKXBaseUnit::OnPathResult) brings it telegram 61 (payload: the
+    // request id), a request it still waits for that found nothing telegram 62, both from the
+    // level provider at once; a requester pending removal, or one that is no unit, gets nothing. Each ended request leaves the queue before its telegram goes out, so a
     // requester answering with a new request or a cancellation does not disturb the delivery.
     void DeliverResults();
 

@@ -21,6 +21,8 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/units/AStarThread.h"
 #include "game/world/units/BitMask2D.h"
+#include "game/world/units/KXBaseUnit.h"
+#include "game/world/units/LinearVehicle.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -32,42 +34,29 @@ namespace {
 namespace fs = std::filesystem;
 using Ostrel::Geometry::CPoint;
 
-// A walker as the queue sees it: it waits for its request and keeps the route it is given.
-class CProbeWalker final : public KXObjects::IGameObject, public IPathRequester {
+// A unit that notes when the answer to the request it waits for arrives.
+class CProbeWalker final : public KXObjects::CKXBaseUnit {
 public:
-    CProbeWalker(CKXLevel* level, float x, float y) : KXObjects::IGameObject(level), m_x(x), m_y(y) {}
-    Ostrel::Geometry::CVector2 GetPosition() const override { return {m_x, m_y}; }
+    explicit CProbeWalker(CKXLevel* level) : KXObjects::CKXBaseUnit(level) {}
     bool HandleTelegram(KXObjects::CTelegram* telegram) override
     {
         const Ostrel::ref_ptr<KXObjects::CUserData> payload = telegram->GetUserData();
         if (telegram->GetId() == KXObjects::ETelegramID::PATH_FOUND && payload != nullptr &&
-            payload->GetInt() == pathRequest) {
+            payload->GetInt() == GetPathRequest()) {
             arrivedAt = *updates;
+            for (const Ostrel::Geometry::CVector2& point : GetVehicle()->path.points) {
+                route.push_back({static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)});
+            }
         } else if (telegram->GetId() == KXObjects::ETelegramID::PATH_NOT_FOUND) {
             arrivedAt = -2;
         }
-        return true;
-    }
-    int32_t GetPathRequest() const override { return pathRequest; }
-    bool OnPathResult(int32_t id, std::vector<CPoint>& path) override
-    {
-        if (path.empty() || id != pathRequest) {
-            return false;
-        }
-        path.front() = {static_cast<int32_t>(m_x), static_cast<int32_t>(m_y)};
-        route = path;
-        return true;
+        return KXObjects::CKXBaseUnit::HandleTelegram(telegram);
     }
 
-    int32_t pathRequest = 0;
     int askedAt = 0;
     int arrivedAt = -1;
     const int* updates = nullptr;
     std::vector<CPoint> route;
-
-private:
-    float m_x;
-    float m_y;
 };
 
 // Once the game screen runs, sets walkers off from the villagers' start across the map, rebuilds
@@ -96,12 +85,13 @@ public:
             const std::vector<std::pair<float, float>> destinations = {
                 {200, 1900}, {2700, 1900}, {2750, 400}, {300, 600}, {1300, 1950}, {2300, 1300}};
             for (const auto& [x, y] : destinations) {
-                Ostrel::ref_ptr<CProbeWalker> walker(new CProbeWalker(&level, 1500, 1000));
-                walker->Init(&level, nullptr, 0);
+                Ostrel::ref_ptr<CProbeWalker> walker(new CProbeWalker(&level));
+                walker->Init(&level, nullptr, 5900 + static_cast<int32_t>(m_walkers.size()));
+                walker->PlaceAt({1500, 1000});
                 level.AddObject(walker);
                 walker->updates = &m_updates;
                 walker->askedAt = m_updates;
-                walker->pathRequest = level.FindPathAsync(walker, 0, x, y);
+                walker->SetPathRequest(level.FindPathAsync(walker, 0, x, y));
                 m_walkers.push_back(walker);
             }
             return;
@@ -127,13 +117,13 @@ public:
         CAStarPathFinder& finder = *level.GetPathRequests()->GetPathFinder();
         report += "blocked " + std::to_string(walk->CountBlocked()) + "\n";
         for (const Ostrel::ref_ptr<CProbeWalker>& walker : m_walkers) {
-            report += "walker " + std::to_string(walker->pathRequest) + ": ";
+            report += "walker " + std::to_string(walker->GetPathRequest()) + ": ";
             if (walker->arrivedAt < 0) {
                 report += "no path\n";
                 continue;
             }
             report += walker->arrivedAt > walker->askedAt ? "later" : "same update";
-            if (walker->pathRequest == m_rebuiltFor) {
+            if (walker->GetPathRequest() == m_rebuiltFor) {
                 report += ", searched across the rebuild";
             }
             bool walkable = walker->route.size() >= 2;

@@ -16,6 +16,8 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/units/AStarThread.h"
 #include "game/world/units/BitMask2D.h"
+#include "game/world/units/KXBaseUnit.h"
+#include "game/world/units/LinearVehicle.h"
 
 namespace {
 
@@ -27,12 +29,6 @@ float Centre(int cell)
     return static_cast<float>(cell * 16 + 8);
 }
 
-// A position in whole pixels; a coordinate that is no number counts as 0.
-int32_t Truncated(float value)
-{
-    return std::isfinite(value) ? static_cast<int32_t>(value) : 0;
-}
-
 struct SHeard {
     int32_t id = 0;
     bool hasPayload = false;
@@ -41,11 +37,10 @@ struct SHeard {
     bool operator==(const SHeard&) const = default;
 };
 
-// A unit as far as the queue sees it: it waits for the request id its move command stored and
-// takes a path as its route.
-class CWalker final : public KXObjects::IGameObject, public IPathRequester {
+// A unit that notes the telegrams it hears; its route is its vehicle's path.
+class CWalker final : public KXObjects::CKXBaseUnit {
 public:
-    CWalker(CKXLevel* level, float x, float y) : KXObjects::IGameObject(level), m_x(x), m_y(y) {}
+    explicit CWalker(CKXLevel* level) : KXObjects::CKXBaseUnit(level) {}
 
     bool HandleTelegram(KXObjects::CTelegram* telegram) override
     {
@@ -54,31 +49,29 @@ public:
         if (onTelegram) {
             onTelegram();
         }
-        return true;
+        return KXObjects::CKXBaseUnit::HandleTelegram(telegram);
     }
-    Ostrel::Geometry::CVector2 GetPosition() const override { return {m_x, m_y}; }
-
-    int32_t GetPathRequest() const override { return pathRequest; }
-    bool OnPathResult(int32_t id, std::vector<CPoint>& path) override
+    std::vector<CPoint> Route() const
     {
-        if (path.empty() || id != pathRequest) {
-            return false;
+        std::vector<CPoint> route;
+        for (const Ostrel::Geometry::CVector2& point : GetVehicle()->path.points) {
+            route.push_back({static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)});
         }
-        delivered = path;
-        path.front() = {Truncated(m_x), Truncated(m_y)};
-        route = path;
-        return true;
+        return route;
     }
 
     std::vector<SHeard> heard;
-    std::vector<CPoint> delivered;
-    std::vector<CPoint> route;
-    int32_t pathRequest = 0;
     std::function<void()> onTelegram;
+};
+
+// Any object's position.
+class CStandingObject final : public KXObjects::IGameObject {
+public:
+    explicit CStandingObject(Ostrel::Geometry::CVector2 position) : m_position(position) {}
+    Ostrel::Geometry::CVector2 GetPosition() const override { return m_position; }
 
 private:
-    float m_x;
-    float m_y;
+    Ostrel::Geometry::CVector2 m_position;
 };
 
 class PathRequestsTest : public ::testing::Test {
@@ -89,18 +82,27 @@ protected:
         m_level.Load(0);
     }
 
+    void TearDown() override
+    {
+        for (const ref_ptr<CWalker>& walker : m_walkers) {
+            walker->Shutdown();
+        }
+    }
+
     ref_ptr<CWalker> Add(float x = 40.5f, float y = 50.9f)
     {
-        ref_ptr<CWalker> walker(new CWalker(&m_level, x, y));
-        walker->Init(&m_level, nullptr, 0);
+        ref_ptr<CWalker> walker(new CWalker(&m_level));
+        walker->Init(&m_level, nullptr, m_nextId++);
+        walker->PlaceAt({x, y});
         m_level.AddObject(walker);
+        m_walkers.push_back(walker);
         return walker;
     }
     // Asks as a move command does: the unit waits for the id it got.
     int32_t Ask(const ref_ptr<CWalker>& walker, float x, float y, int32_t urgent = 0)
     {
-        walker->pathRequest = m_level.FindPathAsync(walker, urgent, x, y);
-        return walker->pathRequest;
+        walker->SetPathRequest(m_level.FindPathAsync(walker, urgent, x, y));
+        return walker->GetPathRequest();
     }
     CAStarThread& Queue() { return *m_level.GetPathRequests(); }
     CAStarPathFinder& Finder() { return *Queue().GetPathFinder(); }
@@ -118,6 +120,8 @@ protected:
     }
 
     CKXLevel m_level{nullptr, nullptr};
+    std::vector<ref_ptr<CWalker>> m_walkers;
+    int32_t m_nextId = 5001;
 };
 
 TEST_F(PathRequestsTest, TheQueuesOrderNumberingAndCancellation)
@@ -151,7 +155,7 @@ TEST_F(PathRequestsTest, TheQueuesOrderNumberingAndCancellation)
         }
         EXPECT_EQ(Queue().GetQueuedIds(), step.queued);
     }
-    EXPECT_EQ(walkers[1]->pathRequest, 261);
+    EXPECT_EQ(walkers[1]->GetPathRequest(), 261);
 }
 
 TEST_F(PathRequestsTest, PathsArriveFromTheNextUpdateOnAndOnlyForTheRequestAWalkerWaitsFor)
@@ -164,7 +168,7 @@ TEST_F(PathRequestsTest, PathsArriveFromTheNextUpdateOnAndOnlyForTheRequestAWalk
     EXPECT_EQ(second, first + 1);
     const int32_t forB = Ask(b, 400, 400);
     Ask(refusing, 100, 100);
-    refusing->pathRequest = 7;
+    refusing->SetPathRequest(7);
     // Searched in this update, delivered in the next.
     Frame();
     EXPECT_TRUE(a->heard.empty());
@@ -174,12 +178,12 @@ TEST_F(PathRequestsTest, PathsArriveFromTheNextUpdateOnAndOnlyForTheRequestAWalk
     EXPECT_EQ(b->heard, (std::vector<SHeard>{{KXObjects::ETelegramID::PATH_FOUND, true, forB}}));
     // A found path for a request the walker no longer waits for goes nowhere.
     EXPECT_TRUE(refusing->heard.empty());
-    EXPECT_TRUE(refusing->route.empty());
+    EXPECT_TRUE(refusing->Route().empty());
     EXPECT_TRUE(Queue().GetQueuedIds().empty());
     // The route starts where the walker stands, in whole pixels, and ends at the destination.
-    ASSERT_EQ(a->route.size(), 2u);
-    EXPECT_EQ(a->route.front(), (CPoint{40, 50}));
-    EXPECT_EQ(a->route.back(), (CPoint{200, 50}));
+    ASSERT_EQ(a->Route().size(), 2u);
+    EXPECT_EQ(a->Route().front(), (CPoint{40, 50}));
+    EXPECT_EQ(a->Route().back(), (CPoint{200, 50}));
 }
 
 TEST_F(PathRequestsTest, NoPathIsToldOnlyToAWalkerStillWaitingAndLeaksNothing)
@@ -202,7 +206,7 @@ TEST_F(PathRequestsTest, NoPathIsToldOnlyToAWalkerStillWaitingAndLeaksNothing)
     while (!Queue().GetQueuedIds().empty() && updates < 200) {
         if (updates == 5) {
             // The search of the first request is still in progress; the walker has given up.
-            movedOn->pathRequest = 0;
+            movedOn->SetPathRequest(0);
         }
         Frame();
         EXPECT_LE(CAStarPathFinder::GetNodeUpdates(), 507);
@@ -211,7 +215,7 @@ TEST_F(PathRequestsTest, NoPathIsToldOnlyToAWalkerStillWaitingAndLeaksNothing)
     EXPECT_GT(updates, 10);
     EXPECT_EQ(waiting->heard, (std::vector<SHeard>{{KXObjects::ETelegramID::PATH_NOT_FOUND, false, 0}}));
     EXPECT_TRUE(movedOn->heard.empty());
-    EXPECT_EQ(waiting->pathRequest, id);
+    EXPECT_EQ(waiting->GetPathRequest(), id);
 }
 
 TEST_F(PathRequestsTest, CancellingTheSearchInProgressStartsTheNextRequestFresh)
@@ -233,7 +237,7 @@ TEST_F(PathRequestsTest, CancellingTheSearchInProgressStartsTheNextRequestFresh)
     Frame();
     EXPECT_TRUE(far->heard.empty());
     EXPECT_EQ(near->heard, (std::vector<SHeard>{{KXObjects::ETelegramID::PATH_FOUND, true, nearId}}));
-    EXPECT_EQ(near->route.back(), (CPoint{20 * 16, 16}));
+    EXPECT_EQ(near->Route().back(), (CPoint{20 * 16, 16}));
 }
 
 TEST_F(PathRequestsTest, ARebuildInTheMiddleOfASearchDeliversToTheSameRequest)
@@ -252,7 +256,7 @@ TEST_F(PathRequestsTest, ARebuildInTheMiddleOfASearchDeliversToTheSameRequest)
         Frame();
     }
     EXPECT_EQ(walker->heard, (std::vector<SHeard>{{KXObjects::ETelegramID::PATH_FOUND, true, id}}));
-    EXPECT_EQ(walker->route.back(), (CPoint{180 * 16, 16}));
+    EXPECT_EQ(walker->Route().back(), (CPoint{180 * 16, 16}));
 }
 
 TEST_F(PathRequestsTest, ManyRequestsShareTheBudgetOfEachUpdate)
@@ -293,7 +297,7 @@ TEST_F(PathRequestsTest, AWalkerAskingOrCancellingWhileItsAnswerArrivesDisturbsN
     EXPECT_EQ(first->heard.size(), 1u);
     EXPECT_EQ(second->heard, (std::vector<SHeard>{{KXObjects::ETelegramID::PATH_FOUND, true, secondId}}));
     EXPECT_TRUE(third->heard.empty());
-    EXPECT_TRUE(third->route.empty());
+    EXPECT_TRUE(third->Route().empty());
     // The new request was searched in the same update and arrives in the next.
     EXPECT_EQ(Queue().GetQueuedIds(), (std::vector<int32_t>{asked}));
     first->onTelegram = nullptr;
@@ -305,27 +309,37 @@ TEST_F(PathRequestsTest, ARemovedRequesterOrOneThatCannotWalkGetsNothing)
 {
     const ref_ptr<CWalker> leaving = Add();
     Ask(leaving, 200, 200);
+    // Only a unit can take a path.
     ref_ptr<KXObjects::IGameObject> plain(new KXObjects::IGameObject(&m_level));
     plain->Init(&m_level, nullptr, 0);
     m_level.AddObject(plain);
-    EXPECT_EQ(m_level.FindPathAsync(plain, 0, 100, 100), leaving->pathRequest + 1);
+    EXPECT_EQ(m_level.FindPathAsync(plain, 0, 100, 100), leaving->GetPathRequest() + 1);
     Frame();
     leaving->SetPendingRemoval(true);
     Frame();
     EXPECT_TRUE(leaving->heard.empty());
-    EXPECT_TRUE(leaving->route.empty());
+    EXPECT_TRUE(leaving->Route().empty());
     EXPECT_TRUE(Queue().GetQueuedIds().empty());
 }
 
 TEST_F(PathRequestsTest, PointsThatAreNoNumbersCountAsTheMapsCorner)
 {
-    const ref_ptr<CWalker> walker = Add(std::numeric_limits<float>::infinity(), 300);
-    Ask(walker, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity());
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const CPathFindListItem request(ref_ptr<KXObjects::IGameObject>(new CStandingObject({inf, nan})), 1, -inf, nan);
+    EXPECT_EQ(request.fromX, 0.0f);
+    EXPECT_EQ(request.fromY, 0.0f);
+    EXPECT_EQ(request.toX, 0.0f);
+    EXPECT_EQ(request.toY, 0.0f);
+    EXPECT_TRUE(request.urgent);
+
+    const ref_ptr<CWalker> walker = Add(30, 300);
+    Ask(walker, nan, -inf);
     Frame();
     Frame();
     ASSERT_EQ(walker->heard.size(), 1u);
-    EXPECT_EQ(walker->delivered.front(), (CPoint{0, 300}));
-    EXPECT_EQ(walker->delivered.back(), (CPoint{0, 0}));
+    EXPECT_EQ(walker->Route().front(), (CPoint{30, 300}));
+    EXPECT_EQ(walker->Route().back(), (CPoint{0, 0}));
 }
 
 } // namespace
