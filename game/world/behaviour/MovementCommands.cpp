@@ -1,5 +1,6 @@
 #include "game/world/behaviour/MovementCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -7,6 +8,7 @@
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Random.h"
 #include "game/world/behaviour/ChunkIO.h"
+#include "game/world/behaviour/Pattern.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/units/AStarThread.h"
@@ -35,7 +37,54 @@ bool ReadRequestId(const KXObjects::CTelegram& telegram, int32_t& id)
     return true;
 }
 
+bool IsAlive(const KXObjects::IGameObject* object) noexcept
+{
+    return object != nullptr && object->GetRefCount() > 0 && !object->IsPendingRemoval();
+}
+
+float DistanceSquared(Ostrel::Geometry::CVector2 a, Ostrel::Geometry::CVector2 b) noexcept
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+Ostrel::Geometry::CVector2 ToVector(Ostrel::Geometry::CPoint point) noexcept
+{
+    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
+// Asks the level for a path for the unit, which from now on waits for that request.
+void AskForPath(CKXLevel* level, KXObjects::CKXBaseUnit& unit, Ostrel::Geometry::CVector2 goal)
+{
+    if (level == nullptr) {
+        return;
+    }
+    unit.SetPathRequest(level->FindPathAsync(Ostrel::ref_ptr<KXObjects::IGameObject>(&unit), 0, goal.x, goal.y));
+}
+
+bool HasRouteLeft(const KXObjects::CKXBaseUnit& unit) noexcept
+{
+    return unit.GetVehicle() != nullptr && !unit.GetVehicle()->path.IsFinished();
+}
+
+void RestartRoute(KXObjects::CKXBaseUnit& unit) noexcept
+{
+    if (unit.GetVehicle() != nullptr) {
+        unit.GetVehicle()->path.index = 0;
+    }
+}
+
 } // namespace
+
+void StopMoving(KXObjects::CKXBaseUnit& unit)
+{
+    unit.SetActivity(0);
+    if (CLinearVehicle* vehicle = unit.GetVehicle()) {
+        vehicle->speed = 0.0f;
+        vehicle->path.Clear();
+    }
+}
 
 // --- MoveCmd -------------------------------------------------------------------------------------
 
@@ -127,6 +176,199 @@ void MoveCmd::Stop()
     CancelPathRequests(GetLevel(), unit.get());
     if (unit->GetVehicle() != nullptr) {
         unit->GetVehicle()->path.Clear();
+    }
+}
+
+// --- PursuitCmd ----------------------------------------------------------------------------------
+
+void PursuitCmd::CollectUsedObjects(std::vector<int32_t>& ids)
+{
+    if (const Ostrel::ref_ptr<KXObjects::IGameObject> object = m_target.Get()) {
+        ids.push_back(object->GetId());
+    }
+}
+
+bool PursuitCmd::OnTelegram(KXObjects::CTelegram* telegram)
+{
+    if (telegram == nullptr) {
+        return false;
+    }
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit();
+    switch (telegram->GetId()) {
+    case KXObjects::ETelegramID::PATH_FOUND:
+        m_pathPending = false;
+        if (unit != nullptr) {
+            RestartRoute(*unit);
+        }
+        return true;
+    case KXObjects::ETelegramID::PATH_NOT_FOUND:
+        m_pathPending = false;
+        return true;
+    case KXObjects::ETelegramID::PURSUIT_NOTICE:
+        if (unit == nullptr || telegram->GetSender() == nullptr || telegram->GetSender() != m_target.Get()) {
+            return false;
+        }
+        SendUnitTelegram(unit.get(), KXObjects::ETelegramID::CANCEL_COMMAND, nullptr);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PursuitCmd::Start()
+{
+    CBaseComand::Start();
+    m_told = false;
+    m_pathPending = false;
+    if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
+        unit->SetActivity(1);
+    }
+}
+
+bool PursuitCmd::Update(float /*dt*/, float /*t*/)
+{
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit();
+    CKXLevel* level = GetLevel();
+    if (unit == nullptr) {
+        return false;
+    }
+    const Ostrel::Geometry::CVector2 position = unit->GetPosition();
+    Ostrel::Geometry::CVector2 goal = ToVector(m_target.GetPoint(unit.get()));
+    // A target on blocked ground is followed to the nearest walkable spot.
+    if (level != nullptr) {
+        level->FindNearestFreePoint(goal.x, goal.y);
+    }
+    const float distance = DistanceSquared(position, goal);
+    if (distance < 400.0f) {
+        return false;
+    }
+    if (!m_pathPending && (DistanceSquared(goal, m_lastGoal) > 400.0f || !HasRouteLeft(*unit))) {
+        AskForPath(level, *unit, goal);
+        m_lastGoal = goal;
+        m_pathPending = true;
+    }
+    if (!m_told && distance < 90000.0f) {
+        m_told = true;
+        if (const Ostrel::ref_ptr<KXObjects::IGameObject> object = m_target.Get()) {
+            SendUnitTelegram(object.get(), KXObjects::ETelegramID::PURSUIT_TIMER, nullptr);
+        }
+    }
+    return true;
+}
+
+void PursuitCmd::Stop()
+{
+    CBaseComand::Stop();
+    if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
+        StopMoving(*unit);
+    }
+}
+
+// --- MeetWithCmd ---------------------------------------------------------------------------------
+
+MeetWithCmd::MeetWithCmd(const CGameObjectTarget& target, bool callOut)
+    : CBaseComand(60.0f), m_target(target), m_callOut(callOut)
+{
+}
+
+void MeetWithCmd::CollectUsedObjects(std::vector<int32_t>& ids)
+{
+    if (const Ostrel::ref_ptr<KXObjects::IGameObject> object = m_target.Get()) {
+        ids.push_back(object->GetId());
+    }
+}
+
+bool MeetWithCmd::OnTelegram(KXObjects::CTelegram* telegram)
+{
+    if (telegram == nullptr) {
+        return false;
+    }
+    if (telegram->GetId() == KXObjects::ETelegramID::PATH_FOUND) {
+        m_pathPending = false;
+        if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
+            RestartRoute(*unit);
+        }
+        return true;
+    }
+    if (telegram->GetId() == KXObjects::ETelegramID::PATH_NOT_FOUND) {
+        m_pathPending = false;
+        return true;
+    }
+    return false;
+}
+
+void MeetWithCmd::Start()
+{
+    CBaseComand::Start();
+    m_pathPending = false;
+    if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
+        unit->SetActivity(1);
+    }
+}
+
+void MeetWithCmd::RequestPath(KXObjects::CKXBaseUnit& unit, Ostrel::Geometry::CVector2 point)
+{
+    AskForPath(GetLevel(), unit, point);
+    m_pathPending = true;
+}
+
+bool MeetWithCmd::Update(float dt, float /*t*/)
+{
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit();
+    if (unit == nullptr) {
+        return false;
+    }
+    const Ostrel::Geometry::CVector2 position = unit->GetPosition();
+    const Ostrel::Geometry::CVector2 target = ToVector(m_target.GetPoint(unit.get()));
+    const float distance = DistanceSquared(position, target);
+    if (m_stopNear && distance <= 2500.0f) {
+        return false;
+    }
+    // The point 40 pixels from the target toward the unit.
+    const auto besideTarget = [&]() -> Ostrel::Geometry::CVector2 {
+        const float length = std::sqrt(distance);
+        return {target.x + (position.x - target.x) / length * 40.0f, target.y + (position.y - target.y) / length * 40.0f};
+    };
+    if (distance < 1600.0f) {
+        if (distance >= 1225.0f) {
+            return false;
+        }
+        // Too close: step back to 40 pixels, or to the left when standing on the target.
+        if (!m_pathPending && unit->IsAtRouteEnd()) {
+            RequestPath(*unit, distance <= 0.01f ? Ostrel::Geometry::CVector2{position.x - 35.0f, position.y}
+                                                 : besideTarget());
+        }
+        return true;
+    }
+    if (!m_pathPending && (DistanceSquared(target, m_lastGoal) > 1600.0f || unit->IsAtRouteEnd())) {
+        m_lastGoal = besideTarget();
+        RequestPath(*unit, m_lastGoal);
+    }
+    if (m_callOut && distance < 62500.0f) {
+        m_callTimer = std::max(0.0f, m_callTimer - dt);
+        const Ostrel::ref_ptr<KXObjects::IGameObject> object = m_target.Get();
+        if (m_callTimer == 0.0f && IsAlive(object.get())) {
+            const auto* other = dynamic_cast<const KXObjects::CKXBaseUnit*>(object.get());
+            const auto* pattern =
+                other != nullptr ? dynamic_cast<const KXPatterns::CBasePattern*>(other->GetCommand()) : nullptr;
+            if (pattern == nullptr || pattern->GetPatternId() != kMeetingPattern) {
+                SendUnitTelegram(object.get(), KXObjects::ETelegramID::MEET_WITH, nullptr);
+                m_callTimer = 5.0f;
+            }
+        }
+    }
+    if (m_remaining > 0.0f) {
+        m_remaining -= dt;
+        return true;
+    }
+    return false;
+}
+
+void MeetWithCmd::Stop()
+{
+    CBaseComand::Stop();
+    if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
+        StopMoving(*unit);
     }
 }
 

@@ -7,6 +7,10 @@
 #include "game/world/behaviour/Command.h"
 #include "game/world/objects/GameObjectTarget.h"
 
+namespace KXObjects {
+class CKXBaseUnit;
+}
+
 namespace KXCommands {
 
 // Walks the unit to a target: asks the level for a path, waits for the answer and then runs while
@@ -40,6 +44,61 @@ private:
     bool m_urgent;
     float m_timeOut = 0.0f;
     int32_t m_requestId = 0;
+};
+
+// Follows a target that may move: asks for a path again whenever the target has moved on or the
+// route has run out, tells the target once when it comes within 300 pixels (telegram 90), and ends
+// within 20 pixels. Telegram 91 from the target ends the pursuit (the unit drops its pattern).
+class PursuitCmd : public CBaseComand {
+public:
+    explicit PursuitCmd(const CGameObjectTarget& target) : CBaseComand(0.0f), m_target(target) {}
+
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    bool OnTelegram(KXObjects::CTelegram* telegram) override;
+    void Start() override;
+    bool Update(float dt, float t) override;
+    void Stop() override;
+
+    bool IsPathPending() const noexcept { return m_pathPending; }
+    bool HasTold() const noexcept { return m_told; }
+    Ostrel::Geometry::CVector2 GetLastGoal() const noexcept { return m_lastGoal; }
+
+private:
+    CGameObjectTarget m_target;
+    Ostrel::Geometry::CVector2 m_lastGoal{0.0f, 0.0f};
+    bool m_told = false;
+    bool m_pathPending = false;
+};
+
+// Walks up to another unit and stops 35 to 40 pixels from it (within 50 when told to stop near),
+// calling it to the meeting (telegram 4) every 5 seconds within 250 pixels when asked to. Gives
+// up after 60 seconds spent 40 pixels or more away.
+class MeetWithCmd : public CBaseComand {
+public:
+    static constexpr int32_t kMeetingPattern = 104;
+
+    MeetWithCmd(const CGameObjectTarget& target, bool callOut);
+
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    bool OnTelegram(KXObjects::CTelegram* telegram) override;
+    void Start() override;
+    bool Update(float dt, float t) override;
+    void Stop() override;
+
+    void SetStopNear(bool stopNear) noexcept { m_stopNear = stopNear; }
+    bool IsPathPending() const noexcept { return m_pathPending; }
+    Ostrel::Geometry::CVector2 GetLastGoal() const noexcept { return m_lastGoal; }
+
+private:
+    // Asks for a path to the point and waits for the answer.
+    void RequestPath(KXObjects::CKXBaseUnit& unit, Ostrel::Geometry::CVector2 point);
+
+    CGameObjectTarget m_target;
+    Ostrel::Geometry::CVector2 m_lastGoal{0.0f, 0.0f};
+    bool m_pathPending = false;
+    bool m_callOut;
+    float m_callTimer = 0.0f;
+    bool m_stopNear = false;
 };
 
 // Turns the unit toward its target, or to a fixed angle when it has none; ends in the tick it
@@ -90,6 +149,10 @@ private:
     float m_previous = 1.0f;
     int32_t m_motionKind;
 };
+
+// The unit stands still: activity 0, no speed, no route.
+// Stand-in: the villager's own StopMoving completes this.
+void StopMoving(KXObjects::CKXBaseUnit& unit);
 
 // Scatters a point: adds to each coordinate a random distance in [min, max) (exactly min when the
 // two are equal) with a random sign.

@@ -3,6 +3,7 @@
 // speed modifiers and scattered points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -60,6 +61,9 @@ protected:
     }
     void TearDown() override
     {
+        for (const ref_ptr<CListeningUnit>& other : m_others) {
+            other->Shutdown();
+        }
         m_unit->Shutdown();
         CPatternRegistry::Instance().Clear();
     }
@@ -83,10 +87,20 @@ protected:
         m_level.Update(step, m_time);
         m_unit->Update(step, m_time);
     }
+    ref_ptr<CListeningUnit> AddUnit(int32_t id, CVector2 position)
+    {
+        ref_ptr<CListeningUnit> unit(new CListeningUnit(&m_level));
+        unit->Init(&m_level, nullptr, id);
+        unit->PlaceAt(position);
+        m_level.AddObject(unit);
+        m_others.push_back(unit);
+        return unit;
+    }
     void DeliverTelegrams() { m_level.GetTelegramDispatcher().Update(1.0e6f, 0.0f); }
 
     CKXLevel m_level{nullptr, nullptr};
     ref_ptr<CListeningUnit> m_unit;
+    std::vector<ref_ptr<CListeningUnit>> m_others;
     float m_time = 0.0f;
 };
 
@@ -207,6 +221,100 @@ TEST_F(MovementCommandsTest, AMoveIsSavedAsTheBaseChunkAndAnEmpty44822)
     Ostrel::CMemoryFile wrongFile(wrong.data(), static_cast<int>(wrong.size()));
     Ostrel::CArchive wrongReading(wrongFile, false);
     EXPECT_THROW(read.Serialize(wrongReading), Ostrel::CException);
+}
+
+TEST_F(MovementCommandsTest, APursuitFollowsAMovingTargetOffBlockedGroundAndTellsItOnce)
+{
+    const ref_ptr<CListeningUnit> target = AddUnit(5002, {400, 40});
+    // The target stands in a blocked block: the pursuer goes to the block's nearest free edge.
+    CBitMask2D block(CBitMask2D::kGridColumns, CBitMask2D::kGridRows);
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 24; column < 27; ++column) {
+            block.SetCell(column, row);
+        }
+    }
+    m_level.GetPathRequests()->CopyGrid(block);
+    Give(new KXCommands::PursuitCmd(CGameObjectTarget(target.get(), 0, 0)));
+    int frames = 0;
+    while (!m_unit->IsIdle() && frames < 600) {
+        Frame();
+        DeliverTelegrams();
+        if (frames == 20) {
+            // The target moves on: the pursuer asks for a new path.
+            target->PlaceAt({410, 300});
+        }
+        ++frames;
+    }
+    EXPECT_TRUE(m_unit->IsIdle());
+    const CVector2 end = m_unit->GetPosition();
+    float x = 410;
+    float y = 300;
+    m_level.FindNearestFreePoint(x, y);
+    EXPECT_LT(std::hypot(end.x - x, end.y - y), 20.0f);
+    EXPECT_FALSE(block.IsBlocked(static_cast<int>(end.x) / 16, static_cast<int>(end.y) / 16));
+    EXPECT_EQ(std::count(target->heard.begin(), target->heard.end(), KXObjects::ETelegramID::PURSUIT_TIMER), 1);
+    EXPECT_EQ(m_unit->GetActivity(), 0);
+    EXPECT_TRUE(m_unit->GetVehicle()->path.points.empty());
+}
+
+TEST_F(MovementCommandsTest, OnlyThePursuedTargetCanCallThePursuitOff)
+{
+    const ref_ptr<CListeningUnit> target = AddUnit(5002, {2000, 1000});
+    const ref_ptr<CListeningUnit> other = AddUnit(5003, {2000, 1200});
+    Give(new KXCommands::PursuitCmd(CGameObjectTarget(target.get(), 0, 0)));
+    m_unit->Update(0.1f, 0.0f);
+    CTelegram fromOther(other.get(), m_unit.get(), KXObjects::ETelegramID::PURSUIT_NOTICE, nullptr, 0.0f);
+    EXPECT_FALSE(m_unit->HandleTelegram(&fromOther));
+    CTelegram fromTarget(target.get(), m_unit.get(), KXObjects::ETelegramID::PURSUIT_NOTICE, nullptr, 0.0f);
+    EXPECT_TRUE(m_unit->HandleTelegram(&fromTarget));
+    m_unit->heard.clear();
+    DeliverTelegrams();
+    EXPECT_EQ(m_unit->heard, (std::vector<int32_t>{KXObjects::ETelegramID::CANCEL_COMMAND}));
+}
+
+TEST_F(MovementCommandsTest, AMeetingWalksFortyPixelsShortAndCallsTheOtherEveryFiveSecondsUntilItsMinute)
+{
+    const ref_ptr<CListeningUnit> target = AddUnit(5002, {240, 40});
+    Give(new KXCommands::MeetWithCmd(CGameObjectTarget(target.get(), 0, 0), true));
+    int frames = 0;
+    while (!m_unit->IsIdle() && frames < 700) {
+        Frame(0.125f);
+        DeliverTelegrams();
+        ++frames;
+    }
+    EXPECT_TRUE(m_unit->IsIdle());
+    // The walk ends within the vehicle's arrival distance of the point 40 pixels short, on the
+    // near side: still 40 pixels or more away, so the meeting runs out its minute.
+    const float distance = std::hypot(m_unit->GetPosition().x - 240.0f, m_unit->GetPosition().y - 40.0f);
+    EXPECT_GE(distance, 40.0f);
+    EXPECT_LT(distance, 42.0f);
+    // One update starts it, 480 of an eighth of a second spend its minute, the next ends it.
+    EXPECT_EQ(frames, 1 + 480 + 1);
+    // Within 250 pixels from the start: called at its first update, then every 40 updates.
+    EXPECT_EQ(std::count(target->heard.begin(), target->heard.end(), KXObjects::ETelegramID::MEET_WITH), 13);
+}
+
+TEST_F(MovementCommandsTest, AUnitAlreadyInTheMeetingPatternIsNotCalled)
+{
+    const ref_ptr<CListeningUnit> target = AddUnit(5002, {240, 40});
+    target->SetCommand(new CTestPattern({}, KXCommands::MeetWithCmd::kMeetingPattern));
+    Give(new KXCommands::MeetWithCmd(CGameObjectTarget(target.get(), 0, 0), true));
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        DeliverTelegrams();
+    }
+    EXPECT_TRUE(target->heard.empty());
+}
+
+TEST_F(MovementCommandsTest, AMeetingStartedThirtySevenPixelsAwayEndsAtItsFirstUpdate)
+{
+    const ref_ptr<CListeningUnit> target = AddUnit(5002, {77, 40});
+    Give(new KXCommands::MeetWithCmd(CGameObjectTarget(target.get(), 0, 0), true));
+    m_unit->Update(0.1f, 0.0f);
+    EXPECT_FALSE(m_unit->IsIdle());
+    m_unit->Update(0.1f, 0.0f);
+    EXPECT_TRUE(m_unit->IsIdle());
+    EXPECT_TRUE(m_level.GetPathRequests()->GetQueuedIds().empty());
 }
 
 TEST_F(MovementCommandsTest, LookingTurnsToAnAngleWithoutTargetAndToAPointWithOne)
