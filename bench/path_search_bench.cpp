@@ -17,7 +17,8 @@
 // (median and worst).
 //
 // IsStraightWalkable on the maze's long chains: from the path's first cell to cells further down
-// its chain of cells, as the string pulling tests them.
+// its chain of cells, as the string pulling tests them. A pursuit's update after a target on
+// blocked ground.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,6 +40,8 @@
 #endif
 
 #include "engine/reflection/Geometry.h"
+#include "game/world/behaviour/MovementCommands.h"
+#include "game/world/behaviour/Pattern.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/Telegram.h"
@@ -594,5 +597,39 @@ void BM_IsStraightWalkableOnMazeChains(benchmark::State& state)
     state.counters["samples_per_call"] = 5.0 * steps;
 }
 BENCHMARK(BM_IsStraightWalkableOnMazeChains)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A pursuit's update while its target stands deep inside blocked ground (the middle of a blocked
+// square of 60 x 60 cells): each update moves the target's point to the nearest walkable spot
+// before it measures the distance.
+void BM_PursuitOfATargetOnBlockedGround(benchmark::State& state)
+{
+    CKXLevel level(nullptr, nullptr);
+    level.Load(0);
+    CBitMask2D block(kColumns, kRows);
+    Fill(block, 60, 30, 60, 60);
+    level.GetPathRequests()->CopyGrid(block);
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> target(new KXObjects::CKXBaseUnit(&level));
+    target->Init(&level, nullptr, 5002);
+    target->PlaceAt({90 * 16 + 8, 60 * 16 + 8});
+    level.AddObject(target);
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> pursuer(new KXObjects::CKXBaseUnit(&level));
+    pursuer->Init(&level, nullptr, 5001);
+    pursuer->PlaceAt({100, 100});
+    pursuer->SetVisible(true);
+    level.AddObject(pursuer);
+    auto* pattern = new KXPatterns::CBasePattern(0);
+    pattern->AddCommand(new KXCommands::PursuitCmd(CGameObjectTarget(target.get(), 0, 0)));
+    pursuer->SetCommand(pattern);
+    // Started, asked once; the answer is left waiting, so every update is the same work.
+    pursuer->Update(0.01f, 0.0f);
+    pursuer->Update(0.01f, 0.0f);
+    for (auto _ : state) {
+        pursuer->PlaceAt({100, 100});
+        pursuer->Update(0.01f, 0.0f);
+    }
+    pursuer->Shutdown();
+    target->Shutdown();
+}
+BENCHMARK(BM_PursuitOfATargetOnBlockedGround)->Unit(benchmark::kMicrosecond);
 
 } // namespace
