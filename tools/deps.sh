@@ -12,7 +12,7 @@ OSTREL_PACKAGES=(
     libfreetype-dev fonts-dejavu-core
 )
 OSTREL_EXTRA_PACKAGES_LIST=(
-    ccache libbenchmark-dev libsndfile1-dev libsdl2-mixer-dev libpixman-1-dev libimgui-dev
+    ccache libbenchmark-dev libsndfile1-dev libsdl2-mixer-dev libpixman-1-dev libimgui-dev libboost-dev
 )
 
 ostrel_missing_packages() {

@@ -1,11 +1,27 @@
 #include "game/world/objects/GameObjectTarget.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "game/world/level/KXLevel.h"
 
-CGameObjectTarget::CGameObjectTarget(float x, float y) noexcept
-    : m_x(static_cast<int32_t>(x)), m_y(static_cast<int32_t>(y))
+namespace {
+
+// The nearest whole pixel (halves go up); a value that is no number counts as 0, one beyond the
+// int range as its end.
+int32_t NearestPixel(float value) noexcept
 {
+    const double rounded = std::floor(static_cast<double>(value) + 0.5);
+    if (!(rounded == rounded)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(rounded, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
+
+} // namespace
+
+CGameObjectTarget::CGameObjectTarget(float x, float y) noexcept : m_x(NearestPixel(x)), m_y(NearestPixel(y)) {}
 
 CGameObjectTarget::CGameObjectTarget(KXObjects::IGameObject* object, int32_t dx, int32_t dy) noexcept
     : m_object(object), m_offsetX(dx), m_offsetY(dy)

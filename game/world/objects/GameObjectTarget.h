@@ -15,7 +15,7 @@ class CKXLevel;
 class CGameObjectTarget {
 public:
     CGameObjectTarget() = default;
-    // A map point without object; the coordinates are truncated toward zero.
+    // A map point without object, at the nearest whole pixel.
     CGameObjectTarget(float x, float y) noexcept;
     // The object's approach point, moved by (dx, dy) when either is non-zero. The point starts at
     // (0, 0) and no level or id is stored.

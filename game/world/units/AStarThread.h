@@ -1,10 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <list>
+#include <deque>
 #include <memory>
-#include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/foundation/RefCounted.h"
@@ -17,66 +16,72 @@ class CKXLevel;
 // One path request: who asks, from where to where, and what the search found.
 class CPathFindListItem {
 public:
-    // Starts at the requester's position.
-    CPathFindListItem(Ostrel::ref_ptr<KXObjects::IGameObject> requester, int32_t urgent, float goalX, float goalY);
+    // Starts at the requester's position. A coordinate that is not finite counts as 0.
+    CPathFindListItem(Ostrel::ref_ptr<KXObjects::IGameObject> requester, int32_t urgent, float toX, float toY);
 
     Ostrel::ref_ptr<KXObjects::IGameObject> requester;
-    Ostrel::Geometry::CVector2 start;
-    Ostrel::Geometry::CVector2 goal;
+    float fromX = 0.0f;
+    float fromY = 0.0f;
+    float toX = 0.0f;
+    float toY = 0.0f;
     bool found = false;
     bool done = false;
     std::vector<Ostrel::Geometry::CPoint> path;
-    int32_t urgent = 0;
+    bool urgent = false;
     int32_t id = 0;
 };
 
-// The level's queue of path requests. Requests are numbered as they come; a requester waits only
-// for its newest one, and its older ones leave the queue. Finished requests go back to their
-// requesters as telegrams during the level update.
-// Stand-in: the villagers' A* search completes this queue with the time-sliced processing that
-// finishes requests; until then only FinishRequest does.
+// The level's queue of path requests, served on the main thread: each level update delivers the
+// requests whose search has ended and then searches on, within the frame budget of node updates
+// over all requests together. One search runs at a time, at the head of the waiting requests; a
+// long one spans frames and keeps its place, also across a rebuild of the walk grid.
 class CAStarThread {
 public:
-    // Hands a delivered path to its requester.
-    using PathReceiver = void (*)(KXObjects::IGameObject& requester, std::span<const Ostrel::Geometry::CPoint> path);
+    static constexpr int32_t kFirstId = 257;
 
     explicit CAStarThread(CKXLevel* level) noexcept : m_level(level) {}
+    ~CAStarThread();
+    CAStarThread(const CAStarThread&) = delete;
+    CAStarThread& operator=(const CAStarThread&) = delete;
 
-    // Creates the path finder and its buffers.
+    // Creates the path finder with its buffers.
     void Init();
     CAStarPathFinder* GetPathFinder() const noexcept { return m_finder.get(); }
 
-    // Cancels the requester's queued requests, numbers the request one above the previous one and
-    // queues it: right behind the first waiting request when urgent and the queue is not empty,
-    // else at the end. Returns its id.
+    // Cancels the requester's older requests, numbers the request one above the previous one and
+    // queues it: right behind the head when urgent and the queue is not empty, else at the end.
+    // Returns its id.
     int32_t Submit(std::unique_ptr<CPathFindListItem> request);
-    // Hands each finished request's path to its requester, which gets telegram 61 (payload: the
-    // request id) when the search reached the goal with a path, else 62, from the level provider,
-    // at once; a requester pending removal, or one that no longer waits for that request, gets
-    // nothing. Finished requests leave the queue either way.
+    // Removes every queued request of the requester; its search in progress is abandoned.
+    void CancelRequestsOf(const KXObjects::IGameObject* requester);
+    // Erases the request at that position; when it was being searched, the search is abandoned.
+    void RemoveRequest(size_t position);
+    // Runs the request's search as far as the budget allows; true when it ended.
+    bool RunRequest(CPathFindListItem& request);
+    // One frame's searching: the counter starts from 0, the search in progress goes on, then the
+    // waiting requests from the head, until the budget is spent or a search spans the frame.
+    void Process();
+    // Hands every ended request back to its requester, then searches on (Process). A found path
+    // the unit takes as its route (CKXBaseUnit::OnPathResult) brings it telegram 61 (payload: the
+    // request id), a request it still waits for that found nothing telegram 62, both from the
+    // level provider at once; a requester pending removal, or one that is no unit, gets nothing. Each ended request leaves the queue before its telegram goes out, so a
+    // requester answering with a new request or a cancellation does not disturb the delivery.
     void DeliverResults();
 
-    // The walk grid's bits go to the finder, and the search in progress starts again on them.
+    // The walk grid's bits go to the finder; the search in progress goes on with them.
     void CopyGrid(const CBitMask2D& walkGrid);
-    void ResetSearch() noexcept;
-
-    // Marks a queued request finished with the path found (a path reaches the goal when found);
-    // false for an id that is not queued.
-    bool FinishRequest(int32_t id, bool found, std::vector<Ostrel::Geometry::CPoint> path);
 
     // The queued requests' ids in queue order.
     std::vector<int32_t> GetQueuedIds() const;
-    // The id of the newest request the object waits for, 0 when none.
-    int32_t GetWaitingId(const KXObjects::IGameObject* requester) const;
-    void SetPathReceiver(PathReceiver receiver) noexcept { m_pathReceiver = receiver; }
+    // The request being searched, null when none.
+    const CPathFindListItem* GetCurrent() const noexcept { return m_current; }
 
 private:
+    void AbandonSearch() noexcept;
+
     CKXLevel* m_level;
     std::unique_ptr<CAStarPathFinder> m_finder;
-    std::list<std::unique_ptr<CPathFindListItem>> m_requests;
-    // Per requester the request it waits for. Keyed by the object itself: a requester that goes
-    // away takes its entry along when its last request is delivered or cancelled.
-    std::unordered_map<const KXObjects::IGameObject*, int32_t> m_waiting;
-    int32_t m_lastId = 0;
-    PathReceiver m_pathReceiver = nullptr;
+    std::deque<std::unique_ptr<CPathFindListItem>> m_requests;
+    CPathFindListItem* m_current = nullptr;
+    int32_t m_lastId = kFirstId - 1;
 };

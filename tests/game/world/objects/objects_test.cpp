@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/graphics/RecordingGraphics.h"
 #include "game/world/objects/GameObject.h"
@@ -19,11 +21,13 @@ public:
     CPoint approach{10, 20};
 };
 
-TEST(GameObjectTargetTest, APointTargetHasNoObjectAndKeepsItsTruncatedPoint)
+TEST(GameObjectTargetTest, APointTargetHasNoObjectAndKeepsItsPointAtTheNearestPixel)
 {
     CGameObjectTarget point(12.9f, -3.7f);
     EXPECT_EQ(point.Get(), nullptr);
-    EXPECT_EQ(point.GetPoint(), (CPoint{12, -3}));
+    EXPECT_EQ(point.GetPoint(), (CPoint{13, -4}));
+    EXPECT_EQ(CGameObjectTarget(2.5f, -2.5f).GetPoint(), (CPoint{3, -2}));
+    EXPECT_EQ(CGameObjectTarget(std::numeric_limits<float>::quiet_NaN(), 1.0e20f).GetPoint(), (CPoint{0, INT32_MAX}));
     EXPECT_EQ(point.GetObjectId(), 0);
     EXPECT_EQ(point.GetLevel(), nullptr);
     EXPECT_EQ(point.GetOffset(), (CPoint{0, 0}));

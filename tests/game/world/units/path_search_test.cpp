@@ -1,0 +1,354 @@
+// The A* search of the path finder: golden paths on small hand-made maps, the search spread over
+// several budgets equal to one in a go, random maps whose way points see each other, the string
+// pulling's samples kept inside the grid, and inputs that are no numbers or lie off the map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <list>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "game/world/units/AStarPathFinder.h"
+#include "game/world/units/BitMask2D.h"
+
+namespace {
+
+using Ostrel::Geometry::CPoint;
+using Path = std::vector<CPoint>;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The centre of a cell in map pixels.
+float Centre(int cell)
+{
+    return static_cast<float>(cell * 16 + 8);
+}
+
+CPoint CentrePoint(int column, int row)
+{
+    return {column * 16 + 8, row * 16 + 8};
+}
+
+// The search exactly as written down, on a plain sorted linked list: from the destination's cell
+// toward the requester's, the newest first among equal f, an improved open node left in its place.
+// Gives the chain of cells from the requester's on, empty without a path, and counts expansions.
+std::vector<CPoint> ReferenceChain(const CBitMask2D& mask, CPoint origin, CPoint target, int32_t& expanded)
+{
+    constexpr int kSteps[8][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    std::vector<SPathNode> nodes(static_cast<size_t>(CBitMask2D::kGridColumns * CBitMask2D::kGridRows), SPathNode{});
+    const auto at = [&](int x, int y) -> SPathNode& { return nodes[static_cast<size_t>(y * CBitMask2D::kGridColumns + x)]; };
+    std::list<SPathNode*> open;
+    const auto insert = [&](SPathNode& node) {
+        auto position = open.begin();
+        while (position != open.end() && (*position)->f < node.f) {
+            ++position;
+        }
+        open.insert(position, &node);
+        node.flags |= SPathNode::kOpen;
+    };
+    SPathNode& start = at(origin.x, origin.y);
+    start = {0, 0, 0, origin.x, origin.y, origin.x, origin.y, 0};
+    start.h = std::abs(origin.x - target.x) + std::abs(origin.y - target.y);
+    start.f = start.h;
+    insert(start);
+    expanded = 0;
+    while (!open.empty()) {
+        SPathNode& node = *open.front();
+        open.pop_front();
+        node.flags &= static_cast<uint8_t>(~SPathNode::kOpen);
+        if (node.x == target.x && node.y == target.y) {
+            std::vector<CPoint> chain{target};
+            for (const SPathNode* step = &node; !(step->parentX == step->x && step->parentY == step->y);
+                 step = &at(step->parentX, step->parentY)) {
+                chain.push_back({step->parentX, step->parentY});
+            }
+            return chain;
+        }
+        ++expanded;
+        for (const auto& step : kSteps) {
+            const int x = node.x + step[0];
+            const int y = node.y + step[1];
+            if (mask.IsBlocked(x, y)) {
+                continue;
+            }
+            SPathNode& next = at(x, y);
+            const int32_t g = node.g + std::abs(step[0]) + std::abs(step[1]);
+            if ((next.flags & (SPathNode::kOpen | SPathNode::kClosed)) != 0 && next.g <= g) {
+                continue;
+            }
+            next.x = x;
+            next.y = y;
+            next.parentX = node.x;
+            next.parentY = node.y;
+            next.g = g;
+            next.h = std::abs(x - target.x) + std::abs(y - target.y);
+            next.f = g + next.h;
+            next.flags &= static_cast<uint8_t>(~SPathNode::kClosed);
+            if ((next.flags & SPathNode::kOpen) == 0) {
+                insert(next);
+            }
+        }
+        node.flags |= SPathNode::kClosed;
+    }
+    return {};
+}
+
+class PathSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override { CAStarPathFinder::SetNodeBudget(CAStarPathFinder::kFrameBudget); }
+    void TearDown() override { CAStarPathFinder::SetNodeBudget(CAStarPathFinder::kFrameBudget); }
+
+    void Block(int column, int row, int width = 1, int height = 1)
+    {
+        for (int y = row; y < row + height; ++y) {
+            for (int x = column; x < column + width; ++x) {
+                m_mask.SetCell(x, y);
+            }
+        }
+        m_finder.CopyGrid(m_mask);
+    }
+
+    // Runs a search to its end, a budget at a time; counts the calls it took.
+    bool Search(float fromX, float fromY, float toX, float toY, Path& path, int* calls = nullptr)
+    {
+        CAStarPathFinder::ResetNodeUpdates();
+        bool found = m_finder.StartSearch(fromX, fromY, toX, toY, path);
+        int count = 1;
+        while (m_finder.IsRunning()) {
+            EXPECT_LE(CAStarPathFinder::GetNodeUpdates(), CAStarPathFinder::GetNodeBudget() + 8);
+            CAStarPathFinder::ResetNodeUpdates();
+            found = m_finder.ContinueSearch(path);
+            ++count;
+        }
+        if (calls != nullptr) {
+            *calls = count;
+        }
+        return found;
+    }
+
+    CBitMask2D m_mask{CBitMask2D::kGridColumns, CBitMask2D::kGridRows};
+    CAStarPathFinder m_finder;
+};
+
+TEST_F(PathSearchTest, GoldenPathsOnHandMadeMaps)
+{
+    struct SCase {
+        const char* name;
+        std::vector<std::vector<int>> blocks; // column, row, width, height
+        float fromX, fromY, toX, toY;
+        Path expected;
+    };
+    const std::vector<SCase> cases = {
+        {"same cell", {}, 100, 100, 103, 110, {{100, 100}, {103, 110}}},
+        {"open line", {}, Centre(2), Centre(3), Centre(60), Centre(40), {CentrePoint(2, 3), CentrePoint(60, 40)}},
+        // A wall of column 5 over rows 2..8 between (2, 5) and (8, 5): the newest of equal nodes
+        // first, the search from (8, 5) goes up round the wall's upper end, over (5, 1).
+        {"wall",
+         {{5, 2, 1, 7}},
+         Centre(2),
+         Centre(5),
+         Centre(8),
+         Centre(5),
+         {CentrePoint(2, 5), CentrePoint(4, 2), CentrePoint(5, 1), CentrePoint(6, 2), CentrePoint(8, 5)}},
+        // An L of walls, column 6 over rows 1..6 and row 6 over columns 1..5, holds (3, 3) in its
+        // corner: the way leads out round the L's left end, squeezing past it diagonally.
+        {"L-wall",
+         {{6, 1, 1, 6}, {1, 6, 5, 1}},
+         Centre(3),
+         Centre(3),
+         Centre(9),
+         Centre(9),
+         {CentrePoint(3, 3), CentrePoint(0, 6), CentrePoint(1, 7), CentrePoint(9, 9)}},
+        // Two blocked cells touching at a corner: the diagonal step between them is taken.
+        {"diagonal squeeze",
+         {{0, 4, 10, 1}, {11, 4, 10, 1}, {10, 3, 1, 1}, {11, 3, 1, 1}, {10, 5, 1, 1}},
+         Centre(10),
+         Centre(2),
+         Centre(10),
+         Centre(8),
+         {CentrePoint(10, 2), CentrePoint(9, 3), CentrePoint(10, 4), CentrePoint(9, 5), CentrePoint(10, 8)}},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_mask = CBitMask2D(CBitMask2D::kGridColumns, CBitMask2D::kGridRows);
+        m_finder.CopyGrid(m_mask);
+        for (const std::vector<int>& block : test.blocks) {
+            Block(block[0], block[1], block[2], block[3]);
+        }
+        Path path;
+        ASSERT_TRUE(Search(test.fromX, test.fromY, test.toX, test.toY, path));
+        EXPECT_EQ(path, test.expected);
+        EXPECT_EQ(path.front(), m_finder.GetFromPoint());
+        EXPECT_EQ(path.back(), m_finder.GetToPoint());
+    }
+}
+
+TEST_F(PathSearchTest, ASearchSpreadOverManyBudgetsEqualsOneInAGo)
+{
+    std::mt19937 random(7);
+    for (int cell = 0; cell < CBitMask2D::kGridColumns * CBitMask2D::kGridRows / 4; ++cell) {
+        Block(static_cast<int>(random() % CBitMask2D::kGridColumns), static_cast<int>(random() % CBitMask2D::kGridRows));
+    }
+    Path budgeted;
+    int calls = 0;
+    ASSERT_TRUE(Search(20, 20, 3000, 2000, budgeted, &calls));
+    const int32_t expanded = m_finder.GetExpandedNodes();
+    EXPECT_GT(calls, 3);
+
+    CAStarPathFinder::SetNodeBudget(std::numeric_limits<int32_t>::max());
+    Path whole;
+    ASSERT_TRUE(Search(20, 20, 3000, 2000, whole, &calls));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(whole, budgeted);
+    EXPECT_EQ(m_finder.GetExpandedNodes(), expanded);
+}
+
+TEST_F(PathSearchTest, OnRandomMapsTheSearchFollowsTheSortedListAndEachLegCrossesNoBlockedCell)
+{
+    CAStarPathFinder::SetNodeBudget(std::numeric_limits<int32_t>::max());
+    std::mt19937 random(11);
+    int searched = 0;
+    for (int map = 0; map < 32; ++map) {
+        m_mask = CBitMask2D(CBitMask2D::kGridColumns, CBitMask2D::kGridRows);
+        const int percent = 5 + map % 4 * 10;
+        for (int row = 0; row < CBitMask2D::kGridRows; ++row) {
+            for (int column = 0; column < CBitMask2D::kGridColumns; ++column) {
+                if (static_cast<int>(random() % 100) < percent) {
+                    m_mask.SetCell(column, row);
+                }
+            }
+        }
+        m_finder.CopyGrid(m_mask);
+        float fromX = static_cast<float>(random() % 3200) - 60.0f;
+        float fromY = static_cast<float>(random() % 2100) - 30.0f;
+        float toX = static_cast<float>(random() % 3072);
+        float toY = static_cast<float>(random() % 2048);
+        Path path;
+        const bool found = Search(fromX, fromY, toX, toY, path);
+        m_finder.FindNearestFreePoint(fromX, fromY);
+        m_finder.FindNearestFreePoint(toX, toY);
+        // The same nodes in the same order as the search written down on a sorted linked list.
+        int32_t expanded = 0;
+        const CPoint requesterCell{static_cast<int32_t>(fromX) / 16, static_cast<int32_t>(fromY) / 16};
+        const std::vector<CPoint> reference = ReferenceChain(
+            m_mask, {static_cast<int32_t>(toX) / 16, static_cast<int32_t>(toY) / 16}, requesterCell, expanded);
+        EXPECT_EQ(m_finder.GetExpandedNodes(), expanded) << "map " << map;
+        EXPECT_EQ(found, !reference.empty()) << "map " << map;
+        if (!found) {
+            continue;
+        }
+        ++searched;
+        ASSERT_GE(path.size(), 2u);
+        EXPECT_EQ(path.front(), (CPoint{static_cast<int32_t>(fromX), static_cast<int32_t>(fromY)}));
+        EXPECT_EQ(path.back(), (CPoint{static_cast<int32_t>(toX), static_cast<int32_t>(toY)}));
+        // The chain of cells the search found, in walking order, and where each way point lies on it.
+        std::vector<CPoint> chain{{path.front().x / 16, path.front().y / 16}};
+        for (const SPathNode* node = m_finder.GetNode(chain.back().x, chain.back().y);
+             node != nullptr && !(node->parentX == node->x && node->parentY == node->y);
+             node = m_finder.GetNode(node->parentX, node->parentY)) {
+            chain.push_back({node->parentX, node->parentY});
+        }
+        ASSERT_EQ(chain.back(), (CPoint{path.back().x / 16, path.back().y / 16}));
+        EXPECT_EQ(chain, reference) << "map " << map;
+        int32_t previous = 0;
+        for (size_t leg = 1; leg < path.size(); ++leg) {
+            const CPoint cell{path[leg].x / 16, path[leg].y / 16};
+            const auto at = std::find(chain.begin() + previous, chain.end(), cell);
+            ASSERT_NE(at, chain.end()) << "map " << map << " leg " << leg;
+            const int32_t index = static_cast<int32_t>(at - chain.begin());
+            EXPECT_FALSE(m_finder.IsCellBlocked(cell.x, cell.y));
+            if (index - previous > 1) {
+                EXPECT_TRUE(m_finder.IsStraightWalkable(chain[static_cast<size_t>(previous)], cell, index - previous))
+                    << "map " << map << " leg " << leg;
+            }
+            previous = index;
+        }
+    }
+    EXPECT_GT(searched, 16);
+}
+
+TEST_F(PathSearchTest, TheNodeUpdateCounterStopsASearchAfterTheNodeThatReachesTheBudget)
+{
+    // A destination walled in: the search floods every reachable cell before it gives up.
+    Block(100, 60, 5, 1);
+    Block(100, 64, 5, 1);
+    Block(100, 61, 1, 3);
+    Block(104, 61, 1, 3);
+    Path path{{1, 2}};
+    CAStarPathFinder::ResetNodeUpdates();
+    EXPECT_FALSE(m_finder.StartSearch(Centre(5), Centre(5), Centre(102), Centre(62), path));
+    EXPECT_FALSE(m_finder.IsRunning());
+    EXPECT_EQ(path, (Path{{1, 2}}));
+    EXPECT_EQ(m_finder.GetExpandedNodes(), 9);
+
+    CAStarPathFinder::ResetNodeUpdates();
+    EXPECT_FALSE(m_finder.StartSearch(Centre(102), Centre(62), Centre(5), Centre(5), path));
+    EXPECT_TRUE(m_finder.IsRunning());
+    EXPECT_GE(CAStarPathFinder::GetNodeUpdates(), 500);
+    EXPECT_LE(CAStarPathFinder::GetNodeUpdates(), 507);
+    // A running search refuses a new one.
+    EXPECT_FALSE(m_finder.StartSearch(0, 0, 100, 100, path));
+    int frames = 1;
+    while (m_finder.IsRunning()) {
+        CAStarPathFinder::ResetNodeUpdates();
+        EXPECT_FALSE(m_finder.ContinueSearch(path));
+        EXPECT_LE(CAStarPathFinder::GetNodeUpdates(), 507);
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(path, (Path{{1, 2}}));
+}
+
+TEST_F(PathSearchTest, PointsThatAreNoNumbersOrLieOffTheMapStartAtTheMapsCorner)
+{
+    Path path;
+    // Not finite: 0 before clamping (an infinite coordinate does not become the map's far edge).
+    ASSERT_TRUE(Search(kInf, kNaN, -kInf, 1.0e30f, path));
+    EXPECT_EQ(path.front(), (CPoint{0, 0}));
+    EXPECT_EQ(path.back(), (CPoint{0, 2032}));
+    ASSERT_TRUE(Search(-400, 5000, 1.0e9f, -3, path));
+    EXPECT_EQ(path.front(), (CPoint{0, 2032}));
+    EXPECT_EQ(path.back(), (CPoint{3056, 0}));
+    // A destination in a blocked area moves to the nearest free cell.
+    Block(50, 50, 10, 10);
+    ASSERT_TRUE(Search(Centre(20), Centre(55), Centre(52) + 3, Centre(55) - 2, path));
+    EXPECT_EQ(path.back(), (CPoint{static_cast<int32_t>(Centre(49) + 7.5f), static_cast<int32_t>(Centre(55) - 2)}));
+}
+
+TEST_F(PathSearchTest, SamplesOfALongChainStayInsideTheGrid)
+{
+    // Summed in single precision over 12595 steps, the samples toward column 191 overshoot into
+    // column 192, which is outside the grid.
+    EXPECT_TRUE(m_finder.IsStraightWalkable({154, 0}, {191, 0}, 12595));
+    Block(170, 0);
+    EXPECT_FALSE(m_finder.IsStraightWalkable({154, 0}, {191, 0}, 12595));
+    // Inside the grid the samples find what is in the way.
+    Block(20, 10);
+    EXPECT_FALSE(m_finder.IsStraightWalkable({10, 10}, {30, 10}, 20));
+    EXPECT_TRUE(m_finder.IsStraightWalkable({10, 11}, {30, 11}, 20));
+    EXPECT_TRUE(m_finder.IsStraightWalkable({10, 10}, {30, 10}, 0));
+    EXPECT_TRUE(m_finder.IsStraightWalkable({10, 10}, {30, 10}, -3));
+}
+
+TEST_F(PathSearchTest, FreedBuffersFindNothing)
+{
+    Path path;
+    ASSERT_TRUE(m_finder.IsInvalidated());
+    CAStarPathFinder::ResetNodeUpdates();
+    EXPECT_TRUE(Search(10, 10, 600, 300, path));
+    EXPECT_GT(m_finder.GetExpandedNodes(), 0);
+    m_finder.FreeBuffers();
+    EXPECT_FALSE(m_finder.IsInvalidated());
+    EXPECT_EQ(CAStarPathFinder::GetNodeUpdates(), 0);
+    EXPECT_FALSE(m_finder.StartSearch(10, 10, 600, 300, path));
+    EXPECT_FALSE(m_finder.IsRunning());
+    float x = 10;
+    float y = 10;
+    EXPECT_FALSE(m_finder.FindNearestFreePoint(x, y));
+    EXPECT_FALSE(m_finder.FindPath(10, 10, 600, 300, path));
+}
+
+} // namespace
