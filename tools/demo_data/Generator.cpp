@@ -67,6 +67,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     AddArt(set, text, fonts, sprites);
     const CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
     CheckBalloonTexts(strings, stringsFile);
+    CheckMenuTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     set.Add("xml/global.xml", MakeGlobalXml());
