@@ -249,15 +249,16 @@ void AddWidgetSprites(CSpriteSheet& sheet)
         sheet.AddSprite("slider_track", std::move(grooveFrames));
     }
     {
-        // A bar's fill from a left cap, a middle that stretches and a right cap.
-        CCanvas whole(24, 20);
-        whole.FillRoundRect(0, 0, 24, 20, 7, {60, 120, 30, 255});
-        whole.FillRoundRect(2, 2, 22, 18, 6, {110, 190, 60, 255});
-        whole.VerticalGradient(2, 2, 22, 9, {255, 255, 255, 100}, {255, 255, 255, 0});
+        // A bar's fill from a left cap, a middle that stretches and a right cap, at the bar's height.
+        constexpr int kCap = 12;
+        CCanvas whole(3 * kCap, kBarHeight);
+        whole.FillRoundRect(0, 0, 3 * kCap, kBarHeight, 10, {150, 96, 20, 255});
+        whole.FillRoundRect(2, 2, 3 * kCap - 2, kBarHeight - 2, 8, {240, 180, 60, 255});
+        whole.VerticalGradient(2, 2, 3 * kCap - 2, kBarHeight / 2, {255, 255, 255, 100}, {255, 255, 255, 0});
         std::vector<CCanvas> tiles;
         for (int column = 0; column < 3; ++column) {
-            CCanvas tile(8, 20);
-            tile.CopyFrom(whole, 8 * column, 0, 8, 20, 0, 0);
+            CCanvas tile(kCap, kBarHeight);
+            tile.CopyFrom(whole, kCap * column, 0, kCap, kBarHeight, 0, 0);
             tiles.push_back(std::move(tile));
         }
         sheet.AddSprite("bar_tiles", std::move(tiles));

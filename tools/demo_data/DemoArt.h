@@ -106,6 +106,8 @@ inline constexpr int kSliderThumbWidth = 34;
 // How far the thumb picture reaches left of the thumb's hit area (the game slider's rule).
 inline constexpr int kSliderThumbOverhang = 14;
 inline constexpr int kFramePieceWidth = 24;
+// The loading screen's bar and its tiles.
+inline constexpr int kBarHeight = 32;
 
 // Writes the sprite name in small text into the picture's lower left corner.
 void LabelPlaceholder(CCanvas& canvas, CTextRasterizer& text, const std::string& name);

@@ -304,7 +304,8 @@ TEST_F(DemoPackTest, LayoutsHoldTheLayersAndControlsTheScreensBuild)
 
 // The menus and the game screen's bars are built of the game's widgets, never the engine's plain
 // ones, and each widget's picture has the frames the widget reads: four button states, four check
-// box states, the slider's fill and two thumbs, a nine-part frame for the tool tip and the dialogs.
+// box states, the slider's fill and two thumbs, a bar's three tiles, a nine-part frame for the tool
+// tip and the dialogs.
 TEST_F(DemoPackTest, MenuLayoutsNameTheGameWidgetsOnPicturesWithTheirFrames)
 {
     Ostrel::Graphics::CRecordingGraphics graphics;
@@ -315,7 +316,7 @@ TEST_F(DemoPackTest, MenuLayoutsNameTheGameWidgetsOnPicturesWithTheirFrames)
     const std::map<std::string, int> framesOf = {{"CMenuButton", 4},       {"KXMenu::CMainMenuButton", 4},
                                                  {"CMenuCheckButton", 4},  {"CMenuSlider", 3},
                                                  {"CMenuToolTip", 9},      {"CMenuScaledDialog", 9},
-                                                 {"CMenuTiledDialog", 9}};
+                                                 {"CMenuTiledDialog", 9},  {"CMenuScalebleProgressBar", 3}};
     std::map<std::string, int> seen;
     for (const char* file : {"place/loading.place", "place/MainMenuDlg.place", "place/CommonMenuDlg.place",
                              "place/help.place", "place/GameMenus.place"}) {
