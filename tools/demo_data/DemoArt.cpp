@@ -177,6 +177,23 @@ std::vector<CCanvas> CutNinePieces(const CCanvas& whole, const int (&columns)[2]
     return pieces;
 }
 
+// A bar's fill from a left cap, a middle that stretches and a right cap, at the bar's height.
+std::vector<CCanvas> MakeBarTiles()
+{
+    constexpr int kCap = 12;
+    CCanvas whole(3 * kCap, kBarHeight);
+    whole.FillRoundRect(0, 0, 3 * kCap, kBarHeight, 10, {150, 96, 20, 255});
+    whole.FillRoundRect(2, 2, 3 * kCap - 2, kBarHeight - 2, 8, {240, 180, 60, 255});
+    whole.VerticalGradient(2, 2, 3 * kCap - 2, kBarHeight / 2, {255, 255, 255, 100}, {255, 255, 255, 0});
+    std::vector<CCanvas> tiles;
+    for (int column = 0; column < 3; ++column) {
+        CCanvas tile(kCap, kBarHeight);
+        tile.CopyFrom(whole, kCap * column, 0, kCap, kBarHeight, 0, 0);
+        tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
+
 // The pictures of the game's widgets, drawn to be stretched over their controls: the buttons' four
 // states, the check box's four, the volume slider, the bars' tiles and the tool tip's frame.
 void AddWidgetSprites(CSpriteSheet& sheet)
@@ -248,21 +265,7 @@ void AddWidgetSprites(CSpriteSheet& sheet)
         }
         sheet.AddSprite("slider_track", std::move(grooveFrames));
     }
-    {
-        // A bar's fill from a left cap, a middle that stretches and a right cap, at the bar's height.
-        constexpr int kCap = 12;
-        CCanvas whole(3 * kCap, kBarHeight);
-        whole.FillRoundRect(0, 0, 3 * kCap, kBarHeight, 10, {150, 96, 20, 255});
-        whole.FillRoundRect(2, 2, 3 * kCap - 2, kBarHeight - 2, 8, {240, 180, 60, 255});
-        whole.VerticalGradient(2, 2, 3 * kCap - 2, kBarHeight / 2, {255, 255, 255, 100}, {255, 255, 255, 0});
-        std::vector<CCanvas> tiles;
-        for (int column = 0; column < 3; ++column) {
-            CCanvas tile(kCap, kBarHeight);
-            tile.CopyFrom(whole, kCap * column, 0, kCap, kBarHeight, 0, 0);
-            tiles.push_back(std::move(tile));
-        }
-        sheet.AddSprite("bar_tiles", std::move(tiles));
-    }
+    sheet.AddSprite("bar_tiles", MakeBarTiles());
     {
         // The tool tip's frame: a thin dark rim round a pale face.
         CCanvas whole(24, 24);
@@ -417,15 +420,9 @@ SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& 
         frames.push_back(std::move(frame));
         sheet.AddSprite("progress_back", std::move(frames));
     }
-    {
-        CCanvas fill(612, 32);
-        fill.FillRoundRect(0, 0, 612, 32, 9, {240, 180, 60, 255});
-        fill.VerticalGradient(0, 2, 612, 14, {255, 255, 255, 90}, {255, 255, 255, 0});
-        LabelPlaceholder(fill, text, "progress_fill");
-        std::vector<CCanvas> frames;
-        frames.push_back(std::move(fill));
-        sheet.AddSprite("progress_fill", std::move(frames));
-    }
+    // The bar's tiles as "spr/controls.spr" has them: the loading screen draws from its own file
+    // alone, before the other files load.
+    sheet.AddSprite("bar_tiles", MakeBarTiles());
     {
         // The sprite file's alpha path: a JPEG colour image with a PNG alpha image.
         CCanvas emblem(200, 200, {255, 255, 255, 0});

@@ -276,7 +276,7 @@ const SLayoutFile& GetLoadingLayout()
                {Text("class", "CMenuImage")}},
               // The fill grows from its caps and a stretched middle.
               {"progress",
-               "spr/controls.spr",
+               "spr/loading.spr",
                "bar_tiles",
                206,
                604,

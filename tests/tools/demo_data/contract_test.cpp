@@ -311,8 +311,6 @@ TEST_F(DemoPackTest, MenuLayoutsNameTheGameWidgetsOnPicturesWithTheirFrames)
     Ostrel::Graphics::CRecordingGraphics graphics;
     graphics.SetRecording(false);
     const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(graphics);
-    const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> controls = sprites->LoadSprFileNow("spr/controls.spr");
-    ASSERT_NE(controls, nullptr);
     const std::map<std::string, int> framesOf = {{"CMenuButton", 4},       {"KXMenu::CMainMenuButton", 4},
                                                  {"CMenuCheckButton", 4},  {"CMenuSlider", 3},
                                                  {"CMenuToolTip", 9},      {"CMenuScaledDialog", 9},
@@ -342,7 +340,10 @@ TEST_F(DemoPackTest, MenuLayoutsNameTheGameWidgetsOnPicturesWithTheirFrames)
                 ASSERT_EQ(object->GetKind(), PlaceSDK::PlaceObjectSprite) << where;
                 const auto* spriteObject = static_cast<PlaceSDK::CPlaceSpriteObject*>(object);
                 ASSERT_NE(spriteObject->GetSprite(), nullptr) << where;
-                Ostrel::Graphics::CSprite* sprite = controls->GetSprite(spriteObject->GetSprite()->GetName().c_str(), false);
+                const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> pictures =
+                    sprites->LoadSprFileNow(spriteObject->GetSprite()->GetFile()->GetName());
+                ASSERT_NE(pictures, nullptr) << where;
+                Ostrel::Graphics::CSprite* sprite = pictures->GetSprite(spriteObject->GetSprite()->GetName().c_str(), false);
                 ASSERT_NE(sprite, nullptr) << where;
                 EXPECT_EQ(sprite->GetFrameCount(), frames->second) << where;
             }

@@ -74,7 +74,7 @@ struct SDialogNeed {
     std::vector<int> childIds;
 };
 const SDialogNeed kDialogs[] = {
-    {"ToolTipWnd", {}},
+    {"ToolTipWnd", {100, 101}},
     {"TerraBuyPopupWnd", {}},
     {"GameTopMainDlg", {3010, 3011, 3012, 3013, 2601, 2602, 2603, 2604, 2605, 3023}},
     {"GameDownPanelDlg", {2504, 2510}},
