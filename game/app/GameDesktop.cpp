@@ -19,6 +19,7 @@
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
+#include "game/menu/MenuStatic.h"
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
@@ -650,11 +651,18 @@ void CKXGameDesktop::OnPreDraw()
     if (m_level == nullptr || m_topPanel == nullptr || m_downPanel == nullptr) {
         return;
     }
+    // Number labels format their value only when it changes; other labels take the text.
+    const auto showCount = [this](int32_t id, int32_t value) {
+        CBaseControl* label = m_topPanel->GetChildByID(id);
+        if (auto* counter = dynamic_cast<CMenuStaticInt*>(label)) {
+            counter->SetValue(value);
+        } else {
+            label->SetText(Ostrel::FormatString("%i", value));
+        }
+    };
+    showCount(ID_TECHPOINTS, CounterValue(m_level->GetTechpoints()));
+    showCount(ID_MONEY, CounterValue(m_level->GetDisplayedMoney()));
     Ostrel::CString text;
-    Ostrel::StringFormat(text, "%d", CounterValue(m_level->GetTechpoints()));
-    m_topPanel->GetChildByID(ID_TECHPOINTS)->SetText(text);
-    Ostrel::StringFormat(text, "%i", CounterValue(m_level->GetDisplayedMoney()));
-    m_topPanel->GetChildByID(ID_MONEY)->SetText(text);
     const int32_t units = static_cast<int32_t>(m_level->GetUnits().size());
     Ostrel::StringFormat(text, "%i/%i", units, std::max(m_level->GetUnitCapacity(), units));
     m_topPanel->GetChildByID(ID_UNITS)->SetText(text);

@@ -161,6 +161,129 @@ CCanvas MakeDialogFrame(int width, int height)
     return frame;
 }
 
+// Cuts a picture into its nine pieces, row by row, at the given column and row edges.
+std::vector<CCanvas> CutNinePieces(const CCanvas& whole, const int (&columns)[2], const int (&rows)[2])
+{
+    const int xs[4] = {0, columns[0], columns[1], whole.GetWidth()};
+    const int ys[4] = {0, rows[0], rows[1], whole.GetHeight()};
+    std::vector<CCanvas> pieces;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            CCanvas piece(xs[column + 1] - xs[column], ys[row + 1] - ys[row]);
+            piece.CopyFrom(whole, xs[column], ys[row], piece.GetWidth(), piece.GetHeight(), 0, 0);
+            pieces.push_back(std::move(piece));
+        }
+    }
+    return pieces;
+}
+
+// A bar's fill from a left cap, a middle that stretches and a right cap, at the bar's height.
+std::vector<CCanvas> MakeBarTiles()
+{
+    constexpr int kCap = 12;
+    CCanvas whole(3 * kCap, kBarHeight);
+    whole.FillRoundRect(0, 0, 3 * kCap, kBarHeight, 10, {150, 96, 20, 255});
+    whole.FillRoundRect(2, 2, 3 * kCap - 2, kBarHeight - 2, 8, {240, 180, 60, 255});
+    whole.VerticalGradient(2, 2, 3 * kCap - 2, kBarHeight / 2, {255, 255, 255, 100}, {255, 255, 255, 0});
+    std::vector<CCanvas> tiles;
+    for (int column = 0; column < 3; ++column) {
+        CCanvas tile(kCap, kBarHeight);
+        tile.CopyFrom(whole, kCap * column, 0, kCap, kBarHeight, 0, 0);
+        tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
+
+// The pictures of the game's widgets, drawn to be stretched over their controls: the buttons' four
+// states, the check box's four, the volume slider, the bars' tiles and the tool tip's frame.
+void AddWidgetSprites(CSpriteSheet& sheet)
+{
+    const SColor rim{70, 44, 18, 255};
+    {
+        // Normal, highlighted, pressed, disabled: a raised face, lighter, sunk, grey.
+        const SColor faces[] = {{214, 168, 92, 255}, {238, 196, 116, 255}, {176, 128, 60, 255}, {170, 164, 154, 255}};
+        std::vector<CCanvas> frames;
+        for (int state = 0; state < kButtonStates; ++state) {
+            CCanvas face(kButtonWidth, kButtonHeight);
+            face.FillRoundRect(0, 0, kButtonWidth, kButtonHeight, 9, state == 3 ? SColor{110, 104, 96, 255} : rim);
+            face.FillRoundRect(3, 3, kButtonWidth - 3, kButtonHeight - 3, 7, faces[state]);
+            if (state == 2) {
+                face.VerticalGradient(3, 3, kButtonWidth - 3, 14, {0, 0, 0, 60}, {0, 0, 0, 0});
+            } else {
+                face.VerticalGradient(3, 3, kButtonWidth - 3, kButtonHeight / 2, {255, 255, 255, 110},
+                                      {255, 255, 255, 0});
+            }
+            frames.push_back(std::move(face));
+        }
+        sheet.AddSprite("menu_button", std::move(frames));
+    }
+    {
+        // Unchecked, unchecked under the mouse, checked, checked under the mouse.
+        std::vector<CCanvas> frames;
+        for (int state = 0; state < 4; ++state) {
+            CCanvas box(kCheckBoxSize, kCheckBoxSize);
+            box.FillRoundRect(0, 0, kCheckBoxSize, kCheckBoxSize, 5, rim);
+            box.FillRoundRect(2, 2, kCheckBoxSize - 2, kCheckBoxSize - 2, 4,
+                              state % 2 == 1 ? SColor{255, 246, 214, 255} : SColor{250, 236, 200, 255});
+            if (state >= 2) {
+                box.DrawLine(6, 12, 10, 17, 3.5f, {40, 110, 30, 255});
+                box.DrawLine(10, 17, 18, 6, 3.5f, {40, 110, 30, 255});
+            }
+            frames.push_back(std::move(box));
+        }
+        sheet.AddSprite("check_box", std::move(frames));
+    }
+    {
+        // The slider: frame 0 the fill left of the thumb (tiled), frames 1 and 2 the thumb and
+        // the thumb under the mouse; the groove is a picture of its own behind the slider.
+        // The thumb's frame is 6 pixels higher than the track's: the slider then puts its top on the
+        // track's top, and the knob drawn at the track's middle height sits on the groove.
+        std::vector<CCanvas> frames;
+        CCanvas fill(16, kSliderHeight);
+        fill.FillRect(0, 8, 16, 14, {200, 128, 40, 255});
+        fill.FillRect(0, 9, 16, 11, {255, 214, 130, 255});
+        frames.push_back(std::move(fill));
+        const float knobX = kSliderThumbOverhang + (kSliderThumbWidth - kSliderThumbOverhang) / 2.0f;
+        const float knobY = kSliderHeight / 2.0f;
+        for (const SColor knob : {SColor{150, 92, 34, 255}, SColor{200, 132, 52, 255}}) {
+            CCanvas thumb(kSliderThumbWidth, kSliderHeight + 6);
+            thumb.FillEllipse(knobX, knobY, 10, 10, rim);
+            thumb.FillEllipse(knobX, knobY, 8, 8, knob);
+            thumb.SoftDisc(knobX - 2, knobY - 3, 4, {255, 255, 255, 150});
+            frames.push_back(std::move(thumb));
+        }
+        sheet.AddSprite("slider", std::move(frames));
+        // The groove in three parts: the caps keep their round ends and the middle stretches.
+        CCanvas groove(24, kSliderHeight);
+        groove.FillRoundRect(0, 6, 24, 16, 5, rim);
+        groove.FillRoundRect(1, 7, 23, 15, 4, {120, 96, 70, 255});
+        std::vector<CCanvas> grooveFrames;
+        for (int column = 0; column < 3; ++column) {
+            CCanvas part(8, kSliderHeight);
+            part.CopyFrom(groove, 8 * column, 0, 8, kSliderHeight, 0, 0);
+            grooveFrames.push_back(std::move(part));
+        }
+        sheet.AddSprite("slider_track", std::move(grooveFrames));
+    }
+    sheet.AddSprite("bar_tiles", MakeBarTiles());
+    {
+        // The tool tip's frame: a thin dark rim round a pale face.
+        CCanvas whole(24, 24);
+        whole.FillRoundRect(0, 0, 24, 24, 6, {50, 34, 16, 235});
+        whole.FillRoundRect(2, 2, 22, 22, 5, {255, 250, 226, 240});
+        sheet.AddSprite("tooltip", CutNinePieces(whole, {8, 16}, {8, 16}));
+    }
+    {
+        // The frame of dialogs that take any size: the rim and the title band in the top row, which
+        // the dialog stretches sideways only, so the band keeps its height.
+        const int width = 3 * kFramePieceWidth;
+        const int height = kDialogTitleHeight + 2 * kFramePieceWidth;
+        CCanvas whole = MakeDialogFrame(width, height);
+        sheet.AddSprite("dlg_scaled", CutNinePieces(whole, {kFramePieceWidth, 2 * kFramePieceWidth},
+                                                    {kDialogTitleHeight, kDialogTitleHeight + kFramePieceWidth}));
+    }
+}
+
 } // namespace
 
 SBox SceneTitleBox(SSpot centre)
@@ -297,15 +420,9 @@ SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& 
         frames.push_back(std::move(frame));
         sheet.AddSprite("progress_back", std::move(frames));
     }
-    {
-        CCanvas fill(612, 32);
-        fill.FillRoundRect(0, 0, 612, 32, 9, {240, 180, 60, 255});
-        fill.VerticalGradient(0, 2, 612, 14, {255, 255, 255, 90}, {255, 255, 255, 0});
-        LabelPlaceholder(fill, text, "progress_fill");
-        std::vector<CCanvas> frames;
-        frames.push_back(std::move(fill));
-        sheet.AddSprite("progress_fill", std::move(frames));
-    }
+    // The bar's tiles as "spr/controls.spr" has them: the loading screen draws from its own file
+    // alone, before the other files load.
+    sheet.AddSprite("bar_tiles", MakeBarTiles());
     {
         // The sprite file's alpha path: a JPEG colour image with a PNG alpha image.
         CCanvas emblem(200, 200, {255, 255, 255, 0});
@@ -389,6 +506,9 @@ SprTool::SDocument MakeControlSprites()
     };
     addNinePart("diallog", {96, 58, 24, 255}, {240, 224, 186, 255});
     addNinePart("button", {70, 44, 18, 255}, {186, 132, 60, 255});
+    // The game screen's bars and counters: dark wood, laid out in whole tiles.
+    addNinePart("panel_tiles", {46, 28, 10, 255}, {104, 66, 30, 255});
+    AddWidgetSprites(sheet);
     return sheet.Build();
 }
 

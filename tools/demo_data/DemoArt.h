@@ -53,7 +53,7 @@ SprTool::SDocument MakeCursors();
 SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title = "Brindlemoor 2");
 SprTool::SDocument MakeBrandSprites(CTextRasterizer& text);
 // The shared widget pictures: the scaled button of nine parts (corners, edges, centre), the
-// dialog frames and the text field's box.
+// dialog frames, the text field's box and the game widgets' pictures below.
 SprTool::SDocument MakeControlSprites();
 // The main menu's background picture.
 SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text);
@@ -92,6 +92,22 @@ const std::vector<SDialogFrame>& GetDialogFrames();
 // The box of "spr/controls.spr" that the name field stands in.
 inline constexpr int kEditFieldWidth = 352;
 inline constexpr int kEditFieldHeight = 44;
+
+// The widget pictures of "spr/controls.spr": "menu_button" (four states), "check_box" (four
+// states), "slider" (fill, thumb, thumb under the mouse) with its groove "slider_track",
+// "bar_tiles" (a bar's caps and middle), and the nine-part frames "tooltip" and "dlg_scaled" (a
+// dialog frame of any size whose top row is the title band).
+inline constexpr int kButtonStates = 4;
+inline constexpr int kButtonWidth = 200;
+inline constexpr int kButtonHeight = 40;
+inline constexpr int kCheckBoxSize = 24;
+inline constexpr int kSliderHeight = 22;
+inline constexpr int kSliderThumbWidth = 34;
+// How far the thumb picture reaches left of the thumb's hit area (the game slider's rule).
+inline constexpr int kSliderThumbOverhang = 14;
+inline constexpr int kFramePieceWidth = 24;
+// The loading screen's bar and its tiles.
+inline constexpr int kBarHeight = 32;
 
 // Writes the sprite name in small text into the picture's lower left corner.
 void LabelPlaceholder(CCanvas& canvas, CTextRasterizer& text, const std::string& name);

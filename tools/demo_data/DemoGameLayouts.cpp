@@ -77,15 +77,39 @@ SLayoutObject Control(const char* name, const char* className, int32_t id, float
 SLayoutObject Label(const char* name, int32_t id, float left, float top, float width, float height, const char* font,
                     const char* text = nullptr)
 {
-    SLayoutObject object = Control(name, "Ostrel::Controls::CStatic", id, left, top, width, height, text, font);
+    SLayoutObject object = Control(name, "CMenuStatic", id, left, top, width, height, text, font);
     object.properties.push_back(Flag("center", true));
     object.properties.push_back(Flag("vcenter", true));
     return object;
 }
 
+// A counter the desktop sets by its value: it formats the number only when the value changes.
+SLayoutObject CounterLabel(const char* name, int32_t id, float left, float top, float width, float height)
+{
+    SLayoutObject object = Label(name, id, left, top, width, height, "numeric_font");
+    object.properties.front() = Text("class", "CMenuStaticInt");
+    return object;
+}
+
+// A button on the four-state picture of "spr/controls.spr", stretched to its size.
 SLayoutObject Button(const char* name, int32_t id, float left, float top, float width, float height, const char* text)
 {
-    return Control(name, "CMenuButton", id, left, top, width, height, text, "middle_font");
+    SLayoutObject object = Control(name, "CMenuButton", id, left, top, width, height, text, "middle_font");
+    object.spriteFile = "spr/controls.spr";
+    object.sprite = "menu_button";
+    return object;
+}
+
+// The tool tip: the nine-part frame, its text (child 100) and the icon left of it (child 101); the
+// window sizes itself to what it shows.
+SLayoutLayer ToolTip()
+{
+    SLayoutObject window = Control("ToolTipWnd", "CMenuToolTip", 0, 0, 0, 200, 24, nullptr, "small_font");
+    window.spriteFile = "spr/controls.spr";
+    window.sprite = "tooltip";
+    SLayoutObject text = Control("text", "CMenuStatic", 100, 30, 2, 166, 20, nullptr, "small_font");
+    text.properties.push_back(Flag("wordwrap", true));
+    return {"ToolTipWnd", true, {std::move(window), Control("icon", "CMenuImage", 101, 4, 2, 20, 20), std::move(text)}};
 }
 
 // A dialog on a frame of "spr/controls.spr" centred on the canvas, its title in the frame's band and
@@ -99,7 +123,12 @@ SLayoutLayer FramedDialog(const char* layer, const char* className, const char* 
     const auto height = static_cast<float>(found->height);
     const float left = std::floor((1024.0f - width) / 2.0f);
     const float top = std::floor((765.0f - height) / 2.0f);
-    SLayoutLayer result{layer, true, {{layer, "spr/controls.spr", frame, left, top, width, height, {Text("class", className)}}}};
+    // The dialogs of no class of their own stretch the nine-part frame over the frame's size.
+    const bool plain = std::string(className) == "CMenuDialog";
+    SLayoutLayer result{layer,
+                        true,
+                        {{layer, "spr/controls.spr", plain ? "dlg_scaled" : frame, left, top, width, height,
+                          {Text("class", plain ? "CMenuScaledDialog" : className)}}}};
     children.insert(children.begin(),
                     Label("title", 0, 20, 8, width - 40, static_cast<float>(kDialogTitleHeight) - 12, "title_font", title));
     for (SLayoutObject& child : children) {
@@ -120,15 +149,30 @@ SLayoutLayer PanelDialog(const char* layer, const char* sprite, float left, floa
     return result;
 }
 
+// A panel of whole 16-pixel tiles of "panel_tiles": its size is already whole tiles, so fitting it
+// leaves it where it is.
+SLayoutLayer TiledPanel(const char* layer, float left, float top, float width, float height,
+                        std::vector<SLayoutObject> children)
+{
+    SLayoutLayer result{layer,
+                        true,
+                        {{layer, "spr/controls.spr", "panel_tiles", left, top, width, height,
+                          {Text("class", "CMenuTiledDialog")}}}};
+    for (SLayoutObject& child : children) {
+        result.objects.push_back(std::move(child));
+    }
+    return result;
+}
+
 // The top bar: the counters the desktop refreshes every frame, the task strip with a button per
 // task, and the pause button.
 SLayoutLayer TopPanel()
 {
     std::vector<SLayoutObject> children = {
         Label("techpoints_title", 0, 12, 4, 110, 24, "middle_white", "Tech points"),
-        Label("techpoints", 3010, 12, 32, 110, 28, "numeric_font", "0"),
+        CounterLabel("techpoints", 3010, 12, 32, 110, 28),
         Label("money_title", 0, 134, 4, 110, 24, "middle_white", "Money"),
-        Label("money", 3011, 134, 32, 110, 28, "numeric_font", "0"),
+        CounterLabel("money", 3011, 134, 32, 110, 28),
         Label("units_title", 0, 256, 4, 110, 24, "middle_white", "Villagers"),
         Label("units", 3012, 256, 32, 110, 28, "numeric_font", "0/0"),
         Control("tasks", "KXMenu::CKXTaskListCtrl", 3013, 380, 6, 320, 54),
@@ -151,18 +195,17 @@ SLayoutLayer TopPanel()
 // The bottom bar: the food storage's "new" label (shown while the level flags it) and the mini map.
 SLayoutLayer DownPanel()
 {
-    return PanelDialog("GameDownPanelDlg", "down_panel", 0, 665, 1024, 100,
-                       {
-                           Label("storage_label", 2504, 20, 676, 80, 24, "middle_white", "New!"),
-                           {"mini_map", "spr/mini_map.spr", "mini_map", 826, 670, 180, 90,
-                            {Text("class", "Ostrel::Controls::CImage"), Number("id", 2510)}},
-                       });
+    return TiledPanel("GameDownPanelDlg", 0, 669, 1024, 96,
+                      {
+                          Label("storage_label", 2504, 20, 676, 80, 24, "middle_white", "New!"),
+                          {"mini_map", "spr/mini_map.spr", "mini_map", 826, 672, 180, 90,
+                           {Text("class", "CMenuImage"), Number("id", 2510)}},
+                      });
 }
 
 SLayoutLayer Counter(const char* layer, const char* title)
 {
-    return PanelDialog(layer, "counter_back", 824, 76, 200, 50,
-                       {Label("count", 0, 834, 82, 180, 38, "middle_white", title)});
+    return TiledPanel(layer, 826, 76, 192, 48, {Label("count", 0, 836, 81, 172, 38, "middle_white", title)});
 }
 
 } // namespace
@@ -174,9 +217,7 @@ const SLayoutFile& GetGameMenusLayout()
     static const SLayoutFile layout = {
         "place/GameMenus.place",
         {
-            {"ToolTipWnd",
-             true,
-             {Control("ToolTipWnd", "Ostrel::Controls::CToolTipWnd", 0, 0, 0, 200, 24, nullptr, "small_font")}},
+            ToolTip(),
             FramedDialog("TerraBuyPopupWnd", "CMenuDialog", "dlg_yesno", "Build here"),
             TopPanel(),
             DownPanel(),

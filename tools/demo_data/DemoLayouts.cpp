@@ -45,7 +45,7 @@ const std::map<std::string, int32_t>& GetKnownKeys()
         {"center", PlaceSDK::PropertyBool},       {"vcenter", PlaceSDK::PropertyBool},
         {"pb_oneframe", PlaceSDK::PropertyBool},  {"pb_twoframe", PlaceSDK::PropertyBool},
         {"pb_resizeable", PlaceSDK::PropertyBool}, {"clip", PlaceSDK::PropertyBool},
-        {"no_clip", PlaceSDK::PropertyBool},
+        {"no_clip", PlaceSDK::PropertyBool},      {"__SpriteViewMode__", PlaceSDK::PropertyString},
     };
     return keys;
 }
@@ -264,8 +264,8 @@ const SLayoutFile& GetLoadingLayout()
                -17,
                1366,
                800,
-               {Text("class", "Ostrel::Controls::CImage"), Number("id", 1010)}},
-              {"emblem", "spr/loading.spr", "loading_emblem", 412, 150, 200, 200, {Text("class", "Ostrel::Controls::CImage")}},
+               {Text("class", "CMenuImage"), Number("id", 1010)}},
+              {"emblem", "spr/loading.spr", "loading_emblem", 412, 150, 200, 200, {Text("class", "CMenuImage")}},
               {"progress_frame",
                "spr/loading.spr",
                "progress_back",
@@ -273,15 +273,16 @@ const SLayoutFile& GetLoadingLayout()
                600,
                620,
                40,
-               {Text("class", "Ostrel::Controls::CImage")}},
+               {Text("class", "CMenuImage")}},
+              // The fill grows from its caps and a stretched middle.
               {"progress",
                "spr/loading.spr",
-               "progress_fill",
+               "bar_tiles",
                206,
                604,
                612,
-               32,
-               {Text("class", "CMenuProgressBar"), Number("id", 1001), Flag("pb_oneframe", true)}},
+               kBarHeight,
+               {Text("class", "CMenuScalebleProgressBar"), Number("id", 1001)}},
               {"tip",
                "",
                "",
@@ -289,7 +290,7 @@ const SLayoutFile& GetLoadingLayout()
                660,
                800,
                60,
-               {Text("class", "Ostrel::Controls::CStatic"), Number("id", 1002), Text("font", "simple_decor"), Flag("wordwrap", true),
+               {Text("class", "CMenuStatic"), Number("id", 1002), Text("font", "simple_decor"), Flag("wordwrap", true),
                 Flag("center", true)}},
           },
           {TitleArea("backdrop", SceneTitleBox(kLoadingTitleCentre))}}},
@@ -424,17 +425,30 @@ SLayoutObject WithFont(SLayoutObject object, const char* font)
     return object;
 }
 
+// A button on the four-state picture of "spr/controls.spr", stretched to its size; `textId` names
+// its caption in the locale in place of a fixed text.
 SLayoutObject Button(const char* name, const char* className, int32_t id, float left, float top, float width,
-                     float height, const char* text)
+                     float height, const char* text, const char* textId = nullptr)
 {
-    return WithFont(Control(name, className, id, left, top, width, height, text), "middle_font");
+    SLayoutObject object = WithFont(Control(name, className, id, left, top, width, height, text), "middle_font");
+    object.spriteFile = "spr/controls.spr";
+    object.sprite = "menu_button";
+    if (textId != nullptr) {
+        object.properties.push_back(Text("text_id", textId));
+    }
+    return object;
+}
+
+SLayoutObject MenuButton(const char* name, int32_t id, float top, const char* textId)
+{
+    return Button(name, "KXMenu::CMainMenuButton", id, 412, top, 200, 40, nullptr, textId);
 }
 
 // A label: centred text in the font; `wrap` breaks long text into lines.
 SLayoutObject Label(const char* name, int32_t id, float left, float top, float width, float height, const char* font,
                     const char* text = nullptr, bool wrap = false)
 {
-    SLayoutObject object = WithFont(Control(name, "Ostrel::Controls::CStatic", id, left, top, width, height, text), font);
+    SLayoutObject object = WithFont(Control(name, "CMenuStatic", id, left, top, width, height, text), font);
     object.properties.push_back(Flag("center", true));
     object.properties.push_back(Flag("vcenter", !wrap));
     if (wrap) {
@@ -443,12 +457,26 @@ SLayoutObject Label(const char* name, int32_t id, float left, float top, float w
     return object;
 }
 
-// A check box: a square button that keeps its checked state.
+// A check box: a square button that keeps its checked state, drawn by the frame of its state.
 SLayoutObject CheckBox(const char* name, int32_t id, float left, float top)
 {
-    SLayoutObject object = Button(name, "Ostrel::Controls::CButton", id, left, top, 24, 24, nullptr);
+    SLayoutObject object = Control(name, "CMenuCheckButton", id, left, top, kCheckBoxSize, kCheckBoxSize);
+    object.spriteFile = "spr/controls.spr";
+    object.sprite = "check_box";
     object.properties.push_back(Flag("check", true));
     return object;
+}
+
+// A volume slider on its groove: the groove is a three-part picture of its own behind the slider.
+std::vector<SLayoutObject> Slider(const char* name, int32_t id, float left, float top, float width)
+{
+    SLayoutObject groove{"", "spr/controls.spr", "slider_track", left, top, width, kSliderHeight,
+                         {Text("class", "CMenuImage"), Text("__SpriteViewMode__", "3_parts_scaled")}};
+    groove.name = std::string(name) + "_groove";
+    SLayoutObject slider = Control(name, "CMenuSlider", id, left, top, width, kSliderHeight);
+    slider.spriteFile = "spr/controls.spr";
+    slider.sprite = "slider";
+    return {std::move(groove), std::move(slider)};
 }
 
 // The title label of a framed dialog, in its title band.
@@ -474,6 +502,17 @@ SLayoutLayer FramedDialog(const char* layer, const char* className, const char* 
         result.objects.push_back(std::move(child));
     }
     return result;
+}
+
+std::vector<SLayoutObject> Joined(std::vector<std::vector<SLayoutObject>> parts)
+{
+    std::vector<SLayoutObject> joined;
+    for (std::vector<SLayoutObject>& part : parts) {
+        for (SLayoutObject& object : part) {
+            joined.push_back(std::move(object));
+        }
+    }
+    return joined;
 }
 
 constexpr float kMenuButtonTop = 300;
@@ -507,15 +546,15 @@ const SLayoutFile& GetMainMenuLayout()
                  Control("MainMenuDlg", "CMenuDialog", 0, 0, 0, 1024, 765),
                  Control("bottom_panel", "Ostrel::Controls::CPanel", 999, 0, 665, 1024, 100),
                  Control("profile_panel", "Ostrel::Controls::CPanel", 998, 824, 0, 200, 60),
-                 Button("play", "KXMenu::CMainMenuButton", 1001, 412, row(0), 200, 40, "Play"),
-                 Button("options", "KXMenu::CMainMenuButton", 1002, 412, row(1), 200, 40, "Options"),
-                 Button("profiles", "KXMenu::CMainMenuButton", 1003, 412, row(2), 200, 40, "Players"),
-                 Button("help", "KXMenu::CMainMenuButton", 1006, 412, row(3), 200, 40, "Help"),
-                 Button("interior", "KXMenu::CMainMenuButton", 1011, 412, row(4), 200, 40, "Home"),
-                 Button("quit", "KXMenu::CMainMenuButton", 1004, 412, row(5), 200, 40, "Quit"),
+                 MenuButton("play", 1001, row(0), "MENU_PLAY"),
+                 MenuButton("options", 1002, row(1), "MENU_OPTIONS"),
+                 MenuButton("profiles", 1003, row(2), "MENU_PLAYERS"),
+                 MenuButton("help", 1006, row(3), "MENU_HELP"),
+                 MenuButton("interior", 1011, row(4), "MENU_HOME"),
+                 MenuButton("quit", 1004, row(5), "MENU_QUIT"),
                  Button("player", "KXMenu::CMainMenuButton", 1007, 834, 10, 180, 40, nullptr),
-                 WithFont(Control("note", "Ostrel::Controls::CStatic", 1008, 20, 700, 400, 30), "middle_white"),
-                 WithFont(Control("version", "Ostrel::Controls::CStatic", 1009, 904, 700, 100, 30), "middle_white"),
+                 WithFont(Control("note", "CMenuStatic", 1008, 20, 700, 400, 30), "middle_white"),
+                 WithFont(Control("version", "CMenuStatic", 1009, 904, 700, 100, 30), "middle_white"),
              },
              {TitleArea("", SceneTitleBox(kMenuTitleCentre))}},
             // The dialogs open below the background's title.
@@ -533,7 +572,7 @@ const SLayoutFile& GetMainMenuLayout()
                          {
                              Title(100, 420, "Your name"),
                              {"name_box", "spr/controls.spr", "edit_field", 34, 71, kEditFieldWidth, kEditFieldHeight,
-                              {Text("class", "Ostrel::Controls::CImage")}},
+                              {Text("class", "CMenuImage")}},
                              WithFont(Control("name", "KXMenu::CKXProfileDlg::CEdit", 103, 44, 75, 332, 36),
                                       "middle_font"),
                              Button("ok", "CMenuButton", 101, 60, 160, 130, 40, "OK"),
@@ -552,21 +591,21 @@ const SLayoutFile& GetCommonMenuLayout()
         "place/CommonMenuDlg.place",
         {
             FramedDialog("OptionsDlg", "CKXOptionsDlg", "dlg_options", 302, 232,
-                         {
-                             Title(2000, 420, "Options"),
-                             Label("music_label", 2020, 30, 52, 360, 24, "middle_font", "Music"),
-                             Control("music", "Ostrel::Controls::CSlider", 2010, 30, 78, 360, 22),
-                             Label("sound_label", 2021, 30, 104, 360, 24, "middle_font", "Sounds"),
-                             Control("effects", "Ostrel::Controls::CSlider", 2011, 30, 130, 360, 22),
-                             CheckBox("full_screen", 2003, 30, 160),
-                             Label("full_screen_label", 2103, 64, 160, 320, 24, "middle_font", "Full screen"),
-                             CheckBox("colour", 2004, 30, 188),
-                             Label("colour_label", 2104, 64, 188, 320, 24, "middle_font", "32-bit colour"),
-                             CheckBox("cursor", 2005, 30, 216),
-                             Label("cursor_label", 2105, 64, 216, 320, 24, "middle_font", "Game cursor"),
-                             Button("ok", "CMenuButton", 2001, 60, 250, 130, 40, "OK"),
-                             Button("cancel", "CMenuButton", 2002, 230, 250, 130, 40, "Cancel"),
-                         }),
+                         Joined({
+                             {Title(2000, 420, "Options"),
+                              Label("music_label", 2020, 30, 52, 360, 24, "middle_font", "Music")},
+                             Slider("music", 2010, 30, 78, 360),
+                             {Label("sound_label", 2021, 30, 104, 360, 24, "middle_font", "Sounds")},
+                             Slider("effects", 2011, 30, 130, 360),
+                             {CheckBox("full_screen", 2003, 30, 160),
+                              Label("full_screen_label", 2103, 64, 160, 320, 24, "middle_font", "Full screen"),
+                              CheckBox("colour", 2004, 30, 188),
+                              Label("colour_label", 2104, 64, 188, 320, 24, "middle_font", "32-bit colour"),
+                              CheckBox("cursor", 2005, 30, 216),
+                              Label("cursor_label", 2105, 64, 216, 320, 24, "middle_font", "Game cursor"),
+                              Button("ok", "CMenuButton", 2001, 60, 250, 130, 40, "OK"),
+                              Button("cancel", "CMenuButton", 2002, 230, 250, 130, 40, "Cancel")},
+                         })),
             // A question is built hidden wherever it is built (the game's pause menu holds one) and
             // shows when it is asked.
             [] {
@@ -657,6 +696,26 @@ void CheckBalloonTexts(const std::vector<std::pair<std::string, std::string>>& s
     }
 }
 
+void CheckMenuTexts(const std::vector<std::pair<std::string, std::string>>& strings, const std::string& fileName)
+{
+    const auto has = [&](const std::string& id) {
+        return std::any_of(strings.begin(), strings.end(), [&](const auto& entry) { return entry.first == id; });
+    };
+    for (const SLayoutFile* layout : {&GetMainMenuLayout(), &GetCommonMenuLayout(), &GetHelpLayout()}) {
+        for (const SLayoutLayer& layer : layout->layers) {
+            for (const SLayoutObject& object : layer.objects) {
+                for (const SLayoutProperty& property : object.properties) {
+                    if (property.key == "text_id" && !has(property.text)) {
+                        throw CGenerationError(fileName, "the text '" + property.text + "' of " +
+                                                             Where(layer, object) + " in '" + layout->name +
+                                                             "' is missing");
+                    }
+                }
+            }
+        }
+    }
+}
+
 const SLayoutFile& GetIntroComixLayout()
 {
     static const SLayoutFile layout = [] {
@@ -715,11 +774,17 @@ std::string ClassOf(const SLayoutObject& object)
     return "";
 }
 
+// The engine's image and the game's.
+bool IsPicture(const std::string& className)
+{
+    return className.find("CImage") != std::string::npos || className == "CMenuImage";
+}
+
 // Panels and pictures hold the controls drawn on them.
 bool CanHold(const SLayoutObject& object)
 {
     const std::string className = ClassOf(object);
-    return className.find("CPanel") != std::string::npos || className.find("CImage") != std::string::npos;
+    return className.find("CPanel") != std::string::npos || IsPicture(className);
 }
 
 bool IsFramedDialog(const SLayoutObject& root)
@@ -751,7 +816,7 @@ void CheckReadable(const SLayoutFile& layout)
             // A root without a picture draws nothing of its own.
             const bool drawn = index > 0 || !object.sprite.empty();
             // A backdrop picture may reach past its dialog to cover a wider window.
-            if (index > 0 && !dialog.Holds(area) && ClassOf(object).find("CImage") == std::string::npos) {
+            if (index > 0 && !dialog.Holds(area) && !IsPicture(ClassOf(object))) {
                 throw CGenerationError(layout.name, Where(layer, object) + " lies outside its dialog");
             }
             for (const SKeepClear& clear : keepClear) {

@@ -105,6 +105,9 @@ const std::vector<std::string>& GetIntroBalloons();
 // Refuses a string table without a text for every intro balloon: the balloon would show its
 // state's name instead.
 void CheckBalloonTexts(const std::vector<std::pair<std::string, std::string>>& strings, const std::string& fileName);
+// Refuses a string table without a text for every "text_id" of the menu layouts: the control would
+// show nothing.
+void CheckMenuTexts(const std::vector<std::pair<std::string, std::string>>& strings, const std::string& fileName);
 
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites);
 

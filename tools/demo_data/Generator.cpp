@@ -69,6 +69,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     const CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
     CheckBalloonTexts(strings, stringsFile);
     CheckActionTexts(strings, stringsFile);
+    CheckMenuTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     set.Add("xml/global.xml", MakeGlobalXml());

@@ -31,8 +31,14 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuPart.h"
+#include "game/menu/MenuButton.h"
+#include "game/menu/MenuSlider.h"
+#include "game/menu/MenuStatic.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/SoundID.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/support/RecordingSoundSet.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/sprtool/SprImages.h"
 
@@ -681,6 +687,62 @@ TEST(MenuDialogsRunTest, TheQuestionsCloseByTheirButtons)
                                                    "both closed", "after the questions: menu",
                                                    "after the questions: menu answers", "after the questions: back"}))
         << run.log;
+}
+
+// The menu as the demo data lays it out is built of the game's widgets, its buttons captioned from
+// the locale; a click asks the common set for the hover and click sounds, which play from the real
+// sample bank.
+TEST(MenuDialogsRunTest, TheMenuIsBuiltOfGameWidgetsWhoseClickPlaysTheCommonSounds)
+{
+    auto recorder = std::make_shared<std::unique_ptr<OstrelTest::CRecordingSoundSet>>();
+    auto heard = std::make_shared<std::string>();
+    const auto kind = [](CBaseControl* control) -> std::string {
+        if (dynamic_cast<CMenuSlider*>(control) != nullptr) {
+            return "slider";
+        }
+        if (dynamic_cast<CMenuCheckButton*>(control) != nullptr) {
+            return "check box";
+        }
+        if (dynamic_cast<CMenuStatic*>(control) != nullptr) {
+            return "label";
+        }
+        return control != nullptr ? "engine control" : "missing";
+    };
+    const SRun run = RunScript({
+        Wait("menu", [](CMenuPlayer& player) { return player.InMenu(); }),
+        Do("captions and click",
+           [recorder, heard](CMenuPlayer& player) {
+               std::string captions;
+               for (const int32_t id : {1001, 1002, 1003, 1006, 1011, 1004}) {
+                   auto* button = dynamic_cast<CMenuButton*>(MenuButton(player, id));
+                   captions += button != nullptr ? button->GetText().c_str() : "(engine button)";
+                   captions += id != 1004 ? " " : "";
+               }
+               player.Note(captions);
+               *recorder = std::make_unique<OstrelTest::CRecordingSoundSet>(true);
+               (*recorder)->afterPlay = [heard](int32_t id) {
+                   const bool playing = KXData::g_CommonData != nullptr &&
+                                        KXData::g_CommonData->IsSoundPlaying(static_cast<KXData::ESoundID>(id));
+                   *heard += std::to_string(id) + (playing ? " playing; " : " silent; ");
+               };
+               player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_OPTIONS));
+           }),
+        Wait("options", [](CMenuPlayer& player) { return player.Idle() && Shown(player.Desktop()->GetOptionsDialog()); }),
+        Do("look and leave",
+           [kind, recorder, heard](CMenuPlayer& player) {
+               recorder->reset();
+               player.Note(*heard);
+               CBaseControl* options = player.Desktop()->GetOptionsDialog();
+               player.Note(kind(ChildOf(options, 2010)) + ", " + kind(ChildOf(options, 2004)) + ", " +
+                           kind(ChildOf(options, 2020)));
+               player.Key(kKeyEscape);
+           }),
+        Wait("back", [](CMenuPlayer& player) { return player.InMenu(); }),
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.notes, (std::vector<std::string>{"menu", "Play Options Players Help Home Quit", "options",
+                                                   "23 playing; 22 playing; ", "slider, check box, label",
+                                                   "back"}));
 }
 
 // The first splash picture zooms in while it shows; the bars of the window outside the game area

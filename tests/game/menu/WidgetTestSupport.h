@@ -1,7 +1,7 @@
 #pragma once
 
 // The game widgets' test stage: a sprite file of made-to-measure sprites, a controls manager, the
-// widget services recorded, and the quads one widget's drawing queues.
+// sounds and effects the widgets ask for recorded, and the quads one widget's drawing queues.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "game/menu/WidgetServices.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/support/RecordingSoundSet.h"
 
 namespace WidgetTest {
 
@@ -57,23 +58,6 @@ inline SprTool::SSprite Frames(const char* name, const std::vector<std::pair<int
     }
     return sprite;
 }
-
-// What the widgets asked of the game.
-class CRecordingServices final : public KXMenu::IWidgetServices {
-public:
-    void PlaySound(int32_t soundId) override { sounds.push_back(soundId); }
-    bool PlayEffect(const char* fileName, const char* emitterName, float x, float y) override
-    {
-        effects.push_back(std::string(fileName) + " " + emitterName + " " + std::to_string(static_cast<int>(x)) + " " +
-                          std::to_string(static_cast<int>(y)));
-        return true;
-    }
-    Ostrel::CString GetActiveLanguage() override { return language; }
-
-    std::vector<int32_t> sounds;
-    std::vector<std::string> effects;
-    Ostrel::CString language = "EN";
-};
 
 class CWidgetTest : public SprTest::CSprFolderTest, public ControlsTest::CControlsFixture {
 protected:
@@ -151,7 +135,8 @@ protected:
         return quads;
     }
 
-    CRecordingServices services;
+    // What the widgets asked of the game.
+    OstrelTest::CRecordingSoundSet services;
     Ostrel::Controls::CControlsBuilder builder{&manager};
     std::optional<ControlsTest::CTestLayout> layout{std::in_place};
     Ostrel::ref_ptr<Ostrel::Graphics::CSprFileLocalManager> m_local;

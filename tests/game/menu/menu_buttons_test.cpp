@@ -142,6 +142,24 @@ TEST_F(MenuButtonsTest, EveryPressClicksAudiblyAndOnlyAShowingEnabledButtonHums)
     EXPECT_EQ(services.sounds.size(), 2u);
 }
 
+// A second recorder in front of the game's services passes each sound on and, when it goes, leaves
+// the services it found.
+TEST_F(MenuButtonsTest, ARecorderInFrontOfTheServicesPassesTheSoundsOnAndLeavesThemInstalled)
+{
+    const ref_ptr<CMenuButton> button = Make<CMenuButton>({0, 0, 50, 20});
+    {
+        OstrelTest::CRecordingSoundSet front(true);
+        std::vector<size_t> heardBehind;
+        front.afterPlay = [&](int32_t) { heardBehind.push_back(services.sounds.size()); };
+        button->OnLButtonDown(1, 1, 1, 1);
+        EXPECT_EQ(front.sounds, (std::vector<int32_t>{22}));
+        EXPECT_EQ(heardBehind, (std::vector<size_t>{1}));
+    }
+    EXPECT_EQ(KXMenu::GetWidgetServices(), &services);
+    button->OnMouseEnter();
+    EXPECT_EQ(services.sounds, (std::vector<int32_t>{22, 23}));
+}
+
 TEST_F(MenuButtonsTest, ALevelButtonNeverClicksOnAKeyRelease)
 {
     // Scan code of Space.

@@ -68,8 +68,8 @@ const SLayerNeed kLayers[] = {
     {"place/CommonMenuDlg.place", "ComixSkipNextDlg", "CMenuScaledDialog", {5000}, 2, false},
     {"place/CommonMenuDlg.place", "ComixBalloon", "KXMenu::CComixScaledBalloon", {1}, 2, false},
     {"place/help.place", "HelpDlg", "KXMenu::CKXHelpLogDlg", {2001, 2002, 2003}, 4, false},
-    {"place/help.place", "PageHelp_1", "Ostrel::Controls::CStatic", {}, 1, false},
-    {"place/help.place", "PageHelp_6", "Ostrel::Controls::CStatic", {}, 1, false},
+    {"place/help.place", "PageHelp_1", "CMenuStatic", {}, 1, false},
+    {"place/help.place", "PageHelp_6", "CMenuStatic", {}, 1, false},
     {"place/comix_intro.place", "page_1", nullptr, {}, 1},
     {"place/comix_intro.place", "page_4", nullptr, {}, 1},
     {"place/comix_intro.place", "COMIX_INTRO_1_1", "KXMenu::CComixBallonWnd", {}, 1, false},
@@ -299,6 +299,58 @@ TEST_F(DemoPackTest, LayoutsHoldTheLayersAndControlsTheScreensBuild)
             }
             EXPECT_EQ(found, 1) << need.layer << " child " << id;
         }
+    }
+}
+
+// The menus and the game screen's bars are built of the game's widgets, never the engine's plain
+// ones, and each widget's picture has the frames the widget reads: four button states, four check
+// box states, the slider's fill and two thumbs, a bar's three tiles, a nine-part frame for the tool
+// tip and the dialogs.
+TEST_F(DemoPackTest, MenuLayoutsNameTheGameWidgetsOnPicturesWithTheirFrames)
+{
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    graphics.SetRecording(false);
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(graphics);
+    const std::map<std::string, int> framesOf = {{"CMenuButton", 4},       {"KXMenu::CMainMenuButton", 4},
+                                                 {"CMenuCheckButton", 4},  {"CMenuSlider", 3},
+                                                 {"CMenuToolTip", 9},      {"CMenuScaledDialog", 9},
+                                                 {"CMenuTiledDialog", 9},  {"CMenuScalebleProgressBar", 3}};
+    std::map<std::string, int> seen;
+    for (const char* file : {"place/loading.place", "place/MainMenuDlg.place", "place/CommonMenuDlg.place",
+                             "place/help.place", "place/GameMenus.place"}) {
+        const SPlaceFile place(ReadThroughFileSystem(file));
+        for (const PlaceSDK::CPlaceLayer* layer : place.doc.GetLayers()) {
+            for (PlaceSDK::CPlaceObject* object : layer->GetObjects()) {
+                const auto* value = object->GetPropertyValues().FindProperty("class");
+                if (value == nullptr) {
+                    continue;
+                }
+                const std::string className = value->stringValue.c_str();
+                const std::string where = std::string(file) + " " + layer->m_name.c_str() + " " + object->m_name.c_str();
+                for (const char* plain : {"Ostrel::Controls::CStatic", "Ostrel::Controls::CButton",
+                                          "Ostrel::Controls::CSlider", "Ostrel::Controls::CToolTipWnd",
+                                          "Ostrel::Controls::CImage"}) {
+                    EXPECT_NE(className, plain) << where;
+                }
+                const auto frames = framesOf.find(className);
+                if (frames == framesOf.end()) {
+                    continue;
+                }
+                ++seen[className];
+                ASSERT_EQ(object->GetKind(), PlaceSDK::PlaceObjectSprite) << where;
+                const auto* spriteObject = static_cast<PlaceSDK::CPlaceSpriteObject*>(object);
+                ASSERT_NE(spriteObject->GetSprite(), nullptr) << where;
+                const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> pictures =
+                    sprites->LoadSprFileNow(spriteObject->GetSprite()->GetFile()->GetName());
+                ASSERT_NE(pictures, nullptr) << where;
+                Ostrel::Graphics::CSprite* sprite = pictures->GetSprite(spriteObject->GetSprite()->GetName().c_str(), false);
+                ASSERT_NE(sprite, nullptr) << where;
+                EXPECT_EQ(sprite->GetFrameCount(), frames->second) << where;
+            }
+        }
+    }
+    for (const auto& [className, frames] : framesOf) {
+        EXPECT_GT(seen[className], 0) << className << " is in no layout";
     }
 }
 

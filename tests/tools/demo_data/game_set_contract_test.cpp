@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsRegistration.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/particles/ParticleFiles.h"
+#include "engine/reflection/StartupRegistration.h"
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceFileManager.h"
 #include "engine/place/animated/AnimatedRegistration.h"
@@ -19,6 +22,11 @@
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
 #include "game/app/generated/SceneTables.h"
+#include "game/menu/MenuImage.h"
+#include "game/menu/MenuRegistration.h"
+#include "game/menu/MenuStatic.h"
+#include "game/menu/MenuToolTip.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
 #include "tools/demo_data/DemoGameSet.h"
 
 namespace {
@@ -74,7 +82,7 @@ struct SDialogNeed {
     std::vector<int> childIds;
 };
 const SDialogNeed kDialogs[] = {
-    {"ToolTipWnd", {}},
+    {"ToolTipWnd", {100, 101}},
     {"TerraBuyPopupWnd", {}},
     {"GameTopMainDlg", {3010, 3011, 3012, 3013, 2601, 2602, 2603, 2604, 2605, 3023}},
     {"GameDownPanelDlg", {2504, 2510}},
@@ -192,6 +200,44 @@ TEST_F(DemoGameSetTest, GameMenusHoldEveryDialogAndChildTheDesktopBuilds)
     }
     // Every class a dialog names is one the game registers.
     EXPECT_NO_THROW(DemoData::CheckRegisteredClasses(DemoData::GetGameMenusLayout()));
+}
+
+// The desktop's tool tip as the controls builder makes it from the data set: the game's tool tip on
+// its nine-part frame, its text a game label and its icon a game image, laid out left of the text
+// once the tip has an icon.
+TEST_F(DemoGameSetTest, TheToolTipBuildsAsTheGameToolTipWithItsTextAndIcon)
+{
+    static const bool registered = [] {
+        Ostrel::Controls::RegisterControlsTypes();
+        Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+        return true;
+    }();
+    (void)registered;
+    const ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(m_graphics);
+    const ref_ptr<PlaceFile::CPlaceFile> menus = layouts->LoadPlaceFile("place/GameMenus.place", false);
+    ControlsTest::CControlsFixture controls(1024, 768);
+    Ostrel::Controls::CControlsBuilder builder(&controls.manager);
+    const ref_ptr<Ostrel::Controls::CBaseControl> built =
+        builder.BuildLayerWithRoot(controls.Root(), *menus->GetLayer("ToolTipWnd"), nullptr);
+    auto* tip = dynamic_cast<CMenuToolTip*>(built.get());
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(tip->GetSprite(), nullptr);
+    EXPECT_EQ(tip->GetSprite()->GetFrameCount(), 9);
+    EXPECT_NE(dynamic_cast<CMenuStatic*>(tip->GetChildByID(CMenuToolTip::TEXT_ID)), nullptr);
+    auto* icon = dynamic_cast<CMenuImage*>(tip->GetChildByID(CMenuToolTip::ICON_ID));
+    ASSERT_NE(icon, nullptr);
+
+    tip->SetText("A tip");
+    tip->OnPreDraw();
+    EXPECT_FALSE(icon->HasStyle(Ostrel::Controls::StyleVisible));
+    const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> controlSprites =
+        Ostrel::Graphics::GetSprFileManager(m_graphics)->GetSprFile("spr/controls.spr");
+    tip->SetIcon(controlSprites->GetSprite("check_box", true));
+    tip->OnPreDraw();
+    EXPECT_TRUE(icon->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_EQ(icon->GetWindowRect().Width(), 24);
+    EXPECT_LE(icon->GetWindowRect().right, tip->GetChildByID(CMenuToolTip::TEXT_ID)->GetWindowRect().left);
+    built->Destroy();
 }
 
 TEST_F(DemoGameSetTest, LevelLayoutsHoldTheirLayersAndScenesOfTheirGeneratedClasses)

@@ -92,6 +92,16 @@ TEST(DemoGeneratorTest, BadInputIsRefusedWithTheFileNamed)
     actions.erase(actions.begin());
     EXPECT_EQ(RefusalOf([&] { CheckActionTexts(actions, "strings.xml"); }),
               "strings.xml: the action text 'ACT_NOTHING' is missing");
+
+    // The menus' captions come from the locale by id.
+    const CStringTable strings = ReadStringTable(ReadWholeFile(std::string(OSTREL_SOURCE_DIR) + "/data/strings.en.xml"),
+                                                 "strings.xml");
+    EXPECT_NO_THROW(CheckMenuTexts(strings, "strings.xml"));
+    CStringTable lacking = strings;
+    std::erase_if(lacking, [](const auto& entry) { return entry.first == "MENU_OPTIONS"; });
+    EXPECT_EQ(RefusalOf([&] { CheckMenuTexts(lacking, "strings.xml"); }),
+              "strings.xml: the text 'MENU_OPTIONS' of object 'options' of layer 'MainMenuDlg' in "
+              "'place/MainMenuDlg.place' is missing");
 }
 
 TEST(DemoGeneratorTest, LargeFramesAreCutIntoPiecesOfSquarePowerOfTwoAtlases)

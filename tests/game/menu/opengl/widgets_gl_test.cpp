@@ -39,6 +39,7 @@
 #include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
 #include "tests/support/GlContext.h"
+#include "tests/support/RecordingSoundSet.h"
 #include "tools/sprtool/SprImages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -137,18 +138,6 @@ void CompareWithReference(const std::vector<uint32_t>& pixels, const char* name)
                                             kChannelTolerance);
 }
 
-class CCountingServices final : public KXMenu::IWidgetServices {
-public:
-    void PlaySound(int32_t soundId) override { sounds.push_back(soundId); }
-    bool PlayEffect(const char* /*fileName*/, const char* /*emitterName*/, float /*x*/, float /*y*/) override
-    {
-        return false;
-    }
-    Ostrel::CString GetActiveLanguage() override { return "EN"; }
-
-    std::vector<int32_t> sounds;
-};
-
 class WidgetsGLTest : public SprTest::CSprFolderTest {
 protected:
     void SetUp() override
@@ -185,7 +174,7 @@ protected:
     __lsan::ScopedDisabler m_driverAllocations;
 #endif
     Ostrel::Graphics::CGraphicsWithDevice<Ostrel::Graphics::CGraphics_OGL> m_gl{nullptr};
-    CCountingServices m_services;
+    OstrelTest::CRecordingSoundSet m_services;
 };
 
 TEST_F(WidgetsGLTest, TheWidgetsLookLikeTheirReferenceAndAClickReachesTheDialogWithItsSound)
