@@ -9,6 +9,7 @@
 #include "engine/controls/Button.h"
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/Edit.h"
 #include "engine/controls/Slider.h"
 #include "engine/foundation/ConfigStdGame.h"
 #include "engine/foundation/Profile.h"
@@ -329,6 +330,76 @@ TEST_F(MainMenuDialogsTest, TheNameEntryAddsAPlayerOrNamesTheUnnamedOneAndTellsT
     EXPECT_STREQ(profiles.GetCurrentProfile()->GetName().c_str(), "Ann");
     EXPECT_FALSE(names->AddPlayer("ANN")) << "a name the list holds";
     EXPECT_EQ(listener->count, 1);
+}
+
+// The name entry as the layout builds it, opened over a desktop that holds the player list 4002.
+TEST_F(MainMenuDialogsTest, TheNameEntryTakesOnlyAValidNameAndNeverAnswersWhileItGrows)
+{
+    const ref_ptr<KXMenu::CPlayerNameDlg> names = MakeDialog<KXMenu::CPlayerNameDlg>();
+    names->Hide();
+    EXPECT_TRUE(Closes(*names));
+    names->SetProfiles(&profiles);
+    names->SetDefaultName("Player");
+    const ref_ptr<Ostrel::Controls::CButton> ok = MakeChild<Ostrel::Controls::CButton>(names.get(), 101);
+    const ref_ptr<Ostrel::Controls::CButton> cancel = MakeChild<Ostrel::Controls::CButton>(names.get(), 102);
+    const ref_ptr<Ostrel::Controls::CEdit> edit = MakeChild<Ostrel::Controls::CEdit>(names.get(), 103);
+    const ref_ptr<CBaseControl> list = MakeChild<CBaseControl>(listener.get(), KXMenu::CPlayerNameDlg::PLAYER_LIST_ID);
+    const auto grow = [&] {
+        names->Update(0.3f);
+        names->Update(0.3f);
+        names->Update(0.0f);
+    };
+    // The first player: the store's one profile has no name yet.
+    profiles.AddProfile("");
+    names->SetNameRequired(true);
+    names->Show();
+    EXPECT_STREQ(edit->GetText().c_str(), "Player");
+    EXPECT_EQ(edit->GetSelectionStart(), 0);
+    EXPECT_EQ(edit->GetSelectionEnd(), 6);
+    EXPECT_EQ(manager.GetFocus(), edit.get());
+    EXPECT_TRUE(cancel->HasStyle(Ostrel::Controls::StyleDisabled));
+    names->OnPreDraw();
+    EXPECT_TRUE(ok->HasStyle(Ostrel::Controls::StyleDisabled)) << "the suggestion is no name";
+
+    // While it grows, OK does nothing even for a valid name; then the name goes to the unnamed
+    // profile, and no row is added.
+    edit->SetText("  Ada ");
+    names->OnPreDraw();
+    EXPECT_FALSE(ok->HasStyle(Ostrel::Controls::StyleDisabled));
+    ok->Click();
+    EXPECT_TRUE(profiles.HasProfile(""));
+    grow();
+    names->OnKeyUp(DIALOG_KEY_ESCAPE, 0);
+    EXPECT_FALSE(Closes(*names)) << "no Escape for the first player";
+    names->OnKeyUp(DIALOG_KEY_ENTER, 0);
+    EXPECT_EQ(profiles.GetCount(), 1);
+    EXPECT_STREQ(profiles.GetProfile(0).GetName().c_str(), "Ada");
+    EXPECT_TRUE(Closes(*names));
+    EXPECT_FALSE(names->IsNameRequired());
+    EXPECT_FALSE(cancel->HasStyle(Ostrel::Controls::StyleDisabled));
+    EXPECT_TRUE(edit->GetText().IsEmpty());
+    EXPECT_TRUE(list->HasStyle(Ostrel::Controls::StyleVisible));
+
+    // A later name adds a player, makes it current and hides the list; an invalid one keeps the
+    // entry open.
+    names->Show();
+    grow();
+    edit->SetText("ADA");
+    ok->Click();
+    EXPECT_FALSE(Closes(*names));
+    edit->SetText("Bea");
+    ok->Click();
+    EXPECT_EQ(profiles.GetCount(), 2);
+    EXPECT_STREQ(profiles.GetCurrentProfile()->GetName().c_str(), "Bea");
+    EXPECT_FALSE(list->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_TRUE(Closes(*names));
+
+    // Cancel leaves without a change.
+    names->Show();
+    grow();
+    cancel->Click();
+    EXPECT_TRUE(Closes(*names));
+    EXPECT_EQ(profiles.GetCount(), 2);
 }
 
 // A player list as the layout builds it: five row panels with a name and a delete button each, the
