@@ -872,6 +872,30 @@ private:
         // Help last of the dialogs: a help that stops the program loses only what follows it.
         OpenAndCapture(walk, "help", Desktop::COMMAND_HELP, "help", false,
                        [](CWalker& walker) { return IsShown(walker.HelpDialog()); });
+        // Next turns to the second page and previous back to the first.
+        const auto page = [](CWalker& walker) {
+            const auto* help = dynamic_cast<const KXMenu::CKXHelpLogDlg*>(walker.HelpDialog());
+            return help != nullptr ? help->GetPage() : 0;
+        };
+        const auto turn = [page](int32_t button, int32_t to) {
+            return std::vector<SAction>{
+                Do("help", "the help's " + std::string(to > KXMenu::CKXHelpLogDlg::FIRST_PAGE ? "next" : "previous") +
+                               " button",
+                   [button](CWalker& walker) {
+                       CBaseControl* help = walker.HelpDialog();
+                       return walker.Click(help != nullptr ? help->FindChildByID(button) : nullptr, false);
+                   }),
+                Until("help", "help page " + std::to_string(to), kOpenFrames, [page, to](CWalker& walker) {
+                    const CBaseControl* help = walker.HelpDialog();
+                    const CBaseControl* shown = help != nullptr ? help->FindChildByID(to) : nullptr;
+                    return page(walker) == to && IsShown(shown);
+                }),
+            };
+        };
+        for (const std::vector<SAction>& steps : {turn(KXMenu::CKXHelpLogDlg::NEXT_BUTTON, KXMenu::CKXHelpLogDlg::FIRST_PAGE + 1),
+                                                  turn(KXMenu::CKXHelpLogDlg::PREVIOUS_BUTTON, KXMenu::CKXHelpLogDlg::FIRST_PAGE)}) {
+            walk.insert(walk.end(), steps.begin(), steps.end());
+        }
         walk.push_back(CloseAction("help", [](CWalker& walker) { return walker.HelpDialog(); }));
         walk.push_back(ClosedAction("help", "help"));
 
