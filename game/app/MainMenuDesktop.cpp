@@ -78,9 +78,18 @@ void CKXMainMenuDesktop::Init(CKXEngine* engine, KXData::CKXData* data)
     m_profiles = LoadTypedDialog<KXMenu::CKXProfileDlg>("ProfileConfigDlg", this, MAIN_MENU_PLACE_FILE, "KXMenu::CKXProfileDlg");
     m_profiles->SetID(ID_PROFILE_DIALOG);
     m_profiles->SetProfiles(m_playerProfiles);
-    // The delete question belongs to the profile dialog.
-    LoadQuestion(m_profiles.get(), ID_DELETE_PROFILE_QUESTION, "DLG_YESNO_DELETE_PROFILE",
-                 "DLG_YESNO_DELETE_PROFILE_DESC");
+    m_profiles->SetEmptyRowText(CKXLocaleManager::GetInstance().GetString("PROFILE_NEW_PLAYER"));
+    m_profiles->SetHost(std::make_unique<CKXOptionsHost>(engine != nullptr ? engine->GetApplication() : nullptr));
+    // The delete question belongs to the profile dialog. The layout places it on the canvas; inside
+    // the list it stands over the list's middle, where its buttons take clicks.
+    const ref_ptr<CMenuDialog> deleteQuestion = LoadQuestion(
+        m_profiles.get(), ID_DELETE_PROFILE_QUESTION, "DLG_YESNO_DELETE_PROFILE", "DLG_YESNO_DELETE_PROFILE_DESC");
+    const Ostrel::Controls::CRect listRect = m_profiles->GetWindowRect();
+    const Ostrel::Controls::CRect questionRect = deleteQuestion->GetWindowRect();
+    const int32_t questionLeft = (listRect.Width() - questionRect.Width()) / 2;
+    const int32_t questionTop = (listRect.Height() - questionRect.Height()) / 2;
+    deleteQuestion->SetRect({questionLeft, questionTop, questionLeft + questionRect.Width(),
+                             questionTop + questionRect.Height()});
 
     m_playerName = LoadTypedDialog<KXMenu::CPlayerNameDlg>("PlayerNameDlg", this, MAIN_MENU_PLACE_FILE, "KXMenu::CPlayerNameDlg");
     m_playerName->SetProfiles(m_playerProfiles);
@@ -298,10 +307,6 @@ bool CKXMainMenuDesktop::OnNotify(int32_t code, CBaseControl* /*sender*/, Ostrel
 {
     if (code == NOTIFY_PROFILES_CHANGED) {
         ReloadInterior();
-    } else if (code == NOTIFY_NEW_PLAYER) {
-        // The name entry opens above the player list.
-        SetMenuState(STATE_PLAYER_NAME, true);
-        return true;
     }
     return false;
 }

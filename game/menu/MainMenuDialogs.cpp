@@ -1,7 +1,6 @@
 #include "game/menu/MainMenuDialogs.h"
 
 #include <algorithm>
-#include <string>
 
 #include "engine/controls/Button.h"
 #include "engine/controls/ControlMessage.h"
@@ -9,9 +8,9 @@
 #include "engine/controls/Edit.h"
 #include "engine/controls/Slider.h"
 #include "engine/foundation/ConfigStdGame.h"
-#include "engine/foundation/Log.h"
 #include "engine/foundation/Profile.h"
 #include "engine/sound/SoundManager.h"
+#include "game/menu/MenuStateStack.h"
 
 using Ostrel::Controls::CBaseControl;
 
@@ -208,14 +207,6 @@ void CPlayerNameDlg::SetNameRequired(bool required)
     }
 }
 
-void CPlayerNameDlg::Hide()
-{
-    CMenuDialog::Hide();
-    if (m_nameRequired) {
-        SetNameRequired(false);
-    }
-}
-
 bool CPlayerNameDlg::IsNameValid(Ostrel::CString& name) const
 {
     name.TrimLeft();
@@ -269,6 +260,9 @@ bool CPlayerNameDlg::OnShow()
 
 bool CPlayerNameDlg::OnHide()
 {
+    if (m_nameRequired) {
+        SetNameRequired(false);
+    }
     if (CBaseControl* edit = FindChildByID(NAME_EDIT)) {
         edit->SetText(Ostrel::CString());
     }
@@ -321,35 +315,99 @@ char16_t CKXProfileDlg::CEdit::FilterChar(char16_t c)
     return kana || ideograph ? char16_t{0} : filtered;
 }
 
-bool CKXProfileDlg::SelectProfile(int32_t index)
+CKXProfileDlg::CKXProfileDlg() = default;
+
+CKXProfileDlg::~CKXProfileDlg() = default;
+
+void CKXProfileDlg::SetHost(std::unique_ptr<KXMenu::IOptionsHost> host)
 {
-    if (m_profiles == nullptr || index < 0 || index >= m_profiles->GetCount()) {
-        return false;
-    }
-    m_profiles->SetCurrentProfile(&m_profiles->GetProfile(index));
-    NotifyProfilesChanged(*this);
-    return true;
+    m_host = std::move(host);
 }
 
-bool CKXProfileDlg::DeleteProfile(int32_t index)
+int32_t CKXProfileDlg::RowOf(const CBaseControl* control)
 {
-    if (m_profiles == nullptr || m_profiles->RemoveProfile(index) == nullptr) {
-        return false;
+    const Ostrel::ref_ptr<CBaseControl> parent = control != nullptr ? control->GetParent() : nullptr;
+    if (parent == nullptr) {
+        return -1;
     }
-    NotifyProfilesChanged(*this);
-    return true;
+    const int32_t row = parent->GetID() - FIRST_ROW;
+    return row >= 0 && row < ROW_COUNT ? row : -1;
 }
 
-bool CKXProfileDlg::OnCommand(int32_t id, CBaseControl* /*sender*/)
+void CKXProfileDlg::NotifyProfileChanged()
 {
-    if (id == NEW_PLAYER_BUTTON) {
-        const Ostrel::ref_ptr<CBaseControl> parent = GetParent();
-        if (parent != nullptr) {
-            Ostrel::Controls::SendNotifyMessage(parent.get(), this, NOTIFY_NEW_PLAYER);
-        }
+    NotifyProfilesChanged(*this);
+}
+
+void CKXProfileDlg::ChooseRow(int32_t row)
+{
+    if (m_profiles == nullptr) {
+        return;
+    }
+    if (row >= m_profiles->GetCount()) {
+        // The name entry opens above the list, which stays.
+        PushParentMenuState(*this, NEW_PLAYER_STATE);
+        return;
+    }
+    Ostrel::CStdGamePlayerProfile& chosen = m_profiles->GetProfile(row);
+    m_profiles->SetCurrentProfile(&chosen);
+    if (m_host != nullptr) {
+        m_host->ApplyProfileOptions(&chosen);
+    }
+    NotifyProfileChanged();
+    Hide();
+}
+
+void CKXProfileDlg::AskToDelete(int32_t row)
+{
+    if (m_profiles == nullptr || row >= m_profiles->GetCount() || m_profiles->GetCount() < 2) {
+        return;
+    }
+    auto* question = dynamic_cast<CMenuDialog*>(FindChildByID(DELETE_QUESTION));
+    if (question == nullptr) {
+        return;
+    }
+    m_deleteRow = row;
+    question->Popup(0);
+}
+
+void CKXProfileDlg::DeleteChosenRow()
+{
+    if (m_profiles == nullptr || m_deleteRow < 0 || m_deleteRow >= m_profiles->GetCount() ||
+        m_profiles->GetCount() < 2) {
+        return;
+    }
+    m_profiles->RemoveProfile(m_deleteRow);
+    if (m_profiles->GetCurrentProfile() == nullptr) {
+        m_profiles->SetCurrentProfile(&m_profiles->GetProfile(0));
+    }
+    NotifyProfileChanged();
+}
+
+bool CKXProfileDlg::OnCommand(int32_t id, CBaseControl* sender)
+{
+    if (id == YES_COMMAND) {
+        DeleteChosenRow();
         return true;
     }
-    Hide();
+    if (id == CLOSE_BUTTON) {
+        Hide();
+        return true;
+    }
+    // A button worked from the keyboard acts on its own row, whatever the mouse points at.
+    int32_t row = RowOf(sender);
+    if (row < 0) {
+        Ostrel::Controls::CControlsManager* manager = GetManager();
+        row = RowOf(manager != nullptr ? manager->GetHover() : nullptr);
+    }
+    if (row < 0) {
+        return true;
+    }
+    if (id == NAME_BUTTON) {
+        ChooseRow(row);
+    } else if (id == DELETE_BUTTON) {
+        AskToDelete(row);
+    }
     return true;
 }
 
@@ -366,31 +424,30 @@ bool CKXProfileDlg::OnKeyUp(int32_t key, int32_t /*flags*/)
 
 void CKXProfileDlg::OnPreDraw()
 {
-    CBaseControl* list = FindChildByID(PLAYER_LIST);
-    if (list == nullptr || m_profiles == nullptr) {
-        return;
+    const int32_t count = m_profiles != nullptr ? m_profiles->GetCount() : 0;
+    const Ostrel::CStdGamePlayerProfile* current = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr;
+    for (int32_t row = 0; row < ROW_COUNT; ++row) {
+        CBaseControl* panel = FindChildByID(FIRST_ROW + row);
+        if (panel == nullptr) {
+            continue;
+        }
+        const bool occupied = row < count;
+        const Ostrel::CStdGamePlayerProfile* profile = occupied ? &m_profiles->GetProfile(row) : nullptr;
+        if (CBaseControl* remove = panel->FindChildByID(DELETE_BUTTON)) {
+            remove->ModifyStyle(Ostrel::Controls::StyleDisabled, occupied ? 0u : uint32_t{Ostrel::Controls::StyleDisabled});
+        }
+        CBaseControl* name = panel->FindChildByID(NAME_BUTTON);
+        if (name == nullptr) {
+            continue;
+        }
+        const Ostrel::CString text = profile != nullptr ? profile->GetName() : m_emptyRowText;
+        if (!(name->GetText() == text)) {
+            name->SetText(text);
+        }
+        name->SetColour(occupied ? OCCUPIED_ROW_COLOUR : EMPTY_ROW_COLOUR);
+        name->ModifyStyle(Ostrel::Controls::StyleChecked,
+                          profile != nullptr && profile == current ? uint32_t{Ostrel::Controls::StyleChecked} : 0u);
     }
-    std::string text;
-    for (int32_t index = 0; index < m_profiles->GetCount(); ++index) {
-        const Ostrel::CStdGamePlayerProfile& profile = m_profiles->GetProfile(index);
-        const Ostrel::CString name = profile.GetName();
-        text += &profile == m_profiles->GetCurrentProfile() ? "> " : "  ";
-        text += name.IsEmpty() ? "(no name yet)" : name.c_str();
-        text += "\n";
-    }
-    if (!(list->GetText() == text.c_str())) {
-        list->SetText(Ostrel::CString(text.c_str()));
-    }
-}
-
-bool CKXProfileDlg::OnShow()
-{
-    static bool told = false;
-    if (!told) {
-        told = true;
-        Ostrel::LogMessage("Players dialog: a stand-in that lists the players and makes new ones; it cannot choose or delete one yet");
-    }
-    return CMenuDialog::OnShow();
 }
 
 } // namespace KXMenu

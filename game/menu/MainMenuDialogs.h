@@ -16,8 +16,6 @@ class CKXEngine;
 
 // The notification a dialog sends towards its desktop after it changed the player profiles.
 inline constexpr int32_t NOTIFY_PROFILES_CHANGED = 10;
-// The player list asks its desktop for the name entry of a new player.
-inline constexpr int32_t NOTIFY_NEW_PLAYER = 11;
 
 // Key codes the dialogs read (numbered like DirectInput scan codes).
 inline constexpr int32_t DIALOG_KEY_ESCAPE = 1;
@@ -81,8 +79,9 @@ private:
 
 namespace KXMenu {
 
-// Asks for a player's name in its edit 103. While a name is required the dialog cannot be left by
-// its button 102 or Escape; hiding the dialog drops the requirement.
+// Asks for a player's name in its edit 103. While a name is required (the first player) the dialog
+// cannot be left by its button 102 or Escape; hiding the dialog drops the requirement. It grows and
+// fades in and out over half a second, and answers no button while it grows.
 class CPlayerNameDlg : public CMenuDialog {
 public:
     static constexpr int32_t OK_BUTTON = 101;
@@ -104,19 +103,20 @@ public:
     bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
     // Suggests the default name, selected, and gives the edit the focus.
     bool OnShow() override;
-    // Clears the edit.
+    // Clears the edit and the requirement of a name.
     bool OnHide() override;
     // OK is enabled only for a valid name.
     void OnPreDraw() override;
     // Enter clicks OK while it is enabled; Escape leaves unless a name is required.
     bool OnKeyUp(int32_t key, int32_t flags) override;
+    void Draw(Ostrel::Controls::CDrawContext& context) override { DrawAnimated(context); }
+    void StartShowAnimation() override { StartStandardShowAnimation(); }
+    void StartHideAnimation() override { StartStandardHideAnimation(); }
 
     // Disables child 102 while set and enables it again when cleared; a dialog without that
     // child only keeps the flag.
     void SetNameRequired(bool required);
     bool IsNameRequired() const noexcept { return m_nameRequired; }
-
-    void Hide() override;
 
     // Adds a profile of that name, makes it current and tells the parent (notification 10).
     // False, and nothing changes, for a name the list already holds or without profiles.
@@ -128,9 +128,11 @@ private:
     bool m_nameRequired = false;
 };
 
-// The profiles dialog: choosing and deleting players.
-// Stand-in: it lists the players in one label and offers a new player and close; the rows that
-// choose and delete players come with the full dialog.
+// The player list: five row panels (101 to 105), each with the player's name button (301) and a
+// delete button (302), and a close button (1044). The rows follow the profile list every frame. A
+// name makes its player current; an empty row asks the desktop for a new player's name (menu state
+// 4) above the list; a delete asks the question 303 first and removes the player on its yes (201).
+// It grows and fades in and out over half a second.
 class CKXProfileDlg : public CMenuDialog {
 public:
     // The name field: the engine's filter, then no kana (U+3040 to U+30FF) and no CJK ideographs
@@ -140,29 +142,60 @@ public:
         char16_t FilterChar(char16_t c) override;
     };
 
-    static constexpr int32_t NEW_PLAYER_BUTTON = 301;
-    static constexpr int32_t PLAYER_LIST = 310;
+    static constexpr int32_t FIRST_ROW = 101;
+    static constexpr int32_t ROW_COUNT = 5;
+    static constexpr int32_t NAME_BUTTON = 301;
+    static constexpr int32_t DELETE_BUTTON = 302;
+    static constexpr int32_t DELETE_QUESTION = 303;
+    static constexpr int32_t YES_COMMAND = 201;
     static constexpr int32_t CLOSE_BUTTON = 1044;
+    // The desktop's menu state of the name entry for a new player.
+    static constexpr int32_t NEW_PLAYER_STATE = 4;
+    static constexpr uint32_t OCCUPIED_ROW_COLOUR = 0xFFFFFFFFu;
+    static constexpr uint32_t EMPTY_ROW_COLOUR = 0xFFC0C0C0u;
+
+    CKXProfileDlg();
+    ~CKXProfileDlg() override;
 
     void SetProfiles(Ostrel::CStdGamePlayerProfiles* profiles) noexcept { m_profiles = profiles; }
+    // What an empty row's name button says.
+    void SetEmptyRowText(const Ostrel::CString& text) { m_emptyRowText = text; }
+    // The application's side of choosing a player (its options applied); without one the choice
+    // only changes the current profile.
+    void SetHost(std::unique_ptr<KXMenu::IOptionsHost> host);
 
-    // 301 asks the desktop for a new player's name (notification 11); any other button closes.
+    // The row a confirmed deletion removes; kept between deletions.
+    int32_t GetDeleteRow() const noexcept { return m_deleteRow; }
+    // The row (0 to 4) of a control inside a row panel, else -1.
+    static int32_t RowOf(const Ostrel::Controls::CBaseControl* control);
+
+    // Every command ends here. See the class comment; the row of a row's button is the row its
+    // source stands in, and the row under the mouse only for a source outside the rows.
     bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
-    // Enter and Escape close the dialog.
+    // Enter and Escape click the close button.
     bool OnKeyUp(int32_t key, int32_t flags) override;
-    // The list shows every player, the current one marked.
+    // Names (or the empty-row text), tints, the current player's check and the delete buttons.
     void OnPreDraw() override;
-    // Says once in the log what the stand-in leaves out.
-    bool OnShow() override;
+    void Draw(Ostrel::Controls::CDrawContext& context) override { DrawAnimated(context); }
+    void StartShowAnimation() override { StartStandardShowAnimation(); }
+    void StartHideAnimation() override { StartStandardHideAnimation(); }
 
-    // Makes the profile at the index current and tells the parent (notification 10); false for an
-    // index outside the list.
-    bool SelectProfile(int32_t index);
-    // Deletes the profile at the index and tells the parent; false for an index outside the list.
-    bool DeleteProfile(int32_t index);
+    // Tells the parent that the current player or the list changed (notification 10).
+    void NotifyProfileChanged();
 
 private:
+    // Makes the row's player current, applies the player's options, tells the parent and closes;
+    // an empty row asks for a new player.
+    void ChooseRow(int32_t row);
+    // Remembers an occupied row and asks the question; nothing with one player or for an empty row.
+    void AskToDelete(int32_t row);
+    // The question's yes: removes the remembered row while it is in the list and not the last one.
+    void DeleteChosenRow();
+
     Ostrel::CStdGamePlayerProfiles* m_profiles = nullptr;
+    Ostrel::CString m_emptyRowText;
+    std::unique_ptr<KXMenu::IOptionsHost> m_host;
+    int32_t m_deleteRow = 0;
 };
 
 } // namespace KXMenu

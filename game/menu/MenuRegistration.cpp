@@ -7,14 +7,12 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/GameScreenControls.h"
-#include "game/menu/KXMessageBox.h"
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuContainers.h"
 #include "game/menu/MenuButton.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuProgressBar.h"
 #include "game/menu/MenuWidgets.h"
-#include "game/menu/StyleRecords.h"
 
 namespace Ostrel::Reflection {
 
@@ -86,51 +84,6 @@ CTypeInfo** RegisterClass<KXMenu::CGamePauseDlg>()
     return RegisterPlainClass<KXMenu::CGamePauseDlg, Controls::CDialog>("KXMenu::CGamePauseDlg");
 }
 
-template <>
-CTypeInfo** RegisterClass<CKXMessageBox>()
-{
-    CTypeInfo** type = InitClass<CKXMessageBox>("CKXMessageBox");
-    RegisterBase<CKXMessageBox, CMenuDialog>();
-    AddDefaultConstructor<CKXMessageBox>();
-    return type;
-}
-
-template <>
-CTypeInfo** RegisterClass<CStyleBaseControl>()
-{
-    CTypeInfo** type = InitClass<CStyleBaseControl>("CStyleBaseControl");
-    RegisterBase<CStyleBaseControl, CReferenced>();
-    AddDefaultConstructor<CStyleBaseControl>();
-    return type;
-}
-
-template <>
-CTypeInfo** RegisterClass<CStyleStatic>()
-{
-    CTypeInfo** type = InitClass<CStyleStatic>("CStyleStatic");
-    RegisterBase<CStyleStatic, CStyleBaseControl>();
-    AddDefaultConstructor<CStyleStatic>();
-    return type;
-}
-
-template <>
-CTypeInfo** RegisterClass<CStyleButton>()
-{
-    CTypeInfo** type = InitClass<CStyleButton>("CStyleButton");
-    RegisterBase<CStyleButton, CStyleBaseControl>();
-    AddDefaultConstructor<CStyleButton>();
-    return type;
-}
-
-template <>
-CTypeInfo** RegisterClass<CStyleMessageBox>()
-{
-    CTypeInfo** type = InitClass<CStyleMessageBox>("CStyleMessageBox");
-    RegisterBase<CStyleMessageBox, CStyleBaseControl>();
-    AddDefaultConstructor<CStyleMessageBox>();
-    return type;
-}
-
 // The dialog variants register the engine dialog after the game's; the layer dialog registers only
 // the engine's base control, so a layout builds it with style 0.
 template <>
@@ -174,15 +127,6 @@ template <>
 CTypeInfo** RegisterClass<CMenuList>()
 {
     return RegisterPlainClass<CMenuList, Controls::CList>("CMenuList");
-}
-
-template <>
-CTypeInfo** RegisterClass<KXMenu::CFadeControl>()
-{
-    CTypeInfo** type = InitClass<KXMenu::CFadeControl>("KXMenu::CFadeControl");
-    RegisterBase<KXMenu::CFadeControl, Controls::CScreenFadeControl>();
-    AddDefaultConstructor<KXMenu::CFadeControl>();
-    return type;
 }
 
 template <>
@@ -269,7 +213,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"CMenuPanelLayer", &Ostrel::Reflection::RegisterClassRoutine<CMenuPanelLayer>},
         {"CMenuGroupBuilder", &Ostrel::Reflection::RegisterClassRoutine<CMenuGroupBuilder>},
         {"CMenuList", &Ostrel::Reflection::RegisterClassRoutine<CMenuList>},
-        {"KXMenu::CFadeControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CFadeControl>},
         {"CKXOptionsDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXOptionsDlg>},
         {"KXMenu::CPlayerNameDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CPlayerNameDlg>},
         {"KXMenu::CKXProfileDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXProfileDlg>},
@@ -277,11 +220,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"KXMenu::CYesNoDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CYesNoDlg>},
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},
-        {"CKXMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CKXMessageBox>},
-        {"CStyleBaseControl", &Ostrel::Reflection::RegisterClassRoutine<CStyleBaseControl>},
-        {"CStyleStatic", &Ostrel::Reflection::RegisterClassRoutine<CStyleStatic>},
-        {"CStyleButton", &Ostrel::Reflection::RegisterClassRoutine<CStyleButton>},
-        {"CStyleMessageBox", &Ostrel::Reflection::RegisterClassRoutine<CStyleMessageBox>},
         {"CTerraMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CTerraMenuDesktop>},
         {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
         {"KXMenu::CHintTwistMenuControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintTwistMenuControl>},

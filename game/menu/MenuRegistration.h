@@ -11,7 +11,7 @@ namespace KXMenu {
 std::span<const Ostrel::Reflection::SStartupRegistration> GetMenuTypeRegistrations();
 // The buttons, images, labels, bars, sliders, edit box and tooltip.
 std::span<const Ostrel::Reflection::SStartupRegistration> GetWidgetTypeRegistrations();
-// The dialogs, containers and style records.
+// The dialogs and containers.
 std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrations();
 
 } // namespace KXMenu

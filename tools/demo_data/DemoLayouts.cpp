@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
@@ -520,6 +521,59 @@ constexpr float kMenuButtonStep = 48;
 
 } // namespace
 
+// --- The profile dialogs -------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kProfileRowLeft = 30;
+constexpr float kProfileRowTop = 62;
+constexpr float kProfileRowStep = 56;
+constexpr float kProfileRowWidth = 360;
+constexpr float kProfileRowHeight = 44;
+
+// The player list: five rows, each a panel that fills itself from the layer "ProfileRow", and the
+// close button. The delete question is another layout's, built into the list by the menu.
+SLayoutLayer ProfileListLayer()
+{
+    std::vector<SLayoutObject> children = {Title(300, 420, "Players")};
+    for (int32_t row = 0; row < 5; ++row) {
+        SLayoutObject panel = Control(("row_" + std::to_string(row + 1)).c_str(), "CMenuPanelLayer", 101 + row,
+                                      kProfileRowLeft, kProfileRowTop + kProfileRowStep * static_cast<float>(row),
+                                      kProfileRowWidth, kProfileRowHeight);
+        panel.properties.push_back(Text("layer", "ProfileRow"));
+        children.push_back(std::move(panel));
+    }
+    children.push_back(Button("close", "CMenuButton", 1044, 125, 360, 170, 40, "Close"));
+    return FramedDialog("ProfileConfigDlg", "KXMenu::CKXProfileDlg", "dlg_profiles", 302, 272, std::move(children));
+}
+
+// One row of the player list, placed by its first object: the player's name and the delete button.
+SLayoutLayer ProfileRowLayer()
+{
+    return {"ProfileRow",
+            false,
+            {
+                Button("name", "CMenuButton", 301, 0, 0, 260, kProfileRowHeight, nullptr),
+                Button("delete", "CMenuButton", 302, 270, 0, 90, kProfileRowHeight, "Delete"),
+            }};
+}
+
+SLayoutLayer PlayerNameLayer()
+{
+    return FramedDialog("PlayerNameDlg", "KXMenu::CPlayerNameDlg", "dlg_name", 302, 290,
+                        {
+                            Title(100, 420, "Your name"),
+                            {"name_box", "spr/controls.spr", "edit_field", 34, 71, kEditFieldWidth, kEditFieldHeight,
+                             {Text("class", "Ostrel::Controls::CImage")}},
+                            WithFont(Control("name", "KXMenu::CKXProfileDlg::CEdit", 103, 44, 75, 332, 36),
+                                     "middle_font"),
+                            Button("ok", "CMenuButton", 101, 60, 160, 130, 40, "OK"),
+                            Button("cancel", "CMenuButton", 102, 230, 160, 130, 40, "Cancel"),
+                        });
+}
+
+} // namespace
+
 const SLayoutFile& GetMainMenuLayout()
 {
     // The menu's buttons stand below the background's title.
@@ -558,26 +612,9 @@ const SLayoutFile& GetMainMenuLayout()
              },
              {TitleArea("", SceneTitleBox(kMenuTitleCentre))}},
             // The dialogs open below the background's title.
-            // The player list as it stands until the full list of rows lands: the players' names,
-            // a button for a new player and one that closes it.
-            FramedDialog("ProfileConfigDlg", "KXMenu::CKXProfileDlg", "dlg_profiles", 302, 272,
-                         {
-                             Title(300, 420, "Players"),
-                             Label("players", 310, 30, 70, 360, 220, "middle_font", nullptr,
-                                   true),
-                             Button("new_player", "CMenuButton", 301, 30, 350, 170, 40, "New player"),
-                             Button("close", "CMenuButton", 1044, 220, 350, 170, 40, "Close"),
-                         }),
-            FramedDialog("PlayerNameDlg", "KXMenu::CPlayerNameDlg", "dlg_name", 302, 290,
-                         {
-                             Title(100, 420, "Your name"),
-                             {"name_box", "spr/controls.spr", "edit_field", 34, 71, kEditFieldWidth, kEditFieldHeight,
-                              {Text("class", "CMenuImage")}},
-                             WithFont(Control("name", "KXMenu::CKXProfileDlg::CEdit", 103, 44, 75, 332, 36),
-                                      "middle_font"),
-                             Button("ok", "CMenuButton", 101, 60, 160, 130, 40, "OK"),
-                             Button("cancel", "CMenuButton", 102, 230, 160, 130, 40, "Cancel"),
-                         }),
+            ProfileListLayer(),
+            ProfileRowLayer(),
+            PlayerNameLayer(),
         },
         &MakeMainMenuScene,
         &__SceneGeneratedCode::GetMainMenuTable(),

@@ -362,8 +362,7 @@ TEST(MenuStateTest, TheProgramsStartUpRegistersTheDesktopsTheStandInsAndTheState
             dynamic_cast<CKXDesktop*>(Ostrel::Controls::CreateControlInstance(*desktopType).get()) == nullptr) {
             return 1;
         }
-        for (const char* name : {"CInterDesktop", "CKXMessageBox", "CMenuProgressBar", "CStyleMessageBox",
-                                 "CStyleStatic", "CStyleButton"}) {
+        for (const char* name : {"CInterDesktop", "CMenuProgressBar"}) {
             if (registry->FindType(name) == nullptr) {
                 return 2;
             }

@@ -261,7 +261,10 @@ TEST_F(MainMenuDesktopTest, ClosingTheRequiredNameDialogStartsTheIntroAtOnce)
     Build();
     desktop->OnCommand(Menu::COMMAND_PLAY, &MenuChild(Menu::COMMAND_PLAY));
     ASSERT_EQ(Top(), Menu::STATE_NEW_PLAYER_NAME);
+    // The entry shrinks for half a second before it is gone.
     desktop->GetPlayerNameDialog()->Hide();
+    desktop->GetPlayerNameDialog()->Update(1.0f);
+    desktop->GetPlayerNameDialog()->Update(0.0f);
     EXPECT_EQ(engine->GetState(), SCREEN_STATE_INTRO_COMIC);
     EXPECT_EQ(engine->GetFadeTarget(), -1) << "without a fade";
     EXPECT_FALSE(static_cast<CKXPlayerProfile*>(players.GetCurrentProfile())->IsFirstPlay());

@@ -4,6 +4,7 @@
 // active window, focus, the dialogs' handlers). Each run opens a dialog, uses it, closes it by a
 // button and by Escape, and then checks that the menu answers again.
 #include <GL/gl.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -187,11 +188,18 @@ public:
         m_actions.emplace_back([this, code] { GetInput().OnKeyUp(code); });
         m_actions.emplace_back([] {});
     }
+    // The text comes as the window system's text event, through the program's own event pump.
     void Type(const std::string& text)
     {
-        for (const char character : text) {
-            m_actions.emplace_back([this, character] { GetInput().OnChar(static_cast<char16_t>(character)); });
-        }
+        m_actions.emplace_back([text] {
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            SDL_Window* window = SDL_GL_GetCurrentWindow();
+            event.text.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+            text.copy(event.text.text, sizeof(event.text.text) - 1);
+            SDL_PushEvent(&event);
+        });
+        m_actions.emplace_back([] {});
         m_actions.emplace_back([] {});
     }
     // A picture of the next frame into $OSTREL_DIALOG_SHOTS/<name>.png, when that is set.
@@ -550,62 +558,203 @@ TEST(MenuDialogsRunTest, HelpAndTheHomeStandInShowAndReturnToTheMenu)
     EXPECT_NE(run.log.find("Home screen: a stand-in"), std::string::npos) << run.log;
 }
 
-TEST(MenuDialogsRunTest, PlayersMakesANewPlayerAndClosesByItsButtonAndEscape)
+// The player list's button of the row (0 to 4).
+CBaseControl* RowButton(CMenuPlayer& player, int32_t row, int32_t button)
+{
+    return ChildOf(ChildOf(player.Desktop()->GetProfileDialog(), KXMenu::CKXProfileDlg::FIRST_ROW + row), button);
+}
+
+// The players as the list's rows show them: names, the current one starred, empty rows as "-".
+std::string Rows(CMenuPlayer& player)
+{
+    std::string text;
+    for (int32_t row = 0; row < KXMenu::CKXProfileDlg::ROW_COUNT; ++row) {
+        const CBaseControl* name = RowButton(player, row, KXMenu::CKXProfileDlg::NAME_BUTTON);
+        const CBaseControl* remove = RowButton(player, row, KXMenu::CKXProfileDlg::DELETE_BUTTON);
+        if (name == nullptr || remove == nullptr) {
+            return "row " + std::to_string(row) + " missing";
+        }
+        const bool empty = remove->HasStyle(Ostrel::Controls::StyleDisabled);
+        text += (row > 0 ? " " : "") + (empty ? std::string("-") : std::string(name->GetText().c_str())) +
+                (name->HasStyle(Ostrel::Controls::StyleChecked) ? "*" : "");
+    }
+    return text;
+}
+
+std::string StoreBytes()
+{
+    std::ifstream file("home/Tolvenna/Brindlemoor 2/profiles.cfg", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// A player's whole visit of the main menu on the program's real path: a second player made through
+// an empty row (the name typed as text events), the first chosen again, the second deleted through
+// the question, a volume changed and confirmed into the store, the help paged through, continue and
+// a new game declined, and the program left by Quit.
+TEST(MenuDialogsRunTest, PlayersOptionsHelpAndTheQuestionsOnTheRealPathThenQuit)
 {
     const auto profiles = [](CMenuPlayer& player) { return player.Desktop()->GetProfileDialog(); };
     const auto name = [](CMenuPlayer& player) { return player.Desktop()->GetPlayerNameDialog(); };
-    std::vector<SStep> script = {
-        Wait("menu", [](CMenuPlayer& player) { return player.InMenu(); }),
-        Do("click players", [](CMenuPlayer& player) {
-            player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PROFILES));
-        }),
-        Wait("players shown", [profiles](CMenuPlayer& player) { return player.Idle() && Shown(profiles(player)); }),
-        Do("look", [profiles](CMenuPlayer& player) {
-            CBaseControl* question = ChildOf(profiles(player), CKXMainMenuDesktop::ID_DELETE_PROFILE_QUESTION);
-            player.Note(Placement(profiles(player)) + (Shown(question) ? ", question shows" : ""));
-            player.Shot("players");
-        }),
-        Do("new player", [profiles](CMenuPlayer& player) {
-            player.Click(ChildOf(profiles(player), KXMenu::CKXProfileDlg::NEW_PLAYER_BUTTON));
-        }),
-        Wait("name shown", [name](CMenuPlayer& player) { return player.Idle() && Shown(name(player)); }),
-        Do("look", [name](CMenuPlayer& player) {
-            player.Note(Placement(name(player)));
-            player.Shot("name");
-        }),
-        Do("type a name", [](CMenuPlayer& player) { player.Type("Wren"); }),
-        Do("ok", [name](CMenuPlayer& player) { player.Click(ChildOf(name(player), KXMenu::CPlayerNameDlg::OK_BUTTON)); }),
-        Wait("named", [](CMenuPlayer& player) { return player.InMenu(); }),
-        Do("check", [](CMenuPlayer& player) {
-            player.Note(std::to_string(player.GetProfiles()->GetCount()) + " players, current " +
-                        CurrentProfile(player)->GetName().c_str());
-            player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PROFILES));
-        }),
-        Wait("players again", [profiles](CMenuPlayer& player) { return player.Idle() && Shown(profiles(player)); }),
-        Do("escape", [](CMenuPlayer& player) { player.Key(kKeyEscape); }),
-        Wait("closed by Escape", [](CMenuPlayer& player) { return player.InMenu(); }),
-        Do("click players", [](CMenuPlayer& player) {
-            player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PROFILES));
-        }),
-        Wait("players once more", [profiles](CMenuPlayer& player) { return player.Idle() && Shown(profiles(player)); }),
-        Do("new player, then cancel", [profiles](CMenuPlayer& player) {
-            player.Click(ChildOf(profiles(player), KXMenu::CKXProfileDlg::NEW_PLAYER_BUTTON));
-        }),
-        Wait("name again", [name](CMenuPlayer& player) { return player.Idle() && Shown(name(player)); }),
-        Do("escape", [](CMenuPlayer& player) { player.Key(kKeyEscape); }),
-        Wait("name left by Escape",
-             [name, profiles](CMenuPlayer& player) { return player.Idle() && !Shown(name(player)) && Shown(profiles(player)); }),
-        Do("close", [profiles](CMenuPlayer& player) { player.Click(ChildOf(profiles(player), KXMenu::CKXProfileDlg::CLOSE_BUTTON)); }),
-        Wait("closed by its button", [](CMenuPlayer& player) { return player.InMenu(); }),
+    const auto openPlayers = [profiles](const std::string& label) {
+        return std::vector<SStep>{
+            Do("click players", [](CMenuPlayer& player) {
+                player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PROFILES));
+            }),
+            {label, [profiles](CMenuPlayer& player) { return player.Idle() && Settled(profiles(player)); },
+             [label](CMenuPlayer& player) { player.Note(label + ": " + Rows(player)); }},
+        };
     };
-    const SRun run = RunScript(Join({std::move(script), MenuAnswers("after players")}));
+    auto store = std::make_shared<std::string>();
+    auto volume = std::make_shared<float>(-1.0f);
+    const auto help = [](CMenuPlayer& player) {
+        CBaseControl* hosted = Hosted(player, CKXMainMenuDesktop::ID_HELP_DESKTOP);
+        return dynamic_cast<KXMenu::CKXHelpLogDlg*>(hosted != nullptr ? hosted->FindChildByID(CKXHelpPart::DIALOG_ID) : nullptr);
+    };
+    const auto question = [](CMenuPlayer& player, int32_t id) { return player.Desktop()->FindChildByID(id); };
+    std::vector<SStep> script = Join({
+        {Wait("menu", [](CMenuPlayer& player) { return player.InMenu(); })},
+        openPlayers("players"),
+        {
+            Do("look", [profiles](CMenuPlayer& player) {
+                player.Note(Placement(profiles(player)));
+                player.Shot("players");
+                // The second row is empty: it asks for a new player's name.
+                player.Click(RowButton(player, 1, KXMenu::CKXProfileDlg::NAME_BUTTON));
+            }),
+            {"name over the list",
+             [name, profiles](CMenuPlayer& player) {
+                 return player.Idle() && Settled(name(player)) && Shown(profiles(player));
+             },
+             [name](CMenuPlayer& player) {
+                 player.Note("name over the list, " + Placement(name(player)));
+                 player.Shot("name");
+                 player.Type("Wren");
+             }},
+            Do("enter", [](CMenuPlayer& player) { player.Key(kKeyEnter); }),
+            Wait("named", [](CMenuPlayer& player) { return player.InMenu(); }),
+        },
+        openPlayers("two players"),
+        {Do("choose the first", [](CMenuPlayer& player) {
+            player.Click(RowButton(player, 0, KXMenu::CKXProfileDlg::NAME_BUTTON));
+        })},
+        {{"chosen", [](CMenuPlayer& player) { return player.InMenu(); },
+          [](CMenuPlayer& player) { player.Note(std::string("chosen ") + CurrentProfile(player)->GetName().c_str()); }}},
+        openPlayers("players again"),
+        {
+            Do("delete the second", [](CMenuPlayer& player) {
+                player.Click(RowButton(player, 1, KXMenu::CKXProfileDlg::DELETE_BUTTON));
+            }),
+            {"asked",
+             [profiles](CMenuPlayer& player) {
+                 return player.Idle() && Settled(ChildOf(profiles(player), CKXMainMenuDesktop::ID_DELETE_PROFILE_QUESTION));
+             },
+             [profiles](CMenuPlayer& player) {
+                 CBaseControl* asked = ChildOf(profiles(player), CKXMainMenuDesktop::ID_DELETE_PROFILE_QUESTION);
+                 player.Note("asked " + std::string(ChildOf(asked, CKXMainMenuDesktop::ID_QUESTION_TITLE)->GetText().c_str()));
+                 player.Shot("delete");
+                 player.Click(ChildOf(asked, CKXMainMenuDesktop::COMMAND_YES));
+             }},
+            {"deleted",
+             [profiles](CMenuPlayer& player) {
+                 return player.Idle() && Settled(profiles(player)) &&
+                        !Shown(ChildOf(profiles(player), CKXMainMenuDesktop::ID_DELETE_PROFILE_QUESTION));
+             },
+             [](CMenuPlayer& player) {
+                 player.Note("deleted: " + Rows(player));
+                 player.Key(kKeyEscape);
+             }},
+            Wait("players left", [](CMenuPlayer& player) { return player.InMenu(); }),
+        },
+        {
+            Do("click options", [store, volume](CMenuPlayer& player) {
+                *store = StoreBytes();
+                *volume = CurrentProfile(player)->GetFirstVolume();
+                player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_OPTIONS));
+            }),
+            Wait("options", [](CMenuPlayer& player) { return player.Idle() && Settled(player.Desktop()->GetOptionsDialog()); }),
+            Do("drag the music slider to its left end", [](CMenuPlayer& player) {
+                auto* slider = dynamic_cast<Ostrel::Controls::CSlider*>(
+                    ChildOf(player.Desktop()->GetOptionsDialog(), CKXOptionsDlg::FIRST_VOLUME_SLIDER));
+                const Ostrel::Controls::CRect rect = slider->GetScreenRect();
+                const int32_t thumbX = rect.left + rect.Height() + slider->GetThumbOffset() + 4;
+                const int32_t y = (rect.top + rect.bottom) / 2;
+                player.Drag(thumbX, y, rect.left - 40, y);
+            }),
+            Do("confirm", [](CMenuPlayer& player) {
+                player.Click(ChildOf(player.Desktop()->GetOptionsDialog(), CKXOptionsDlg::CONFIRM_BUTTON));
+            }),
+            {"confirmed", [](CMenuPlayer& player) { return player.InMenu(); },
+             [store, volume](CMenuPlayer& player) {
+                 const bool lowered = CurrentProfile(player)->GetFirstVolume() < *volume;
+                 player.Note(std::string(lowered ? "volume lowered" : "volume kept") +
+                             (StoreBytes() != *store && !store->empty() ? ", store rewritten" : ", store as before"));
+             }},
+        },
+        {
+            Do("click help", [](CMenuPlayer& player) {
+                player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_HELP));
+            }),
+            Wait("help", [help](CMenuPlayer& player) { return player.Idle() && help(player) != nullptr; }),
+        },
+        [help] {
+            std::vector<SStep> pages;
+            for (int turn = 0; turn < 6; ++turn) {
+                pages.push_back(Do("next page", [help](CMenuPlayer& player) {
+                    player.Click(ChildOf(help(player), KXMenu::CKXHelpLogDlg::NEXT_BUTTON));
+                }));
+            }
+            pages.push_back(Do("previous page", [help](CMenuPlayer& player) {
+                player.Note("help page " + std::to_string(help(player)->GetPage()));
+                player.Click(ChildOf(help(player), KXMenu::CKXHelpLogDlg::PREVIOUS_BUTTON));
+            }));
+            pages.push_back(Do("leave help", [help](CMenuPlayer& player) {
+                player.Note("help page " + std::to_string(help(player)->GetPage()));
+                player.Key(kKeyEscape);
+            }));
+            pages.push_back(Wait("help left", [](CMenuPlayer& player) { return player.InMenu(); }));
+            return pages;
+        }(),
+        {
+            Do("play", [](CMenuPlayer& player) { player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PLAY)); }),
+            Wait("continue asked",
+                 [question](CMenuPlayer& player) {
+                     return player.Idle() && Settled(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
+                 }),
+            Do("no", [question](CMenuPlayer& player) {
+                player.Click(ChildOf(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION), CKXMainMenuDesktop::COMMAND_NO));
+            }),
+            Wait("new game asked",
+                 [question](CMenuPlayer& player) {
+                     return player.Idle() && Settled(question(player, CKXMainMenuDesktop::ID_NEW_GAME_QUESTION)) &&
+                            !Shown(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
+                 }),
+            Do("no again", [question](CMenuPlayer& player) {
+                player.Click(ChildOf(question(player, CKXMainMenuDesktop::ID_NEW_GAME_QUESTION), CKXMainMenuDesktop::COMMAND_NO));
+            }),
+            Wait("both declined", [](CMenuPlayer& player) { return player.InMenu(); }),
+            Do("quit", [](CMenuPlayer& player) { player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_QUIT)); }),
+            {"quitting",
+             [](CMenuPlayer& player) {
+                 CKXEngine* engine = player.GetEngine();
+                 return engine != nullptr && (engine->GetState() == SCREEN_STATE_QUIT || engine->GetFadeTarget() == SCREEN_STATE_QUIT);
+             },
+             [](CMenuPlayer& player) {
+                 player.Note(std::to_string(player.GetProfiles()->GetCount()) + " player, current " +
+                             CurrentProfile(player)->GetName().c_str());
+             }},
+        },
+    });
+    const SRun run = RunScript(std::move(script));
     EXPECT_EQ(run.exitCode, 0) << run.log;
     EXPECT_EQ(run.notes,
-              (std::vector<std::string>{"menu", "players shown", "framed", "name shown", "framed", "named",
-                                        "2 players, current Wren", "players again", "closed by Escape",
-                                        "players once more", "name again", "name left by Escape",
-                                        "closed by its button", "after players: menu", "after players: menu answers",
-                                        "after players: back"}))
+              (std::vector<std::string>{"menu", "players: Ada* - - - -", "framed", "name over the list, framed", "named",
+                                        "two players: Ada Wren* - - -", "chosen Ada", "players again: Ada* Wren - - -",
+                                        "asked Delete profile", "deleted: Ada* - - - -", "players left",
+                                        "options", "volume lowered, store rewritten", "help", "help page 2011",
+                                        "help page 2010", "help left", "continue asked", "new game asked",
+                                        "both declined", "1 player, current Ada"}))
         << run.log;
 }
 
@@ -617,7 +766,8 @@ TEST(MenuDialogsRunTest, PlayWithoutAProfileAsksForANameThatStartsTheGame)
     std::vector<SStep> script = {
         Wait("menu", [](CMenuPlayer& player) { return player.InMenu(); }),
         Do("play", [](CMenuPlayer& player) { player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PLAY)); }),
-        Wait("name shown", [name](CMenuPlayer& player) { return player.Idle() && Shown(name(player)); }),
+        // The entry answers no key while it grows.
+        Wait("name shown", [name](CMenuPlayer& player) { return player.Idle() && Settled(name(player)); }),
         Do("look", [name](CMenuPlayer& player) {
             auto* ok = dynamic_cast<Ostrel::Controls::CButton*>(ChildOf(name(player), KXMenu::CPlayerNameDlg::OK_BUTTON));
             auto* cancel = dynamic_cast<Ostrel::Controls::CButton*>(ChildOf(name(player), KXMenu::CPlayerNameDlg::LEAVE_BUTTON));

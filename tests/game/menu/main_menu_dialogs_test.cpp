@@ -9,6 +9,7 @@
 #include "engine/controls/Button.h"
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/Edit.h"
 #include "engine/controls/Slider.h"
 #include "engine/foundation/ConfigStdGame.h"
 #include "engine/foundation/Profile.h"
@@ -19,6 +20,7 @@
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuButton.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/menu/MenuStateStack.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 
 namespace {
@@ -34,9 +36,14 @@ public:
     }
 };
 
-// A parent that counts the notifications it hears.
-class CListeningControl final : public CBaseControl {
+// A parent that counts the notifications it hears and keeps the menu states pushed on it.
+class CListeningControl final : public CBaseControl, public KXMenu::IMenuStateStack {
 public:
+    bool SetMenuState(int32_t state, bool /*apply*/) override
+    {
+        states.push_back(state);
+        return true;
+    }
     bool OnNotify(int32_t code, CBaseControl* sender, Ostrel::CReferenced* /*params*/) override
     {
         lastCode = code;
@@ -53,6 +60,7 @@ public:
     CBaseControl* lastSender = nullptr;
     int count = 0;
     std::vector<int32_t> commands;
+    std::vector<int32_t> states;
 };
 
 class MainMenuDialogsTest : public ::testing::Test, public ControlsTest::CControlsFixture {
@@ -83,6 +91,14 @@ protected:
         ref_ptr<T> child(new T());
         child->Create(&manager, parent, 10, 10, 100, 20, Ostrel::CString(), Ostrel::Controls::StyleVisible, id);
         return child;
+    }
+
+    // Runs the dialog's hide curve out; true when the dialog is hidden then.
+    static bool Closes(CMenuDialog& dialog)
+    {
+        dialog.Update(1.0f);
+        dialog.Update(0.0f);
+        return !dialog.HasStyle(Ostrel::Controls::StyleVisible);
     }
 
     ref_ptr<CListeningControl> listener;
@@ -289,6 +305,8 @@ TEST_F(MainMenuDialogsTest, NameRequiredDisablesTheLeaveButtonUntilTheDialogHide
     EXPECT_TRUE(leave->HasStyle(Ostrel::Controls::StyleDisabled));
     EXPECT_FALSE(other->HasStyle(Ostrel::Controls::StyleDisabled));
     dialog->Hide();
+    EXPECT_TRUE(dialog->IsNameRequired()) << "until the dialog has shrunk";
+    EXPECT_TRUE(Closes(*dialog));
     EXPECT_FALSE(dialog->IsNameRequired());
     EXPECT_FALSE(leave->HasStyle(Ostrel::Controls::StyleDisabled));
 
@@ -298,13 +316,11 @@ TEST_F(MainMenuDialogsTest, NameRequiredDisablesTheLeaveButtonUntilTheDialogHide
     EXPECT_TRUE(bare->IsNameRequired());
 }
 
-TEST_F(MainMenuDialogsTest, ProfileChangesNotifyTheParentWithCodeTen)
+TEST_F(MainMenuDialogsTest, TheNameEntryAddsAPlayerOrNamesTheUnnamedOneAndTellsTheParent)
 {
     const ref_ptr<KXMenu::CPlayerNameDlg> names = MakeDialog<KXMenu::CPlayerNameDlg>();
-    const ref_ptr<KXMenu::CKXProfileDlg> chooser = MakeDialog<KXMenu::CKXProfileDlg>();
     EXPECT_FALSE(names->AddPlayer("Ann")) << "no profiles given";
     names->SetProfiles(&profiles);
-    chooser->SetProfiles(&profiles);
 
     EXPECT_TRUE(names->AddPlayer("Ann"));
     EXPECT_EQ(listener->count, 1);
@@ -313,17 +329,264 @@ TEST_F(MainMenuDialogsTest, ProfileChangesNotifyTheParentWithCodeTen)
     ASSERT_NE(profiles.GetCurrentProfile(), nullptr);
     EXPECT_STREQ(profiles.GetCurrentProfile()->GetName().c_str(), "Ann");
     EXPECT_FALSE(names->AddPlayer("ANN")) << "a name the list holds";
-    EXPECT_TRUE(names->AddPlayer("Bob"));
+    EXPECT_EQ(listener->count, 1);
+}
 
-    EXPECT_TRUE(chooser->SelectProfile(0));
-    EXPECT_EQ(listener->lastSender, chooser.get());
-    EXPECT_STREQ(profiles.GetCurrentProfile()->GetName().c_str(), "Ann");
-    EXPECT_TRUE(chooser->DeleteProfile(0));
+// The name entry as the layout builds it, opened over a desktop that holds the player list 4002.
+TEST_F(MainMenuDialogsTest, TheNameEntryTakesOnlyAValidNameAndNeverAnswersWhileItGrows)
+{
+    const ref_ptr<KXMenu::CPlayerNameDlg> names = MakeDialog<KXMenu::CPlayerNameDlg>();
+    names->Hide();
+    EXPECT_TRUE(Closes(*names));
+    names->SetProfiles(&profiles);
+    names->SetDefaultName("Player");
+    const ref_ptr<Ostrel::Controls::CButton> ok = MakeChild<Ostrel::Controls::CButton>(names.get(), 101);
+    const ref_ptr<Ostrel::Controls::CButton> cancel = MakeChild<Ostrel::Controls::CButton>(names.get(), 102);
+    const ref_ptr<Ostrel::Controls::CEdit> edit = MakeChild<Ostrel::Controls::CEdit>(names.get(), 103);
+    const ref_ptr<CBaseControl> list = MakeChild<CBaseControl>(listener.get(), KXMenu::CPlayerNameDlg::PLAYER_LIST_ID);
+    const auto grow = [&] {
+        names->Update(0.3f);
+        names->Update(0.3f);
+        names->Update(0.0f);
+    };
+    // The first player: the store's one profile has no name yet.
+    profiles.AddProfile("");
+    names->SetNameRequired(true);
+    names->Show();
+    EXPECT_STREQ(edit->GetText().c_str(), "Player");
+    EXPECT_EQ(edit->GetSelectionStart(), 0);
+    EXPECT_EQ(edit->GetSelectionEnd(), 6);
+    EXPECT_EQ(manager.GetFocus(), edit.get());
+    EXPECT_TRUE(cancel->HasStyle(Ostrel::Controls::StyleDisabled));
+    names->OnPreDraw();
+    EXPECT_TRUE(ok->HasStyle(Ostrel::Controls::StyleDisabled)) << "the suggestion is no name";
+
+    // While it grows, OK does nothing even for a valid name; then the name goes to the unnamed
+    // profile, and no row is added.
+    edit->SetText("  Ada ");
+    names->OnPreDraw();
+    EXPECT_FALSE(ok->HasStyle(Ostrel::Controls::StyleDisabled));
+    ok->Click();
+    EXPECT_TRUE(profiles.HasProfile(""));
+    grow();
+    names->OnKeyUp(DIALOG_KEY_ESCAPE, 0);
+    EXPECT_FALSE(Closes(*names)) << "no Escape for the first player";
+    names->OnKeyUp(DIALOG_KEY_ENTER, 0);
     EXPECT_EQ(profiles.GetCount(), 1);
-    EXPECT_EQ(listener->count, 4);
-    EXPECT_FALSE(chooser->SelectProfile(5));
-    EXPECT_FALSE(chooser->DeleteProfile(-1));
-    EXPECT_EQ(listener->count, 4);
+    EXPECT_STREQ(profiles.GetProfile(0).GetName().c_str(), "Ada");
+    EXPECT_TRUE(Closes(*names));
+    EXPECT_FALSE(names->IsNameRequired());
+    EXPECT_FALSE(cancel->HasStyle(Ostrel::Controls::StyleDisabled));
+    EXPECT_TRUE(edit->GetText().IsEmpty());
+    EXPECT_TRUE(list->HasStyle(Ostrel::Controls::StyleVisible));
+
+    // A later name adds a player, makes it current and hides the list; an invalid one keeps the
+    // entry open.
+    names->Show();
+    grow();
+    edit->SetText("ADA");
+    ok->Click();
+    EXPECT_FALSE(Closes(*names));
+    edit->SetText("Bea");
+    ok->Click();
+    EXPECT_EQ(profiles.GetCount(), 2);
+    EXPECT_STREQ(profiles.GetCurrentProfile()->GetName().c_str(), "Bea");
+    EXPECT_FALSE(list->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_TRUE(Closes(*names));
+
+    // Cancel leaves without a change.
+    names->Show();
+    grow();
+    cancel->Click();
+    EXPECT_TRUE(Closes(*names));
+    EXPECT_EQ(profiles.GetCount(), 2);
+}
+
+// A player list as the layout builds it: five row panels with a name and a delete button each, the
+// close button and the delete question.
+class PlayerListTest : public MainMenuDialogsTest {
+protected:
+    void SetUp() override
+    {
+        MainMenuDialogsTest::SetUp();
+        list = MakeDialog<KXMenu::CKXProfileDlg>();
+        list->SetProfiles(&profiles);
+        list->SetEmptyRowText("- new -");
+        list->SetHost(std::make_unique<CRecordingOptionsHost>(calls));
+        for (int32_t row = 0; row < KXMenu::CKXProfileDlg::ROW_COUNT; ++row) {
+            const ref_ptr<CBaseControl> panel = MakeChild<CBaseControl>(list.get(), KXMenu::CKXProfileDlg::FIRST_ROW + row);
+            names.push_back(MakeChild<Ostrel::Controls::CButton>(panel.get(), KXMenu::CKXProfileDlg::NAME_BUTTON));
+            deletes.push_back(MakeChild<Ostrel::Controls::CButton>(panel.get(), KXMenu::CKXProfileDlg::DELETE_BUTTON));
+        }
+        close = MakeChild<Ostrel::Controls::CButton>(list.get(), KXMenu::CKXProfileDlg::CLOSE_BUTTON);
+        question = new KXMenu::CYesNoDlg();
+        question->CreateDialog(&manager, list.get(), 20, 20, 200, 100, KXMenu::CKXProfileDlg::DELETE_QUESTION);
+        question->Hide();
+        Closes(*question);
+        yes = MakeChild<Ostrel::Controls::CButton>(question.get(), 201);
+        no = MakeChild<Ostrel::Controls::CButton>(question.get(), 202);
+        for (const char* name : {"Ann", "Bob", "Cid"}) {
+            profiles.AddProfile(name);
+        }
+        profiles.SetCurrentProfile(&profiles.GetProfile(1));
+    }
+
+    // The question grows for half a second and answers no button until it has grown.
+    void Settle()
+    {
+        question->Update(0.3f);
+        question->Update(0.3f);
+        question->Update(0.0f);
+    }
+
+    std::string Names() const
+    {
+        std::string text;
+        for (int index = 0; index < profiles.GetCount(); ++index) {
+            text += std::string(index > 0 ? " " : "") + profiles.GetProfile(index).GetName().c_str();
+            text += &profiles.GetProfile(index) == profiles.GetCurrentProfile() ? "*" : "";
+        }
+        return text;
+    }
+
+    std::vector<std::string> calls;
+    ref_ptr<KXMenu::CKXProfileDlg> list;
+    std::vector<ref_ptr<Ostrel::Controls::CButton>> names;
+    std::vector<ref_ptr<Ostrel::Controls::CButton>> deletes;
+    ref_ptr<Ostrel::Controls::CButton> close;
+    ref_ptr<KXMenu::CYesNoDlg> question;
+    ref_ptr<Ostrel::Controls::CButton> yes;
+    ref_ptr<Ostrel::Controls::CButton> no;
+};
+
+TEST_F(PlayerListTest, RowsShowThePlayersThenEmptyRowsAndCheckOnlyTheCurrentOne)
+{
+    list->OnPreDraw();
+    for (int row = 0; row < KXMenu::CKXProfileDlg::ROW_COUNT; ++row) {
+        SCOPED_TRACE(row);
+        const bool occupied = row < 3;
+        EXPECT_STREQ(names[row]->GetText().c_str(), occupied ? profiles.GetProfile(row).GetName().c_str() : "- new -");
+        EXPECT_EQ(names[row]->GetColour(), occupied ? 0xFFFFFFFFu : 0xFFC0C0C0u);
+        EXPECT_EQ(names[row]->HasStyle(Ostrel::Controls::StyleChecked), row == 1);
+        EXPECT_EQ(deletes[row]->HasStyle(Ostrel::Controls::StyleDisabled), !occupied);
+    }
+    // The rows follow the list on the next frame.
+    profiles.AddProfile("Dee");
+    profiles.AddProfile("Eve");
+    list->OnPreDraw();
+    EXPECT_STREQ(names[4]->GetText().c_str(), "Eve");
+    EXPECT_EQ(names[4]->GetColour(), 0xFFFFFFFFu);
+    EXPECT_TRUE(names[4]->HasStyle(Ostrel::Controls::StyleChecked));
+    EXPECT_FALSE(names[1]->HasStyle(Ostrel::Controls::StyleChecked));
+    EXPECT_FALSE(deletes[4]->HasStyle(Ostrel::Controls::StyleDisabled));
+}
+
+TEST_F(PlayerListTest, ANameChoosesItsPlayerAndAnEmptyRowAsksForANewOne)
+{
+    names[0]->Click();
+    EXPECT_EQ(Names(), "Ann* Bob Cid");
+    EXPECT_EQ(calls, (std::vector<std::string>{"apply Ann"}));
+    EXPECT_EQ(listener->lastCode, NOTIFY_PROFILES_CHANGED);
+    EXPECT_EQ(listener->lastSender, list.get());
+    EXPECT_TRUE(Closes(*list));
+
+    list->Show();
+    listener->count = 0;
+    names[3]->Click();
+    EXPECT_EQ(listener->states, (std::vector<int32_t>{KXMenu::CKXProfileDlg::NEW_PLAYER_STATE}));
+    EXPECT_EQ(Names(), "Ann* Bob Cid");
+    EXPECT_EQ(listener->count, 0);
+    EXPECT_TRUE(list->HasStyle(Ostrel::Controls::StyleVisible)) << "the name entry opens above the list";
+    EXPECT_EQ(calls.size(), 1u);
+
+    // Enter and Escape click the close button; other keys do nothing.
+    list->OnKeyUp(57, 0);
+    EXPECT_FALSE(Closes(*list));
+    for (const int32_t key : {DIALOG_KEY_ESCAPE, DIALOG_KEY_ENTER}) {
+        list->Show();
+        EXPECT_TRUE(list->OnKeyUp(key, 0));
+        EXPECT_TRUE(Closes(*list)) << key;
+    }
+    list->Show();
+    close->Click();
+    EXPECT_TRUE(Closes(*list));
+    EXPECT_TRUE(listener->commands.empty()) << "every command ends in the list";
+}
+
+// A button worked from the keyboard (no mouse over it) acts on its own row, not on the row under
+// the pointer; a source outside the rows takes the row under the pointer.
+TEST_F(PlayerListTest, TheRowComesFromTheSourcesRowAndFromTheMouseOnlyWithoutOne)
+{
+    manager.SetHover(names[2].get());
+    names[0]->Click();
+    EXPECT_EQ(Names(), "Ann* Bob Cid");
+    EXPECT_TRUE(Closes(*list));
+
+    list->Show();
+    SendCommandMessage(list.get(), list.get(), KXMenu::CKXProfileDlg::NAME_BUTTON, 0);
+    EXPECT_EQ(Names(), "Ann Bob Cid*");
+    EXPECT_TRUE(Closes(*list));
+
+    list->Show();
+    manager.SetHover(close.get());
+    SendCommandMessage(list.get(), list.get(), KXMenu::CKXProfileDlg::NAME_BUTTON, 0);
+    EXPECT_EQ(Names(), "Ann Bob Cid*") << "no row under the mouse";
+    EXPECT_FALSE(Closes(*list));
+}
+
+TEST_F(PlayerListTest, ADeletionAsksFirstAndRemovesTheRowOnYesOnlyOnce)
+{
+    deletes[2]->Click();
+    EXPECT_TRUE(question->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_EQ(list->GetDeleteRow(), 2);
+    // No keeps every player; the row stays chosen.
+    Settle();
+    no->Click();
+    EXPECT_EQ(Names(), "Ann Bob* Cid");
+
+    // Yes removes another player than the current one, which stays current; a second yes while the
+    // question shrinks is swallowed and removes nobody else.
+    EXPECT_TRUE(Closes(*question));
+    deletes[0]->Click();
+    Settle();
+    listener->count = 0;
+    yes->Click();
+    yes->Click();
+    EXPECT_EQ(Names(), "Bob* Cid");
+    EXPECT_EQ(listener->count, 1);
+    EXPECT_EQ(listener->lastCode, NOTIFY_PROFILES_CHANGED);
+
+    // Deleting the current player makes the first one current; no options are applied.
+    EXPECT_TRUE(Closes(*question));
+    deletes[0]->Click();
+    Settle();
+    yes->Click();
+    EXPECT_EQ(Names(), "Cid*");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(list->HasStyle(Ostrel::Controls::StyleVisible));
+}
+
+TEST_F(PlayerListTest, TheLastPlayerAnEmptyRowAndAStaleRowAreNeverDeleted)
+{
+    // An empty row asks nothing.
+    deletes[4]->Click();
+    EXPECT_FALSE(question->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_EQ(list->GetDeleteRow(), 0);
+
+    // A confirmed row that has left the list meanwhile is ignored.
+    deletes[2]->Click();
+    Settle();
+    profiles.RemoveProfile(2);
+    yes->Click();
+    EXPECT_EQ(Names(), "Ann Bob*");
+
+    // With one player left the delete button asks nothing, and a yes removes nothing.
+    profiles.RemoveProfile(0);
+    EXPECT_TRUE(Closes(*question));
+    deletes[0]->Click();
+    EXPECT_FALSE(question->HasStyle(Ostrel::Controls::StyleVisible));
+    SendCommandMessage(list.get(), yes.get(), KXMenu::CKXProfileDlg::YES_COMMAND, 0);
+    EXPECT_EQ(Names(), "Bob*");
 }
 
 TEST_F(MainMenuDialogsTest, ANameIsTrimmedAndMustBeNewAndNotTheSuggestion)
@@ -347,14 +610,11 @@ TEST_F(MainMenuDialogsTest, ANameIsTrimmedAndMustBeNewAndNotTheSuggestion)
     }
 }
 
-TEST_F(MainMenuDialogsTest, OptionsAndThePlayerListCloseByEveryButtonAndByEscape)
+TEST_F(MainMenuDialogsTest, OptionsCloseByEveryButtonAndByEscape)
 {
     const ref_ptr<CKXOptionsDlg> options = MakeDialog<CKXOptionsDlg>();
     const ref_ptr<Ostrel::Controls::CButton> confirm = MakeChild<Ostrel::Controls::CButton>(options.get(), 2001);
     const ref_ptr<Ostrel::Controls::CButton> cancel = MakeChild<Ostrel::Controls::CButton>(options.get(), 2002);
-    const ref_ptr<KXMenu::CKXProfileDlg> players = MakeDialog<KXMenu::CKXProfileDlg>();
-    const ref_ptr<Ostrel::Controls::CButton> close = MakeChild<Ostrel::Controls::CButton>(players.get(), 1044);
-    const ref_ptr<Ostrel::Controls::CButton> newPlayer = MakeChild<Ostrel::Controls::CButton>(players.get(), 301);
     for (CBaseControl* button : {static_cast<CBaseControl*>(confirm.get()), static_cast<CBaseControl*>(cancel.get())}) {
         options->Show();
         static_cast<Ostrel::Controls::CButton*>(button)->Click();
@@ -364,20 +624,6 @@ TEST_F(MainMenuDialogsTest, OptionsAndThePlayerListCloseByEveryButtonAndByEscape
     EXPECT_FALSE(options->OnKeyDown(57, 0));
     EXPECT_TRUE(options->OnKeyDown(DIALOG_KEY_ESCAPE, 0));
     EXPECT_FALSE(options->HasStyle(Ostrel::Controls::StyleVisible));
-
-    // The new-player button asks the parent for the name entry and leaves the list open.
-    newPlayer->Click();
-    EXPECT_TRUE(players->HasStyle(Ostrel::Controls::StyleVisible));
-    EXPECT_EQ(listener->lastCode, NOTIFY_NEW_PLAYER);
-    for (const int32_t key : {DIALOG_KEY_ESCAPE, DIALOG_KEY_ENTER}) {
-        players->Show();
-        players->OnKeyUp(key, 0);
-        EXPECT_FALSE(players->HasStyle(Ostrel::Controls::StyleVisible)) << key;
-    }
-    players->Show();
-    close->Click();
-    EXPECT_FALSE(players->HasStyle(Ostrel::Controls::StyleVisible));
-    EXPECT_TRUE(listener->commands.empty());
 }
 
 } // namespace

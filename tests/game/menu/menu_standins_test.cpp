@@ -9,10 +9,8 @@
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/StartupRegistration.h"
 #include "engine/reflection/TypeInfo.h"
-#include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuProgressBar.h"
 #include "game/menu/MenuRegistration.h"
-#include "game/menu/StyleRecords.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 
 namespace {
@@ -48,18 +46,14 @@ TEST(MenuProgressBarTest, ThePositionIsAShareFromZeroToOne)
 TEST(MenuStandInsTest, EachIsCreatedByItsNameAsItsBase)
 {
     Ostrel::Controls::RegisterControlsTypes();
-    if (CReflection::Instance()->FindType("CKXMessageBox") == nullptr) {
+    if (CReflection::Instance()->FindType("CMenuProgressBar") == nullptr) {
         Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
     }
     const auto derives = [](const char* name, const std::type_info& base) {
         const Ostrel::Reflection::CTypeInfo* type = CReflection::Instance()->FindType(name);
         return type != nullptr && type->IsDerivedFrom(CReflection::GetTypeInfo(base));
     };
-    EXPECT_TRUE(derives("CKXMessageBox", typeid(CMenuDialog)));
     EXPECT_TRUE(derives("CMenuProgressBar", typeid(Ostrel::Controls::CProgressBar)));
-    EXPECT_TRUE(derives("CStyleMessageBox", typeid(CStyleBaseControl)));
-    EXPECT_TRUE(derives("CStyleStatic", typeid(CStyleBaseControl)));
-    EXPECT_TRUE(derives("CStyleButton", typeid(CStyleBaseControl)));
 
     const ref_ptr<Ostrel::Controls::CBaseControl> bar =
         Ostrel::Controls::CreateControlInstance(*CReflection::Instance()->FindType("CMenuProgressBar"));

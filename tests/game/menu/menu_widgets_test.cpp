@@ -53,7 +53,6 @@ TEST_F(MenuWidgetsTest, TheWidgetsAreCreatedByNameOverTheirBases)
     } cases[] = {
         {"CMenuScaledDialog", typeid(CMenuDialog)},
         {"CMenuPrintedStatic", typeid(CMenuStatic)},
-        {"KXMenu::CFadeControl", typeid(Ostrel::Controls::CScreenFadeControl)},
     };
     for (const auto& entry : cases) {
         const Ostrel::Reflection::CTypeInfo* type = Ostrel::Reflection::CReflection::Instance()->FindType(entry.name);

@@ -103,13 +103,14 @@ TEST(WidgetRegistrationTest, PointerValuesConvertAlongTheRegisteredBases)
     EXPECT_THROW(Ostrel::Reflection::CValue().Get<CMenuTiledDialog*>(), Ostrel::Reflection::CEmptyValueException);
 }
 
-// Registered outside the table while the code makes them; rows of their own come with their classes.
-TEST(WidgetRegistrationTest, TheRegistrationsOutsideTheTableAreListedApart)
+// The code makes the message box, its style records and the fade with their constructors, and no
+// layout names them: they have no registration.
+TEST(WidgetRegistrationTest, WhatNothingCreatesByNameIsNotRegistered)
 {
     RegisterWidgetTypes();
     for (const char* name : {"CKXMessageBox", "CStyleBaseControl", "CStyleStatic", "CStyleButton", "CStyleMessageBox",
                              "KXMenu::CFadeControl"}) {
-        EXPECT_NE(CReflection::Instance()->FindType(name), nullptr) << name;
+        EXPECT_EQ(CReflection::Instance()->FindType(name), nullptr) << name;
     }
 }
 

@@ -497,6 +497,18 @@ private:
     CKXOptionsDlg* OptionsDialog() const { return Menu() != nullptr ? Menu()->GetOptionsDialog() : nullptr; }
     KXMenu::CKXProfileDlg* ProfileDialog() const { return Menu() != nullptr ? Menu()->GetProfileDialog() : nullptr; }
     KXMenu::CPlayerNameDlg* PlayerNameDialog() const { return Menu() != nullptr ? Menu()->GetPlayerNameDialog() : nullptr; }
+    // A button of the players dialog's row (0 to 4).
+    CBaseControl* PlayerRowButton(int32_t row, int32_t button) const
+    {
+        CBaseControl* list = ProfileDialog();
+        CBaseControl* panel = list != nullptr ? list->FindChildByID(KXMenu::CKXProfileDlg::FIRST_ROW + row) : nullptr;
+        return panel != nullptr ? panel->FindChildByID(button) : nullptr;
+    }
+    CBaseControl* DeleteQuestion() const
+    {
+        CBaseControl* list = ProfileDialog();
+        return list != nullptr ? list->FindChildByID(Desktop::ID_DELETE_PROFILE_QUESTION) : nullptr;
+    }
 
     Ostrel::Controls::CSlider* MusicSlider() const
     {
@@ -777,14 +789,65 @@ private:
         }));
         walk.push_back(ClosedAction("options", "options dialog"));
 
-        // Players, opened by a click whose press and release come in one frame.
+        // Players, opened by a click whose press and release come in one frame. The empty second
+        // row asks for a new player's name above the list; the typed name and Enter add the player
+        // and close both.
         OpenAndCapture(walk, "players", Desktop::COMMAND_PROFILES, "players dialog", true, [](CWalker& walker) {
             return walker.TopState(Desktop::STATE_PROFILES) && IsShown(walker.ProfileDialog());
         });
-        walk.push_back(CloseAction("players", [](CWalker& walker) -> CBaseControl* {
+        walk.push_back(Do("new_player", "the empty second row of the players dialog", [](CWalker& walker) {
+            return walker.Click(walker.PlayerRowButton(1, KXMenu::CKXProfileDlg::NAME_BUTTON), false);
+        }));
+        walk.push_back(Until("new_player", "the name entry over the players dialog", kOpenFrames, [](CWalker& walker) {
+            return walker.TopState(Desktop::STATE_PLAYER_NAME) && IsShown(walker.PlayerNameDialog()) &&
+                   IsShown(walker.ProfileDialog());
+        }));
+        walk.push_back(Wait("new_player", kSettleFrames));
+        walk.push_back(Do("new_player", "typing over the selected suggestion", [](CWalker& walker) {
+            walker.m_events.push_back({TextEvent("Wren")});
+            return true;
+        }));
+        walk.push_back(Wait("new_player", 2));
+        walk.push_back(CaptureAction("new_player", "new_player"));
+        walk.push_back(Do("new_player", "Enter", [](CWalker& walker) {
+            walker.PressKey(SDL_SCANCODE_RETURN);
+            return true;
+        }));
+        walk.push_back(Until("new_player", "the new player added and both dialogs closed", kOpenFrames,
+                             [](CWalker& walker) {
+                                 const Ostrel::CStdGamePlayerProfiles* profiles = walker.GetProfiles();
+                                 return walker.MenuAtRest() && profiles != nullptr && profiles->GetCount() == 2 &&
+                                        profiles->GetCurrentProfile() == &profiles->GetProfile(1);
+                             }));
+
+        // The new player is deleted again through the list's question, and the list is left by its
+        // button.
+        OpenAndCapture(walk, "players_two", Desktop::COMMAND_PROFILES, "players dialog", false, [](CWalker& walker) {
+            return walker.TopState(Desktop::STATE_PROFILES) && IsShown(walker.ProfileDialog());
+        });
+        walk.pop_back();
+        walk.push_back(Do("delete_question", "the second row's delete button", [](CWalker& walker) {
+            return walker.Click(walker.PlayerRowButton(1, KXMenu::CKXProfileDlg::DELETE_BUTTON), false);
+        }));
+        walk.push_back(Until("delete_question", "the question whether to delete the player", kOpenFrames,
+                             [](CWalker& walker) { return IsShown(walker.DeleteQuestion()); }));
+        walk.push_back(Wait("delete_question", kSettleFrames));
+        walk.push_back(CaptureAction("delete_question", "delete_question"));
+        walk.push_back(Do("delete_question", "the question's Yes button", [](CWalker& walker) {
+            CBaseControl* question = walker.DeleteQuestion();
+            return walker.Click(question != nullptr ? question->FindChildByID(Desktop::COMMAND_YES) : nullptr, false);
+        }));
+        walk.push_back(Until("delete_question", "the player deleted and the list shown alone", kOpenFrames,
+                             [](CWalker& walker) {
+                                 const Ostrel::CStdGamePlayerProfiles* profiles = walker.GetProfiles();
+                                 return profiles != nullptr && profiles->GetCount() == 1 &&
+                                        !IsShown(walker.DeleteQuestion()) && IsShown(walker.ProfileDialog());
+                             }));
+        walk.push_back(Wait("delete_question", kSettleFrames));
+        walk.push_back(CloseAction("delete_question", [](CWalker& walker) -> CBaseControl* {
             return walker.ProfileDialog();
         }));
-        walk.push_back(ClosedAction("players", "players dialog"));
+        walk.push_back(ClosedAction("delete_question", "players dialog"));
 
         // The yes/no questions of a player who has played: continue? no; a new game? no.
         OpenAndCapture(walk, "question", Desktop::COMMAND_PLAY, "question whether to continue", false,
@@ -809,6 +872,30 @@ private:
         // Help last of the dialogs: a help that stops the program loses only what follows it.
         OpenAndCapture(walk, "help", Desktop::COMMAND_HELP, "help", false,
                        [](CWalker& walker) { return IsShown(walker.HelpDialog()); });
+        // Next turns to the second page and previous back to the first.
+        const auto page = [](CWalker& walker) {
+            const auto* help = dynamic_cast<const KXMenu::CKXHelpLogDlg*>(walker.HelpDialog());
+            return help != nullptr ? help->GetPage() : 0;
+        };
+        const auto turn = [page](int32_t button, int32_t to) {
+            return std::vector<SAction>{
+                Do("help", "the help's " + std::string(to > KXMenu::CKXHelpLogDlg::FIRST_PAGE ? "next" : "previous") +
+                               " button",
+                   [button](CWalker& walker) {
+                       CBaseControl* help = walker.HelpDialog();
+                       return walker.Click(help != nullptr ? help->FindChildByID(button) : nullptr, false);
+                   }),
+                Until("help", "help page " + std::to_string(to), kOpenFrames, [page, to](CWalker& walker) {
+                    const CBaseControl* help = walker.HelpDialog();
+                    const CBaseControl* shown = help != nullptr ? help->FindChildByID(to) : nullptr;
+                    return page(walker) == to && IsShown(shown);
+                }),
+            };
+        };
+        for (const std::vector<SAction>& steps : {turn(KXMenu::CKXHelpLogDlg::NEXT_BUTTON, KXMenu::CKXHelpLogDlg::FIRST_PAGE + 1),
+                                                  turn(KXMenu::CKXHelpLogDlg::PREVIOUS_BUTTON, KXMenu::CKXHelpLogDlg::FIRST_PAGE)}) {
+            walk.insert(walk.end(), steps.begin(), steps.end());
+        }
         walk.push_back(CloseAction("help", [](CWalker& walker) { return walker.HelpDialog(); }));
         walk.push_back(ClosedAction("help", "help"));
 
@@ -1061,6 +1148,8 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Menus, "main_menu", "the main menu"},
         {ESession::Menus, "options", "the options dialog"},
         {ESession::Menus, "players", "the players dialog"},
+        {ESession::Menus, "new_player", "the name entry over the players dialog with a typed name"},
+        {ESession::Menus, "delete_question", "the players dialog's question whether to delete a player"},
         {ESession::Menus, "question", "the yes/no question"},
         {ESession::Menus, "help", "the help"},
         {ESession::FirstPlay, "name_entry", "the name entry"},
