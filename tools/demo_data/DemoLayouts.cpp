@@ -564,7 +564,7 @@ SLayoutLayer PlayerNameLayer()
                         {
                             Title(100, 420, "Your name"),
                             {"name_box", "spr/controls.spr", "edit_field", 34, 71, kEditFieldWidth, kEditFieldHeight,
-                             {Text("class", "Ostrel::Controls::CImage")}},
+                             {Text("class", "CMenuImage")}},
                             WithFont(Control("name", "KXMenu::CKXProfileDlg::CEdit", 103, 44, 75, 332, 36),
                                      "middle_font"),
                             Button("ok", "CMenuButton", 101, 60, 160, 130, 40, "OK"),
