@@ -7,6 +7,7 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceFileManager.h"
 #include "game/app/GameDesktop.h"
+#include "game/app/GameLevelScreen.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
@@ -104,6 +105,8 @@ void CKXGamePart::CreateLevel()
     }
     m_desktop->CreateDialogs(m_level.get(), m_gameData.get());
     m_level->SetDesktop(m_desktop.get());
+    m_levelScreen = std::make_unique<CGameLevelScreen>(GetEngine(), m_desktop.get());
+    m_level->SetScreen(m_levelScreen.get());
 }
 
 void CKXGamePart::Activate()
@@ -129,6 +132,8 @@ void CKXGamePart::Activate()
 bool CKXGamePart::Update(float step, float time)
 {
     if (m_level != nullptr) {
+        // The desktop's modal menus hold the world's input.
+        m_level->SetMenuLock(m_desktop != nullptr && m_desktop->IsInputBlocked());
         m_level->Update(step, time);
     }
     return true;
@@ -151,9 +156,7 @@ void CKXGamePart::Render()
         graphics->ApplyRenderStates(true);
     }
     m_level->Render();
-    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : m_level->GetSortedObjects()) {
-        object->DrawOverlay();
-    }
+    m_level->DrawOverlays();
     graphics->SetTransform(saved);
 }
 
@@ -171,6 +174,7 @@ void CKXGamePart::RenderOverlay()
 void CKXGamePart::Deactivate()
 {
     m_level.reset();
+    m_levelScreen.reset();
     if (m_desktop != nullptr) {
         m_desktop->Destroy();
         m_desktop = nullptr;
@@ -198,8 +202,18 @@ void CKXGamePart::OnVisibleChanged(bool visible)
 
 void CKXGamePart::OnMouseEnter()
 {
+    if (m_levelScreen != nullptr) {
+        m_levelScreen->SetMouseInside(true);
+    }
     if (m_level != nullptr) {
         m_level->SetMouseMovement(0, 0);
+    }
+}
+
+void CKXGamePart::OnMouseLeave()
+{
+    if (m_levelScreen != nullptr) {
+        m_levelScreen->SetMouseInside(false);
     }
 }
 

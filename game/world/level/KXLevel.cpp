@@ -360,12 +360,6 @@ Ostrel::Graphics::CGraphics* CKXLevel::GetGraphics() const noexcept
     return GraphicsOf(m_data);
 }
 
-void CKXLevel::ScrollMapTo(int32_t x, int32_t y, int mode)
-{
-    m_cameraTarget = CGameObjectTarget(static_cast<float>(x), static_cast<float>(y));
-    m_cameraMode = mode;
-}
-
 void CKXLevel::PlayShopBuyEffect(int32_t x, int32_t y)
 {
     // Stand-in: the level's shop purchases complete this with the "ShopItemBuy" burst.
@@ -403,58 +397,10 @@ void CKXLevel::SaveGame()
     WriteSave();
 }
 
-void CKXLevel::Update(float elapsed, float now)
-{
-    UpdateStateFrameStart(elapsed, now);
-    StepLevel(elapsed, now);
-    DeliverPathResults();
-    m_levelTime += elapsed;
-    if (!m_started && m_levelTime >= m_startDelay) {
-        m_started = true;
-    }
-    m_rain.Update(elapsed);
-    m_glintManager->Update(elapsed);
-    if (!m_paused) {
-        UpdateStateUnpaused(m_dateTime.GetScaledStep());
-    }
-    RebuildWalkGridWhenDirty();
-}
-
-void CKXLevel::Render()
-{
-    if (!m_visible) {
-        return;
-    }
-    m_glintManager->ClearDrawnFlags();
-    DrawLevel();
-    m_glintManager->Render(0.0f, 0.0f);
-}
-
-void CKXLevel::RenderOverlay()
-{
-    if (!m_visible || !m_overlayOn) {
-        return;
-    }
-    DrawOverlay();
-}
-
-void CKXLevel::OnResize(int width, int height)
-{
-    ResizeLevel(width, height);
-}
-
 void CKXLevel::CheckAutosave()
 {
     if (GetGameTime() - m_lastAutosave >= kAutosaveInterval) {
         m_lastAutosave = GetGameTime();
         RaiseAutosaveCheckpoint();
     }
-}
-
-Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetActiveUnit() const
-{
-    if (KXObjects::IGameObject* selected = m_selectedUnit.get()) {
-        return selected;
-    }
-    return m_hoveredUnit.get();
 }

@@ -98,9 +98,8 @@ void CKXLevel::HandleFunIsLow()
     if (chosen == nullptr || chosen->GetRefCount() <= 0) {
         return;
     }
-    SetSelectedUnit(chosen.get());
-    m_cameraTarget = CGameObjectTarget(chosen.get(), 0, 0);
-    m_cameraMode = 2;
+    SelectUnit(chosen);
+    SetCameraTarget(CGameObjectTarget(chosen.get(), 0, 0), CAMERA_GO_TO_LOCKED);
 }
 
 CKXShowTrafficBase* CKXLevel::GetSignList(ESignList list) const noexcept
@@ -146,9 +145,8 @@ void CKXLevel::StartNewGameState()
     m_timers2.StartTimer(1, kNewGameTimer);
 }
 
-void CKXLevel::UpdateStateFrameStart(float dt, float now)
+void CKXLevel::UpdateStateFrameStart(float dt)
 {
-    m_dateTime.Update(dt, now);
     const float gameDt = m_dateTime.GetScaledStep();
     m_displayedMoney = ApproachMoney(m_displayedMoney, GetMoney(), m_moneyCounterRate * gameDt);
     if (m_signLists[SIGNS_MONEY_COUNTER] != nullptr) {
@@ -158,14 +156,6 @@ void CKXLevel::UpdateStateFrameStart(float dt, float now)
         }
     }
     m_timers2.Update(gameDt);
-}
-
-void CKXLevel::UpdateStateUnpaused(float gameDt)
-{
-    m_timers.Update(gameDt);
-    UpdateTimedEvents(gameDt);
-    m_valueSlots.UpdateFrame();
-    ProcessEvents();
 }
 
 void CKXLevel::ReleaseState()

@@ -32,6 +32,7 @@
 #include "game/world/level/KXData.h"
 #include "game/world/level/SoundID.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/units/KXUnit.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
@@ -678,8 +679,9 @@ TEST_F(GameDesktopTest, EachStateShowsItsDialogAndSetsTheLevelAsItsRowSays)
         {_MENU_TERMINATE_GAME_, NONE, 0, false, false, true, {"request 8"}, false},
     };
     Create();
-    const ref_ptr<KXObjects::IGameObject> villager(new KXObjects::IGameObject());
-    level->SetSelectedUnit(villager.get());
+    const ref_ptr<CKXUnit> villager(new CKXUnit(level.get()));
+    villager->SetSelectable(true);
+    level->SelectUnit(villager);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.state);
         desktop->engineCalls.clear();

@@ -26,6 +26,9 @@ struct SLevelRecord {
     int overlayRenders = 0;
     // The renderer's transform when the level last drew, when the level has a renderer.
     std::optional<Ostrel::CMatrix23> renderTransform;
+    // The renderer's transform when the level last drew its objects' overlays.
+    std::optional<Ostrel::CMatrix23> overlayTransform;
+    int overlayPasses = 0;
     // The last size the level was resized to.
     int resizeWidth = 0;
     int resizeHeight = 0;
@@ -59,19 +62,42 @@ protected:
     }
     void WriteSave() override { m_record->calls.emplace_back("SaveGame"); }
     void RaiseAutosaveCheckpoint() override { m_record->calls.emplace_back("AUTO_SAVE_CHECKPOINT"); }
-    void StepLevel(float /*elapsed*/, float /*step*/) override { ++m_record->updates; }
-    void DrawLevel() override
+
+public:
+    // The frame's operations are counted, then run as the level's own.
+    void Update(float dt, float now) override
     {
-        ++m_record->renders;
-        if (GetData() != nullptr && GetData()->GetApplication() != nullptr) {
-            m_record->renderTransform = GetData()->GetApplication()->GetDataGraphics().GetTransform();
-        }
+        ++m_record->updates;
+        CKXLevel::Update(dt, now);
     }
-    void DrawOverlay() override { ++m_record->overlayRenders; }
-    void ResizeLevel(int width, int height) override
+    void Render() override
+    {
+        if (IsVisible()) {
+            ++m_record->renders;
+            if (GetData() != nullptr && GetData()->GetApplication() != nullptr) {
+                m_record->renderTransform = GetData()->GetApplication()->GetDataGraphics().GetTransform();
+            }
+        }
+        CKXLevel::Render();
+    }
+    void DrawOverlays() override
+    {
+        ++m_record->overlayPasses;
+        if (GetData() != nullptr && GetData()->GetApplication() != nullptr) {
+            m_record->overlayTransform = GetData()->GetApplication()->GetDataGraphics().GetTransform();
+        }
+        CKXLevel::DrawOverlays();
+    }
+    void RenderFlyers() override
+    {
+        ++m_record->overlayRenders;
+        CKXLevel::RenderFlyers();
+    }
+    void OnResize(int width, int height) override
     {
         m_record->resizeWidth = width;
         m_record->resizeHeight = height;
+        CKXLevel::OnResize(width, height);
     }
 
 private:
