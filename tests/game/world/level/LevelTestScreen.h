@@ -89,7 +89,9 @@ public:
 
     void Update(float dt, float time) override
     {
-        Note("Update");
+        if (logUpdates) {
+            Note("Update");
+        }
         IGameObject::Update(dt, time);
         if (onUpdate) {
             onUpdate(*this);
@@ -128,6 +130,7 @@ public:
 
     const std::string& Name() const noexcept { return m_name; }
 
+    bool logUpdates = true;
     bool takesHover = true;
     bool acceptsSelect = true;
     float sortKey = 0.0f;
