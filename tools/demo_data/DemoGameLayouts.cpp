@@ -628,9 +628,9 @@ SLevelLayout MakeLevelMap()
     layout.layers.push_back(Layer(nextLayer, "Terra", {Picture("terra", 1, 1, 1536, 1024, 3072, 2048)}));
     layout.layers.push_back(Layer(nextLayer, "PostTerraMap"));
     layout.layers.push_back(Layer(nextLayer, "Block", MapBlocks()));
-    PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 4, 0, 0);
+    // The new villagers' places in map pixels, as the outlines hold theirs.
+    PlaceTool::SObject places = MapOutline("NewGameUnitPlaces", 4, {{1500, 1000}, {1560, 1020}, {1620, 1000}});
     places.shape.closed = false;
-    places.shape.points = {SplinePoint(1500, 1000), SplinePoint(1560, 1020), SplinePoint(1620, 1000)};
     layout.layers.push_back(Layer(nextLayer, "Helper", {Point("StartCameraPosition", 3, 1536, 1024), places}));
     layout.layers.push_back(Layer(nextLayer, "Objects"));
     layout.layers.push_back(Layer(nextLayer, "VazonDecorPlaces", VasePlaces()));
