@@ -15,6 +15,7 @@
 #include "game/world/level/SoundID.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
+#include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
@@ -156,6 +157,8 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
     EXPECT_EQ(level.GetEventFlag(ELevelEvent::CHEAT_SHOW_SCENARIO_TIME), 1);
     EXPECT_EQ(CPatternRegistry::Instance().GetLevel(), &level);
     ASSERT_NE(level.GetMiniMapTable(), nullptr);
+    // A map without "Block" blocks nothing.
+    EXPECT_EQ(level.GetBlockMask()->CountBlocked(), 0);
 
     level.StartNewGame();
     EXPECT_TRUE(level.IsRunning());
