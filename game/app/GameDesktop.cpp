@@ -655,7 +655,7 @@ void CKXGameDesktop::OnPreDraw()
     m_topPanel->GetChildByID(ID_TECHPOINTS)->SetText(text);
     Ostrel::StringFormat(text, "%i", CounterValue(m_level->GetDisplayedMoney()));
     m_topPanel->GetChildByID(ID_MONEY)->SetText(text);
-    const int32_t units = static_cast<int32_t>(m_level->GetUnits().size());
+    const int32_t units = m_level->GetUnitCount();
     Ostrel::StringFormat(text, "%i/%i", units, std::max(m_level->GetUnitCapacity(), units));
     m_topPanel->GetChildByID(ID_UNITS)->SetText(text);
 

@@ -9,10 +9,12 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/GameLevelScreen.h"
 #include "game/app/KXGameApplication.h"
+#include "game/menu/GameScreenControls.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 
 namespace {
@@ -95,6 +97,23 @@ void CKXGamePart::CreateLevel()
         CKXEngine* engine = level.GetEngine();
         if (engine != nullptr && engine->GetState() != SCREEN_STATE_FINAL_COMIC) {
             engine->RequestStateWithFade(SCREEN_STATE_FINAL_COMIC);
+        }
+    });
+    // The level plays its music at the current profile's music volume.
+    if (g_Application != nullptr && g_Application->GetCurrentProfile() != nullptr) {
+        m_level->SetMusicVolume(g_Application->GetCurrentProfile()->GetFirstVolume());
+    }
+    m_level->SetUnitArrivedHandler([](CKXLevel& level, CKXUnit* unit) {
+        CKXGameDesktop* desktop = level.GetDesktop();
+        if (desktop == nullptr) {
+            return;
+        }
+        if (auto* dialog = dynamic_cast<CNewUnitDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_NEW_UNIT))) {
+            dialog->SetUnit(unit);
+        }
+        const int32_t top = static_cast<int32_t>(desktop->GetMenuStates().size());
+        if (desktop->PushMenuState(SHOW_UNIT_ARRIVE_DLG)) {
+            desktop->ApplyMenuStates(top);
         }
     });
     m_desktop = new CKXGameDesktop();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/foundation/RefCounted.h"
+#include "engine/reflection/Geometry.h"
 #include "engine/reflection/Matrix.h"
 #include "game/world/level/GameDateTime.h"
 #include "game/world/level/LevelScreen.h"
@@ -42,6 +43,8 @@ class CRandomPosManager;
 class CKXShowTrafficBase;
 class CKXFlyBase;
 class ILevelScreen;
+class CKXUnit;
+class CMiniMapTable;
 
 namespace Ostrel::Graphics {
 class CGraphics;
@@ -51,6 +54,10 @@ class CSprite;
 namespace Ostrel::Graphics::PlaceFile {
 class CPlaceFile;
 class CPlaceLayer;
+}
+
+namespace Ostrel::Graphics::SprFile {
+class CSprFile;
 }
 
 namespace KXObjects {
@@ -65,11 +72,9 @@ namespace KXData {
 class CKXData;
 }
 
-// The running level. This is the part of it that the screens drive: loading in three steps, the
-// game's start, load and save, the per-step update and the drawing, and the state the desktops
-// read. Loading, saving and the map itself arrive with the level's own code, in the protected
-// steps below; until then those steps do nothing.
-// Stand-in: the level's own code (map, objects, script, save files) completes this.
+// The running level: the world of one game, loaded in three steps, started new or from a save,
+// updated and drawn once a frame, and unloaded when the game screen lets it go.
+// Stand-in: the save games complete this with reading and writing the save files.
 class CKXLevel {
 public:
     static constexpr float kAutosaveInterval = 300.0f;
@@ -86,10 +91,6 @@ public:
     CKXLevel(const CKXLevel&) = delete;
     CKXLevel& operator=(const CKXLevel&) = delete;
 
-    // Step 0 reads the map, sprites and fonts and preloads the standard effects, step 1 creates the
-    // level managers, step 2 binds the script and the desktop; other steps do nothing.
-    void Load(int step);
-    void StartNewGame();
     // Reads the current profile's save; false when there is none to read.
     bool LoadGame();
     // Puts the save's ".bak" back and loads it.
@@ -111,10 +112,68 @@ public:
     // Raises AUTO_SAVE_CHECKPOINT once kAutosaveInterval seconds of game time have passed since
     // the last one.
     void CheckAutosave();
-    // The most villagers the village holds; the units list gives the current number.
-    int GetUnitCapacity() const noexcept { return m_unitCapacity; }
-    void SetUnitCapacity(int capacity) noexcept { m_unitCapacity = capacity; }
-    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& GetUnits() noexcept { return m_units; }
+    // --- Loading and new game ----------------------------------------------------------------------
+
+    // Step 0 takes the map, the sprite files and the tables and builds the world's structure, step
+    // 1 creates the level managers, step 2 the map's objects, the script and the start; other
+    // steps do nothing. Failures throw CException (a layer or object the map lacks names it).
+    // Virtual so that the screens' tests can give the game part a level that only records.
+    virtual void Load(int step);
+    // A new game on a loaded level: money and tech points from the defines, the camera at the
+    // map's start position, three villagers on their places. Throws CException when the map lacks
+    // the helpers' layer, the start position or the villagers' places.
+    virtual void StartNewGame();
+    // A game is in progress: set at the end of load step 2, a new game and a read save.
+    bool IsRunning() const noexcept { return m_gameRunning; }
+
+    int32_t GetUnitCount() const noexcept;
+    // POPULATION_MAX_START plus each built and visible house's addition.
+    int32_t GetUnitCapacity() const;
+    // A game menu, the camera following a target (mode 2) or the script holds the input.
+    bool IsInputLocked() const noexcept;
+    // The mouse is over the game window and in the play area, and nothing locks the input.
+    bool IsInteractive() const;
+    void SetMenuLock(bool locked) noexcept { m_menuLock = locked; }
+    void SetScriptLock(bool locked) noexcept { m_scriptLock = locked; }
+    bool IsMouseInPlayArea() const noexcept { return m_mouseInPlayArea; }
+    void SetMouseInPlayArea(bool inside) noexcept { m_mouseInPlayArea = inside; }
+    // Where the level asks whether the mouse is over the game window; without one it is.
+    void SetMouseOverWindowProbe(bool (*probe)()) noexcept { m_mouseOverWindowProbe = probe; }
+    // The villager nearest to the object; null when there is none.
+    Ostrel::ref_ptr<KXObjects::IGameObject> FindNearestUnit(const KXObjects::IGameObject* object) const;
+
+    // Map and screen: the view starts 66 pixels below the top of the screen.
+    Ostrel::Geometry::CPoint MapToScreen(int32_t x, int32_t y) const noexcept;
+    Ostrel::Geometry::CVector2 MapToScreenF(float x, float y) const noexcept;
+    Ostrel::Geometry::CVector2 ScreenToMapF(float x, float y) const noexcept;
+    // The camera to the nearest pixel.
+    Ostrel::Geometry::CPoint ScreenToMap(int32_t x, int32_t y) const noexcept;
+
+    // A new villager (id 0: the next free one; age above 0 and male flag not negative as given),
+    // standing still, facing down the map and waiting a minute. Null, with a log line, when no
+    // villager id is free.
+    Ostrel::ref_ptr<CKXUnit> SpawnUnit(int32_t id, Ostrel::ref_ptr<CKXUnit> mother, Ostrel::ref_ptr<CKXUnit> father,
+                                       float age, int32_t male);
+    // The new-villager dialog shows the villager: the desktop's menu state 15 is pushed. True.
+    bool ShowUnitArrivedDialog(Ostrel::ref_ptr<CKXUnit> unit);
+    // Where the level hands the arrived villager to the desktop; the game part sets it.
+    void SetUnitArrivedHandler(void (*handler)(CKXLevel& level, CKXUnit* unit)) noexcept
+    {
+        m_unitArrivedHandler = handler;
+    }
+    // The music of the current track, while the music volume is above 0 and the game has tracks.
+    void PlayCurrentMusicTrack();
+    int32_t GetMusicTrack() const noexcept { return m_musicTrack; }
+    void SetMusicTrack(int32_t track) noexcept { m_musicTrack = track; }
+    // Every registered object adds its marker to the mini map's record, in registration order.
+    void DrawMiniMapObjects(void* markers);
+    // The mini map's markers by level object id (null before load step 0 and after unload).
+    CMiniMapTable* GetMiniMapTable() const noexcept { return m_miniMapTable.get(); }
+    // The colours of "HairColors" in "place/KXPosHelper.place", in layer order.
+    void ReadHairColors();
+    const std::vector<uint32_t>& GetHairColors() const noexcept { return m_hairColors; }
+    void SetHairColors(std::vector<uint32_t> colours) { m_hairColors = std::move(colours); }
+    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> GetUnitSprites() const;
 
     // --- Level state: event flags, timers, game clock, value slots, money ---------------------------
 
@@ -367,7 +426,6 @@ public:
     float GetLastFrameStep() const noexcept { return m_lastFrameStep; }
     int32_t GetMouseMapX() const noexcept { return m_mouseMapX; }
     int32_t GetMouseMapY() const noexcept { return m_mouseMapY; }
-    bool IsMouseInPlayArea() const noexcept { return m_mouseInPlayArea; }
     // The mouse movement since the previous frame, as the frame last read it.
     void SetMouseMovement(int x, int y) noexcept
     {
@@ -454,24 +512,17 @@ public:
     // (-(int) camera x, 66 - (int) camera y): where terrain, layers and objects are drawn.
     int32_t GetViewOffsetX() const noexcept { return m_viewOffsetX; }
     int32_t GetViewOffsetY() const noexcept { return m_viewOffsetY; }
-    // The menu lock (menus and dialogs), the camera lock (follow mode 2) and the script lock.
-    void SetMenuLock(bool on) noexcept { m_menuLock = on; }
-    void SetScriptLock(bool on) noexcept { m_scriptLock = on; }
-    bool IsMenuLocked() const noexcept { return m_menuLock; }
-    bool IsCameraLocked() const noexcept { return m_cameraLock; }
-    bool IsScriptLocked() const noexcept { return m_scriptLock; }
-    bool IsLocked() const noexcept { return m_menuLock || m_cameraLock || m_scriptLock; }
+    // The camera lock: set while the camera goes to its target in mode 2.
+    bool IsCameraLocked() const noexcept { return m_cameraMode == CAMERA_GO_TO_LOCKED; }
+    bool IsLocked() const noexcept { return IsInputLocked(); }
 
 protected:
-    // Saves a running game, once. The destructor does it; a derived level does it first in its own
-    // destructor, so that its steps below still answer.
+    // Tears the level down, saving a running game first; once. The destructor does it; a derived
+    // level does it first in its own destructor, so that its save hooks below still answer.
     void Unload();
+    // For levels that stand in for the loading in tests.
+    void SetRunning(bool running) noexcept { m_gameRunning = running; }
 
-    // The level's own steps, each called by the public operation above that names it. Step 0
-    // makes the spatial index, step 1 the managers.
-    // Stand-in: the level's own code completes these steps.
-    virtual void LoadStep(int step);
-    virtual void BeginNewGame() {}
     // True when the save (or the restored backup) was read; with nothing to read yet, always.
     virtual bool ReadSave() { return true; }
     virtual bool ReadBackupSave() { return true; }
@@ -480,9 +531,31 @@ protected:
     virtual void RaiseAutosaveCheckpoint() {}
 
 private:
+    // Loading and new game (LevelLoad.cpp).
+    void LoadResources();
+    void LoadWorldStructure();
+    void CheckDrawnLayers() const;
+    void LoadMapAndStart();
+    void PlaceNewGameCamera();
+    void SpawnNewGameVillagers();
+    void ClampVineyardBerries();
+    void ReleaseLevel();
+    // The view's size in the game's drawing units; the game's canvas without a renderer.
+    void GetScreenSize(int32_t& width, int32_t& height) const;
+    std::unique_ptr<CMiniMapTable> m_miniMapTable;
+    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_unitSprites;
+    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_objectSprites;
+    Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> m_levelMapReference;
+    std::vector<uint32_t> m_hairColors;
+    int32_t m_musicTrack = 0;
+    bool m_menuLock = false;
+    bool m_scriptLock = false;
+    bool m_mouseInPlayArea = false;
+    bool (*m_mouseOverWindowProbe)() = nullptr;
+    void (*m_unitArrivedHandler)(CKXLevel&, CKXUnit*) = nullptr;
+
     // The level state's own steps of load, new game, update and unload.
     void CreateSignLists();
-    void StartNewGameState();
     // The money counter, the six sign lists and the two level timers of the frame's start.
     void UpdateStateFrameStart(float dt);
     void ReleaseState();
@@ -547,7 +620,6 @@ private:
     float m_techpoints = 0.0f;
     float m_displayedMoney = 0.0f;
     float m_musicVolume = 1.0f;
-    int m_unitCapacity = 0;
 
     // Level state.
     CLevelEvents m_events;
@@ -561,7 +633,6 @@ private:
     bool m_debugKeys = false;
     bool (*m_keyProbe)(int32_t) = nullptr;
     void (*m_finalComicRequest)(CKXLevel&) = nullptr;
-    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_units;
     // The draw list: what the last Render drew, in drawing order.
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_sortedObjects;
 
@@ -584,7 +655,6 @@ private:
     int32_t m_mouseMapY = 0;
     int m_mouseMoveX = 0;
     int m_mouseMoveY = 0;
-    bool m_mouseInPlayArea = false;
     SPressTracker m_press;
     std::vector<STaskTarget> m_taskTargets;
     std::vector<std::unique_ptr<CKXFlyBase>> m_flyers;
@@ -597,6 +667,8 @@ private:
         float dt;
     };
     void ClearPressState() noexcept;
+    // The unload's part: selection, hover list and flyers go.
+    void ReleaseInput();
     void PressInPlayArea(const Ostrel::ref_ptr<KXObjects::IGameObject>& selection);
     void UpdateViewOffset() noexcept;
     void UpdateKeyboardScroll(float dt, bool& scrolled);
@@ -622,15 +694,16 @@ private:
     float m_edgeTimer = 0.0f;
     float m_followTimer = 0.0f;
     std::vector<SFollowSample> m_followSamples;
-    bool m_menuLock = false;
-    bool m_cameraLock = false;
-    bool m_scriptLock = false;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not
 // registered, or names a class that is not a game object, throws CException
 // "Create Instance of class '%s' Error".
 Ostrel::ref_ptr<KXObjects::IGameObject> CreateObjectByClassName(const char* className);
+
+// The sound id of the music track counter among the game's tracks, MUSIC_TRACK_1 upward, whatever
+// the counter's sign; -1 (no music) while the game has no tracks.
+int32_t GetMusicTrackSoundId(int32_t counter, int32_t trackCount) noexcept;
 
 // The class names of the managers load step 1 creates by name, in their order.
 std::span<const char* const> GetLevelManagerClassNames();

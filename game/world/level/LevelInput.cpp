@@ -259,6 +259,17 @@ void CKXLevel::PressInPlayArea(const ref_ptr<IGameObject>& selection)
     }
 }
 
+void CKXLevel::ReleaseInput()
+{
+    m_selection = nullptr;
+    m_lastSelectedUnit = nullptr;
+    m_hoverList.clear();
+    m_flyers.clear();
+    m_dragBegun = false;
+    m_mapDrag = false;
+    m_mapDragCursor = false;
+}
+
 bool CKXLevel::SetSelectedUnitInternal(ref_ptr<IGameObject> object)
 {
     const ref_ptr<IGameObject> current = m_selection.get();
@@ -352,13 +363,11 @@ void CKXLevel::SetCameraTarget(const CGameObjectTarget& target, int mode)
 {
     m_cameraTarget = target;
     m_cameraMode = mode;
-    m_cameraLock = mode == CAMERA_GO_TO_LOCKED;
 }
 
 void CKXLevel::SetCameraMode(int mode)
 {
     m_cameraMode = mode;
-    m_cameraLock = mode == CAMERA_GO_TO_LOCKED;
 }
 
 void CKXLevel::ScrollMapTo(int32_t x, int32_t y, int mode)
@@ -368,7 +377,6 @@ void CKXLevel::ScrollMapTo(int32_t x, int32_t y, int mode)
 
 void CKXLevel::StopCameraFollow()
 {
-    m_cameraLock = false;
     m_cameraMode = CAMERA_NONE;
     m_cameraTarget = CGameObjectTarget();
     // A later follow starts without the old one's movement.
@@ -523,7 +531,6 @@ void CKXLevel::UpdateCameraFollow(float dt)
         const float dy = s.y - desired.y;
         if (dx * dx + dy * dy < kFollowArrivedSquared) {
             m_cameraMode = m_cameraMode == CAMERA_GO_TO_THEN_KEEP ? CAMERA_KEEP_IN_FRAME : CAMERA_NONE;
-            m_cameraLock = false;
         }
         break;
     }
@@ -538,7 +545,6 @@ void CKXLevel::UpdateCameraFollow(float dt)
     case CAMERA_INTO_FRAME:
         if (inFrame) {
             m_cameraMode = CAMERA_NONE;
-            m_cameraLock = false;
         }
         break;
     default:

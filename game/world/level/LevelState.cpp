@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kSignSpriteFile = "spr/game_menus.spr";
-constexpr float kNewGameTimer = 2700.0f;
 
 // How long an advertisement keeps its flag: its own define, else the next medium's.
 float AdvertisementTime(int32_t eventId)
@@ -135,14 +134,6 @@ void CKXLevel::CreateSignLists()
         }
         m_signLists[index] = std::move(row.list);
     }
-}
-
-void CKXLevel::StartNewGameState()
-{
-    SetTechpoints(static_cast<float>(std::max(CDef::Get(KXDef::NEW_GAME_TECHPOINTS_NUM).intValue, 0)));
-    SetMoney(CDef::Get(KXDef::NEW_GAME_MONEY_NUM).intValue);
-    SetEventFlag(ELevelEvent::NEW_GAME, 1);
-    m_timers2.StartTimer(1, kNewGameTimer);
 }
 
 void CKXLevel::UpdateStateFrameStart(float dt)

@@ -29,8 +29,11 @@
 #include "game/app/ScreenLayout.h"
 #include "engine/sound/SampleBank.h"
 #include "engine/sound/SoundManager.h"
+#include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/SoundID.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/units/KXUnit.h"
 #include "game/menu/GameScreenControls.h"
@@ -397,6 +400,7 @@ TEST_F(GameDesktopTest, InputIsBlockedBeforeTheStartAndWhileAModalStateIsOpen)
 
 TEST_F(GameDesktopTest, CountersTruncateClampAndCountNaNAsZero)
 {
+    const CDefineTable savedDefines = CDef::GetTable();
     Create();
     const float huge = std::numeric_limits<float>::max();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -418,8 +422,14 @@ TEST_F(GameDesktopTest, CountersTruncateClampAndCountNaNAsZero)
         SCOPED_TRACE(c.moneyText);
         level->SetTechpoints(c.techpoints);
         level->SetDisplayedMoney(c.money);
-        level->GetUnits().assign(static_cast<size_t>(c.units), nullptr);
-        level->SetUnitCapacity(c.capacity);
+        // The villagers from the units list; the room for them from the define, without houses.
+        while (const Ostrel::ref_ptr<KXObjects::IGameObject> unit = level->GetUnitsList()->GetFirst()) {
+            level->RemoveObject(unit.get());
+        }
+        for (int unit = 0; unit < c.units; ++unit) {
+            ASSERT_NE(level->SpawnUnit(0, nullptr, nullptr, 20.0f, -1), nullptr);
+        }
+        CDef::Get(KXDef::POPULATION_MAX_START).intValue = c.capacity;
         desktop->OnPreDraw();
         EXPECT_EQ(desktop->GetTopPanel()->GetChildByID(3010)->GetText(), Ostrel::CString(c.techpointsText));
         EXPECT_EQ(desktop->GetTopPanel()->GetChildByID(3011)->GetText(), Ostrel::CString(c.moneyText));
@@ -432,6 +442,7 @@ TEST_F(GameDesktopTest, CountersTruncateClampAndCountNaNAsZero)
         desktop->OnPreDraw();
         EXPECT_EQ(Visible(label), flag != 0);
     }
+    CDef::GetTable() = savedDefines;
 }
 
 TEST_F(GameDesktopTest, ALargerWindowPutsTheVeilsOverItAndThePanelsOnItsEdges)

@@ -1,7 +1,8 @@
 #pragma once
 
-// A level whose own steps record what the screens asked of it, and answer the loads as a test
-// says. Everything else (the running game, the autosave timing, the visibility) is the level's own.
+// A level that records what the screens asked of it instead of loading and starting a game, and
+// answers the save loads as a test says. Everything else (the running game, the autosave timing,
+// the visibility) is the level's own.
 
 #include <optional>
 #include <string>
@@ -47,9 +48,14 @@ public:
         m_record->calls.emplace_back("~CKXLevel");
     }
 
+    void Load(int step) override { m_record->calls.push_back("Load " + std::to_string(step)); }
+    void StartNewGame() override
+    {
+        m_record->calls.emplace_back("StartNewGame");
+        SetRunning(true);
+    }
+
 protected:
-    void LoadStep(int step) override { m_record->calls.push_back("Load " + std::to_string(step)); }
-    void BeginNewGame() override { m_record->calls.emplace_back("StartNewGame"); }
     bool ReadSave() override
     {
         m_record->calls.emplace_back("LoadGame");
