@@ -663,7 +663,7 @@ void CKXGameDesktop::OnPreDraw()
     showCount(ID_TECHPOINTS, CounterValue(m_level->GetTechpoints()));
     showCount(ID_MONEY, CounterValue(m_level->GetDisplayedMoney()));
     Ostrel::CString text;
-    const int32_t units = static_cast<int32_t>(m_level->GetUnits().size());
+    const int32_t units = m_level->GetUnitCount();
     Ostrel::StringFormat(text, "%i/%i", units, std::max(m_level->GetUnitCapacity(), units));
     m_topPanel->GetChildByID(ID_UNITS)->SetText(text);
 

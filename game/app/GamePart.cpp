@@ -7,11 +7,14 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceFileManager.h"
 #include "game/app/GameDesktop.h"
+#include "game/app/GameLevelScreen.h"
 #include "game/app/KXGameApplication.h"
+#include "game/menu/GameScreenControls.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 
 namespace {
@@ -96,6 +99,23 @@ void CKXGamePart::CreateLevel()
             engine->RequestStateWithFade(SCREEN_STATE_FINAL_COMIC);
         }
     });
+    // The level plays its music at the current profile's music volume.
+    if (g_Application != nullptr && g_Application->GetCurrentProfile() != nullptr) {
+        m_level->SetMusicVolume(g_Application->GetCurrentProfile()->GetFirstVolume());
+    }
+    m_level->SetUnitArrivedHandler([](CKXLevel& level, CKXUnit* unit) {
+        CKXGameDesktop* desktop = level.GetDesktop();
+        if (desktop == nullptr) {
+            return;
+        }
+        if (auto* dialog = dynamic_cast<CNewUnitDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_NEW_UNIT))) {
+            dialog->SetUnit(unit);
+        }
+        const int32_t top = static_cast<int32_t>(desktop->GetMenuStates().size());
+        if (desktop->PushMenuState(SHOW_UNIT_ARRIVE_DLG)) {
+            desktop->ApplyMenuStates(top);
+        }
+    });
     m_desktop = new CKXGameDesktop();
     m_desktop->SetEngine(GetEngine());
     {
@@ -104,6 +124,8 @@ void CKXGamePart::CreateLevel()
     }
     m_desktop->CreateDialogs(m_level.get(), m_gameData.get());
     m_level->SetDesktop(m_desktop.get());
+    m_levelScreen = std::make_unique<CGameLevelScreen>(GetEngine(), m_desktop.get());
+    m_level->SetScreen(m_levelScreen.get());
 }
 
 void CKXGamePart::Activate()
@@ -129,6 +151,8 @@ void CKXGamePart::Activate()
 bool CKXGamePart::Update(float step, float time)
 {
     if (m_level != nullptr) {
+        // The desktop's modal menus hold the world's input.
+        m_level->SetMenuLock(m_desktop != nullptr && m_desktop->IsInputBlocked());
         m_level->Update(step, time);
     }
     return true;
@@ -151,9 +175,7 @@ void CKXGamePart::Render()
         graphics->ApplyRenderStates(true);
     }
     m_level->Render();
-    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : m_level->GetSortedObjects()) {
-        object->DrawOverlay();
-    }
+    m_level->DrawOverlays();
     graphics->SetTransform(saved);
 }
 
@@ -171,6 +193,7 @@ void CKXGamePart::RenderOverlay()
 void CKXGamePart::Deactivate()
 {
     m_level.reset();
+    m_levelScreen.reset();
     if (m_desktop != nullptr) {
         m_desktop->Destroy();
         m_desktop = nullptr;
@@ -198,8 +221,18 @@ void CKXGamePart::OnVisibleChanged(bool visible)
 
 void CKXGamePart::OnMouseEnter()
 {
+    if (m_levelScreen != nullptr) {
+        m_levelScreen->SetMouseInside(true);
+    }
     if (m_level != nullptr) {
         m_level->SetMouseMovement(0, 0);
+    }
+}
+
+void CKXGamePart::OnMouseLeave()
+{
+    if (m_levelScreen != nullptr) {
+        m_levelScreen->SetMouseInside(false);
     }
 }
 

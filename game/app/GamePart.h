@@ -27,6 +27,7 @@ class CBaseControl;
 class CControlsManager;
 }
 
+class CGameLevelScreen;
 class CKXGameDesktop;
 class CKXLevel;
 
@@ -69,7 +70,8 @@ public:
     void Deactivate() override;
     void OnActiveChanged(bool active) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMouseLeave() override {}
+    // The level hears whether the mouse is over the window.
+    void OnMouseLeave() override;
     void OnMouseEnter() override;
     void OnResize(int width, int height) override;
     // Saves a running game.
@@ -106,6 +108,8 @@ private:
 
     Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> m_menusLayout;
     Ostrel::ref_ptr<CKXGameDesktop> m_desktop;
+    // The screen the level reads its mouse and keys from; it outlives the level.
+    std::unique_ptr<CGameLevelScreen> m_levelScreen;
     std::unique_ptr<CKXLevel> m_level;
     SRenderOffset m_renderOffset;
     Ostrel::ref_ptr<KXData::CKXData> m_gameData;

@@ -669,9 +669,9 @@ SLevelLayout MakeLevelMap()
     layout.layers.push_back(Layer(nextLayer, "Terra", {Picture("terra", 1, 1, 1536, 1024, 3072, 2048)}));
     layout.layers.push_back(Layer(nextLayer, "PostTerraMap"));
     layout.layers.push_back(Layer(nextLayer, "Block", MapBlocks()));
-    PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 4, 0, 0);
+    // The new villagers' places in map pixels, as the outlines hold theirs.
+    PlaceTool::SObject places = MapOutline("NewGameUnitPlaces", 4, {{1500, 1000}, {1560, 1020}, {1620, 1000}});
     places.shape.closed = false;
-    places.shape.points = {SplinePoint(1500, 1000), SplinePoint(1560, 1020), SplinePoint(1620, 1000)};
     layout.layers.push_back(Layer(nextLayer, "Helper", {Point("StartCameraPosition", 3, 1536, 1024), places}));
     layout.layers.push_back(Layer(nextLayer, "Objects"));
     layout.layers.push_back(Layer(nextLayer, "VazonDecorPlaces", VasePlaces()));
@@ -766,9 +766,19 @@ SLevelLayout MakeMiniMap()
     PlaceTool::SLayout& layout = miniMap.layout;
     layout.spriteFiles = {{"spr/mini_map.spr", {{1, "mini_map"}, {2, "RED_CROSS_MINIMAP"}}}};
     uint32_t nextLayer = 1;
-    layout.layers.push_back(Layer(nextLayer, "MiniMap",
-                                  {Picture("map", 1, 1, 90, 45, 180, 90), Picture("HOUSE_1", 2, 2, 60, 30, 16, 16),
-                                   Picture("HOUSE_2", 3, 2, 90, 40, 16, 16), Picture("HOUSE_3", 4, 2, 120, 50, 16, 16)}));
+    // One marker for each level object the map holds, and the houses to come.
+    std::vector<PlaceTool::SObject> markers = {Picture("map", 1, 1, 90, 45, 180, 90)};
+    const struct {
+        const char* name;
+        float x;
+        float y;
+    } places[] = {{"HOUSE_1", 60, 30},   {"HOUSE_2", 90, 40},      {"HOUSE_3", 120, 50},  {"MARKET", 100, 60},
+                  {"FOOD_STORAGE", 80, 55}, {"VINEYARD_1", 140, 30}, {"APPLE_TREE_1", 40, 50}, {"GRADKA_1", 50, 70}};
+    uint32_t id = 2;
+    for (const auto& place : places) {
+        markers.push_back(Picture(place.name, id++, 2, place.x, place.y, 16, 16));
+    }
+    layout.layers.push_back(Layer(nextLayer, "MiniMap", markers));
     return miniMap;
 }
 

@@ -2,6 +2,7 @@
 #include "tools/demo_data/DemoGameSet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
 #include "game/app/KXGameApplication.h"
+#include "game/world/level/FoodItems.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/SpriteSheet.h"
 #include "tools/pfxgen/PfxSamples.h"
@@ -257,12 +259,56 @@ PfxGen::Effect MakeGameEffect(const SGameEffect& effect)
     return file;
 }
 
+namespace {
+
+// What a villager is drawn from: for each sex the body, shirts, trousers and bags of every
+// animation word, the head, hair and hats, then the gone villager, the selection arrows, the
+// carried items and the shadow.
+std::vector<std::string> UnitSpriteNames()
+{
+    std::vector<std::string> names;
+    char name[64];
+    for (const char* sex : {"male", "female"}) {
+        for (const char* word : {"stay", "walk", "carry", "work", "rest", "sandrest", "restdoc"}) {
+            std::snprintf(name, sizeof(name), "%s_body_%s", sex, word);
+            names.emplace_back(name);
+            for (int style = 0; style < 5; ++style) {
+                std::snprintf(name, sizeof(name), "%s_shirt_%s_%02i", sex, word, style);
+                names.emplace_back(name);
+                std::snprintf(name, sizeof(name), "%s_pants_%s_%02i", sex, word, style);
+                names.emplace_back(name);
+            }
+            for (int style = 0; style < 3; ++style) {
+                std::snprintf(name, sizeof(name), "%s_bag_%s_%02i", sex, word, style);
+                names.emplace_back(name);
+            }
+        }
+        names.push_back(std::string(sex) + "_head");
+        for (int style = 0; style < 3; ++style) {
+            std::snprintf(name, sizeof(name), "%s_hair_%02i", sex, style);
+            names.emplace_back(name);
+            std::snprintf(name, sizeof(name), "%s_hat_%02i", sex, style);
+            names.emplace_back(name);
+        }
+    }
+    names.insert(names.end(), {"skeleton", "unit_arrow", "unit_arrow_hover"});
+    for (const char* carried : GetCarrySpriteNames()) {
+        if (carried != nullptr && *carried != '\0') {
+            names.emplace_back(carried);
+        }
+    }
+    names.emplace_back("unit_shadow");
+    return names;
+}
+
+} // namespace
+
 const std::vector<SGameSprites>& GetGameSpriteFiles()
 {
     // Those the first screens load too ("spr/cursors.spr", "spr/controls.spr") are made with their
     // art; the mini map's file and the panels' come with the layouts that show them.
     static const std::vector<SGameSprites> files = {
-        {"spr/units.spr", {"unit_shadow"}},
+        {"spr/units.spr", UnitSpriteNames()},
         {"spr/objects.spr", {"map_marker", "map_flag"}},
         {"spr/animals.spr", {"worm_0", "worm_1", "worm_2", "worm_smash", "mole"}},
         {"spr/game_shop.spr", {"shop_item_frame"}},
@@ -336,6 +382,9 @@ void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites)
         }
         AddSprites(set, sprites, file.file, MakeGameSprites(file, text));
     }
+
+    // The level script: its story comes with the script's own flow.
+    set.Add("xml/tasks.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<level>\n  <script/>\n</level>\n"));
 
     const SLayoutFile& menus = GetGameMenusLayout();
     CheckReadable(menus);

@@ -143,6 +143,21 @@ std::vector<uint8_t> MakeFile(const std::string& file)
                                        0.38),
                                0.2f);
     }
+    // The game's four tracks: one tune in four keys and paces.
+    const struct {
+        const char* file;
+        double base;
+        double noteLength;
+    } gameTracks[] = {{"music/game_1.ogg", 220.0, 0.32},
+                      {"music/game_2.ogg", 246.9, 0.28},
+                      {"music/game_3.ogg", 261.6, 0.36},
+                      {"music/game_4.ogg", 293.7, 0.30}};
+    for (const auto& track : gameTracks) {
+        if (file == track.file) {
+            return EncodeOggVorbis(Tune(track.base, {0, 4, 7, 4, 5, 9, 12, 9, 7, 11, 14, 11, 12, 7, 4, 0}, track.noteLength),
+                                   0.2f);
+        }
+    }
     throw CGenerationError(file, "no recipe for this sound");
 }
 
@@ -167,6 +182,10 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"game", ESoundKind::Effect, "MONEY_OUT", "sounds/money_out.wav"},
             {"game", ESoundKind::Effect, "BUILD_COMPLETE", "sounds/build_complete.wav"},
             {"game", ESoundKind::Effect, "CROP_DROP", "sounds/crop_drop.wav"},
+            {"game", ESoundKind::Music, "MUSIC_TRACK_1", "music/game_1.ogg"},
+            {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
+            {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},
+            {"game", ESoundKind::Music, "MUSIC_TRACK_4", "music/game_4.ogg"},
             {"comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
             {"final_comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
             // The final comic ends on the main theme.

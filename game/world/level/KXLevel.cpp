@@ -5,10 +5,13 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/sprite/SprFile.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/TypeInfo.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/LevelShells.h"
+#include "game/world/level/MiniMapTable.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/level/QuadTree.h"
 #include "game/world/level/TrafficShow.h"
@@ -30,9 +33,6 @@ Ostrel::Graphics::CGraphics* GraphicsOf(KXData::CKXData* data)
     }
     return &data->GetApplication()->GetDataGraphics();
 }
-
-// The unload's telegram to every object.
-constexpr int32_t kTelegramLevelUnload = KXObjects::ETelegramID::LEVEL_UNLOAD;
 
 // The managers load step 1 creates by class name, after the task manager, with their fixed ids.
 struct SManagerRow {
@@ -114,72 +114,16 @@ CKXLevel::~CKXLevel()
     // Effects may follow objects of this level: they go before the objects.
     m_glintManager.reset();
     m_sortedObjects.clear();
-    m_units.clear();
     m_cameraTarget = CGameObjectTarget();
     if (s_currentLevel == this) {
         s_currentLevel = nullptr;
     }
 }
 
-void CKXLevel::Unload()
-{
-    if (m_gameRunning) {
-        m_gameRunning = false;
-        SaveGame();
-    }
-    if (m_unloaded) {
-        return;
-    }
-    m_unloaded = true;
-    if (m_dispatcher != nullptr) {
-        PostTelegram(nullptr, nullptr, kTelegramLevelUnload, nullptr, 0.0f);
-        m_dispatcher->Flush();
-    }
-    m_loadMap.clear();
-    RemoveAllObjects();
-    ReleaseWalkGridAndPositionSets();
-    m_taskManager = nullptr;
-    ReleaseState();
-    m_sortedObjects.clear();
-    m_unitsList.reset();
-    m_decisionMaker.reset();
-    m_spatialIndex.reset();
-    m_shop.reset();
-    m_unitBalloons.reset();
-    m_script.reset();
-    for (Ostrel::ref_ptr<KXObjects::IGameObject>* provider : {&m_levelProvider, &m_scriptProvider}) {
-        if (*provider != nullptr && (*provider)->GetRefCount() > 0) {
-            (*provider)->Shutdown();
-        }
-        *provider = nullptr;
-    }
-    m_dispatcher.reset();
-}
-
 void CKXLevel::RemoveAllObjects()
 {
     while (KXObjects::IGameObject* first = m_registry.First()) {
         RemoveObject(first);
-    }
-}
-
-void CKXLevel::Load(int step)
-{
-    LoadStep(step);
-}
-
-void CKXLevel::LoadStep(int step)
-{
-    if (step == 0) {
-        // The 3072 x 2048 map with half a map of margin on every side, in 384 x 256 leaves.
-        m_spatialIndex = std::make_unique<CQuadTreeNode>(-1536, -1024, 4608, 3072);
-        for (int level = 0; level < 4; ++level) {
-            m_spatialIndex->Subdivide();
-        }
-        LoadWalkGridAndPositionSets();
-        CreateSignLists();
-    } else if (step == 1) {
-        CreateManagers();
     }
 }
 
@@ -360,25 +304,11 @@ Ostrel::Graphics::CGraphics* CKXLevel::GetGraphics() const noexcept
     return GraphicsOf(m_data);
 }
 
-void CKXLevel::ScrollMapTo(int32_t x, int32_t y, int mode)
-{
-    m_cameraTarget = CGameObjectTarget(static_cast<float>(x), static_cast<float>(y));
-    m_cameraMode = mode;
-}
-
 void CKXLevel::PlayShopBuyEffect(int32_t x, int32_t y)
 {
     // Stand-in: the level's shop purchases complete this with the "ShopItemBuy" burst.
     (void)x;
     (void)y;
-}
-
-void CKXLevel::StartNewGame()
-{
-    StartNewGameState();
-    BeginNewGame();
-    RebuildWalkGrid();
-    m_gameRunning = true;
 }
 
 bool CKXLevel::LoadGame()
@@ -403,58 +333,10 @@ void CKXLevel::SaveGame()
     WriteSave();
 }
 
-void CKXLevel::Update(float elapsed, float now)
-{
-    UpdateStateFrameStart(elapsed, now);
-    StepLevel(elapsed, now);
-    DeliverPathResults();
-    m_levelTime += elapsed;
-    if (!m_started && m_levelTime >= m_startDelay) {
-        m_started = true;
-    }
-    m_rain.Update(elapsed);
-    m_glintManager->Update(elapsed);
-    if (!m_paused) {
-        UpdateStateUnpaused(m_dateTime.GetScaledStep());
-    }
-    RebuildWalkGridWhenDirty();
-}
-
-void CKXLevel::Render()
-{
-    if (!m_visible) {
-        return;
-    }
-    m_glintManager->ClearDrawnFlags();
-    DrawLevel();
-    m_glintManager->Render(0.0f, 0.0f);
-}
-
-void CKXLevel::RenderOverlay()
-{
-    if (!m_visible || !m_overlayOn) {
-        return;
-    }
-    DrawOverlay();
-}
-
-void CKXLevel::OnResize(int width, int height)
-{
-    ResizeLevel(width, height);
-}
-
 void CKXLevel::CheckAutosave()
 {
     if (GetGameTime() - m_lastAutosave >= kAutosaveInterval) {
         m_lastAutosave = GetGameTime();
         RaiseAutosaveCheckpoint();
     }
-}
-
-Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetActiveUnit() const
-{
-    if (KXObjects::IGameObject* selected = m_selectedUnit.get()) {
-        return selected;
-    }
-    return m_hoveredUnit.get();
 }

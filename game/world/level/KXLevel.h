@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "engine/foundation/RefCounted.h"
+#include "engine/reflection/Geometry.h"
 #include "engine/reflection/Matrix.h"
 #include "game/world/level/GameDateTime.h"
+#include "game/world/level/LevelScreen.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/MaskedAmount.h"
 #include "game/world/level/Money.h"
 #include "game/world/level/ValueSlots.h"
 #include "game/world/level/ObjectRegistry.h"
+#include "game/world/objects/FlyBase.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/KXRain.h"
@@ -38,6 +41,10 @@ class CBitMask2D;
 class CAStarThread;
 class CRandomPosManager;
 class CKXShowTrafficBase;
+class CKXFlyBase;
+class ILevelScreen;
+class CKXUnit;
+class CMiniMapTable;
 
 namespace Ostrel::Graphics {
 class CGraphics;
@@ -46,6 +53,11 @@ class CSprite;
 
 namespace Ostrel::Graphics::PlaceFile {
 class CPlaceFile;
+class CPlaceLayer;
+}
+
+namespace Ostrel::Graphics::SprFile {
+class CSprFile;
 }
 
 namespace KXObjects {
@@ -60,11 +72,9 @@ namespace KXData {
 class CKXData;
 }
 
-// The running level. This is the part of it that the screens drive: loading in three steps, the
-// game's start, load and save, the per-step update and the drawing, and the state the desktops
-// read. Loading, saving and the map itself arrive with the level's own code, in the protected
-// steps below; until then those steps do nothing.
-// Stand-in: the level's own code (map, objects, script, save files) completes this.
+// The running level: the world of one game, loaded in three steps, started new or from a save,
+// updated and drawn once a frame, and unloaded when the game screen lets it go.
+// Stand-in: the save games complete this with reading and writing the save files.
 class CKXLevel {
 public:
     static constexpr float kAutosaveInterval = 300.0f;
@@ -81,23 +91,11 @@ public:
     CKXLevel(const CKXLevel&) = delete;
     CKXLevel& operator=(const CKXLevel&) = delete;
 
-    // Step 0 reads the map, sprites and fonts and preloads the standard effects, step 1 creates the
-    // level managers, step 2 binds the script and the desktop; other steps do nothing.
-    void Load(int step);
-    void StartNewGame();
     // Reads the current profile's save; false when there is none to read.
     bool LoadGame();
     // Puts the save's ".bak" back and loads it.
     bool RestoreBackupSave();
     void SaveGame();
-
-    // One step of the whole level; the particle effects advance once.
-    void Update(float elapsed, float now);
-    // Terrain, objects and effects under the controls; nothing while the level is hidden.
-    void Render();
-    // Flying sprites over the controls while the overlay is on.
-    void RenderOverlay();
-    void OnResize(int width, int height);
 
     // Keeps a counted reference to the game desktop, releasing the one held before. A template
     // only because the desktop's class lies above the level: it is instantiated where that class
@@ -114,14 +112,68 @@ public:
     // Raises AUTO_SAVE_CHECKPOINT once kAutosaveInterval seconds of game time have passed since
     // the last one.
     void CheckAutosave();
-    // The selected villager while it is alive, else the hovered one (may be null).
-    Ostrel::ref_ptr<KXObjects::IGameObject> GetActiveUnit() const;
-    void SetSelectedUnit(KXObjects::IGameObject* unit) { m_selectedUnit = unit; }
-    void SetHoveredUnit(KXObjects::IGameObject* unit) { m_hoveredUnit = unit; }
-    // The most villagers the village holds; the units list gives the current number.
-    int GetUnitCapacity() const noexcept { return m_unitCapacity; }
-    void SetUnitCapacity(int capacity) noexcept { m_unitCapacity = capacity; }
-    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& GetUnits() noexcept { return m_units; }
+    // --- Loading and new game ----------------------------------------------------------------------
+
+    // Step 0 takes the map, the sprite files and the tables and builds the world's structure, step
+    // 1 creates the level managers, step 2 the map's objects, the script and the start; other
+    // steps do nothing. Failures throw CException (a layer or object the map lacks names it).
+    // Virtual so that the screens' tests can give the game part a level that only records.
+    virtual void Load(int step);
+    // A new game on a loaded level: money and tech points from the defines, the camera at the
+    // map's start position, three villagers on their places. Throws CException when the map lacks
+    // the helpers' layer, the start position or the villagers' places.
+    virtual void StartNewGame();
+    // A game is in progress: set at the end of load step 2, a new game and a read save.
+    bool IsRunning() const noexcept { return m_gameRunning; }
+
+    int32_t GetUnitCount() const noexcept;
+    // POPULATION_MAX_START plus each built and visible house's addition.
+    int32_t GetUnitCapacity() const;
+    // A game menu, the camera following a target (mode 2) or the script holds the input.
+    bool IsInputLocked() const noexcept;
+    // The mouse is over the game window and in the play area, and nothing locks the input.
+    bool IsInteractive() const;
+    void SetMenuLock(bool locked) noexcept { m_menuLock = locked; }
+    void SetScriptLock(bool locked) noexcept { m_scriptLock = locked; }
+    bool IsMouseInPlayArea() const noexcept { return m_mouseInPlayArea; }
+    void SetMouseInPlayArea(bool inside) noexcept { m_mouseInPlayArea = inside; }
+    // Where the level asks whether the mouse is over the game window; without one it is.
+    void SetMouseOverWindowProbe(bool (*probe)()) noexcept { m_mouseOverWindowProbe = probe; }
+    // The villager nearest to the object; null when there is none.
+    Ostrel::ref_ptr<KXObjects::IGameObject> FindNearestUnit(const KXObjects::IGameObject* object) const;
+
+    // Map and screen: the view starts 66 pixels below the top of the screen.
+    Ostrel::Geometry::CPoint MapToScreen(int32_t x, int32_t y) const noexcept;
+    Ostrel::Geometry::CVector2 MapToScreenF(float x, float y) const noexcept;
+    Ostrel::Geometry::CVector2 ScreenToMapF(float x, float y) const noexcept;
+    // The camera to the nearest pixel.
+    Ostrel::Geometry::CPoint ScreenToMap(int32_t x, int32_t y) const noexcept;
+
+    // A new villager (id 0: the next free one; age above 0 and male flag not negative as given),
+    // standing still, facing down the map and waiting a minute. Null, with a log line, when no
+    // villager id is free.
+    Ostrel::ref_ptr<CKXUnit> SpawnUnit(int32_t id, Ostrel::ref_ptr<CKXUnit> mother, Ostrel::ref_ptr<CKXUnit> father,
+                                       float age, int32_t male);
+    // The new-villager dialog shows the villager: the desktop's menu state 15 is pushed. True.
+    bool ShowUnitArrivedDialog(Ostrel::ref_ptr<CKXUnit> unit);
+    // Where the level hands the arrived villager to the desktop; the game part sets it.
+    void SetUnitArrivedHandler(void (*handler)(CKXLevel& level, CKXUnit* unit)) noexcept
+    {
+        m_unitArrivedHandler = handler;
+    }
+    // The music of the current track, while the music volume is above 0 and the game has tracks.
+    void PlayCurrentMusicTrack();
+    int32_t GetMusicTrack() const noexcept { return m_musicTrack; }
+    void SetMusicTrack(int32_t track) noexcept { m_musicTrack = track; }
+    // Every registered object adds its marker to the mini map's record, in registration order.
+    void DrawMiniMapObjects(void* markers);
+    // The mini map's markers by level object id (null before load step 0 and after unload).
+    CMiniMapTable* GetMiniMapTable() const noexcept { return m_miniMapTable.get(); }
+    // The colours of "HairColors" in "place/KXPosHelper.place", in layer order.
+    void ReadHairColors();
+    const std::vector<uint32_t>& GetHairColors() const noexcept { return m_hairColors; }
+    void SetHairColors(std::vector<uint32_t> colours) { m_hairColors = std::move(colours); }
+    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> GetUnitSprites() const;
 
     // --- Level state: event flags, timers, game clock, value slots, money ---------------------------
 
@@ -245,10 +297,6 @@ public:
     CKXShop* GetShop() const noexcept { return m_shop.get(); }
     Ostrel::Graphics::CGraphics* GetGraphics() const noexcept;
 
-    // The camera goes to the map point in the given mode.
-    void ScrollMapTo(int32_t x, int32_t y, int mode);
-    int GetCameraMode() const noexcept { return m_cameraMode; }
-    const CGameObjectTarget& GetCameraTarget() const noexcept { return m_cameraTarget; }
     // The particle burst of a shop purchase at a map point.
     void PlayShopBuyEffect(int32_t x, int32_t y);
     // The walk grid is rebuilt at the end of the frame.
@@ -294,9 +342,6 @@ public:
     // 1 runs the game clock at twice the frame time, 0 normal.
     int GetSpeedMode() const noexcept { return m_speedMode; }
     void SetSpeedMode(int mode) noexcept { m_speedMode = mode; }
-    // Set and cleared by the game desktop's menu states.
-    bool IsOverlayOn() const noexcept { return m_overlayOn; }
-    void SetOverlayOn(bool on) noexcept { m_overlayOn = on; }
 
     float GetTechpoints() const noexcept { return m_techpoints; }
     void SetTechpoints(float techpoints) noexcept { m_techpoints = techpoints; }
@@ -306,7 +351,82 @@ public:
     float GetMusicVolume() const noexcept { return m_musicVolume; }
     void SetMusicVolume(float volume) noexcept { m_musicVolume = volume; }
 
-    // Mouse movement since the last frame, for drag-scrolling.
+    CKXGameGlintManager& GetGlintManager() const noexcept { return *m_glintManager; }
+    CKXRain& GetRain() noexcept { return m_rain; }
+    const SRenderOffset& GetRenderOffset() const noexcept { return *m_renderOffset; }
+    CKXEngine* GetEngine() const noexcept { return m_engine; }
+    KXData::CKXData* GetData() const noexcept { return m_data; }
+
+    // --- Frame ------------------------------------------------------------------------------------
+
+    // The play area lies between the top bar and the bottom panel.
+    static constexpr int32_t kTopBarHeight = 66;
+    static constexpr int32_t kBottomPanelHeight = 145;
+    static constexpr float kPressLimitHeld = 120.0f;
+    static constexpr float kPressLimitIdle = 1.0f;
+
+    // The press tracker the frame advances and the input code drives.
+    struct SPressTracker {
+        bool pressed = false;
+        bool dragging = false;
+        float elapsed = 0.0f;
+        float limit = kPressLimitIdle;
+        bool flag = false;
+        // elapsed >= limit, recomputed every step.
+        bool expired = false;
+        float pressTime = 0.0f;
+        int32_t screenX = 0;
+        int32_t screenY = 0;
+        int32_t mapX = 0;
+        int32_t mapY = 0;
+    };
+    // An object a running task points at.
+    struct STaskTarget {
+        Ostrel::ref_ptr<KXObjects::IGameObject> object;
+        int32_t value = 0;
+    };
+
+    // One time step (dt real seconds, now the program time) in the fixed order the other parts
+    // rely on; while paused only the clock, counters, signs, the map's animations and particles,
+    // the debug keys and the walk grid's rebuild run. Virtual, like the drawing below, only so
+    // that the screens' tests can record what they ask of the level.
+    virtual void Update(float dt, float now);
+    // Terrain, layers, the objects in depth order, effects and signs, below the controls; nothing
+    // while the world is hidden.
+    virtual void Render();
+    // The overlays of the objects the last Render drew, in the same order.
+    virtual void DrawOverlays();
+    // The flying sprites above the controls, unless the world is hidden or the pause menu shows.
+    virtual void RenderFlyers();
+    // The older name of RenderFlyers, which the screens call.
+    void RenderOverlay() { RenderFlyers(); }
+    // The desktop takes the size, the counter signs fly to the top panel's counters.
+    virtual void OnResize(int width, int height);
+    // The terrain picture and the layer drawn straight over it.
+    void DrawTerrain();
+    // The objects the running tasks point at, and the receipts' price levels.
+    void UpdateTaskTargets();
+    const std::vector<STaskTarget>& GetTaskTargets() const noexcept { return m_taskTargets; }
+    // The dragged selection follows the mouse, else the villager balloon does.
+    void UpdateMouseFollowers();
+    // A change of the held state restarts the press timer; a press records where and when.
+    void SetMouseHeld(bool held);
+    // The first object the selection accepts; a press starts on it when it asks for one. False
+    // when none is accepted.
+    bool PressOnObject(std::span<const Ostrel::ref_ptr<KXObjects::IGameObject>> objects);
+    // Villagers first, then by ascending sort key.
+    static bool CompareHoverCandidates(const KXObjects::IGameObject& a, const KXObjects::IGameObject& b) noexcept;
+    const SPressTracker& GetPressTracker() const noexcept { return m_press; }
+    // The screen the level runs on: mouse, keys, cursor, desktop. Without one the mouse is outside
+    // the window, no key is down and the canvas is 1024 x 765.
+    void SetScreen(ILevelScreen* screen) noexcept { m_screen = screen; }
+    ILevelScreen* GetScreen() const noexcept { return m_screen; }
+    int32_t GetScreenWidth() const;
+    int32_t GetScreenHeight() const;
+    float GetLastFrameStep() const noexcept { return m_lastFrameStep; }
+    int32_t GetMouseMapX() const noexcept { return m_mouseMapX; }
+    int32_t GetMouseMapY() const noexcept { return m_mouseMapY; }
+    // The mouse movement since the previous frame, as the frame last read it.
     void SetMouseMovement(int x, int y) noexcept
     {
         m_mouseMoveX = x;
@@ -314,51 +434,130 @@ public:
     }
     int GetMouseMoveX() const noexcept { return m_mouseMoveX; }
     int GetMouseMoveY() const noexcept { return m_mouseMoveY; }
-
-    int GetCameraX() const noexcept { return m_cameraX; }
-    int GetCameraY() const noexcept { return m_cameraY; }
-    void SetCamera(int x, int y) noexcept
-    {
-        m_cameraX = x;
-        m_cameraY = y;
-    }
-
-    // The game objects in draw order.
+    // The objects the last Render drew, in drawing order.
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& GetSortedObjects() noexcept { return m_sortedObjects; }
-    CKXGameGlintManager& GetGlintManager() const noexcept { return *m_glintManager; }
-    CKXRain& GetRain() noexcept { return m_rain; }
-    const SRenderOffset& GetRenderOffset() const noexcept { return *m_renderOffset; }
-    CKXEngine* GetEngine() const noexcept { return m_engine; }
-    KXData::CKXData* GetData() const noexcept { return m_data; }
+    // The level owns the flyers it is given.
+    void AddFlyer(std::unique_ptr<CKXFlyBase> flyer);
+    size_t GetFlyerCount() const noexcept { return m_flyers.size(); }
+    // Whole seconds as "h:mm:ss", or "mm:ss" under an hour.
+    static std::string FormatScenarioTime(float seconds);
+    void SetDebugText(std::string text) { m_debugText = std::move(text); }
+    const std::string& GetDebugText() const noexcept { return m_debugText; }
+
+    // --- Input and camera -------------------------------------------------------------------------
+
+    static constexpr int32_t kMapWidth = 3072;
+    static constexpr int32_t kMapHeight = 2048;
+    enum ECameraMode : int32_t {
+        CAMERA_NONE = 0,
+        CAMERA_GO_TO = 1,
+        CAMERA_GO_TO_LOCKED = 2,
+        CAMERA_GO_TO_THEN_KEEP = 3,
+        CAMERA_FOLLOW = 4,
+        CAMERA_KEEP_IN_FRAME = 5,
+        CAMERA_INTO_FRAME = 6,
+    };
+
+    // The easing of the scroll speeds over the seconds a scroll has lasted (0 to 2), and the
+    // eased speed in pixels a second: 320 at the start, 470 at 1.5 s, 440 from 2 s on.
+    static float CameraEasing(float seconds) noexcept;
+    static float CameraEasedSpeed(float seconds) noexcept;
+    // Held for 0.5 s of game time or moved 10 pixels since the press.
+    bool IsMouseDragging();
+    // The interactive kinds 2, 3, 5 and 6 fall back to 1 where the player cannot act.
+    int SetCursor(int kind);
+    int GetCursor() const noexcept { return m_cursorKind; }
+    // Hover, selection, drag and drop of one frame.
+    void UpdateHover();
+    // Arrow keys, map drag, edge scrolling while dragging and the follow modes.
+    void UpdateCamera(float dt);
+    // The camera target moves by minus (dx, dy), the camera after it, both kept on the map.
+    void MoveCamera(float dx, float dy, bool immediate);
+    void StopCameraFollow();
+    void SetMapDrag(bool on) noexcept;
+    bool IsMapDrag() const noexcept { return m_mapDrag; }
+    bool IsMapDragCursor() const noexcept { return m_mapDragCursor; }
+    // The selection change itself; true when the new object accepts it.
+    bool SetSelectedUnitInternal(Ostrel::ref_ptr<KXObjects::IGameObject> object);
+    // A live villager becomes the selection.
+    void SelectUnit(Ostrel::ref_ptr<KXObjects::IGameObject> unit);
+    // The selection while it is a live villager, else the last selected villager while it lives,
+    // else the first hovered villager; null when none.
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetActiveUnit() const;
+    // The selection, possibly dead.
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetSelectedUnit() const { return m_selection.get(); }
+    // The villager after (forward) or before the active one; with scroll the camera goes to it.
+    void SelectNextUnit(int filter, bool forward, bool scroll);
+    // The objects in view, in depth order; they become the draw list.
+    void DrawObjects();
+    const std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& GetHoverList() const noexcept { return m_hoverList; }
+    bool IsDragBegun() const noexcept { return m_dragBegun; }
+
+    // The target and follow mode; mode 2 locks the input while it runs.
+    void SetCameraTarget(const CGameObjectTarget& target, int mode);
+    void SetCameraMode(int mode);
+    // The camera goes to the map point in the given mode.
+    void ScrollMapTo(int32_t x, int32_t y, int mode);
+    int GetCameraMode() const noexcept { return m_cameraMode; }
+    const CGameObjectTarget& GetCameraTarget() const noexcept { return m_cameraTarget; }
+    // Places the camera (and its target) at once, kept on the map.
+    void SetCameraPosition(float x, float y);
+    float GetCameraPositionX() const noexcept { return m_cameraX; }
+    float GetCameraPositionY() const noexcept { return m_cameraY; }
+    float GetCameraTargetX() const noexcept { return m_cameraTargetX; }
+    float GetCameraTargetY() const noexcept { return m_cameraTargetY; }
+    int GetCameraX() const noexcept { return static_cast<int>(m_cameraX); }
+    int GetCameraY() const noexcept { return static_cast<int>(m_cameraY); }
+    void SetCamera(int x, int y) { SetCameraPosition(static_cast<float>(x), static_cast<float>(y)); }
+    // (-(int) camera x, 66 - (int) camera y): where terrain, layers and objects are drawn.
+    int32_t GetViewOffsetX() const noexcept { return m_viewOffsetX; }
+    int32_t GetViewOffsetY() const noexcept { return m_viewOffsetY; }
+    // The camera lock: set while the camera goes to its target in mode 2.
+    bool IsCameraLocked() const noexcept { return m_cameraMode == CAMERA_GO_TO_LOCKED; }
+    bool IsLocked() const noexcept { return IsInputLocked(); }
 
 protected:
-    // Saves a running game, once. The destructor does it; a derived level does it first in its own
-    // destructor, so that its steps below still answer.
+    // Tears the level down, saving a running game first; once. The destructor does it; a derived
+    // level does it first in its own destructor, so that its save hooks below still answer.
     void Unload();
+    // For levels that stand in for the loading in tests.
+    void SetRunning(bool running) noexcept { m_gameRunning = running; }
 
-    // The level's own steps, each called by the public operation above that names it. Step 0
-    // makes the spatial index, step 1 the managers.
-    // Stand-in: the level's own code completes these steps.
-    virtual void LoadStep(int step);
-    virtual void BeginNewGame() {}
     // True when the save (or the restored backup) was read; with nothing to read yet, always.
     virtual bool ReadSave() { return true; }
     virtual bool ReadBackupSave() { return true; }
     virtual void WriteSave() {}
     // The level script's AUTO_SAVE_CHECKPOINT event.
     virtual void RaiseAutosaveCheckpoint() {}
-    virtual void StepLevel(float /*elapsed*/, float /*step*/) {}
-    // Terrain and objects, before the effects.
-    virtual void DrawLevel() {}
-    virtual void DrawOverlay() {}
-    virtual void ResizeLevel(int /*width*/, int /*height*/) {}
 
 private:
+    // Loading and new game (LevelLoad.cpp).
+    void LoadResources();
+    void LoadWorldStructure();
+    void CheckDrawnLayers() const;
+    void LoadMapAndStart();
+    void PlaceNewGameCamera();
+    void SpawnNewGameVillagers();
+    void ClampVineyardBerries();
+    void ReleaseLevel();
+    // The view's size in the game's drawing units; the game's canvas without a renderer.
+    void GetScreenSize(int32_t& width, int32_t& height) const;
+    std::unique_ptr<CMiniMapTable> m_miniMapTable;
+    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_unitSprites;
+    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_objectSprites;
+    Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> m_levelMapReference;
+    std::vector<uint32_t> m_hairColors;
+    int32_t m_musicTrack = 0;
+    bool m_menuLock = false;
+    bool m_scriptLock = false;
+    bool m_mouseInPlayArea = false;
+    bool (*m_mouseOverWindowProbe)() = nullptr;
+    void (*m_unitArrivedHandler)(CKXLevel&, CKXUnit*) = nullptr;
+
     // The level state's own steps of load, new game, update and unload.
     void CreateSignLists();
-    void StartNewGameState();
-    void UpdateStateFrameStart(float dt, float now);
-    void UpdateStateUnpaused(float gameDt);
+    // The money counter, the six sign lists and the two level timers of the frame's start.
+    void UpdateStateFrameStart(float dt);
     void ReleaseState();
     void HandleFunIsLow();
     Ostrel::Graphics::CSprite* FindSignSprite(const char* name) const;
@@ -400,8 +599,6 @@ private:
     Ostrel::ref_ptr<KXObjects::CKXTaskManager> m_taskManager;
     Ostrel::ref_ptr<KXObjects::IGameObject> m_levelProvider;
     Ostrel::ref_ptr<KXObjects::IGameObject> m_scriptProvider;
-    int m_cameraMode = 0;
-    CGameObjectTarget m_cameraTarget;
     bool m_walkGridDirty = false;
     bool m_unloaded = false;
     SRenderOffset m_ownRenderOffset;
@@ -420,15 +617,9 @@ private:
     bool m_visible = true;
     bool m_clockStopped = false;
     int m_speedMode = 0;
-    bool m_overlayOn = false;
     float m_techpoints = 0.0f;
     float m_displayedMoney = 0.0f;
     float m_musicVolume = 1.0f;
-    int m_mouseMoveX = 0;
-    int m_mouseMoveY = 0;
-    int m_cameraX = 0;
-    int m_cameraY = 0;
-    int m_unitCapacity = 0;
 
     // Level state.
     CLevelEvents m_events;
@@ -442,16 +633,77 @@ private:
     bool m_debugKeys = false;
     bool (*m_keyProbe)(int32_t) = nullptr;
     void (*m_finalComicRequest)(CKXLevel&) = nullptr;
-    Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_selectedUnit;
-    Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_hoveredUnit;
-    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_units;
+    // The draw list: what the last Render drew, in drawing order.
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_sortedObjects;
+
+    // --- Frame ------------------------------------------------------------------------------------
+    // The object pass of the update: dead objects leave the registry here.
+    void UpdateObjects(float gameDt, float gameTime);
+    void UpdateFlyers(float dt);
+    void UpdateUnpaused(float dt, float gameDt);
+    // The level map's layer; null without the map or the layer.
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* FindMapLayer(const char* name) const;
+    void ReadMouse();
+    bool IsScreenKeyPressed(int32_t scanCode) const;
+    void PublishGameDefines();
+    void DrawSignsOverObjects();
+    void DrawDebugTexts(Ostrel::Graphics::CGraphics& graphics);
+    ILevelScreen* m_screen = nullptr;
+    ILevelScreen::SMouse m_mouse;
+    float m_lastFrameStep = 0.0f;
+    int32_t m_mouseMapX = 0;
+    int32_t m_mouseMapY = 0;
+    int m_mouseMoveX = 0;
+    int m_mouseMoveY = 0;
+    SPressTracker m_press;
+    std::vector<STaskTarget> m_taskTargets;
+    std::vector<std::unique_ptr<CKXFlyBase>> m_flyers;
+    std::string m_debugText;
+
+    // --- Input and camera -------------------------------------------------------------------------
+    struct SFollowSample {
+        float x;
+        float y;
+        float dt;
+    };
+    void ClearPressState() noexcept;
+    // The unload's part: selection, hover list and flyers go.
+    void ReleaseInput();
+    void PressInPlayArea(const Ostrel::ref_ptr<KXObjects::IGameObject>& selection);
+    void UpdateViewOffset() noexcept;
+    void UpdateKeyboardScroll(float dt, bool& scrolled);
+    void UpdateEdgeScroll(float dt);
+    void UpdateCameraFollow(float dt);
+    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_hoverList;
+    Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_selection;
+    Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_lastSelectedUnit;
+    bool m_dragBegun = false;
+    bool m_wasDragging = false;
+    bool m_mapDrag = false;
+    bool m_mapDragCursor = false;
+    int m_cursorKind = 1;
+    float m_cameraX = 0.0f;
+    float m_cameraY = 0.0f;
+    float m_cameraTargetX = 0.0f;
+    float m_cameraTargetY = 0.0f;
+    int32_t m_viewOffsetX = 0;
+    int32_t m_viewOffsetY = kTopBarHeight;
+    int m_cameraMode = CAMERA_NONE;
+    CGameObjectTarget m_cameraTarget;
+    float m_keyboardTimer = 0.0f;
+    float m_edgeTimer = 0.0f;
+    float m_followTimer = 0.0f;
+    std::vector<SFollowSample> m_followSamples;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not
 // registered, or names a class that is not a game object, throws CException
 // "Create Instance of class '%s' Error".
 Ostrel::ref_ptr<KXObjects::IGameObject> CreateObjectByClassName(const char* className);
+
+// The sound id of the music track counter among the game's tracks, MUSIC_TRACK_1 upward, whatever
+// the counter's sign; -1 (no music) while the game has no tracks.
+int32_t GetMusicTrackSoundId(int32_t counter, int32_t trackCount) noexcept;
 
 // The class names of the managers load step 1 creates by name, in their order.
 std::span<const char* const> GetLevelManagerClassNames();

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kSignSpriteFile = "spr/game_menus.spr";
-constexpr float kNewGameTimer = 2700.0f;
 
 // How long an advertisement keeps its flag: its own define, else the next medium's.
 float AdvertisementTime(int32_t eventId)
@@ -98,9 +97,8 @@ void CKXLevel::HandleFunIsLow()
     if (chosen == nullptr || chosen->GetRefCount() <= 0) {
         return;
     }
-    SetSelectedUnit(chosen.get());
-    m_cameraTarget = CGameObjectTarget(chosen.get(), 0, 0);
-    m_cameraMode = 2;
+    SelectUnit(chosen);
+    SetCameraTarget(CGameObjectTarget(chosen.get(), 0, 0), CAMERA_GO_TO_LOCKED);
 }
 
 CKXShowTrafficBase* CKXLevel::GetSignList(ESignList list) const noexcept
@@ -138,17 +136,8 @@ void CKXLevel::CreateSignLists()
     }
 }
 
-void CKXLevel::StartNewGameState()
+void CKXLevel::UpdateStateFrameStart(float dt)
 {
-    SetTechpoints(static_cast<float>(std::max(CDef::Get(KXDef::NEW_GAME_TECHPOINTS_NUM).intValue, 0)));
-    SetMoney(CDef::Get(KXDef::NEW_GAME_MONEY_NUM).intValue);
-    SetEventFlag(ELevelEvent::NEW_GAME, 1);
-    m_timers2.StartTimer(1, kNewGameTimer);
-}
-
-void CKXLevel::UpdateStateFrameStart(float dt, float now)
-{
-    m_dateTime.Update(dt, now);
     const float gameDt = m_dateTime.GetScaledStep();
     m_displayedMoney = ApproachMoney(m_displayedMoney, GetMoney(), m_moneyCounterRate * gameDt);
     if (m_signLists[SIGNS_MONEY_COUNTER] != nullptr) {
@@ -158,14 +147,6 @@ void CKXLevel::UpdateStateFrameStart(float dt, float now)
         }
     }
     m_timers2.Update(gameDt);
-}
-
-void CKXLevel::UpdateStateUnpaused(float gameDt)
-{
-    m_timers.Update(gameDt);
-    UpdateTimedEvents(gameDt);
-    m_valueSlots.UpdateFrame();
-    ProcessEvents();
 }
 
 void CKXLevel::ReleaseState()

@@ -16,6 +16,7 @@
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/units/KXBaseUnit.h"
+#include "game/world/units/KXUnit.h"
 
 namespace {
 
@@ -455,6 +456,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXBaseUnit", &RegisterBaseUnitClass},
             {"KXObjects::CKXLevelProvider", &RegisterLevelProviderClass},
             {"KXObjects::CXMLScriptProvider", &RegisterScriptProviderClass},
+            {"KXObjects::CKXUnit", &RegisterUnitClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());

@@ -1,5 +1,26 @@
 #include "game/world/script/XMLScript.h"
 
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/foundation/XmlFile.h"
+#include "engine/foundation/XmlNode.h"
+
+void CXMLScript::LoadFile(const char* fileName)
+{
+    m_loaded = false;
+    const char* name = fileName != nullptr ? fileName : "";
+    Ostrel::CFile file;
+    if (!file.Open(name)) {
+        Ostrel::ThrowException("XMLScript: Can't open file '%s'", name);
+    }
+    Ostrel::CXMLFile document;
+    document.Parse(file);
+    if (document.GetRoot()->FindChild("script") == nullptr) {
+        Ostrel::ThrowException("XMLScript: <script> tag Not Found");
+    }
+    m_loaded = true;
+}
+
 void CXMLScript::SetVariable(const std::string& name, Ostrel::ref_ptr<KXObjects::CUserData> value)
 {
     if (value != nullptr && value->IsLive()) {

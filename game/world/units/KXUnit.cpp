@@ -1,6 +1,22 @@
 #include "game/world/units/KXUnit.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/reflection/ClassRegistration.h"
+#include "engine/sprite/Sprite.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/KXLevel.h"
+
+namespace {
+
+// A standing villager's box over its feet.
+constexpr int32_t kBoundsHalfWidth = 20;
+constexpr int32_t kBoundsHeight = 90;
+// Calendar units in a year.
+constexpr float kCalendarPerYear = 10.0f;
+
+} // namespace
 
 CKXUnit::CKXUnit(CKXLevel* level, bool customer)
     : KXObjects::CKXBaseUnit(level), CTimedStates(kTimedStateCount)
@@ -14,4 +30,104 @@ void CKXUnit::ChangeNeed(int32_t need, float amount) noexcept
         float& value = m_needs[static_cast<size_t>(need)];
         value = std::clamp(value + amount, 0.0f, 1.0f);
     }
+}
+
+void CKXUnit::ChangeNeed(int32_t need, float amount, bool allowAboveOne) noexcept
+{
+    if (!allowAboveOne) {
+        ChangeNeed(need, amount);
+    } else if (ValidNeed(need)) {
+        float& value = m_needs[static_cast<size_t>(need)];
+        value = std::max(value + amount, 0.0f);
+    }
+}
+
+void CKXUnit::SetAge(float years) noexcept
+{
+    CKXLevel* level = GetLevel();
+    const float calendar = level != nullptr ? level->GetDateTime().GetCalendar() : 0.0f;
+    m_birth = calendar - kCalendarPerYear * years;
+}
+
+float CKXUnit::GetAge() const noexcept
+{
+    CKXLevel* level = GetLevel();
+    const float calendar = level != nullptr ? level->GetDateTime().GetCalendar() : 0.0f;
+    return (calendar - m_birth) / kCalendarPerYear;
+}
+
+int32_t CKXUnit::GetSkill(int32_t skill) const noexcept
+{
+    return skill >= 0 && skill < kSkillCount ? m_skills[static_cast<size_t>(skill)] : 0;
+}
+
+void CKXUnit::AddSkill(int32_t skill, int32_t amount) noexcept
+{
+    if (skill < 0 || skill >= kSkillCount) {
+        return;
+    }
+    int32_t& value = m_skills[static_cast<size_t>(skill)];
+    const int64_t sum = int64_t{value} + amount;
+    value = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
+}
+
+void CKXUnit::PlaceAt(float x, float y)
+{
+    m_x = x;
+    m_y = y;
+    m_walkX = x;
+    m_walkY = y;
+    UpdateBounds();
+}
+
+void CKXUnit::UpdateBounds()
+{
+    const auto x = static_cast<int32_t>(std::lround(m_x));
+    const auto y = static_cast<int32_t>(std::lround(m_y));
+    SetBounds({x - kBoundsHalfWidth, y - kBoundsHeight, x + kBoundsHalfWidth, y});
+}
+
+void CKXUnit::SetHeading(float angle, bool atOnce) noexcept
+{
+    m_direction = {std::sin(angle), -std::cos(angle)};
+    if (atOnce) {
+        m_headings.assign(1, m_direction);
+    }
+}
+
+void CKXUnit::ResetHeadings(Ostrel::Geometry::CVector2 facing)
+{
+    m_facing = facing;
+    m_headings.assign(1, facing);
+}
+
+void CKXUnit::Draw()
+{
+    CKXLevel* level = GetLevel();
+    Ostrel::Graphics::CSprite* shadow = KXData::GetCachedSprite(0);
+    if (level == nullptr || shadow == nullptr) {
+        return;
+    }
+    const Ostrel::Geometry::CPoint feet =
+        level->MapToScreen(static_cast<int32_t>(std::lround(m_x)), static_cast<int32_t>(std::lround(m_y)));
+    shadow->DrawAt(static_cast<float>(feet.x), static_cast<float>(feet.y));
+}
+
+namespace Ostrel::Reflection {
+
+template <>
+CTypeInfo** RegisterClass<CKXUnit>()
+{
+    using T = CKXUnit;
+    CTypeInfo** type = InitClass<T>("KXObjects::CKXUnit");
+    RegisterBase<T, KXObjects::IGameObject>();
+    AddDefaultConstructor<T>();
+    return type;
+}
+
+} // namespace Ostrel::Reflection
+
+void RegisterUnitClass()
+{
+    Ostrel::Reflection::RegisterClass<CKXUnit>();
 }

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "engine/foundation/String.h"
 
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/TimedStates.h"
@@ -34,9 +37,91 @@ public:
         }
     }
 
+    // --- The villager record that loading and a new game fill in -------------------------------
+    // Stand-in: the villagers complete this with walking, patterns, looks, drawing and saving.
+
+    // The waiting pattern a villager was handed (slot 48), recorded by mode and wait.
+    struct SWaitingPattern {
+        int32_t mode = 0;
+        float wait = 0.0f;
+        bool operator==(const SWaitingPattern&) const = default;
+    };
+
+    // Adds the amount to the need; with the flag a result above 1 stays (only 0 bounds it).
+    void ChangeNeed(int32_t need, float amount, bool allowAboveOne) noexcept;
+
+    bool IsMale() const noexcept { return m_male; }
+    void SetMale(bool male) noexcept { m_male = male; }
+    const Ostrel::CString& GetFirstName() const noexcept { return m_firstName; }
+    void SetFirstName(const Ostrel::CString& name) { m_firstName = name; }
+    // The age sets the birth on the game calendar: ten calendar units a year.
+    void SetAge(float years) noexcept;
+    float GetAge() const noexcept;
+    float GetBirth() const noexcept { return m_birth; }
+    // The mother's and the father's ids, 0 for none.
+    void SetParents(int32_t motherId, int32_t fatherId) noexcept
+    {
+        m_motherId = motherId;
+        m_fatherId = fatherId;
+    }
+    int32_t GetMotherId() const noexcept { return m_motherId; }
+    int32_t GetFatherId() const noexcept { return m_fatherId; }
+    uint32_t GetHairColour() const noexcept { return m_hairColour; }
+    void SetHairColour(uint32_t colour) noexcept { m_hairColour = colour; }
+
+    // ESkill values; an unknown skill reads 0 and takes nothing.
+    int32_t GetSkill(int32_t skill) const noexcept;
+    // A result below 0 becomes 0.
+    void AddSkill(int32_t skill, int32_t amount) noexcept;
+
+    // Position and walk position, then the bounds around the feet.
+    void PlaceAt(float x, float y);
+    Ostrel::Geometry::CVector2 GetPosition() const override { return {m_x, m_y}; }
+    Ostrel::Geometry::CVector2 GetWalkPosition() const noexcept { return {m_walkX, m_walkY}; }
+    void UpdateBounds() override;
+
+    // Slot 42: the activity (animation) code.
+    void SetActivity(int32_t activity) noexcept { m_activity = activity; }
+    int32_t GetActivity() const noexcept { return m_activity; }
+    // Slot 41: the movement direction becomes (sin a, -cos a); at once also restarts the direction
+    // history with it.
+    void SetHeading(float angle, bool atOnce) noexcept;
+    Ostrel::Geometry::CVector2 GetDirection() const noexcept { return m_direction; }
+    Ostrel::Geometry::CVector2 GetFacing() const noexcept { return m_facing; }
+    // The facing vector, which also restarts the heading list.
+    void ResetHeadings(Ostrel::Geometry::CVector2 facing);
+    const std::vector<Ostrel::Geometry::CVector2>& GetHeadings() const noexcept { return m_headings; }
+    // Slot 48 with a waiting pattern: the newest is the requested one.
+    void SetWaitingPattern(int32_t mode, float wait) { m_patterns.push_back({mode, wait}); }
+    const std::vector<SWaitingPattern>& GetPatterns() const noexcept { return m_patterns; }
+
+    // The shadow at the villager's feet.
+    void Draw() override;
+
 private:
     static bool ValidNeed(int32_t need) noexcept { return need >= 0 && need < EUnitNeed::COUNT; }
 
     std::array<float, EUnitNeed::COUNT> m_needs{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     std::array<float, EUnitNeed::COUNT> m_shownNeeds{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+    static constexpr int32_t kSkillCount = 21;
+    bool m_male = false;
+    Ostrel::CString m_firstName;
+    float m_birth = 0.0f;
+    int32_t m_motherId = 0;
+    int32_t m_fatherId = 0;
+    uint32_t m_hairColour = 0xFFFFFFFFu;
+    std::array<int32_t, kSkillCount> m_skills{};
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    float m_walkX = 0.0f;
+    float m_walkY = 0.0f;
+    int32_t m_activity = 1;
+    Ostrel::Geometry::CVector2 m_direction{0.0f, -1.0f};
+    Ostrel::Geometry::CVector2 m_facing{0.0f, -1.0f};
+    std::vector<Ostrel::Geometry::CVector2> m_headings;
+    std::vector<SWaitingPattern> m_patterns;
 };
+
+// Makes the villager class known by the name saves use, "KXObjects::CKXUnit".
+void RegisterUnitClass();

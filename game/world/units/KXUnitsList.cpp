@@ -4,6 +4,35 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
+#include "engine/foundation/Random.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/KXLocaleManager.h"
+#include "game/world/units/KXUnit.h"
+
+namespace {
+
+bool IsActiveVillager(const KXObjects::IGameObject& unit)
+{
+    if (unit.GetKind() == KXObjects::IGameObject::KIND_CUSTOMER || unit.IsPendingRemoval()) {
+        return false;
+    }
+    // Activities 8 and 9 mean the villager is gone.
+    const auto* villager = dynamic_cast<const CKXUnit*>(&unit);
+    return villager == nullptr || (villager->GetActivity() != 8 && villager->GetActivity() != 9);
+}
+
+Ostrel::CString PickName(bool male)
+{
+    const CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
+    const std::vector<Ostrel::CString>& names = male ? locale.GetMaleNames() : locale.GetFemaleNames();
+    if (names.empty()) {
+        return {};
+    }
+    return names[Ostrel::GetRandomGenerator().Next() % names.size()];
+}
+
+} // namespace
 
 void CKXUnitsList::AddUnit(KXObjects::IGameObject* unit)
 {
@@ -75,4 +104,118 @@ void CKXUnitsList::Serialize(Ostrel::CArchive& archive)
     if (archive.IsReading()) {
         chunk.Check();
     }
+}
+
+bool CKXUnitsList::IsIdTaken(int32_t id) const
+{
+    if (m_level != nullptr && m_level->FindObjectByID(id) != nullptr) {
+        return true;
+    }
+    return std::any_of(m_units.begin(), m_units.end(), [id](const auto& unit) { return unit->GetId() == id; });
+}
+
+int32_t CKXUnitsList::NextFreeUnitId()
+{
+    constexpr int32_t kRound = kLastFreeUnitId - kFirstUnitId + 1;
+    int32_t candidate = m_nextId < kFirstUnitId || m_nextId > kLastFreeUnitId ? kFirstUnitId : m_nextId;
+    for (int32_t tried = 0; tried < kRound; ++tried) {
+        const int32_t id = candidate;
+        candidate = id >= kLastFreeUnitId ? kFirstUnitId : id + 1;
+        if (!IsIdTaken(id)) {
+            m_nextId = candidate;
+            return id;
+        }
+    }
+    return 0;
+}
+
+Ostrel::ref_ptr<CKXUnit> CKXUnitsList::CreateUnit(int32_t id, Ostrel::ref_ptr<CKXUnit> mother,
+                                                  Ostrel::ref_ptr<CKXUnit> father, float age, int32_t male)
+{
+    if (id == 0) {
+        id = NextFreeUnitId();
+        if (id == 0) {
+            return nullptr;
+        }
+    }
+    Ostrel::ref_ptr<CKXUnit> unit(new CKXUnit(m_level));
+    unit->Init(m_level, nullptr, id);
+    Ostrel::CRandomGenerator& random = Ostrel::GetRandomGenerator();
+    unit->SetMale(male >= 0 ? male != 0 : (random.Next() & 1u) != 0);
+    unit->SetFirstName(PickName(unit->IsMale()));
+    if (age > 0.0f) {
+        unit->SetAge(age);
+    }
+    unit->SetParents(mother != nullptr ? mother->GetId() : 0, father != nullptr ? father->GetId() : 0);
+    // The looks: a parent's hair colour, else one of the level's.
+    if (mother != nullptr || father != nullptr) {
+        unit->SetHairColour((mother != nullptr ? mother : father)->GetHairColour());
+    } else if (m_level != nullptr && !m_level->GetHairColors().empty()) {
+        const std::vector<uint32_t>& colours = m_level->GetHairColors();
+        unit->SetHairColour(colours[random.Next() % colours.size()]);
+    }
+    unit->Start();
+    if (m_level != nullptr) {
+        m_level->AddObject(unit);
+    } else {
+        AddUnit(unit.get());
+    }
+    return unit;
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXUnitsList::StepUnit(const UnitFilter& filter,
+                                                               const KXObjects::IGameObject* current, int direction)
+{
+    std::vector<KXObjects::IGameObject*> active;
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& unit : m_units) {
+        if (IsActiveVillager(*unit) && (!filter || filter(*unit))) {
+            active.push_back(unit.get());
+        }
+    }
+    if (active.empty()) {
+        return nullptr;
+    }
+    const auto found = std::find(active.begin(), active.end(), current);
+    if (found == active.end()) {
+        return direction > 0 ? active.front() : active.back();
+    }
+    const auto count = static_cast<ptrdiff_t>(active.size());
+    const ptrdiff_t index = ((found - active.begin()) + direction + count) % count;
+    return active[static_cast<size_t>(index)];
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXUnitsList::GetNextUnit(const UnitFilter& filter,
+                                                                  const KXObjects::IGameObject* current)
+{
+    return StepUnit(filter, current, 1);
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXUnitsList::GetPreviousUnit(const UnitFilter& filter,
+                                                                      const KXObjects::IGameObject* current)
+{
+    return StepUnit(filter, current, -1);
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXUnitsList::FindNearestUnit(const KXObjects::IGameObject* object) const
+{
+    if (object == nullptr) {
+        return nullptr;
+    }
+    const Ostrel::Geometry::CVector2 from = object->GetPosition();
+    KXObjects::IGameObject* nearest = nullptr;
+    double best = 0.0;
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& unit : m_units) {
+        if (unit.get() == object || !IsActiveVillager(*unit)) {
+            continue;
+        }
+        const Ostrel::Geometry::CVector2 at = unit->GetPosition();
+        const double dx = double{at.x} - from.x;
+        const double dy = double{at.y} - from.y;
+        const double distance = dx * dx + dy * dy;
+        if (nearest == nullptr || distance < best) {
+            nearest = unit.get();
+            best = distance;
+        }
+    }
+    return nearest;
 }

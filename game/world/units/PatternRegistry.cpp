@@ -233,6 +233,15 @@ void CPatternRegistry::Register(int32_t id, PatternFactory factory, int32_t work
     *entry = {id, factory, work, skill};
 }
 
+void CPatternRegistry::Reset(CKXLevel* level)
+{
+    if (!m_built) {
+        m_built = true;
+        RegisterAllPatterns();
+    }
+    m_level = level;
+}
+
 const CPatternRegistry::SEntry* CPatternRegistry::GetEntry(int index) const noexcept
 {
     return index >= 0 && index < kEntryCount ? &m_entries[static_cast<std::size_t>(index)] : nullptr;

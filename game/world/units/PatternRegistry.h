@@ -176,6 +176,9 @@ public:
     void Clear() noexcept;
     // Writes the entry; an id outside the table is logged and ignored.
     void Register(int32_t id, PatternFactory factory, int32_t work, int32_t skill);
+    // Builds the table once per process (every pattern files its entry) and points the registry
+    // at the level.
+    void Reset(CKXLevel* level);
 
     // Null for an index outside the table.
     const SEntry* GetEntry(int index) const noexcept;
@@ -207,6 +210,7 @@ private:
     int32_t m_currentId = 0;
     CKXLevel* m_level = nullptr;
     std::array<SEntry, kEntryCount> m_entries{};
+    bool m_built = false;
 };
 
 // Files every pattern id of the table with its work and skill, and a factory where the pattern's

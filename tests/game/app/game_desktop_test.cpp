@@ -29,9 +29,13 @@
 #include "game/app/ScreenLayout.h"
 #include "engine/sound/SampleBank.h"
 #include "engine/sound/SoundManager.h"
+#include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/SoundID.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/units/KXUnit.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
@@ -396,6 +400,7 @@ TEST_F(GameDesktopTest, InputIsBlockedBeforeTheStartAndWhileAModalStateIsOpen)
 
 TEST_F(GameDesktopTest, CountersTruncateClampAndCountNaNAsZero)
 {
+    const CDefineTable savedDefines = CDef::GetTable();
     Create();
     const float huge = std::numeric_limits<float>::max();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -417,8 +422,14 @@ TEST_F(GameDesktopTest, CountersTruncateClampAndCountNaNAsZero)
         SCOPED_TRACE(c.moneyText);
         level->SetTechpoints(c.techpoints);
         level->SetDisplayedMoney(c.money);
-        level->GetUnits().assign(static_cast<size_t>(c.units), nullptr);
-        level->SetUnitCapacity(c.capacity);
+        // The villagers from the units list; the room for them from the define, without houses.
+        while (const Ostrel::ref_ptr<KXObjects::IGameObject> unit = level->GetUnitsList()->GetFirst()) {
+            level->RemoveObject(unit.get());
+        }
+        for (int unit = 0; unit < c.units; ++unit) {
+            ASSERT_NE(level->SpawnUnit(0, nullptr, nullptr, 20.0f, -1), nullptr);
+        }
+        CDef::Get(KXDef::POPULATION_MAX_START).intValue = c.capacity;
         desktop->OnPreDraw();
         EXPECT_EQ(desktop->GetTopPanel()->GetChildByID(3010)->GetText(), Ostrel::CString(c.techpointsText));
         EXPECT_EQ(desktop->GetTopPanel()->GetChildByID(3011)->GetText(), Ostrel::CString(c.moneyText));
@@ -431,6 +442,7 @@ TEST_F(GameDesktopTest, CountersTruncateClampAndCountNaNAsZero)
         desktop->OnPreDraw();
         EXPECT_EQ(Visible(label), flag != 0);
     }
+    CDef::GetTable() = savedDefines;
 }
 
 TEST_F(GameDesktopTest, ALargerWindowPutsTheVeilsOverItAndThePanelsOnItsEdges)
@@ -678,8 +690,9 @@ TEST_F(GameDesktopTest, EachStateShowsItsDialogAndSetsTheLevelAsItsRowSays)
         {_MENU_TERMINATE_GAME_, NONE, 0, false, false, true, {"request 8"}, false},
     };
     Create();
-    const ref_ptr<KXObjects::IGameObject> villager(new KXObjects::IGameObject());
-    level->SetSelectedUnit(villager.get());
+    const ref_ptr<CKXUnit> villager(new CKXUnit(level.get()));
+    villager->SetSelectable(true);
+    level->SelectUnit(villager);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.state);
         desktop->engineCalls.clear();

@@ -109,23 +109,6 @@ private:
     Ostrel::Controls::CControlsManager& m_manager;
 };
 
-// An object that notes its overlay drawing and the transform it was drawn under.
-class COverlayObject final : public KXObjects::IGameObject {
-public:
-    explicit COverlayObject(const Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-    void DrawOverlay() override
-    {
-        ++overlays;
-        translation = {m_graphics.GetTransform().m[0][2], m_graphics.GetTransform().m[1][2]};
-    }
-
-    int overlays = 0;
-    std::pair<float, float> translation;
-
-private:
-    const Ostrel::Graphics::CGraphics& m_graphics;
-};
-
 class GamePartTest : public SprTest::CSprFolderTest, public ControlsTest::CControlsFixture {
 protected:
     GamePartTest() : CControlsFixture(1024, 768) {}
@@ -283,9 +266,6 @@ TEST_F(GamePartTest, RenderShiftsTheLevelByTheRenderOffsetAndRestoresTheTransfor
 {
     part->CreateData();
     RunLoader();
-    ref_ptr<COverlayObject> first(new COverlayObject(*m_graphics));
-    ref_ptr<COverlayObject> second(new COverlayObject(*m_graphics));
-    part->GetLevel()->GetSortedObjects() = {first, second};
     Ostrel::CMatrix23 base;
     base.m[0][0] = 2.0f;
     base.m[1][1] = 2.0f;
@@ -304,12 +284,14 @@ TEST_F(GamePartTest, RenderShiftsTheLevelByTheRenderOffsetAndRestoresTheTransfor
         EXPECT_EQ(drawn.m[0][0], 2.0f);
         EXPECT_EQ(drawn.m[0][2], 10.0f + offset.x);
         EXPECT_EQ(drawn.m[1][2], 20.0f + offset.y);
-        EXPECT_EQ(second->translation, std::make_pair(10.0f + offset.x, 20.0f + offset.y));
+        // The objects' overlays follow the level's drawing under the same shift.
+        ASSERT_TRUE(levelRecord.overlayTransform.has_value());
+        EXPECT_EQ(levelRecord.overlayTransform->m[0][2], 10.0f + offset.x);
+        EXPECT_EQ(levelRecord.overlayTransform->m[1][2], 20.0f + offset.y);
         EXPECT_EQ(m_graphics->GetTransform().m[0][2], 10.0f);
         EXPECT_EQ(m_graphics->GetTransform().m[1][2], 20.0f);
     }
-    EXPECT_EQ(first->overlays, 2);
-    EXPECT_EQ(second->overlays, 2);
+    EXPECT_EQ(levelRecord.overlayPasses, 2);
 }
 
 TEST_F(GamePartTest, TheOverlayUpdatesAndWindowEventsReachTheLevel)
@@ -317,7 +299,6 @@ TEST_F(GamePartTest, TheOverlayUpdatesAndWindowEventsReachTheLevel)
     part->CreateData();
     RunLoader();
     CKXLevel& level = *part->GetLevel();
-    level.SetOverlayOn(true);
     level.SetMouseMovement(4, 5);
 
     EXPECT_TRUE(part->Update(0.25f, 1.0f));

@@ -1,7 +1,8 @@
 #pragma once
 
-// A level whose own steps record what the screens asked of it, and answer the loads as a test
-// says. Everything else (the running game, the autosave timing, the visibility) is the level's own.
+// A level that records what the screens asked of it instead of loading and starting a game, and
+// answers the save loads as a test says. Everything else (the running game, the autosave timing,
+// the visibility) is the level's own.
 
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct SLevelRecord {
     int overlayRenders = 0;
     // The renderer's transform when the level last drew, when the level has a renderer.
     std::optional<Ostrel::CMatrix23> renderTransform;
+    // The renderer's transform when the level last drew its objects' overlays.
+    std::optional<Ostrel::CMatrix23> overlayTransform;
+    int overlayPasses = 0;
     // The last size the level was resized to.
     int resizeWidth = 0;
     int resizeHeight = 0;
@@ -44,9 +48,14 @@ public:
         m_record->calls.emplace_back("~CKXLevel");
     }
 
+    void Load(int step) override { m_record->calls.push_back("Load " + std::to_string(step)); }
+    void StartNewGame() override
+    {
+        m_record->calls.emplace_back("StartNewGame");
+        SetRunning(true);
+    }
+
 protected:
-    void LoadStep(int step) override { m_record->calls.push_back("Load " + std::to_string(step)); }
-    void BeginNewGame() override { m_record->calls.emplace_back("StartNewGame"); }
     bool ReadSave() override
     {
         m_record->calls.emplace_back("LoadGame");
@@ -59,19 +68,42 @@ protected:
     }
     void WriteSave() override { m_record->calls.emplace_back("SaveGame"); }
     void RaiseAutosaveCheckpoint() override { m_record->calls.emplace_back("AUTO_SAVE_CHECKPOINT"); }
-    void StepLevel(float /*elapsed*/, float /*step*/) override { ++m_record->updates; }
-    void DrawLevel() override
+
+public:
+    // The frame's operations are counted, then run as the level's own.
+    void Update(float dt, float now) override
     {
-        ++m_record->renders;
-        if (GetData() != nullptr && GetData()->GetApplication() != nullptr) {
-            m_record->renderTransform = GetData()->GetApplication()->GetDataGraphics().GetTransform();
-        }
+        ++m_record->updates;
+        CKXLevel::Update(dt, now);
     }
-    void DrawOverlay() override { ++m_record->overlayRenders; }
-    void ResizeLevel(int width, int height) override
+    void Render() override
+    {
+        if (IsVisible()) {
+            ++m_record->renders;
+            if (GetData() != nullptr && GetData()->GetApplication() != nullptr) {
+                m_record->renderTransform = GetData()->GetApplication()->GetDataGraphics().GetTransform();
+            }
+        }
+        CKXLevel::Render();
+    }
+    void DrawOverlays() override
+    {
+        ++m_record->overlayPasses;
+        if (GetData() != nullptr && GetData()->GetApplication() != nullptr) {
+            m_record->overlayTransform = GetData()->GetApplication()->GetDataGraphics().GetTransform();
+        }
+        CKXLevel::DrawOverlays();
+    }
+    void RenderFlyers() override
+    {
+        ++m_record->overlayRenders;
+        CKXLevel::RenderFlyers();
+    }
+    void OnResize(int width, int height) override
     {
         m_record->resizeWidth = width;
         m_record->resizeHeight = height;
+        CKXLevel::OnResize(width, height);
     }
 
 private:

@@ -10,3 +10,5 @@ set(OSTREL_TEST_LABELS gl)
 list(APPEND OSTREL_TEST_DEPENDS engine_app)
 # The walk-grid and position-set tests load layouts written with the layout writer of tools/placetool.
 list(APPEND OSTREL_TEST_DEPENDS tools_placetool)
+# The level's drawing is compared with a reference picture written with tools/sprtool's PNG writer.
+list(APPEND OSTREL_TEST_DEPENDS engine_image tools_sprtool)

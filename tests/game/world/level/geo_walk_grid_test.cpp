@@ -64,7 +64,13 @@ protected:
                                       GeoTest::Outline("far", 5, {{-huge, -huge}, {-huge + 1, -huge}, {-huge, -huge + 1}}),
                                       GeoTest::Box("outside", 6, 9000, 9000, 64, 64)}),
                       GeoTest::Layer(2, "VazonDecorPlaces", {GeoTest::Box("vases", 7, 1000, 1000, 100, 100)}),
-                      GeoTest::Layer(3, "WormsAppear", {})});
+                      GeoTest::Layer(3, "WormsAppear", {}),
+                      // What every frame draws, and where a new game starts.
+                      GeoTest::Layer(4, "Terra", {GeoTest::Box("terra", 8, 1536, 1024, 3072, 2048)}),
+                      GeoTest::Layer(5, "Waterfall", {}), GeoTest::Layer(6, "AfterAllRender", {}),
+                      GeoTest::Layer(7, "Helper",
+                                     {GeoTest::Box("StartCameraPosition", 9, 1536, 1024, 1, 1),
+                                      GeoTest::Outline("NewGameUnitPlaces", 10, {{2000, 1500}}, false)})});
         m_level.SetLevelMap(m_map);
         m_level.Load(0);
         m_listener = new CListener(&m_level);
@@ -172,7 +178,7 @@ TEST(GeoWalkGridLevelTest, ALevelWithoutAMapHasAnEmptyGridAndNoRequestsBeforeLoa
     level.Load(0);
     EXPECT_EQ(level.GetBlockMask()->CountBlocked(), 0);
     EXPECT_TRUE(level.GetRandomPosManager()->FindSet("WormsAppear")->entries.empty());
-    level.StartNewGame();
+    level.RebuildWalkGrid();
     EXPECT_EQ(level.GetWalkGrid()->CountBlocked(), 0);
 }
 

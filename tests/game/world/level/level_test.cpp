@@ -1,5 +1,5 @@
 // What the screens rely on of the level: its effects manager bound to it and advanced by its
-// update, event flags, the active unit, the autosave checkpoint and the save of a running game
+// update, event flags, the autosave checkpoint and the save of a running game
 // when it goes.
 #include <gtest/gtest.h>
 
@@ -58,19 +58,6 @@ TEST_F(LevelTest, EventFlagsReportChangesOnly)
     EXPECT_FALSE(level.SetEventFlag(83, 0));
     EXPECT_FALSE(level.IsEventPending(83));
     EXPECT_FALSE(level.SetEventFlag(-1, 0));
-}
-
-TEST_F(LevelTest, TheActiveUnitIsTheLiveSelectedOneElseTheHoveredOne)
-{
-    CKXLevel level(nullptr, nullptr);
-    Ostrel::ref_ptr<KXObjects::IGameObject> hovered(new KXObjects::IGameObject);
-    Ostrel::ref_ptr<KXObjects::IGameObject> selected(new KXObjects::IGameObject);
-    EXPECT_EQ(level.GetActiveUnit(), nullptr);
-    level.SetHoveredUnit(hovered.get());
-    level.SetSelectedUnit(selected.get());
-    EXPECT_EQ(level.GetActiveUnit(), selected);
-    selected.reset();
-    EXPECT_EQ(level.GetActiveUnit(), hovered);
 }
 
 TEST_F(LevelTest, AutosaveAfterThreeHundredSecondsAndASaveWhenARunningGameGoes)

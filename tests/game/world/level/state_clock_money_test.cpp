@@ -277,18 +277,6 @@ TEST_F(CountersTest, MoneyAndTechPointSignsGoToTheCounters)
     EXPECT_FLOAT_EQ(level.GetTechpoints(), 0.0f);
 }
 
-TEST_F(CountersTest, ANewGameTakesItsMoneyAndTechPointsFromTheDefinesAndStartsTheLevelTimer)
-{
-    CDef::Get(KXDef::NEW_GAME_MONEY_NUM).intValue = 450;
-    CDef::Get(KXDef::NEW_GAME_TECHPOINTS_NUM).intValue = 12;
-    level.StartNewGame();
-    EXPECT_EQ(level.GetMoney(), 450);
-    EXPECT_FLOAT_EQ(level.GetTechpoints(), 12.0f);
-    EXPECT_EQ(level.GetEventFlag(ELevelEvent::NEW_GAME), 1);
-    ASSERT_TRUE(level.GetTimers2().IsRunning(1));
-    EXPECT_FLOAT_EQ(level.GetTimers2().GetTimer(1)->duration, 2700.0f);
-}
-
 TEST(SignListTest, SignsWaitTheirTurnRiseAndLeaveAfterTheDuration)
 {
     CKXShowTrafficBase signs;

@@ -140,6 +140,7 @@ TEST(LevelEventUnitsTest, FunIsLowSelectsTheActiveVillagerShowingTheLeastFun)
         Ostrel::ref_ptr<CKXUnit> unit(new CKXUnit(&level, row.customer));
         unit->SetId(row.id);
         unit->SetActive(row.active);
+        unit->SetSelectable(true);
         unit->SetShownNeed(EUnitNeed::FUN, row.fun);
         level.AddObject(unit);
     }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+class CKXShowTrafficBase;
+
+// What the level needs of the screen it runs on: the mouse and the keys as the screen engine and
+// the input holder see them, the cursor hand-over and the game desktop's parts the level draws or
+// fits. The world lies below the screens, so the game screen answers this for the level; tests
+// answer it with their own.
+class ILevelScreen {
+public:
+    struct SMouse {
+        // Screen pixels of the canvas; the previous position is the screen engine's last one.
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t previousX = 0;
+        int32_t previousY = 0;
+        bool leftDown = false;
+        // Down now and up at the previous poll, or the other way round.
+        bool leftPressed = false;
+        bool leftReleased = false;
+        // The mouse driver reports the mouse over the game window.
+        bool insideWindow = false;
+    };
+    // A rectangle in screen pixels, right and bottom exclusive.
+    struct SRect {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+
+    virtual ~ILevelScreen() = default;
+
+    virtual SMouse GetMouse() const = 0;
+    // By DirectInput scan code, in the current and the previous keyboard state.
+    virtual bool IsKeyDown(int32_t scanCode) const = 0;
+    virtual bool WasKeyDown(int32_t scanCode) const = 0;
+    // The canvas size and where it lies in the window.
+    virtual int32_t GetScreenWidth() const = 0;
+    virtual int32_t GetScreenHeight() const = 0;
+    virtual int32_t GetCanvasOffsetX() const = 0;
+    virtual int32_t GetCanvasOffsetY() const = 0;
+    // The settings `fps` (frame and scenario times) of the game.
+    virtual bool IsFpsOn() const = 0;
+
+    // The screen engine takes the level's cursor kind under its own rules.
+    virtual void SetCursorMode(int kind) = 0;
+    // The mouse is over the game desktop's person-talk dialog.
+    virtual bool IsMouseOverPersonTalk() const = 0;
+    // The desktop's menu states hold the pause menu.
+    virtual bool IsPauseMenuShown() const = 0;
+    // The map-overlay control at the view offset, drawn by the level.
+    virtual void DrawMapOverlay(int32_t x, int32_t y) = 0;
+    // The desktop's own resize.
+    virtual void ResizeDesktop(int32_t width, int32_t height) = 0;
+    // The screen rectangle of a child of the top panel; false without one.
+    virtual bool GetTopPanelRect(int32_t controlId, SRect& rect) const = 0;
+};

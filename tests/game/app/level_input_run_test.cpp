@@ -1,0 +1,181 @@
+// The program's own new game on the demo data set, headless, played with SDL events: a left press on
+// a villager selects it, moving the held mouse drags it and the release drops it; holding the Right
+// arrow key scrolls the camera to the right, and letting it go stops it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "game/app/GamePart.h"
+#include "game/app/KXGameApplication.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/units/KXUnit.h"
+#include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScreenTestData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Push(SDL_Event event)
+{
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    // Key, motion and button events keep the window's id at the same place.
+    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void PushMouse(uint32_t type, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    Push(event);
+}
+
+void PushKey(uint32_t type, SDL_Scancode scancode)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    Push(event);
+}
+
+// Once the game screen runs: the first villager is pressed, dragged 80 pixels and dropped, then the
+// Right key is held for 20 frames; each stage's outcome is written down, then the program quits.
+class CInputProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        if (time > 90.0) {
+            report << "timed out at frame " << m_frame << "\n";
+            RequestQuit();
+        }
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        // From the level's first update on: the screen shows the game a few frames before it runs.
+        if (level == nullptr || m_done || level->GetGameTime() <= 0.0f) {
+            return;
+        }
+        Step(*level);
+        ++m_frame;
+    }
+
+    std::ostringstream report;
+
+private:
+    void Step(CKXLevel& level)
+    {
+        const Ostrel::ref_ptr<KXObjects::IGameObject> villager = level.GetObjectByID(5001);
+        auto* unit = dynamic_cast<CKXUnit*>(villager.get());
+        if (unit == nullptr) {
+            report << "no villager\n";
+            Finish();
+            return;
+        }
+        switch (m_frame) {
+        case 0: {
+            // The villagers' own code makes them pickable; until it lands the test does.
+            for (int32_t id = 5001; id <= 5003; ++id) {
+                if (const Ostrel::ref_ptr<KXObjects::IGameObject> object = level.GetObjectByID(id)) {
+                    object->SetVisible(true);
+                    object->SetHoverAble(true);
+                    object->SetSelectable(true);
+                    object->SetDraggable(true);
+                }
+            }
+            const KXObjects::SObjectRect bounds = unit->GetBounds();
+            const Ostrel::Geometry::CPoint point =
+                level.MapToScreen((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+            m_x = point.x;
+            m_y = point.y;
+            report << "villager on screen " << (m_x > 0 && m_x < 1024 && m_y > 66 && m_y < 620) << "\n";
+            PushMouse(SDL_MOUSEMOTION, m_x, m_y);
+            break;
+        }
+        case 3:
+            PushMouse(SDL_MOUSEBUTTONDOWN, m_x, m_y);
+            break;
+        case 6:
+            report << "selected " << (level.GetSelectedUnit() == villager) << " pressed "
+                   << level.GetPressTracker().pressed << "\n";
+            PushMouse(SDL_MOUSEMOTION, m_x + 80, m_y + 10);
+            break;
+        case 10:
+            report << "dragging " << level.IsDragBegun() << " " << unit->IsDragged() << "\n";
+            PushMouse(SDL_MOUSEBUTTONUP, m_x + 80, m_y + 10);
+            break;
+        case 14:
+            report << "dropped " << (!level.IsDragBegun() && !unit->IsDragged() && !level.GetPressTracker().pressed)
+                   << " still selected " << (level.GetSelectedUnit() == villager) << "\n";
+            m_cameraX = level.GetCameraPositionX();
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+            break;
+        case 34:
+            m_scrolled = level.GetCameraPositionX() - m_cameraX;
+            report << "scrolled right " << (m_scrolled > 20.0f) << "\n";
+            PushKey(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+            break;
+        case 38:
+            m_cameraX = level.GetCameraPositionX();
+            break;
+        case 42:
+            report << "stopped " << (level.GetCameraPositionX() == m_cameraX) << "\n";
+            Finish();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Finish()
+    {
+        m_done = true;
+        RequestQuit();
+    }
+
+    int m_frame = 0;
+    int m_x = 0;
+    int m_y = 0;
+    float m_cameraX = 0.0f;
+    float m_scrolled = 0.0f;
+    bool m_done = false;
+};
+
+TEST(LevelInputRunTest, InjectedMouseAndKeysSelectDragAndDropAVillagerAndScrollTheMap)
+{
+    const OstrelTest::CScratchFolder folder;
+    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
+    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    const int code = ScreenTest::RunNewGameInChild<CInputProbe>(folder, [&](CInputProbe& application) {
+        OstrelTest::WriteBytes(folder / "input.txt", OstrelTest::Bytes(application.report.str()));
+    });
+    const std::string log = ScreenTest::LogOf(folder);
+    EXPECT_EQ(code, 0) << log;
+    const std::string report = fs::exists(folder / "input.txt") ? OstrelTest::ReadText(folder / "input.txt") : "none";
+    EXPECT_EQ(report, "villager on screen 1\n"
+                      "selected 1 pressed 1\n"
+                      "dragging 1 1\n"
+                      "dropped 1 still selected 1\n"
+                      "scrolled right 1\n"
+                      "stopped 1\n")
+        << log;
+    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+}
+
+} // namespace
