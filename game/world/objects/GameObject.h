@@ -8,6 +8,7 @@
 #include "engine/foundation/String.h"
 #include "engine/reflection/Geometry.h"
 #include "engine/reflection/StartupRegistration.h"
+#include "game/world/units/Balloons.h"
 
 class CKXLevel;
 
@@ -84,15 +85,6 @@ public:
     virtual void Age(float /*dt*/) {}
     // The cached approach point for the villager; false when it has none.
     virtual bool Find(const IGameObject* /*villager*/, Ostrel::Geometry::CPoint& /*point*/) const { return false; }
-};
-
-class CBaseBaloon : public Ostrel::CReferenced, public Ostrel::CRefCounter<CBaseBaloon> {
-public:
-    // Back to its state before it was shown.
-    virtual void Reset() { visible = false; }
-    virtual void Show(bool /*force*/) { visible = true; }
-    virtual void Hide() { visible = false; }
-    bool visible = false;
 };
 
 // The root of every object that lives in the level: placed objects, villagers, managers, effects.
