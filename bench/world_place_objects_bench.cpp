@@ -3,8 +3,8 @@
 // map points against the bounds check and crossing-number test run directly over the same outlines
 // kept as contiguous point arrays; Draw of the 300 objects into the recording renderer against
 // pushing the sprite items their views make into one batch (only the views on the 1024 x 768 screen
-// make items); and one frame's buy-button update of
-// 100 objects tied to shop items, in microseconds per frame.
+// make items); and one frame's buy-button update of 100 objects tied to shop items, in
+// microseconds per frame.
 // Run: build/bench/bench/bench_world_place_objects_bench
 #include <benchmark/benchmark.h>
 
