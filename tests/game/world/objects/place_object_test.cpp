@@ -15,6 +15,7 @@
 #include "engine/reflection/StartupRegistration.h"
 #include "game/world/farm/StrategyGrowBase.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelShells.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/Telegram.h"
@@ -401,6 +402,26 @@ TEST_F(PlaceObjectTest, TheShopItemIsFoundByTheObjectsId)
     shop.SetItem(9, std::move(later));
     EXPECT_EQ(Make(layout.Add(Layer(), "PLOT", {0, 0, 5, 5}), 340)->GetShopItemIndex(), 4);
     EXPECT_EQ(Make(layout.Add(Layer(), "PLOT2", {0, 0, 5, 5}), 341)->GetShopItemIndex(), 0);
+}
+
+TEST_F(PlaceObjectTest, TheShopCheatEnablesAndUnlocksTheHoveredObjectsItem)
+{
+    CShopBaseItem& item = level.GetShop()->SetItem(5, std::make_unique<CShopBaseItem>());
+    item.objectId = 350;
+    item.locked = true;
+    const ref_ptr<CGamePlaceObject> placed = Make(layout.Add(Layer(), "PLOT", {0, 0, 5, 5}), 350);
+    placed->SetHovered(true);
+    placed->Update(0.1f, 1.0f);
+    EXPECT_FALSE(item.enabled);
+    level.SetEventFlag(ELevelEvent::CHEAT_SHOP_ITEM_ENABLE, 1);
+    placed->SetHovered(false);
+    placed->Update(0.1f, 1.1f);
+    EXPECT_FALSE(item.enabled);
+    placed->SetHovered(true);
+    placed->Update(0.1f, 1.2f);
+    EXPECT_TRUE(item.enabled);
+    EXPECT_FALSE(item.locked);
+    EXPECT_TRUE(item.newMark);
 }
 
 TEST(PlaceObjectRegistrationTest, TheClassIsMadeByNameAsAGameObject)
