@@ -11,6 +11,7 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
@@ -25,6 +26,10 @@ constexpr float kBalloonRestSeconds = 1.5f;
 constexpr float kBalloonShowSeconds = 3.0f;
 constexpr float kBalloonRepeatSeconds = 20.0f;
 constexpr float kBalloonShowTiming = 0.05f;
+
+// The burst over a bought object.
+constexpr const char* kBuyEffectFile = "particles/shop_item_buy.pfx";
+constexpr const char* kBuyEffectName = "ShopItemBuy";
 
 // Telegrams the base answers.
 constexpr int32_t kTelegramRemove = KXObjects::ETelegramID::REMOVE;
@@ -210,7 +215,14 @@ void IGameObject::OnBuy()
         int32_t x = 0;
         int32_t y = 0;
         GetCenterXY(x, y);
-        m_level->PlayShopBuyEffect(x, y);
+        try {
+            m_level->GetGlintManager().CreateEffect(kBuyEffectFile, kBuyEffectName,
+                                                    CGameObjectTarget(static_cast<float>(x), static_cast<float>(y)),
+                                                    true, 0.0f);
+        } catch (const Ostrel::CException& exception) {
+            // The purchase stands without its burst.
+            Ostrel::LogError("WARNING: %s", exception.GetMessage().c_str());
+        }
         m_level->MarkWalkGridDirty();
     }
 }

@@ -63,6 +63,7 @@ protected:
         m_root.emplace(m_folder.Path());
         Write("particles/small.pfx", EffectOfSize("small", 10.0f));
         Write("particles/large.pfx", EffectOfSize("large", 40.0f));
+        Write("particles/shop_item_buy.pfx", EffectOfSize("ShopItemBuy", 30.0f));
         m_application.graphics.SetRecording(false);
         m_system.Init();
         m_placeFiles = Ostrel::Graphics::PlaceFile::GetPlaceFileManager(m_application.graphics);
@@ -70,6 +71,7 @@ protected:
         m_files.emplace(*m_system.GetManager());
         m_files->LoadGlintFile("particles/small.pfx", true);
         m_files->LoadGlintFile("particles/large.pfx", true);
+        m_files->LoadGlintFile("particles/shop_item_buy.pfx", true);
         m_level.emplace(nullptr, &m_set);
     }
 
@@ -167,6 +169,28 @@ TEST_F(GlintObjectTest, IdsCycleThroughTheirRangeAndTheNextHolderMakesRoomWhenAl
     m_level->RemoveObject(objects[3].get());
     EXPECT_EQ(Create(1, 1)->GetId(), 6003);
     EXPECT_EQ(Create(1, 1)->GetId(), 6010);
+}
+
+TEST_F(GlintObjectTest, ABoughtObjectBlinksInWithItsBurstWhileTheCameraGoesToIt)
+{
+    const ref_ptr<IGameObject> object(new IGameObject);
+    object->SetBounds({100, 200, 140, 260});
+    object->Init(&*m_level, nullptr, 7002);
+    m_level->AddObject(object);
+    object->OnBuy();
+    EXPECT_TRUE(object->IsVisible());
+    ASSERT_NE(object->GetFlicker(), nullptr);
+    EXPECT_FLOAT_EQ(object->GetFlicker()->GetValue(), 0.0f);
+    EXPECT_EQ(m_level->GetCameraMode(), 1);
+    CGameObjectTarget camera = m_level->GetCameraTarget();
+    EXPECT_EQ(camera.GetPoint(), (Ostrel::Geometry::CPoint{120, 230}));
+    EXPECT_TRUE(m_level->IsWalkGridDirty());
+    ASSERT_EQ(m_level->GetGlintManager().GetEffectCount(), 1u);
+    const CKXGameGlintManager::CEffect* burst = m_level->GetGlintManager().FindEffect(1);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->emitterName, "ShopItemBuy");
+    EXPECT_TRUE(burst->autoDraw);
+    EXPECT_EQ(const_cast<CGameObjectTarget&>(burst->anchor).GetPoint(), (Ostrel::Geometry::CPoint{120, 230}));
 }
 
 } // namespace
