@@ -102,6 +102,9 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     m_buildMenu = new CTerraMenuDesktop();
     m_buildMenu->Create(manager, this, 0, 0, 3072, 2048, Ostrel::CString(), kBuildMenuStyle, 0);
     m_buildMenu->SetLevel(level);
+    if (level != nullptr) {
+        level->SetMapOverlay(m_buildMenu.get());
+    }
 
     const ref_ptr<CBaseControl> buyPopup = Build("TerraBuyPopupWnd", m_buildMenu.get(), ID_TERRA_BUY_POPUP);
     buyPopup->ModifyStyle(Ostrel::Controls::StyleVisible, 0);
@@ -778,6 +781,10 @@ bool CKXGameDesktop::OnMouseMove(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/
 
 bool CKXGameDesktop::OnDestroy()
 {
+    // The placed objects' panels die with the build menu: the level must not hand it out further.
+    if (m_level != nullptr && m_level->GetMapOverlay() == m_buildMenu.get()) {
+        m_level->SetMapOverlay(nullptr);
+    }
     if (Ostrel::Controls::CControlsManager* manager = GetManager()) {
         if (CBaseControl* window = manager->GetToolTipWnd(); IsAlive(window)) {
             window->Destroy();

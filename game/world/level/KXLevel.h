@@ -38,6 +38,7 @@ class CBitMask2D;
 class CAStarThread;
 class CRandomPosManager;
 class CKXShowTrafficBase;
+class CTerraMenuDesktop;
 
 namespace Ostrel::Graphics {
 class CGraphics;
@@ -361,6 +362,13 @@ public:
     CKXEngine* GetEngine() const noexcept { return m_engine; }
     KXData::CKXData* GetData() const noexcept { return m_data; }
 
+    // --- Build and buy panels (TerraBtnPanel.cpp)
+    // The game desktop's control over the map that holds the placed objects' button panels and the
+    // terrain buy popup. The desktop sets it when it builds its dialogs and clears it when it goes;
+    // null without one, and then objects make no panels.
+    void SetMapOverlay(CTerraMenuDesktop* overlay);
+    CTerraMenuDesktop* GetMapOverlay() const noexcept { return m_mapOverlay; }
+
 protected:
     // Saves a running game, once. The destructor does it; a derived level does it first in its own
     // destructor, so that its steps below still answer.
@@ -440,6 +448,8 @@ private:
     CKXRain m_rain;
     Ostrel::ref_ptr<Ostrel::CReferenced> m_desktopReference;
     CKXGameDesktop* m_desktop = nullptr;
+    Ostrel::ref_ptr<Ostrel::CReferenced> m_mapOverlayReference;
+    CTerraMenuDesktop* m_mapOverlay = nullptr;
 
     bool m_gameRunning = false;
     bool m_started = false;

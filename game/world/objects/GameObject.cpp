@@ -12,6 +12,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
@@ -531,6 +532,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXLevelProvider", &RegisterLevelProviderClass},
             {"KXObjects::CXMLScriptProvider", &RegisterScriptProviderClass},
         };
+        const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
+        rows.insert(rows.end(), placed.begin(), placed.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;

@@ -9,6 +9,7 @@
 #include "engine/reflection/Geometry.h"
 #include "engine/reflection/StartupRegistration.h"
 #include "game/world/objects/ObjectAttachments.h"
+#include "game/world/units/Balloons.h"
 
 class CKXLevel;
 
@@ -42,14 +43,6 @@ struct SObjectRect {
     friend bool operator==(const SObjectRect&, const SObjectRect&) = default;
 };
 
-class CBaseBaloon : public Ostrel::CReferenced, public Ostrel::CRefCounter<CBaseBaloon> {
-public:
-    // Back to its state before it was shown.
-    virtual void Reset() { visible = false; }
-    virtual void Show(bool /*force*/) { visible = true; }
-    virtual void Hide() { visible = false; }
-    bool visible = false;
-};
 
 // The root of every object that lives in the level: placed objects, villagers, managers, effects.
 // The level creates objects by class name, initialises them, files them under their ids and calls

@@ -8,7 +8,9 @@
 #include "engine/place/PlaceViews.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelShells.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/units/Balloons.h"
 
 namespace {
 
@@ -309,31 +311,39 @@ void CApproachPointCache::Update(float dt)
 
 namespace Balloons {
 
-// Stand-in: the balloons of the villagers complete these with the level's balloon display.
-Ostrel::ref_ptr<CBaseBaloon> MakeSpriteBalloon(CKXLevel* /*level*/, Ostrel::Graphics::CSprite* /*sprite*/)
+Ostrel::ref_ptr<CBaseBaloon> MakeSpriteBalloon(CKXLevel* level, Ostrel::Graphics::CSprite* sprite)
 {
-    return Ostrel::ref_ptr<CBaseBaloon>(new CBaseBaloon);
+    const Ostrel::ref_ptr<CSpriteBaloon> balloon(new CSpriteBaloon(sprite, true, level));
+    // Made to be shown over its object.
+    balloon->visible = true;
+    balloon->SetWishFrame();
+    return balloon;
 }
 
-void SetStandardFrame(CBaseBaloon* /*balloon*/) {}
-
-void Show(CKXLevel* /*level*/, CBaseBaloon* balloon, float /*time*/)
+void SetStandardFrame(CBaseBaloon* balloon)
 {
     if (balloon != nullptr) {
-        balloon->Show(false);
+        balloon->SetWishFrame();
     }
 }
 
-void Hide(CKXLevel* /*level*/, CBaseBaloon* balloon)
+void Show(CKXLevel* level, CBaseBaloon* balloon, float time)
 {
-    if (balloon != nullptr) {
-        balloon->Hide();
+    if (level != nullptr && level->GetUnitBalloons() != nullptr && balloon != nullptr) {
+        level->GetUnitBalloons()->ShowBaloon(balloon, time);
     }
 }
 
-bool IsCurrent(CKXLevel* /*level*/, const CBaseBaloon* /*balloon*/)
+void Hide(CKXLevel* level, CBaseBaloon* balloon)
 {
-    return false;
+    if (level != nullptr && level->GetUnitBalloons() != nullptr && balloon != nullptr) {
+        level->GetUnitBalloons()->HideBaloon(balloon);
+    }
+}
+
+bool IsCurrent(CKXLevel* level, const CBaseBaloon* balloon)
+{
+    return level != nullptr && level->GetUnitBalloons() != nullptr && level->GetUnitBalloons()->IsCurrent(balloon);
 }
 
 bool IsVisible(const CBaseBaloon* balloon)
