@@ -13,6 +13,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/GamePlaceObject.h"
+#include "game/world/objects/GlintObject.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
@@ -531,6 +532,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::IGameObject", &Ostrel::Reflection::RegisterClassRoutine<IGameObject>},
             {"KXObjects::CKXLevelProvider", &RegisterLevelProviderClass},
             {"KXObjects::CXMLScriptProvider", &RegisterScriptProviderClass},
+            {"KXObjects::CKXPlaceGlintObject", &RegisterPlaceGlintObjectClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());

@@ -6,8 +6,13 @@
 #include <cstdint>
 
 #include "game/world/objects/GameObject.h"
+#include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/ObjectShape.h"
+
+namespace Ostrel::Graphics::PlaceFile {
+class CPlaceGlintObject;
+}
 
 namespace KXObjects {
 
@@ -44,6 +49,34 @@ private:
     float m_sortOffset = 0.0f;
     float m_halfSize = 0.0f;
 };
+
+// A placed object bound to a particle object of the level's layout; it shows the layout's effect
+// while it is visible.
+class CKXPlaceGlintObject final : public CGamePlaceObject {
+public:
+    CKXPlaceGlintObject();
+
+    // The placed object's initialisation, then the particle object: another kind of layout object
+    // throws CException "Incompatible region type in '%s', GlintObject requested".
+    void Init(CKXLevel* level, Ostrel::Graphics::PlaceFile::CPlaceObject* placeObject, int32_t id) override;
+    // A save refers to such objects as invalid references: the layout makes them again.
+    bool IsAvailable() const override { return false; }
+    Ostrel::Geometry::CVector2 GetPosition() const override;
+    // The particle object under the level's camera.
+    void Draw() override;
+    // The particle object is hidden exactly while the object is.
+    void Update(float dt, float time) override;
+
+    Ostrel::Graphics::PlaceFile::CPlaceGlintObject* GetGlintPlaceObject() const noexcept { return m_glint; }
+    float GetHalfSize() const noexcept { return m_halfSize; }
+
+private:
+    Ostrel::Graphics::PlaceFile::CPlaceGlintObject* m_glint = nullptr;
+    float m_halfSize = 0.0f;
+};
+
+// The registration of CKXPlaceGlintObject, by its name with IGameObject as its base.
+void RegisterPlaceGlintObjectClass();
 
 // Square integer bounds of the half size around the point.
 SObjectRect SquareAround(float x, float y, float halfSize) noexcept;
