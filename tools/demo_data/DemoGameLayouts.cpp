@@ -26,6 +26,7 @@
 #include "game/world/units/BitMask2D.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/PlaceReadBack.h"
 
@@ -166,13 +167,22 @@ SLayoutLayer Counter(const char* layer, const char* title)
                        {Label("count", 0, 834, 82, 180, 38, "middle_white", title)});
 }
 
+// The placed objects' build and buy buttons on the map join the dialogs.
+SLayoutFile WithTerraMenus(SLayoutFile file)
+{
+    for (SLayoutLayer& layer : GetTerraMenuLayers()) {
+        file.layers.push_back(std::move(layer));
+    }
+    return file;
+}
+
 } // namespace
 
 const SLayoutFile& GetGameMenusLayout()
 {
     // Every layer the game desktop builds; the dialogs whose own classes come later are plain menu
     // dialogs with their titles, hidden until their menu states show them.
-    static const SLayoutFile layout = {
+    static const SLayoutFile layout = WithTerraMenus({
         "place/GameMenus.place",
         {
             {"ToolTipWnd",
@@ -204,7 +214,7 @@ const SLayoutFile& GetGameMenusLayout()
             FramedDialog("CloackRoomDlg", "CMenuDialog", "dlg_yesno", "Cloakroom"),
             FramedDialog("TelephoneDlg", "CMenuDialog", "dlg_yesno", "Telephone"),
         },
-    };
+    });
     return layout;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/demo_data/Validation.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoTerraMenus.h"
 
 #include <algorithm>
 #include <memory>
@@ -142,6 +143,8 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
             picture.FillEllipse(32.0f, 30.0f - 3.0f * static_cast<float>(frame), 12.0f, 9.0f, {60, 40, 30, 255});
             frames.push_back(std::move(picture));
         }
+    } else if (std::vector<CCanvas> terra = MakeTerraMenuFrames(text, sprite); !terra.empty()) {
+        frames = std::move(terra);
     } else {
         const uint32_t hash = HashPosition(static_cast<int>(file.size()), static_cast<int>(sprite.size()), 0x5EED);
         const SColor face{static_cast<uint8_t>(120 + hash % 100u), static_cast<uint8_t>(120 + (hash >> 8) % 100u),
@@ -286,7 +289,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/int_collect.spr", {"collect_item"}},
         {"spr/mini_map.spr", {"mini_map", "RED_CROSS_MINIMAP", "helper_anim"}},
         // The in-game panels' pictures, which "place/GameMenus.place" brings along.
-        {"spr/game_panels.spr", {"top_panel", "down_panel", "counter_back"}},
+        {"spr/game_panels.spr", {"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon"}},
     };
     return files;
 }

@@ -318,6 +318,10 @@ void IGameObject::Serialize(Ostrel::CArchive& archive)
         archive.SerializeInt(m_height);
         archive.EndChunk();
     } else {
+        // Inverted bounds would reach the level's spatial index as a rectangle of negative size.
+        if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
+            Ostrel::ThrowException("IGameObject: Serialize Error!");
+        }
         SetBounds(bounds);
         archive.SerializeInt(m_width);
         archive.SerializeInt(m_height);
