@@ -224,7 +224,10 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
     objects.push_back(w.Building("GRADKA_1", "KXObjects::CKXGradka", "gradka_soil", 1160, 1120,
                                  {w.State("STATE_0", "gradka_sprouts", 1160, 1120),
                                   w.State("STATE_1", "gradka_ripe", 1160, 1120)}));
-    objects.push_back(w.Single("GRADKA_HAT_1", nullptr, "gradka_hat", 1160, 1120));
+    // The cover lies over the bed: it sorts below the bed's foot.
+    SObject cover = w.Single("GRADKA_HAT_1", nullptr, "gradka_hat", 1160, 1120);
+    cover.values.values.push_back(ControlPoint(DEF_SORT_POINT, "sort_point", 0.5f, 1.2f));
+    objects.push_back(cover);
     objects.push_back(w.Single("GRADKA_TABL_1", nullptr, "gradka_sign", 1260, 1070));
     objects.push_back(w.Building("CROPS_WATER_PLACE", nullptr, "water_place", 1350, 1180));
 
