@@ -9,6 +9,8 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/Telegram.h"
+#include "game/world/level/LevelShells.h"
+#include "game/world/units/Balloons.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/ExceptionText.h"
 
@@ -147,6 +149,94 @@ TEST(ObjectAttachmentTest, AVillagerKeepsItsApproachPointForTenSecondsOthersGetT
     EXPECT_EQ(object->GetApproachPoint(first.get()), (Ostrel::Geometry::CPoint{250, 250}));
 }
 
+// An object with a visible balloon in a level whose clock the test moves.
+class HoverBalloonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_object->Init(&m_level, nullptr, 7002);
+        m_object->SetVisible(true);
+        m_object->SetBalloon(m_balloon);
+        m_balloon->visible = true;
+    }
+
+    // Moves the clock to the time and hovers the object there; answers whether its balloon shows.
+    bool HoverAt(float time, bool dragging = false)
+    {
+        m_level.GetDateTime().Update(time - m_level.GetGameTime(), time);
+        EXPECT_TRUE(m_object->OnMouseOver(dragging));
+        return Showing();
+    }
+
+    bool Showing() const
+    {
+        const CKXUnitBaloon& display = *m_level.GetUnitBalloons();
+        return display.IsCurrent(m_balloon.get()) && !display.IsHiding();
+    }
+
+    CKXLevel m_level{nullptr, nullptr};
+    ref_ptr<IGameObject> m_object{new IGameObject};
+    ref_ptr<KXObjects::CBaseBaloon> m_balloon{new KXObjects::CBaseBaloon(&m_level)};
+};
+
+TEST_F(HoverBalloonTest, TheBalloonShowsAfterARestOfOneAndAHalfSecondsForThreeSeconds)
+{
+    EXPECT_EQ(m_balloon->GetFrame(), KXObjects::CBaseBaloon::kWishFrame);
+    EXPECT_FALSE(HoverAt(30.0f));
+    EXPECT_FLOAT_EQ(m_object->GetHoverStartTime(), 30.0f);
+    EXPECT_FALSE(HoverAt(31.4f));
+    EXPECT_TRUE(HoverAt(31.5f));
+    EXPECT_FLOAT_EQ(m_object->GetBalloonShownTime(), 31.5f);
+    EXPECT_TRUE(HoverAt(34.4f));
+    EXPECT_FALSE(HoverAt(34.5f));
+    EXPECT_TRUE(m_level.GetUnitBalloons()->IsHiding());
+    // Leaving hides it and starts the clocks again.
+    m_object->OnMouseLeave();
+    EXPECT_FLOAT_EQ(m_object->GetHoverStartTime(), 0.0f);
+    EXPECT_FLOAT_EQ(m_object->GetBalloonShownTime(), 0.0f);
+}
+
+TEST_F(HoverBalloonTest, ABalloonShowsAtMostEveryTwentySecondsUnlessItIsTheOneShowing)
+{
+    // Shown at 41.5; while it is the one showing, a forced call keeps it past its three seconds.
+    EXPECT_FALSE(HoverAt(40.0f));
+    EXPECT_TRUE(HoverAt(41.5f));
+    EXPECT_TRUE(HoverAt(50.0f, true));
+    EXPECT_FALSE(HoverAt(50.1f));
+    // Once the display has let it go, neither rest nor force brings it back within twenty seconds.
+    m_level.GetUnitBalloons()->Update(1.0f);
+    ASSERT_EQ(m_level.GetUnitBalloons()->GetCurrent(), nullptr);
+    m_balloon->visible = true;
+    EXPECT_FALSE(HoverAt(55.0f, true));
+    EXPECT_FALSE(HoverAt(61.4f, true));
+    EXPECT_TRUE(HoverAt(61.5f));
+    // Leaving forgets both times: early in a game the zero it leaves is within twenty seconds.
+    m_object->OnMouseLeave();
+    m_level.GetUnitBalloons()->Update(1.0f);
+    m_balloon->visible = true;
+    CKXLevel early(nullptr, nullptr);
+    const ref_ptr<IGameObject> object(new IGameObject);
+    object->Init(&early, nullptr, 7003);
+    object->SetVisible(true);
+    const ref_ptr<KXObjects::CBaseBaloon> balloon(new KXObjects::CBaseBaloon(&early));
+    object->SetBalloon(balloon);
+    balloon->visible = true;
+    early.GetDateTime().Update(5.0f, 5.0f);
+    object->OnMouseOver(true);
+    EXPECT_EQ(early.GetUnitBalloons()->GetCurrent(), nullptr);
+    early.GetDateTime().Update(15.0f, 20.0f);
+    object->OnMouseOver(true);
+    EXPECT_TRUE(early.GetUnitBalloons()->IsCurrent(balloon.get()));
+
+    // Invisible objects, and balloons without their flag, show nothing.
+    const ref_ptr<IGameObject> hidden(new IGameObject);
+    hidden->Init(&m_level, nullptr, 7004);
+    hidden->SetBalloon(balloon);
+    EXPECT_FALSE(hidden->OnMouseOver(true));
+    m_balloon->visible = false;
+    EXPECT_FALSE(HoverAt(100.0f, true));
+}
+
 // A house of the layout with three named flames on its layer, each a level object.
 class CFireTest : public ::testing::Test {
 protected:
@@ -219,6 +309,7 @@ TEST_F(CFireTest, TheFireTakesTheNamedFlamesOfItsLayerAndShowsThemByIntensity)
     EXPECT_EQ(FlameNames(*fire),
               (std::vector<std::string>{"FIRE_0_HOUSE@7101", "FIRE_1_HOUSE@7050", "FIRE_2_HOUSE@7102"}));
     ASSERT_NE(fire->GetBalloon(), nullptr);
+    EXPECT_NE(dynamic_cast<KXObjects::CSpriteBaloon*>(fire->GetBalloon().get()), nullptr);
     // Started again, the flames it has stay as they are.
     fire->Start();
     EXPECT_EQ(fire->GetEffects().size(), 3u);
@@ -235,6 +326,24 @@ TEST_F(CFireTest, TheFireTakesTheNamedFlamesOfItsLayerAndShowsThemByIntensity)
         // The alarm plays while the fire burns, once for the fire.
         EXPECT_EQ(m_level.GetObjectSound(fire), c.intensity > 0.0f ? 131 : -1) << c.intensity;
     }
+
+    // While it burns, hovering shows the fire's balloon instead of the house's own.
+    const ref_ptr<KXObjects::CBaseBaloon> own(new KXObjects::CBaseBaloon(&m_level));
+    house->SetBalloon(own);
+    own->visible = true;
+    house->SetVisible(true);
+    fire->SetIntensity(1.0f);
+    m_level.GetDateTime().Update(30.0f, 30.0f);
+    house->OnMouseOver(true);
+    EXPECT_TRUE(m_level.GetUnitBalloons()->IsCurrent(fire->GetBalloon().get()));
+    house->OnMouseLeave();
+    EXPECT_TRUE(m_level.GetUnitBalloons()->IsHiding());
+    m_level.GetUnitBalloons()->Update(1.0f);
+    fire->SetIntensity(0.0f);
+    fire->GetBalloon()->visible = true;
+    m_level.GetDateTime().Update(30.0f, 60.0f);
+    house->OnMouseOver(true);
+    EXPECT_TRUE(m_level.GetUnitBalloons()->IsCurrent(own.get()));
 
     fire->SetTimer(0.25f);
     house->Update(0.1f, 0.0f);
