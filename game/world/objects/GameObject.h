@@ -43,7 +43,6 @@ struct SObjectRect {
     friend bool operator==(const SObjectRect&, const SObjectRect&) = default;
 };
 
-
 // The root of every object that lives in the level: placed objects, villagers, managers, effects.
 // The level creates objects by class name, initialises them, files them under their ids and calls
 // them through the virtual operations below, in this order.
