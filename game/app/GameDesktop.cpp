@@ -781,10 +781,6 @@ bool CKXGameDesktop::OnMouseMove(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/
 
 bool CKXGameDesktop::OnDestroy()
 {
-    // The placed objects' panels die with the build menu: the level must not hand it out further.
-    if (m_level != nullptr && m_level->GetMapOverlay() == m_buildMenu.get()) {
-        m_level->SetMapOverlay(nullptr);
-    }
     if (Ostrel::Controls::CControlsManager* manager = GetManager()) {
         if (CBaseControl* window = manager->GetToolTipWnd(); IsAlive(window)) {
             window->Destroy();

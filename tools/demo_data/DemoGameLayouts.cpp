@@ -167,12 +167,13 @@ SLayoutLayer Counter(const char* layer, const char* title)
                        {Label("count", 0, 834, 82, 180, 38, "middle_white", title)});
 }
 
-// The placed objects' build and buy buttons on the map join the dialogs.
+// The placed objects' build and buy buttons on the map join the dialogs after the buy popup.
 SLayoutFile WithTerraMenus(SLayoutFile file)
 {
-    for (SLayoutLayer& layer : GetTerraMenuLayers()) {
-        file.layers.push_back(std::move(layer));
-    }
+    auto popup = std::find_if(file.layers.begin(), file.layers.end(),
+                              [](const SLayoutLayer& layer) { return layer.name == "TerraBuyPopupWnd"; });
+    std::vector<SLayoutLayer> terra = GetTerraMenuLayers();
+    file.layers.insert(popup == file.layers.end() ? popup : popup + 1, terra.begin(), terra.end());
     return file;
 }
 

@@ -364,8 +364,8 @@ public:
 
     // --- Build and buy panels (TerraBtnPanel.cpp)
     // The game desktop's control over the map that holds the placed objects' button panels and the
-    // terrain buy popup. The desktop sets it when it builds its dialogs and clears it when it goes;
-    // null without one, and then objects make no panels.
+    // terrain buy popup, kept alive by the level. The desktop sets it when it builds its dialogs
+    // (the level goes before the desktop); null without one, and then objects make no panels.
     void SetMapOverlay(CTerraMenuDesktop* overlay);
     CTerraMenuDesktop* GetMapOverlay() const noexcept { return m_mapOverlay; }
 

@@ -15,6 +15,7 @@
 #include "engine/reflection/StartupRegistration.h"
 #include "game/world/farm/StrategyGrowBase.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelShells.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/Telegram.h"
@@ -44,13 +45,17 @@ protected:
     {
         return layout.AddMember(group, name, rect);
     }
-    PlaceObject* SubGroup(PlaceObject* group, const char* name)
+    PlaceObject* SubGroup(PlaceObject* group, const char* name, Ostrel::Controls::CRect rect = {})
     {
         PlaceSDK::CPlaceDoc& document = layout.File().GetDocument();
         PlaceSDK::CPlaceObject* member = document.GetFactory()->CreateGroupObject(&document);
         member->m_name = name;
         member->GetRect().m_pivotX = 0.0f;
         member->GetRect().m_pivotY = 0.0f;
+        member->GetRect().m_x = static_cast<float>(rect.left);
+        member->GetRect().m_y = static_cast<float>(rect.top);
+        member->GetRect().m_Width = static_cast<float>(rect.Width());
+        member->GetRect().m_Height = static_cast<float>(rect.Height());
         document.GetFactory()->AddObjectToGroup(static_cast<PlaceSDK::CPlaceGroupObject*>(group->GetObject()), member);
         return PlaceObject::ViewOf(member);
     }
@@ -160,6 +165,39 @@ TEST_F(PlaceObjectTest, AGroupWithoutViewableMembersAndASingleObject)
     EXPECT_FLOAT_EQ(single->GetStates()[0]->sortLine, 60.0f);
     EXPECT_EQ(single->GetBounds(), (SObjectRect{40, 60, 80, 120}));
     EXPECT_TRUE(single->HitTest(50, 70));
+}
+
+// A "Control Point" value relative to the object's size.
+void AddSortPoint(PlaceObject* object, PlaceSDK::CPlaceDoc& document, float y)
+{
+    PlaceSDK::CCustomPropertyValue value;
+    value.definition = document.GetDefinitions().Add("sort_point", PlaceSDK::PropertyControlPoint, 0);
+    value.controlPointX = 0.5f;
+    value.controlPointY = y;
+    object->GetObject()->GetPropertyValues().Add(value);
+}
+
+TEST_F(PlaceObjectTest, SortPointsSetTheSortLineOfTheirGroupsStates)
+{
+    PlaceObject* tower = Group("TOWER", {0, 100, 200, 300});
+    Member(tower, "VIEW", {0, 120, 200, 300});
+    PlaceObject* ruin = SubGroup(tower, "STATE_0");
+    Member(ruin, "LOCATION", {0, 0, 10, 10});
+    PlaceObject* rebuilt = SubGroup(tower, "STATE_1", {0, 20, 200, 120});
+    Member(rebuilt, "VIEW", {0, 0, 200, 100});
+    AddSortPoint(rebuilt, layout.File().GetDocument(), 0.5f);
+    AddSortPoint(tower, layout.File().GetDocument(), 0.75f);
+    const ref_ptr<CGamePlaceObject> placed = Make(tower);
+    ASSERT_EQ(placed->GetStates().size(), 3u);
+    // The group's own point, else the parent group's, over the view's position y.
+    EXPECT_FLOAT_EQ(placed->GetStates()[0]->sortLine, 250.0f);
+    EXPECT_FLOAT_EQ(placed->GetStates()[1]->sortLine, 250.0f);
+    EXPECT_FLOAT_EQ(placed->GetStates()[2]->sortLine, 70.0f);
+    EXPECT_FLOAT_EQ(placed->GetSortKey(), 250.0f);
+
+    ControlsTest::CTestObject tree = layout.Add(Layer(), "TREE", {0, 40, 20, 80});
+    AddSortPoint(tree, layout.File().GetDocument(), 1.0f);
+    EXPECT_FLOAT_EQ(Make(tree, 301)->GetStates()[0]->sortLine, 80.0f);
 }
 
 TEST_F(PlaceObjectTest, AStateGroupThatYieldsNothingIsRefusedByName)
@@ -401,6 +439,26 @@ TEST_F(PlaceObjectTest, TheShopItemIsFoundByTheObjectsId)
     shop.SetItem(9, std::move(later));
     EXPECT_EQ(Make(layout.Add(Layer(), "PLOT", {0, 0, 5, 5}), 340)->GetShopItemIndex(), 4);
     EXPECT_EQ(Make(layout.Add(Layer(), "PLOT2", {0, 0, 5, 5}), 341)->GetShopItemIndex(), 0);
+}
+
+TEST_F(PlaceObjectTest, TheShopCheatEnablesAndUnlocksTheHoveredObjectsItem)
+{
+    CShopBaseItem& item = level.GetShop()->SetItem(5, std::make_unique<CShopBaseItem>());
+    item.objectId = 350;
+    item.locked = true;
+    const ref_ptr<CGamePlaceObject> placed = Make(layout.Add(Layer(), "PLOT", {0, 0, 5, 5}), 350);
+    placed->SetHovered(true);
+    placed->Update(0.1f, 1.0f);
+    EXPECT_FALSE(item.enabled);
+    level.SetEventFlag(ELevelEvent::CHEAT_SHOP_ITEM_ENABLE, 1);
+    placed->SetHovered(false);
+    placed->Update(0.1f, 1.1f);
+    EXPECT_FALSE(item.enabled);
+    placed->SetHovered(true);
+    placed->Update(0.1f, 1.2f);
+    EXPECT_TRUE(item.enabled);
+    EXPECT_FALSE(item.locked);
+    EXPECT_TRUE(item.newMark);
 }
 
 TEST(PlaceObjectRegistrationTest, TheClassIsMadeByNameAsAGameObject)

@@ -367,6 +367,24 @@ TEST_F(PlacePanelsTest, TheHintEffectRunsAlongItsOutlineAtFiveHundredPixelsASeco
     EXPECT_EQ(level->GetGlintManager().GetEffectCount(), 0u);
 }
 
+TEST_F(PlacePanelsTest, TheHintOutlinePulsesAboutItsCentre)
+{
+    PlaceObject* tower = House("TOWER", {0, 0, 400, 400});
+    ControlsTest::CTestObject(tower, &layout.File().GetDocument()).Float("hint_zoom_amp", 0.5f);
+    PlaceObject* twist = layout.AddMember(tower, "HINT_TWIST", {0, 0, 0, 0});
+    SetOutline(twist, {{0, 0}, {200, 0}, {200, 200}, {0, 200}}, true);
+    CGamePlaceObject& placed = Make(tower, 480);
+    EXPECT_FLOAT_EQ(placed.GetHintZoomAmplitude(), 0.5f);
+    // sin(1.25 t) is 1 here: the outline is half again as large about (100, 100).
+    placed.SetHint(true, 1.2566371f);
+    placed.UpdateHintEffect(0.0f);
+    CKXGameGlintManager::CEffect* effect =
+        level->GetGlintManager().FindEffect(static_cast<uint32_t>(placed.GetHintEffectId()));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NEAR(effect->anchor.GetStoredPoint().x, -50, 1);
+    EXPECT_NEAR(effect->anchor.GetStoredPoint().y, -50, 1);
+}
+
 TEST_F(PlacePanelsTest, AHintOutlineWithoutLengthStartsNoEffect)
 {
     PlaceObject* tower = House("TOWER", {0, 0, 400, 400});
