@@ -27,6 +27,7 @@
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoTerraMenus.h"
+#include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/PlaceReadBack.h"
 
 namespace DemoData {
@@ -630,6 +631,8 @@ SLevelLayout MakeLevelMap()
     PlaceTool::SLayout& layout = level.layout;
     layout.spriteFiles = {{"spr/terra.spr", {{1, "terra"}, {2, "terra_water"}, {3, "terra_cloud"}}},
                           {"spr/objects.spr", {{4, "map_marker"}, {5, "map_flag"}}}};
+    const std::vector<PlaceTool::SLibrarySprite> village = GetVillageSprites();
+    layout.spriteFiles[1].sprites.insert(layout.spriteFiles[1].sprites.end(), village.begin(), village.end());
     layout.emitters = {{1, "particles/water_circles.pfx", "water_circles"},
                        {2, "particles/game_effects.pfx", "WorkDust_leaves"},
                        {3, "particles/game_effects.pfx", "BookLight"}};
@@ -643,7 +646,7 @@ SLevelLayout MakeLevelMap()
     places.shape.closed = false;
     places.shape.points = {SplinePoint(1500, 1000), SplinePoint(1560, 1020), SplinePoint(1620, 1000)};
     layout.layers.push_back(Layer(nextLayer, "Helper", {Point("StartCameraPosition", 3, 1536, 1024), places}));
-    layout.layers.push_back(Layer(nextLayer, "Objects"));
+    AddVillageLayers(layout, nextLayer);
     layout.layers.push_back(Layer(nextLayer, "VazonDecorPlaces", VasePlaces()));
     layout.layers.push_back(Layer(nextLayer, "WormsAppear", WormFields()));
 

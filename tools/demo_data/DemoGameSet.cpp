@@ -18,6 +18,7 @@
 #include "engine/sprite/SprFileManager.h"
 #include "game/app/KXGameApplication.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/SpriteSheet.h"
 #include "tools/pfxgen/PfxSamples.h"
 
@@ -100,7 +101,10 @@ CCanvas MakeTerrain(int width, int height)
 
 std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, const std::string& sprite)
 {
-    std::vector<CCanvas> frames;
+    std::vector<CCanvas> frames = MakeVillageFrames(sprite);
+    if (!frames.empty()) {
+        return frames;
+    }
     if (sprite == "unit_shadow") {
         CCanvas shadow(48, 20);
         shadow.FillEllipse(24.0f, 10.0f, 22.0f, 8.0f, {0, 0, 0, 90});
@@ -196,6 +200,15 @@ void Checked(const std::string& name, Check&& check)
     }
 }
 
+// The sprites of the map's own layers and the village's building views.
+std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
+{
+    for (const PlaceTool::SLibrarySprite& sprite : GetVillageSprites()) {
+        names.push_back(sprite.name);
+    }
+    return names;
+}
+
 } // namespace
 
 const std::vector<SGameEffect>& GetGameEffects()
@@ -266,7 +279,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
     // art; the mini map's file and the panels' come with the layouts that show them.
     static const std::vector<SGameSprites> files = {
         {"spr/units.spr", {"unit_shadow"}},
-        {"spr/objects.spr", {"map_marker", "map_flag"}},
+        {"spr/objects.spr", WithVillageSprites({"map_marker", "map_flag"})},
         {"spr/animals.spr", {"worm_0", "worm_1", "worm_2", "worm_smash", "mole"}},
         {"spr/game_shop.spr", {"shop_item_frame"}},
         {"spr/game_menus.spr", {"person_avatars"}},

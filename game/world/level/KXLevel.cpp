@@ -5,6 +5,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/place/PlaceFile.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/TypeInfo.h"
 #include "game/world/level/KXData.h"
@@ -180,6 +181,8 @@ void CKXLevel::LoadStep(int step)
         CreateSignLists();
     } else if (step == 1) {
         CreateManagers();
+    } else if (step == 2) {
+        CreateMapObjects(m_levelMap != nullptr ? m_levelMap->FindLayer("Objects") : nullptr);
     }
 }
 

@@ -47,6 +47,8 @@ class CSprite;
 
 namespace Ostrel::Graphics::PlaceFile {
 class CPlaceFile;
+class CPlaceLayer;
+class CPlaceObject;
 }
 
 namespace KXObjects {
@@ -217,6 +219,34 @@ public:
     Ostrel::ref_ptr<KXObjects::IGameObject> FindLoadedObject(int32_t id) const;
     // The spatial index of the objects' bounds; null before load step 0 and after unload.
     CQuadTreeNode* GetSpatialIndex() const noexcept { return m_spatialIndex.get(); }
+
+    // --- Objects from the layout ---------------------------------------------------------------------
+
+    // An object for the layout object: of its "class" (a reflection name; without one a plain
+    // placed object), under the id given, else the fixed id its name stands for, else a new id (a
+    // plain placed object without a fixed id is then not available); initialised, started and
+    // registered.
+    Ostrel::ref_ptr<KXObjects::IGameObject> CreateObjectFromPlace(Ostrel::Graphics::PlaceFile::CPlaceObject* placeObject,
+                                                                  int32_t id);
+    // One object per layout object of the layer, in order; those whose "dummy" is true are skipped.
+    void CreateMapObjects(Ostrel::Graphics::PlaceFile::CPlaceLayer* layer);
+    // A short-lived effect object showing the effect at the target, under a free id of 6000..6498;
+    // when all are taken, the holder of the next one is shut down to make room.
+    Ostrel::ref_ptr<KXObjects::IGameObject> CreateGlintObject(const CGameObjectTarget& target, const char* fileName,
+                                                              const char* effectName, bool autoDraw);
+    // The registered object of that exact name with the lowest id, or null.
+    Ostrel::ref_ptr<KXObjects::IGameObject> FindObjectByName(const char* name) const;
+    // The level sound an object plays, once per key, until stopped.
+    // Stand-in: the level sounds complete these with playing and stopping the sound; until then
+    // they record which key plays which sound.
+    void PlayObjectSound(const void* key, int32_t soundId) { m_objectSounds[key] = soundId; }
+    void StopObjectSound(const void* key) { m_objectSounds.erase(key); }
+    // The sound id a key plays, or -1.
+    int32_t GetObjectSound(const void* key) const
+    {
+        const auto found = m_objectSounds.find(key);
+        return found != m_objectSounds.end() ? found->second : -1;
+    }
 
     // --- Telegrams -----------------------------------------------------------------------------------
 
@@ -456,6 +486,7 @@ private:
     Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_hoveredUnit;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_units;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_sortedObjects;
+    std::map<const void*, int32_t> m_objectSounds;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not
