@@ -103,6 +103,9 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     m_buildMenu = new CTerraMenuDesktop();
     m_buildMenu->Create(manager, this, 0, 0, 3072, 2048, Ostrel::CString(), kBuildMenuStyle, 0);
     m_buildMenu->SetLevel(level);
+    if (level != nullptr) {
+        level->SetMapOverlay(m_buildMenu.get());
+    }
 
     const ref_ptr<CBaseControl> buyPopup = Build("TerraBuyPopupWnd", m_buildMenu.get(), ID_TERRA_BUY_POPUP);
     buyPopup->ModifyStyle(Ostrel::Controls::StyleVisible, 0);

@@ -9,6 +9,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/objects/GamePlaceObject.h"
 
 namespace {
 
@@ -32,15 +33,52 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CKXMoleManager",
 };
 
+// Classes the level map's layer "Objects" names: placed objects that draw their states and take no
+// part in the game.
+// Stand-in: each row is replaced by its subsystem's real class.
+constexpr std::array kPlacedPlaceholderNames = {
+    "KXObjects::CKXHouse",        "KXObjects::CKXBuildMaterials", "KXObjects::CKXFoodStorage",
+    "KXObjects::CMarket",         "KXObjects::CKXGradka",         "KXObjects::CKXGrapeVineyard",
+    "KXObjects::CAppleTree",
+};
+
+// Every placeholder name, managers first.
+constexpr auto kAllPlaceholderNames = [] {
+    std::array<const char*, kPlaceholderNames.size() + kPlacedPlaceholderNames.size()> names{};
+    size_t at = 0;
+    for (const char* name : kPlaceholderNames) {
+        names[at++] = name;
+    }
+    for (const char* name : kPlacedPlaceholderNames) {
+        names[at++] = name;
+    }
+    return names;
+}();
+
+void ReportOnce(std::atomic<bool>& reported, const char* name)
+{
+    if (!reported.exchange(true)) {
+        Ostrel::LogMessage("%s is a placeholder: it does nothing yet", name);
+    }
+}
+
 template <size_t Index>
 class CPlaceholderObject final : public KXObjects::IGameObject {
 public:
     void Start() override
     {
         static std::atomic<bool> s_reported{false};
-        if (!s_reported.exchange(true)) {
-            Ostrel::LogMessage("%s is a placeholder: it does nothing yet", kPlaceholderNames[Index]);
-        }
+        ReportOnce(s_reported, kPlaceholderNames[Index]);
+    }
+};
+
+template <size_t Index>
+class CPlacedPlaceholderObject final : public KXObjects::CGamePlaceObject {
+public:
+    void Start() override
+    {
+        static std::atomic<bool> s_reported{false};
+        ReportOnce(s_reported, kPlacedPlaceholderNames[Index]);
     }
 };
 
@@ -54,14 +92,27 @@ void RegisterPlaceholder()
     AddDefaultConstructor<T>();
 }
 
-template <size_t... Indices>
-constexpr auto MakeRows(std::index_sequence<Indices...>)
+template <size_t Index>
+void RegisterPlacedPlaceholder()
 {
-    return std::array<Ostrel::Reflection::SStartupRegistration, sizeof...(Indices)>{
-        Ostrel::Reflection::SStartupRegistration{kPlaceholderNames[Indices], &RegisterPlaceholder<Indices>}...};
+    using namespace Ostrel::Reflection;
+    using T = CPlacedPlaceholderObject<Index>;
+    InitClass<T>(kPlacedPlaceholderNames[Index]);
+    RegisterBase<T, KXObjects::IGameObject>();
+    AddDefaultConstructor<T>();
 }
 
-constexpr auto kPlaceholderRows = MakeRows(std::make_index_sequence<kPlaceholderNames.size()>{});
+template <size_t... Indices, size_t... PlacedIndices>
+constexpr auto MakeRows(std::index_sequence<Indices...>, std::index_sequence<PlacedIndices...>)
+{
+    return std::array<Ostrel::Reflection::SStartupRegistration, sizeof...(Indices) + sizeof...(PlacedIndices)>{
+        Ostrel::Reflection::SStartupRegistration{kPlaceholderNames[Indices], &RegisterPlaceholder<Indices>}...,
+        Ostrel::Reflection::SStartupRegistration{kPlacedPlaceholderNames[PlacedIndices],
+                                                 &RegisterPlacedPlaceholder<PlacedIndices>}...};
+}
+
+constexpr auto kPlaceholderRows = MakeRows(std::make_index_sequence<kPlaceholderNames.size()>{},
+                                           std::make_index_sequence<kPlacedPlaceholderNames.size()>{});
 
 } // namespace
 
@@ -74,7 +125,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetPlaceholderTypeRegi
 
 std::span<const char* const> GetPlaceholderClassNames()
 {
-    return kPlaceholderNames;
+    return kAllPlaceholderNames;
 }
 
 } // namespace KXObjects

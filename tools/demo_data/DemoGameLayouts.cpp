@@ -26,6 +26,8 @@
 #include "game/world/units/BitMask2D.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoTerraMenus.h"
+#include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/PlaceReadBack.h"
 
 namespace DemoData {
@@ -208,13 +210,23 @@ SLayoutLayer Counter(const char* layer, const char* title)
     return TiledPanel(layer, 826, 76, 192, 48, {Label("count", 0, 836, 81, 172, 38, "middle_white", title)});
 }
 
+// The placed objects' build and buy buttons on the map join the dialogs after the buy popup.
+SLayoutFile WithTerraMenus(SLayoutFile file)
+{
+    auto popup = std::find_if(file.layers.begin(), file.layers.end(),
+                              [](const SLayoutLayer& layer) { return layer.name == "TerraBuyPopupWnd"; });
+    std::vector<SLayoutLayer> terra = GetTerraMenuLayers();
+    file.layers.insert(popup == file.layers.end() ? popup : popup + 1, terra.begin(), terra.end());
+    return file;
+}
+
 } // namespace
 
 const SLayoutFile& GetGameMenusLayout()
 {
     // Every layer the game desktop builds; the dialogs whose own classes come later are plain menu
     // dialogs with their titles, hidden until their menu states show them.
-    static const SLayoutFile layout = {
+    static const SLayoutFile layout = WithTerraMenus({
         "place/GameMenus.place",
         {
             ToolTip(),
@@ -244,7 +256,7 @@ const SLayoutFile& GetGameMenusLayout()
             FramedDialog("CloackRoomDlg", "CMenuDialog", "dlg_yesno", "Cloakroom"),
             FramedDialog("TelephoneDlg", "CMenuDialog", "dlg_yesno", "Telephone"),
         },
-    };
+    });
     return layout;
 }
 
@@ -660,6 +672,8 @@ SLevelLayout MakeLevelMap()
     PlaceTool::SLayout& layout = level.layout;
     layout.spriteFiles = {{"spr/terra.spr", {{1, "terra"}, {2, "terra_water"}, {3, "terra_cloud"}}},
                           {"spr/objects.spr", {{4, "map_marker"}, {5, "map_flag"}}}};
+    const std::vector<PlaceTool::SLibrarySprite> village = GetVillageSprites();
+    layout.spriteFiles[1].sprites.insert(layout.spriteFiles[1].sprites.end(), village.begin(), village.end());
     layout.emitters = {{1, "particles/water_circles.pfx", "water_circles"},
                        {2, "particles/game_effects.pfx", "WorkDust_leaves"},
                        {3, "particles/game_effects.pfx", "BookLight"}};
@@ -673,7 +687,7 @@ SLevelLayout MakeLevelMap()
     PlaceTool::SObject places = MapOutline("NewGameUnitPlaces", 4, {{1500, 1000}, {1560, 1020}, {1620, 1000}});
     places.shape.closed = false;
     layout.layers.push_back(Layer(nextLayer, "Helper", {Point("StartCameraPosition", 3, 1536, 1024), places}));
-    layout.layers.push_back(Layer(nextLayer, "Objects"));
+    AddVillageLayers(layout, nextLayer);
     layout.layers.push_back(Layer(nextLayer, "VazonDecorPlaces", VasePlaces()));
     layout.layers.push_back(Layer(nextLayer, "WormsAppear", WormFields()));
 

@@ -1,5 +1,6 @@
 #include "tools/demo_data/Validation.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoTerraMenus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/FoodItems.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/SpriteSheet.h"
 #include "tools/pfxgen/PfxSamples.h"
 
@@ -101,7 +103,10 @@ CCanvas MakeTerrain(int width, int height)
 
 std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, const std::string& sprite)
 {
-    std::vector<CCanvas> frames;
+    std::vector<CCanvas> frames = MakeVillageFrames(sprite);
+    if (!frames.empty()) {
+        return frames;
+    }
     if (sprite == "unit_shadow") {
         CCanvas shadow(48, 20);
         shadow.FillEllipse(24.0f, 10.0f, 22.0f, 8.0f, {0, 0, 0, 90});
@@ -140,6 +145,8 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
             picture.FillEllipse(32.0f, 30.0f - 3.0f * static_cast<float>(frame), 12.0f, 9.0f, {60, 40, 30, 255});
             frames.push_back(std::move(picture));
         }
+    } else if (std::vector<CCanvas> terra = MakeTerraMenuFrames(text, sprite); !terra.empty()) {
+        frames = std::move(terra);
     } else {
         const uint32_t hash = HashPosition(static_cast<int>(file.size()), static_cast<int>(sprite.size()), 0x5EED);
         const SColor face{static_cast<uint8_t>(120 + hash % 100u), static_cast<uint8_t>(120 + (hash >> 8) % 100u),
@@ -193,6 +200,15 @@ void Checked(const std::string& name, Check&& check)
     } catch (const GlintParticles::CGlintException& exception) {
         throw CGenerationError(name, exception.GetMessage());
     }
+}
+
+// The sprites of the map's own layers and the village's building views.
+std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
+{
+    for (const PlaceTool::SLibrarySprite& sprite : GetVillageSprites()) {
+        names.push_back(sprite.name);
+    }
+    return names;
 }
 
 } // namespace
@@ -309,7 +325,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
     // art; the mini map's file and the panels' come with the layouts that show them.
     static const std::vector<SGameSprites> files = {
         {"spr/units.spr", UnitSpriteNames()},
-        {"spr/objects.spr", {"map_marker", "map_flag"}},
+        {"spr/objects.spr", WithVillageSprites({"map_marker", "map_flag"})},
         {"spr/animals.spr", {"worm_0", "worm_1", "worm_2", "worm_smash", "mole"}},
         {"spr/game_shop.spr", {"shop_item_frame"}},
         {"spr/game_menus.spr", {"person_avatars"}},
@@ -319,7 +335,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/int_collect.spr", {"collect_item"}},
         {"spr/mini_map.spr", {"mini_map", "RED_CROSS_MINIMAP", "helper_anim"}},
         // The in-game panels' pictures, which "place/GameMenus.place" brings along.
-        {"spr/game_panels.spr", {"top_panel", "down_panel", "counter_back"}},
+        {"spr/game_panels.spr", {"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon"}},
     };
     return files;
 }

@@ -45,6 +45,7 @@ class CKXFlyBase;
 class ILevelScreen;
 class CKXUnit;
 class CMiniMapTable;
+class CTerraMenuDesktop;
 
 namespace Ostrel::Graphics {
 class CGraphics;
@@ -54,6 +55,7 @@ class CSprite;
 namespace Ostrel::Graphics::PlaceFile {
 class CPlaceFile;
 class CPlaceLayer;
+class CPlaceObject;
 }
 
 namespace Ostrel::Graphics::SprFile {
@@ -268,6 +270,34 @@ public:
     Ostrel::ref_ptr<KXObjects::IGameObject> FindLoadedObject(int32_t id) const;
     // The spatial index of the objects' bounds; null before load step 0 and after unload.
     CQuadTreeNode* GetSpatialIndex() const noexcept { return m_spatialIndex.get(); }
+
+    // --- Objects from the layout ---------------------------------------------------------------------
+
+    // An object for the layout object: of its "class" (a reflection name; without one a plain
+    // placed object), under the id given, else the fixed id its name stands for, else a new id (a
+    // plain placed object without a fixed id is then not available); initialised, started and
+    // registered.
+    Ostrel::ref_ptr<KXObjects::IGameObject> CreateObjectFromPlace(Ostrel::Graphics::PlaceFile::CPlaceObject* placeObject,
+                                                                  int32_t id);
+    // One object per layout object of the layer, in order; those whose "dummy" is true are skipped.
+    void CreateMapObjects(Ostrel::Graphics::PlaceFile::CPlaceLayer* layer);
+    // A short-lived effect object showing the effect at the target, under a free id of 6000..6498;
+    // when all are taken, the holder of the next one is shut down to make room.
+    Ostrel::ref_ptr<KXObjects::IGameObject> CreateGlintObject(const CGameObjectTarget& target, const char* fileName,
+                                                              const char* effectName, bool autoDraw);
+    // The registered object of that exact name with the lowest id, or null.
+    Ostrel::ref_ptr<KXObjects::IGameObject> FindObjectByName(const char* name) const;
+    // The level sound an object plays, once per key, until stopped.
+    // Stand-in: the level sounds complete these with playing and stopping the sound; until then
+    // they record which key plays which sound.
+    void PlayObjectSound(const void* key, int32_t soundId) { m_objectSounds[key] = soundId; }
+    void StopObjectSound(const void* key) { m_objectSounds.erase(key); }
+    // The sound id a key plays, or -1.
+    int32_t GetObjectSound(const void* key) const
+    {
+        const auto found = m_objectSounds.find(key);
+        return found != m_objectSounds.end() ? found->second : -1;
+    }
 
     // --- Telegrams -----------------------------------------------------------------------------------
 
@@ -516,6 +546,13 @@ public:
     bool IsCameraLocked() const noexcept { return m_cameraMode == CAMERA_GO_TO_LOCKED; }
     bool IsLocked() const noexcept { return IsInputLocked(); }
 
+    // --- Build and buy panels (TerraBtnPanel.cpp)
+    // The game desktop's control over the map that holds the placed objects' button panels and the
+    // terrain buy popup, kept alive by the level. The desktop sets it when it builds its dialogs
+    // (the level goes before the desktop); null without one, and then objects make no panels.
+    void SetMapOverlay(CTerraMenuDesktop* overlay);
+    CTerraMenuDesktop* GetMapOverlay() const noexcept { return m_mapOverlay; }
+
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived
     // level does it first in its own destructor, so that its save hooks below still answer.
@@ -607,6 +644,8 @@ private:
     CKXRain m_rain;
     Ostrel::ref_ptr<Ostrel::CReferenced> m_desktopReference;
     CKXGameDesktop* m_desktop = nullptr;
+    Ostrel::ref_ptr<Ostrel::CReferenced> m_mapOverlayReference;
+    CTerraMenuDesktop* m_mapOverlay = nullptr;
 
     bool m_gameRunning = false;
     bool m_started = false;
@@ -694,6 +733,7 @@ private:
     float m_edgeTimer = 0.0f;
     float m_followTimer = 0.0f;
     std::vector<SFollowSample> m_followSamples;
+    std::map<const void*, int32_t> m_objectSounds;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not

@@ -192,6 +192,7 @@ void CKXLevel::CheckDrawnLayers() const
 
 void CKXLevel::LoadMapAndStart()
 {
+    CreateMapObjects(FindMapLayer("Objects"));
     // Stand-in: the rain completes this by setting itself up from the level map.
     ReadHairColors();
     m_script->Bind(this);

@@ -5,11 +5,15 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PrimitiveBatch.h"
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/GamePlaceObject.h"
+#include "game/world/objects/GlintObject.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
@@ -20,10 +24,16 @@
 
 namespace {
 
-constexpr int32_t kCropChunkId = 0x0CCD;
-constexpr int32_t kCounterChunkId = 0x0124;
-constexpr int32_t kProgressChunkId = 0x0402;
-constexpr int32_t kFireChunkId = 0x5B03;
+// The hover balloon: the mouse rests this long before it shows, it stays this long, and it shows
+// again only this long after it last showed.
+constexpr float kBalloonRestSeconds = 1.5f;
+constexpr float kBalloonShowSeconds = 3.0f;
+constexpr float kBalloonRepeatSeconds = 20.0f;
+constexpr float kBalloonShowTiming = 0.05f;
+
+// The burst over a bought object.
+constexpr const char* kBuyEffectFile = "particles/shop_item_buy.pfx";
+constexpr const char* kBuyEffectName = "ShopItemBuy";
 
 // Telegrams the base answers.
 constexpr int32_t kTelegramRemove = KXObjects::ETelegramID::REMOVE;
@@ -58,32 +68,6 @@ void SerializeFloat(Ostrel::CArchive& archive, float& value)
         archive.Write(&value, 4);
     } else {
         value = archive.ReadFloat();
-    }
-}
-
-// A small attachment record: a chunk holding the given values.
-template <typename... TValues>
-void SerializeRecord(Ostrel::CArchive& archive, int32_t chunkId, TValues&... values)
-{
-    if (archive.IsWriting()) {
-        archive.BeginChunk(Ostrel::CFileChunk(chunkId, 0));
-    } else {
-        Ostrel::CFileChunk chunk;
-        if (!archive.ReadChunkHeader(chunk, chunkId)) {
-            Ostrel::ThrowException("IGameObject: Serialize Error!");
-        }
-    }
-    (
-        [&](auto& value) {
-            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, float>) {
-                SerializeFloat(archive, value);
-            } else {
-                archive.SerializeInt(value);
-            }
-        }(values),
-        ...);
-    if (archive.IsWriting()) {
-        archive.EndChunk();
     }
 }
 
@@ -136,11 +120,7 @@ void IGameObject::Init(CKXLevel* level, CPlaceObject* placeObject, int32_t id)
         const int32_t left = static_cast<int32_t>(topLeft.x);
         const int32_t top = static_cast<int32_t>(topLeft.y);
         SetBounds({left, top, left + static_cast<int32_t>(size.x), top + static_cast<int32_t>(size.y)});
-        if (m_crop != nullptr) {
-            if (const auto* crops = FindProperty(*placeObject, "crops", PlaceSDK::PropertyInt)) {
-                m_crop->current = m_crop->maximum > 0 ? std::min(crops->intValue, m_crop->maximum) : crops->intValue;
-            }
-        }
+        ReadCrops();
     }
     m_initialised = true;
 }
@@ -155,9 +135,8 @@ Ostrel::Geometry::CPoint IGameObject::GetLocation() const
 
 Ostrel::Geometry::CPoint IGameObject::GetApproachPoint(const IGameObject* villager) const
 {
-    Ostrel::Geometry::CPoint point;
-    if (m_approachCache != nullptr && m_approachCache->Find(villager, point)) {
-        return point;
+    if (m_approachCache != nullptr) {
+        return m_approachCache->GetPoint(villager);
     }
     return GetLocation();
 }
@@ -195,7 +174,7 @@ void IGameObject::DrawBoundsOutline()
 
 void IGameObject::Update(float dt, float /*time*/)
 {
-    if (m_flicker != nullptr && m_flicker->Update(dt)) {
+    if (m_flicker != nullptr && m_flicker->GetRefCount() > 0 && !m_flicker->Update(dt)) {
         m_flicker = nullptr;
         m_alpha = 1.0f;
     }
@@ -203,7 +182,7 @@ void IGameObject::Update(float dt, float /*time*/)
         m_fire->Update(dt);
     }
     if (m_approachCache != nullptr) {
-        m_approachCache->Age(dt);
+        m_approachCache->Update(dt);
     }
 }
 
@@ -240,7 +219,14 @@ void IGameObject::OnBuy()
         int32_t x = 0;
         int32_t y = 0;
         GetCenterXY(x, y);
-        m_level->PlayShopBuyEffect(x, y);
+        try {
+            m_level->GetGlintManager().CreateEffect(kBuyEffectFile, kBuyEffectName,
+                                                    CGameObjectTarget(static_cast<float>(x), static_cast<float>(y)),
+                                                    true, 0.0f);
+        } catch (const Ostrel::CException& exception) {
+            // The purchase stands without its burst.
+            Ostrel::LogError("WARNING: %s", exception.GetMessage().c_str());
+        }
         m_level->MarkWalkGridDirty();
     }
 }
@@ -250,7 +236,9 @@ bool IGameObject::OnMouseOver(bool dragging)
     if (!m_visible) {
         return false;
     }
-    ShowHoverBalloon(dragging);
+    if (m_fire == nullptr || !m_fire->ShowBalloon(dragging)) {
+        ShowHoverBalloon(m_balloon, dragging);
+    }
     return true;
 }
 
@@ -259,7 +247,10 @@ void IGameObject::OnMouseLeave()
     m_hoverStartTime = 0.0f;
     m_balloonShownTime = 0.0f;
     if (m_balloon != nullptr && (m_balloon->GetRefCount() > 0)) {
-        m_balloon->Hide();
+        Balloons::Hide(m_level, m_balloon.get());
+    }
+    if (m_fire != nullptr) {
+        m_fire->HideBalloon();
     }
 }
 
@@ -307,19 +298,17 @@ void IGameObject::Serialize(Ostrel::CArchive& archive)
     }
     SerializeFloat(archive, m_alpha);
     if (m_crop != nullptr) {
-        SerializeRecord(archive, kCropChunkId, m_crop->current);
+        m_crop->Serialize(archive);
     }
     if (m_counter != nullptr) {
-        SerializeRecord(archive, kCounterChunkId, m_counter->remaining);
+        m_counter->Serialize(archive);
     }
     if (m_progress != nullptr) {
-        SerializeRecord(archive, kProgressChunkId, m_progress->current, m_progress->target);
+        m_progress->Serialize(archive);
     }
     // Stand-in: the save games complete the auto-finder's record here.
     if (m_fire != nullptr) {
-        Ostrel::CFileChunkEx fireChunk(archive, kFireChunkId, 0);
-        SerializeFloat(archive, m_fire->intensity);
-        SerializeFloat(archive, m_fire->timer);
+        m_fire->Serialize(archive);
     }
     SObjectRect bounds = m_bounds;
     archive.SerializeInt(bounds.left);
@@ -331,6 +320,10 @@ void IGameObject::Serialize(Ostrel::CArchive& archive)
         archive.SerializeInt(m_height);
         archive.EndChunk();
     } else {
+        // Inverted bounds would reach the level's spatial index as a rectangle of negative size.
+        if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
+            Ostrel::ThrowException("IGameObject: Serialize Error!");
+        }
         SetBounds(bounds);
         archive.SerializeInt(m_width);
         archive.SerializeInt(m_height);
@@ -348,7 +341,7 @@ void IGameObject::Shutdown()
     m_flicker = nullptr;
     if (m_balloon != nullptr) {
         if ((m_balloon->GetRefCount() > 0)) {
-            m_balloon->Reset();
+            Balloons::Reset(m_balloon.get());
         }
         m_balloon = nullptr;
     }
@@ -410,20 +403,110 @@ void IGameObject::SendTelegram(IGameObject* receiver, int32_t id, Ostrel::ref_pt
 
 void IGameObject::StartFlicker()
 {
-    // Stand-in: the blink attachment completes this; until then the object appears at once.
-    m_alpha = 1.0f;
+    m_flicker = nullptr;
+    m_flicker = new CKXObjectFlicker();
+    m_flicker->Start();
 }
 
-void IGameObject::ShowHoverBalloon(bool force)
+void IGameObject::StartFlickerCurve(Ostrel::ref_ptr<CFlickerCurveBase> curve)
 {
-    CBaseBaloon* balloon = m_balloon.get();
-    if (m_fire != nullptr && m_fire->burning) {
-        // Stand-in: the fire attachment shows its own balloon here.
-        balloon = nullptr;
+    m_flicker = nullptr;
+    m_flicker = new CFlickerCurve(std::move(curve));
+    m_flicker->Start();
+}
+
+void IGameObject::SetBalloon(Ostrel::ref_ptr<CBaseBaloon> balloon)
+{
+    m_balloon = std::move(balloon);
+    if (m_balloon != nullptr && m_balloon->GetRefCount() > 0) {
+        Balloons::SetStandardFrame(m_balloon.get());
     }
-    if (balloon != nullptr && (balloon->GetRefCount() > 0)) {
-        balloon->Show(force);
+}
+
+void IGameObject::ShowSpriteBalloon(Ostrel::Graphics::CSprite* sprite)
+{
+    SetBalloon(Balloons::MakeSpriteBalloon(m_level, sprite));
+}
+
+void IGameObject::ShowHoverBalloon(const Ostrel::ref_ptr<CBaseBaloon>& balloon, bool force)
+{
+    if (balloon == nullptr || balloon->GetRefCount() <= 0 || !Balloons::IsVisible(balloon.get()) ||
+        m_level == nullptr) {
+        return;
     }
+    const float now = m_level->GetGameTime();
+    if (m_hoverStartTime == 0.0f) {
+        m_hoverStartTime = now;
+    }
+    if (!Balloons::IsCurrent(m_level, balloon.get())) {
+        if (now - m_balloonShownTime < kBalloonRepeatSeconds) {
+            return;
+        }
+        if (!(now - m_hoverStartTime >= kBalloonRestSeconds || force)) {
+            return;
+        }
+        m_balloonShownTime = now;
+    }
+    if (now - m_balloonShownTime < kBalloonShowSeconds || force) {
+        Balloons::Show(m_level, balloon.get(), kBalloonShowTiming);
+    } else {
+        Balloons::Hide(m_level, balloon.get());
+    }
+}
+
+void IGameObject::InitCrops()
+{
+    m_crop = std::make_unique<CKXBaseCrop>();
+    if (m_placeObject != nullptr) {
+        ReadCrops();
+    }
+}
+
+void IGameObject::ReadCrops()
+{
+    if (m_crop == nullptr || m_placeObject == nullptr) {
+        return;
+    }
+    const auto* crops = FindProperty(*m_placeObject, "crops", PlaceSDK::PropertyInt);
+    if (crops == nullptr) {
+        return;
+    }
+    int32_t count = crops->intValue;
+    if (count < 0) {
+        // A count below none is a layout mistake: the object offers nothing.
+        Ostrel::LogError("WARNING: '%s' has %d crops; it gets none", m_name.c_str(), count);
+        count = 0;
+    }
+    m_crop->current = m_crop->maximum > 0 ? std::min(count, m_crop->maximum) : count;
+}
+
+void IGameObject::SetCounter(int32_t parameter)
+{
+    if (m_counter != nullptr) {
+        m_counter->parameter = parameter;
+        return;
+    }
+    m_counter = std::make_unique<CObjectCounter>();
+    m_counter->parameter = parameter;
+}
+
+void IGameObject::CreateProgress()
+{
+    m_progress = std::make_unique<CObjectProgress>();
+}
+
+void IGameObject::SetOnFire(int32_t parameter)
+{
+    if (m_fire != nullptr) {
+        m_fire->SetIntensity(1.0f);
+        return;
+    }
+    m_fire = std::make_unique<CObjectFire>(this, parameter);
+}
+
+void IGameObject::CreateApproachPointCache()
+{
+    m_approachCache = std::make_unique<CApproachPointCache>(this);
 }
 
 void IGameObject::CreateAutoFinder(IAutoFinderObj* finder, void (*destroy)(IAutoFinderObj*))
@@ -457,7 +540,10 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXLevelProvider", &RegisterLevelProviderClass},
             {"KXObjects::CXMLScriptProvider", &RegisterScriptProviderClass},
             {"KXObjects::CKXUnit", &RegisterUnitClass},
+            {"KXObjects::CKXPlaceGlintObject", &RegisterPlaceGlintObjectClass},
         };
+        const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
+        rows.insert(rows.end(), placed.begin(), placed.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;

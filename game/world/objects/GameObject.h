@@ -8,11 +8,17 @@
 #include "engine/foundation/String.h"
 #include "engine/reflection/Geometry.h"
 #include "engine/reflection/StartupRegistration.h"
+#include "game/world/objects/ObjectAttachments.h"
+#include "game/world/units/Balloons.h"
 
 class CKXLevel;
 
 namespace Ostrel {
 class CArchive;
+}
+
+namespace Ostrel::Graphics {
+class CSprite;
 }
 
 namespace Ostrel::Graphics::PlaceFile {
@@ -35,64 +41,6 @@ struct SObjectRect {
     int32_t bottom = 0;
 
     friend bool operator==(const SObjectRect&, const SObjectRect&) = default;
-};
-
-// The attachments an object may carry. The base only steps them, saves their numbers and frees
-// them; what each one shows and does belongs to its kind.
-// Stand-in: the object attachments (blink, crop, counter, progress, fire, approach points,
-// balloons) complete these hooks with their behaviour.
-class CKXObjectFlicker : public Ostrel::CReferenced, public Ostrel::CRefCounter<CKXObjectFlicker> {
-public:
-    // Advances the blink; true once it has finished.
-    virtual bool Update(float /*dt*/) { return true; }
-};
-
-class CKXBaseCrop {
-public:
-    virtual ~CKXBaseCrop() = default;
-    int32_t current = 0;
-    // 0 = no limit.
-    int32_t maximum = 0;
-};
-
-class CObjectCounter {
-public:
-    virtual ~CObjectCounter() = default;
-    float remaining = 0.0f;
-};
-
-class CObjectProgress {
-public:
-    virtual ~CObjectProgress() = default;
-    float current = 0.0f;
-    float target = 0.0f;
-};
-
-class CObjectFire {
-public:
-    virtual ~CObjectFire() = default;
-    virtual void Start() { burning = true; }
-    virtual void Update(float /*dt*/) {}
-    bool burning = false;
-    float intensity = 0.0f;
-    float timer = 0.0f;
-};
-
-class CApproachPointCache {
-public:
-    virtual ~CApproachPointCache() = default;
-    virtual void Age(float /*dt*/) {}
-    // The cached approach point for the villager; false when it has none.
-    virtual bool Find(const IGameObject* /*villager*/, Ostrel::Geometry::CPoint& /*point*/) const { return false; }
-};
-
-class CBaseBaloon : public Ostrel::CReferenced, public Ostrel::CRefCounter<CBaseBaloon> {
-public:
-    // Back to its state before it was shown.
-    virtual void Reset() { visible = false; }
-    virtual void Show(bool /*force*/) { visible = true; }
-    virtual void Hide() { visible = false; }
-    bool visible = false;
 };
 
 // The root of every object that lives in the level: placed objects, villagers, managers, effects.
@@ -212,21 +160,33 @@ public:
 
     // Attachments, created by the kinds that use them and freed by Shutdown.
     Ostrel::ref_ptr<CKXObjectFlicker> GetFlicker() const { return m_flicker; }
-    void SetFlicker(Ostrel::ref_ptr<CKXObjectFlicker> flicker) { m_flicker = std::move(flicker); }
+    // A new blink along the built-in curve (the object fades in and out three times).
     void StartFlicker();
+    // A new blink along the curve.
+    void StartFlickerCurve(Ostrel::ref_ptr<CFlickerCurveBase> curve);
     Ostrel::ref_ptr<CBaseBaloon> GetBalloon() const { return m_balloon; }
-    void SetBalloon(Ostrel::ref_ptr<CBaseBaloon> balloon) { m_balloon = std::move(balloon); }
-    void ShowHoverBalloon(bool force);
+    // A live new balloon gets the standard frame.
+    void SetBalloon(Ostrel::ref_ptr<CBaseBaloon> balloon);
+    // A sprite balloon with that sprite becomes the object's balloon.
+    void ShowSpriteBalloon(Ostrel::Graphics::CSprite* sprite);
+    // Shows the balloon through the level's balloon display once the mouse has rested 1.5 seconds
+    // (at once when forced) for 3 seconds, at most once every 20 seconds.
+    void ShowHoverBalloon(const Ostrel::ref_ptr<CBaseBaloon>& balloon, bool force);
+    float GetHoverStartTime() const noexcept { return m_hoverStartTime; }
+    float GetBalloonShownTime() const noexcept { return m_balloonShownTime; }
     CKXBaseCrop* GetCrop() const noexcept { return m_crop.get(); }
-    void InitCrops(std::unique_ptr<CKXBaseCrop> crop) { m_crop = std::move(crop); }
+    // A crop {0, no maximum}, its count from the layout object's "crops".
+    void InitCrops();
     CObjectCounter* GetCounter() const noexcept { return m_counter.get(); }
-    void SetCounter(std::unique_ptr<CObjectCounter> counter) { m_counter = std::move(counter); }
+    // Creates the counter {1.0, parameter}, or sets the parameter of the one there is.
+    void SetCounter(int32_t parameter);
     CObjectProgress* GetProgress() const noexcept { return m_progress.get(); }
-    void CreateProgress(std::unique_ptr<CObjectProgress> progress) { m_progress = std::move(progress); }
+    void CreateProgress();
     CObjectFire* GetFire() const noexcept { return m_fire.get(); }
-    void SetOnFire(std::unique_ptr<CObjectFire> fire) { m_fire = std::move(fire); }
+    // Creates a fire that does not burn yet, or sets the one there is burning at full intensity.
+    void SetOnFire(int32_t parameter);
     CApproachPointCache* GetApproachPointCache() const noexcept { return m_approachCache.get(); }
-    void CreateApproachPointCache(std::unique_ptr<CApproachPointCache> cache) { m_approachCache = std::move(cache); }
+    void CreateApproachPointCache();
     // The auto-finder's class lives with the finders: the object keeps it with the routine that
     // deletes it.
     IAutoFinderObj* GetAutoFinder() const noexcept { return m_autoFinder.get(); }
@@ -239,6 +199,8 @@ private:
     using CAutoFinderOwner = std::unique_ptr<IAutoFinderObj, void (*)(IAutoFinderObj*)>;
 
     void FreeAttachments();
+    // The crop's count from the layout object's "crops", within the crop's maximum.
+    void ReadCrops();
 
     int32_t m_id = 0;
     int32_t m_assignedId = 0;

@@ -119,9 +119,12 @@ TEST(LevelLoadTest, StepOneCreatesEveryManagerUnderItsIdAndUnloadLetsThemAllGo)
     for (const Ostrel::weak_ref_ptr<IGameObject>& manager : managers) {
         EXPECT_FALSE(manager.IsAlive());
     }
-    // Each placeholder class says once what it is.
-    for (const char* name : KXObjects::GetPlaceholderClassNames()) {
-        EXPECT_EQ(log.Count(std::string(name) + " is a placeholder"), 1) << name;
+    // Each manager's placeholder class says once what it is.
+    const std::span<const char* const> placeholders = KXObjects::GetPlaceholderClassNames();
+    for (const char* name : GetLevelManagerClassNames()) {
+        const bool placeholder = std::any_of(placeholders.begin(), placeholders.end(),
+                                             [&](const char* other) { return std::string(other) == name; });
+        EXPECT_EQ(log.Count(std::string(name) + " is a placeholder"), placeholder ? 1 : 0) << name;
     }
 }
 

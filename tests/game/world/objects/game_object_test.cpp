@@ -74,9 +74,8 @@ TEST(GameObjectTest, InitTakesTheIdAndTheLayoutObjectsFlagsAndRectangle)
 
     // The crop's count comes from "crops", up to the crop's maximum.
     const ref_ptr<IGameObject> crops(new IGameObject);
-    auto crop = std::make_unique<KXObjects::CKXBaseCrop>();
-    crop->maximum = 5;
-    crops->InitCrops(std::move(crop));
+    crops->InitCrops();
+    crops->GetCrop()->maximum = 5;
     crops->Init(&level, layout.Object("crops").Bool("bVisible", true).Int("crops", 9), 130);
     EXPECT_TRUE(crops->IsVisible());
     EXPECT_EQ(crops->GetCrop()->current, 5);
@@ -151,9 +150,9 @@ TEST(GameObjectTest, TheBaseAnswersRemovalFireAndNewGameOnly)
     EXPECT_TRUE(Handle(*object, 21));
     EXPECT_TRUE(object->IsPendingRemoval());
 
-    object->SetOnFire(std::make_unique<KXObjects::CObjectFire>());
+    object->SetOnFire(0);
     EXPECT_TRUE(Handle(*object, 46));
-    EXPECT_TRUE(object->GetFire()->burning);
+    EXPECT_FALSE(object->GetFire()->IsBurning());
     EXPECT_FALSE(object->HandleTelegram(nullptr));
 }
 
@@ -182,7 +181,7 @@ TEST(GameObjectTest, ShutdownRunsOnceAndOnlyOnAnInitialisedObject)
 
     const ref_ptr<CShutdownCounter> object(new CShutdownCounter);
     object->Init(nullptr, nullptr, 7002);
-    object->SetCounter(std::make_unique<KXObjects::CObjectCounter>());
+    object->SetCounter(0);
     const ref_ptr<KXObjects::CBaseBaloon> balloon(new KXObjects::CBaseBaloon);
     balloon->visible = true;
     object->SetBalloon(balloon);
@@ -202,7 +201,7 @@ TEST(GameObjectTest, TasksHearOfReachedGoalsAndNewValues)
     const ref_ptr<KXObjects::CTaskBase> task(new KXObjects::CTaskBase);
     object->CheckTaskDone(task, 0);
     EXPECT_FALSE(task->IsComplete());
-    object->SetCounter(std::make_unique<KXObjects::CObjectCounter>());
+    object->SetCounter(0);
     object->GetCounter()->remaining = 1.0f;
     object->CheckTaskDone(task, 0);
     EXPECT_FALSE(task->IsComplete());
@@ -276,7 +275,7 @@ TEST(GameObjectSaveTest, TheRecordIsWrittenByteForByteAndReadBack)
     object->SetVisible(true);
     object->SetAlpha(0.5f);
     object->SetBounds({-1, 2, 300, 400});
-    object->SetCounter(std::make_unique<KXObjects::CObjectCounter>());
+    object->SetCounter(0);
     object->GetCounter()->remaining = 2.0f;
 
     Ostrel::CMemoryFile file;
@@ -297,7 +296,7 @@ TEST(GameObjectSaveTest, TheRecordIsWrittenByteForByteAndReadBack)
     // Read into an object that has an id already: the id stays, the rest is the saved state.
     const ref_ptr<IGameObject> read(new IGameObject);
     read->SetId(130);
-    read->SetCounter(std::make_unique<KXObjects::CObjectCounter>());
+    read->SetCounter(0);
     Ostrel::CMemoryFile in(expected.data(), static_cast<int>(expected.size()));
     Ostrel::CArchive archive(in, false);
     read->Serialize(archive);
@@ -312,7 +311,7 @@ TEST(GameObjectSaveTest, TheRecordIsWrittenByteForByteAndReadBack)
 
     // An object without an id takes the saved one.
     const ref_ptr<IGameObject> unnamed(new IGameObject);
-    unnamed->SetCounter(std::make_unique<KXObjects::CObjectCounter>());
+    unnamed->SetCounter(0);
     Ostrel::CMemoryFile again(expected.data(), static_cast<int>(expected.size()));
     Ostrel::CArchive againArchive(again, false);
     unnamed->Serialize(againArchive);
@@ -335,7 +334,7 @@ TEST(GameObjectSaveTest, AForeignChunkAShortRecordAndLeftoverBytesAreRefused)
     std::vector<uint8_t> shortRecord(good.begin(), good.begin() + 14);
     // An object that saved a counter, read by one without: the counter's bytes are left over.
     const ref_ptr<IGameObject> counted(new IGameObject);
-    counted->SetCounter(std::make_unique<KXObjects::CObjectCounter>());
+    counted->SetCounter(0);
     Ostrel::CMemoryFile countedFile;
     {
         Ostrel::CArchive archive(countedFile, true);

@@ -1,0 +1,414 @@
+#include "tools/demo_data/DemoVillage.h"
+
+#include <utility>
+
+namespace DemoData {
+
+namespace {
+
+using PlaceTool::SObject;
+
+// Saved ids of the village's objects start here, above those of the map's other layers.
+constexpr uint32_t kFirstObjectId = 20000;
+// The village's sprites follow the map's own in its sprite library.
+constexpr uint32_t kFirstSpriteId = 10;
+// The particle object shows the map's emitter of this id ("BookLight").
+constexpr int32_t kLightEmitterId = 3;
+
+// The custom properties the village's objects carry.
+enum EDefinition : int32_t {
+    DEF_CLASS = 3001,
+    DEF_VISIBLE,
+    DEF_HOVER_ABLE,
+    DEF_SORT_POINT,
+    DEF_DUMMY,
+};
+
+struct SVillageSprite {
+    const char* name;
+    int width;
+    int height;
+};
+
+// In library order: the index plus kFirstSpriteId is the id.
+constexpr SVillageSprite kSprites[] = {
+    {"house_1", 160, 140},      {"house_2", 160, 140},      {"material_pile", 64, 40}, {"food_storage", 200, 130},
+    {"market", 220, 120},       {"gradka_soil", 160, 90},   {"gradka_sprouts", 160, 90}, {"gradka_ripe", 160, 90},
+    {"gradka_hat", 160, 90},    {"gradka_sign", 48, 40},    {"water_place", 80, 60},   {"vineyard", 200, 110},
+    {"vine_berry", 60, 30},     {"tree", 90, 120},          {"fence", 120, 30},
+};
+
+uint32_t SpriteId(const char* name)
+{
+    for (uint32_t index = 0; index < std::size(kSprites); ++index) {
+        if (std::string(kSprites[index].name) == name) {
+            return kFirstSpriteId + index;
+        }
+    }
+    return 0;
+}
+
+const SVillageSprite* FindSprite(const std::string& name)
+{
+    for (const SVillageSprite& sprite : kSprites) {
+        if (name == sprite.name) {
+            return &sprite;
+        }
+    }
+    return nullptr;
+}
+
+PlaceTool::SValue Text(EDefinition definition, const char* name, const char* text)
+{
+    PlaceTool::SValue value;
+    value.definitionId = definition;
+    value.name = name;
+    value.typeName = "String";
+    value.type = 0;
+    value.text = text;
+    return value;
+}
+
+PlaceTool::SValue Flag(EDefinition definition, const char* name, bool on)
+{
+    PlaceTool::SValue value;
+    value.definitionId = definition;
+    value.name = name;
+    value.typeName = "bool";
+    value.type = 3;
+    value.boolByte = on ? 1 : 0;
+    return value;
+}
+
+PlaceTool::SValue ControlPoint(EDefinition definition, const char* name, float x, float y)
+{
+    PlaceTool::SValue value;
+    value.definitionId = definition;
+    value.name = name;
+    value.typeName = "Control Point";
+    value.type = 4;
+    value.point[0] = x;
+    value.point[1] = y;
+    return value;
+}
+
+// Hands out the saved ids in the order objects are made.
+class CVillageWriter {
+public:
+    SObject Sprite(const char* name, const char* sprite, float x, float y)
+    {
+        const SVillageSprite* look = FindSprite(sprite);
+        SObject object = PlaceTool::Placed(1, name, m_nextId++, x, y);
+        object.spriteId = SpriteId(sprite);
+        object.size[0] = static_cast<float>(look->width);
+        object.size[1] = static_cast<float>(look->height);
+        return object;
+    }
+
+    // A closed outline in map pixels.
+    SObject Outline(const char* name, std::initializer_list<std::pair<float, float>> points)
+    {
+        SObject outline = PlaceTool::Placed(2, name, m_nextId++, 0, 0);
+        outline.size[0] = 0;
+        outline.size[1] = 0;
+        outline.pivot[0] = 0;
+        outline.pivot[1] = 0;
+        outline.shape.closed = true;
+        for (const auto& [x, y] : points) {
+            PlaceTool::SSplinePoint point;
+            point.position[0] = point.in[0] = point.out[0] = x;
+            point.position[1] = point.in[1] = point.out[1] = y;
+            outline.shape.points.push_back(point);
+        }
+        return outline;
+    }
+
+    // The rectangle as a closed outline.
+    SObject Box(const char* name, float left, float top, float right, float bottom)
+    {
+        return Outline(name, {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+    }
+
+    SObject Point(const char* name, float x, float y)
+    {
+        SObject point = PlaceTool::Placed(5, name, m_nextId++, x, y);
+        point.size[0] = 16;
+        point.size[1] = 16;
+        return point;
+    }
+
+    // A group centred on (x, y) of the size; its members get it as their parent.
+    SObject Group(const char* name, const char* className, float x, float y, float width, float height,
+                  std::vector<SObject> members)
+    {
+        SObject group = PlaceTool::Placed(4, name, m_nextId++, x, y);
+        group.flags = 0;
+        group.size[0] = width;
+        group.size[1] = height;
+        if (className != nullptr) {
+            group.values.values.push_back(Text(DEF_CLASS, "class", className));
+        }
+        group.values.values.push_back(Flag(DEF_HOVER_ABLE, "bHoverAble", true));
+        // Sorted by the building's foot.
+        group.values.values.push_back(ControlPoint(DEF_SORT_POINT, "sort_point", 0.5f, 0.9f));
+        for (SObject& member : members) {
+            member.parentId = group.savedId;
+            for (SObject& inner : member.members) {
+                inner.parentId = member.savedId;
+            }
+        }
+        group.members = std::move(members);
+        return group;
+    }
+
+    // A building: its view over the plot, the ground before its door, its blocked plot and the
+    // area that takes the mouse, plus any further members.
+    SObject Building(const char* name, const char* className, const char* sprite, float x, float y,
+                     std::vector<SObject> more = {})
+    {
+        const SVillageSprite* look = FindSprite(sprite);
+        const float halfWidth = static_cast<float>(look->width) / 2.0f;
+        const float halfHeight = static_cast<float>(look->height) / 2.0f;
+        std::vector<SObject> members = {
+            Sprite("VIEW", sprite, x, y),
+            Box("LOCATION", x - 30.0f, y + halfHeight + 4.0f, x + 30.0f, y + halfHeight + 34.0f),
+            Box("BLOCK", x - halfWidth + 10.0f, y - 10.0f, x + halfWidth - 10.0f, y + halfHeight - 6.0f),
+            Box("HIT_TEST", x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight),
+        };
+        for (SObject& member : more) {
+            members.push_back(std::move(member));
+        }
+        return Group(name, className, x, y, 2.0f * halfWidth, 2.0f * halfHeight + 40.0f, std::move(members));
+    }
+
+    // A state group of a view only.
+    SObject State(const char* name, const char* sprite, float x, float y)
+    {
+        SObject view = Sprite("VIEW", sprite, x, y);
+        SObject state = PlaceTool::Placed(4, name, m_nextId++, x, y);
+        state.flags = 0;
+        state.size[0] = view.size[0];
+        state.size[1] = view.size[1];
+        view.parentId = state.savedId;
+        state.members = {view};
+        return state;
+    }
+
+    // A single sprite object of a class (none for a plain object).
+    SObject Single(const char* name, const char* className, const char* sprite, float x, float y)
+    {
+        SObject object = Sprite(name, sprite, x, y);
+        if (className != nullptr) {
+            object.values.values.push_back(Text(DEF_CLASS, "class", className));
+        }
+        return object;
+    }
+
+private:
+    uint32_t m_nextId = kFirstObjectId;
+};
+
+std::vector<SObject> VillageObjects(CVillageWriter& w)
+{
+    std::vector<SObject> objects;
+    // The houses stand on their plots of the map's "Block" layer, their material piles beside them.
+    objects.push_back(w.Building("HOUSE_1", "KXObjects::CKXHouse", "house_1", 1260, 720));
+    objects.push_back(w.Building("HOUSE_1_MATER", "KXObjects::CKXBuildMaterials", "material_pile", 1380, 800));
+    objects.push_back(w.Building("HOUSE_2", "KXObjects::CKXHouse", "house_2", 1800, 720,
+                                 {w.Point("MENU_BUY", 1800, 640), w.Point("MENU_BAR", 1800, 810)}));
+    objects.push_back(w.Building("HOUSE_2_MATER", "KXObjects::CKXBuildMaterials", "material_pile", 1920, 800));
+    objects.push_back(w.Building("FOOD_STORAGE", "KXObjects::CKXFoodStorage", "food_storage", 1530, 890));
+    objects.push_back(w.Building("MARKET", "KXObjects::CMarket", "market", 1700, 1060));
+
+    // The garden bed shows bare soil, then sprouts, then its crop; its cover and sign stand apart.
+    objects.push_back(w.Building("GRADKA_1", "KXObjects::CKXGradka", "gradka_soil", 1160, 1120,
+                                 {w.State("STATE_0", "gradka_sprouts", 1160, 1120),
+                                  w.State("STATE_1", "gradka_ripe", 1160, 1120)}));
+    // The cover lies over the bed: it sorts below the bed's foot.
+    SObject cover = w.Single("GRADKA_HAT_1", nullptr, "gradka_hat", 1160, 1120);
+    cover.values.values.push_back(ControlPoint(DEF_SORT_POINT, "sort_point", 0.5f, 1.2f));
+    objects.push_back(cover);
+    objects.push_back(w.Single("GRADKA_TABL_1", nullptr, "gradka_sign", 1260, 1070));
+    objects.push_back(w.Building("CROPS_WATER_PLACE", nullptr, "water_place", 1350, 1180));
+
+    SObject vineyard = w.Building("VINEYARD_1", "KXObjects::CKXGrapeVineyard", "vineyard", 2050, 900,
+                                  {w.Sprite("BERRY", "vine_berry", 2050, 880)});
+    objects.push_back(vineyard);
+
+    objects.push_back(w.Single("APPLE_TREE_1", "KXObjects::CAppleTree", "tree", 980, 900));
+    objects.push_back(w.Single("tree_1", nullptr, "tree", 1450, 620));
+    objects.push_back(w.Single("tree_2", nullptr, "tree", 2250, 1050));
+    objects.push_back(w.Single("fence_1", nullptr, "fence", 1100, 1190));
+    objects.push_back(w.Single("fence_2", nullptr, "fence", 1220, 1190));
+
+    // A glow over the first house's window.
+    SObject light = w.Point("HOUSE_1_LIGHT", 1230, 690);
+    light.kind = 6;
+    light.size[0] = 64;
+    light.size[1] = 64;
+    light.emitterId = kLightEmitterId;
+    light.values.values.push_back(Text(DEF_CLASS, "class", "KXObjects::CKXPlaceGlintObject"));
+    objects.push_back(light);
+
+    // A note for the map's makers, which the game does not create.
+    SObject note = w.Point("makers_note", 1500, 1000);
+    note.values.values.push_back(Flag(DEF_DUMMY, "dummy", true));
+    objects.push_back(note);
+    return objects;
+}
+
+// The outlines the buildings' hints run along.
+std::vector<SObject> HintOutlines(CVillageWriter& w)
+{
+    return {
+        w.Box("HOUSE_1", 1170, 640, 1350, 810),
+        w.Box("HOUSE_2", 1710, 640, 1890, 810),
+        w.Box("FOOD_STORAGE", 1420, 815, 1640, 975),
+        w.Box("MARKET", 1580, 990, 1820, 1140),
+        w.Box("GRADKA_1", 1070, 1065, 1250, 1185),
+    };
+}
+
+// A house: walls, a roof, a door and a window.
+CCanvas House(int width, int height, SColor roof)
+{
+    CCanvas canvas(width, height);
+    const int wallTop = height * 2 / 5;
+    canvas.FillRect(12, wallTop, width - 12, height - 4, {222, 196, 150, 255});
+    canvas.FrameRect(12, wallTop, width - 12, height - 4, 2, {92, 60, 30, 255});
+    canvas.FillPolygon({{2.0f, static_cast<float>(wallTop + 4)},
+                        {static_cast<float>(width) / 2.0f, 4.0f},
+                        {static_cast<float>(width - 2), static_cast<float>(wallTop + 4)}},
+                       roof);
+    canvas.FillRect(width / 2 - 14, height - 48, width / 2 + 14, height - 4, {110, 70, 36, 255});
+    canvas.FillRect(24, wallTop + 16, 52, wallTop + 40, {150, 200, 230, 255});
+    canvas.FrameRect(24, wallTop + 16, 52, wallTop + 40, 2, {92, 60, 30, 255});
+    return canvas;
+}
+
+CCanvas Bed(int width, int height, SColor plants, int rows)
+{
+    CCanvas canvas(width, height);
+    canvas.FillRoundRect(0, 0, width, height, 10, {100, 66, 36, 255});
+    for (int row = 0; row < rows; ++row) {
+        const float y = 16.0f + static_cast<float>(row) * 20.0f;
+        for (int plant = 0; plant < 7; ++plant) {
+            canvas.FillEllipse(16.0f + static_cast<float>(plant) * 21.0f, y, 7.0f, 6.0f, plants);
+        }
+    }
+    return canvas;
+}
+
+} // namespace
+
+std::vector<PlaceTool::SLibrarySprite> GetVillageSprites()
+{
+    std::vector<PlaceTool::SLibrarySprite> sprites;
+    for (const SVillageSprite& sprite : kSprites) {
+        PlaceTool::SLibrarySprite entry;
+        entry.id = SpriteId(sprite.name);
+        entry.name = sprite.name;
+        sprites.push_back(entry);
+    }
+    return sprites;
+}
+
+std::vector<CCanvas> MakeVillageFrames(const std::string& name)
+{
+    const SVillageSprite* sprite = FindSprite(name);
+    if (sprite == nullptr) {
+        return {};
+    }
+    const int w = sprite->width;
+    const int h = sprite->height;
+    CCanvas canvas(w, h);
+    if (name == "house_1") {
+        canvas = House(w, h, {178, 52, 40, 255});
+    } else if (name == "house_2") {
+        canvas = House(w, h, {60, 90, 160, 255});
+    } else if (name == "material_pile") {
+        for (int log = 0; log < 3; ++log) {
+            canvas.FillRoundRect(4 + 6 * log, 24 - 10 * log, w - 4 - 6 * log, 38 - 10 * log, 6,
+                                 {static_cast<uint8_t>(140 + 20 * log), 96, 52, 255});
+        }
+    } else if (name == "food_storage") {
+        canvas.FillRect(6, 30, w - 6, h - 2, {170, 120, 70, 255});
+        canvas.FillRect(0, 10, w, 36, {120, 80, 40, 255});
+        canvas.FillRect(w / 2 - 24, h - 60, w / 2 + 24, h - 2, {90, 56, 28, 255});
+        canvas.FrameRect(6, 30, w - 6, h - 2, 3, {70, 42, 16, 255});
+    } else if (name == "market") {
+        for (int stripe = 0; stripe < 11; ++stripe) {
+            const SColor colour = stripe % 2 == 0 ? SColor{220, 60, 60, 255} : SColor{245, 240, 225, 255};
+            canvas.FillRect(stripe * 20, 0, stripe * 20 + 20, 36, colour);
+        }
+        canvas.FillRect(10, 36, w - 10, h - 2, {190, 150, 100, 255});
+        canvas.FillRect(20, 60, w - 20, 76, {120, 80, 40, 255});
+        canvas.FrameRect(10, 36, w - 10, h - 2, 3, {90, 56, 28, 255});
+    } else if (name == "gradka_soil") {
+        canvas = Bed(w, h, {100, 66, 36, 255}, 0);
+    } else if (name == "gradka_sprouts") {
+        canvas = Bed(w, h, {120, 200, 80, 255}, 4);
+    } else if (name == "gradka_ripe") {
+        canvas = Bed(w, h, {230, 190, 50, 255}, 4);
+    } else if (name == "gradka_hat") {
+        canvas.FillRoundRect(0, 0, w, h, 14, {200, 220, 235, 140});
+        canvas.FrameRect(0, 0, w, h, 2, {120, 140, 160, 255});
+    } else if (name == "gradka_sign") {
+        canvas.FillRect(w / 2 - 3, 18, w / 2 + 3, h, {110, 70, 36, 255});
+        canvas.FillRect(2, 2, w - 2, 22, {222, 196, 150, 255});
+        canvas.FrameRect(2, 2, w - 2, 22, 2, {92, 60, 30, 255});
+    } else if (name == "water_place") {
+        canvas.FillEllipse(40.0f, 34.0f, 36.0f, 22.0f, {120, 120, 130, 255});
+        canvas.FillEllipse(40.0f, 32.0f, 28.0f, 15.0f, {60, 130, 210, 255});
+    } else if (name == "vineyard") {
+        for (int row = 0; row < 4; ++row) {
+            const int y = 16 + row * 24;
+            canvas.DrawLine(4.0f, static_cast<float>(y), static_cast<float>(w - 4), static_cast<float>(y), 3.0f,
+                            {110, 70, 36, 255});
+            for (int leaf = 0; leaf < 9; ++leaf) {
+                canvas.FillEllipse(14.0f + 21.0f * static_cast<float>(leaf), static_cast<float>(y - 5), 9.0f, 7.0f,
+                                   {70, 150, 60, 255});
+            }
+        }
+    } else if (name == "vine_berry") {
+        for (int berry = 0; berry < 5; ++berry) {
+            canvas.FillEllipse(8.0f + 11.0f * static_cast<float>(berry), 15.0f, 6.0f, 6.0f, {120, 40, 140, 255});
+        }
+    } else if (name == "tree") {
+        canvas.FillRect(w / 2 - 8, h - 44, w / 2 + 8, h, {110, 70, 36, 255});
+        canvas.FillEllipse(static_cast<float>(w) / 2.0f, 44.0f, 42.0f, 42.0f, {60, 140, 60, 255});
+        canvas.FillEllipse(30.0f, 40.0f, 6.0f, 6.0f, {200, 40, 40, 255});
+        canvas.FillEllipse(58.0f, 54.0f, 6.0f, 6.0f, {200, 40, 40, 255});
+    } else if (name == "fence") {
+        for (int post = 0; post < 6; ++post) {
+            canvas.FillRect(4 + post * 22, 2, 12 + post * 22, h, {180, 140, 90, 255});
+        }
+        canvas.FillRect(0, 8, w, 13, {150, 110, 70, 255});
+        canvas.FillRect(0, 20, w, 25, {150, 110, 70, 255});
+    }
+    std::vector<CCanvas> frames;
+    frames.push_back(std::move(canvas));
+    return frames;
+}
+
+void AddVillageLayers(PlaceTool::SLayout& layout, uint32_t& nextLayerId)
+{
+    layout.definitions.push_back({DEF_CLASS, "class", 0});
+    layout.definitions.push_back({DEF_VISIBLE, "bVisible", 3});
+    layout.definitions.push_back({DEF_HOVER_ABLE, "bHoverAble", 3});
+    layout.definitions.push_back({DEF_SORT_POINT, "sort_point", 4});
+    layout.definitions.push_back({DEF_DUMMY, "dummy", 3});
+    CVillageWriter writer;
+    PlaceTool::SLayer objects;
+    objects.savedId = nextLayerId++;
+    objects.name = "Objects";
+    objects.objects = VillageObjects(writer);
+    layout.layers.push_back(std::move(objects));
+    PlaceTool::SLayer hints;
+    hints.savedId = nextLayerId++;
+    hints.name = "HintObjects";
+    hints.objects = HintOutlines(writer);
+    layout.layers.push_back(std::move(hints));
+}
+
+} // namespace DemoData
