@@ -52,7 +52,7 @@ std::vector<SLayoutLayer> GetTerraMenuLayers()
         {"TerraBuildIcon",
          true,
          {{"build", kTerraMenuSprites, "terra_build_icon", 0, 0, kIconSize, kIconSize,
-           {Text("class", "Ostrel::Controls::CImage")}}}},
+           {Text("class", "CMenuImage")}}}},
     };
 }
 

@@ -210,7 +210,9 @@ CGamePlaceObject::CGamePlaceObject() : IGameObject(nullptr)
 
 CGamePlaceObject::~CGamePlaceObject()
 {
-    CGamePlaceObject::Shutdown();
+    // The level may be gone by now (a weak reference can outlive it), so only the panels' link back
+    // to this object is cut; shutting down is the level's business.
+    ReleasePanels(false);
 }
 
 CGameObjectState* CGamePlaceObject::GetCurrentStatePtr() const noexcept
@@ -698,7 +700,7 @@ void CGamePlaceObject::Shutdown()
     // Stand-in: the ambient sounds complete this with stopping the positional sound by its id.
     m_sound.playing = false;
     m_growStrategy.reset();
-    ReleasePanels();
+    ReleasePanels(true);
     IGameObject::Shutdown();
 }
 

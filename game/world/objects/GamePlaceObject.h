@@ -177,8 +177,8 @@ private:
     void UpdateShopCheat();
     // The hint outline has points and a length to run along.
     bool HasHintPath() const noexcept;
-    // Destroys the panels the object made and forgets them.
-    void ReleasePanels();
+    // Forgets the panels the object made; with destroy the panels leave the map overlay while it lives; without, they are only forgotten.
+    void ReleasePanels(bool destroy);
 
     std::vector<std::unique_ptr<CGameObjectState>> m_states;
     int32_t m_currentState = 0;

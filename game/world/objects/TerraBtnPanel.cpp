@@ -263,10 +263,10 @@ void CGamePlaceObject::UpdateBuyPanel()
     }
 }
 
-void CGamePlaceObject::ReleasePanels()
+void CGamePlaceObject::ReleasePanels(bool destroy)
 {
     // Once the desktop has gone, so have the controls: they are only forgotten then.
-    const bool controlsLive = GetLevel() != nullptr && GetLevel()->GetMapOverlay() != nullptr;
+    const bool controlsLive = destroy && GetLevel() != nullptr && GetLevel()->GetMapOverlay() != nullptr;
     for (SMenuPanelRecord* record : {&m_buyPanel, &m_barPanel}) {
         if (record->panel != nullptr) {
             record->panel->ForgetOwner();

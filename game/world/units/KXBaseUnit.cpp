@@ -158,6 +158,8 @@ bool CKXBaseUnit::HandleTelegram(CTelegram* telegram)
 
 void CKXBaseUnit::OnDrop(int32_t x, int32_t y, Ostrel::ref_ptr<IGameObject> target)
 {
+    // A released unit is no longer carried, whether or not it may be placed here.
+    SetDragged(false);
     if (!IsDraggable()) {
         return;
     }

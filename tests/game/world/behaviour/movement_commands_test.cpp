@@ -84,8 +84,8 @@ protected:
     void Frame(float step = 0.1f)
     {
         m_time += step;
+        // The level's object pass updates every registered unit, this one among them.
         m_level.Update(step, m_time);
-        m_unit->Update(step, m_time);
     }
     ref_ptr<CListeningUnit> AddUnit(int32_t id, CVector2 position)
     {

@@ -54,6 +54,10 @@ public:
     std::vector<CPoint> Route() const
     {
         std::vector<CPoint> route;
+        // A unit that has left the level has no vehicle any more.
+        if (GetVehicle() == nullptr) {
+            return route;
+        }
         for (const Ostrel::Geometry::CVector2& point : GetVehicle()->path.points) {
             route.push_back({static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)});
         }
@@ -242,7 +246,6 @@ TEST_F(PathRequestsTest, CancellingTheSearchInProgressStartsTheNextRequestFresh)
 
 TEST_F(PathRequestsTest, ARebuildInTheMiddleOfASearchDeliversToTheSameRequest)
 {
-    m_level.StartNewGame();
     Block(96, 0, 1, 127);
     const ref_ptr<CWalker> walker = Add(Centre(10), Centre(5));
     const int32_t id = Ask(walker, 180 * 16, 16);
