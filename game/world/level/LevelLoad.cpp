@@ -12,6 +12,8 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/EnumName.h"
 #include "engine/sprite/SprFile.h"
+#include "game/world/buildings/BuildingState.h"
+#include "game/world/farm/VineyardBerries.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
@@ -302,8 +304,15 @@ void CKXLevel::SpawnNewGameVillagers()
 
 void CKXLevel::ClampVineyardBerries()
 {
-    // Stand-in: the vineyard completes this by setting its berry count to
-    // VINEYARD_BERRY_START_GAME, not above its maximum when that is above 0.
+    auto* vineyard = dynamic_cast<IVineyardBerries*>(FindObjectByID(VINEYARD_1));
+    if (vineyard == nullptr) {
+        return;
+    }
+    int32_t berries = CDef::Get(KXDef::VINEYARD_BERRY_START_GAME).intValue;
+    if (const int32_t most = vineyard->GetBerryMax(); most > 0) {
+        berries = std::min(berries, most);
+    }
+    vineyard->SetBerryCount(berries);
 }
 
 // --- Unload ---------------------------------------------------------------------------------------
@@ -376,9 +385,8 @@ int32_t CKXLevel::GetUnitCapacity() const
     int64_t capacity = CDef::Get(KXDef::POPULATION_MAX_START).intValue;
     for (const SHouse& house : kHouses) {
         const KXObjects::IGameObject* object = FindObjectByID(house.id);
-        // Stand-in: the houses complete this with their building state (2, built) and remaining
-        // construction; until then a visible house counts as built.
-        if (object != nullptr && object->IsVisible()) {
+        const auto* building = dynamic_cast<const IBuildingState*>(object);
+        if (building != nullptr && object->IsVisible() && building->IsBuilt()) {
             capacity += CDef::Get(house.define).intValue;
         }
     }

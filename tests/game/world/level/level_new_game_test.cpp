@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/world/buildings/BuildingState.h"
+#include "game/world/farm/VineyardBerries.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
@@ -42,6 +44,26 @@ public:
         return true;
     }
     std::vector<int32_t> heard;
+};
+
+// A vineyard with its berries, and a house with its building state.
+class CVineyard final : public IGameObject, public IVineyardBerries {
+public:
+    using IGameObject::IGameObject;
+    int32_t GetBerryMax() const override { return most; }
+    int32_t GetBerryCount() const override { return count; }
+    void SetBerryCount(int32_t berries) override { count = berries; }
+    int32_t most = 0;
+    int32_t count = -1;
+};
+
+class CHouse final : public IGameObject, public IBuildingState {
+public:
+    using IGameObject::IGameObject;
+    int GetBuildingState() const override { return state; }
+    float GetRemainingConstruction() const override { return remaining; }
+    int state = 0;
+    float remaining = 1.0f;
 };
 
 // Records the save a running game makes when it goes.
@@ -153,6 +175,10 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
 {
     CKXLevel level(nullptr, nullptr);
     const ref_ptr<CEar> ear = LoadLevel(level, Map({}));
+    const ref_ptr<CVineyard> vineyard(new CVineyard(&level));
+    vineyard->Init(&level, nullptr, VINEYARD_1);
+    level.AddObject(vineyard);
+    CDef::Get(KXDef::VINEYARD_BERRY_START_GAME).intValue = 40;
     EXPECT_TRUE(level.IsRunning());
     EXPECT_EQ(level.GetEventFlag(ELevelEvent::CHEAT_SHOW_SCENARIO_TIME), 1);
     EXPECT_EQ(CPatternRegistry::Instance().GetLevel(), &level);
@@ -204,9 +230,30 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
         EXPECT_FLOAT_EQ(unit.GetNeed(EUnitNeed::HUNGRY), 2.5f);
     }
     EXPECT_EQ(level.GetUnitCount(), 3);
+    // No limit: the define's berries.
+    EXPECT_EQ(vineyard->count, 40);
 
     Deliver(level);
     EXPECT_EQ(ear->heard, (std::vector<int32_t>{KXObjects::ETelegramID::NEW_GAME}));
+}
+
+TEST_F(LevelNewGameTest, TheVineyardStartsWithTheDefinesBerriesUpToItsMaximum)
+{
+    CDef::Get(KXDef::VINEYARD_BERRY_START_GAME).intValue = 40;
+    const struct {
+        int32_t most;
+        int32_t count;
+    } cases[] = {{0, 40}, {-5, 40}, {25, 25}, {60, 40}};
+    for (const auto& c : cases) {
+        CKXLevel level(nullptr, nullptr);
+        LoadLevel(level, Map({}));
+        const ref_ptr<CVineyard> vineyard(new CVineyard(&level));
+        vineyard->Init(&level, nullptr, VINEYARD_1);
+        vineyard->most = c.most;
+        level.AddObject(vineyard);
+        level.StartNewGame();
+        EXPECT_EQ(vineyard->count, c.count) << c.most;
+    }
 }
 
 TEST_F(LevelNewGameTest, VillagerPlacesWithFewerPointsReuseTheFirstAndNoneIsAnError)
@@ -385,7 +432,7 @@ TEST(LevelAccessorTest, InputLocksAndInteractivityFollowTheLocksTheMouseAndTheWi
     }
 }
 
-TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryVisibleHouse)
+TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryBuiltVisibleHouse)
 {
     WorldTest::RegisterWorldTypes();
     const CDefineTable saved = CDef::GetTable();
@@ -396,13 +443,23 @@ TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryVisibleHouse)
     {
         CKXLevel level(nullptr, nullptr);
         EXPECT_EQ(level.GetUnitCapacity(), 5);
-        for (const int32_t id : {HOUSE_1, HOUSE_3}) {
-            ref_ptr<IGameObject> house(new IGameObject(&level));
+        const auto addHouse = [&](int32_t id) {
+            ref_ptr<CHouse> house(new CHouse(&level));
             house->Init(&level, nullptr, id);
-            house->SetVisible(id == HOUSE_1);
+            house->SetVisible(true);
             level.AddObject(house);
-        }
-        EXPECT_EQ(level.GetUnitCapacity(), 7);
+            return house;
+        };
+        const ref_ptr<CHouse> first = addHouse(HOUSE_1);
+        const ref_ptr<CHouse> second = addHouse(HOUSE_2);
+        const ref_ptr<CHouse> third = addHouse(HOUSE_3);
+        // Under construction counts nothing; built by state or by nothing left to do counts.
+        EXPECT_EQ(level.GetUnitCapacity(), 5);
+        first->state = IBuildingState::kBuilt;
+        second->remaining = 0.0f;
+        third->state = IBuildingState::kBuilt;
+        third->SetVisible(false);
+        EXPECT_EQ(level.GetUnitCapacity(), 5 + 2 + 3);
     }
     CDef::GetTable() = saved;
 }
