@@ -464,6 +464,47 @@ TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryBuiltVisibleHouse)
     CDef::GetTable() = saved;
 }
 
+// Shows its marker on the mini map, and notes that it was asked.
+class CMarked final : public IGameObject {
+public:
+    CMarked(CKXLevel* level, std::vector<int32_t>& asked) : IGameObject(level), m_asked(&asked) {}
+    void AddToMiniMap(void* markers) override
+    {
+        m_asked->push_back(GetId());
+        static_cast<SMiniMapMarkers*>(markers)->Show(GetId());
+    }
+
+private:
+    std::vector<int32_t>* m_asked;
+};
+
+TEST_F(LevelNewGameTest, EveryRegisteredObjectAddsItsMiniMapMarkerInRegistrationOrder)
+{
+    Ostrel::Graphics::PlaceFile::CPlaceFile* miniMap =
+        Load("mini_map.place", {GeoTest::Layer(1, "MiniMap",
+                                               {GeoTest::Box("HOUSE_1", 1, 10, 10, 4, 4), GeoTest::Box("MARKET", 2, 20, 20, 4, 4),
+                                                GeoTest::Box("NOT_AN_ID", 3, 30, 30, 4, 4)})});
+    CKXLevel level(nullptr, nullptr);
+    const CMiniMapTable table(&level, miniMap->GetLayer("MiniMap"));
+    EXPECT_EQ(table.GetMarkerCount(), 2);
+    EXPECT_NE(table.GetMarker(HOUSE_1), nullptr);
+    EXPECT_EQ(table.GetMarker(-1), nullptr);
+    EXPECT_EQ(table.GetMarker(CMiniMapTable::kSize), nullptr);
+
+    std::vector<int32_t> asked;
+    for (const int32_t id : {MARKET, HOUSE_1, HOUSE_2}) {
+        ref_ptr<CMarked> object(new CMarked(&level, asked));
+        object->Init(&level, nullptr, id);
+        level.AddObject(object);
+    }
+    SMiniMapMarkers markers(&table);
+    level.DrawMiniMapObjects(&markers);
+    EXPECT_EQ(asked, (std::vector<int32_t>{MARKET, HOUSE_1, HOUSE_2}));
+    EXPECT_FALSE(markers.markers[HOUSE_1].hidden);
+    EXPECT_FALSE(markers.markers[MARKET].hidden);
+    EXPECT_TRUE(markers.markers[HOUSE_2].hidden);
+}
+
 TEST(LevelMusicTest, TheTrackCounterNamesATrackOfTheGameOrNone)
 {
     const struct {
