@@ -386,7 +386,8 @@ void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites)
     }
 
     // The level script: its story comes with the script's own flow.
-    set.Add("xml/tasks.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<level>\n  <script/>\n</level>\n"));
+    set.Add("xml/tasks.xml",
+            std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<level>\n  <script/>\n</level>\n"));
 
     const SLayoutFile& menus = GetGameMenusLayout();
     CheckReadable(menus);

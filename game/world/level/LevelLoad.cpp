@@ -111,7 +111,8 @@ CMiniMapTable::CMiniMapTable(CKXLevel* level, CPlaceLayer* layer) : m_level(leve
 
 int32_t CMiniMapTable::GetMarkerCount() const noexcept
 {
-    return static_cast<int32_t>(std::count_if(m_markers.begin(), m_markers.end(), [](auto* m) { return m != nullptr; }));
+    const auto shown = [](const CPlaceObject* marker) { return marker != nullptr; };
+    return static_cast<int32_t>(std::count_if(m_markers.begin(), m_markers.end(), shown));
 }
 
 // --- Loading --------------------------------------------------------------------------------------
@@ -413,25 +414,33 @@ Ostrel::Geometry::CPoint CKXLevel::MapToScreen(int32_t x, int32_t y) const noexc
 {
     const auto cameraX = static_cast<int64_t>(GetCameraX());
     const auto cameraY = static_cast<int64_t>(GetCameraY());
-    const auto clamp = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); };
+    const auto clamp = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
     return {clamp(int64_t{x} - cameraX), clamp(int64_t{y} - cameraY + kTopBarHeight)};
 }
 
 Ostrel::Geometry::CVector2 CKXLevel::MapToScreenF(float x, float y) const noexcept
 {
-    return {x - static_cast<float>(GetCameraX()), y + static_cast<float>(kTopBarHeight) - static_cast<float>(GetCameraY())};
+    const auto cameraX = static_cast<float>(GetCameraX());
+    const auto cameraY = static_cast<float>(GetCameraY());
+    return {x - cameraX, y + static_cast<float>(kTopBarHeight) - cameraY};
 }
 
 Ostrel::Geometry::CVector2 CKXLevel::ScreenToMapF(float x, float y) const noexcept
 {
-    return {x + static_cast<float>(GetCameraX()), y - static_cast<float>(kTopBarHeight) + static_cast<float>(GetCameraY())};
+    const auto cameraX = static_cast<float>(GetCameraX());
+    const auto cameraY = static_cast<float>(GetCameraY());
+    return {x + cameraX, y - static_cast<float>(kTopBarHeight) + cameraY};
 }
 
 Ostrel::Geometry::CPoint CKXLevel::ScreenToMap(int32_t x, int32_t y) const noexcept
 {
     const auto cameraX = static_cast<int64_t>(std::floor(static_cast<double>(GetCameraX()) + 0.5));
     const auto cameraY = static_cast<int64_t>(std::floor(static_cast<double>(GetCameraY()) + 0.5));
-    const auto clamp = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); };
+    const auto clamp = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
     return {clamp(int64_t{x} + cameraX), clamp(int64_t{y} - kTopBarHeight + cameraY)};
 }
 

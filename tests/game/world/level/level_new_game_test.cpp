@@ -284,9 +284,10 @@ TEST_F(LevelNewGameTest, VillagerPlacesWithFewerPointsReuseTheFirstAndNoneIsAnEr
     CKXLevel level(nullptr, nullptr);
     Ostrel::Graphics::PlaceFile::CPlaceFile* map = Map(none);
     LoadLevel(level, map);
-    EXPECT_EQ(Thrown([&] { level.StartNewGame(); }), std::string("Object 'NewGameUnitPlaces' of layer 'Helper' in place file '") +
-                                                         map->GetFileName().c_str() +
-                                                         "' has no points for the new villagers");
+    const std::string file = map->GetFileName().c_str();
+    EXPECT_EQ(Thrown([&] { level.StartNewGame(); }),
+              "Object 'NewGameUnitPlaces' of layer 'Helper' in place file '" + file +
+                  "' has no points for the new villagers");
     EXPECT_EQ(level.GetUnitCount(), 0);
 }
 
@@ -303,7 +304,8 @@ TEST_F(LevelNewGameTest, MissingLayersAndObjectsFailWithTheirNames)
         const char* message;
     } loadCases[] = {
         {without([](SMapParts& p) { p.waterfall = false; }), "Can't find layer 'Waterfall' in place file '%s'"},
-        {without([](SMapParts& p) { p.afterAllRender = false; }), "Can't find layer 'AfterAllRender' in place file '%s'"},
+        {without([](SMapParts& p) { p.afterAllRender = false; }),
+         "Can't find layer 'AfterAllRender' in place file '%s'"},
         {without([](SMapParts& p) { p.terraLayer = false; }), "Can't find layer 'Terra' in place file '%s'"},
         {without([](SMapParts& p) { p.terraObject = false; }), "Can't find object 'terra' in place layer 'Terra'"},
     };
@@ -481,9 +483,10 @@ private:
 TEST_F(LevelNewGameTest, EveryRegisteredObjectAddsItsMiniMapMarkerInRegistrationOrder)
 {
     Ostrel::Graphics::PlaceFile::CPlaceFile* miniMap =
-        Load("mini_map.place", {GeoTest::Layer(1, "MiniMap",
-                                               {GeoTest::Box("HOUSE_1", 1, 10, 10, 4, 4), GeoTest::Box("MARKET", 2, 20, 20, 4, 4),
-                                                GeoTest::Box("NOT_AN_ID", 3, 30, 30, 4, 4)})});
+        Load("mini_map.place",
+             {GeoTest::Layer(1, "MiniMap",
+                             {GeoTest::Box("HOUSE_1", 1, 10, 10, 4, 4), GeoTest::Box("MARKET", 2, 20, 20, 4, 4),
+                              GeoTest::Box("NOT_AN_ID", 3, 30, 30, 4, 4)})});
     CKXLevel level(nullptr, nullptr);
     const CMiniMapTable table(&level, miniMap->GetLayer("MiniMap"));
     EXPECT_EQ(table.GetMarkerCount(), 2);
