@@ -290,7 +290,7 @@ void CKXLevel::SpawnNewGameVillagers()
         if (unit == nullptr) {
             continue;
         }
-        unit->PlaceAt(point.x, point.y);
+        unit->PlaceAt({point.x, point.y});
         unit->UpdateBounds();
         unit->SetWaitingPattern(kNewGameWaitMode, kNewGameWait);
         if (index == 1) {

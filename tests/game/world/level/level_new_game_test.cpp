@@ -580,8 +580,8 @@ TEST(LevelVillagerTest, TheNearestVillagerAndTheRegisteredClass)
     EXPECT_EQ(level.FindNearestUnit(nullptr), nullptr);
     const ref_ptr<CKXUnit> a = level.SpawnUnit(0, nullptr, nullptr, 20.0f, 0);
     const ref_ptr<CKXUnit> b = level.SpawnUnit(0, nullptr, nullptr, 20.0f, 1);
-    a->PlaceAt(100, 100);
-    b->PlaceAt(500, 100);
+    a->PlaceAt({100, 100});
+    b->PlaceAt({500, 100});
     EXPECT_EQ(level.FindNearestUnit(a.get()), b);
     ref_ptr<IGameObject> well(new IGameObject(&level));
     well->Init(&level, nullptr, 0);
