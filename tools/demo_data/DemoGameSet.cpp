@@ -116,8 +116,6 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
         cross.DrawLine(3.0f, 3.0f, 13.0f, 13.0f, 3.0f, {220, 30, 30, 255});
         cross.DrawLine(13.0f, 3.0f, 3.0f, 13.0f, 3.0f, {220, 30, 30, 255});
         frames.push_back(std::move(cross));
-    } else if (sprite == "terra") {
-        frames.push_back(MakeTerrain(1536, 1024));
     } else if (sprite == "mini_map") {
         CCanvas map(180, 90);
         map.CopyFrom(MakeTerrain(180, 90), 0, 0, 180, 90, 0, 0);
@@ -344,8 +342,12 @@ SprTool::SDocument MakeGameSprites(const SGameSprites& file, CTextRasterizer& te
 {
     CSpriteSheet sheet(1024);
     for (const std::string& sprite : file.sprites) {
-        const EStorage storage = sprite == "terra" ? EStorage::Jpeg : EStorage::Png;
-        sheet.AddSprite(sprite, MakeFrames(text, file.file, sprite), storage, 8.0f);
+        if (sprite == "terra") {
+            // The whole map at full size, in the 24 pieces of 512 x 512 the terrain is drawn from.
+            sheet.AddTiledSprite(sprite, MakeTerrain(3072, 2048), 512);
+            continue;
+        }
+        sheet.AddSprite(sprite, MakeFrames(text, file.file, sprite), EStorage::Png, 8.0f);
     }
     return sheet.Build();
 }
@@ -400,7 +402,8 @@ void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites)
     }
 
     // The level script: its story comes with the script's own flow.
-    set.Add("xml/tasks.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<level>\n  <script/>\n</level>\n"));
+    set.Add("xml/tasks.xml",
+            std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<level>\n  <script/>\n</level>\n"));
 
     const SLayoutFile& menus = GetGameMenusLayout();
     CheckReadable(menus);

@@ -154,8 +154,8 @@ std::vector<uint8_t> MakeFile(const std::string& file)
                       {"music/game_4.ogg", 293.7, 0.30}};
     for (const auto& track : gameTracks) {
         if (file == track.file) {
-            return EncodeOggVorbis(Tune(track.base, {0, 4, 7, 4, 5, 9, 12, 9, 7, 11, 14, 11, 12, 7, 4, 0}, track.noteLength),
-                                   0.2f);
+            const std::vector<int> notes = {0, 4, 7, 4, 5, 9, 12, 9, 7, 11, 14, 11, 12, 7, 4, 0};
+            return EncodeOggVorbis(Tune(track.base, notes, track.noteLength), 0.2f);
         }
     }
     throw CGenerationError(file, "no recipe for this sound");

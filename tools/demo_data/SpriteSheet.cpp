@@ -30,6 +30,8 @@ struct SAtlas {
     int shelfHeight = 0;
     int usedWidth = 0;
     int usedHeight = 0;
+    // Holds one piece alone.
+    bool own = false;
 };
 
 bool TryPlace(SAtlas& atlas, STile& tile, int size)
@@ -77,6 +79,17 @@ void CSpriteSheet::AddSprite(const std::string& name, std::vector<CCanvas> frame
     m_entries.push_back({name, std::move(frames), storage, frameRate});
 }
 
+void CSpriteSheet::AddTiledSprite(const std::string& name, CCanvas picture, int pieceSize)
+{
+    if (pieceSize < 16 || pieceSize > m_atlasSize) {
+        throw std::invalid_argument("sprite '" + name + "' has a piece size outside 16 .. the atlas size");
+    }
+    std::vector<CCanvas> frames;
+    frames.push_back(std::move(picture));
+    AddSprite(name, std::move(frames), EStorage::Jpeg, 15.0f);
+    m_entries.back().pieceSize = pieceSize;
+}
+
 SprTool::SDocument CSpriteSheet::Build() const
 {
     const int tileLimit = m_atlasSize - kGutter;
@@ -84,15 +97,17 @@ SprTool::SDocument CSpriteSheet::Build() const
     for (size_t sprite = 0; sprite < m_entries.size(); ++sprite) {
         for (size_t frame = 0; frame < m_entries[sprite].frames.size(); ++frame) {
             const CCanvas& picture = m_entries[sprite].frames[frame];
-            for (int y = 0; y < picture.GetHeight(); y += tileLimit) {
-                for (int x = 0; x < picture.GetWidth(); x += tileLimit) {
+            const int pieceSize = m_entries[sprite].pieceSize;
+            const int limit = pieceSize > 0 ? pieceSize : tileLimit;
+            for (int y = 0; y < picture.GetHeight(); y += limit) {
+                for (int x = 0; x < picture.GetWidth(); x += limit) {
                     STile tile;
                     tile.sprite = sprite;
                     tile.frame = frame;
                     tile.sourceX = x;
                     tile.sourceY = y;
-                    tile.width = std::min(tileLimit, picture.GetWidth() - x);
-                    tile.height = std::min(tileLimit, picture.GetHeight() - y);
+                    tile.width = std::min(limit, picture.GetWidth() - x);
+                    tile.height = std::min(limit, picture.GetHeight() - y);
                     tiles.push_back(tile);
                 }
             }
@@ -109,8 +124,21 @@ SprTool::SDocument CSpriteSheet::Build() const
     for (const size_t index : order) {
         STile& tile = tiles[index];
         const EStorage storage = m_entries[tile.sprite].storage;
+        if (m_entries[tile.sprite].pieceSize > 0) {
+            // A piece fills an image of its own: no neighbour to keep apart.
+            atlases.push_back({storage});
+            SAtlas& own = atlases.back();
+            own.usedWidth = tile.width;
+            own.usedHeight = tile.height;
+            own.own = true;
+            tile.atlas = atlases.size() - 1;
+            continue;
+        }
         bool placed = false;
         for (size_t atlas = 0; atlas < atlases.size() && !placed; ++atlas) {
+            if (atlases[atlas].own) {
+                continue;
+            }
             // JPEG pictures get atlases of their own sprite so that one damaged file names one sprite.
             if (atlases[atlas].storage == storage && TryPlace(atlases[atlas], tile, m_atlasSize)) {
                 tile.atlas = atlas;

@@ -26,6 +26,9 @@ public:
 
     void AddSprite(const std::string& name, std::vector<CCanvas> frames, EStorage storage = EStorage::Png,
                    float frameRate = 15.0f);
+    // A large opaque picture cut into square pieces of that size, each a JPEG image of its own
+    // without a gutter (the pieces meet edge to edge, as the map's terrain does).
+    void AddTiledSprite(const std::string& name, CCanvas picture, int pieceSize);
 
     SprTool::SDocument Build() const;
 
@@ -35,6 +38,8 @@ private:
         std::vector<CCanvas> frames;
         EStorage storage;
         float frameRate;
+        // 0: pieces as large as an atlas allows, packed with others.
+        int pieceSize = 0;
     };
 
     int m_atlasSize;

@@ -117,8 +117,8 @@ public:
     // --- Loading and new game ----------------------------------------------------------------------
 
     // Step 0 takes the map, the sprite files and the tables and builds the world's structure, step
-    // 1 creates the level managers, step 2 the map's objects, the script and the start; other
-    // steps do nothing. Failures throw CException (a layer or object the map lacks names it).
+    // 1 creates the level managers, step 2 reads the hair colours and the script and starts the
+    // level running; other steps do nothing. Failures throw CException (a layer or object the map lacks names it).
     // Virtual so that the screens' tests can give the game part a level that only records.
     virtual void Load(int step);
     // A new game on a loaded level: money and tech points from the defines, the camera at the
@@ -175,6 +175,7 @@ public:
     void ReadHairColors();
     const std::vector<uint32_t>& GetHairColors() const noexcept { return m_hairColors; }
     void SetHairColors(std::vector<uint32_t> colours) { m_hairColors = std::move(colours); }
+    // The villagers' sprite file, taken in load step 0; null before and without a resource set.
     Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> GetUnitSprites() const;
 
     // --- Level state: event flags, timers, game clock, value slots, money ---------------------------

@@ -12,6 +12,8 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/EnumName.h"
 #include "engine/sprite/SprFile.h"
+#include "game/world/buildings/BuildingState.h"
+#include "game/world/farm/VineyardBerries.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
@@ -109,7 +111,8 @@ CMiniMapTable::CMiniMapTable(CKXLevel* level, CPlaceLayer* layer) : m_level(leve
 
 int32_t CMiniMapTable::GetMarkerCount() const noexcept
 {
-    return static_cast<int32_t>(std::count_if(m_markers.begin(), m_markers.end(), [](auto* m) { return m != nullptr; }));
+    const auto shown = [](const CPlaceObject* marker) { return marker != nullptr; };
+    return static_cast<int32_t>(std::count_if(m_markers.begin(), m_markers.end(), shown));
 }
 
 // --- Loading --------------------------------------------------------------------------------------
@@ -288,7 +291,7 @@ void CKXLevel::SpawnNewGameVillagers()
         if (unit == nullptr) {
             continue;
         }
-        unit->PlaceAt(point.x, point.y);
+        unit->PlaceAt({point.x, point.y});
         unit->UpdateBounds();
         unit->SetWaitingPattern(kNewGameWaitMode, kNewGameWait);
         if (index == 1) {
@@ -303,8 +306,15 @@ void CKXLevel::SpawnNewGameVillagers()
 
 void CKXLevel::ClampVineyardBerries()
 {
-    // Stand-in: the vineyard completes this by setting its berry count to
-    // VINEYARD_BERRY_START_GAME, not above its maximum when that is above 0.
+    auto* vineyard = dynamic_cast<IVineyardBerries*>(FindObjectByID(VINEYARD_1));
+    if (vineyard == nullptr) {
+        return;
+    }
+    int32_t berries = CDef::Get(KXDef::VINEYARD_BERRY_START_GAME).intValue;
+    if (const int32_t most = vineyard->GetBerryMax(); most > 0) {
+        berries = std::min(berries, most);
+    }
+    vineyard->SetBerryCount(berries);
 }
 
 // --- Unload ---------------------------------------------------------------------------------------
@@ -376,9 +386,8 @@ int32_t CKXLevel::GetUnitCapacity() const
     int64_t capacity = CDef::Get(KXDef::POPULATION_MAX_START).intValue;
     for (const SHouse& house : kHouses) {
         const KXObjects::IGameObject* object = FindObjectByID(house.id);
-        // Stand-in: the houses complete this with their building state (2, built) and remaining
-        // construction; until then a visible house counts as built.
-        if (object != nullptr && object->IsVisible()) {
+        const auto* building = dynamic_cast<const IBuildingState*>(object);
+        if (building != nullptr && object->IsVisible() && building->IsBuilt()) {
             capacity += CDef::Get(house.define).intValue;
         }
     }
@@ -405,25 +414,33 @@ Ostrel::Geometry::CPoint CKXLevel::MapToScreen(int32_t x, int32_t y) const noexc
 {
     const auto cameraX = static_cast<int64_t>(GetCameraX());
     const auto cameraY = static_cast<int64_t>(GetCameraY());
-    const auto clamp = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); };
+    const auto clamp = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
     return {clamp(int64_t{x} - cameraX), clamp(int64_t{y} - cameraY + kTopBarHeight)};
 }
 
 Ostrel::Geometry::CVector2 CKXLevel::MapToScreenF(float x, float y) const noexcept
 {
-    return {x - static_cast<float>(GetCameraX()), y + static_cast<float>(kTopBarHeight) - static_cast<float>(GetCameraY())};
+    const auto cameraX = static_cast<float>(GetCameraX());
+    const auto cameraY = static_cast<float>(GetCameraY());
+    return {x - cameraX, y + static_cast<float>(kTopBarHeight) - cameraY};
 }
 
 Ostrel::Geometry::CVector2 CKXLevel::ScreenToMapF(float x, float y) const noexcept
 {
-    return {x + static_cast<float>(GetCameraX()), y - static_cast<float>(kTopBarHeight) + static_cast<float>(GetCameraY())};
+    const auto cameraX = static_cast<float>(GetCameraX());
+    const auto cameraY = static_cast<float>(GetCameraY());
+    return {x + cameraX, y - static_cast<float>(kTopBarHeight) + cameraY};
 }
 
 Ostrel::Geometry::CPoint CKXLevel::ScreenToMap(int32_t x, int32_t y) const noexcept
 {
     const auto cameraX = static_cast<int64_t>(std::floor(static_cast<double>(GetCameraX()) + 0.5));
     const auto cameraY = static_cast<int64_t>(std::floor(static_cast<double>(GetCameraY()) + 0.5));
-    const auto clamp = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); };
+    const auto clamp = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
     return {clamp(int64_t{x} + cameraX), clamp(int64_t{y} - kTopBarHeight + cameraY)};
 }
 

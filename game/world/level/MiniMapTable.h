@@ -33,3 +33,29 @@ private:
     Ostrel::Graphics::PlaceFile::CPlaceLayer* m_layer;
     std::array<Ostrel::Graphics::PlaceFile::CPlaceObject*, kSize> m_markers{};
 };
+
+// What the mini map draws in one pass: the level's table and, per level object id, whether its
+// marker shows. Objects add theirs through their mini-map slot, handed this record.
+// Stand-in: the mini map completes this with the drawing context and the markers' drawing.
+struct SMiniMapMarkers {
+    struct SMarker {
+        Ostrel::Graphics::PlaceFile::CPlaceObject* object = nullptr;
+        bool hidden = true;
+    };
+
+    explicit SMiniMapMarkers(const CMiniMapTable* markerTable) : table(markerTable) {}
+
+    // Shows the table's marker of the id; false for an id without one.
+    bool Show(int32_t id) noexcept
+    {
+        Ostrel::Graphics::PlaceFile::CPlaceObject* object = table != nullptr ? table->GetMarker(id) : nullptr;
+        if (object == nullptr) {
+            return false;
+        }
+        markers[static_cast<size_t>(id)] = {object, false};
+        return true;
+    }
+
+    const CMiniMapTable* table;
+    std::array<SMarker, CMiniMapTable::kSize + 1> markers{};
+};

@@ -71,12 +71,12 @@ void CKXUnit::AddSkill(int32_t skill, int32_t amount) noexcept
     value = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
 }
 
-void CKXUnit::PlaceAt(float x, float y)
+void CKXUnit::PlaceAt(Ostrel::Geometry::CVector2 point)
 {
-    m_x = x;
-    m_y = y;
-    m_walkX = x;
-    m_walkY = y;
+    m_x = point.x;
+    m_y = point.y;
+    m_walkX = point.x;
+    m_walkY = point.y;
     UpdateBounds();
 }
 
@@ -87,10 +87,10 @@ void CKXUnit::UpdateBounds()
     SetBounds({x - kBoundsHalfWidth, y - kBoundsHeight, x + kBoundsHalfWidth, y});
 }
 
-void CKXUnit::SetHeading(float angle, bool atOnce) noexcept
+void CKXUnit::SetHeading(float angle, bool snap)
 {
     m_direction = {std::sin(angle), -std::cos(angle)};
-    if (atOnce) {
+    if (snap) {
         m_headings.assign(1, m_direction);
     }
 }

@@ -38,7 +38,8 @@ public:
     }
 
     // --- The villager record that loading and a new game fill in -------------------------------
-    // Stand-in: the villagers complete this with walking, patterns, looks, drawing and saving.
+    // Stand-in: the villagers complete this with walking, patterns, looks, drawing and saving; the
+    // position, heading and activity here give way to the base unit's when it lands.
 
     // The waiting pattern a villager was handed (slot 48), recorded by mode and wait.
     struct SWaitingPattern {
@@ -75,17 +76,17 @@ public:
     void AddSkill(int32_t skill, int32_t amount) noexcept;
 
     // Position and walk position, then the bounds around the feet.
-    void PlaceAt(float x, float y);
+    void PlaceAt(Ostrel::Geometry::CVector2 point);
     Ostrel::Geometry::CVector2 GetPosition() const override { return {m_x, m_y}; }
     Ostrel::Geometry::CVector2 GetWalkPosition() const noexcept { return {m_walkX, m_walkY}; }
     void UpdateBounds() override;
 
     // Slot 42: the activity (animation) code.
-    void SetActivity(int32_t activity) noexcept { m_activity = activity; }
+    void SetActivity(int32_t code) { m_activity = code; }
     int32_t GetActivity() const noexcept { return m_activity; }
-    // Slot 41: the movement direction becomes (sin a, -cos a); at once also restarts the direction
+    // Slot 41: the movement direction becomes (sin a, -cos a); a snap also restarts the direction
     // history with it.
-    void SetHeading(float angle, bool atOnce) noexcept;
+    void SetHeading(float angle, bool snap);
     Ostrel::Geometry::CVector2 GetDirection() const noexcept { return m_direction; }
     Ostrel::Geometry::CVector2 GetFacing() const noexcept { return m_facing; }
     // The facing vector, which also restarts the heading list.

@@ -61,7 +61,8 @@ public:
     // The active villager (not gone, not a customer, passing the filter) after or before the
     // current one in the list's order, wrapping round; the first or last one for a current
     // villager not in the list; null when there is none.
-    Ostrel::ref_ptr<KXObjects::IGameObject> GetNextUnit(const UnitFilter& filter, const KXObjects::IGameObject* current);
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetNextUnit(const UnitFilter& filter,
+                                                        const KXObjects::IGameObject* current);
     Ostrel::ref_ptr<KXObjects::IGameObject> GetPreviousUnit(const UnitFilter& filter,
                                                             const KXObjects::IGameObject* current);
     // The villager nearest to the object's position, the object itself left out; null when none.

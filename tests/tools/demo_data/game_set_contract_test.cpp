@@ -20,6 +20,8 @@
 #include "engine/place/animated/AnimatedRegistration.h"
 #include "engine/scene/controllers/KeyControllerRegistration.h"
 #include "engine/sprite/SprFile.h"
+#include "engine/sprite/SprFileRecords.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/sprite/SprFileManager.h"
 #include "game/app/generated/SceneTables.h"
 #include "game/menu/MenuImage.h"
@@ -62,7 +64,10 @@ const std::vector<std::pair<const char*, std::vector<const char*>>> kEffects = {
 // The game screen's sprite files, and the sprites the game takes from them by name: the villagers'
 // shadow and the mini map's cross of the data cache, the worms' bodies.
 const std::vector<std::pair<const char*, std::vector<const char*>>> kSprites = {
-    {"spr/units.spr", {"unit_shadow"}},
+    {"spr/units.spr",
+     {"unit_shadow", "male_body_stay", "female_shirt_sandrest_04", "male_pants_walk_00", "female_bag_restdoc_02",
+      "male_head", "female_hair_02", "male_hat_00", "skeleton", "unit_arrow", "unit_arrow_hover", "carry_apple",
+      "carry_build_mater_2", "carry_wool"}},
     {"spr/objects.spr", {}},
     {"spr/cursors.spr", {}},
     {"spr/animals.spr", {"worm_0", "worm_1", "worm_2", "worm_smash"}},
@@ -174,6 +179,28 @@ TEST_F(DemoGameSetTest, EverySpriteFileLoadsWithTheSpritesTheGameTakes)
         for (const char* sprite : wanted) {
             EXPECT_NE(file->GetSprite(sprite, false), nullptr) << name << " " << sprite;
         }
+    }
+}
+
+TEST_F(DemoGameSetTest, TheTerrainIsTheWholeMapInTwentyFourPiecesOfItsOwn)
+{
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(m_graphics);
+    const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow("spr/terra.spr");
+    ASSERT_NE(file, nullptr);
+    Ostrel::Graphics::CSprite* terra = file->GetSprite("terra", false);
+    ASSERT_NE(terra, nullptr);
+    int width = 0;
+    int height = 0;
+    terra->GetFrameSize(width, height, 0);
+    EXPECT_EQ(width, 3072);
+    EXPECT_EQ(height, 2048);
+    const Ostrel::Graphics::SprFile::CFrameRecord* frame = terra->FindFrame(0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetPieceCount(), 24);
+    for (int index = 0; index < frame->GetPieceCount(); ++index) {
+        const Ostrel::Graphics::SprFile::CFramePiece& piece = frame->GetPiece(index);
+        EXPECT_EQ(piece.textureWidth, 512) << index;
+        EXPECT_EQ(piece.textureHeight, 512) << index;
     }
 }
 

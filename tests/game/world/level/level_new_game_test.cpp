@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/world/buildings/BuildingState.h"
+#include "game/world/farm/VineyardBerries.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
@@ -42,6 +44,26 @@ public:
         return true;
     }
     std::vector<int32_t> heard;
+};
+
+// A vineyard with its berries, and a house with its building state.
+class CVineyard final : public IGameObject, public IVineyardBerries {
+public:
+    using IGameObject::IGameObject;
+    int32_t GetBerryMax() const override { return most; }
+    int32_t GetBerryCount() const override { return count; }
+    void SetBerryCount(int32_t berries) override { count = berries; }
+    int32_t most = 0;
+    int32_t count = -1;
+};
+
+class CHouse final : public IGameObject, public IBuildingState {
+public:
+    using IGameObject::IGameObject;
+    int GetBuildingState() const override { return state; }
+    float GetRemainingConstruction() const override { return remaining; }
+    int state = 0;
+    float remaining = 1.0f;
 };
 
 // Records the save a running game makes when it goes.
@@ -153,6 +175,10 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
 {
     CKXLevel level(nullptr, nullptr);
     const ref_ptr<CEar> ear = LoadLevel(level, Map({}));
+    const ref_ptr<CVineyard> vineyard(new CVineyard(&level));
+    vineyard->Init(&level, nullptr, VINEYARD_1);
+    level.AddObject(vineyard);
+    CDef::Get(KXDef::VINEYARD_BERRY_START_GAME).intValue = 40;
     EXPECT_TRUE(level.IsRunning());
     EXPECT_EQ(level.GetEventFlag(ELevelEvent::CHEAT_SHOW_SCENARIO_TIME), 1);
     EXPECT_EQ(CPatternRegistry::Instance().GetLevel(), &level);
@@ -204,9 +230,30 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
         EXPECT_FLOAT_EQ(unit.GetNeed(EUnitNeed::HUNGRY), 2.5f);
     }
     EXPECT_EQ(level.GetUnitCount(), 3);
+    // No limit: the define's berries.
+    EXPECT_EQ(vineyard->count, 40);
 
     Deliver(level);
     EXPECT_EQ(ear->heard, (std::vector<int32_t>{KXObjects::ETelegramID::NEW_GAME}));
+}
+
+TEST_F(LevelNewGameTest, TheVineyardStartsWithTheDefinesBerriesUpToItsMaximum)
+{
+    CDef::Get(KXDef::VINEYARD_BERRY_START_GAME).intValue = 40;
+    const struct {
+        int32_t most;
+        int32_t count;
+    } cases[] = {{0, 40}, {-5, 40}, {25, 25}, {60, 40}};
+    for (const auto& c : cases) {
+        CKXLevel level(nullptr, nullptr);
+        LoadLevel(level, Map({}));
+        const ref_ptr<CVineyard> vineyard(new CVineyard(&level));
+        vineyard->Init(&level, nullptr, VINEYARD_1);
+        vineyard->most = c.most;
+        level.AddObject(vineyard);
+        level.StartNewGame();
+        EXPECT_EQ(vineyard->count, c.count) << c.most;
+    }
 }
 
 TEST_F(LevelNewGameTest, VillagerPlacesWithFewerPointsReuseTheFirstAndNoneIsAnError)
@@ -237,9 +284,10 @@ TEST_F(LevelNewGameTest, VillagerPlacesWithFewerPointsReuseTheFirstAndNoneIsAnEr
     CKXLevel level(nullptr, nullptr);
     Ostrel::Graphics::PlaceFile::CPlaceFile* map = Map(none);
     LoadLevel(level, map);
-    EXPECT_EQ(Thrown([&] { level.StartNewGame(); }), std::string("Object 'NewGameUnitPlaces' of layer 'Helper' in place file '") +
-                                                         map->GetFileName().c_str() +
-                                                         "' has no points for the new villagers");
+    const std::string file = map->GetFileName().c_str();
+    EXPECT_EQ(Thrown([&] { level.StartNewGame(); }),
+              "Object 'NewGameUnitPlaces' of layer 'Helper' in place file '" + file +
+                  "' has no points for the new villagers");
     EXPECT_EQ(level.GetUnitCount(), 0);
 }
 
@@ -256,7 +304,8 @@ TEST_F(LevelNewGameTest, MissingLayersAndObjectsFailWithTheirNames)
         const char* message;
     } loadCases[] = {
         {without([](SMapParts& p) { p.waterfall = false; }), "Can't find layer 'Waterfall' in place file '%s'"},
-        {without([](SMapParts& p) { p.afterAllRender = false; }), "Can't find layer 'AfterAllRender' in place file '%s'"},
+        {without([](SMapParts& p) { p.afterAllRender = false; }),
+         "Can't find layer 'AfterAllRender' in place file '%s'"},
         {without([](SMapParts& p) { p.terraLayer = false; }), "Can't find layer 'Terra' in place file '%s'"},
         {without([](SMapParts& p) { p.terraObject = false; }), "Can't find object 'terra' in place layer 'Terra'"},
     };
@@ -389,7 +438,7 @@ TEST(LevelAccessorTest, InputLocksAndInteractivityFollowTheLocksTheMouseAndTheWi
     }
 }
 
-TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryVisibleHouse)
+TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryBuiltVisibleHouse)
 {
     WorldTest::RegisterWorldTypes();
     const CDefineTable saved = CDef::GetTable();
@@ -400,15 +449,67 @@ TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryVisibleHouse)
     {
         CKXLevel level(nullptr, nullptr);
         EXPECT_EQ(level.GetUnitCapacity(), 5);
-        for (const int32_t id : {HOUSE_1, HOUSE_3}) {
-            ref_ptr<IGameObject> house(new IGameObject(&level));
+        const auto addHouse = [&](int32_t id) {
+            ref_ptr<CHouse> house(new CHouse(&level));
             house->Init(&level, nullptr, id);
-            house->SetVisible(id == HOUSE_1);
+            house->SetVisible(true);
             level.AddObject(house);
-        }
-        EXPECT_EQ(level.GetUnitCapacity(), 7);
+            return house;
+        };
+        const ref_ptr<CHouse> first = addHouse(HOUSE_1);
+        const ref_ptr<CHouse> second = addHouse(HOUSE_2);
+        const ref_ptr<CHouse> third = addHouse(HOUSE_3);
+        // Under construction counts nothing; built by state or by nothing left to do counts.
+        EXPECT_EQ(level.GetUnitCapacity(), 5);
+        first->state = IBuildingState::kBuilt;
+        second->remaining = 0.0f;
+        third->state = IBuildingState::kBuilt;
+        third->SetVisible(false);
+        EXPECT_EQ(level.GetUnitCapacity(), 5 + 2 + 3);
     }
     CDef::GetTable() = saved;
+}
+
+// Shows its marker on the mini map, and notes that it was asked.
+class CMarked final : public IGameObject {
+public:
+    CMarked(CKXLevel* level, std::vector<int32_t>& asked) : IGameObject(level), m_asked(&asked) {}
+    void AddToMiniMap(void* markers) override
+    {
+        m_asked->push_back(GetId());
+        static_cast<SMiniMapMarkers*>(markers)->Show(GetId());
+    }
+
+private:
+    std::vector<int32_t>* m_asked;
+};
+
+TEST_F(LevelNewGameTest, EveryRegisteredObjectAddsItsMiniMapMarkerInRegistrationOrder)
+{
+    Ostrel::Graphics::PlaceFile::CPlaceFile* miniMap =
+        Load("mini_map.place",
+             {GeoTest::Layer(1, "MiniMap",
+                             {GeoTest::Box("HOUSE_1", 1, 10, 10, 4, 4), GeoTest::Box("MARKET", 2, 20, 20, 4, 4),
+                              GeoTest::Box("NOT_AN_ID", 3, 30, 30, 4, 4)})});
+    CKXLevel level(nullptr, nullptr);
+    const CMiniMapTable table(&level, miniMap->GetLayer("MiniMap"));
+    EXPECT_EQ(table.GetMarkerCount(), 2);
+    EXPECT_NE(table.GetMarker(HOUSE_1), nullptr);
+    EXPECT_EQ(table.GetMarker(-1), nullptr);
+    EXPECT_EQ(table.GetMarker(CMiniMapTable::kSize), nullptr);
+
+    std::vector<int32_t> asked;
+    for (const int32_t id : {MARKET, HOUSE_1, HOUSE_2}) {
+        ref_ptr<CMarked> object(new CMarked(&level, asked));
+        object->Init(&level, nullptr, id);
+        level.AddObject(object);
+    }
+    SMiniMapMarkers markers(&table);
+    level.DrawMiniMapObjects(&markers);
+    EXPECT_EQ(asked, (std::vector<int32_t>{MARKET, HOUSE_1, HOUSE_2}));
+    EXPECT_FALSE(markers.markers[HOUSE_1].hidden);
+    EXPECT_FALSE(markers.markers[MARKET].hidden);
+    EXPECT_TRUE(markers.markers[HOUSE_2].hidden);
 }
 
 TEST(LevelMusicTest, TheTrackCounterNamesATrackOfTheGameOrNone)
@@ -483,8 +584,8 @@ TEST(LevelVillagerTest, TheNearestVillagerAndTheRegisteredClass)
     EXPECT_EQ(level.FindNearestUnit(nullptr), nullptr);
     const ref_ptr<CKXUnit> a = level.SpawnUnit(0, nullptr, nullptr, 20.0f, 0);
     const ref_ptr<CKXUnit> b = level.SpawnUnit(0, nullptr, nullptr, 20.0f, 1);
-    a->PlaceAt(100, 100);
-    b->PlaceAt(500, 100);
+    a->PlaceAt({100, 100});
+    b->PlaceAt({500, 100});
     EXPECT_EQ(level.FindNearestUnit(a.get()), b);
     ref_ptr<IGameObject> well(new IGameObject(&level));
     well->Init(&level, nullptr, 0);
