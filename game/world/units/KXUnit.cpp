@@ -73,8 +73,7 @@ void CKXUnit::AddSkill(int32_t skill, int32_t amount) noexcept
 
 void CKXUnit::PlaceAt(Ostrel::Geometry::CVector2 point)
 {
-    m_x = point.x;
-    m_y = point.y;
+    CKXBaseUnit::PlaceAt(point);
     m_walkX = point.x;
     m_walkY = point.y;
     UpdateBounds();
@@ -82,13 +81,15 @@ void CKXUnit::PlaceAt(Ostrel::Geometry::CVector2 point)
 
 void CKXUnit::UpdateBounds()
 {
-    const auto x = static_cast<int32_t>(std::lround(m_x));
-    const auto y = static_cast<int32_t>(std::lround(m_y));
+    const Ostrel::Geometry::CVector2 position = GetPosition();
+    const auto x = static_cast<int32_t>(std::lround(position.x));
+    const auto y = static_cast<int32_t>(std::lround(position.y));
     SetBounds({x - kBoundsHalfWidth, y - kBoundsHeight, x + kBoundsHalfWidth, y});
 }
 
 void CKXUnit::SetHeading(float angle, bool snap)
 {
+    CKXBaseUnit::SetHeading(angle, snap);
     m_direction = {std::sin(angle), -std::cos(angle)};
     if (snap) {
         m_headings.assign(1, m_direction);
@@ -108,8 +109,9 @@ void CKXUnit::Draw()
     if (level == nullptr || shadow == nullptr) {
         return;
     }
-    const Ostrel::Geometry::CPoint feet =
-        level->MapToScreen(static_cast<int32_t>(std::lround(m_x)), static_cast<int32_t>(std::lround(m_y)));
+    const Ostrel::Geometry::CVector2 position = GetPosition();
+    const Ostrel::Geometry::CPoint feet = level->MapToScreen(static_cast<int32_t>(std::lround(position.x)),
+                                                             static_cast<int32_t>(std::lround(position.y)));
     shadow->DrawAt(static_cast<float>(feet.x), static_cast<float>(feet.y));
 }
 

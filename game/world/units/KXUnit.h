@@ -75,18 +75,14 @@ public:
     // A result below 0 becomes 0.
     void AddSkill(int32_t skill, int32_t amount) noexcept;
 
-    // Position and walk position, then the bounds around the feet.
+    // The base unit's position, the walk position, then the bounds around the feet.
     void PlaceAt(Ostrel::Geometry::CVector2 point);
-    Ostrel::Geometry::CVector2 GetPosition() const override { return {m_x, m_y}; }
     Ostrel::Geometry::CVector2 GetWalkPosition() const noexcept { return {m_walkX, m_walkY}; }
     void UpdateBounds() override;
 
-    // Slot 42: the activity (animation) code.
-    void SetActivity(int32_t code) { m_activity = code; }
-    int32_t GetActivity() const noexcept { return m_activity; }
-    // Slot 41: the movement direction becomes (sin a, -cos a); a snap also restarts the direction
-    // history with it.
-    void SetHeading(float angle, bool snap);
+    // Slot 41: the base unit's heading; the movement direction becomes (sin a, -cos a), and a snap
+    // also restarts the direction history with it.
+    void SetHeading(float angle, bool snap) override;
     Ostrel::Geometry::CVector2 GetDirection() const noexcept { return m_direction; }
     Ostrel::Geometry::CVector2 GetFacing() const noexcept { return m_facing; }
     // The facing vector, which also restarts the heading list.
@@ -113,11 +109,8 @@ private:
     int32_t m_fatherId = 0;
     uint32_t m_hairColour = 0xFFFFFFFFu;
     std::array<int32_t, kSkillCount> m_skills{};
-    float m_x = 0.0f;
-    float m_y = 0.0f;
     float m_walkX = 0.0f;
     float m_walkY = 0.0f;
-    int32_t m_activity = 1;
     Ostrel::Geometry::CVector2 m_direction{0.0f, -1.0f};
     Ostrel::Geometry::CVector2 m_facing{0.0f, -1.0f};
     std::vector<Ostrel::Geometry::CVector2> m_headings;
