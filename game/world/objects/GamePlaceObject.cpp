@@ -134,8 +134,8 @@ bool IsAlive(const IGameObject* object) noexcept
     return object != nullptr && object->GetRefCount() > 0;
 }
 
-// Stand-in: the save games complete this with their object reference record; until then a
-// reference is the object's id.
+// A reference is the object's id for now.
+// Stand-in: the save games complete this with their object reference record.
 void WriteObjectReference(Ostrel::CArchive& archive, const IGameObject& object)
 {
     int32_t id = object.GetId();

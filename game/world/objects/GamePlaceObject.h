@@ -60,9 +60,8 @@ struct SMenuPanelRecord {
     SObjectRect rect;
 };
 
-// The positional sound of an object.
-// Stand-in: the ambient sounds complete this with their sound record; until then the request is
-// only recorded.
+// The positional sound of an object: until the ambient sounds land, the request is only recorded.
+// Stand-in: the ambient sounds complete this with their sound record.
 struct SObjectSound {
     int32_t soundId = 0;
     CGameObjectTarget target;
