@@ -288,9 +288,8 @@ public:
                                                               const char* effectName, bool autoDraw);
     // The registered object of that exact name with the lowest id, or null.
     Ostrel::ref_ptr<KXObjects::IGameObject> FindObjectByName(const char* name) const;
-    // The level sound an object plays, once per key, until stopped.
-    // Stand-in: the level sounds complete these with playing and stopping the sound; until then
-    // they record which key plays which sound.
+    // The level sound an object plays, once per key, until stopped; for now only recorded by key.
+    // Stand-in: the level sounds complete these with playing and stopping the sound.
     void PlayObjectSound(const void* key, int32_t soundId) { m_objectSounds[key] = soundId; }
     void StopObjectSound(const void* key) { m_objectSounds.erase(key); }
     // The sound id a key plays, or -1.

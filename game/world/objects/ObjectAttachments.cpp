@@ -166,7 +166,8 @@ CObjectFire::~CObjectFire()
         Balloons::Reset(m_balloon.get());
     }
     m_balloon = nullptr;
-    if (m_owner != nullptr && m_owner->GetLevel() != nullptr) {
+    // An object may outlive its level: only the level that still exists hears of it.
+    if (m_owner != nullptr && m_owner->GetLevel() != nullptr && m_owner->GetLevel() == CKXLevel::GetCurrentLevel()) {
         m_owner->GetLevel()->StopObjectSound(this);
     }
     m_owner = nullptr;

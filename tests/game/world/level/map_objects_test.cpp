@@ -12,6 +12,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/GlintObject.h"
+#include "game/world/objects/Telegram.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/objects/GeoPlaceFixture.h"
@@ -164,9 +165,23 @@ protected:
         PlaceTool::SLayout layout;
         layout.emitters = {{1, "particles/small.pfx", "small"}, {2, "particles/large.pfx", "large"}};
         layout.particleFiles = {"particles/small.pfx", "particles/large.pfx"};
+        // "HOUSE" holds a view and the group "fire" of three flames.
+        PlaceTool::SObject fire = PlaceTool::Placed(4, "fire", 11, 500, 500);
+        fire.flags = 0;
+        fire.parentId = 10;
+        for (uint32_t flame = 0; flame < 3; ++flame) {
+            PlaceTool::SObject particles = Particles("flame", 12 + flame, 1, 480.0f + 20.0f * static_cast<float>(flame), 500);
+            particles.parentId = 11;
+            fire.members.push_back(particles);
+        }
+        PlaceTool::SObject view = PlaceTool::Placed(1, "VIEW", 15, 500, 500);
+        view.parentId = 10;
+        PlaceTool::SObject house = PlaceTool::Placed(4, "HOUSE", 10, 500, 500);
+        house.flags = 0;
+        house.members = {view, fire};
         layout.layers = {GeoTest::Layer(1, "Objects",
                                         {Particles("SMALL", 2, 1, 100, 200), Particles("LARGE", 3, 2, 300, 400),
-                                         PlaceTool::Placed(1, "PICTURE", 4, 10, 10)})};
+                                         PlaceTool::Placed(1, "PICTURE", 4, 10, 10), house})};
         OstrelTest::WriteBytes(m_folder / "place/fx.place", PlaceTool::WritePlaceFile(layout));
         m_loaded.push_back(m_manager->LoadPlaceFile("place/fx.place", false));
         return m_loaded.back().get();
@@ -207,6 +222,34 @@ TEST_F(PlaceGlintObjectTest, ParticleObjectsBecomeSquaresOfTheirEmittersSizeAndH
     const ref_ptr<CKXPlaceGlintObject> onSprite(new CKXPlaceGlintObject);
     EXPECT_EQ(Thrown([&] { onSprite->Init(&*m_level, file->FindObject("Objects", "PICTURE"), 0); }),
               "Incompatible region type in 'PICTURE', GlintObject requested");
+}
+
+TEST_F(PlaceGlintObjectTest, AFireGroupGivesAFlameObjectPerMemberFiledInTheLevel)
+{
+    Ostrel::Graphics::PlaceFile::CPlaceFile* file = LoadParticles();
+    ASSERT_NE(file, nullptr);
+    m_level.emplace(nullptr, nullptr);
+    const ref_ptr<CGamePlaceObject> house(new CGamePlaceObject);
+    house->Init(&*m_level, file->FindObject("Objects", "HOUSE"), 0);
+    m_level->AddObject(house);
+    house->SetOnFire(0);
+    house->SendTelegram(house.get(), KXObjects::ETelegramID::RESTART_FIRES, nullptr, -1.0f);
+    const std::vector<ref_ptr<IGameObject>>& flames = house->GetFire()->GetEffects();
+    ASSERT_EQ(flames.size(), 3u);
+    for (const ref_ptr<IGameObject>& flame : flames) {
+        ASSERT_NE(dynamic_cast<CKXPlaceGlintObject*>(flame.get()), nullptr);
+        EXPECT_EQ(m_level->GetObjectByID(flame->GetId()), flame);
+        EXPECT_EQ(flame->GetName(), Ostrel::CString("flame"));
+    }
+    EXPECT_EQ(flames[0]->GetBounds(), (SObjectRect{455, 475, 505, 525}));
+    // Started again, the group gives its flames once more.
+    house->GetFire()->Start();
+    EXPECT_EQ(house->GetFire()->GetEffects().size(), 6u);
+    // Half the intensity shows the first half of them.
+    house->GetFire()->SetIntensity(0.5f);
+    house->Update(0.1f, 0.1f);
+    EXPECT_TRUE(flames[2]->IsVisible());
+    EXPECT_FALSE(house->GetFire()->GetEffects()[3]->IsVisible());
 }
 
 } // namespace
