@@ -117,17 +117,6 @@ void UniteRect(SObjectRect& rect, const SObjectRect& other) noexcept
 // Stand-in: the villagers complete this with the villager's own inside flag.
 void SetUnitInside(IGameObject& /*villager*/, bool /*inside*/) {}
 
-// Stand-in: the level's input completes this with the mouse's map position.
-bool GetMouseMapPosition(const CKXLevel& /*level*/, int32_t& /*x*/, int32_t& /*y*/)
-{
-    return false;
-}
-
-// Stand-in: the object attachments complete this with the flicker's own value.
-float FlickerValue(const CKXObjectFlicker& /*flicker*/)
-{
-    return 1.0f;
-}
 
 bool IsAlive(const IGameObject* object) noexcept
 {
@@ -415,7 +404,7 @@ void CGamePlaceObject::Draw()
     }
     float alpha = GetAlpha();
     if (const Ostrel::ref_ptr<CKXObjectFlicker> flicker = GetFlicker(); flicker != nullptr && flicker->GetRefCount() > 0) {
-        alpha *= FlickerValue(*flicker);
+        alpha *= flicker->GetValue();
     }
     float dx = 0.0f;
     float dy = 0.0f;
@@ -463,9 +452,7 @@ void CGamePlaceObject::UpdateShopCheat()
     if (IsActive()) {
         enable = IsHovered();
     } else {
-        int32_t x = 0;
-        int32_t y = 0;
-        enable = GetMouseMapPosition(*level, x, y) && HitTest(x, y);
+        enable = HitTest(level->GetMouseMapX(), level->GetMouseMapY());
     }
     CShopBaseItem* item = GetShopItem();
     if (enable && item != nullptr) {

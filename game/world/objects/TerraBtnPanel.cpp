@@ -30,11 +30,6 @@ constexpr const char* kBuyLayer = "TerraBuyBtn";
 constexpr const char* kBarLayer = "TerraBuildIcon";
 constexpr float kBuyBlinkPeriod = 0.25f;
 
-// Stand-in: the level's input completes this with its drag state.
-bool IsLevelDragging(const CKXLevel& /*level*/)
-{
-    return false;
-}
 
 SObjectRect ToObjectRect(const CRect& rect) noexcept
 {
@@ -247,7 +242,7 @@ void CGamePlaceObject::UpdateBuyPanel()
                     buyButton->SetAffordable(affordable);
                 }
             }
-            const bool disabled = IsLevelDragging(*level) || item->mapDisable;
+            const bool disabled = level->IsMouseDragging() || item->mapDisable;
             buyPanel->ModifyStyle(Ostrel::Controls::StyleDisabled, disabled ? Ostrel::Controls::StyleDisabled : 0u);
         } else {
             SetDrawnWhileHidden(false);

@@ -22,6 +22,7 @@
 #include "engine/foundation/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/GraphicsD3D8.h"
+#include "engine/particles/GlintParticle.h"
 #include "game/app/BrandSplashPart.h"
 #include "game/app/ComixBalloon.h"
 #include "game/app/ComixDesktop.h"
@@ -1164,8 +1165,9 @@ const std::vector<SScreen>& GetScreens()
 
 int RunWalk(ESession session, const fs::path& notes, const fs::path& captures)
 {
-    // The engine's one random generator starts the same on every run.
+    // The engine's random generators (the particles keep their own) start the same on every run.
     Ostrel::GetRandomGenerator().Seed(1);
+    GlintParticles::GetGlintRandom().Seed(1);
     const std::unique_ptr<CWalker> walker = CKXGameApplication::Create<CWalker>();
     walker->Begin(session, notes, captures);
     const int code = Ostrel::RunApplication(*walker, 0, nullptr);

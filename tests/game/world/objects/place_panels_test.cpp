@@ -19,6 +19,7 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/StartupRegistration.h"
+#include "game/menu/MenuRegistration.h"
 #include "engine/sdk/base/Spline.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/world/level/KXData.h"
@@ -72,6 +73,10 @@ protected:
         Ostrel::Reflection::CReflection* registry = Ostrel::Reflection::CReflection::Instance();
         if (registry->FindType("Ostrel::Controls::CImage") == nullptr) {
             Ostrel::Controls::RegisterControlsTypes();
+        }
+        // The menus layout's pictures are the game's own.
+        if (registry->FindType("CMenuImage") == nullptr) {
+            Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
         }
         if (registry->FindType("KXObjects::IGameObject") == nullptr) {
             Ostrel::Reflection::RunStartupRegistrations(KXObjects::GetObjectTypeRegistrations());
