@@ -4,6 +4,7 @@
 
 #include "engine/controls/BaseControl.h"
 #include "engine/foundation/RefCounted.h"
+#include "game/menu/FitToChildren.h"
 
 // Sizing a control around its children, and the automatic placement of a container's children by
 // their redistribution flags.
@@ -30,8 +31,6 @@ void BuildLayoutItem(SLayoutItem& item, Ostrel::Controls::CBaseControl& control)
 // True when the items, margins included, overlap or touch; gives the doubled distances of their
 // centres.
 bool LayoutItemsOverlap(const SLayoutItem& a, const SLayoutItem& b, int32_t& dx, int32_t& dy);
-// The control becomes the union of its children, which keep their places on the screen.
-void FitControlToChildren(Ostrel::Controls::CBaseControl& control);
 // Places the visible children by their redistribution flags, each below the ones it overlaps,
 // and sizes the container around them.
 void LayoutChildren(Ostrel::Controls::CBaseControl& container);

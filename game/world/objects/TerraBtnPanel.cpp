@@ -8,6 +8,7 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceFileManager.h"
 #include "engine/place/PlaceViews.h"
+#include "game/menu/FitToChildren.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/menu/MenuButton.h"
 #include "game/world/level/KXData.h"
@@ -90,35 +91,6 @@ bool CTerraBtnPanel::OnCommand(int32_t /*id*/, CBaseControl* sender)
 void CTerraBtnPanel::Draw(Ostrel::Controls::CDrawContext& context)
 {
     DrawChildren(context);
-}
-
-void FitPanelToChildren(CBaseControl& control)
-{
-    const std::vector<ref_ptr<CBaseControl>>& children = control.GetChildren();
-    if (children.empty()) {
-        return;
-    }
-    const int32_t x = control.GetWindowRect().left;
-    const int32_t y = control.GetWindowRect().top;
-    CRect bounds = children.front()->GetWindowRect();
-    for (const ref_ptr<CBaseControl>& child : children) {
-        const CRect& rect = child->GetWindowRect();
-        bounds.left = std::min(bounds.left, rect.left);
-        bounds.top = std::min(bounds.top, rect.top);
-        bounds.right = std::max(bounds.right, rect.right);
-        bounds.bottom = std::max(bounds.bottom, rect.bottom);
-    }
-    bounds = bounds.Offset(x, y);
-    control.SetRect(bounds);
-    if (bounds.left != x || bounds.top != y) {
-        const int32_t dx = x - bounds.left;
-        const int32_t dy = y - bounds.top;
-        // A copy: a child's SetRect may reach code that changes the list.
-        const std::vector<ref_ptr<CBaseControl>> moving = children;
-        for (const ref_ptr<CBaseControl>& child : moving) {
-            child->SetRect(child->GetWindowRect().Offset(dx, dy));
-        }
-    }
 }
 
 // --- The placed object's panels -----------------------------------------------------------------
@@ -204,8 +176,8 @@ void CGamePlaceObject::CreateMenuPanel(PlaceFile::CPlaceObject* member, SMenuPan
         }
         BuildLayerInto(menus, layer, *panel);
     }
-    FitPanelToChildren(*panel);
-    FitPanelToChildren(*terraPanel);
+    FitControlToChildren(*panel);
+    FitControlToChildren(*terraPanel);
 
     // Kept in map coordinates, which the overlay's own are, so that the bounds can take it.
     const CRect rect = RectInOverlay(*panel, level->GetMapOverlay());

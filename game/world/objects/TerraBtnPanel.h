@@ -39,7 +39,5 @@ private:
     Ostrel::Controls::CRect m_fittedRect{};
 };
 
-// The control becomes the union of its children, which keep their places on the screen.
-void FitPanelToChildren(Ostrel::Controls::CBaseControl& control);
 
 } // namespace KXObjects
