@@ -409,7 +409,11 @@ void CIfCommand::Serialize(Ostrel::CArchive& archive)
 
 // --- Comparisons ---------------------------------------------------------------------------------
 
-bool CompareIntBySign(int32_t a, int32_t b, int32_t code) noexcept
+namespace {
+
+// Codes 0 to 5: ==, !=, >, <, >=, <=; any other code compares false.
+template <typename T>
+bool CompareBySign(T a, T b, int32_t code) noexcept
 {
     switch (code) {
     case 0:
@@ -429,25 +433,17 @@ bool CompareIntBySign(int32_t a, int32_t b, int32_t code) noexcept
     }
 }
 
+} // namespace
+
+bool CompareIntBySign(int32_t a, int32_t b, int32_t code) noexcept
+{
+    return CompareBySign(a, b, code);
+}
+
 bool CompareFloatBySign(float a, float b, int32_t code) noexcept
 {
     // IEEE comparisons already give false for every ordering with a NaN and true for !=.
-    switch (code) {
-    case 0:
-        return a == b;
-    case 1:
-        return a != b;
-    case 2:
-        return a > b;
-    case 3:
-        return a < b;
-    case 4:
-        return a >= b;
-    case 5:
-        return a <= b;
-    default:
-        return false;
-    }
+    return CompareBySign(a, b, code);
 }
 
 // --- Shared chunks -------------------------------------------------------------------------------
