@@ -15,6 +15,7 @@
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/support/SdlMouseEvent.h"
 
 namespace {
 
@@ -30,19 +31,7 @@ void Push(SDL_Event event)
 
 void PushMouse(uint32_t type, int x, int y)
 {
-    SDL_Event event{};
-    event.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.x = x;
-        event.motion.y = y;
-    } else {
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-    }
-    Push(event);
+    Push(OstrelTest::MakeMouseEvent(type, x, y));
 }
 
 void PushKey(uint32_t type, SDL_Scancode scancode)

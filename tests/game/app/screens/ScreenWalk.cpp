@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ScreenImages.h"
+#include "tests/support/SdlMouseEvent.h"
 #include "engine/app/EntryPoint.h"
 #include "engine/controls/Button.h"
 #include "engine/controls/Edit.h"
@@ -76,23 +77,6 @@ struct SAction {
     // A failure that leaves the rest of the step possible is noted and the step goes on.
     bool keepGoing = false;
 };
-
-SDL_Event MouseEvent(uint32_t type, int x, int y)
-{
-    SDL_Event event{};
-    event.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.x = x;
-        event.motion.y = y;
-    } else {
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-    }
-    return event;
-}
 
 SDL_Event KeyEvent(uint32_t type, SDL_Scancode scancode)
 {
@@ -370,12 +354,13 @@ private:
 
     void QueueClick(int x, int y, bool shortClick)
     {
-        m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
+        m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEMOTION, x, y)});
         if (shortClick) {
-            m_events.push_back({MouseEvent(SDL_MOUSEBUTTONDOWN, x, y), MouseEvent(SDL_MOUSEBUTTONUP, x, y)});
+            m_events.push_back(
+                {OstrelTest::MakeMouseEvent(SDL_MOUSEBUTTONDOWN, x, y), OstrelTest::MakeMouseEvent(SDL_MOUSEBUTTONUP, x, y)});
         } else {
-            m_events.push_back({MouseEvent(SDL_MOUSEBUTTONDOWN, x, y)});
-            m_events.push_back({MouseEvent(SDL_MOUSEBUTTONUP, x, y)});
+            m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEBUTTONDOWN, x, y)});
+            m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEBUTTONUP, x, y)});
         }
     }
 
@@ -747,7 +732,7 @@ private:
             int x = 0;
             int y = 0;
             walker.GameToClient(160, 600, x, y);
-            walker.m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
+            walker.m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEMOTION, x, y)});
             return true;
         });
     }
