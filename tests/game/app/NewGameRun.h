@@ -8,12 +8,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/EntryPoint.h"
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/world/level/KXLevel.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -45,6 +47,27 @@ inline CKXGamePart* RunningGameScreen(CKXGameApplication& application)
     }
     return game;
 }
+
+// Once the game screen runs, `Describe` writes what its level holds into `report` and the program
+// quits; it quits after 60 s of program time in any case.
+template <std::string (*Describe)(CKXLevel&)>
+class CLevelReportProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        CKXGamePart* game = RunningGameScreen(*this);
+        if (game != nullptr && game->GetLevel() != nullptr) {
+            report = Describe(*game->GetLevel());
+            RequestQuit();
+        }
+        if (time > 60.0) {
+            RequestQuit();
+        }
+    }
+
+    std::string report = "never ran";
+};
 
 // Runs a `TApplication` in a child process in `folder` (its settings and data already there) from
 // the start into a new game; `after` then gets the application, still in the child. Gives the

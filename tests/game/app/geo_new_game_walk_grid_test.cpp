@@ -27,54 +27,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Once the game screen runs, writes what its level built, then quits.
-class CWalkGridProbe final : public CKXGameApplication {
-public:
-    void Update(double time, double step) override
-    {
-        CKXGameApplication::Update(time, step);
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
-        if (game != nullptr && game->GetLevel() != nullptr) {
-            report = Describe(*game->GetLevel());
-            RequestQuit();
-        }
-        if (time > 60.0) {
-            RequestQuit();
-        }
+// What the level built, once the game screen runs.
+std::string Describe(CKXLevel& level)
+{
+    std::string text;
+    const CBitMask2D* block = level.GetBlockMask();
+    const CBitMask2D* walk = level.GetWalkGrid();
+    CAStarThread* requests = level.GetPathRequests();
+    if (block == nullptr || walk == nullptr || requests == nullptr || level.GetRandomPosManager() == nullptr) {
+        return "no walk grid";
     }
-
-    static std::string Describe(CKXLevel& level)
-    {
-        std::string text;
-        const CBitMask2D* block = level.GetBlockMask();
-        const CBitMask2D* walk = level.GetWalkGrid();
-        CAStarThread* requests = level.GetPathRequests();
-        if (block == nullptr || walk == nullptr || requests == nullptr || level.GetRandomPosManager() == nullptr) {
-            return "no walk grid";
+    const CBitMask2D& finder = requests->GetPathFinder()->GetGrid();
+    text += "blocked " + std::to_string(block->CountBlocked()) + "\n";
+    text += std::string("walk grid ") + (walk->CountBlocked() >= block->CountBlocked() ? "covers" : "lacks") +
+            " the blocks\n";
+    text += std::string("finder ") +
+            (std::equal(finder.GetData().begin(), finder.GetData().end(), walk->GetData().begin()) ? "same"
+                                                                                                      : "differs") +
+            "\n";
+    text += std::string("dirty ") + (level.IsWalkGridDirty() ? "yes" : "no") + "\n";
+    for (const char* name : {"VazonDecorPlaces", "WormsAppear"}) {
+        CRandomPosManager::SPositionSet* set = level.GetRandomPosManager()->FindSet(name);
+        text += std::string(name) + " " + (set != nullptr ? std::to_string(set->entries.size()) : "none");
+        if (set != nullptr && !set->entries.empty()) {
+            const Ostrel::Geometry::CPoint point = level.GetRandomPosManager()->GetRandomPosition(*set, 16);
+            text += requests->GetPathFinder()->IsCellBlocked(point.x / 16, point.y / 16) ? " blocked" : " walkable";
         }
-        const CBitMask2D& finder = requests->GetPathFinder()->GetGrid();
-        text += "blocked " + std::to_string(block->CountBlocked()) + "\n";
-        text += std::string("walk grid ") + (walk->CountBlocked() >= block->CountBlocked() ? "covers" : "lacks") +
-                " the blocks\n";
-        text += std::string("finder ") +
-                (std::equal(finder.GetData().begin(), finder.GetData().end(), walk->GetData().begin()) ? "same"
-                                                                                                          : "differs") +
-                "\n";
-        text += std::string("dirty ") + (level.IsWalkGridDirty() ? "yes" : "no") + "\n";
-        for (const char* name : {"VazonDecorPlaces", "WormsAppear"}) {
-            CRandomPosManager::SPositionSet* set = level.GetRandomPosManager()->FindSet(name);
-            text += std::string(name) + " " + (set != nullptr ? std::to_string(set->entries.size()) : "none");
-            if (set != nullptr && !set->entries.empty()) {
-                const Ostrel::Geometry::CPoint point = level.GetRandomPosManager()->GetRandomPosition(*set, 16);
-                text += requests->GetPathFinder()->IsCellBlocked(point.x / 16, point.y / 16) ? " blocked" : " walkable";
-            }
-            text += "\n";
-        }
-        return text;
+        text += "\n";
     }
+    return text;
+}
 
-    std::string report = "never ran";
-};
+using CWalkGridProbe = ScreenTest::CLevelReportProbe<&Describe>;
 
 TEST(GeoNewGameWalkGridTest, ANewGameBuildsTheWalkGridFromTheMapsBlocksAndReadsItsPositionSets)
 {

@@ -22,59 +22,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Once the game screen runs, writes what the level created from the map, then quits.
-class CMapObjectsProbe final : public CKXGameApplication {
-public:
-    void Update(double time, double step) override
-    {
-        CKXGameApplication::Update(time, step);
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
-        if (game != nullptr && game->GetLevel() != nullptr) {
-            report = Describe(*game->GetLevel());
-            RequestQuit();
+// What the level built, once the game screen runs.
+std::string Describe(CKXLevel& level)
+{
+    std::string text;
+    for (const char* name : {"HOUSE_1", "HOUSE_1_MATER", "HOUSE_2", "FOOD_STORAGE", "MARKET", "GRADKA_1",
+                             "GRADKA_HAT_1", "GRADKA_TABL_1", "CROPS_WATER_PLACE", "VINEYARD_1", "APPLE_TREE_1",
+                             "tree_1", "fence_1", "HOUSE_1_LIGHT", "makers_note"}) {
+        const Ostrel::ref_ptr<KXObjects::IGameObject> object = level.FindObjectByName(name);
+        text += name;
+        if (object == nullptr) {
+            text += " none\n";
+            continue;
         }
-        if (time > 60.0) {
-            RequestQuit();
-        }
+        const auto* placed = dynamic_cast<const KXObjects::CGamePlaceObject*>(object.get());
+        text += " id " + std::to_string(object->GetId() < 7000 ? object->GetId() : 7000);
+        text += placed != nullptr ? " placed" : " other";
+        text += dynamic_cast<const KXObjects::CKXPlaceGlintObject*>(object.get()) != nullptr ? " effect" : "";
+        text += object->IsAvailable() ? " available" : " unavailable";
+        text += placed != nullptr ? " states " + std::to_string(placed->GetStates().size()) : "";
+        text += "\n";
     }
-
-    static std::string Describe(CKXLevel& level)
-    {
-        std::string text;
-        for (const char* name : {"HOUSE_1", "HOUSE_1_MATER", "HOUSE_2", "FOOD_STORAGE", "MARKET", "GRADKA_1",
-                                 "GRADKA_HAT_1", "GRADKA_TABL_1", "CROPS_WATER_PLACE", "VINEYARD_1", "APPLE_TREE_1",
-                                 "tree_1", "fence_1", "HOUSE_1_LIGHT", "makers_note"}) {
-            const Ostrel::ref_ptr<KXObjects::IGameObject> object = level.FindObjectByName(name);
-            text += name;
-            if (object == nullptr) {
-                text += " none\n";
-                continue;
-            }
-            const auto* placed = dynamic_cast<const KXObjects::CGamePlaceObject*>(object.get());
-            text += " id " + std::to_string(object->GetId() < 7000 ? object->GetId() : 7000);
-            text += placed != nullptr ? " placed" : " other";
-            text += dynamic_cast<const KXObjects::CKXPlaceGlintObject*>(object.get()) != nullptr ? " effect" : "";
-            text += object->IsAvailable() ? " available" : " unavailable";
-            text += placed != nullptr ? " states " + std::to_string(placed->GetStates().size()) : "";
-            text += "\n";
-        }
-        const CBitMask2D* block = level.GetBlockMask();
-        const CBitMask2D* walk = level.GetWalkGrid();
-        if (block == nullptr || walk == nullptr) {
-            return text + "no walk grid\n";
-        }
-        // The food storage's plot is not in the map's "Block" layer: only the object blocks it.
-        const int column = 1530 / 16;
-        const int row = 900 / 16;
-        text += std::string("storage cell ") + (block->IsBlocked(column, row) ? "in the map's blocks" : "free on the map") +
-                ", " + (walk->IsBlocked(column, row) ? "blocked" : "walkable") + " in the walk grid\n";
-        text += std::string("walk grid ") + (walk->CountBlocked() > block->CountBlocked() ? "adds" : "lacks") +
-                " the objects' blocks\n";
-        return text;
+    const CBitMask2D* block = level.GetBlockMask();
+    const CBitMask2D* walk = level.GetWalkGrid();
+    if (block == nullptr || walk == nullptr) {
+        return text + "no walk grid\n";
     }
+    // The food storage's plot is not in the map's "Block" layer: only the object blocks it.
+    const int column = 1530 / 16;
+    const int row = 900 / 16;
+    text += std::string("storage cell ") + (block->IsBlocked(column, row) ? "in the map's blocks" : "free on the map") +
+            ", " + (walk->IsBlocked(column, row) ? "blocked" : "walkable") + " in the walk grid\n";
+    text += std::string("walk grid ") + (walk->CountBlocked() > block->CountBlocked() ? "adds" : "lacks") +
+            " the objects' blocks\n";
+    return text;
+}
 
-    std::string report = "never ran";
-};
+using CMapObjectsProbe = ScreenTest::CLevelReportProbe<&Describe>;
 
 TEST(MapObjectsNewGameTest, ANewGameCreatesTheObjectsOfTheMapAndTheWalkGridCountsTheirBlocks)
 {
