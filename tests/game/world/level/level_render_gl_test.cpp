@@ -26,8 +26,7 @@
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/game/world/level/LevelTestScreen.h"
-#include "tests/game/world/level/WorldRegistrations.h"
-#include "tests/support/FileSystemRoot.h"
+#include "tests/game/world/level/DemoMapOnGl.h"
 #include "tests/support/GlContext.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -75,25 +74,11 @@ TEST(LevelRenderGLTest, TerrainLayersAndObjectsInDepthOrderDrawAsTheReferenceSho
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler driverAllocations;
 #endif
-    WorldTest::RegisterWorldTypes();
-    Ostrel::Scene::EnsureSceneReadingTypes();
-    Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
-    GlintParticles::GetGlintRandom().Seed(5);
-    OstrelTest::CFileSystemRoot root(std::filesystem::path(OSTREL_DEMO_DIR) / "data");
-    ASSERT_TRUE(root.IsSet());
-
-    Ostrel::Graphics::CGraphicsWithDevice<Ostrel::Graphics::CGraphics_OGL> gl(nullptr);
-    ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(gl, "level", kSize));
+    WorldTest::CDemoMapOnGl demo;
+    ASSERT_TRUE(demo.Open("level", kSize));
+    auto& gl = demo.gl;
+    const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile>& map = demo.map;
     {
-        Ostrel::Particles::CParticleSystem particles(gl);
-        particles.Init();
-        const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileManager> placeFiles =
-            Ostrel::Graphics::PlaceFile::GetPlaceFileManager(gl);
-        placeFiles->SetParticleFiles(particles.GetManager());
-        const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files(
-            new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(gl));
-        const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> map = files->LoadPlaceFile("place/LevelMap.place", false);
-        ASSERT_NE(map, nullptr);
 
         LevelDouble::CTestScreen screen;
         screen.width = kSize;
@@ -151,7 +136,6 @@ TEST(LevelRenderGLTest, TerrainLayersAndObjectsInDepthOrderDrawAsTheReferenceSho
                 level.UnregisterObject(box.get());
             }
         }
-        placeFiles->SetParticleFiles(nullptr);
     }
 }
 

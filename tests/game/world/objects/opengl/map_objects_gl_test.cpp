@@ -28,8 +28,7 @@
 #include "game/world/objects/GlintObject.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/graphics/opengl/ReferenceImage.h"
-#include "tests/game/world/level/WorldRegistrations.h"
-#include "tests/support/FileSystemRoot.h"
+#include "tests/game/world/level/DemoMapOnGl.h"
 #include "tests/support/GlContext.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -73,25 +72,11 @@ TEST(MapObjectsGLTest, PlacedObjectsDrawTheirStatesBlinkAndGlowAsTheReferenceSho
     // Mesa keeps driver allocations for the life of the process.
     __lsan::ScopedDisabler driverAllocations;
 #endif
-    WorldTest::RegisterWorldTypes();
-    Ostrel::Scene::EnsureSceneReadingTypes();
-    Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
-    GlintParticles::GetGlintRandom().Seed(5);
-    OstrelTest::CFileSystemRoot root(std::filesystem::path(OSTREL_DEMO_DIR) / "data");
-    ASSERT_TRUE(root.IsSet());
-
-    Ostrel::Graphics::CGraphicsWithDevice<Ostrel::Graphics::CGraphics_OGL> gl(nullptr);
-    ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(gl, "objects", kSize));
+    WorldTest::CDemoMapOnGl demo;
+    ASSERT_TRUE(demo.Open("objects", kSize));
+    auto& gl = demo.gl;
+    const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile>& map = demo.map;
     {
-        Ostrel::Particles::CParticleSystem particles(gl);
-        particles.Init();
-        const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileManager> placeFiles =
-            Ostrel::Graphics::PlaceFile::GetPlaceFileManager(gl);
-        placeFiles->SetParticleFiles(particles.GetManager());
-        const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files(
-            new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(gl));
-        const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> map = files->LoadPlaceFile("place/LevelMap.place", false);
-        ASSERT_NE(map, nullptr);
 
         CGraphicsApplication application(gl);
         CEmptySet set(&application);
@@ -141,7 +126,6 @@ TEST(MapObjectsGLTest, PlacedObjectsDrawTheirStatesBlinkAndGlowAsTheReferenceSho
                                                         "map_objects.png",
                                                     kChannelTolerance);
         }
-        placeFiles->SetParticleFiles(nullptr);
     }
 }
 
