@@ -392,6 +392,9 @@ public:
     // The play area lies between the top bar and the bottom panel.
     static constexpr int32_t kTopBarHeight = 66;
     static constexpr int32_t kBottomPanelHeight = 145;
+    // The game's canvas while neither the screen nor the renderer tells its size.
+    static constexpr int32_t kDefaultScreenWidth = 1024;
+    static constexpr int32_t kDefaultScreenHeight = 765;
     static constexpr float kPressLimitHeld = 120.0f;
     static constexpr float kPressLimitIdle = 1.0f;
 

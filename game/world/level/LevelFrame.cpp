@@ -37,8 +37,6 @@ constexpr const char* kDebugFont = "small_font";
 constexpr int32_t kShowScenarioTimeEvent = 6;
 constexpr int32_t kMoneyCounterControl = 3011;
 constexpr int32_t kTechCounterControl = 3010;
-constexpr int32_t kDefaultScreenWidth = 1024;
-constexpr int32_t kDefaultScreenHeight = 765;
 
 // Saturated to the int range: mouse positions far outside the window must not overflow.
 int32_t SaturatedInt(int64_t value) noexcept

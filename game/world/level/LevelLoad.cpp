@@ -48,14 +48,6 @@ constexpr const char* kShopSprites = "spr/game_shop.spr";
 constexpr const char* kScriptFile = "xml/tasks.xml";
 constexpr const char* kGameEffects = "particles/game_effects.pfx";
 
-// The view starts below the top bar.
-constexpr int32_t kTopBarHeight = 66;
-// The lowest pixels hold the bottom panel.
-constexpr int32_t kBottomPanelHeight = 145;
-// The game's canvas when no renderer tells the screen's size.
-constexpr int32_t kDefaultScreenWidth = 1024;
-constexpr int32_t kDefaultScreenHeight = 768;
-
 // The new game's three villagers: a woman of 25, a woman of 32 and a man of 28.
 struct SNewVillager {
     float age;
@@ -215,8 +207,12 @@ void CKXLevel::LoadMapAndStart()
 
 void CKXLevel::GetScreenSize(int32_t& width, int32_t& height) const
 {
-    width = kDefaultScreenWidth;
-    height = kDefaultScreenHeight;
+    // The screen the level is shown on knows its size best; then the renderer's view.
+    width = GetScreenWidth();
+    height = GetScreenHeight();
+    if (m_screen != nullptr) {
+        return;
+    }
     if (const Ostrel::Graphics::CGraphics* graphics = GetGraphics()) {
         const Ostrel::Graphics::SRectF view = graphics->GetViewRect();
         if (view.right > view.left && view.bottom > view.top) {

@@ -190,9 +190,9 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
     EXPECT_TRUE(level.IsRunning());
     EXPECT_EQ(level.GetMoney(), 450);
     EXPECT_FLOAT_EQ(level.GetTechpoints(), 12.0f);
-    // The start position in the middle of the 1024 x 768 canvas.
+    // The start position in the middle of the 1024 x 765 canvas.
     EXPECT_EQ(level.GetCameraX(), 1536 - 512);
-    EXPECT_EQ(level.GetCameraY(), 1024 - 384);
+    EXPECT_EQ(level.GetCameraY(), 1024 - 765 / 2);
     EXPECT_EQ(level.GetEventFlag(ELevelEvent::NEW_GAME), 1);
     ASSERT_TRUE(level.GetTimers2().IsRunning(1));
     EXPECT_FLOAT_EQ(level.GetTimers2().GetTimer(1)->duration, 2700.0f);
