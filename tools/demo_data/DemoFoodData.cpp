@@ -297,11 +297,31 @@ void AddSignSprites(CSpriteSheet& sheet)
     sheet.AddSprite("sign_techpoint", std::move(bulbFrames), EStorage::Png, 1.0f);
 }
 
+// The message box's background, nine 16 x 16 pieces in reading order that the box stretches over
+// its size: a parchment face in a dark wooden rim.
+void AddMessageBoxSprite(CSpriteSheet& sheet)
+{
+    constexpr int kPiece = 16;
+    CCanvas whole(3 * kPiece, 3 * kPiece);
+    whole.FillRoundRect(0, 0, 3 * kPiece, 3 * kPiece, 10.0f, {92, 60, 34, 255});
+    whole.FillRoundRect(4, 4, 3 * kPiece - 4, 3 * kPiece - 4, 7.0f, {240, 226, 190, 255});
+    std::vector<CCanvas> pieces;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            CCanvas piece(kPiece, kPiece);
+            piece.CopyFrom(whole, column * kPiece, row * kPiece, kPiece, kPiece, 0, 0);
+            pieces.push_back(std::move(piece));
+        }
+    }
+    sheet.AddSprite("person_talk_dlg", std::move(pieces), EStorage::Png, 1.0f);
+}
+
 SprTool::SDocument MakeGameMenuSprites(CTextRasterizer& text)
 {
     CSpriteSheet sheet(512);
     AddPersonAvatarSprite(sheet, text);
     AddSignSprites(sheet);
+    AddMessageBoxSprite(sheet);
     return sheet.Build();
 }
 

@@ -109,6 +109,11 @@ SLayoutLayer ToolTip()
     SLayoutObject window = Control("ToolTipWnd", "CMenuToolTip", 0, 0, 0, 200, 24, nullptr, "small_font");
     window.spriteFile = "spr/controls.spr";
     window.sprite = "tooltip";
+    // The text keeps clear of the frame's rim.
+    window.properties.push_back(Number("padding-left", 8));
+    window.properties.push_back(Number("padding-right", 8));
+    window.properties.push_back(Number("padding-top", 4));
+    window.properties.push_back(Number("padding-bottom", 4));
     SLayoutObject text = Control("text", "CMenuStatic", 100, 30, 2, 166, 20, nullptr, "small_font");
     text.properties.push_back(Flag("wordwrap", true));
     return {"ToolTipWnd", true, {std::move(window), Control("icon", "CMenuImage", 101, 4, 2, 20, 20), std::move(text)}};
@@ -166,6 +171,15 @@ SLayoutLayer TiledPanel(const char* layer, float left, float top, float width, f
     return result;
 }
 
+// The villagers' counter explains itself in a tool tip while the mouse rests on it.
+SLayoutObject UnitsCounter()
+{
+    SLayoutObject units = Label("units", 3012, 256, 32, 110, 28, "numeric_font", "0/0");
+    units.properties.push_back(Flag("tooltip", true));
+    units.properties.push_back(Text("tooltip_text", "TIP_UNITS"));
+    return units;
+}
+
 // The top bar: the counters the desktop refreshes every frame, the task strip with a button per
 // task, and the pause button.
 SLayoutLayer TopPanel()
@@ -176,7 +190,7 @@ SLayoutLayer TopPanel()
         Label("money_title", 0, 134, 4, 110, 24, "middle_white", "Money"),
         CounterLabel("money", 3011, 134, 32, 110, 28),
         Label("units_title", 0, 256, 4, 110, 24, "middle_white", "Villagers"),
-        Label("units", 3012, 256, 32, 110, 28, "numeric_font", "0/0"),
+        UnitsCounter(),
         Control("tasks", "KXMenu::CKXTaskListCtrl", 3013, 380, 6, 320, 54),
     };
     const char* captions[] = {"1", "2", "3", "4", "5"};
@@ -246,6 +260,17 @@ const SLayoutFile& GetGameMenusLayout()
                              Button("options", 1002, 60, 118, 300, 44, "Options"),
                              Button("help", 1004, 60, 174, 300, 44, "Help"),
                              Button("leave", 1003, 60, 230, 300, 44, "Leave the game"),
+                         }),
+            // The testers' cheat window: nothing builds it unless asked for by its layer name, and
+            // it answers every command itself, so only the code that showed it hides it.
+            FramedDialog("CheatWnd", "KXMenu::CKXCheatWnd", "dlg_options", "Cheats",
+                         {
+                             Button("task", 5501, 30, 62, 175, 44, "Task done"),
+                             Button("fast", 5500, 215, 62, 175, 44, "Fast (hold)"),
+                             Button("money_more", 5502, 30, 118, 175, 44, "Money +"),
+                             Button("money_less", 5503, 215, 118, 175, 44, "Money -"),
+                             Button("tech_more", 5504, 30, 174, 175, 44, "Tech +"),
+                             Button("tech_less", 5505, 215, 174, 175, 44, "Tech -"),
                          }),
             FramedDialog("LotteryDlg", "CMenuDialog", "dlg_yesno", "Lottery"),
             FramedDialog("NewUnitDlg", "CNewUnitDlg", "dlg_yesno", "A new villager"),

@@ -326,7 +326,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/objects.spr", WithVillageSprites({"map_marker", "map_flag"})},
         {"spr/animals.spr", {"worm_0", "worm_1", "worm_2", "worm_smash", "mole"}},
         {"spr/game_shop.spr", {"shop_item_frame"}},
-        {"spr/game_menus.spr", {"person_avatars"}},
+        {"spr/game_menus.spr", {"person_avatars", "person_talk_dlg"}},
         {"spr/terra.spr", {"terra", "terra_water", "terra_cloud"}},
         {"spr/product_icons.spr", {"food_not_found"}},
         {"spr/receipts.spr", {"rc_unknown"}},

@@ -36,6 +36,8 @@
 #include "game/app/MainMenuPart.h"
 #include "game/app/MenuState.h"
 #include "game/menu/GamePauseDlg.h"
+#include "game/menu/KXMessageBox.h"
+#include "game/screens/KXCheatWnd.h"
 #include "game/world/level/KXLevel.h"
 #include "platform/d3d8/D3D8Testing.h"
 
@@ -580,6 +582,57 @@ private:
         return pause != nullptr ? pause->FindChildByID(KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID) : nullptr;
     }
 
+    CBaseControl* TopPanelChild(int32_t id) const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        CBaseControl* top = desktop != nullptr ? desktop->GetTopPanel().get() : nullptr;
+        return top != nullptr ? top->FindChildByID(id) : nullptr;
+    }
+
+    CBaseControl* ToolTip() const
+    {
+        const CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? desktop->GetToolTipWnd() : nullptr;
+    }
+
+    CKXMessageBox* MessageBox() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? dynamic_cast<CKXMessageBox*>(desktop->FindChildByID(CKXDesktop::MESSAGE_BOX_ID))
+                                  : nullptr;
+    }
+
+    CBaseControl* DayOffFade() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? desktop->FindChildByID(CKXGameDesktop::ID_DAY_OFF_FADE) : nullptr;
+    }
+
+    int LevelSpeedMode() const
+    {
+        const CKXGamePart* part = GamePart();
+        return part != nullptr && part->GetLevel() != nullptr ? part->GetLevel()->GetSpeedMode() : -1;
+    }
+
+    // The mouse moves to the game point and stays there.
+    void MoveTo(int gameX, int gameY)
+    {
+        int x = 0;
+        int y = 0;
+        GameToClient(gameX, gameY, x, y);
+        m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
+    }
+
+    bool MoveOnto(const CBaseControl* control)
+    {
+        if (!IsShown(control)) {
+            return false;
+        }
+        const Ostrel::Controls::CRect rect = control->GetScreenRect();
+        MoveTo(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2);
+        return true;
+    }
+
     // What the game screen shows, for the notes when it is not what the walk waits for.
     std::string DescribeGame() const
     {
@@ -1046,6 +1099,129 @@ private:
         }));
         walk.push_back(CaptureAction("game_screen", "game_screen"));
 
+        // The mouse rests on the villagers' counter: its tool tip shows after the hover delay and
+        // goes when the mouse moves on.
+        walk.push_back(Do("tool_tip", "the villagers' counter", [](CWalker& walker) {
+            return walker.MoveOnto(walker.TopPanelChild(CKXGameDesktop::ID_UNITS));
+        }));
+        walk.push_back(UntilGame("tool_tip", "the tool tip of the villagers' counter", 30, [](CWalker& walker) {
+            const CBaseControl* tip = walker.ToolTip();
+            const CBaseControl* text = tip != nullptr ? tip->FindChildByID(100) : nullptr;
+            return IsShown(tip) && text != nullptr && !text->GetText().IsEmpty();
+        }));
+        walk.push_back(Wait("tool_tip", 3));
+        walk.push_back(Do("tool_tip", "the tool tip's text from the locale", [](CWalker& walker) {
+            const std::string text = ChildText(walker.ToolTip(), 100);
+            walker.Note("tool tip '" + text + "'");
+            return text.find("Villagers") != std::string::npos;
+        }));
+        walk.push_back(CaptureAction("tool_tip", "tool_tip"));
+        walk.push_back(Do("tool_tip", "the mouse moving on to the money's title", [](CWalker& walker) {
+            walker.MoveTo(189, 16);
+            return true;
+        }));
+        walk.push_back(UntilGame("tool_tip", "the tool tip hidden after the mouse moved on", kOpenFrames,
+                                 [](CWalker& walker) { return !IsShown(walker.ToolTip()) && walker.GameAtRest(); }));
+
+        // A message box as the game shows one: its button closes and destroys it.
+        walk.push_back(Do("message_box", "a message box over the game", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            return desktop != nullptr && desktop->ShowMessageBox("The storage is full.", 0) != nullptr;
+        }));
+        walk.push_back(UntilGame("message_box", "the message box shown", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.MessageBox()); }));
+        walk.push_back(Wait("message_box", kSettleFrames));
+        walk.push_back(CaptureAction("message_box", "message_box"));
+        walk.push_back(Do("message_box", "the message box's button", [](CWalker& walker) {
+            CKXMessageBox* box = walker.MessageBox();
+            return box != nullptr && walker.Click(box->GetButton().get(), false);
+        }));
+        walk.push_back(UntilGame("message_box", "the message box gone after its button", kOpenFrames,
+                                 [](CWalker& walker) { return walker.MessageBox() == nullptr && walker.GameAtRest(); }));
+
+        // The day-off fade darkens the game, holds and lifts by itself.
+        walk.push_back(Do("day_off", "the day-off fade's menu state", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            return desktop != nullptr && desktop->SetMenuState(SHOW_DAY_OFF_FADE, true);
+        }));
+        walk.push_back(UntilGame("day_off", "the day-off fade shown", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.DayOffFade()); }));
+        walk.push_back(Wait("day_off", 5));
+        walk.push_back(CaptureAction("day_off", "day_off_fade"));
+        walk.push_back(UntilGame("day_off", "the day-off fade lifted and the game at rest", 60, [](CWalker& walker) {
+            return !IsShown(walker.DayOffFade()) && walker.GameAtRest();
+        }));
+
+        // The testers' cheat window, built from its layer with the debug keys on: holding its
+        // fast button runs the level fast until the button is let go, and its cheat buttons are
+        // answered by the window. Nothing in it closes it, so the walk hides it again.
+        walk.push_back(Do("cheat_window", "the cheat window built with the debug keys on", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            if (desktop == nullptr || !walker.IsKeysOn()) {
+                return false;
+            }
+            walker.m_cheatWindow = desktop->LoadDialog("CheatWnd", desktop, "place/GameMenus.place");
+            if (dynamic_cast<KXMenu::CKXCheatWnd*>(walker.m_cheatWindow.get()) == nullptr) {
+                return false;
+            }
+            walker.m_cheatWindow->BringToFront();
+            walker.m_cheatWindow->Show();
+            return true;
+        }));
+        walk.push_back(UntilGame("cheat_window", "the cheat window shown", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.m_cheatWindow.get()); }));
+        walk.push_back(Wait("cheat_window", kSettleFrames));
+        walk.push_back(CaptureAction("cheat_window", "cheat_window"));
+        walk.push_back(Do("cheat_window", "the fast button pressed", [](CWalker& walker) {
+            CBaseControl* fast = walker.m_cheatWindow->FindChildByID(KXMenu::CKXCheatWnd::FAST_FORWARD_ID);
+            if (!walker.MoveOnto(fast)) {
+                return false;
+            }
+            const Ostrel::Controls::CRect rect = fast->GetScreenRect();
+            int x = 0;
+            int y = 0;
+            walker.GameToClient(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, x, y);
+            walker.m_events.push_back({MouseEvent(SDL_MOUSEBUTTONDOWN, x, y)});
+            return true;
+        }));
+        walk.push_back(UntilGame("cheat_window", "the level running fast while the button is held", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     return walker.LevelSpeedMode() == KXMenu::CKXCheatWnd::FAST_SPEED_MODE;
+                                 }));
+        walk.push_back(Do("cheat_window", "the fast button let go", [](CWalker& walker) {
+            CBaseControl* fast = walker.m_cheatWindow->FindChildByID(KXMenu::CKXCheatWnd::FAST_FORWARD_ID);
+            const Ostrel::Controls::CRect rect = fast->GetScreenRect();
+            int x = 0;
+            int y = 0;
+            walker.GameToClient(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, x, y);
+            walker.m_events.push_back({MouseEvent(SDL_MOUSEBUTTONUP, x, y)});
+            return true;
+        }));
+        walk.push_back(UntilGame("cheat_window", "the level at normal speed after the button was let go", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     return walker.LevelSpeedMode() == KXMenu::CKXCheatWnd::NORMAL_SPEED_MODE;
+                                 }));
+        walk.push_back(Do("cheat_window", "the Money + button", [](CWalker& walker) {
+            return walker.Click(walker.m_cheatWindow->FindChildByID(KXMenu::CKXCheatWnd::FIRST_CHEAT + 1), false);
+        }));
+        walk.push_back(Wait("cheat_window", 4));
+        walk.push_back(Do("cheat_window", "the cheat window still open after its command", [](CWalker& walker) {
+            return IsShown(walker.m_cheatWindow.get());
+        }));
+        walk.push_back(Do("cheat_window", "the cheat window hidden and removed", [](CWalker& walker) {
+            walker.m_cheatWindow->Hide();
+            walker.m_cheatWindow->Destroy();
+            walker.m_cheatWindow.reset();
+            walker.MoveTo(160, 600);
+            return true;
+        }));
+        walk.push_back(UntilGame("cheat_window", "the game at rest after the cheat window", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     CKXGameDesktop* desktop = walker.GameDesktop();
+                                     return walker.GameAtRest() && desktop != nullptr &&
+                                            desktop->FindChildByID(KXMenu::CKXCheatWnd::FAST_FORWARD_ID) == nullptr;
+                                 }));
+
         // The top bar's Pause button opens the pause menu too, and the "4" key closes it again.
         walk.push_back(Do("pause_button", "the top bar's Pause button", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
@@ -1120,6 +1296,7 @@ private:
     bool m_loadingCaptured = false;
     int32_t m_sliderBefore = 0;
     int m_skipCounter = 0;
+    Ostrel::ref_ptr<CBaseControl> m_cheatWindow;
 };
 
 } // namespace
@@ -1142,6 +1319,10 @@ const std::vector<SScreen>& GetScreens()
         {ESession::FirstPlay, "name_entry_typed", "the name entry with a typed name"},
         {ESession::FirstPlay, "comic", "the intro comic's first page with a printed balloon"},
         {ESession::Game, "game_screen", "the game screen with its panels after a new game"},
+        {ESession::Game, "tool_tip", "the villagers' counter's tool tip while the mouse rests on it"},
+        {ESession::Game, "message_box", "a message box over the game"},
+        {ESession::Game, "day_off_fade", "the day-off fade darkening the game"},
+        {ESession::Game, "cheat_window", "the testers' cheat window over the game"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
     };

@@ -77,7 +77,10 @@ public:
                                                  << "    <render driver=\"" << backEnd.driver
                                                  << "\" fullscreen=\"0\" window_size=\"1024,768\"/>\n"
                                                  << "    <settings packfile=\"1\" loglevel=\"1\"/>\n"
-                                                 << "    <game keys=\"0\" fps=\"0\"/>\n"
+                                                 // The game walk opens the testers' cheat window, which
+                                                 // acts only with the debug keys.
+                                                 << "    <game keys=\"" << (session == ESession::Game ? 1 : 0)
+                                                 << "\" fps=\"0\"/>\n"
                                                  << "</app_settings>\n";
         fs::create_symlink(kDemoFolder / "data.dat", m_folder / "data.dat");
         fs::create_symlink(kDemoFolder / "data.en.dat", m_folder / "data.en.dat");
