@@ -76,11 +76,14 @@ void CKXMessageBox::Layout()
     const int32_t gap = m_style.textStyle != nullptr ? m_style.textStyle->margins[3] : 0;
 
     m_textRect = {leftPad, topPad, leftPad + tw, topPad + th};
-    const int32_t buttonLeft = static_cast<int32_t>(static_cast<float>(leftPad) + static_cast<float>(tw) * 0.5f) - bw / 2;
+    // The box is wide enough for its button too, and the button, centred under the text, stays
+    // inside it: a short text under a wide button would leave the button hanging out of the box.
+    const int32_t width = std::max({leftPad + tw + rightPad, leftPad + bw + rightPad, m_style.width});
+    const int32_t centred = static_cast<int32_t>(static_cast<float>(leftPad) + static_cast<float>(tw) * 0.5f) - bw / 2;
+    const int32_t buttonLeft = std::clamp(centred, leftPad, width - rightPad - bw);
     const int32_t buttonTop = m_textRect.bottom + gap;
     m_buttonRect = {buttonLeft, buttonTop, buttonLeft + bw, buttonTop + bh};
 
-    const int32_t width = std::max(leftPad + tw + rightPad, m_style.width);
     const int32_t height = std::max(m_buttonRect.bottom + bottomPad, m_style.height);
     int32_t frameWidth = width;
     int32_t frameHeight = height;

@@ -277,18 +277,20 @@ TEST_F(MessageBoxTest, AShortTextGivesTheMinimumBoxAboutItsPointAndTheSameTextLa
     const ref_ptr<CKXMessageBox> box(new CKXMessageBox());
     box->CreateFromStyle(DesktopStyle(), parent.get(), "Hi", 5001);
     EXPECT_EQ(box->GetID(), 5001);
-    EXPECT_EQ(box->GetBoxRect(), (CRect{412, 307, 612, 457}));
+    // 200 wide as the style asks at least, widened to hold the 200-wide button within its paddings.
+    EXPECT_EQ(box->GetBoxRect(), (CRect{382, 307, 642, 457}));
     EXPECT_EQ(box->GetWindowRect(), box->GetBoxRect());
     ASSERT_NE(box->GetButton(), nullptr);
     EXPECT_EQ(box->GetButton()->GetText(), Ostrel::CString("OK"));
     EXPECT_EQ(box->GetTextControl()->GetText(), Ostrel::CString("Hi"));
     EXPECT_EQ(box->GetTextControl()->GetStyle(), CKXMessageBox::TEXT_STYLE);
-    // The button is centred under the text, 30 below it.
+    // The button is centred under the text, 30 below it, but never outside the box's paddings.
     const CRect text = box->GetTextRect();
     const CRect button = box->GetButtonRect();
     EXPECT_EQ(button.top, text.bottom + 30);
     EXPECT_EQ(button.Width(), 200);
-    EXPECT_EQ(button.left, static_cast<int32_t>(30 + text.Width() * 0.5f) - 100);
+    EXPECT_EQ(button.left, 30);
+    EXPECT_EQ(button.right, box->GetBoxRect().Width() - 30);
 
     const int32_t layouts = box->GetLayoutCount();
     box->SetText("Hi");

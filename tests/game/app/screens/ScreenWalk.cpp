@@ -620,7 +620,7 @@ private:
         int x = 0;
         int y = 0;
         GameToClient(gameX, gameY, x, y);
-        m_events.push_back({MouseEvent(SDL_MOUSEMOTION, x, y)});
+        m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEMOTION, x, y)});
     }
 
     bool MoveOnto(const CBaseControl* control)
@@ -1181,7 +1181,7 @@ private:
             int x = 0;
             int y = 0;
             walker.GameToClient(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, x, y);
-            walker.m_events.push_back({MouseEvent(SDL_MOUSEBUTTONDOWN, x, y)});
+            walker.m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEBUTTONDOWN, x, y)});
             return true;
         }));
         walk.push_back(UntilGame("cheat_window", "the level running fast while the button is held", kOpenFrames,
@@ -1194,7 +1194,7 @@ private:
             int x = 0;
             int y = 0;
             walker.GameToClient(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, x, y);
-            walker.m_events.push_back({MouseEvent(SDL_MOUSEBUTTONUP, x, y)});
+            walker.m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEBUTTONUP, x, y)});
             return true;
         }));
         walk.push_back(UntilGame("cheat_window", "the level at normal speed after the button was let go", kOpenFrames,
