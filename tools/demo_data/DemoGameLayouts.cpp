@@ -645,13 +645,19 @@ PlaceTool::SObject MapOutline(const char* name, uint32_t id, std::initializer_li
     return outline;
 }
 
-// Where villagers cannot walk: the river down the map's east side, the cliffs along its north
-// edge, the pond and the plots of the three houses.
+// Where villagers cannot walk: a strip along the map's border, the river down its east side with
+// the one gap of its bridge (rows 60 to 64), the cliffs along its north edge, the pond and the
+// plots of the three houses.
 std::vector<PlaceTool::SObject> MapBlocks()
 {
     return {
-        MapOutline("river", 40, {{2840, 0}, {2960, 0}, {2990, 500}, {2950, 1100}, {3000, 1600}, {2960, 2048},
-                                 {2840, 2048}, {2870, 1600}, {2830, 1100}, {2870, 500}}),
+        MapOutline("river_north", 40, {{2840, 0}, {2960, 0}, {2990, 500}, {2960, 960}, {2840, 960}, {2870, 500}}),
+        MapOutline("river_south", 47, {{2834, 1040}, {2954, 1040}, {2950, 1100}, {3000, 1600}, {2960, 2048},
+                                       {2840, 2048}, {2870, 1600}, {2830, 1100}}),
+        MapOutline("border_north", 48, {{0, 0}, {3072, 0}, {3072, 16}, {0, 16}}),
+        MapOutline("border_south", 49, {{0, 2032}, {3072, 2032}, {3072, 2048}, {0, 2048}}),
+        MapOutline("border_west", 56, {{0, 0}, {16, 0}, {16, 2048}, {0, 2048}}),
+        MapOutline("border_east", 57, {{3056, 0}, {3072, 0}, {3072, 2048}, {3056, 2048}}),
         MapOutline("cliffs_west", 41, {{0, 0}, {1150, 0}, {1050, 170}, {640, 250}, {260, 210}, {0, 240}}),
         MapOutline("cliffs_east", 42, {{1700, 0}, {2700, 0}, {2650, 150}, {2150, 210}, {1800, 140}}),
         Point("pond", 43, 2200, 1500, 300, 200),
@@ -861,6 +867,10 @@ CBitMask2D BlockedCells(const PlaceSDK::CPlaceLayer& layer)
     return mask;
 }
 
+// A point on the river's far bank, east of it and inside the border strip.
+constexpr int kFarBankX = 3030;
+constexpr int kFarBankY = 1800;
+
 // Villagers must reach every walkable cell of the map's middle (all but a margin of 16 cells) from
 // the centre: the blocked cells may not cut it apart.
 void CheckWalkableMiddle(const std::string& layoutName, const PlaceSDK::CPlaceLayer& layer)
@@ -885,6 +895,15 @@ void CheckWalkableMiddle(const std::string& layoutName, const PlaceSDK::CPlaceLa
                 reached[index] = 1;
                 queue.emplace_back(x, y);
             }
+        }
+    }
+    // The new villagers start in the middle; the far bank of the river is reached only over the
+    // bridge.
+    for (const auto& [column, row] : {std::pair{1500 / 16, 1000 / 16}, std::pair{1620 / 16, 1000 / 16},
+                                      std::pair{kFarBankX / 16, kFarBankY / 16}}) {
+        if (reached[static_cast<size_t>(row * CBitMask2D::kGridColumns + column)] == 0) {
+            throw CGenerationError(layoutName, "the layer 'Block' cuts cell (" + std::to_string(column) + ", " +
+                                                   std::to_string(row) + ") off the map's centre");
         }
     }
     for (int row = kMargin; row < CBitMask2D::kGridRows - kMargin; ++row) {

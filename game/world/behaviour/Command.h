@@ -110,6 +110,9 @@ public:
     bool IsAtEnd() const noexcept;
     bool IsFinished() const noexcept { return m_finished; }
     int32_t GetCurrentIndex() const noexcept { return m_current; }
+    // The child the list goes on with is the one after this index (-1 restarts it); an index outside
+    // the children ends the list at its next step.
+    void SetCurrentIndex(int32_t index) noexcept { m_current = index; }
     size_t GetChildCount() const noexcept { return m_children.size(); }
     CBaseComand* GetChild(size_t index) const noexcept
     {

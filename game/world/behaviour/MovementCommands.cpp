@@ -77,6 +77,18 @@ void RestartRoute(KXObjects::CKXBaseUnit& unit) noexcept
 
 } // namespace
 
+// --- CGoTo ---------------------------------------------------------------------------------------
+
+bool CGoTo::Update(float /*dt*/, float /*t*/)
+{
+    if (KXPatterns::CBasePattern* owner = GetOwner()) {
+        // The list steps past the index it is given; a negative child ends the list rather than
+        // wrapping round.
+        owner->SetCurrentIndex(m_childIndex >= 0 ? m_childIndex - 1 : -2);
+    }
+    return false;
+}
+
 void StopMoving(KXObjects::CKXBaseUnit& unit)
 {
     unit.SetActivity(0);

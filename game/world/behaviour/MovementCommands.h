@@ -150,6 +150,19 @@ private:
     int32_t m_motionKind;
 };
 
+// Makes the owner pattern go on with another of its children in the same tick; used for loops.
+class CGoTo : public CBaseComand {
+public:
+    explicit CGoTo(int32_t childIndex) : CBaseComand(0.0f), m_childIndex(childIndex) {}
+
+    bool Update(float dt, float t) override;
+
+    int32_t GetChildIndex() const noexcept { return m_childIndex; }
+
+private:
+    int32_t m_childIndex;
+};
+
 // The unit stands still: activity 0, no speed, no route.
 // Stand-in: the villager's own StopMoving completes this.
 void StopMoving(KXObjects::CKXBaseUnit& unit);

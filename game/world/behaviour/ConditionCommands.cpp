@@ -1,0 +1,89 @@
+#include "game/world/behaviour/ConditionCommands.h"
+
+#include "game/world/behaviour/Pattern.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/objects/GameObject.h"
+#include "game/world/objects/ObjectAttachments.h"
+#include "game/world/objects/UserData.h"
+
+namespace KXCommands {
+
+namespace {
+
+bool IsAlive(const KXObjects::IGameObject* object) noexcept
+{
+    return object != nullptr && object->GetRefCount() > 0;
+}
+
+void CollectIfAlive(const Ostrel::ref_ptr<KXObjects::IGameObject>& object, std::vector<int32_t>& ids)
+{
+    if (IsAlive(object.get())) {
+        ids.push_back(object->GetId());
+    }
+}
+
+} // namespace
+
+bool IsCallMethod::Evaluate()
+{
+    if (m_one != nullptr) {
+        return m_one(m_a);
+    }
+    if (m_two != nullptr) {
+        return m_two(m_a, m_b);
+    }
+    return false;
+}
+
+bool IsSetCustomVarCmd::Evaluate()
+{
+    CKXLevel* level = GetLevel();
+    if (level == nullptr) {
+        return false;
+    }
+    const Ostrel::ref_ptr<KXObjects::CUserData> value = level->GetUserData(m_slot);
+    return value != nullptr && value->IsLive();
+}
+
+void IsCropsRemains::CollectUsedObjects(std::vector<int32_t>& ids)
+{
+    CollectIfAlive(m_object, ids);
+}
+
+bool IsCropsRemains::Evaluate()
+{
+    if (!IsAlive(m_object.get()) || m_object->GetCrop() == nullptr) {
+        return false;
+    }
+    return CompareIntBySign(m_object->GetCrop()->current, m_count, m_code);
+}
+
+void IsCropsRemains::Release()
+{
+    m_object = nullptr;
+    BoolConditionBaseCmd::Release();
+}
+
+void IsActiveObject::CollectUsedObjects(std::vector<int32_t>& ids)
+{
+    CollectIfAlive(m_object, ids);
+}
+
+bool IsActiveObject::Evaluate()
+{
+    return IsAlive(m_object.get()) && !m_object->IsPendingRemoval() && m_object->IsActive();
+}
+
+void IsActiveObject::Release()
+{
+    m_object = nullptr;
+    BoolConditionBaseCmd::Release();
+}
+
+bool IsExitCode::Evaluate()
+{
+    KXPatterns::CBasePattern* owner = GetOwner();
+    return owner != nullptr && owner->TakeExitCode() == m_expected;
+}
+
+} // namespace KXCommands

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/foundation/RefCounted.h"
+#include "game/world/behaviour/Command.h"
+
+namespace KXObjects {
+class IGameObject;
+}
+
+namespace KXCommands {
+
+// Asks a function about one object, or about two.
+class IsCallMethod : public BoolConditionBaseCmd {
+public:
+    using COneObjectFunction = bool (*)(Ostrel::ref_ptr<KXObjects::IGameObject>);
+    using CTwoObjectFunction = bool (*)(Ostrel::ref_ptr<KXObjects::IGameObject>, Ostrel::ref_ptr<KXObjects::IGameObject>);
+
+    IsCallMethod(KXObjects::IGameObject* a, COneObjectFunction function) : m_a(a), m_one(function) {}
+    IsCallMethod(KXObjects::IGameObject* a, CTwoObjectFunction function, KXObjects::IGameObject* b)
+        : m_a(a), m_b(b), m_two(function)
+    {
+    }
+
+    // Without a function the answer is no.
+    bool Evaluate() override;
+
+private:
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_a;
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_b;
+    COneObjectFunction m_one = nullptr;
+    CTwoObjectFunction m_two = nullptr;
+};
+
+// Whether the level's user-data slot holds a value.
+class IsSetCustomVarCmd : public BoolConditionBaseCmd {
+public:
+    explicit IsSetCustomVarCmd(int32_t slot) : m_slot(slot) {}
+
+    bool Evaluate() override;
+
+private:
+    int32_t m_slot;
+};
+
+// Compares the object's crop count with a count by a comparison code; no for an object without
+// crops.
+class IsCropsRemains : public BoolConditionBaseCmd {
+public:
+    IsCropsRemains(KXObjects::IGameObject* object, int32_t count, int32_t code)
+        : m_object(object), m_count(count), m_code(code)
+    {
+    }
+
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    bool Evaluate() override;
+    void Release() override;
+
+private:
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_object;
+    int32_t m_count;
+    int32_t m_code;
+};
+
+// Whether the object is still in the level and active.
+class IsActiveObject : public BoolConditionBaseCmd {
+public:
+    explicit IsActiveObject(KXObjects::IGameObject* object) : m_object(object) {}
+
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    bool Evaluate() override;
+    void Release() override;
+
+private:
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_object;
+};
+
+// Whether the owner pattern's exit code is the expected one. Reading consumes the code: a second
+// reading sees -1.
+class IsExitCode : public BoolConditionBaseCmd {
+public:
+    IsExitCode() = default;
+
+    void SetExpectedCode(int32_t code) noexcept { m_expected = code; }
+    bool Evaluate() override;
+
+private:
+    int32_t m_expected = 0;
+};
+
+} // namespace KXCommands
