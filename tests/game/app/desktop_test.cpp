@@ -279,7 +279,8 @@ TEST_F(DesktopTest, TheMessageBoxShowsItsTextAndItsButtonClickRemovesItsState)
     EXPECT_EQ(box->GetParent(), desktop);
     EXPECT_EQ(box->GetMenuStateTag(), SHOW_LOTTERY_ANSWER_DLG);
     EXPECT_EQ(box->GetStyle(), 0x30000000u);
-    EXPECT_EQ(box->GetWindowRect().Width(), 200);
+    // The style's least width, 200, grown to hold the 200-wide button within 30-pixel paddings.
+    EXPECT_EQ(box->GetWindowRect().Width(), 260);
     EXPECT_EQ(box->GetWindowRect().Height(), 150);
     EXPECT_EQ(box->GetKind(), CStyleMessageBox::KIND_SCALED_IMAGE);
     EXPECT_EQ(manager.GetActiveWindow(), box.get());
