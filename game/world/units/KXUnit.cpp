@@ -137,9 +137,15 @@ void CKXUnit::CancelCommand()
 
 void CKXUnit::Update(float dt, float t)
 {
+    const bool gone = GetActivity() == kActivityGone || GetActivity() == kActivityGoneAway;
     const bool hadCommand = GetCommand() != nullptr;
-    KXObjects::CKXBaseUnit::Update(dt, t);
-    if (hadCommand || m_requested == nullptr) {
+    // A villager follows its orders also while it is not shown.
+    if (IsVisible()) {
+        KXObjects::CKXBaseUnit::Update(dt, t);
+    } else if (!gone) {
+        UpdateCommand(dt, t);
+    }
+    if (gone || hadCommand || m_requested == nullptr) {
         return;
     }
     m_patternDelay -= dt;

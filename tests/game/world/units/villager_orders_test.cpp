@@ -121,8 +121,16 @@ TEST_F(VillagerOrdersTest, TelegramOneDropsTheCurrentPatternAndAGoneVillagerTake
 
 TEST_F(VillagerOrdersTest, TheNewGamesWaitEndsOnItsLevelEventOrAfterItsTime)
 {
-    for (const bool byEvent : {true, false}) {
-        SCOPED_TRACE(byEvent);
+    // The new game's villagers follow their orders also before they are shown.
+    const struct {
+        bool byEvent;
+        bool visible;
+    } cases[] = {{true, true}, {false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.byEvent);
+        SCOPED_TRACE(c.visible);
+        const bool byEvent = c.byEvent;
+        m_unit->SetVisible(c.visible);
         m_level.SetEventFlag(ELevelEvent::NEW_GAME_START_PLAY, 0);
         m_unit->SetWaitingPattern(ELevelEvent::NEW_GAME_START_PLAY, 300.0f);
         m_unit->Update(0.1f, 0.0f);
@@ -130,12 +138,14 @@ TEST_F(VillagerOrdersTest, TheNewGamesWaitEndsOnItsLevelEventOrAfterItsTime)
         ASSERT_NE(waiting, nullptr);
         EXPECT_EQ(waiting->GetEvent(), ELevelEvent::NEW_GAME_START_PLAY);
         m_unit->Update(200.0f, 0.0f);
-        EXPECT_NE(m_unit->GetCommand(), nullptr);
+        ASSERT_NE(m_unit->GetCommand(), nullptr);
+        // The tick that hands the pattern over does not run it yet.
+        EXPECT_FLOAT_EQ(waiting->GetTimeLeft(), 100.0f);
         if (byEvent) {
             m_level.SetEventFlag(ELevelEvent::NEW_GAME_START_PLAY, 1);
             m_unit->Update(0.1f, 0.0f);
         } else {
-            m_unit->Update(99.8f, 0.0f);
+            m_unit->Update(99.9f, 0.0f);
             EXPECT_NE(m_unit->GetCommand(), nullptr);
             m_unit->Update(0.2f, 0.0f);
         }
