@@ -133,14 +133,13 @@ public:
     int32_t GetUnitCapacity() const;
     // A game menu, the camera following a target (mode 2) or the script holds the input.
     bool IsInputLocked() const noexcept;
-    // The mouse is over the game window and in the play area, and nothing locks the input.
+    // The screen reports the mouse over the game window, the mouse is in the play area, and nothing
+    // locks the input.
     bool IsInteractive() const;
     void SetMenuLock(bool locked) noexcept { m_menuLock = locked; }
     void SetScriptLock(bool locked) noexcept { m_scriptLock = locked; }
     bool IsMouseInPlayArea() const noexcept { return m_mouseInPlayArea; }
     void SetMouseInPlayArea(bool inside) noexcept { m_mouseInPlayArea = inside; }
-    // Where the level asks whether the mouse is over the game window; without one it is.
-    void SetMouseOverWindowProbe(bool (*probe)()) noexcept { m_mouseOverWindowProbe = probe; }
     // The villager nearest to the object; null when there is none.
     Ostrel::ref_ptr<KXObjects::IGameObject> FindNearestUnit(const KXObjects::IGameObject* object) const;
 
@@ -591,7 +590,6 @@ private:
     bool m_menuLock = false;
     bool m_scriptLock = false;
     bool m_mouseInPlayArea = false;
-    bool (*m_mouseOverWindowProbe)() = nullptr;
     void (*m_unitArrivedHandler)(CKXLevel&, CKXUnit*) = nullptr;
 
     // The level state's own steps of load, new game, update and unload.

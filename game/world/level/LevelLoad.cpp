@@ -397,7 +397,8 @@ bool CKXLevel::IsInputLocked() const noexcept
 
 bool CKXLevel::IsInteractive() const
 {
-    const bool overWindow = m_mouseOverWindowProbe == nullptr || m_mouseOverWindowProbe();
+    // Without a screen nothing reports the mouse over the window.
+    const bool overWindow = m_screen != nullptr && m_screen->GetMouse().insideWindow;
     return overWindow && !IsInputLocked() && m_mouseInPlayArea;
 }
 

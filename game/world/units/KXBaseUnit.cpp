@@ -85,22 +85,29 @@ void CKXBaseUnit::Update(float dt, float t)
     }
     UpdateBounds();
     m_lastPosition = GetPosition();
-    if (KXCommands::CBaseComand* command = m_command) {
-        KXCommands::CBaseComand* outer = std::exchange(m_updating, command);
-        const bool running = command->Update(dt, t);
-        m_updating = outer;
-        const bool replaced = m_command != command;
-        ReleaseRetiredCommands();
-        if (!running && !replaced) {
-            CancelCommand();
-        }
-    }
+    UpdateCommand(dt, t);
     if (m_vehicle != nullptr) {
         m_vehicle->maxSpeed = ComputeSpeed();
         m_vehicle->Update(dt);
         AccumulateTrailPoint(m_headingHistory, dt, m_vehicle->heading);
     }
     TickSpeedModifiers(dt);
+}
+
+void CKXBaseUnit::UpdateCommand(float dt, float t)
+{
+    KXCommands::CBaseComand* command = m_command;
+    if (command == nullptr) {
+        return;
+    }
+    KXCommands::CBaseComand* outer = std::exchange(m_updating, command);
+    const bool running = command->Update(dt, t);
+    m_updating = outer;
+    const bool replaced = m_command != command;
+    ReleaseRetiredCommands();
+    if (!running && !replaced) {
+        CancelCommand();
+    }
 }
 
 bool CKXBaseUnit::HandleTelegram(CTelegram* telegram)

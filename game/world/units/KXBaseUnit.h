@@ -123,6 +123,8 @@ public:
 
 protected:
     void SerializeSpeedModifiers(Ostrel::CArchive& archive);
+    // One tick of the command; one that ends is dropped, one replaced during its tick is released.
+    void UpdateCommand(float dt, float t);
 
 private:
     // Releases a command that was replaced or cancelled while its own update ran.

@@ -7,6 +7,7 @@
 #include "engine/sprite/Sprite.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/objects/Telegram.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ constexpr int32_t kBoundsHalfWidth = 20;
 constexpr int32_t kBoundsHeight = 90;
 // Calendar units in a year.
 constexpr float kCalendarPerYear = 10.0f;
+// Activities of a villager that is gone: it takes no more orders.
+constexpr int32_t kActivityGone = 8;
+constexpr int32_t kActivityGoneAway = 9;
 
 } // namespace
 
@@ -100,6 +104,75 @@ void CKXUnit::ResetHeadings(Ostrel::Geometry::CVector2 facing)
 {
     m_facing = facing;
     m_headings.assign(1, facing);
+}
+
+void CKXUnit::SetPattern(KXPatterns::CBasePattern* pattern, bool /*noteWork*/, bool atOnce)
+{
+    std::unique_ptr<KXPatterns::CBasePattern, KXCommands::SCommandRelease> given(pattern);
+    if (GetActivity() == kActivityGone || GetActivity() == kActivityGoneAway) {
+        KXObjects::CKXBaseUnit::CancelCommand();
+        return;
+    }
+    CancelCommand();
+    if (given == nullptr) {
+        return;
+    }
+    m_patternDelay = given->GetPatternId() == m_lastDroppedPattern || atOnce ? 0.0f : kPatternDelay;
+    given->SetUnit(this);
+    m_requested = std::move(given);
+}
+
+void CKXUnit::SetWaitingPattern(int32_t levelEvent, float wait)
+{
+    SetPattern(new KXPatterns::WaitingPtr(levelEvent, wait), true, true);
+}
+
+void CKXUnit::CancelCommand()
+{
+    if (const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(GetCommand())) {
+        m_lastDroppedPattern = pattern->GetPatternId();
+    }
+    KXObjects::CKXBaseUnit::CancelCommand();
+}
+
+void CKXUnit::Update(float dt, float t)
+{
+    const bool gone = GetActivity() == kActivityGone || GetActivity() == kActivityGoneAway;
+    const bool hadCommand = GetCommand() != nullptr;
+    // A villager follows its orders also while it is not shown.
+    if (IsVisible()) {
+        KXObjects::CKXBaseUnit::Update(dt, t);
+    } else if (!gone) {
+        UpdateCommand(dt, t);
+    }
+    if (gone || hadCommand || m_requested == nullptr) {
+        return;
+    }
+    m_patternDelay -= dt;
+    if (m_patternDelay < 0.0f) {
+        m_patternDelay = 0.0f;
+        SetCommand(m_requested.release());
+    }
+}
+
+bool CKXUnit::HandleTelegram(KXObjects::CTelegram* telegram)
+{
+    if (KXObjects::CKXBaseUnit::HandleTelegram(telegram)) {
+        return true;
+    }
+    if (telegram->GetId() == KXObjects::ETelegramID::CANCEL_COMMAND) {
+        CancelCommand();
+    }
+    // Stand-in: the villagers complete this with the wishes and the rest of the villager's telegrams.
+    return KXObjects::CKXBaseUnit::HandleTelegram(telegram);
+}
+
+void CKXUnit::OnShutdown()
+{
+    SetActivity(kActivityGone);
+    CancelCommand();
+    m_requested.reset();
+    KXObjects::CKXBaseUnit::OnShutdown();
 }
 
 void CKXUnit::Draw()

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/foundation/String.h"
 
+#include "game/world/behaviour/Pattern.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/TimedStates.h"
 
@@ -37,16 +39,29 @@ public:
         }
     }
 
-    // --- The villager record that loading and a new game fill in -------------------------------
-    // Stand-in: the villagers complete this with walking, patterns, looks, drawing and saving; the
-    // position, heading and activity here give way to the base unit's when it lands.
+    // --- Orders ---------------------------------------------------------------------------------
+    // Start delay of a requested pattern, unless it is the one last dropped or asked for at once.
+    static constexpr float kPatternDelay = 2.0f;
 
-    // The waiting pattern a villager was handed (slot 48), recorded by mode and wait.
-    struct SWaitingPattern {
-        int32_t mode = 0;
-        float wait = 0.0f;
-        bool operator==(const SWaitingPattern&) const = default;
-    };
+    // Slot 48: the pattern (owned from here on) waits in the request slot until its delay has run
+    // out, then the villager's update makes it the command. The command is dropped first; a gone
+    // villager drops the pattern as well; none leaves the villager idle.
+    // Stand-in: the villagers complete this with the hold, the work refusal and the noted work.
+    virtual void SetPattern(KXPatterns::CBasePattern* pattern, bool noteWork, bool atOnce);
+    KXPatterns::CBasePattern* GetRequestedPattern() const noexcept { return m_requested.get(); }
+    float GetPatternDelay() const noexcept { return m_patternDelay; }
+    int32_t GetLastDroppedPattern() const noexcept { return m_lastDroppedPattern; }
+    // Remembers the dropped pattern's id, so that giving it again starts it at once.
+    void CancelCommand() override;
+    // The base unit's update runs the command; without one a requested pattern counts down.
+    void Update(float dt, float t) override;
+    // The base unit's telegrams first; then telegram 1 drops the current pattern.
+    bool HandleTelegram(KXObjects::CTelegram* telegram) override;
+    void OnShutdown() override;
+
+    // --- The villager record that loading and a new game fill in -------------------------------
+    // Stand-in: the villagers complete this with walking, looks, drawing and saving; the position,
+    // heading and activity here give way to the base unit's when it lands.
 
     // Adds the amount to the need; with the flag a result above 1 stays (only 0 bounds it).
     void ChangeNeed(int32_t need, float amount, bool allowAboveOne) noexcept;
@@ -88,9 +103,8 @@ public:
     // The facing vector, which also restarts the heading list.
     void ResetHeadings(Ostrel::Geometry::CVector2 facing);
     const std::vector<Ostrel::Geometry::CVector2>& GetHeadings() const noexcept { return m_headings; }
-    // Slot 48 with a waiting pattern: the newest is the requested one.
-    void SetWaitingPattern(int32_t mode, float wait) { m_patterns.push_back({mode, wait}); }
-    const std::vector<SWaitingPattern>& GetPatterns() const noexcept { return m_patterns; }
+    // Slot 48 with a waiting pattern on the level event, both flags set.
+    void SetWaitingPattern(int32_t levelEvent, float wait);
 
     // The shadow at the villager's feet.
     void Draw() override;
@@ -114,7 +128,9 @@ private:
     Ostrel::Geometry::CVector2 m_direction{0.0f, -1.0f};
     Ostrel::Geometry::CVector2 m_facing{0.0f, -1.0f};
     std::vector<Ostrel::Geometry::CVector2> m_headings;
-    std::vector<SWaitingPattern> m_patterns;
+    std::unique_ptr<KXPatterns::CBasePattern, KXCommands::SCommandRelease> m_requested;
+    float m_patternDelay = 0.0f;
+    int32_t m_lastDroppedPattern = -1;
 };
 
 // Makes the villager class known by the name saves use, "KXObjects::CKXUnit".

@@ -14,6 +14,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
 #include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
 #include "tests/game/world/level/LevelTestScreen.h"
 
 namespace {
@@ -140,6 +141,24 @@ TEST_F(LevelFrameTest, WhilePausedOnlyTheClockCountersSignsAndTheWalkGridRun)
     level.Update(0.5f, 1.5f);
     EXPECT_EQ(Entries("object:Telegram"), (Log{"object:Telegram"}));
     EXPECT_EQ(Entries("flyer:"), (Log{"flyer:Update"}));
+}
+
+// The units list counts its villagers in its upkeep: after the telegrams, before the object pass,
+// and not while paused.
+TEST_F(LevelFrameTest, TheUnitsListsUpkeepRunsBeforeTheObjectPassAndNotWhilePaused)
+{
+    const ref_ptr<CKXUnit> villager(new CKXUnit(&level));
+    villager->Init(&level, nullptr, 5001);
+    level.AddObject(villager);
+    static int32_t livingSeen = -1;
+    const ref_ptr<CLoggingObject> watcher = Add("watcher", 100, {0, 0, 1, 1});
+    watcher->onUpdate = [](CLoggingObject& self) { livingSeen = self.GetLevel()->GetUnitsList()->GetLivingCount(); };
+    level.SetPaused(true);
+    level.Update(0.1f, 1.0f);
+    EXPECT_EQ(level.GetUnitsList()->GetLivingCount(), 0);
+    level.SetPaused(false);
+    level.Update(0.1f, 1.1f);
+    EXPECT_EQ(livingSeen, 1);
 }
 
 TEST_F(LevelFrameTest, AnObjectShutDownInItsOwnUpdateLeavesInTheNextObjectPass)

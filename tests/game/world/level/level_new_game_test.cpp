@@ -21,6 +21,7 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
+#include "tests/game/world/level/LevelTestScreen.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/objects/GeoPlaceFixture.h"
 #include "tests/support/ExceptionText.h"
@@ -193,6 +194,9 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
     // The start position in the middle of the 1024 x 765 canvas.
     EXPECT_EQ(level.GetCameraX(), 1536 - 512);
     EXPECT_EQ(level.GetCameraY(), 1024 - 765 / 2);
+    // The unrounded position the camera follows and drags from starts there too.
+    EXPECT_FLOAT_EQ(level.GetCameraTargetX(), 1536.0f - 512.0f);
+    EXPECT_FLOAT_EQ(level.GetCameraTargetY(), 1024.0f - 765 / 2);
     EXPECT_EQ(level.GetEventFlag(ELevelEvent::NEW_GAME), 1);
     ASSERT_TRUE(level.GetTimers2().IsRunning(1));
     EXPECT_FLOAT_EQ(level.GetTimers2().GetTimer(1)->duration, 2700.0f);
@@ -220,9 +224,14 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
         EXPECT_EQ(unit.GetBounds().bottom, static_cast<int32_t>(expected[index].y));
         EXPECT_EQ(unit.GetSkill(ESkill::SKILL_SCIENCE), expected[index].science);
         EXPECT_EQ(unit.GetSkill(ESkill::SKILL_BUILDER), expected[index].builder);
-        // Spawned standing and waiting a minute, then set to wait five minutes.
+        // Spawned standing; the new game's five-minute wait on its event replaced the spawn's minute.
         EXPECT_EQ(unit.GetActivity(), 0);
-        EXPECT_EQ(unit.GetPatterns(), (std::vector<CKXUnit::SWaitingPattern>{{0, 60.0f}, {3, 300.0f}}));
+        const auto* waiting = dynamic_cast<const KXPatterns::WaitingPtr*>(unit.GetRequestedPattern());
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_EQ(waiting->GetEvent(), 3);
+        EXPECT_FLOAT_EQ(waiting->GetTimeLeft(), 300.0f);
+        EXPECT_FLOAT_EQ(unit.GetPatternDelay(), 0.0f);
+        EXPECT_EQ(unit.GetCommand(), nullptr);
         EXPECT_NEAR(unit.GetDirection().x, 0.0f, 1e-6);
         EXPECT_NEAR(unit.GetDirection().y, 1.0f, 1e-6);
         EXPECT_NEAR(unit.GetFacing().y, 1.0f, 1e-6);
@@ -410,9 +419,12 @@ TEST(LevelAccessorTest, CoordinatesConvertBetweenMapAndScreenBelowTheTopBar)
 
 TEST(LevelAccessorTest, InputLocksAndInteractivityFollowTheLocksTheMouseAndTheWindow)
 {
+    LevelDouble::CTestScreen screen;
     CKXLevel level(nullptr, nullptr);
-    static bool overWindow = true;
-    level.SetMouseOverWindowProbe([] { return overWindow; });
+    // Without a screen nothing says the mouse is over the window.
+    level.SetMouseInPlayArea(true);
+    EXPECT_FALSE(level.IsInteractive());
+    level.SetScreen(&screen);
     const struct {
         bool menu;
         bool script;
@@ -432,7 +444,7 @@ TEST(LevelAccessorTest, InputLocksAndInteractivityFollowTheLocksTheMouseAndTheWi
         level.SetScriptLock(c.script);
         level.ScrollMapTo(0, 0, c.cameraMode);
         level.SetMouseInPlayArea(c.inPlayArea);
-        overWindow = c.window;
+        screen.mouse.insideWindow = c.window;
         EXPECT_EQ(level.IsInputLocked(), c.locked);
         EXPECT_EQ(level.IsInteractive(), c.interactive);
     }
