@@ -98,6 +98,8 @@ public:
                 Ostrel::ref_ptr<CCrossingWalker> walker(new CCrossingWalker(&level));
                 walker->Init(&level, nullptr, 5950 + static_cast<int32_t>(i));
                 walker->PlaceAt(starts[i]);
+                // Eight times a villager's pace: the way is the same, the run shorter.
+                walker->SetSpeeds(400.0f, 800.0f, 40.0f);
                 walker->SetVisible(true);
                 level.AddObject(walker);
                 walker->updates = &m_updates;
