@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -50,7 +53,8 @@ unsigned FolderMode(const std::filesystem::path& path)
 // The disk, with one step (counted over every call but Remove) failing and every rename recorded.
 class CFailingSteps : public Ostrel::IFileReplaceSteps {
 public:
-    explicit CFailingSteps(int failingStep = -1) : m_failingStep(failingStep) {}
+    // `kills`: the process is killed at the failing step instead, as by a power cut.
+    explicit CFailingSteps(int failingStep = -1, bool kills = false) : m_failingStep(failingStep), m_kills(kills) {}
 
     int Create(const char* path) override { return Fails() ? -1 : m_disk.Create(path); }
     bool Write(int descriptor, const uint8_t* bytes, size_t count) override
@@ -83,11 +87,19 @@ public:
     const std::vector<std::string>& Renames() const noexcept { return m_renames; }
 
 private:
-    bool Fails() noexcept { return m_step++ == m_failingStep; }
+    bool Fails() noexcept
+    {
+        const bool fails = m_step++ == m_failingStep;
+        if (fails && m_kills) {
+            ::raise(SIGKILL);
+        }
+        return fails;
+    }
 
     Ostrel::IFileReplaceSteps& m_disk = Ostrel::GetDiskReplaceSteps();
     int m_step = 0;
     int m_failingStep;
+    bool m_kills;
     std::vector<std::string> m_renames;
 };
 
@@ -243,6 +255,34 @@ TEST_F(SaveWriteTest, AFailureAtAnyDiskStepKeepsAReadableGame)
         }
         EXPECT_FALSE(std::filesystem::exists(Path(".tmp")));
         EXPECT_FALSE(std::filesystem::exists(Path(".bak.tmp")));
+    }
+}
+
+TEST_F(SaveWriteTest, AKillAtAnyDiskStepLeavesTheOldOrTheNewGame)
+{
+    for (int killStep = 0; killStep < 12; ++killStep) {
+        SCOPED_TRACE(killStep);
+        ASSERT_TRUE(Write(m_first));
+        ASSERT_TRUE(Write(m_second));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CFailingSteps steps(killStep, true);
+            Write(m_third, steps);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        // A fresh start loads the save, or the backup when the save does not read.
+        const std::vector<uint8_t> save = ReadBytes(Path());
+        const std::vector<uint8_t> loaded = KXSaveFiles::IsCompleteSaveImage(save.data(), save.size())
+                                                ? save
+                                                : ReadBytes(Path(".bak"));
+        EXPECT_TRUE(loaded == m_second || loaded == m_third);
+        std::filesystem::remove(Path(".tmp"));
+        std::filesystem::remove(Path(".bak.tmp"));
     }
 }
 
