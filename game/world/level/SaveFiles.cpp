@@ -1,0 +1,174 @@
+#include "game/world/level/SaveFiles.h"
+
+#include <bit>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/foundation/Log.h"
+#include "platform/AppFolders.h"
+
+namespace KXSaveFiles {
+
+namespace {
+
+uint32_t ReadLittleEndianWord(const unsigned char* bytes) noexcept
+{
+    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
+           (uint32_t{bytes[3]} << 24);
+}
+
+// The whole file, or false when it cannot be read. A file larger than any chunk size can describe
+// is no save and is not read.
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool read = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size >= 0 && size <= INT_MAX && std::fseek(file, 0, SEEK_SET) == 0) {
+            bytes.resize(static_cast<size_t>(size));
+            read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        }
+    }
+    std::fclose(file);
+    return read;
+}
+
+const char* DescribeFailure(Ostrel::EReplaceResult result) noexcept
+{
+    switch (result) {
+    case Ostrel::EReplaceResult::CannotCreate:
+        return "cannot create the temporary file";
+    case Ostrel::EReplaceResult::CannotWrite:
+        return "cannot write the temporary file";
+    case Ostrel::EReplaceResult::CannotRename:
+        return "cannot rename the temporary file";
+    case Ostrel::EReplaceResult::Replaced:
+        break;
+    }
+    return "replaced";
+}
+
+} // namespace
+
+uint32_t HashProfileName(std::string_view name) noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    const size_t blockBytes = name.size() - name.size() % 16;
+    uint32_t hash = 0;
+    for (size_t offset = 0; offset < blockBytes; offset += 16) {
+        const uint32_t w0 = ReadLittleEndianWord(bytes + offset);
+        const uint32_t w1 = ReadLittleEndianWord(bytes + offset + 4);
+        const uint32_t w2 = ReadLittleEndianWord(bytes + offset + 8);
+        const uint32_t w3 = ReadLittleEndianWord(bytes + offset + 12);
+        hash = std::rotr(hash + w0, 21) ^ w3 ^ std::rotr(w2, 7) ^ std::rotr(w1, 14);
+    }
+    for (size_t offset = blockBytes; offset < name.size(); ++offset) {
+        hash ^= bytes[offset];
+        hash = std::rotr(hash, 7);
+    }
+    return hash;
+}
+
+Ostrel::CString GetSaveFileName(const Ostrel::CString& dataFolder, const Ostrel::CString& profileName)
+{
+    char fileName[16];
+    std::snprintf(fileName, sizeof(fileName), "%x.sav", HashProfileName(profileName.View()));
+    return dataFolder + "saves/" + fileName;
+}
+
+Ostrel::CString PrepareSaveFileName(const Ostrel::CString& dataFolder, const Ostrel::CString& profileName)
+{
+    // Every folder of the chain, from the first below the root; folders already there keep their
+    // own permissions.
+    const std::string folder = std::string(dataFolder.View()) + "saves/";
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+        if (folder[slash - 1] == '/') {
+            continue;
+        }
+        const std::string part = folder.substr(0, slash);
+        if (!Ostrel::Platform::CreatePrivateFolder(part)) {
+            Ostrel::ThrowException("Can't create Directory '%s'", part.c_str());
+        }
+    }
+    return GetSaveFileName(dataFolder, profileName);
+}
+
+Ostrel::CString GetBackupFileName(const Ostrel::CString& saveFileName)
+{
+    return saveFileName + ".bak";
+}
+
+Ostrel::CString GetSetAsideFileName(const Ostrel::CString& saveFileName)
+{
+    return saveFileName + ".bad";
+}
+
+bool IsCompleteSaveImage(const uint8_t* bytes, size_t count)
+{
+    if (count < Ostrel::CFileChunk::HEADER_SIZE || count > INT_MAX) {
+        return false;
+    }
+    Ostrel::CMemoryFile image(bytes, static_cast<int>(count));
+    Ostrel::CArchive archive(image, false, true);
+    Ostrel::CFileChunk outer;
+    return archive.ReadChunkHeader(outer, kOuterChunkId) &&
+           int64_t{outer.GetSize()} == static_cast<int64_t>(count) - Ostrel::CFileChunk::HEADER_SIZE;
+}
+
+bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,
+                   Ostrel::IFileReplaceSteps& steps)
+{
+    // The previous save is kept in memory, as its file is replaced before the copy is refreshed.
+    std::vector<uint8_t> previous;
+    const bool previousComplete =
+        ReadWholeFile(saveFileName.c_str(), previous) && IsCompleteSaveImage(previous.data(), previous.size());
+
+    const Ostrel::EReplaceResult saved = Ostrel::ReplaceFileContents(saveFileName.c_str(), bytes, count, steps);
+    if (saved != Ostrel::EReplaceResult::Replaced) {
+        Ostrel::LogError("WARNING: Can't write save file '%s': %s", saveFileName.c_str(), DescribeFailure(saved));
+        return false;
+    }
+    if (previousComplete) {
+        const Ostrel::CString backup = GetBackupFileName(saveFileName);
+        const Ostrel::EReplaceResult copied =
+            Ostrel::ReplaceFileContents(backup.c_str(), previous.data(), previous.size(), steps);
+        if (copied != Ostrel::EReplaceResult::Replaced) {
+            Ostrel::LogError("WARNING: Can't refresh backup save '%s': %s", backup.c_str(), DescribeFailure(copied));
+        }
+    }
+    return true;
+}
+
+bool RestoreBackupSave(const Ostrel::CString& saveFileName, Ostrel::IFileReplaceSteps& steps)
+{
+    Ostrel::LogError("Try to restore Baskuped save-file!");
+    // The failing save is kept for inspection whether or not a copy can take its place.
+    const Ostrel::CString setAside = GetSetAsideFileName(saveFileName);
+    if (steps.Rename(saveFileName.c_str(), setAside.c_str())) {
+        Ostrel::LogError("WARNING: Save file set aside as '%s'", setAside.c_str());
+    }
+
+    const Ostrel::CString backup = GetBackupFileName(saveFileName);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(backup.c_str(), bytes)) {
+        return false;
+    }
+    const Ostrel::EReplaceResult restored =
+        Ostrel::ReplaceFileContents(saveFileName.c_str(), bytes.data(), bytes.size(), steps);
+    if (restored != Ostrel::EReplaceResult::Replaced) {
+        Ostrel::LogError("WARNING: Can't restore save file '%s': %s", saveFileName.c_str(), DescribeFailure(restored));
+        return false;
+    }
+    return true;
+}
+
+} // namespace KXSaveFiles

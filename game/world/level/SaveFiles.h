@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/foundation/ConfigFileReplace.h"
+#include "engine/foundation/String.h"
+
+// The files of a profile's save game: where it lives, how a new save replaces the old one so that
+// a crash or a full disk never leaves the player without a readable copy, and how the ".bak" copy
+// is put back when the save cannot be read.
+namespace KXSaveFiles {
+
+// The outer chunk's id: the characters K, X, -, 2 in file order, read as one little-endian word.
+inline constexpr int32_t kOuterChunkId = 'K' | ('X' << 8) | ('-' << 16) | ('2' << 24);
+
+// The 32-bit hash that names a profile's save, over the bytes of the name.
+uint32_t HashProfileName(std::string_view name) noexcept;
+
+// `dataFolder` (the per-user data folder, ending in '/', or empty for the current folder), then
+// "saves/", then the name's hash as "%x.sav".
+Ostrel::CString GetSaveFileName(const Ostrel::CString& dataFolder, const Ostrel::CString& profileName);
+// The same name, after creating every missing folder of "<dataFolder>saves/" readable by its
+// owner only. Throws CException "Can't create Directory '%s'" naming the folder that failed.
+Ostrel::CString PrepareSaveFileName(const Ostrel::CString& dataFolder, const Ostrel::CString& profileName);
+
+Ostrel::CString GetBackupFileName(const Ostrel::CString& saveFileName);
+// Where a save that failed to load is set aside.
+Ostrel::CString GetSetAsideFileName(const Ostrel::CString& saveFileName);
+
+// True when the bytes start with the outer chunk's header (read through the archive's byte
+// substitution) and that chunk's size covers exactly the rest: a save written to its end.
+bool IsCompleteSaveImage(const uint8_t* bytes, size_t count);
+
+// Replaces the save with `bytes` through a temporary file. Only once the new save is in place,
+// and only when the previous save was complete, does the previous save become the ".bak" copy
+// (through a temporary file of its own). On failure the old save stays and the failure is logged
+// at level 0; the result says whether the new save is in place.
+bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,
+                   Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
+
+// Sets the failing save aside as "<save>.bad" (replacing an older one) and puts the ".bak" copy
+// in its place through a temporary file; the ".bak" stays. False when there is no ".bak" to read
+// or it could not be put in place.
+bool RestoreBackupSave(const Ostrel::CString& saveFileName,
+                       Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
+
+} // namespace KXSaveFiles
