@@ -81,9 +81,19 @@ bool CGameLevelScreen::IsPauseMenuShown() const
     return m_desktop != nullptr && m_desktop->HasMenuState(SHOW_PAUSE_MENU_DLG);
 }
 
-void CGameLevelScreen::DrawMapOverlay(int32_t /*x*/, int32_t /*y*/)
+void CGameLevelScreen::DrawMapOverlay(int32_t x, int32_t y)
 {
-    // Stand-in: the game desktop's map-overlay control is fitted to the view and drawn here once it lands.
+    // The overlay holds the placed objects' buttons in map coordinates: it moves with the camera,
+    // its size unchanged, and its rectangle is only set when it differs.
+    const Ostrel::ref_ptr<CTerraMenuDesktop> overlay = m_desktop != nullptr ? m_desktop->GetBuildMenu() : nullptr;
+    if (overlay == nullptr) {
+        return;
+    }
+    const Ostrel::Controls::CRect& rect = overlay->GetWindowRect();
+    if (rect.left != x || rect.top != y) {
+        overlay->SetRect({x, y, x + rect.Width(), y + rect.Height()});
+    }
+    // Stand-in: the desktop draws the overlay after the level's pass until the game controls can be drawn on their own here.
 }
 
 void CGameLevelScreen::ResizeDesktop(int32_t width, int32_t height)

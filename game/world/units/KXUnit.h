@@ -60,8 +60,7 @@ public:
     void OnShutdown() override;
 
     // --- The villager record that loading and a new game fill in -------------------------------
-    // Stand-in: the villagers complete this with walking, looks, drawing and saving; the position,
-    // heading and activity here give way to the base unit's when it lands.
+    // Stand-in: the villagers complete this with walking, looks, drawing and saving.
 
     // Adds the amount to the need; with the flag a result above 1 stays (only 0 bounds it).
     void ChangeNeed(int32_t need, float amount, bool allowAboveOne) noexcept;

@@ -11,6 +11,7 @@
 
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/menu/GameScreenControls.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/NewGameRun.h"
@@ -125,6 +126,12 @@ private:
             break;
         case 42:
             report << "stopped " << (level.GetCameraPositionX() == m_cameraX) << "\n";
+            // The placed objects' buttons sit on the map overlay, which follows the camera.
+            if (CTerraMenuDesktop* overlay = level.GetMapOverlay()) {
+                const Ostrel::Controls::CRect& rect = overlay->GetWindowRect();
+                report << "overlay at view " << (rect.left == level.GetViewOffsetX() && rect.top == level.GetViewOffsetY())
+                       << "\n";
+            }
             Finish();
             break;
         default:
@@ -162,7 +169,8 @@ TEST(LevelInputRunTest, InjectedMouseAndKeysSelectDragAndDropAVillagerAndScrollT
                       "dragging 1 1\n"
                       "dropped 1 still selected 1\n"
                       "scrolled right 1\n"
-                      "stopped 1\n")
+                      "stopped 1\n"
+                      "overlay at view 1\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }
