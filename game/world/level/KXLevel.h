@@ -34,7 +34,10 @@ class CKXGameGlintManager;
 class CKXUnitsList;
 class CKXAI;
 class CKXUnitBaloon;
+namespace KXXMLScript {
 class CXMLScript;
+}
+using KXXMLScript::CXMLScript;
 class CKXShop;
 class CQuadTreeNode;
 class CBitMask2D;

@@ -154,7 +154,7 @@ void CKXLevel::UpdateUnpaused(float dt, float gameDt)
         SelectNextUnit(1, true, true);
     }
     PublishGameDefines();
-    // Stand-in: the level script advances here once the script runtime lands.
+    m_script->Update(gameDt);
     ProcessEvents();
 }
 

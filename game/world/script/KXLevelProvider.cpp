@@ -2,6 +2,7 @@
 
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/script/XMLScript.h"
 
 namespace KXObjects {
 
@@ -9,6 +10,13 @@ bool CKXLevelProvider::HandleTelegram(CTelegram* telegram)
 {
     CKXLevel* level = GetLevel();
     return level != nullptr && level->HandleTelegram(telegram);
+}
+
+bool CXMLScriptProvider::HandleTelegram(CTelegram* telegram)
+{
+    CKXLevel* level = GetLevel();
+    CXMLScript* script = level != nullptr ? level->GetScript() : nullptr;
+    return script != nullptr && script->HandleTelegram(telegram);
 }
 
 } // namespace KXObjects

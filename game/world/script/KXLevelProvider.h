@@ -11,11 +11,12 @@ public:
     bool HandleTelegram(CTelegram* telegram) override;
 };
 
-// The level script's object in the registry, through which the script is addressed.
-// Stand-in: the level script completes this with its own telegrams.
+// The level script's object in the registry: telegrams sent to it are offered to the script's
+// command tree.
 class CXMLScriptProvider : public IGameObject {
 public:
     CXMLScriptProvider() = default;
+    bool HandleTelegram(CTelegram* telegram) override;
 };
 
 // Their start-up registration routines, each with IGameObject as the base.

@@ -1,40 +1,83 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/foundation/RefCounted.h"
 #include "game/world/objects/UserData.h"
+#include "game/world/script/ScriptCommand.h"
+#include "game/world/script/ScriptExpression.h"
 
 class CKXLevel;
 class CKXGameDesktop;
 
-// The level script: bound to the level, it keeps the named values its commands share.
-// Stand-in: the level script completes this with its commands, its tasks, its per-frame update
-// and its save record; until then the file is read and checked, and nothing runs.
-class CXMLScript {
+namespace KXXMLScript {
+
+// The runtime of one level script: the root block of the command tree read from the script file,
+// the formula parser, the named variables and the once-only keys; one step per frame, and its
+// state in a saved game.
+class CXMLScript : public CCommandBlock {
 public:
-    void Bind(CKXLevel* level) noexcept { m_level = level; }
-    CKXLevel* GetLevel() const noexcept { return m_level; }
+    static constexpr int32_t kScriptChunk = 0xCED0;
+    static constexpr int32_t kOnceFlagChunk = 0x0C15;
+    // The top-level block the delayed commands go into.
+    static constexpr const char* kDelayedBlockId = "__DELAYED_COMMANDS__";
+
+    CXMLScript();
+    ~CXMLScript() override;
+
+    // The level the commands act on; null for a script run without one. Set before loading.
+    void Bind(CKXLevel* level) noexcept { BindScript(this, level); }
     void SetDesktop(CKXGameDesktop* desktop) noexcept { m_desktop = desktop; }
     CKXGameDesktop* GetDesktop() const noexcept { return m_desktop; }
 
-    // Reads the script file through the data files and checks that its document element holds a
-    // "script" element. Throws CException "XMLScript: Can't open file '%s'", the reader's parse
-    // error, or "XMLScript: <script> tag Not Found".
+    // Reads the file through the data files and builds the command tree. Throws CException
+    // "XMLScript: Can't open File `%s`", "XMLScrit: Parse Error", "XMLScript: <script> tag Not
+    // Found", and the commands' script errors ("ScriptError:%i - ...").
     void LoadFile(const char* fileName);
     bool IsLoaded() const noexcept { return m_loaded; }
 
-    // A live value is stored under the name, replacing the one before; any other value (null,
-    // dead or without a kind) erases the name.
+    // One step of the whole tree: E_MONEY and E_TP from the level, then the root block.
+    bool Update(float dt) override;
+
+    // A null value or one without a kind removes the name.
     void SetVariable(const std::string& name, Ostrel::ref_ptr<KXObjects::CUserData> value);
-    // Null for a name that holds nothing.
-    Ostrel::ref_ptr<KXObjects::CUserData> GetVariable(const std::string& name) const;
+    Ostrel::ref_ptr<KXObjects::CUserData> FindVariable(const std::string& name) const;
+    bool HasVariable(const std::string& name) const { return m_variables.contains(name); }
     size_t GetVariableCount() const noexcept { return m_variables.size(); }
 
+    void SetOnceFlag(uint32_t key, bool used) { m_onceFlags[key] = used; }
+    bool IsOnceFlagUsed(uint32_t key) const
+    {
+        const auto found = m_onceFlags.find(key);
+        return found != m_onceFlags.end() && found->second;
+    }
+    size_t GetOnceFlagCount() const noexcept { return m_onceFlags.size(); }
+
+    // The top-level child with the delayed commands' id, or null.
+    CBaseCmd* FindDelayedBlock() const;
+
+    // Releases the parser and the variables, then tears the tree down.
+    void Finish() override;
+
+    // Chunk 0xCED0: the variables in name order, the once-only keys, then the root block. Reading
+    // keeps what it could read: an error inside the root block's record is logged and the rest of
+    // the chunk skipped.
+    void Serialize(Ostrel::CArchive& archive) override;
+
+    CScriptParser& GetParser();
+
 private:
-    CKXLevel* m_level = nullptr;
     CKXGameDesktop* m_desktop = nullptr;
     bool m_loaded = false;
     std::map<std::string, Ostrel::ref_ptr<KXObjects::CUserData>> m_variables;
+    std::unique_ptr<CScriptParser> m_parser;
+    // Ordered by key, so that a save writes them in the same order every time.
+    std::map<uint32_t, bool> m_onceFlags;
 };
+
+} // namespace KXXMLScript
+
+using KXXMLScript::CXMLScript;

@@ -211,11 +211,11 @@ TEST(ScriptVariablesTest, ALiveValueIsStoredAndAnyOtherErasesTheName)
 {
     CXMLScript script;
     script.SetVariable("a", Ostrel::ref_ptr<CUserData>(new CUserData(int32_t{5})));
-    EXPECT_EQ(script.GetVariable("a")->GetInt(), 5);
+    EXPECT_EQ(script.FindVariable("a")->GetInt(), 5);
     script.SetVariable("a", Ostrel::ref_ptr<CUserData>(new CUserData(int32_t{6})));
-    EXPECT_EQ(script.GetVariable("a")->GetInt(), 6);
+    EXPECT_EQ(script.FindVariable("a")->GetInt(), 6);
     script.SetVariable("a", Ostrel::ref_ptr<CUserData>(new CUserData()));
-    EXPECT_EQ(script.GetVariable("a"), nullptr);
+    EXPECT_EQ(script.FindVariable("a"), nullptr);
     script.SetVariable("b", Ostrel::ref_ptr<CUserData>(new CUserData(false)));
     script.SetVariable("b", nullptr);
     EXPECT_EQ(script.GetVariableCount(), 0u);

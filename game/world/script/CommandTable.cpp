@@ -1,0 +1,258 @@
+#include "game/world/script/CommandTable.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/XmlNode.h"
+#include "engine/reflection/EnumName.h"
+#include "game/world/level/DefineIds.h"
+#include "game/world/level/GameEnums.h"
+#include "game/world/level/LevelEvents.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/script/ScriptCommand.h"
+#include "game/world/script/ScriptVariableCmd.h"
+
+namespace KXXMLScript {
+
+namespace {
+
+constexpr Ostrel::SEnumName kCommandNames[] = {
+    {"none", -1},
+    {"add_unit", 0},
+    {"block", 1},
+    {"break_cmd", 2},
+    {"build_task", 3},
+    {"building", 4},
+    {"buy_task", 5},
+    {"clean_trash", 6},
+    {"cook", 7},
+    {"collect", 8},
+    {"control_lock", 9},
+    {"contract", 10},
+    {"customer_task", 11},
+    {"customer_decor", 12},
+    {"crops", 13},
+    {"define", 14},
+    {"delay", 15},
+    {"do_repeat", 16},
+    {"event", 17},
+    {"food", 18},
+    {"fire", 19},
+    {"force_buy", 20},
+    {"find_task", 21},
+    {"hint", 22},
+    {"hint_twist", 23},
+    {"if_def", 24},
+    {"if_food", 25},
+    {"if_mark", 26},
+    {"if_shop", 27},
+    {"if_var", 28},
+    {"if_progress", 29},
+    {"if_food_storage", 30},
+    {"if_trigger", 31},
+    {"invaders", 32},
+    {"interier", 33},
+    {"learn_task", 34},
+    {"letter", 35},
+    {"market_task", 36},
+    {"mark", 37},
+    {"menu_block", 38},
+    {"menu_state", 39},
+    {"money", 40},
+    {"mole", 41},
+    {"object_task", 42},
+    {"object", 43},
+    {"reset", 44},
+    {"pause", 45},
+    {"pick", 46},
+    {"play", 47},
+    {"food_price", 48},
+    {"product", 49},
+    {"random", 50},
+    {"rem", 51},
+    {"repeat", 52},
+    {"repeat_while", 53},
+    {"research", 54},
+    {"scenario", 55},
+    {"script", kScriptCommandId},
+    {"scroll_map", 57},
+    {"sell_task", 58},
+    {"shop_item", 59},
+    {"sub", 60},
+    {"food_storage", 61},
+    {"survey_log", 62},
+    {"talk", 63},
+    {"task_on_trigger", 64},
+    {"techpoints", 65},
+    {"ticket", 66},
+    {"together", 67},
+    {"trigger", 68},
+    {"unit_param", 69},
+    {"unit_select", 70},
+    {"unit_move", 71},
+    {"unit_wait", 72},
+    {"unit_carry", 73},
+    {"var", 74},
+    {"variant", 75},
+    {"variant_random", 76},
+    {"wait", 77},
+    {"wait_task", 78},
+    {"talk_block", 79},
+};
+static_assert(std::size(kCommandNames) == 81);
+
+const Ostrel::CEnumNameMap& CommandMap()
+{
+    static const Ostrel::CEnumNameMap map(kCommandNames);
+    return map;
+}
+
+// The command classes that exist, by command id. A name of the table without a row here answers
+// "Not Supported"; the root's own name never gets one (a nested root would be its own child).
+// Stand-in: the flow, goal, map, dialogue and economy commands add their rows here as they land.
+using MakeCommand = std::unique_ptr<CBaseCmd> (*)(const Ostrel::CXMLNode&, CCommandBlock*);
+
+template <typename T>
+std::unique_ptr<CBaseCmd> Make(const Ostrel::CXMLNode& element, CCommandBlock* parent)
+{
+    return std::make_unique<T>(&element, parent);
+}
+
+struct SCommandClass {
+    int32_t id;
+    MakeCommand make;
+};
+
+constexpr SCommandClass kCommandClasses[] = {
+    {74, &Make<ScriptVariable>},
+};
+
+int NestingDepth(const CCommandBlock* parent)
+{
+    int depth = 0;
+    for (const CBaseCmd* block = parent; block != nullptr && depth <= CCommandBlock::kMaxNesting;
+         block = block->GetParent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+int32_t ReadFromTable(const Ostrel::CXMLNode& element, const char* attribute, const Ostrel::CEnumNameMap& map,
+                      const char* message)
+{
+    const Ostrel::CString name = element.GetAttributes().GetValue(attribute);
+    int32_t value = 0;
+    if (!map.FindValue(name.c_str(), value)) {
+        ThrowScriptError(element.GetLine(), "%s'%s'", message, name.c_str());
+    }
+    return value;
+}
+
+} // namespace
+
+std::span<const Ostrel::SEnumName> GetCommandNames()
+{
+    return kCommandNames;
+}
+
+bool FindCommandId(const char* name, int32_t& id)
+{
+    return name != nullptr && CommandMap().FindValue(name, id);
+}
+
+const char* FindCommandName(int32_t id)
+{
+    return CommandMap().GetName(id);
+}
+
+std::unique_ptr<CBaseCmd> CreateScriptCommand(const Ostrel::CXMLNode& element, CCommandBlock* parent)
+{
+    const char* name = element.GetName().c_str();
+    if (NestingDepth(parent) > CCommandBlock::kMaxNesting) {
+        ThrowScriptError(element.GetLine(), "Commands nested deeper than %i levels", CCommandBlock::kMaxNesting);
+    }
+    int32_t id = 0;
+    if (!FindCommandId(name, id)) {
+        ThrowScriptError(element.GetLine(), "Param:%s - Not Found", name);
+    }
+    for (const SCommandClass& row : kCommandClasses) {
+        if (row.id == id) {
+            std::unique_ptr<CBaseCmd> command = row.make(element, parent);
+            command->SetType(id);
+            return command;
+        }
+    }
+    ThrowScriptError(element.GetLine(), "Command:%s - Not Supported", name);
+}
+
+int32_t ReadMathSignAttribute(const Ostrel::CXMLNode& element)
+{
+    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
+    if (attributes.FindIndex("sign") < 0) {
+        try {
+            attributes.GetIndex("sign");
+        } catch (const Ostrel::CException& error) {
+            ThrowScriptError(element.GetLine(), "ParseMathSign Error: '%s'", error.GetMessage().c_str());
+        }
+    }
+    static constexpr const char* kSigns[] = {"EQ", "NEQ", "GT", "LT", "GE", "LE"};
+    const Ostrel::CString sign = attributes.GetValue("sign");
+    for (int32_t code = 0; code < 6; ++code) {
+        if (strcasecmp(sign.c_str(), kSigns[code]) == 0) {
+            return code;
+        }
+    }
+    ThrowScriptError(element.GetLine(), "Bad Math Sign!");
+}
+
+int32_t ReadDefineAttribute(const Ostrel::CXMLNode& element, const char* attribute)
+{
+    static const Ostrel::CEnumNameMap map(KXDef::GetDefineNames());
+    const Ostrel::CString name = element.GetAttributes().GetValue(attribute);
+    int32_t value = 0;
+    if (!map.FindValue(name.c_str(), value)) {
+        ThrowScriptError(element.GetLine(), "Define name '%s' not exists! XmlLine:%i", name.c_str(),
+                         element.GetLine());
+    }
+    return value;
+}
+
+int32_t ReadTriggerAttribute(const Ostrel::CXMLNode& element, const char* attribute)
+{
+    return ReadFromTable(element, attribute, GetLevelEventTable().GetMap(), "Unknown TRIGGER item: ");
+}
+
+int32_t ReadLevelPlaceAttribute(const Ostrel::CXMLNode& element, const char* attribute)
+{
+    static const Ostrel::CEnumNameMap map(GetLevelObjectIdNames());
+    return ReadFromTable(element, attribute, map, "Bad LEVEL_PLACE item: ");
+}
+
+int32_t ReadFoodItemAttribute(const Ostrel::CXMLNode& element, const char* attribute)
+{
+    return ReadFromTable(element, attribute, GetFoodItemTable().GetMap(), "bad Food Item: ");
+}
+
+int32_t ReadInterierItemAttribute(const Ostrel::CXMLNode& element)
+{
+    return ReadFromTable(element, "object", GetInterierItemTable().GetMap(), "Bad INTERIER item: ");
+}
+
+uint32_t ReadOnceId(const Ostrel::CXMLNode& element)
+{
+    const Ostrel::CString text = element.GetAttributes().GetValue("only_once_id");
+    uint64_t value = 0;
+    for (const char c : text.View()) {
+        if (c < '0' || c > '9') {
+            ThrowScriptError(element.GetLine(), "only_once_id - can't read INTEGER value");
+        }
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+        if (value > UINT32_MAX) {
+            ThrowScriptError(element.GetLine(), "only_once_id - can't read INTEGER value");
+        }
+    }
+    return static_cast<uint32_t>(value);
+}
+
+} // namespace KXXMLScript

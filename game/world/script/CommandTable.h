@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "engine/foundation/Archive.h"
+
+namespace Ostrel {
+class CXMLNode;
+}
+
+namespace KXXMLScript {
+
+class CBaseCmd;
+class CCommandBlock;
+
+// The command table: every element name a script may use with its command id. The id of "script"
+// is the root's own.
+constexpr int32_t kScriptCommandId = 56;
+std::span<const Ostrel::SEnumName> GetCommandNames();
+// False, with `id` unchanged, for a name not in the table (compared byte for byte).
+bool FindCommandId(const char* name, int32_t& id);
+// Null for an id not in the table.
+const char* FindCommandName(int32_t id);
+
+// Makes the command of an element below `parent` (which appends it). Throws the script errors
+// "Param:%s - Not Found" for a name not in the table and "Command:%s - Not Supported" for a name
+// without a command class, and whatever the command's own reading throws.
+std::unique_ptr<CBaseCmd> CreateScriptCommand(const Ostrel::CXMLNode& element, CCommandBlock* parent);
+
+// The shared attribute readers. Each throws a script error with the element's line when the value
+// is not in its list; an absent attribute reads as the empty name.
+// "sign": EQ, NEQ, GT, LT, GE, LE in any case -> 0 ==, 1 !=, 2 >, 3 <, 4 >=, 5 <=.
+int32_t ReadMathSignAttribute(const Ostrel::CXMLNode& element);
+int32_t ReadDefineAttribute(const Ostrel::CXMLNode& element, const char* attribute);
+int32_t ReadTriggerAttribute(const Ostrel::CXMLNode& element, const char* attribute);
+int32_t ReadLevelPlaceAttribute(const Ostrel::CXMLNode& element, const char* attribute);
+int32_t ReadFoodItemAttribute(const Ostrel::CXMLNode& element, const char* attribute);
+int32_t ReadInterierItemAttribute(const Ostrel::CXMLNode& element);
+
+// "only_once_id": an unsigned decimal, 0 when absent or empty; anything else is the script error
+// "only_once_id - can't read INTEGER value".
+uint32_t ReadOnceId(const Ostrel::CXMLNode& element);
+
+} // namespace KXXMLScript
