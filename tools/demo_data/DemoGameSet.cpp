@@ -1,5 +1,6 @@
 #include "tools/demo_data/Validation.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoScript.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
 #include <algorithm>
@@ -401,9 +402,7 @@ void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites)
         AddSprites(set, sprites, file.file, MakeGameSprites(file, text));
     }
 
-    // The level script: its story comes with the script's own flow.
-    set.Add("xml/tasks.xml",
-            std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<level>\n  <script/>\n</level>\n"));
+    AddLevelScript(set);
 
     const SLayoutFile& menus = GetGameMenusLayout();
     CheckReadable(menus);
@@ -423,6 +422,7 @@ void ValidateGameSet(const std::string& folder)
 {
     EnsureGameSetTypes();
     const CFolderScope scope(folder);
+    CheckLevelScript();
     SEngineManagers managers;
     for (const SGameEffect& effect : GetGameEffects()) {
         Checked(effect.file, [&] {

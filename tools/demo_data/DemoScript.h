@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "tools/demo_data/DataSet.h"
+
+// The level script "xml/tasks.xml": a document element "level" whose "script" holds the demo's
+// story so far, variables set from formulas over the game's values.
+namespace DemoData {
+
+inline constexpr const char* kLevelScriptFile = "xml/tasks.xml";
+
+std::string MakeLevelScript();
+void AddLevelScript(CDataSet& set);
+// Loads the written script through the game's own reader, with the data folder as the current
+// folder; CGenerationError naming the file for what the reader refuses.
+void CheckLevelScript();
+
+} // namespace DemoData
