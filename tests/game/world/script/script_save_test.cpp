@@ -140,6 +140,16 @@ TEST(ScriptSaveTest, DamagedRecordsFailWithTheirTextsOrKeepWhatWasRead)
         EXPECT_EQ(Thrown([&] { Restore(script, bytes); }), c.thrown) << c.what;
     }
 
+    // A name longer than its chunk is refused even when the stream goes on behind the record.
+    {
+        std::vector<uint8_t> bytes = record;
+        PutInt(bytes, 16, 0x1000FF);
+        bytes.resize(bytes.size() + 8192, 0);
+        CXMLScript script;
+        LoadText(script, Script("<var name='v' id='one'/>"));
+        EXPECT_EQ(Thrown([&] { Restore(script, bytes); }), "Serialization ERROR: Cannot write 4096 bytes, 135 readed");
+    }
+
     // Command states that do not read are dropped; variables and keys stay.
     OstrelTest::CLogCapture log;
     std::vector<uint8_t> bytes = record;
