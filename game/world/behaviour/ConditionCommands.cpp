@@ -2,6 +2,7 @@
 
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/objects/UserData.h"
@@ -78,6 +79,56 @@ void IsActiveObject::Release()
 {
     m_object = nullptr;
     BoolConditionBaseCmd::Release();
+}
+
+void IsDirtsRemains::CollectUsedObjects(std::vector<int32_t>& ids)
+{
+    CollectIfAlive(m_object, ids);
+}
+
+bool IsDirtsRemains::Evaluate()
+{
+    if (!IsAlive(m_object.get()) || m_object->GetCounter() == nullptr) {
+        return false;
+    }
+    return CompareFloatBySign(m_object->GetCounter()->remaining, m_amount, m_code);
+}
+
+void IsDirtsRemains::Release()
+{
+    m_object = nullptr;
+    BoolConditionBaseCmd::Release();
+}
+
+void IsTimeWorkEnd::CollectUsedObjects(std::vector<int32_t>& ids)
+{
+    CollectIfAlive(m_object, ids);
+}
+
+bool IsTimeWorkEnd::Evaluate()
+{
+    if (!IsAlive(m_object.get()) || m_object->GetProgress() == nullptr) {
+        return false;
+    }
+    const KXObjects::CObjectProgress& progress = *m_object->GetProgress();
+    return progress.target > 0.0f && progress.current >= progress.target;
+}
+
+void IsTimeWorkEnd::Release()
+{
+    m_object = nullptr;
+    BoolConditionBaseCmd::Release();
+}
+
+void IsHasFoodInStorage::CollectUsedObjects(std::vector<int32_t>& ids)
+{
+    ids.push_back(FOOD_STORAGE);
+}
+
+bool IsHasFoodInStorage::Evaluate()
+{
+    const CKXLevel* level = GetLevel();
+    return level != nullptr && level->GetFoodStorage().GetCount(m_food) >= m_count;
 }
 
 bool IsExitCode::Evaluate()

@@ -77,6 +77,53 @@ private:
     Ostrel::ref_ptr<KXObjects::IGameObject> m_object;
 };
 
+// Compares what is left of the object's dirt (its remains, from 1 untouched down to 0 clean) with
+// an amount by a comparison code; no for an object that carries no dirt.
+class IsDirtsRemains : public BoolConditionBaseCmd {
+public:
+    IsDirtsRemains(KXObjects::IGameObject* object, float amount, int32_t code)
+        : m_object(object), m_amount(amount), m_code(code)
+    {
+    }
+
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    bool Evaluate() override;
+    void Release() override;
+
+private:
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_object;
+    float m_amount;
+    int32_t m_code;
+};
+
+// Whether the work on the object is done: its work progress has a required total above 0 and has
+// reached it.
+class IsTimeWorkEnd : public BoolConditionBaseCmd {
+public:
+    explicit IsTimeWorkEnd(KXObjects::IGameObject* object) : m_object(object) {}
+
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    bool Evaluate() override;
+    void Release() override;
+
+private:
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_object;
+};
+
+// Whether the level's food storage holds at least count of the food.
+class IsHasFoodInStorage : public BoolConditionBaseCmd {
+public:
+    IsHasFoodInStorage(int32_t food, int32_t count) : m_food(food), m_count(count) {}
+
+    // The food storage's level object id, whatever the answer.
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    bool Evaluate() override;
+
+private:
+    int32_t m_food;
+    int32_t m_count;
+};
+
 // Whether the owner pattern's exit code is the expected one. Reading consumes the code: a second
 // reading sees -1.
 class IsExitCode : public BoolConditionBaseCmd {

@@ -278,6 +278,11 @@ void PursuitCmd::Stop()
 
 // --- MeetWithCmd ---------------------------------------------------------------------------------
 
+// What is left of the band beyond the approach point, less half a pixel's diagonal of rounding,
+// must hold the vehicle's arrival distance.
+static_assert((40.0f - MeetWithCmd::kApproachDistance - 0.75f) * (40.0f - MeetWithCmd::kApproachDistance - 0.75f) >
+              CLinearVehicle::kArrivalDistanceSq);
+
 MeetWithCmd::MeetWithCmd(const CGameObjectTarget& target, bool callOut)
     : CBaseComand(60.0f), m_target(target), m_callOut(callOut)
 {
@@ -353,7 +358,13 @@ bool MeetWithCmd::Update(float dt, float /*t*/)
         return true;
     }
     if (!m_pathPending && (DistanceSquared(target, m_lastGoal) > 1600.0f || unit->IsAtRouteEnd())) {
-        m_lastGoal = besideTarget();
+        // The vehicle stops up to its arrival distance short of the route's end, on the side it
+        // comes from: aimed 40 pixels short, a unit from outside would stay 40 to 42 pixels away,
+        // never meet, and ask again every update. Aimed at a whole pixel kApproachDistance short,
+        // it stops inside the meeting band.
+        const float length = std::sqrt(distance);
+        m_lastGoal = {std::round(target.x + (position.x - target.x) / length * kApproachDistance),
+                      std::round(target.y + (position.y - target.y) / length * kApproachDistance)};
         RequestPath(*unit, m_lastGoal);
     }
     if (m_callOut && distance < 62500.0f) {

@@ -76,6 +76,9 @@ private:
 class MeetWithCmd : public CBaseComand {
 public:
     static constexpr int32_t kMeetingPattern = 104;
+    // How far short of the target a unit from outside the band aims: the band's outer edge less
+    // the vehicle's arrival distance and the rounding to a whole pixel.
+    static constexpr float kApproachDistance = 37.0f;
 
     MeetWithCmd(const CGameObjectTarget& target, bool callOut);
 

@@ -4,6 +4,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
 #include "game/world/behaviour/ChunkIO.h"
+#include "game/world/behaviour/WaitCommands.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
 #include "game/world/objects/Telegram.h"
@@ -281,30 +282,6 @@ void ExecutePattern::Serialize(Ostrel::CArchive& archive)
         SetRunning(false);
     }
     ChunkIO::SkipToEnd(archive, chunk);
-}
-
-// --- SendTelegramCmd -----------------------------------------------------------------------------
-
-SendTelegramCmd::SendTelegramCmd(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
-                                 Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay)
-    : CBaseComand(0.0f), m_sender(sender), m_receiver(receiver), m_addressed(receiver != nullptr), m_id(id),
-      m_payload(std::move(payload)), m_delay(delay)
-{
-}
-
-void SendTelegramCmd::Start()
-{
-    CBaseComand::Start();
-    CKXLevel* level = GetLevel();
-    if (level == nullptr) {
-        return;
-    }
-    KXObjects::IGameObject* receiver = m_receiver.get();
-    if (m_addressed && receiver == nullptr) {
-        // The receiver has gone: the telegram must not turn into one to every object.
-        return;
-    }
-    level->PostTelegram(m_sender.get(), receiver, m_id, m_payload, m_delay);
 }
 
 } // namespace KXCommands

@@ -116,26 +116,6 @@ private:
     bool m_copyText;
 };
 
-// Posts a copy of its telegram when it starts and ends at its first update.
-// Stand-in: the waiting and telegram commands complete this with their save form.
-class SendTelegramCmd : public CBaseComand {
-public:
-    SendTelegramCmd(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
-                    Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay);
-
-    void Start() override;
-
-    int32_t GetTelegramId() const noexcept { return m_id; }
-
-private:
-    Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_sender;
-    Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_receiver;
-    bool m_addressed;
-    int32_t m_id;
-    Ostrel::ref_ptr<KXObjects::CUserData> m_payload;
-    float m_delay;
-};
-
 } // namespace KXCommands
 
 // The value of the level's traffic-sign telegram: a value, a tag and where the sign appears.

@@ -63,6 +63,34 @@ bool WaitCmd::Update(float dt, float t)
     return PauseCmd::Update(dt, t);
 }
 
+// --- SendTelegramCmd -----------------------------------------------------------------------------
+
+SendTelegramCmd::SendTelegramCmd(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
+                                 Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay)
+    : CBaseComand(0.0f), m_sender(sender), m_receiver(receiver), m_addressed(receiver != nullptr), m_id(id),
+      m_payload(std::move(payload)), m_delay(delay)
+{
+}
+
+void SendTelegramCmd::Serialize(Ostrel::CArchive& archive)
+{
+    SerializeBase(archive);
+}
+
+void SendTelegramCmd::Start()
+{
+    CBaseComand::Start();
+    CKXLevel* level = GetLevel();
+    if (level == nullptr) {
+        return;
+    }
+    KXObjects::IGameObject* receiver = m_receiver.get();
+    if (m_addressed && receiver == nullptr) {
+        return;
+    }
+    level->PostTelegram(m_sender.get(), receiver, m_id, m_payload, m_delay);
+}
+
 // --- WaitForTelegram -----------------------------------------------------------------------------
 
 bool WaitForTelegram::OnTelegram(KXObjects::CTelegram* telegram)

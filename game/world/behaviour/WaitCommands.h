@@ -1,8 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
+#include "engine/foundation/RefCounted.h"
 #include "game/world/behaviour/Command.h"
+
+namespace KXObjects {
+class CUserData;
+class IGameObject;
+} // namespace KXObjects
 
 namespace KXCommands {
 
@@ -32,6 +39,38 @@ public:
 
     void Start() override;
     bool Update(float dt, float t) override;
+};
+
+// Posts a copy of its telegram when it starts and ends at its first update. The sender and the
+// receiver are held weakly: a queued step keeps neither alive, and a receiver that has gone by the
+// start sends nothing rather than a telegram to every object.
+class SendTelegramCmd : public CBaseComand {
+public:
+    SendTelegramCmd(KXObjects::IGameObject* sender, KXObjects::IGameObject* receiver, int32_t id,
+                    Ostrel::ref_ptr<KXObjects::CUserData> payload, float delay);
+    // No sender.
+    SendTelegramCmd(KXObjects::IGameObject* receiver, int32_t id, Ostrel::ref_ptr<KXObjects::CUserData> payload,
+                    float delay)
+        : SendTelegramCmd(nullptr, receiver, id, std::move(payload), delay)
+    {
+    }
+
+    // Only chunk 44800: the owner pattern rebuilds the telegram, and a restored running step is
+    // started again, so a telegram that was still queued when the game was saved (the dispatcher's
+    // queue is not saved) reaches its receiver after loading.
+    void Serialize(Ostrel::CArchive& archive) override;
+    void Start() override;
+
+    int32_t GetTelegramId() const noexcept { return m_id; }
+    float GetDelay() const noexcept { return m_delay; }
+
+private:
+    Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_sender;
+    Ostrel::weak_ref_ptr<KXObjects::IGameObject> m_receiver;
+    bool m_addressed;
+    int32_t m_id;
+    Ostrel::ref_ptr<KXObjects::CUserData> m_payload;
+    float m_delay;
 };
 
 // Waits for a telegram of one id sent to every unit or to this one, or for its time-out, which

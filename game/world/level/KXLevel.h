@@ -20,6 +20,7 @@
 #include "game/world/level/MaskedAmount.h"
 #include "game/world/level/Money.h"
 #include "game/world/level/ValueSlots.h"
+#include "game/world/market/FoodStorage.h"
 #include "game/world/level/ObjectRegistry.h"
 #include "game/world/objects/FlyBase.h"
 #include "game/world/objects/GameObject.h"
@@ -334,6 +335,11 @@ public:
     // The walk grid is rebuilt at the end of the frame.
     void MarkWalkGridDirty() noexcept { m_walkGridDirty = true; }
     bool IsWalkGridDirty() const noexcept { return m_walkGridDirty; }
+
+    // --- Food storage -------------------------------------------------------------------------------
+
+    CFoodStorage& GetFoodStorage() noexcept { return m_foodStorage; }
+    const CFoodStorage& GetFoodStorage() const noexcept { return m_foodStorage; }
 
     // --- Walk grid, path requests and random position sets (WalkGrid.cpp) --------------------------
 
@@ -678,6 +684,9 @@ private:
     void (*m_finalComicRequest)(CKXLevel&) = nullptr;
     // The draw list: what the last Render drew, in drawing order.
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_sortedObjects;
+
+    // --- Food storage
+    CFoodStorage m_foodStorage;
 
     // --- Frame ------------------------------------------------------------------------------------
     // The object pass of the update: dead objects leave the registry here.

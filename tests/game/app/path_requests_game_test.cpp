@@ -3,19 +3,12 @@
 // on, each route keeps to walkable ground, and a rebuild of the walk grid in the middle of a search
 // still delivers to its requester.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/app/EntryPoint.h"
-#include "game/app/GameDesktop.h"
-#include "game/app/GamePart.h"
-#include "game/app/KXGameApplication.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/UserData.h"
@@ -23,15 +16,10 @@
 #include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/LinearVehicle.h"
-#include "tests/engine/app/app_test_support.h"
-#include "tests/game/app/NewGameRun.h"
-#include "tests/game/app/ScreenTestData.h"
-#include "tests/game/app/ScreenTestSupport.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/game/app/LevelProbeRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Ostrel::Geometry::CPoint;
 
 // A unit that notes when the answer to the request it waits for arrives.
@@ -61,23 +49,9 @@ public:
 
 // Once the game screen runs, sets walkers off from the villagers' start across the map, rebuilds
 // the walk grid while the first search is under way, and writes what arrived.
-class CPathProbe final : public CKXGameApplication {
-public:
-    void Update(double time, double step) override
-    {
-        CKXGameApplication::Update(time, step);
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
-        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
-        if (level != nullptr) {
-            Step(*level);
-        }
-        if (time > 120.0) {
-            report += "timed out\n";
-            RequestQuit();
-        }
-    }
-
-    void Step(CKXLevel& level)
+class CPathProbe final : public ScreenTest::CLevelProbe {
+protected:
+    void Step(CKXLevel& level) override
     {
         ++m_updates;
         CAStarThread& queue = *level.GetPathRequests();
@@ -138,8 +112,6 @@ public:
         }
     }
 
-    std::string report;
-
 private:
     std::vector<Ostrel::ref_ptr<CProbeWalker>> m_walkers;
     int m_updates = 0;
@@ -149,28 +121,17 @@ private:
 
 TEST(PathRequestsGameTest, WalkersOfANewGameGetTheirPathsAcrossTheDemoMap)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CPathProbe>(folder, [&](CPathProbe& application) {
-        OstrelTest::WriteBytes(folder / "paths.txt", OstrelTest::Bytes(application.report));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
-    EXPECT_EQ(code, 0) << log;
-    const std::string report = fs::exists(folder / "paths.txt") ? OstrelTest::ReadText(folder / "paths.txt") : "none";
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CPathProbe>();
+    EXPECT_EQ(run.code, 0) << run.log;
+    const std::string& report = run.report;
     EXPECT_NE(report.find("rebuild keeps the search: yes\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
     EXPECT_EQ(report.find("no path"), std::string::npos) << report;
     EXPECT_EQ(report.find("same update"), std::string::npos) << report;
     EXPECT_EQ(report.find("crossing"), std::string::npos) << report;
     EXPECT_NE(report.find(", searched across the rebuild, on walkable ground\n"), std::string::npos) << report;
-    size_t walkers = 0;
-    for (size_t at = report.find("on walkable ground"); at != std::string::npos;
-         at = report.find("on walkable ground", at + 1)) {
-        ++walkers;
-    }
-    EXPECT_EQ(walkers, 6u) << report;
-    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+    EXPECT_EQ(ScreenTest::CountOf(report, "on walkable ground"), 6u) << report;
+    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
 
 } // namespace

@@ -1,31 +1,24 @@
-// The program's own new game on the demo data set, headless: walkers at the villagers' start points
-// are told to move to the river's far bank. Their paths arrive as telegram 61 from the next level
-// update on, and they walk over the bridge, never into a blocked cell.
+// The program's own new game on the demo data set, headless: each villager the new game made is
+// given a move to the river's far bank. The paths arrive as telegram 61 from the next level update
+// on, and the villagers walk over the bridge, never into a blocked cell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "game/app/GamePart.h"
-#include "game/app/KXGameApplication.h"
 #include "game/world/behaviour/MovementCommands.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/Telegram.h"
-#include "game/world/objects/UserData.h"
 #include "game/world/units/BitMask2D.h"
-#include "game/world/units/KXBaseUnit.h"
-#include "tests/engine/app/app_test_support.h"
-#include "tests/game/app/NewGameRun.h"
-#include "tests/game/app/ScreenTestData.h"
-#include "tests/game/app/ScreenTestSupport.h"
-#include "tests/support/ScratchFolder.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
+#include "tests/game/app/LevelProbeRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Ostrel::Geometry::CVector2;
 
 // The demo map's layer "Block" draws the river between x 2830 and 3000, so that x 2900 lies in it
@@ -35,27 +28,37 @@ constexpr float kRiverEast = 3000.0f;
 constexpr float kBridgeTop = 960.0f;
 constexpr float kBridgeBottom = 1040.0f;
 
-// A unit that notes when the answer to the request it waits for arrives.
-class CCrossingWalker final : public KXObjects::CKXBaseUnit {
+// What one villager's move went through, as the move reports it.
+struct SMoveWatch {
+    const int* updates = nullptr;
+    int askedAt = -1;
+    int arrivedAt = -1;
+    bool ended = false;
+};
+
+// The move command itself, noting the update in which it asked for its path and the one in which
+// the answer to that request (telegram 61) reached it.
+class CWatchedMove final : public KXCommands::MoveCmd {
 public:
-    explicit CCrossingWalker(CKXLevel* level) : KXObjects::CKXBaseUnit(level) {}
-    bool HandleTelegram(KXObjects::CTelegram* telegram) override
+    CWatchedMove(const CGameObjectTarget& target, SMoveWatch& watch) : MoveCmd(target, false), m_watch(watch) {}
+    ~CWatchedMove() override { m_watch.ended = true; }
+
+    void Start() override
     {
-        const Ostrel::ref_ptr<KXObjects::CUserData> payload = telegram->GetUserData();
-        if (telegram->GetId() == KXObjects::ETelegramID::PATH_FOUND && payload != nullptr &&
-            payload->GetKind() == KXObjects::CUserData::kInt && payload->GetInt() == GetPathRequest() &&
-            arrivedAt < 0) {
-            arrivedAt = *updates;
+        MoveCmd::Start();
+        m_watch.askedAt = *m_watch.updates;
+    }
+    bool OnTelegram(KXObjects::CTelegram* telegram) override
+    {
+        const bool handled = MoveCmd::OnTelegram(telegram);
+        if (HasArrived() && m_watch.arrivedAt < 0) {
+            m_watch.arrivedAt = *m_watch.updates;
         }
-        return KXObjects::CKXBaseUnit::HandleTelegram(telegram);
+        return handled;
     }
 
-    int askedAt = 0;
-    int arrivedAt = -1;
-    const int* updates = nullptr;
-    std::string blockedAt;
-    bool crossedOffTheBridge = false;
-    bool crossed = false;
+private:
+    SMoveWatch& m_watch;
 };
 
 // More than a pixel inside a blocked cell: the search cuts corners between free cells, so a walker
@@ -72,104 +75,103 @@ bool IsInsideBlocked(const CBitMask2D& walk, CVector2 at)
     return true;
 }
 
-class CCrossingProbe final : public CKXGameApplication {
-public:
-    void Update(double time, double step) override
+struct SCrossing {
+    Ostrel::ref_ptr<CKXUnit> villager;
+    std::unique_ptr<SMoveWatch> watch;
+    std::string blockedAt;
+    bool crossed = false;
+    bool crossedOffTheBridge = false;
+};
+
+class CCrossingProbe final : public ScreenTest::CLevelProbe {
+protected:
+    double TimeOut() const override { return 240.0; }
+    void OnTimeOut() override { Describe(); }
+
+    void Step(CKXLevel& level) override
     {
-        CKXGameApplication::Update(time, step);
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
-        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
-        if (level != nullptr) {
-            Step(*level);
+        ++m_updates;
+        if (!m_started) {
+            m_started = true;
+            GiveMoves(level);
+            return;
         }
-        if (time > 240.0) {
-            report += "timed out\n";
+        const CBitMask2D* walk = level.GetWalkGrid();
+        for (SCrossing& crossing : m_crossings) {
+            const CVector2 at = crossing.villager->GetPosition();
+            if (IsInsideBlocked(*walk, at) && crossing.blockedAt.empty()) {
+                crossing.blockedAt = std::to_string(at.x) + "," + std::to_string(at.y);
+            }
+            if (!crossing.crossed && at.x > kRiverMiddle) {
+                crossing.crossed = true;
+                crossing.crossedOffTheBridge = at.y < kBridgeTop || at.y > kBridgeBottom;
+            }
+        }
+        if (std::all_of(m_crossings.begin(), m_crossings.end(), [](const SCrossing& c) { return c.watch->ended; })) {
             Describe();
             RequestQuit();
         }
     }
 
-    void Step(CKXLevel& level)
+private:
+    // Every villager of the new game, each to its own point of the far bank.
+    void GiveMoves(CKXLevel& level)
     {
-        ++m_updates;
-        if (m_walkers.empty()) {
-            const std::vector<CVector2> starts = {{1500, 1000}, {1560, 1020}, {1620, 1000}};
-            for (size_t i = 0; i < starts.size(); ++i) {
-                Ostrel::ref_ptr<CCrossingWalker> walker(new CCrossingWalker(&level));
-                walker->Init(&level, nullptr, 5950 + static_cast<int32_t>(i));
-                walker->PlaceAt(starts[i]);
-                // Eight times a villager's pace: the way is the same, the run shorter.
-                walker->SetSpeeds(400.0f, 800.0f, 40.0f);
-                walker->SetVisible(true);
-                level.AddObject(walker);
-                walker->updates = &m_updates;
-                walker->askedAt = m_updates;
-                auto* pattern = new KXPatterns::CBasePattern(0);
-                pattern->AddCommand(new KXCommands::MoveCmd(
-                    CGameObjectTarget(3030.0f, 1700.0f + 60.0f * static_cast<float>(i)), false));
-                walker->SetCommand(pattern);
-                m_walkers.push_back(walker);
+        CKXUnitsList& units = *level.GetUnitsList();
+        for (Ostrel::ref_ptr<KXObjects::IGameObject> unit = units.GetFirst(); unit != nullptr; unit = units.GetNext()) {
+            const Ostrel::ref_ptr<CKXUnit> villager(dynamic_cast<CKXUnit*>(unit.get()));
+            if (villager == nullptr) {
+                continue;
             }
-            return;
-        }
-        const CBitMask2D* walk = level.GetWalkGrid();
-        for (const Ostrel::ref_ptr<CCrossingWalker>& walker : m_walkers) {
-            const CVector2 at = walker->GetPosition();
-            if (IsInsideBlocked(*walk, at) && walker->blockedAt.empty()) {
-                walker->blockedAt = std::to_string(at.x) + "," + std::to_string(at.y);
-            }
-            if (!walker->crossed && at.x > kRiverMiddle) {
-                walker->crossed = true;
-                walker->crossedOffTheBridge = at.y < kBridgeTop || at.y > kBridgeBottom;
-            }
-        }
-        const bool done = std::all_of(m_walkers.begin(), m_walkers.end(),
-                                      [](const Ostrel::ref_ptr<CCrossingWalker>& walker) { return walker->IsIdle(); });
-        if (done) {
-            Describe();
-            RequestQuit();
+            SCrossing crossing;
+            crossing.villager = villager;
+            crossing.watch = std::make_unique<SMoveWatch>();
+            crossing.watch->updates = &m_updates;
+            // Eight times a villager's pace: the way is the same, the run shorter.
+            villager->SetSpeeds(400.0f, 800.0f, 40.0f);
+            // Only a villager that is shown walks its route; the new game's may not show yet.
+            villager->SetVisible(true);
+            auto* pattern = new KXPatterns::CBasePattern(0);
+            const float y = 1700.0f + 60.0f * static_cast<float>(m_crossings.size());
+            pattern->AddCommand(new CWatchedMove(CGameObjectTarget(3030.0f, y), *crossing.watch));
+            villager->SetCommand(pattern);
+            report += "villager at " + std::to_string(static_cast<int>(villager->GetPosition().x)) + "," +
+                      std::to_string(static_cast<int>(villager->GetPosition().y)) + "\n";
+            m_crossings.push_back(std::move(crossing));
         }
     }
 
     void Describe()
     {
-        for (const Ostrel::ref_ptr<CCrossingWalker>& walker : m_walkers) {
-            const CVector2 at = walker->GetPosition();
-            report += "walker: ";
-            report += walker->arrivedAt < 0 ? "no answer" : walker->arrivedAt > walker->askedAt ? "answer later" : "answer at once";
+        for (const SCrossing& crossing : m_crossings) {
+            const SMoveWatch& watch = *crossing.watch;
+            const CVector2 at = crossing.villager->GetPosition();
+            report += "crossing: ";
+            report += watch.arrivedAt < 0          ? "no answer"
+                      : watch.arrivedAt > watch.askedAt ? "answer later"
+                                                        : "answer at once";
             report += at.x > kRiverEast ? ", on the far bank" : ", short of the far bank";
-            report += walker->crossedOffTheBridge ? ", off the bridge" : "";
-            report += walker->blockedAt.empty() ? "" : ", into a blocked cell at " + walker->blockedAt;
+            report += crossing.crossedOffTheBridge ? ", off the bridge" : "";
+            report += crossing.blockedAt.empty() ? "" : ", into a blocked cell at " + crossing.blockedAt;
             report += " at " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)) + "\n";
         }
     }
 
-    std::string report;
-
-private:
-    std::vector<Ostrel::ref_ptr<CCrossingWalker>> m_walkers;
+    std::vector<SCrossing> m_crossings;
     int m_updates = 0;
+    bool m_started = false;
 };
 
-TEST(RiverCrossingGameTest, WalkersOfANewGameCrossTheDemoRiverOverItsBridge)
+TEST(RiverCrossingGameTest, TheVillagersOfANewGameCrossTheDemoRiverOverItsBridge)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CCrossingProbe>(folder, [&](CCrossingProbe& application) {
-        OstrelTest::WriteBytes(folder / "crossing.txt", OstrelTest::Bytes(application.report));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
-    EXPECT_EQ(code, 0) << log;
-    const std::string report = fs::exists(folder / "crossing.txt") ? OstrelTest::ReadText(folder / "crossing.txt") : "none";
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CCrossingProbe>();
+    EXPECT_EQ(run.code, 0) << run.log;
+    const std::string& report = run.report;
     EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
-    size_t crossed = 0;
-    for (size_t at = report.find("walker: answer later, on the far bank at"); at != std::string::npos;
-         at = report.find("walker: answer later, on the far bank at", at + 1)) {
-        ++crossed;
-    }
-    EXPECT_EQ(crossed, 3u) << report;
-    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+    const size_t villagers = ScreenTest::CountOf(report, "villager at ");
+    EXPECT_GE(villagers, 1u) << report;
+    EXPECT_EQ(ScreenTest::CountOf(report, "crossing: answer later, on the far bank at"), villagers) << report;
+    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
 
 } // namespace

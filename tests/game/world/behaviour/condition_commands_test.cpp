@@ -2,14 +2,20 @@
 // pattern when it starts, negated on request, and ends in that tick.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "game/world/behaviour/Command.h"
 #include "game/world/behaviour/ConditionCommands.h"
+#include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/market/FoodStorage.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/objects/UserData.h"
+#include "game/world/units/KXBaseUnit.h"
 #include "tests/game/world/behaviour/BehaviourFixtures.h"
 
 namespace {
@@ -148,6 +154,106 @@ TEST_F(ConditionCommandsTest, ACustomVariableIsSetWhileItsSlotHoldsAValue)
     }
     // Without a level there is nothing set.
     KXCommands::IsSetCustomVarCmd orphan(3);
+    EXPECT_FALSE(Answers(orphan).first);
+    unit->Shutdown();
+}
+
+TEST_F(ConditionCommandsTest, DirtRemainsCompareByCodeAndAnObjectWithoutDirtAnswersNo)
+{
+    KXCommands::IsDirtsRemains before(m_object.get(), 0.0f, 2);
+    EXPECT_EQ(Answers(before), std::make_pair(false, true));
+    m_object->SetCounter(500);
+    m_object->GetCounter()->remaining = 0.25f;
+    struct SCase {
+        float amount;
+        int32_t code;
+        bool answer;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const SCase& c : {SCase{0.25f, 0, true}, SCase{0.25f, 1, false}, SCase{0.0f, 2, true}, SCase{0.5f, 3, true},
+                           SCase{0.25f, 4, true}, SCase{0.2f, 5, false}, SCase{0.0f, 6, false}, SCase{nan, 0, false},
+                           SCase{nan, 1, true}, SCase{nan, 2, false}}) {
+        KXCommands::IsDirtsRemains condition(m_object.get(), c.amount, c.code);
+        EXPECT_EQ(Answers(condition).first, c.answer) << c.amount << " " << c.code;
+    }
+    // Clean: nothing left above 0.
+    m_object->GetCounter()->remaining = 0.0f;
+    EXPECT_FALSE(Answers(before).first);
+    std::vector<int32_t> ids;
+    before.CollectUsedObjects(ids);
+    EXPECT_EQ(ids, std::vector<int32_t>{m_object->GetId()});
+    KXCommands::IsDirtsRemains none(nullptr, 0.0f, 4);
+    EXPECT_EQ(Answers(none), std::make_pair(false, true));
+    ids.clear();
+    none.CollectUsedObjects(ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(ConditionCommandsTest, WorkEndsWhenTheProgressReachesARequiredTotal)
+{
+    KXCommands::IsTimeWorkEnd work(m_object.get());
+    EXPECT_EQ(Answers(work), std::make_pair(false, true));
+    m_object->CreateProgress();
+    KXObjects::CObjectProgress& progress = *m_object->GetProgress();
+    struct SCase {
+        float current;
+        float target;
+        bool done;
+    };
+    // No total (-1 or 0) is never done, however far the work went.
+    for (const SCase& c : {SCase{0.0f, -1.0f, false}, SCase{5.0f, 0.0f, false}, SCase{29.9f, 30.0f, false},
+                           SCase{30.0f, 30.0f, true}, SCase{31.0f, 30.0f, true}}) {
+        progress.current = c.current;
+        progress.target = c.target;
+        EXPECT_EQ(Answers(work).first, c.done) << c.current << " of " << c.target;
+    }
+    std::vector<int32_t> ids;
+    work.CollectUsedObjects(ids);
+    EXPECT_EQ(ids, std::vector<int32_t>{m_object->GetId()});
+    KXCommands::IsTimeWorkEnd none(nullptr);
+    EXPECT_FALSE(Answers(none).first);
+}
+
+TEST_F(ConditionCommandsTest, FoodInStorageSumsTheFoodsRecordsAndNamesTheStorage)
+{
+    CTestPattern pattern;
+    KXObjects::CKXBaseUnit* unit = new KXObjects::CKXBaseUnit(&m_level);
+    ref_ptr<KXObjects::CKXBaseUnit> held(unit);
+    unit->Init(&m_level, nullptr, 6002);
+    pattern.SetUnit(unit);
+
+    CFoodStorage& storage = m_level.GetFoodStorage();
+    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_APPLE, 4), 0);
+    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_FISH, 2), 0);
+    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_APPLE, 3), 0);
+    struct SCase {
+        int32_t food;
+        int32_t count;
+        bool answer;
+    };
+    for (const SCase& c : {SCase{EFoodItem::FOOD_APPLE, 7, true}, SCase{EFoodItem::FOOD_APPLE, 8, false},
+                           SCase{EFoodItem::FOOD_FISH, 2, true}, SCase{EFoodItem::FOOD_MILK, 1, false},
+                           SCase{EFoodItem::FOOD_MILK, 0, true}}) {
+        KXCommands::IsHasFoodInStorage condition(c.food, c.count);
+        EXPECT_EQ(Answers(condition, &pattern), std::make_pair(c.answer, !c.answer)) << c.food << " " << c.count;
+    }
+    // Taking more than there is empties the record and answers the part not taken.
+    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_FISH, -5), -3);
+    EXPECT_EQ(storage.GetEntries().size(), 1u);
+    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_MILK, -1), -1);
+    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_APPLE, std::numeric_limits<int32_t>::min()),
+              std::numeric_limits<int32_t>::min() + 7);
+    EXPECT_TRUE(storage.GetEntries().empty());
+    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_EGG, std::numeric_limits<int32_t>::max()), 0);
+    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_EGG, 5), 5);
+    EXPECT_EQ(storage.GetCount(EFoodItem::FOOD_EGG), std::numeric_limits<int32_t>::max());
+
+    KXCommands::IsHasFoodInStorage fish(EFoodItem::FOOD_FISH, 1);
+    std::vector<int32_t> ids;
+    fish.CollectUsedObjects(ids);
+    EXPECT_EQ(ids, std::vector<int32_t>{FOOD_STORAGE});
+    // Without a level there is no storage to hold anything.
+    KXCommands::IsHasFoodInStorage orphan(EFoodItem::FOOD_FISH, 0);
     EXPECT_FALSE(Answers(orphan).first);
     unit->Shutdown();
 }

@@ -272,7 +272,7 @@ TEST_F(MovementCommandsTest, OnlyThePursuedTargetCanCallThePursuitOff)
     EXPECT_EQ(m_unit->heard, (std::vector<int32_t>{KXObjects::ETelegramID::CANCEL_COMMAND}));
 }
 
-TEST_F(MovementCommandsTest, AMeetingWalksFortyPixelsShortAndCallsTheOtherEveryFiveSecondsUntilItsMinute)
+TEST_F(MovementCommandsTest, AMeetingWalksIntoTheBandAndCallsTheOtherEveryFiveSecondsOnTheWay)
 {
     const ref_ptr<CListeningUnit> target = AddUnit(5002, {240, 40});
     Give(new KXCommands::MeetWithCmd(CGameObjectTarget(target.get(), 0, 0), true));
@@ -283,15 +283,38 @@ TEST_F(MovementCommandsTest, AMeetingWalksFortyPixelsShortAndCallsTheOtherEveryF
         ++frames;
     }
     EXPECT_TRUE(m_unit->IsIdle());
-    // The walk ends within the vehicle's arrival distance of the point 40 pixels short, on the
-    // near side: still 40 pixels or more away, so the meeting runs out its minute.
+    // The meeting is done inside the band, long before its minute.
     const float distance = std::hypot(m_unit->GetPosition().x - 240.0f, m_unit->GetPosition().y - 40.0f);
-    EXPECT_GE(distance, 40.0f);
-    EXPECT_LT(distance, 42.0f);
-    // One update starts it, 480 of an eighth of a second spend its minute, the next ends it.
-    EXPECT_EQ(frames, 1 + 480 + 1);
+    EXPECT_GE(distance, 35.0f);
+    EXPECT_LT(distance, 40.0f);
+    EXPECT_LT(frames, 100);
     // Within 250 pixels from the start: called at its first update, then every 40 updates.
-    EXPECT_EQ(std::count(target->heard.begin(), target->heard.end(), KXObjects::ETelegramID::MEET_WITH), 13);
+    EXPECT_EQ(std::count(target->heard.begin(), target->heard.end(), KXObjects::ETelegramID::MEET_WITH),
+              1 + (frames - 2) / 40);
+}
+
+TEST_F(MovementCommandsTest, AMeetingFromAnySideOrFromTooCloseEndsInsideTheBand)
+{
+    const CVector2 at{400.0f, 400.0f};
+    const ref_ptr<CListeningUnit> target = AddUnit(5002, at);
+    for (const CVector2 offset : {CVector2{200.0f, 0.0f}, CVector2{0.0f, 150.0f}, CVector2{-120.0f, -90.0f},
+                                  CVector2{97.0f, 131.0f}, CVector2{-41.5f, 3.25f}, CVector2{61.0f, -300.0f},
+                                  CVector2{-13.0f, 42.0f}, CVector2{20.0f, 0.0f}, CVector2{0.0f, 0.0f}}) {
+        m_unit->PlaceAt({at.x + offset.x, at.y + offset.y});
+        target->heard.clear();
+        Give(new KXCommands::MeetWithCmd(CGameObjectTarget(target.get(), 0, 0), false));
+        int frames = 0;
+        while (!m_unit->IsIdle() && frames < 700) {
+            Frame(0.125f);
+            ++frames;
+        }
+        const float distance = std::hypot(m_unit->GetPosition().x - at.x, m_unit->GetPosition().y - at.y);
+        EXPECT_GE(distance, 35.0f) << offset.x << ", " << offset.y;
+        EXPECT_LT(distance, 40.0f) << offset.x << ", " << offset.y;
+        EXPECT_LT(frames, 150) << offset.x << ", " << offset.y;
+        // Not asked to call out: the other heard nothing.
+        EXPECT_TRUE(target->heard.empty());
+    }
 }
 
 TEST_F(MovementCommandsTest, AUnitAlreadyInTheMeetingPatternIsNotCalled)

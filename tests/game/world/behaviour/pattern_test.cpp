@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/world/behaviour/PayloadBoxes.h"
+#include "game/world/behaviour/WaitCommands.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/units/KXBaseUnit.h"

@@ -41,10 +41,14 @@ public:
     bool HandleTelegram(CTelegram* telegram) override
     {
         heard.push_back(telegram->GetId());
+        senders.push_back(telegram->GetSender().get());
+        payloads.push_back(telegram->GetUserData().get());
         return KXObjects::CKXBaseUnit::HandleTelegram(telegram);
     }
 
     std::vector<int32_t> heard;
+    std::vector<KXObjects::IGameObject*> senders;
+    std::vector<CUserData*> payloads;
 };
 
 constexpr int32_t kAssignedPattern = 77;
@@ -54,6 +58,20 @@ KXPatterns::CBasePattern* MakeAssigned(CKXLevel* /*level*/)
 {
     ++g_assignedMade;
     return new CTestPattern({}, kAssignedPattern);
+}
+
+// [telegram 49 to the partner after 3 s, pause 5 s]: the partner is the test's second unit.
+constexpr int32_t kTelegramPattern = 78;
+KXObjects::IGameObject* g_partner = nullptr;
+
+KXPatterns::CBasePattern* MakeTelegramPattern(CKXLevel* /*level*/)
+{
+    return new CTestPattern(
+        [](CTestPattern& pattern) {
+            pattern.AddCommand(new KXCommands::SendTelegramCmd(g_partner, 49, nullptr, 3.0f));
+            pattern.AddCommand(new KXCommands::PauseCmd(5.0f));
+        },
+        kTelegramPattern);
 }
 
 class WaitCommandsTest : public ::testing::Test {
@@ -175,6 +193,82 @@ TEST_F(WaitCommandsTest, AWaitingUnitStandsStillWithNoRouteAndNothingQueued)
     EXPECT_FALSE(m_unit->IsIdle());
     m_unit->Update(0.1f, 0.0f);
     EXPECT_TRUE(m_unit->IsIdle());
+}
+
+TEST_F(WaitCommandsTest, ATelegramStepPostsACopyWhenItStartsAndEndsAtItsFirstUpdate)
+{
+    const ref_ptr<CUserData> payload(new CUserData(7));
+    auto* send = new KXCommands::SendTelegramCmd(m_unit.get(), m_other.get(), 49, payload, 0.0f);
+    CTestPattern* pattern = Give({send, new KXCommands::PauseCmd(5.0f)});
+    EXPECT_TRUE(m_other->heard.empty());
+    DeliverTelegrams();
+    ASSERT_EQ(m_other->heard, std::vector<int32_t>{49});
+    EXPECT_EQ(m_other->senders[0], m_unit.get());
+    EXPECT_EQ(m_other->payloads[0], payload.get());
+    m_unit->Update(0.1f, 0.0f);
+    EXPECT_EQ(pattern->GetCurrentIndex(), 1);
+
+    // A negative delay delivers inside the start; without a receiver every object hears it.
+    m_other->heard.clear();
+    Give({new KXCommands::SendTelegramCmd(m_other.get(), 50, nullptr, -1.0f), new KXCommands::PauseCmd(5.0f)});
+    EXPECT_EQ(m_other->heard, std::vector<int32_t>{50});
+    m_other->heard.clear();
+    Give({new KXCommands::SendTelegramCmd(nullptr, 51, nullptr, -1.0f), new KXCommands::PauseCmd(5.0f)});
+    EXPECT_EQ(m_other->heard, std::vector<int32_t>{51});
+
+    // A receiver that has gone by the start gets nothing, and nobody else does.
+    ref_ptr<CListeningUnit> gone(new CListeningUnit(&m_level));
+    auto* late = new KXCommands::SendTelegramCmd(gone.get(), 52, nullptr, -1.0f);
+    gone = nullptr;
+    m_other->heard.clear();
+    m_unit->heard.clear();
+    Give({late, new KXCommands::PauseCmd(5.0f)});
+    DeliverTelegrams();
+    EXPECT_TRUE(m_other->heard.empty());
+    EXPECT_TRUE(m_unit->heard.empty());
+}
+
+TEST_F(WaitCommandsTest, ATelegramStepIsSavedAsTheBaseChunkAndPostsAgainWhenRestoredRunning)
+{
+    // Its record is the base command's, byte for byte.
+    KXCommands::SendTelegramCmd alone(m_other.get(), 49, nullptr, 3.0f);
+    KXCommands::CBaseComand base(0.0f);
+    EXPECT_EQ(BehaviourTest::Write([&](Ostrel::CArchive& archive) { alone.Serialize(archive); }),
+              BehaviourTest::Write([&](Ostrel::CArchive& archive) { base.Serialize(archive); }));
+
+    g_partner = m_other.get();
+    CPatternRegistry::Instance().Register(kTelegramPattern, &MakeTelegramPattern, 0, -1);
+    m_unit->SetCommand(CPatternRegistry::Instance().CreatePattern(kTelegramPattern, &m_level, m_unit.get(), 0));
+    m_unit->Update(0.1f, 0.0f);
+    auto* saved = dynamic_cast<KXPatterns::CBasePattern*>(m_unit->GetCommand());
+    ASSERT_NE(saved, nullptr);
+    ASSERT_TRUE(saved->GetChild(0)->IsRunning());
+    const std::vector<uint8_t> bytes = BehaviourTest::Write(
+        [&](Ostrel::CArchive& archive) { KXPatterns::SerializeUnitPattern(archive, &m_level, m_unit.get(), saved); });
+    m_unit->SetCommand(nullptr);
+    DeliverTelegrams();
+    ASSERT_EQ(m_other->heard, std::vector<int32_t>{49});
+
+    // The restored step runs again: its telegram, lost with the dispatcher's queue in a real load,
+    // is posted anew, and the pattern goes on to its pause at the next update.
+    ref_ptr<CListeningUnit> copy = AddUnit(5004);
+    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+    Ostrel::CArchive reading(file, false);
+    KXPatterns::CBasePattern* restored = KXPatterns::SerializeUnitPattern(reading, &m_level, copy.get(), nullptr);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(file.Tell(), static_cast<int>(bytes.size()));
+    copy->SetCommand(restored);
+    EXPECT_EQ(restored->GetCurrentIndex(), 0);
+    auto* step = dynamic_cast<KXCommands::SendTelegramCmd*>(restored->GetChild(0));
+    ASSERT_NE(step, nullptr);
+    EXPECT_TRUE(step->IsRunning());
+    EXPECT_FLOAT_EQ(step->GetDelay(), 3.0f);
+    DeliverTelegrams();
+    EXPECT_EQ(m_other->heard, (std::vector<int32_t>{49, 49}));
+    copy->Update(0.1f, 0.0f);
+    EXPECT_EQ(restored->GetCurrentIndex(), 1);
+    copy->Shutdown();
+    g_partner = nullptr;
 }
 
 TEST_F(WaitCommandsTest, AWaitForATelegramTakesOnlyItsIdSentToAllOrToItsUnit)

@@ -1,0 +1,49 @@
+#include "game/world/market/FoodStorage.h"
+
+#include <algorithm>
+#include <limits>
+
+int32_t CFoodStorageBase::AddFood(int32_t food, int32_t delta)
+{
+    if (delta == 0) {
+        return 0;
+    }
+    auto entry = std::find_if(m_entries.begin(), m_entries.end(), [food](const SEntry& e) { return e.food == food; });
+    if (delta > 0) {
+        if (entry == m_entries.end()) {
+            m_entries.push_back({food, delta});
+            return 0;
+        }
+        // A count never wraps: what does not fit is not applied.
+        const int32_t room = std::numeric_limits<int32_t>::max() - entry->count;
+        const int32_t applied = std::min(delta, room);
+        entry->count += applied;
+        return delta - applied;
+    }
+    if (entry == m_entries.end()) {
+        return delta;
+    }
+    // delta is negative here; -delta of INT32_MIN would overflow, so compare without negating.
+    int32_t missing = 0;
+    if (entry->count + delta < 0) {
+        missing = entry->count + delta;
+        entry->count = 0;
+    } else {
+        entry->count += delta;
+    }
+    if (entry->count == 0) {
+        m_entries.erase(entry);
+    }
+    return missing;
+}
+
+int32_t CFoodStorageBase::GetCount(int32_t food) const noexcept
+{
+    int64_t sum = 0;
+    for (const SEntry& entry : m_entries) {
+        if (entry.food == food) {
+            sum += entry.count;
+        }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+}

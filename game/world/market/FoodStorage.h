@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The village's stock of food: a list of {food, count} records in the order the foods came in.
+// Stand-in: the market completes this with the storage's capacity, the item sizes and distinct-item
+// limit behind CanAdd, the receipts' ingredient test, the market storage and the save record.
+class CFoodStorageBase {
+public:
+    struct SEntry {
+        int32_t food;
+        int32_t count;
+    };
+
+    virtual ~CFoodStorageBase() = default;
+
+    // Adds delta of the food (takes it away when negative, never below 0) and answers the part of
+    // delta that was not applied: 0 when done. A record whose count reaches 0 goes.
+    virtual int32_t AddFood(int32_t food, int32_t delta);
+
+    // The sum of the counts of the food over every record.
+    int32_t GetCount(int32_t food) const noexcept;
+    const std::vector<SEntry>& GetEntries() const noexcept { return m_entries; }
+    void Clear() noexcept { m_entries.clear(); }
+
+private:
+    std::vector<SEntry> m_entries;
+};
+
+// The level's food storage.
+class CFoodStorage : public CFoodStorageBase {};

@@ -1,0 +1,79 @@
+#pragma once
+
+// The setup the level probes share: the demo data set in a scratch folder, the real program run
+// from its start into a new game in a child process, and what the probe reported and the program
+// logged read back.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "game/app/GamePart.h"
+#include "game/app/KXGameApplication.h"
+#include "game/world/level/KXLevel.h"
+#include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScreenTestData.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace ScreenTest {
+
+// Once the game screen runs, hands its level to `Step` at every update; after `TimeOut` seconds
+// of program time "timed out" goes into the report and the program quits.
+class CLevelProbe : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        CKXGamePart* game = RunningGameScreen(*this);
+        if (CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr) {
+            Step(*level);
+        }
+        if (time > TimeOut()) {
+            report += "timed out\n";
+            OnTimeOut();
+            RequestQuit();
+        }
+    }
+
+    std::string report;
+
+protected:
+    virtual void Step(CKXLevel& level) = 0;
+    virtual double TimeOut() const { return 120.0; }
+    virtual void OnTimeOut() {}
+};
+
+struct SProbeRun {
+    int code = -1;
+    std::string log;
+    std::string report;
+};
+
+// Runs the probe on the demo data set from the start into a new game.
+template <typename TProbe>
+SProbeRun RunLevelProbe()
+{
+    namespace fs = std::filesystem;
+    const OstrelTest::CScratchFolder folder;
+    fs::copy_file(DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
+    LinkEntries(DemoFolder() / "data", folder / "data", {});
+    SProbeRun run;
+    run.code = RunNewGameInChild<TProbe>(folder, [&](TProbe& application) {
+        OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(application.report));
+    });
+    run.log = LogOf(folder);
+    run.report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
+    return run;
+}
+
+// How often the part occurs in the text.
+inline size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace ScreenTest
