@@ -53,9 +53,10 @@ public:
         Play(time);
         CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
         if (game != nullptr && game->GetLevel() != nullptr && !m_done) {
-            // The villagers take their first orders on their first updates.
+            // The villagers take their first orders on their first updates; a loaded machine may
+            // draw the screen for a while before the level's clock moves, so both must have run.
             m_runningSince = m_runningSince < 0.0 ? time : m_runningSince;
-            if (time - m_runningSince > 0.5) {
+            if (time - m_runningSince > 0.5 && game->GetLevel()->GetGameTime() > 0.5f) {
                 m_done = true;
                 report = Describe(*game->GetLevel());
                 RequestQuit();
