@@ -12,6 +12,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/FlyObjects.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/GlintObject.h"
 #include "game/world/objects/Telegram.h"
@@ -541,6 +542,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CXMLScriptProvider", &RegisterScriptProviderClass},
             {"KXObjects::CKXUnit", &RegisterUnitClass},
             {"KXObjects::CKXPlaceGlintObject", &RegisterPlaceGlintObjectClass},
+            {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());
