@@ -49,6 +49,7 @@ const SCorpus kCorpora[] = {
     {"pack_order", WritePackOrderSeeds},
     {"define_file", WriteDefineFileSeeds},
     {"script", WriteScriptSeeds},
+    {"save_game", WriteSaveGameSeeds},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/world/objects/GameObject.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "engine/foundation/Archive.h"
@@ -13,6 +14,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/FlyObjects.h"
+#include "game/world/objects/AutoFinder.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/GlintObject.h"
 #include "game/world/objects/Telegram.h"
@@ -307,7 +309,9 @@ void IGameObject::Serialize(Ostrel::CArchive& archive)
     if (m_progress != nullptr) {
         m_progress->Serialize(archive);
     }
-    // Stand-in: the save games complete the auto-finder's record here.
+    if (m_autoFinder != nullptr) {
+        m_autoFinder->Serialize(archive);
+    }
     if (m_fire != nullptr) {
         m_fire->Serialize(archive);
     }
@@ -321,8 +325,10 @@ void IGameObject::Serialize(Ostrel::CArchive& archive)
         archive.SerializeInt(m_height);
         archive.EndChunk();
     } else {
-        // Inverted bounds would reach the level's spatial index as a rectangle of negative size.
-        if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
+        // Inverted bounds would reach the level's spatial index as a rectangle of negative size,
+        // and a size past 32 bits cannot be held at all.
+        if (bounds.left > bounds.right || bounds.top > bounds.bottom ||
+            int64_t{bounds.right} - bounds.left > INT32_MAX || int64_t{bounds.bottom} - bounds.top > INT32_MAX) {
             Ostrel::ThrowException("IGameObject: Serialize Error!");
         }
         SetBounds(bounds);
