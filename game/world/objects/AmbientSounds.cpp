@@ -62,12 +62,15 @@ void CAmbientSound::UpdateMix(Ostrel::Geometry::CVector2 listener)
 
 void CAmbientSound::Apply(const CAmbientSoundManager& manager)
 {
-    if (!m_enabled || m_soundId <= 0 || m_level == nullptr || !m_level->CanPlaySound(m_soundId)) {
+    if (!m_enabled || m_soundId <= 0) {
         return;
     }
     float level = m_mixLevel;
     float pan = m_pan;
     manager.FindLoudestSource(m_soundId, level, pan);
+    if (m_level == nullptr || !m_level->CanPlaySound(m_soundId)) {
+        return;
+    }
     KXData::CKXData& data = *m_level->GetData();
     const bool playing = data.IsSoundPlaying(SoundOf(m_soundId));
     if (level > 0.0f) {
