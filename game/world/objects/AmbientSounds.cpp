@@ -34,12 +34,13 @@ PlaceSDK::CCustomPropertyValue* FindTypedProperty(Ostrel::Graphics::PlaceFile::C
 
 // --- One record -------------------------------------------------------------------------------------------
 
-CAmbientSound::~CAmbientSound()
+void CAmbientSound::Stop()
 {
     if (m_enabled && m_soundId > 0 && m_level != nullptr && m_level->CanPlaySound(m_soundId)) {
         m_level->GetData()->StopSound(SoundOf(m_soundId));
     }
     m_target = CGameObjectTarget();
+    m_level = nullptr;
 }
 
 void CAmbientSound::UpdateMix(Ostrel::Geometry::CVector2 listener)
@@ -196,8 +197,11 @@ void CAmbientSoundManager::FindLoudestSource(int32_t soundId, float& level, floa
 
 void CAmbientSoundManager::Clear()
 {
-    // First to last, as they were made; an owner's weak link then sees its record gone.
+    // First to last, as they were made; an owner's weak link then sees its record gone. The
+    // record's memory may outlive the level while an owner still links to it: it lets the level
+    // go here, not when that memory goes.
     for (Ostrel::ref_ptr<CAmbientSound>& record : m_records) {
+        record->Stop();
         record = nullptr;
     }
     m_records.clear();

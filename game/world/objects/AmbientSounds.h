@@ -27,8 +27,7 @@ public:
     static constexpr float kSilentLevel = -100.0f;
 
     CAmbientSound(const CGameObjectTarget& target, int32_t soundId) : m_target(target), m_soundId(soundId) {}
-    // Stops the sound of an enabled record (without asking whether it plays) and lets the target go.
-    ~CAmbientSound() override;
+    ~CAmbientSound() override = default;
     CAmbientSound(const CAmbientSound&) = delete;
     CAmbientSound& operator=(const CAmbientSound&) = delete;
 
@@ -39,6 +38,9 @@ public:
     void Apply(const CAmbientSoundManager& manager);
     // Disabling an enabled record stops its sound at once when it plays.
     void SetEnabled(bool enabled);
+    // The manager's end of a record: the sound of an enabled record stops (without asking whether
+    // it plays), the target and the level are let go.
+    void Stop();
 
     void SetLevel(CKXLevel* level) noexcept { m_level = level; }
     CKXLevel* GetLevel() const noexcept { return m_level; }
