@@ -24,6 +24,7 @@
 #include "engine/sdk/spr/SpriteLib.h"
 #include "game/app/generated/SceneTables.h"
 #include "game/world/units/BitMask2D.h"
+#include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoGameSet.h"
@@ -723,6 +724,7 @@ SLevelLayout MakeLevelMap()
     places.shape.closed = false;
     layout.layers.push_back(Layer(nextLayer, "Helper", {Point("StartCameraPosition", 3, 1536, 1024), places}));
     AddVillageLayers(layout, nextLayer);
+    AddAmbientSources(layout);
     layout.layers.push_back(Layer(nextLayer, "VazonDecorPlaces", VasePlaces()));
     layout.layers.push_back(Layer(nextLayer, "WormsAppear", WormFields()));
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/Synth.h"
 
 namespace DemoData {
@@ -104,6 +105,9 @@ CSynth Tune(double rootHz, const std::vector<int>& melody, double beatSeconds)
 
 std::vector<uint8_t> MakeFile(const std::string& file)
 {
+    if (std::vector<uint8_t> ambient = MakeAmbientSoundFile(file); !ambient.empty()) {
+        return ambient;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -192,6 +196,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"final_comix", ESoundKind::Music, "MUSIC_TRACK_MAIN", "music/main_theme.ogg"},
         };
         list.insert(list.end(), own.begin(), own.end());
+        const std::vector<SSoundEntry> ambient = GetAmbientSoundEntries();
+        list.insert(list.end(), ambient.begin(), ambient.end());
         return list;
     }();
     return entries;

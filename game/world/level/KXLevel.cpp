@@ -15,6 +15,7 @@
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/level/QuadTree.h"
 #include "game/world/level/TrafficShow.h"
+#include "game/world/objects/AmbientSounds.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
@@ -106,6 +107,7 @@ CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* rend
     m_unitBalloons->SetFadeTime(0.25f);
     m_script = std::make_unique<CXMLScript>();
     m_shop = std::make_unique<CKXShop>(this);
+    m_ambientSounds = std::make_unique<CAmbientSoundManager>(this);
 }
 
 CKXLevel::~CKXLevel()

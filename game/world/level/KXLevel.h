@@ -53,6 +53,7 @@ class ILevelScreen;
 class CKXUnit;
 class CMiniMapTable;
 class CTerraMenuDesktop;
+class CAmbientSoundManager;
 
 namespace Ostrel::Graphics {
 class CGraphics;
@@ -327,16 +328,56 @@ public:
                                                               const char* effectName, bool autoDraw);
     // The registered object of that exact name with the lowest id, or null.
     Ostrel::ref_ptr<KXObjects::IGameObject> FindObjectByName(const char* name) const;
-    // The level sound an object plays, once per key, until stopped; for now only recorded by key.
-    // Stand-in: the level sounds complete these with playing and stopping the sound.
-    void PlayObjectSound(const void* key, int32_t soundId) { m_objectSounds[key] = soundId; }
-    void StopObjectSound(const void* key) { m_objectSounds.erase(key); }
-    // The sound id a key plays, or -1.
-    int32_t GetObjectSound(const void* key) const
-    {
-        const auto found = m_objectSounds.find(key);
-        return found != m_objectSounds.end() ? found->second : -1;
-    }
+    // --- Level sounds (LevelSounds.cpp) -------------------------------------------------------------
+
+    // An object sound plays once per sound id however many owners ask for it, and fades the music
+    // out while any entry lasts (an entry lasts at least kObjectSoundMinAge). Owners are held by
+    // weak links: a new owner at a dead one's address is another owner.
+    static constexpr float kObjectSoundMinAge = 0.25f;
+    static constexpr float kMusicFadeDownSeconds = 0.5f;
+    static constexpr float kMusicFadeUpSeconds = 1.0f;
+    // The pause before the next track once one has ended.
+    static constexpr float kMusicPauseSeconds = 90.0f;
+    // Per pixel from the view centre, of the positional sounds' frame update.
+    static constexpr float kLoopedSoundFalloff = 0.00125f;
+    // An entry {id, owner} that exists already changes nothing.
+    void PlayObjectSound(int32_t soundId, Ostrel::CReferenced* owner);
+    // Removes the owner's entries of the id; the sound stops once no owner's entry of it is left.
+    void StopObjectSound(int32_t soundId, const Ostrel::CReferenced* owner);
+    bool HasObjectSound(int32_t soundId, const Ostrel::CReferenced* owner) const;
+    size_t GetObjectSoundCount() const noexcept { return m_objectSounds.size(); }
+    // A positional sound at the position's point, grouped by key (0: a new key from the level's
+    // counter, the first being 1). A one-shot plays at once at 1 - |d| / (H - 211) and pan
+    // d.x / (H - 211); a looped entry only steers a sound its caller plays. The key again for the
+    // same id and looped flag adds nothing.
+    int32_t PlayLoopedSound(int32_t soundId, CGameObjectTarget position, int32_t key, bool looped);
+    // Stops the sounds of the key's entries and removes them.
+    void StopLoopedSounds(int32_t key);
+    // The frame's object-sound ages, the music fade and the next track after a pause.
+    void UpdateObjectSounds(float dt);
+    // The positional sounds' volume and pan by the distance from the view centre.
+    void UpdateLoopedSounds();
+    // The ambient records by the camera (CAmbientSoundManager::Update).
+    void UpdateAmbientSounds();
+    struct SLoopedSound {
+        int32_t soundId = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t key = 0;
+        bool looped = false;
+    };
+    const std::vector<SLoopedSound>& GetLoopedSounds() const noexcept { return m_loopedSounds; }
+    // The middle of the play area in map pixels.
+    Ostrel::Geometry::CPoint GetSoundListener() const;
+    // The sound has an entry in the resource set's sound part. A sound without one is logged once
+    // per id and stays silent: the frame's sound steps never fail on it.
+    bool CanPlaySound(int32_t soundId);
+    CAmbientSoundManager& GetAmbientSounds() noexcept { return *m_ambientSounds; }
+    float GetMusicFade() const noexcept { return m_musicFade; }
+    // The music level times the profile's music volume: what the sound part gets every frame.
+    float GetDuckedMusicVolume() const noexcept { return m_duckedMusicVolume; }
+    float GetMusicPause() const noexcept { return m_musicPause; }
+    bool IsMusicFading() const noexcept { return m_musicFading; }
 
     // --- Telegrams -----------------------------------------------------------------------------------
 
@@ -806,7 +847,31 @@ private:
     float m_edgeTimer = 0.0f;
     float m_followTimer = 0.0f;
     std::vector<SFollowSample> m_followSamples;
-    std::map<const void*, int32_t> m_objectSounds;
+
+    // --- Level sounds -----------------------------------------------------------------------------
+    struct SObjectSoundEntry {
+        int32_t soundId = 0;
+        float age = 0.0f;
+        Ostrel::weak_ref_ptr<Ostrel::CReferenced> owner;
+    };
+    // The unload's part: every sound entry and ambient record goes.
+    void ReleaseSounds();
+    // The music fade, the volume sent to the sound part and the next track.
+    void UpdateMusic(float dt);
+    std::vector<SObjectSoundEntry> m_objectSounds;
+    std::vector<SLoopedSound> m_loopedSounds;
+    int32_t m_nextLoopedKey = 0;
+    float m_musicFade = 0.0f;
+    float m_musicFadeDuration = 1.0f;
+    bool m_musicFadeUp = false;
+    bool m_musicFading = false;
+    float m_musicLow = 0.0f;
+    float m_musicHigh = 1.0f;
+    float m_musicLevel = 0.0f;
+    float m_duckedMusicVolume = 1.0f;
+    float m_musicPause = 0.0f;
+    std::vector<int32_t> m_silentSounds;
+    std::unique_ptr<CAmbientSoundManager> m_ambientSounds;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not

@@ -135,7 +135,7 @@ void CKXLevel::UpdateUnpaused(float dt, float gameDt)
     UpdateCamera(dt);
     m_timers.Update(gameDt);
     UpdateTimedEvents(gameDt);
-    // Stand-in: the level's object sounds are updated here once the level sounds land.
+    UpdateObjectSounds(dt);
     if (m_dispatcher != nullptr) {
         m_dispatcher->Update(GetGameTime(), gameDt);
     }
@@ -145,11 +145,12 @@ void CKXLevel::UpdateUnpaused(float dt, float gameDt)
     // Stand-in: the villagers' decision maker decides here once the villager behaviour lands.
     m_glintManager->Update(dt);
     m_rain.Update(dt);
-    // Stand-in: ambient sounds, the shop's prices and its limits are updated here once they land.
+    UpdateAmbientSounds();
+    // Stand-in: the shop's prices and its limits are updated here once they land.
     m_valueSlots.UpdateFrame();
     UpdateObjects(gameDt, GetGameTime());
     UpdateFlyers(dt);
-    // Stand-in: positional looped sounds are updated here once the level sounds land.
+    UpdateLoopedSounds();
     if (IsScreenKeyPressed(kKeySpace)) {
         SelectNextUnit(1, true, true);
     }

@@ -351,6 +351,7 @@ void CKXLevel::ReleaseLevel()
     m_unitBalloons.reset();
     // Effects may follow objects of this level.
     m_glintManager->Clear();
+    ReleaseSounds();
     m_script.reset();
     for (Ostrel::ref_ptr<KXObjects::IGameObject>* provider : {&m_levelProvider, &m_scriptProvider}) {
         if (*provider != nullptr && (*provider)->GetRefCount() > 0) {

@@ -18,6 +18,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelShells.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/AmbientSounds.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TerraBtnPanel.h"
 #include "game/world/shop/KXShop.h"
@@ -633,10 +634,16 @@ void CGamePlaceObject::PlayObjectSound(int32_t soundId, CGameObjectTarget target
         const Ostrel::Geometry::CVector2 position = GetPosition();
         target.SetPoint(static_cast<int32_t>(position.x), static_cast<int32_t>(position.y));
     }
-    m_sound.soundId = soundId;
-    m_sound.target = target;
-    m_sound.radius = radius;
-    m_sound.playing = true;
+    CKXLevel* level = GetLevel();
+    if (level == nullptr) {
+        return;
+    }
+    m_sound = Ostrel::weak_ref_ptr<CAmbientSound>(level->GetAmbientSounds().StartSound(soundId, target, radius));
+}
+
+CAmbientSound* CGamePlaceObject::GetObjectSound() const noexcept
+{
+    return m_sound.get();
 }
 
 void CGamePlaceObject::SetGrowStrategy(std::unique_ptr<CStrategyGrowBase> strategy)
@@ -686,8 +693,10 @@ void CGamePlaceObject::Serialize(Ostrel::CArchive& archive)
 void CGamePlaceObject::Shutdown()
 {
     m_unitsInside.clear();
-    // Stand-in: the ambient sounds complete this with stopping the positional sound by its id.
-    m_sound.playing = false;
+    if (CAmbientSound* sound = m_sound.get()) {
+        sound->SetEnabled(false);
+    }
+    m_sound = nullptr;
     m_growStrategy.reset();
     ReleasePanels(true);
     IGameObject::Shutdown();
@@ -712,6 +721,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetPlaceObjectTypeRegi
     static const std::vector<Ostrel::Reflection::SStartupRegistration> kRows = [] {
         std::vector<Ostrel::Reflection::SStartupRegistration> rows = {
             {"KXObjects::CGamePlaceObject", &RegisterPlaceObjectClass},
+            {"KXObjects::CAmbientSoundObj", &RegisterAmbientSoundObjClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> shop = GetShopControlRegistrations();
         rows.insert(rows.end(), shop.begin(), shop.end());

@@ -15,6 +15,7 @@
 class CBitMask2D;
 class CStrategyGrowBase;
 class CShopBaseItem;
+class CAmbientSound;
 
 namespace KXObjects {
 
@@ -58,15 +59,6 @@ struct SMenuPanelRecord {
     int32_t controlId = 0;
     Ostrel::ref_ptr<CTerraBtnPanel> panel;
     SObjectRect rect;
-};
-
-// The positional sound of an object: until the ambient sounds land, the request is only recorded.
-// Stand-in: the ambient sounds complete this with their sound record.
-struct SObjectSound {
-    int32_t soundId = 0;
-    CGameObjectTarget target;
-    float radius = 0.0f;
-    bool playing = false;
 };
 
 // The game object that a layout object of the level map stands for; every kind of placed object
@@ -165,8 +157,12 @@ public:
     // The buy button and the terra panel's visibility, once a frame.
     void UpdateBuyPanel();
 
+    // A looped sound of the object heard around the target (the object's position when the target
+    // has neither object nor point) within the radius, as an ambient record of the level. The
+    // object's shutdown disables the record.
     void PlayObjectSound(int32_t soundId, CGameObjectTarget target, float radius);
-    const SObjectSound& GetObjectSound() const noexcept { return m_sound; }
+    // The record while it exists; null before PlayObjectSound or once the level let it go.
+    CAmbientSound* GetObjectSound() const noexcept;
 
     const std::set<Ostrel::ref_ptr<IGameObject>>& GetUnitsInside() const noexcept { return m_unitsInside; }
 
@@ -193,7 +189,7 @@ private:
     float m_hintZoomAmplitude = 0.0f;
     int32_t m_shopItemIndex = 0;
     bool m_drawHidden = false;
-    SObjectSound m_sound;
+    Ostrel::weak_ref_ptr<CAmbientSound> m_sound;
     bool m_available = true;
     std::set<Ostrel::ref_ptr<IGameObject>> m_unitsInside;
     Ostrel::ref_ptr<CTerraBtnPanel> m_terraPanel;

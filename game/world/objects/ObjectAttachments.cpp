@@ -168,7 +168,7 @@ CObjectFire::~CObjectFire()
     m_balloon = nullptr;
     // An object may outlive its level: only the level that still exists hears of it.
     if (m_owner != nullptr && m_owner->GetLevel() != nullptr && m_owner->GetLevel() == CKXLevel::GetCurrentLevel()) {
-        m_owner->GetLevel()->StopObjectSound(this);
+        m_owner->GetLevel()->StopObjectSound(kAlarmSoundId, m_soundKey.get());
     }
     m_owner = nullptr;
     m_effects.clear();
@@ -242,9 +242,9 @@ void CObjectFire::Update(float dt)
 {
     if (CKXLevel* level = m_owner != nullptr ? m_owner->GetLevel() : nullptr) {
         if (m_intensity > 0.0f) {
-            level->PlayObjectSound(this, kAlarmSoundId);
+            level->PlayObjectSound(kAlarmSoundId, m_soundKey.get());
         } else {
-            level->StopObjectSound(this);
+            level->StopObjectSound(kAlarmSoundId, m_soundKey.get());
         }
     }
     m_timer = std::max(m_timer - dt, 0.0f);

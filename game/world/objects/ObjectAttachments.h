@@ -151,12 +151,16 @@ public:
     float GetTimer() const noexcept { return m_timer; }
     void SetTimer(float timer) noexcept { m_timer = timer; }
     bool IsBurning() const noexcept { return m_intensity > 0.0f; }
+    // What the level knows the fire's alarm by: a weak link to it cannot be taken for a later
+    // fire's.
+    const Ostrel::CReferenced* GetSoundKey() const noexcept { return m_soundKey.get(); }
 
 private:
     void AddGroupFlames();
     void AddNamedFlames();
 
     IGameObject* m_owner;
+    Ostrel::ref_ptr<Ostrel::CReferenced> m_soundKey{new Ostrel::CReferenced};
     std::vector<Ostrel::ref_ptr<IGameObject>> m_effects;
     int32_t m_parameter;
     Ostrel::ref_ptr<CBaseBaloon> m_balloon;

@@ -182,7 +182,9 @@ TEST(GameStartProfilesTest, ADamagedStoreIsKeptAsideWhenTheBackupLoads)
     EXPECT_EQ(std::string(profiles.GetProfile(0).GetName().c_str()), "Ada");
 }
 
-// 64 bytes of noise over the pack's index, from the first entry's name on.
+// Noise over the pack's first index entry, its name, offset and size. The index is read through a
+// transform that depends on its length, so the noise must reach the offset and size too: noise over
+// the name alone decodes, for some file counts, to a name the reader takes.
 TEST(GameStartPackTest, ADamagedPackIndexStopsTheProgramWithAMessage)
 {
     const OstrelTest::CScratchFolder folder;
@@ -190,7 +192,7 @@ TEST(GameStartPackTest, ADamagedPackIndexStopsTheProgramWithAMessage)
     fs::remove(folder / "data.dat");
     std::string pack = OstrelTest::ReadText(kDemoFolder / "data.dat");
     uint32_t noise = 0x2545F491u;
-    for (size_t index = 16; index < 16 + 64; ++index) {
+    for (size_t index = 16; index < 16 + 73; ++index) {
         noise = noise * 1664525u + 1013904223u;
         pack[index] = static_cast<char>(noise >> 24);
     }

@@ -324,7 +324,7 @@ TEST_F(CFireTest, TheFireTakesTheNamedFlamesOfItsLayerAndShowsThemByIntensity)
         house->Update(0.1f, 0.0f);
         EXPECT_EQ(Shown(*fire), c.shown) << c.intensity;
         // The alarm plays while the fire burns, once for the fire.
-        EXPECT_EQ(m_level.GetObjectSound(fire), c.intensity > 0.0f ? 131 : -1) << c.intensity;
+        EXPECT_EQ(m_level.HasObjectSound(131, fire->GetSoundKey()), c.intensity > 0.0f) << c.intensity;
     }
 
     // While it burns, hovering shows the fire's balloon instead of the house's own.
@@ -354,9 +354,10 @@ TEST_F(CFireTest, TheFireTakesTheNamedFlamesOfItsLayerAndShowsThemByIntensity)
     // Shutting the house down lets the flames go; they stay in the level.
     fire->SetIntensity(1.0f);
     house->Update(0.1f, 0.0f);
+    const size_t sounds = m_level.GetObjectSoundCount();
     house->Shutdown();
     EXPECT_EQ(house->GetFire(), nullptr);
-    EXPECT_EQ(m_level.GetObjectSound(fire), -1);
+    EXPECT_EQ(m_level.GetObjectSoundCount(), sounds - 1);
     EXPECT_NE(m_level.FindObjectByName("FIRE_0_HOUSE"), nullptr);
 }
 

@@ -304,6 +304,9 @@ TEST_F(PathRequestsTest, AWalkerAskingOrCancellingWhileItsAnswerArrivesDisturbsN
     // The new request was searched in the same update and arrives in the next.
     EXPECT_EQ(Queue().GetQueuedIds(), (std::vector<int32_t>{asked}));
     first->onTelegram = nullptr;
+    // The level's unload at the fixture's end still tells the walkers: nothing may reach this
+    // test's locals then.
+    second->onTelegram = nullptr;
     Frame();
     EXPECT_EQ(first->heard.back(), (SHeard{KXObjects::ETelegramID::PATH_FOUND, true, asked}));
 }
