@@ -25,6 +25,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/LevelShells.h"
 #include "game/world/level/SaveFiles.h"
+#include "game/world/objects/AmbientSounds.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
@@ -164,9 +165,13 @@ void SerializeShop(Ostrel::CArchive& archive, int64_t limit)
     SerializeEmptyRecord(archive, kShopChunkId, limit);
 }
 
-// Stand-in: the level script completes this with the script's record.
-void SerializeScript(Ostrel::CArchive& archive, int64_t limit)
+// A level without a script (a test level) still writes and skips the script's chunk.
+void SerializeScript(Ostrel::CArchive& archive, CXMLScript* script, int64_t limit)
 {
+    if (script != nullptr) {
+        script->Serialize(archive);
+        return;
+    }
     SerializeEmptyRecord(archive, kScriptChunkId, limit);
 }
 
@@ -393,7 +398,8 @@ void CKXLevel::ClearSerializeTables()
 {
     m_loadMap.clear();
     m_referenceDepth = 0;
-    // Stand-in: the tasks and the ambient sounds complete this with emptying their own reference tables.
+    KXObjects::CObjectSerializer::Clear();
+    // Stand-in: the tasks complete this with emptying their reference table.
 }
 
 void CKXLevel::Serialize(Ostrel::CArchive& archive)
@@ -467,7 +473,7 @@ void CKXLevel::SerializeLevelChunk(Ostrel::CArchive& archive)
         FinishChunk(archive, reserved);
     }
 
-    SerializeScript(archive, m_readLimit);
+    SerializeScript(archive, m_script.get(), m_readLimit);
     m_rain.Serialize(archive);
     m_decisionMaker->Serialize(archive);
 
