@@ -291,9 +291,9 @@ void CKXLevel::SpawnNewGameVillagers()
         unit->UpdateBounds();
         unit->SetWaitingPattern(kNewGameWaitMode, kNewGameWait);
         if (index == 1) {
-            unit->AddSkill(ESkill::SKILL_SCIENCE, 30);
+            unit->AddSkillPoints(ESkill::SKILL_SCIENCE, 30);
         } else if (index == 2) {
-            unit->AddSkill(ESkill::SKILL_BUILDER, 10);
+            unit->AddSkillPoints(ESkill::SKILL_BUILDER, 10);
         }
         // Each villager starts a little hungry, once.
         unit->ChangeNeed(EUnitNeed::HUNGRY, kNewGameHunger, true);
