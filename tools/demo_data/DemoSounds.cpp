@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tools/demo_data/Synth.h"
+#include "tools/demo_data/DemoVillagers.h"
 
 namespace DemoData {
 
@@ -104,6 +105,9 @@ CSynth Tune(double rootHz, const std::vector<int>& melody, double beatSeconds)
 
 std::vector<uint8_t> MakeFile(const std::string& file)
 {
+    if (std::vector<uint8_t> villager = MakeVillagerSound(file); !villager.empty()) {
+        return villager;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -182,6 +186,12 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"game", ESoundKind::Effect, "MONEY_OUT", "sounds/money_out.wav"},
             {"game", ESoundKind::Effect, "BUILD_COMPLETE", "sounds/build_complete.wav"},
             {"game", ESoundKind::Effect, "CROP_DROP", "sounds/crop_drop.wav"},
+            {"game", ESoundKind::Effect, "MALE_COUGH_1", "sounds/male_cough_1.wav"},
+            {"game", ESoundKind::Effect, "MALE_COUGH_2", "sounds/male_cough_2.wav"},
+            {"game", ESoundKind::Effect, "MALE_COUGH_3", "sounds/male_cough_3.wav"},
+            {"game", ESoundKind::Effect, "FEMALE_COUGH_1", "sounds/female_cough_1.wav"},
+            {"game", ESoundKind::Effect, "FEMALE_COUGH_2", "sounds/female_cough_2.wav"},
+            {"game", ESoundKind::Effect, "FEMALE_COUGH_3", "sounds/female_cough_3.wav"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_1", "music/game_1.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},
