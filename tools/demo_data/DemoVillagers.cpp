@@ -10,9 +10,11 @@ namespace DemoData {
 
 namespace {
 
-// Body frames are drawn from 75 pixels left of and 120 above the feet; the figure stands 14 pixels
-// right of the feet point, under the head that the game draws from the head point.
-constexpr int kBodyWidth = 150;
+// Body frames are drawn from 75 pixels left of and 120 above the feet; heads from the head point
+// (the feet less 68 pixels), as every other picture, by their top-left corner. So the figure stands
+// on the column 14 pixels right of the feet, under the head's middle, and the frames are 178 wide so
+// that a mirrored frame keeps the figure on that column.
+constexpr int kBodyWidth = 178;
 constexpr int kBodyHeight = 124;
 constexpr float kCentre = 89.0f;
 constexpr int kHeadSize = 28;
@@ -81,43 +83,47 @@ SPose PoseOf(const std::string& word, int frame)
 void DrawStandingLayer(CCanvas& canvas, const std::string& layer, bool male, const SPose& pose)
 {
     const float cx = kCentre;
-    const float torsoHalf = male ? 10.0f : 8.0f;
+    const float half = male ? 9.0f : 7.0f;
+    const auto left = static_cast<int>(cx - half);
+    const auto right = static_cast<int>(cx + half);
     if (layer == "body") {
         // Arms and hands, neck and shoes.
-        const float handY = pose.armsForward ? 92.0f : 100.0f - pose.armLift;
-        canvas.DrawLine(cx - torsoHalf - 2, 84, cx - torsoHalf - 4, handY, 4.0f, kSkin);
-        canvas.DrawLine(cx + torsoHalf + 2, 84, cx + torsoHalf + 4, handY, 4.0f, kSkin);
-        canvas.FillRect(static_cast<int>(cx) - 3, 78, static_cast<int>(cx) + 3, 82, kSkin);
-        canvas.FillEllipse(cx - 5 + pose.legSwing, 118, 5, 3, kShoes);
-        canvas.FillEllipse(cx + 5 - pose.legSwing, 118, 5, 3, kShoes);
+        const float handY = pose.armsForward ? 94.0f : 102.0f - pose.armLift;
+        const float handX = pose.armsForward ? 1.0f : 4.0f;
+        canvas.DrawLine(cx - half - 2, 83, cx - half - handX, handY, 4.0f, kSkin);
+        canvas.DrawLine(cx + half + 2, 83, cx + half + handX, handY, 4.0f, kSkin);
+        canvas.FillRect(static_cast<int>(cx) - 3, 76, static_cast<int>(cx) + 3, 82, kSkin);
+        canvas.FillEllipse(cx - 4 + pose.legSwing * 0.6f, 118, 4, 2.5f, kShoes);
+        canvas.FillEllipse(cx + 4 - pose.legSwing * 0.6f, 118, 4, 2.5f, kShoes);
     } else if (layer == "pants") {
-        canvas.DrawLine(cx - 4, 102, cx - 5 + pose.legSwing, 116, 6.0f, kTintedDark);
-        canvas.DrawLine(cx + 4, 102, cx + 5 - pose.legSwing, 116, 6.0f, kTintedDark);
+        canvas.FillRect(left + 1, 98, right - 1, 104, kTintedDark);
+        canvas.DrawLine(cx - 4, 101, cx - 4 + pose.legSwing * 0.6f, 116, 6.0f, kTintedDark);
+        canvas.DrawLine(cx + 4, 101, cx + 4 - pose.legSwing * 0.6f, 116, 6.0f, kTintedDark);
         if (!male) {
-            canvas.FillPolygon({{cx - 9, 98}, {cx + 9, 98}, {cx + 12, 110}, {cx - 12, 110}}, kTinted);
+            canvas.FillPolygon({{cx - half, 96}, {cx + half, 96}, {cx + half + 4, 110}, {cx - half - 4, 110}}, kTinted);
         }
     } else if (layer == "shirt") {
-        canvas.FillRoundRect(static_cast<int>(cx - torsoHalf), 80, static_cast<int>(cx + torsoHalf), 104, 4.0f,
-                             kOutline);
-        canvas.FillRoundRect(static_cast<int>(cx - torsoHalf) + 1, 81, static_cast<int>(cx + torsoHalf) - 1, 103, 3.0f,
-                             kTinted);
+        canvas.FillRoundRect(left, 80, right, 102, 4.0f, kOutline);
+        canvas.FillRoundRect(left + 1, 81, right - 1, 101, 3.0f, kTinted);
     } else if (layer == "bag") {
-        canvas.FillRoundRect(static_cast<int>(cx) + 8, 92, static_cast<int>(cx) + 18, 104, 2.0f, kTinted);
+        canvas.FillRoundRect(right - 2, 94, right + 7, 105, 2.0f, kTinted);
     }
 }
 
-// Lying down: 120 x 40, the head end to the right.
+// Resting: 120 x 40 from 50 pixels left of and 80 above the feet; the figure sits under the head
+// (whose middle is at column 73) with its legs stretched to the right.
 void DrawLyingLayer(CCanvas& canvas, const std::string& layer, bool male)
 {
     if (layer == "body") {
-        canvas.FillEllipse(4, 18, 3, 5, kShoes);
-        canvas.FillRect(66, 14, 72, 22, kSkin);
+        canvas.FillEllipse(114, 34, 3, 4, kShoes);
+        canvas.FillRect(70, 27, 76, 31, kSkin);
+        canvas.DrawLine(64, 32, 80, 38, 4.0f, kSkin);
     } else if (layer == "pants") {
-        canvas.FillRoundRect(6, 12, 42, 24, 3.0f, kTintedDark);
+        canvas.FillRoundRect(78, 30, 112, 39, 3.0f, kTintedDark);
     } else if (layer == "shirt") {
-        canvas.FillRoundRect(40, male ? 9 : 11, 68, male ? 27 : 25, 4.0f, kTinted);
+        canvas.FillRoundRect(male ? 63 : 65, 29, male ? 83 : 81, 40, 4.0f, kTinted);
     } else if (layer == "bag") {
-        canvas.FillRect(44, 26, 54, 34, kTinted);
+        canvas.FillRect(84, 24, 92, 31, kTinted);
     }
 }
 
@@ -166,8 +172,13 @@ std::vector<CCanvas> HeadFrames(const SLayerName& name)
             if (!facing) {
                 canvas.FillEllipse(c - 3.0f * side, c + 1.0f, 10.5f, 10.0f, kTinted);
             }
-            if (!name.male) {
+            if (!name.male && !facing) {
+                // A plait down the back.
                 canvas.FillEllipse(c - 8.0f * side, c + 6.0f, 4.0f, 7.0f, kTintedDark);
+            } else if (!name.male) {
+                // Long hair at both sides of the face.
+                canvas.FillEllipse(c - 10.0f, c + 2.0f, 3.0f, 8.0f, kTinted);
+                canvas.FillEllipse(c + 10.0f, c + 2.0f, 3.0f, 8.0f, kTinted);
             }
         } else {
             // A hat: brim and crown.
@@ -214,10 +225,17 @@ std::vector<CCanvas> MakeVillagerFrames(const std::string& sprite)
         for (int sector = 0; sector < 4; ++sector) {
             CCanvas canvas(kBodyWidth, kBodyHeight);
             const float x = kCentre + static_cast<float>(sector - 2) * 2.0f;
-            canvas.FillRoundRect(static_cast<int>(x) - 7, 84, static_cast<int>(x) + 7, 98, 3.0f, kOutline);
-            canvas.FillRoundRect(static_cast<int>(x) - 6, 85, static_cast<int>(x) + 6, 97, 3.0f, ItemColour(sprite));
+            canvas.FillRoundRect(static_cast<int>(x) - 7, 86, static_cast<int>(x) + 7, 99, 3.0f, kOutline);
+            canvas.FillRoundRect(static_cast<int>(x) - 6, 87, static_cast<int>(x) + 6, 98, 3.0f, ItemColour(sprite));
             frames.push_back(std::move(canvas));
         }
+        return frames;
+    }
+    if (sprite == "unit_shadow") {
+        // Under the feet, below the figure's column.
+        CCanvas canvas(kHeadSize, 10);
+        canvas.FillEllipse(14.0f, 3.0f, 13.0f, 4.0f, {0, 0, 0, 90});
+        frames.push_back(std::move(canvas));
         return frames;
     }
     if (sprite == "skeleton") {
@@ -235,10 +253,10 @@ std::vector<CCanvas> MakeVillagerFrames(const std::string& sprite)
         return frames;
     }
     if (sprite == "unit_arrow" || sprite == "unit_arrow_hover") {
-        CCanvas canvas(20, 20);
+        CCanvas canvas(kHeadSize, 20);
         const SColor fill = sprite == "unit_arrow" ? SColor{250, 220, 40, 255} : SColor{90, 230, 90, 255};
-        canvas.FillPolygon({{0, 0}, {20, 0}, {10, 18}}, kOutline);
-        canvas.FillPolygon({{3, 2}, {17, 2}, {10, 14}}, fill);
+        canvas.FillPolygon({{4, 0}, {24, 0}, {14, 18}}, kOutline);
+        canvas.FillPolygon({{7, 2}, {21, 2}, {14, 14}}, fill);
         frames.push_back(std::move(canvas));
         return frames;
     }

@@ -555,6 +555,11 @@ public:
     void SetMapOverlay(CTerraMenuDesktop* overlay);
     CTerraMenuDesktop* GetMapOverlay() const noexcept { return m_mapOverlay; }
 
+    // --- Villagers
+    // Where a level load takes the shared generator's new seed from; none takes the steady clock.
+    // The screen tests fix it, so that every run draws the same villagers.
+    static void SetSeedSource(uint32_t (*source)()) noexcept;
+
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived
     // level does it first in its own destructor, so that its save hooks below still answer.
