@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
@@ -22,6 +23,7 @@
 #include "game/world/level/FoodItems.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoVillage.h"
+#include "tools/demo_data/DemoVillagers.h"
 #include "tools/demo_data/SpriteSheet.h"
 #include "tools/pfxgen/PfxSamples.h"
 
@@ -106,6 +108,9 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
 {
     std::vector<CCanvas> frames = MakeVillageFrames(sprite);
     if (!frames.empty()) {
+        return frames;
+    }
+    if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
         return frames;
     }
     if (sprite == "unit_shadow") {
@@ -346,6 +351,10 @@ SprTool::SDocument MakeGameSprites(const SGameSprites& file, CTextRasterizer& te
         if (sprite == "terra") {
             // The whole map at full size, in the 24 pieces of 512 x 512 the terrain is drawn from.
             sheet.AddTiledSprite(sprite, MakeTerrain(3072, 2048), 512);
+            continue;
+        }
+        if (std::string_view(file.file) == "spr/units.spr") {
+            sheet.AddTrimmedSprite(sprite, MakeFrames(text, file.file, sprite), 8.0f);
             continue;
         }
         sheet.AddSprite(sprite, MakeFrames(text, file.file, sprite), EStorage::Png, 8.0f);

@@ -4,6 +4,7 @@
 
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/Synth.h"
+#include "tools/demo_data/DemoVillagers.h"
 
 namespace DemoData {
 
@@ -108,6 +109,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> ambient = MakeAmbientSoundFile(file); !ambient.empty()) {
         return ambient;
     }
+    if (std::vector<uint8_t> villager = MakeVillagerSound(file); !villager.empty()) {
+        return villager;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -186,6 +190,12 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"game", ESoundKind::Effect, "MONEY_OUT", "sounds/money_out.wav"},
             {"game", ESoundKind::Effect, "BUILD_COMPLETE", "sounds/build_complete.wav"},
             {"game", ESoundKind::Effect, "CROP_DROP", "sounds/crop_drop.wav"},
+            {"game", ESoundKind::Effect, "MALE_COUGH_1", "sounds/male_cough_1.wav"},
+            {"game", ESoundKind::Effect, "MALE_COUGH_2", "sounds/male_cough_2.wav"},
+            {"game", ESoundKind::Effect, "MALE_COUGH_3", "sounds/male_cough_3.wav"},
+            {"game", ESoundKind::Effect, "FEMALE_COUGH_1", "sounds/female_cough_1.wav"},
+            {"game", ESoundKind::Effect, "FEMALE_COUGH_2", "sounds/female_cough_2.wav"},
+            {"game", ESoundKind::Effect, "FEMALE_COUGH_3", "sounds/female_cough_3.wav"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_1", "music/game_1.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},

@@ -64,6 +64,42 @@ int SmallestSquare(int width, int height, int limit)
     return std::min(size, limit);
 }
 
+// The one tile around the visible pixels (a single pixel for an empty frame); a trimmed frame must
+// fit one tile.
+STile TrimmedTile(const CCanvas& picture, size_t sprite, size_t frame, int tileLimit)
+{
+    int left = picture.GetWidth();
+    int top = picture.GetHeight();
+    int right = 0;
+    int bottom = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            if (picture.GetPixel(x, y).a != 0) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    STile tile;
+    tile.sprite = sprite;
+    tile.frame = frame;
+    if (right <= left) {
+        tile.width = 1;
+        tile.height = 1;
+        return tile;
+    }
+    if (right - left > tileLimit || bottom - top > tileLimit) {
+        throw std::invalid_argument("a trimmed frame is larger than an atlas");
+    }
+    tile.sourceX = left;
+    tile.sourceY = top;
+    tile.width = right - left;
+    tile.height = bottom - top;
+    return tile;
+}
+
 } // namespace
 
 void CSpriteSheet::AddSprite(const std::string& name, std::vector<CCanvas> frames, EStorage storage, float frameRate)
@@ -90,6 +126,12 @@ void CSpriteSheet::AddTiledSprite(const std::string& name, CCanvas picture, int 
     m_entries.back().pieceSize = pieceSize;
 }
 
+void CSpriteSheet::AddTrimmedSprite(const std::string& name, std::vector<CCanvas> frames, float frameRate)
+{
+    AddSprite(name, std::move(frames), EStorage::Png, frameRate);
+    m_entries.back().trim = true;
+}
+
 SprTool::SDocument CSpriteSheet::Build() const
 {
     const int tileLimit = m_atlasSize - kGutter;
@@ -97,6 +139,10 @@ SprTool::SDocument CSpriteSheet::Build() const
     for (size_t sprite = 0; sprite < m_entries.size(); ++sprite) {
         for (size_t frame = 0; frame < m_entries[sprite].frames.size(); ++frame) {
             const CCanvas& picture = m_entries[sprite].frames[frame];
+            if (m_entries[sprite].trim) {
+                tiles.push_back(TrimmedTile(picture, sprite, frame, tileLimit));
+                continue;
+            }
             const int pieceSize = m_entries[sprite].pieceSize;
             const int limit = pieceSize > 0 ? pieceSize : tileLimit;
             for (int y = 0; y < picture.GetHeight(); y += limit) {

@@ -26,6 +26,10 @@ public:
 
     void AddSprite(const std::string& name, std::vector<CCanvas> frames, EStorage storage = EStorage::Png,
                    float frameRate = 15.0f);
+    // As AddSprite, but each frame stores only the part inside its visible pixels: the frame keeps
+    // its size and its piece sits where the part was (paper-doll layers on large, mostly empty
+    // canvases).
+    void AddTrimmedSprite(const std::string& name, std::vector<CCanvas> frames, float frameRate = 15.0f);
     // A large opaque picture cut into square pieces of that size, each a JPEG image of its own
     // without a gutter (the pieces meet edge to edge, as the map's terrain does).
     void AddTiledSprite(const std::string& name, CCanvas picture, int pieceSize);
@@ -40,6 +44,7 @@ private:
         float frameRate;
         // 0: pieces as large as an atlas allows, packed with others.
         int pieceSize = 0;
+        bool trim = false;
     };
 
     int m_atlasSize;

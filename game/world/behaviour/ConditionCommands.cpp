@@ -6,6 +6,7 @@
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/objects/UserData.h"
+#include "game/world/units/KXUnit.h"
 
 namespace KXCommands {
 
@@ -135,6 +136,15 @@ bool IsExitCode::Evaluate()
 {
     KXPatterns::CBasePattern* owner = GetOwner();
     return owner != nullptr && owner->TakeExitCode() == m_expected;
+}
+
+bool IsUnitCarry::Evaluate()
+{
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit();
+    const auto* villager = dynamic_cast<const CKXUnit*>(unit.get());
+    // Without a villager nothing is carried.
+    const int32_t carried = villager != nullptr ? villager->GetCarryItem() : 0;
+    return m_equal ? carried == m_item : carried != m_item;
 }
 
 } // namespace KXCommands

@@ -137,4 +137,17 @@ private:
     int32_t m_expected = 0;
 };
 
+// Whether the unit's carried item is the item (with equal set), or is not (by default).
+class IsUnitCarry : public BoolConditionBaseCmd {
+public:
+    explicit IsUnitCarry(int32_t item) : m_item(item) {}
+
+    void SetEqual(bool equal) noexcept { m_equal = equal; }
+    bool Evaluate() override;
+
+private:
+    int32_t m_item;
+    bool m_equal = false;
+};
+
 } // namespace KXCommands

@@ -13,6 +13,7 @@
 #include "game/world/objects/Telegram.h"
 #include "game/world/units/AStarThread.h"
 #include "game/world/units/KXBaseUnit.h"
+#include "game/world/units/KXUnit.h"
 #include "game/world/units/LinearVehicle.h"
 
 namespace KXCommands {
@@ -87,15 +88,6 @@ bool CGoTo::Update(float /*dt*/, float /*t*/)
         owner->SetCurrentIndex(m_childIndex >= 0 ? m_childIndex - 1 : -2);
     }
     return false;
-}
-
-void StopMoving(KXObjects::CKXBaseUnit& unit)
-{
-    unit.SetActivity(0);
-    if (CLinearVehicle* vehicle = unit.GetVehicle()) {
-        vehicle->speed = 0.0f;
-        vehicle->path.Clear();
-    }
 }
 
 // --- MoveCmd -------------------------------------------------------------------------------------
@@ -272,7 +264,9 @@ void PursuitCmd::Stop()
 {
     CBaseComand::Stop();
     if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
-        StopMoving(*unit);
+        if (auto* villager = dynamic_cast<CKXUnit*>(unit.get())) {
+            villager->StopMoving();
+        }
     }
 }
 
@@ -391,7 +385,9 @@ void MeetWithCmd::Stop()
 {
     CBaseComand::Stop();
     if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
-        StopMoving(*unit);
+        if (auto* villager = dynamic_cast<CKXUnit*>(unit.get())) {
+            villager->StopMoving();
+        }
     }
 }
 

@@ -166,10 +166,6 @@ private:
     int32_t m_childIndex;
 };
 
-// The unit stands still: activity 0, no speed, no route.
-// Stand-in: the villager's own StopMoving completes this.
-void StopMoving(KXObjects::CKXBaseUnit& unit);
-
 // Scatters a point: adds to each coordinate a random distance in [min, max) (exactly min when the
 // two are equal) with a random sign.
 void OffsetPointRandomly(Ostrel::Geometry::CPoint& point, int32_t min, int32_t max);

@@ -650,6 +650,10 @@ public:
     // A flight of 2.5 seconds from the map point to the centre of the down panel's control 3027,
     // bent towards the start's side.
     CFlySpriteObj* LaunchFlyingIcon(float x, float y);
+    // --- Villagers
+    // Where a level load takes the shared generator's new seed from; none takes the steady clock.
+    // The screen tests fix it, so that every run draws the same villagers.
+    static void SetSeedSource(uint32_t (*source)()) noexcept;
 
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived

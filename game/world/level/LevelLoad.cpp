@@ -34,6 +34,8 @@
 
 namespace {
 
+uint32_t (*g_seedSource)() = nullptr;
+
 using Ostrel::Graphics::PlaceFile::CPlaceFile;
 using Ostrel::Graphics::PlaceFile::CPlaceLayer;
 using Ostrel::Graphics::PlaceFile::CPlaceObject;
@@ -166,7 +168,8 @@ void CKXLevel::LoadWorldStructure()
         m_glintManager->PreloadEffect("particles/int_collect.pfx", nullptr);
     }
     Ostrel::GetRandomGenerator().Seed(
-        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        g_seedSource != nullptr ? g_seedSource()
+                                : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (m_data != nullptr) {
         m_unitSprites = m_data->GetSprFile(kUnitSprites);
         m_glintManager->PreloadEffect(kGameEffects, "BookLight");
@@ -291,9 +294,9 @@ void CKXLevel::SpawnNewGameVillagers()
         unit->UpdateBounds();
         unit->SetWaitingPattern(kNewGameWaitMode, kNewGameWait);
         if (index == 1) {
-            unit->AddSkill(ESkill::SKILL_SCIENCE, 30);
+            unit->AddSkillPoints(ESkill::SKILL_SCIENCE, 30);
         } else if (index == 2) {
-            unit->AddSkill(ESkill::SKILL_BUILDER, 10);
+            unit->AddSkillPoints(ESkill::SKILL_BUILDER, 10);
         }
         // Each villager starts a little hungry, once.
         unit->ChangeNeed(EUnitNeed::HUNGRY, kNewGameHunger, true);
@@ -440,6 +443,11 @@ Ostrel::Geometry::CPoint CKXLevel::ScreenToMap(int32_t x, int32_t y) const noexc
         return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
     };
     return {clamp(int64_t{x} + cameraX), clamp(int64_t{y} - kTopBarHeight + cameraY)};
+}
+
+void CKXLevel::SetSeedSource(uint32_t (*source)()) noexcept
+{
+    g_seedSource = source;
 }
 
 // --- Villagers, music, mini map ---------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/Random.h"
 #include "game/world/level/KXLevel.h"
-#include "game/world/level/KXLocaleManager.h"
 #include "game/world/units/KXUnit.h"
 
 namespace {
@@ -20,16 +19,6 @@ bool IsActiveVillager(const KXObjects::IGameObject& unit)
     // Activities 8 and 9 mean the villager is gone.
     const auto* villager = dynamic_cast<const CKXUnit*>(&unit);
     return villager == nullptr || (villager->GetActivity() != 8 && villager->GetActivity() != 9);
-}
-
-Ostrel::CString PickName(bool male)
-{
-    const CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
-    const std::vector<Ostrel::CString>& names = male ? locale.GetMaleNames() : locale.GetFemaleNames();
-    if (names.empty()) {
-        return {};
-    }
-    return names[Ostrel::GetRandomGenerator().Next() % names.size()];
 }
 
 } // namespace
@@ -139,20 +128,27 @@ Ostrel::ref_ptr<CKXUnit> CKXUnitsList::CreateUnit(int32_t id, Ostrel::ref_ptr<CK
         }
     }
     Ostrel::ref_ptr<CKXUnit> unit(new CKXUnit(m_level));
-    unit->Init(m_level, nullptr, id);
     Ostrel::CRandomGenerator& random = Ostrel::GetRandomGenerator();
-    unit->SetMale(male >= 0 ? male != 0 : (random.Next() & 1u) != 0);
-    unit->SetFirstName(PickName(unit->IsMale()));
+    if (male >= 0) {
+        unit->SetMale(male != 0);
+    }
+    unit->Init(m_level, nullptr, id);
+    unit->SetParents(mother != nullptr ? mother->GetId() : 0, father != nullptr ? father->GetId() : 0);
+    // Stand-in: the units registry completes this with the parents' order, the visibility by age
+    // and the inherited gene.
     if (age > 0.0f) {
         unit->SetAge(age);
     }
-    unit->SetParents(mother != nullptr ? mother->GetId() : 0, father != nullptr ? father->GetId() : 0);
-    // The looks: a parent's hair colour, else one of the level's.
-    if (mother != nullptr || father != nullptr) {
-        unit->SetHairColour((mother != nullptr ? mother : father)->GetHairColour());
-    } else if (m_level != nullptr && !m_level->GetHairColors().empty()) {
-        const std::vector<uint32_t>& colours = m_level->GetHairColors();
-        unit->SetHairColour(colours[random.Next() % colours.size()]);
+    for (const bool first : {true, false}) {
+        const uint32_t count = (random.Next() & 1u) + 1u;
+        for (uint32_t slot = 0; slot < count; ++slot) {
+            const auto value = static_cast<int32_t>(random.Next() & 127u);
+            if (first) {
+                unit->SetGeneA(static_cast<int32_t>(slot), value);
+            } else {
+                unit->SetGeneB(static_cast<int32_t>(slot), value);
+            }
+        }
     }
     unit->Start();
     if (m_level != nullptr) {

@@ -122,9 +122,9 @@ TEST_P(DemoStartTest, ApplicationStartsOnTheDataSetWithItsSettings)
     const std::string log = FindLog(folder / "home");
     EXPECT_EQ(exitCode, 0) << log;
     const bool folderMode = std::string(GetParam()) == "Settings.folder.xml";
-    // 23 entries: the two button sounds count once in each of the six parts, and the main theme
-    // in both the main menu's and the final comic's part.
-    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 29 samples, folder mode ") + (folderMode ? "1" : "0")),
+    // The two button sounds count once in each of the six parts, the main theme in both the main
+    // menu's and the final comic's part, the ambient sounds and the villagers' six coughs once.
+    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 35 samples, folder mode ") + (folderMode ? "1" : "0")),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Can't"), std::string::npos) << log;

@@ -1334,6 +1334,8 @@ int RunWalk(ESession session, const fs::path& notes, const fs::path& captures)
     // The engine's random generators (the particles keep their own) start the same on every run.
     Ostrel::GetRandomGenerator().Seed(1);
     GlintParticles::GetGlintRandom().Seed(1);
+    // The level seeds it again when it loads: the villagers' looks must not follow the clock.
+    CKXLevel::SetSeedSource([] { return 1u; });
     const std::unique_ptr<CWalker> walker = CKXGameApplication::Create<CWalker>();
     walker->Begin(session, notes, captures);
     const int code = Ostrel::RunApplication(*walker, 0, nullptr);

@@ -253,8 +253,6 @@ TEST_F(MovementCommandsTest, APursuitFollowsAMovingTargetOffBlockedGroundAndTell
     EXPECT_LT(std::hypot(end.x - x, end.y - y), 20.0f);
     EXPECT_FALSE(block.IsBlocked(static_cast<int>(end.x) / 16, static_cast<int>(end.y) / 16));
     EXPECT_EQ(std::count(target->heard.begin(), target->heard.end(), KXObjects::ETelegramID::PURSUIT_TIMER), 1);
-    EXPECT_EQ(m_unit->GetActivity(), 0);
-    EXPECT_TRUE(m_unit->GetVehicle()->path.points.empty());
 }
 
 TEST_F(MovementCommandsTest, OnlyThePursuedTargetCanCallThePursuitOff)

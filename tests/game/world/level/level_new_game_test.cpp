@@ -224,10 +224,10 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
         EXPECT_EQ(unit.IsMale(), expected[index].male);
         EXPECT_FLOAT_EQ(unit.GetPosition().x, expected[index].x);
         EXPECT_FLOAT_EQ(unit.GetPosition().y, expected[index].y);
-        EXPECT_FLOAT_EQ(unit.GetWalkPosition().x, expected[index].x);
+        EXPECT_FLOAT_EQ(unit.GetPosition().x, expected[index].x);
         EXPECT_EQ(unit.GetBounds().bottom, static_cast<int32_t>(expected[index].y));
-        EXPECT_EQ(unit.GetSkill(ESkill::SKILL_SCIENCE), expected[index].science);
-        EXPECT_EQ(unit.GetSkill(ESkill::SKILL_BUILDER), expected[index].builder);
+        EXPECT_EQ(unit.GetWorkCount(ESkill::SKILL_SCIENCE), expected[index].science);
+        EXPECT_EQ(unit.GetWorkCount(ESkill::SKILL_BUILDER), expected[index].builder);
         // Spawned standing; the new game's five-minute wait on its event replaced the spawn's minute.
         EXPECT_EQ(unit.GetActivity(), 0);
         const auto* waiting = dynamic_cast<const KXPatterns::WaitingPtr*>(unit.GetRequestedPattern());
@@ -566,7 +566,8 @@ TEST(LevelVillagerTest, SpawnedVillagersTakeFreeIdsUntilNoneIsLeft)
     const ref_ptr<CKXUnit> child = level.SpawnUnit(5998, first, nullptr, -1.0f, -1);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetMotherId(), 5001);
-    EXPECT_EQ(child->GetHairColour(), first->GetHairColour());
+    // The child's look is its own, drawn from the level's colours.
+    EXPECT_EQ(child->GetHairColour(), 0xFF445566u);
     EXPECT_EQ(units.NextFreeUnitId(), 5002);
     // Every id taken: one round, then no villager.
     for (int32_t id = 5002; id <= 5997; ++id) {

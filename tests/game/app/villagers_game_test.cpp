@@ -1,0 +1,165 @@
+// The program's own new game on the demo data set, headless under SDL's offscreen driver: the three
+// villagers are drawn every frame as paper dolls from the demo sprite file (every layer looked up
+// by name must exist), their needs drain on fast defines, their heads wander, and one pushed below
+// a hundredth of health dies and is drawn no more.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/app/GamePart.h"
+#include "game/app/KXGameApplication.h"
+#include "game/world/level/GameDefines.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
+#include "game/world/units/VillagerLooks.h"
+#include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScreenTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KXObjects::CKXUnitRender;
+
+class CVillagerProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (level != nullptr && !m_done) {
+            Step(*level);
+        }
+        if (time > 120.0) {
+            report += "timed out\n";
+            RequestQuit();
+        }
+    }
+
+    void Step(CKXLevel& level)
+    {
+        if (m_villagers.empty()) {
+            for (Ostrel::ref_ptr<KXObjects::IGameObject> unit = level.GetUnitsList()->GetFirst(); unit != nullptr;
+                 unit = level.GetUnitsList()->GetNext()) {
+                if (auto* villager = dynamic_cast<CKXUnit*>(unit.get())) {
+                    m_villagers.emplace_back(villager);
+                    m_traces.emplace_back();
+                    villager->GetRender()->SetTrace(&m_traces.back());
+                }
+            }
+            // A fast clock for the needs: full in twenty seconds.
+            CDef::Get(KXDef::NEEDS_HUNGRY_FULL_IN_SEC).floatValue = 20.0f;
+            CDef::Get(KXDef::NEEDS_FUN_FULL_SEC).floatValue = 20.0f;
+            report += "villagers " + std::to_string(m_villagers.size()) + "\n";
+            for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
+                m_startHunger.push_back(villager->GetNeed(EUnitNeed::HUNGRY));
+            }
+            return;
+        }
+        ++m_frames;
+        for (size_t index = 0; index < m_villagers.size(); ++index) {
+            const CKXUnit& villager = *m_villagers[index];
+            m_lookAngles[index].insert(static_cast<int>(std::lround(villager.GetLookAngle() * 100.0f)));
+            for (const CKXUnitRender::SLayerDraw& layer : m_traces[index]) {
+                m_drawn[index].insert(layer.sprite.substr(0, layer.sprite.find('_', layer.sprite.find('_') + 1)));
+            }
+            if (m_frames > m_deathFrame && !m_traces[index].empty() && index == 0) {
+                ++m_drawnAfterDeath;
+            }
+            m_traces[index].clear();
+        }
+        if (m_frames == 60) {
+            // The first one fails in health: it dies on its next update.
+            m_villagers[0]->SetNeed(EUnitNeed::HEALTH, 0.0f);
+            m_villagers[0]->SetShownNeed(EUnitNeed::HEALTH, 0.005f);
+            m_deathFrame = m_frames + 1;
+        }
+        if (m_frames == 100) {
+            Describe();
+            m_done = true;
+            for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
+                villager->GetRender()->SetTrace(nullptr);
+            }
+            m_villagers.clear();
+            RequestQuit();
+        }
+    }
+
+    void Describe()
+    {
+        for (size_t index = 0; index < m_villagers.size(); ++index) {
+            const CKXUnit& villager = *m_villagers[index];
+            report += "villager " + std::to_string(villager.GetId()) + ":";
+            for (const std::string& layer : m_drawn[index]) {
+                report += " " + layer;
+            }
+            report += "\n";
+            report += "  hunger " +
+                      std::string(villager.GetNeed(EUnitNeed::HUNGRY) < m_startHunger[index] - 0.05f ? "drained" : "kept") +
+                      ", look angles " + (m_lookAngles[index].size() > 3 ? "many" : "few") + ", activity " +
+                      std::to_string(villager.GetActivity()) + "\n";
+        }
+        report += "drawn after death " + std::to_string(m_drawnAfterDeath) + "\n";
+    }
+
+    std::string report;
+
+private:
+    bool m_done = false;
+    int m_frames = 0;
+    int m_deathFrame = 1 << 30;
+    int m_drawnAfterDeath = 0;
+    std::vector<Ostrel::ref_ptr<CKXUnit>> m_villagers;
+    std::vector<float> m_startHunger;
+    // A trace per villager; reserved so that the addresses stay.
+    std::vector<std::vector<CKXUnitRender::SLayerDraw>> m_traces = [] {
+        std::vector<std::vector<CKXUnitRender::SLayerDraw>> traces;
+        traces.reserve(16);
+        return traces;
+    }();
+    std::map<size_t, std::set<int>> m_lookAngles;
+    std::map<size_t, std::set<std::string>> m_drawn;
+};
+
+TEST(VillagersGameTest, TheNewGamesVillagersLiveAndAreDrawnAsPaperDolls)
+{
+    const OstrelTest::CScratchFolder folder;
+    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
+    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    const int code = ScreenTest::RunNewGameInChild<CVillagerProbe>(folder, [&](CVillagerProbe& application) {
+        OstrelTest::WriteBytes(folder / "villagers.txt", OstrelTest::Bytes(application.report));
+    });
+    const std::string log = ScreenTest::LogOf(folder);
+    EXPECT_EQ(code, 0) << log;
+    const std::string report =
+        fs::exists(folder / "villagers.txt") ? OstrelTest::ReadText(folder / "villagers.txt") : "none";
+    EXPECT_NE(report.find("villagers 3\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
+    // Shadow, body, trousers, shirt, head and hair of each sex, from the demo sprite file.
+    EXPECT_NE(report.find("villager 5001: female_body female_hair female_head female_pants female_shirt unit_shadow\n"
+                          "  hunger drained, look angles many, activity 8\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("villager 5002: female_body female_hair female_head female_pants female_shirt unit_shadow\n"
+                          "  hunger drained, look angles many, activity 0\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("villager 5003: male_body male_hair male_head male_pants male_shirt unit_shadow\n"
+                          "  hunger drained, look angles many, activity 0\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("drawn after death 0\n"), std::string::npos) << report;
+    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+}
+
+} // namespace
