@@ -146,6 +146,7 @@ void CKXLevel::UpdateUnpaused(float dt, float gameDt)
     m_glintManager->Update(dt);
     m_rain.Update(dt);
     // Stand-in: ambient sounds, the shop's prices and its limits are updated here once they land.
+    UpdateShopLimits();
     m_valueSlots.UpdateFrame();
     UpdateObjects(gameDt, GetGameTime());
     UpdateFlyers(dt);
