@@ -124,7 +124,7 @@ TEST_P(DemoStartTest, ApplicationStartsOnTheDataSetWithItsSettings)
     const bool folderMode = std::string(GetParam()) == "Settings.folder.xml";
     // 23 entries: the two button sounds count once in each of the six parts, and the main theme
     // in both the main menu's and the final comic's part.
-    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 27 samples, folder mode ") + (folderMode ? "1" : "0")),
+    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 30 samples, folder mode ") + (folderMode ? "1" : "0")),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Can't"), std::string::npos) << log;
