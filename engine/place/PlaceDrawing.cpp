@@ -122,6 +122,33 @@ bool AddPlaceSpriteItem(CSpriteBatch& batch, CSprite& sprite, const SPlaceSprite
     return true;
 }
 
+bool DrawPlaceSpriteTransformed(CPlaceObject& object, float rotation, float scaleX, Geometry::CVector2 position,
+                                float scaleY, CColor color)
+{
+    CSprite* sprite = object.GetSprite();
+    if (sprite == nullptr) {
+        return false;
+    }
+    int frameWidth = 0;
+    int frameHeight = 0;
+    sprite->GetFrameSize(frameWidth, frameHeight);
+    const float fields[] = {rotation, scaleX, scaleY, position.x, position.y};
+    if (frameWidth <= 0 || frameHeight <= 0 ||
+        !std::all_of(std::begin(fields), std::end(fields), [](float value) { return std::isfinite(value); })) {
+        return false;
+    }
+    uint32_t flags = MakeSpriteFlags(false, false, false, false, false, 0);
+    if (object.GetObject()->GetKind() == PlaceSDK::PlaceObjectSprite) {
+        const auto& placed = static_cast<const PlaceSDK::CPlaceSpriteObject&>(*object.GetObject());
+        flags = MakeSpriteFlags(false, false, placed.m_flipX, placed.m_flipY, placed.m_bit1Switch, placed.m_blendKind);
+    }
+    CSpriteBatch batch(sprite->GetGraphics(), false);
+    batch.AddSpriteTransformed(sprite, position, rotation, scaleX, scaleY, {0.0f, 0.0f}, 0.0f, 0.0f,
+                               static_cast<float>(frameWidth), static_cast<float>(frameHeight), color, flags);
+    batch.Flush(false);
+    return true;
+}
+
 // ---- Layers ----
 
 void CPlaceLayer::Draw(float dx, float dy, float opacity)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/reflection/Geometry.h"
 #include "engine/sdk/place/PlaceObjects.h"
 
 namespace Ostrel::Graphics {
@@ -31,5 +32,14 @@ SPlaceSpriteRect GetPlaceSpriteRect(const PlaceSDK::CPlaceRect& placement) noexc
 // frame, a tile count of 0) or that comes out not finite is not pushed: false.
 bool AddPlaceSpriteItem(CSpriteBatch& batch, CSprite& sprite, const SPlaceSpriteRect& rect, float dx, float dy,
                         float opacity, const PlaceSDK::CPlaceSpriteObject& object);
+
+class CPlaceObject;
+
+// Draws the object's sprite (its current frame) at once: its centre at the position, turned by the
+// rotation (radians) about the centre and scaled, with one colour on all four corners. A sprite
+// object keeps its mirroring, filtering and blending. False, with nothing drawn, for an object
+// without a sprite, a frame of no size, or values that are not finite.
+bool DrawPlaceSpriteTransformed(CPlaceObject& object, float rotation, float scaleX, Geometry::CVector2 position,
+                                float scaleY, CColor color);
 
 } // namespace Ostrel::Graphics::PlaceFile

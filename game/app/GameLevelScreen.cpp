@@ -105,7 +105,17 @@ void CGameLevelScreen::ResizeDesktop(int32_t width, int32_t height)
 
 bool CGameLevelScreen::GetTopPanelRect(int32_t controlId, SRect& rect) const
 {
-    const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = m_desktop != nullptr ? m_desktop->GetTopPanel() : nullptr;
+    return GetPanelChildRect(m_desktop != nullptr ? m_desktop->GetTopPanel() : nullptr, controlId, rect);
+}
+
+bool CGameLevelScreen::GetDownPanelRect(int32_t controlId, SRect& rect) const
+{
+    return GetPanelChildRect(m_desktop != nullptr ? m_desktop->GetDownPanel() : nullptr, controlId, rect);
+}
+
+bool CGameLevelScreen::GetPanelChildRect(const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>& panel, int32_t controlId,
+                                         SRect& rect)
+{
     Ostrel::Controls::CBaseControl* control = panel != nullptr ? panel->GetChildByID(controlId) : nullptr;
     if (control == nullptr) {
         return false;

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/foundation/RefCounted.h"
 #include "game/world/level/LevelScreen.h"
+
+namespace Ostrel::Controls {
+class CBaseControl;
+}
 
 class CKXEngine;
 class CKXGameDesktop;
@@ -28,8 +33,12 @@ public:
     void DrawMapOverlay(int32_t x, int32_t y) override;
     void ResizeDesktop(int32_t width, int32_t height) override;
     bool GetTopPanelRect(int32_t controlId, SRect& rect) const override;
+    bool GetDownPanelRect(int32_t controlId, SRect& rect) const override;
 
 private:
+    static bool GetPanelChildRect(const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>& panel, int32_t controlId,
+                                  SRect& rect);
+
     CKXEngine* m_engine;
     CKXGameDesktop* m_desktop;
     bool m_inside = true;

@@ -25,6 +25,7 @@
 #include "game/app/generated/SceneTables.h"
 #include "game/world/units/BitMask2D.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoTerraMenus.h"
@@ -209,12 +210,15 @@ SLayoutLayer TopPanel()
     return top;
 }
 
-// The bottom bar: the food storage's "new" label (shown while the level flags it) and the mini map.
+// The bottom bar: the food storage's "new" label (shown while the level flags it), the flying icons'
+// target and the mini map.
 SLayoutLayer DownPanel()
 {
     return TiledPanel("GameDownPanelDlg", 0, 669, 1024, 96,
                       {
                           Label("storage_label", 2504, 20, 676, 80, 24, "middle_white", "New!"),
+                          // Where collected items fly to; it shows nothing itself.
+                          Control("icon_target", "CMenuStatic", 3027, 700, 690, 64, 56),
                           {"mini_map", "spr/mini_map.spr", "mini_map", 826, 672, 180, 90,
                            {Text("class", "CMenuImage"), Number("id", 2510)}},
                       });
@@ -771,10 +775,7 @@ SLevelLayout MakePositionHelper()
         ++id;
     }
     layout.layers.push_back(Layer(nextLayer, "HairColors", hair));
-    PlaceTool::SObject flight = PlaceTool::Placed(2, "FlySpline2", id++, 0, 0);
-    flight.shape.closed = false;
-    flight.shape.points = {SplinePoint(0, 0), SplinePoint(300, -200), SplinePoint(600, 0)};
-    layout.layers.push_back(Layer(nextLayer, "Splines", {flight}));
+    layout.layers.push_back(MakeFlySplinesLayer(nextLayer++, id));
     layout.layers.push_back(Layer(nextLayer, "Invaders", {Picture("worms", id++, 2, 8, 8, 16, 16)}));
 
     SSceneLook look;

@@ -42,6 +42,7 @@ class CAStarThread;
 class CRandomPosManager;
 class CKXShowTrafficBase;
 class CKXFlyBase;
+class CFlySpriteObj;
 class ILevelScreen;
 class CKXUnit;
 class CMiniMapTable;
@@ -583,6 +584,16 @@ public:
     // (the level goes before the desktop); null without one, and then objects make no panels.
     void SetMapOverlay(CTerraMenuDesktop* overlay);
     CTerraMenuDesktop* GetMapOverlay() const noexcept { return m_mapOverlay; }
+
+    // --- Flying icons
+    // A sprite flight in screen coordinates along "FlySpline2" of the position helper's "Splines",
+    // kept in the level's flyers; the caller gives it its sprite. A missing object throws
+    // CException "Can't find object '%s' in place layer '%s'"; an object that is no spline leaves
+    // the flight without a path (it goes straight).
+    CFlySpriteObj* CreateFlySprite();
+    // A flight of 2.5 seconds from the map point to the centre of the down panel's control 3027,
+    // bent towards the start's side.
+    CFlySpriteObj* LaunchFlyingIcon(float x, float y);
 
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived

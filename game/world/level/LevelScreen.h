@@ -57,4 +57,6 @@ public:
     virtual void ResizeDesktop(int32_t width, int32_t height) = 0;
     // The screen rectangle of a child of the top panel; false without one.
     virtual bool GetTopPanelRect(int32_t controlId, SRect& rect) const = 0;
+    // The screen rectangle of a child of the down panel; false without one.
+    virtual bool GetDownPanelRect(int32_t /*controlId*/, SRect& /*rect*/) const { return false; }
 };

@@ -17,6 +17,7 @@
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/level/PositionSets.h"
 #include "game/world/level/TrafficShow.h"
+#include "game/world/objects/FlyObjects.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/shop/KXShop.h"
@@ -167,7 +168,8 @@ void CKXLevel::PlaceBoughtVase()
     vase->SetPosition(static_cast<float>(point.x), static_cast<float>(point.y));
     vase->SetVisible(true);
     PlayShopBuyEffect(point.x, point.y);
-    // Stand-in: the flying icons complete this by launching the vase's icon from its place (LaunchFlyingIcon).
+    // The vase's picture flies from its place to the down panel.
+    LaunchFlyingIcon(static_cast<float>(point.x), static_cast<float>(point.y))->SetSprite(placeObject);
     SetCameraTarget(CGameObjectTarget(vase.get(), 0, 0), CAMERA_GO_TO_LOCKED);
 }
 

@@ -14,6 +14,7 @@
 #include "game/world/farm/KXKorovnik.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/FlyObjects.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/GlintObject.h"
 #include "game/world/objects/Telegram.h"
@@ -547,6 +548,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXTelephone", &RegisterTelephoneClass},
             {"KXObjects::CKXChick", &RegisterChickClass},
             {"KXObjects::CKXKorovnik", &RegisterKorovnikClass},
+            {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());

@@ -1,8 +1,11 @@
 // Layers and sprite objects drawn into the sprite batch of a recording renderer: the fields of each
-// item, frames, hidden objects, the layer's sort flag and its flushes.
+// item, frames, hidden objects, the layer's sort flag and its flushes, and a sprite drawn turned and
+// scaled at once.
 #include "PlaceDrawTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -248,4 +251,56 @@ TEST_F(PlaceDrawingTest, LayerDrawnByItselfUsesABatchOfItsOwn)
     file->GetLayer("Sprites")->Draw(0.0f, 0.0f, 1.0f);
     EXPECT_EQ(QuadsPerDraw(*m_graphics), (std::vector<int>{1}));
     EXPECT_EQ(m_graphics->GetQueuedSpriteCount(), 0);
+}
+
+TEST_F(PlaceDrawingTest, ASpriteDrawnTransformedIsCentredTurnedScaledAndTintedAtOnce)
+{
+    const ref_ptr<CPlaceFile> file = Load(MakeDrawLayout());
+    CPlaceSpriteObject& wide = SpriteView(*file, "Sprites", "Wide");
+    m_graphics->SetRecording(true);
+
+    struct SCase {
+        const char* what;
+        float rotation;
+        // The drawn box: left, top, right, bottom.
+        float box[4];
+    };
+    // The 40 x 20 frame at (200, 100), twice as wide and half as high.
+    const SCase cases[] = {
+        {"upright", 0.0f, {160.0f, 95.0f, 240.0f, 105.0f}},
+        {"a quarter turn", 1.5707963f, {195.0f, 60.0f, 205.0f, 140.0f}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = DrawCount();
+        EXPECT_TRUE(DrawPlaceSpriteTransformed(wide, c.rotation, 2.0f, {200.0f, 100.0f}, 0.5f,
+                                               Ostrel::CColor(0x80FFFFFFu)));
+        ASSERT_EQ(DrawCount(), before + 1) << "drawn at once";
+        EXPECT_EQ(m_graphics->GetQueuedSpriteCount(), 0);
+        const auto& bytes = m_graphics->GetDraws().back().vertexBytes;
+        ASSERT_EQ(bytes.size(), 4 * sizeof(Ostrel::Graphics::SSpriteVertex));
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (int corner = 0; corner < 4; ++corner) {
+            Ostrel::Graphics::SSpriteVertex vertex;
+            std::memcpy(&vertex, bytes.data() + corner * sizeof(vertex), sizeof(vertex));
+            box[0] = std::min(box[0], vertex.x);
+            box[1] = std::min(box[1], vertex.y);
+            box[2] = std::max(box[2], vertex.x);
+            box[3] = std::max(box[3], vertex.y);
+            EXPECT_EQ(vertex.color >> 24, 0x80u);
+        }
+        for (int side = 0; side < 4; ++side) {
+            EXPECT_NEAR(box[side], c.box[side], 0.01f) << side;
+        }
+    }
+
+    // Nothing for a frame of no size, values that are not finite, or an object without a sprite.
+    const int before = DrawCount();
+    EXPECT_FALSE(DrawPlaceSpriteTransformed(SpriteView(*file, "Sprites", "Empty"), 0.0f, 1.0f, {0.0f, 0.0f}, 1.0f,
+                                            Ostrel::CColor(0xFFFFFFFFu)));
+    EXPECT_FALSE(DrawPlaceSpriteTransformed(wide, std::nanf(""), 1.0f, {0.0f, 0.0f}, 1.0f, Ostrel::CColor(0xFFFFFFFFu)));
+    EXPECT_FALSE(DrawPlaceSpriteTransformed(wide, 0.0f, 1.0f, {INFINITY, 0.0f}, 1.0f, Ostrel::CColor(0xFFFFFFFFu)));
+    EXPECT_FALSE(DrawPlaceSpriteTransformed(*file->FindObject("Mixed", "Outer"), 0.0f, 1.0f, {0.0f, 0.0f}, 1.0f,
+                                            Ostrel::CColor(0xFFFFFFFFu)));
+    EXPECT_EQ(DrawCount(), before);
 }

@@ -38,6 +38,17 @@ public:
         return false;
     }
 
+    bool GetDownPanelRect(int32_t controlId, SRect& rect) const override
+    {
+        for (const auto& [id, panelRect] : downPanelRects) {
+            if (id == controlId) {
+                rect = panelRect;
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Moves the mouse as the screen engine sees one frame: the old position becomes the previous.
     void MoveMouse(int32_t x, int32_t y)
     {
@@ -74,6 +85,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> overlayDraws;
     std::vector<std::pair<int32_t, int32_t>> resizes;
     std::vector<std::pair<int32_t, SRect>> panelRects;
+    std::vector<std::pair<int32_t, SRect>> downPanelRects;
 };
 
 // An object that notes every call the level makes on it into a shared log, as "name:call".

@@ -197,6 +197,8 @@ TEST_F(ShopPurchasesTest, EightVasesCycleThroughTheSevenKindsAtFreePlacesWithThe
     // The unlimited vase is never marked bought; each purchase asks for its burst at the vase.
     EXPECT_FALSE(m_level->GetShop()->GetItem(EShopItems::SHOP_VAZON_UNLIM)->bought);
     EXPECT_EQ(log.Count("shop_item_buy.pfx"), 8);
+    // And the vase's picture flies to the down panel each time.
+    EXPECT_EQ(m_level->GetFlyerCount(), 8u);
 }
 
 TEST_F(ShopPurchasesTest, AVaseWithoutItsLayoutObjectThrowsBeforeAnythingIsPaid)
