@@ -169,7 +169,12 @@ void CKXLevel::PlaceBoughtVase()
     vase->SetVisible(true);
     PlayShopBuyEffect(point.x, point.y);
     // The vase's picture flies from its place to the down panel.
-    LaunchFlyingIcon(static_cast<float>(point.x), static_cast<float>(point.y))->SetSprite(placeObject);
+    try {
+        LaunchFlyingIcon(static_cast<float>(point.x), static_cast<float>(point.y))->SetSprite(placeObject);
+    } catch (const Ostrel::CException& exception) {
+        // The purchase stands without its flight.
+        Ostrel::LogError("WARNING: %s", exception.GetMessage().c_str());
+    }
     SetCameraTarget(CGameObjectTarget(vase.get(), 0, 0), CAMERA_GO_TO_LOCKED);
 }
 

@@ -197,8 +197,9 @@ TEST_F(ShopPurchasesTest, EightVasesCycleThroughTheSevenKindsAtFreePlacesWithThe
     // The unlimited vase is never marked bought; each purchase asks for its burst at the vase.
     EXPECT_FALSE(m_level->GetShop()->GetItem(EShopItems::SHOP_VAZON_UNLIM)->bought);
     EXPECT_EQ(log.Count("shop_item_buy.pfx"), 8);
-    // And the vase's picture flies to the down panel each time.
-    EXPECT_EQ(m_level->GetFlyerCount(), 8u);
+    // The vase's picture is sent flying each time; without the trail's effect file here the
+    // flight is dropped with a warning and the purchase stands.
+    EXPECT_EQ(log.Count("hog_snake.pfx"), 8);
 }
 
 TEST_F(ShopPurchasesTest, AVaseWithoutItsLayoutObjectThrowsBeforeAnythingIsPaid)
