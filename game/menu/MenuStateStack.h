@@ -15,6 +15,8 @@ public:
     // Puts the state on top; when that changed the top and `apply` is set, applies the new top.
     // False, changing nothing, when the state already was the top.
     virtual bool SetMenuState(int32_t state, bool apply) = 0;
+    // A modal state holds the input of what lies below the menus.
+    virtual bool IsInputBlocked() { return false; }
 };
 
 // Pushes the state on the stack of the control's parent and applies it when the top changed;

@@ -3,6 +3,7 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/screens/KXCheatWnd.h"
+#include "game/screens/TelephoneDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
 
@@ -127,6 +128,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"CKXGameLevelDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameLevelDlg>},
         {"CKXGameTopDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameTopDlg>},
         {"KXMenu::CKXCheatWnd", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXCheatWnd>},
+        {"KXMenu::CTelephoneDlg", &KXMenu::RegisterTelephoneDlgClass},
     };
     return kRegistrations;
 }

@@ -28,6 +28,7 @@
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/PlaceReadBack.h"
@@ -284,7 +285,7 @@ const SLayoutFile& GetGameMenusLayout()
             FramedDialog("NewShopItemDlg", "CMenuDialog", "dlg_yesno", "New in the shop"),
             FramedDialog("NewInterierItemDlg", "CMenuDialog", "dlg_yesno", "New for the home"),
             FramedDialog("CloackRoomDlg", "CMenuDialog", "dlg_yesno", "Cloakroom"),
-            FramedDialog("TelephoneDlg", "CMenuDialog", "dlg_yesno", "Telephone"),
+            FramedDialog("TelephoneDlg", "KXMenu::CTelephoneDlg", "dlg_profiles", "Telephone", GetTelephoneDialogChildren()),
         },
     });
     return layout;

@@ -82,6 +82,17 @@ CSynth CropDrop()
     return synth;
 }
 
+// Two short bursts of a two-tone bell.
+CSynth TelephoneRing()
+{
+    CSynth synth(kEffectRate, 1.0);
+    for (const double start : {0.0, 0.5}) {
+        synth.AddNote({EWave::Sine, start, 0.35, 880, 880, 0.35});
+        synth.AddNote({EWave::Square, start, 0.35, 1320, 1320, 0.12});
+    }
+    return synth;
+}
+
 // A short tune of chords under an arpeggiated melody, stereo.
 CSynth Tune(double rootHz, const std::vector<int>& melody, double beatSeconds)
 {
@@ -138,6 +149,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     }
     if (file == "sounds/crop_drop.wav") {
         return EncodeWavPcm16(CropDrop());
+    }
+    if (file == "sounds/telephone_ring.wav") {
+        return EncodeWavPcm16(TelephoneRing());
     }
     if (file == "music/main_theme.ogg") {
         return EncodeOggVorbis(Tune(196.0, {0, 4, 7, 12, 11, 7, 4, 2, 0, 4, 9, 12, 14, 12, 7, 4, 5, 9, 12, 17, 16, 12, 9,
@@ -196,6 +210,9 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"game", ESoundKind::Effect, "FEMALE_COUGH_1", "sounds/female_cough_1.wav"},
             {"game", ESoundKind::Effect, "FEMALE_COUGH_2", "sounds/female_cough_2.wav"},
             {"game", ESoundKind::Effect, "FEMALE_COUGH_3", "sounds/female_cough_3.wav"},
+            {"game", ESoundKind::Effect, "SHOP_BUY", "sounds/shop_buy.wav"},
+            {"game", ESoundKind::Effect, "SHOP_BUY_FAILED", "sounds/shop_buy_failed.wav"},
+            {"game", ESoundKind::Effect, "TELEPHONE_ADS_CALL", "sounds/telephone_ring.wav"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_1", "music/game_1.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},

@@ -276,11 +276,6 @@ void CKXLevel::SendTelegramToId(KXObjects::IGameObject* sender, int32_t objectId
     PostTelegram(sender, receiver.get(), id, std::move(payload), 0.0f);
 }
 
-bool CKXLevel::HandleTelegram(KXObjects::CTelegram* /*telegram*/)
-{
-    return true;
-}
-
 Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetTelegramListener() const
 {
     return m_registry.Find(TELEGRAM_LISTNER);
@@ -304,12 +299,5 @@ Ostrel::ref_ptr<KXObjects::CKXTaskManager> CKXLevel::GetTaskManager() const
 Ostrel::Graphics::CGraphics* CKXLevel::GetGraphics() const noexcept
 {
     return GraphicsOf(m_data);
-}
-
-void CKXLevel::PlayShopBuyEffect(int32_t x, int32_t y)
-{
-    // Stand-in: the level's shop purchases complete this with the "ShopItemBuy" burst.
-    (void)x;
-    (void)y;
 }
 

@@ -76,10 +76,15 @@ class CTelegram;
 class CTelegramDispatcher;
 class CUserData;
 class CKXTaskManager;
+class CKXKorovnik;
 }
 
 namespace KXData {
 class CKXData;
+}
+
+namespace KXMenu {
+class IMenuStateStack;
 }
 
 // The running level: the world of one game, loaded in three steps, started new or from a save,
@@ -389,9 +394,35 @@ public:
     // dropped with a warning: it must not turn into a message to every object.
     void SendTelegramToId(KXObjects::IGameObject* sender, int32_t objectId, int32_t id,
                           Ostrel::ref_ptr<KXObjects::CUserData> payload);
-    // The level's own telegrams, through its provider.
-    // Stand-in: the level's shop purchases and own telegrams complete this.
+
+    // --- Shop purchases (LevelShop.cpp) -------------------------------------------------------------
+
+    // The shop item's purchase: false for an item outside 0..116 or without a record, and (with
+    // the failure sound) when the money or the tech points fall short. Otherwise the item is put
+    // into the world; when the placement refuses it nothing is paid, else the price is paid, the
+    // item marked bought and the task manager told. True in both of these cases.
+    bool BuyShopItem(int32_t item);
+    // Puts the bought item into the world by its kind; false refuses the purchase, and the cost may
+    // be lowered. A vase without its layout object in the map's layer "Objects" throws CException.
+    bool PlaceBoughtShopItem(int32_t item, int32_t& cost);
+    // Whether the item counts as bought; true for an item without a record.
+    bool IsShopItemAvailable(int32_t item) const;
+    // Once a frame: the new villager's limit and the chickens' bought flag follow the village.
+    void UpdateShopLimits();
+    // The shop offers the item and both prices are affordable.
+    bool CanBuyShopItem(int32_t item) const;
+    // The level's own telegrams, through its provider: 45 removes the object it carries, 47 has the
+    // walk grid rebuilt, 48 buys the shop item it carries, 50 shows a money sign over the map. A
+    // payload missing or of another kind is ignored with a warning. Always true.
     bool HandleTelegram(KXObjects::CTelegram* telegram);
+    // The particle burst of a shop purchase at a map point.
+    void PlayShopBuyEffect(int32_t x, int32_t y);
+    // The cow house, or null while the map has none.
+    KXObjects::CKXKorovnik* GetCowHouse() const;
+    // The menu-state stack of the game desktop, by which the level opens dialogs; a test or a
+    // screen may set one of its own, else it is the desktop's. Null without either.
+    void SetMenuStateStack(KXMenu::IMenuStateStack* stack) noexcept { m_menuStateStack = stack; }
+    KXMenu::IMenuStateStack* GetMenuStateStack() const noexcept;
 
     // --- Managers ------------------------------------------------------------------------------------
 
@@ -407,8 +438,6 @@ public:
     CKXShop* GetShop() const noexcept { return m_shop.get(); }
     Ostrel::Graphics::CGraphics* GetGraphics() const noexcept;
 
-    // The particle burst of a shop purchase at a map point.
-    void PlayShopBuyEffect(int32_t x, int32_t y);
     // The walk grid is rebuilt at the end of the frame.
     void MarkWalkGridDirty() noexcept { m_walkGridDirty = true; }
     bool IsWalkGridDirty() const noexcept { return m_walkGridDirty; }
@@ -876,6 +905,10 @@ private:
     float m_musicPause = 0.0f;
     std::vector<int32_t> m_silentSounds;
     std::unique_ptr<CAmbientSoundManager> m_ambientSounds;
+
+    // --- Shop purchases
+    void PlaceBoughtVase();
+    KXMenu::IMenuStateStack* m_menuStateStack = nullptr;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not

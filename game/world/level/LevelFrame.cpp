@@ -146,7 +146,8 @@ void CKXLevel::UpdateUnpaused(float dt, float gameDt)
     m_glintManager->Update(dt);
     m_rain.Update(dt);
     UpdateAmbientSounds();
-    // Stand-in: the shop's prices and its limits are updated here once they land.
+    // Stand-in: the shop's prices are updated here once they land.
+    UpdateShopLimits();
     m_valueSlots.UpdateFrame();
     UpdateObjects(gameDt, GetGameTime());
     UpdateFlyers(dt);

@@ -11,6 +11,8 @@
 #include "engine/graphics/PrimitiveBatch.h"
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/world/farm/KXChick.h"
+#include "game/world/farm/KXKorovnik.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/FlyObjects.h"
@@ -19,6 +21,7 @@
 #include "game/world/objects/GlintObject.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
+#include "game/world/objects/Telephone.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
@@ -548,6 +551,9 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CXMLScriptProvider", &RegisterScriptProviderClass},
             {"KXObjects::CKXUnit", &RegisterUnitClass},
             {"KXObjects::CKXPlaceGlintObject", &RegisterPlaceGlintObjectClass},
+            {"KXObjects::CKXTelephone", &RegisterTelephoneClass},
+            {"KXObjects::CKXChick", &RegisterChickClass},
+            {"KXObjects::CKXKorovnik", &RegisterKorovnikClass},
             {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();

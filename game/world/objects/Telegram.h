@@ -80,6 +80,9 @@ enum : int32_t {
 };
 } // namespace ETelegramID
 
+// The payload of REMOVE_SMALL_OBJECT: the object that leaves the level.
+using CObjectRefUserData = CUserDataEx<Ostrel::ref_ptr<IGameObject>>;
+
 // A message between game objects: {step, delay or due time, payload, id, sender, receiver}. It
 // holds counted references to its payload, sender and receiver, so an object the level has removed
 // meanwhile still gets what was sent to it. No receiver means every object of the level but the
@@ -112,6 +115,13 @@ public:
             return typed->Get();
         }
         return T{};
+    }
+
+    // The payload as a CUserDataEx<T>; null when the telegram carries none or one of another type.
+    template <typename T>
+    const CUserDataEx<T>* GetUserDataAs() const
+    {
+        return dynamic_cast<const CUserDataEx<T>*>(m_payload.get());
     }
 
     // Until the telegram is queued its delay; then the game time at which it is due.

@@ -1,6 +1,7 @@
 #include "game/world/shop/KXShop.h"
 
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
 
 bool CShopBaseItem::IsAvailable(const CShopBaseItem& item) noexcept
 {
@@ -58,4 +59,10 @@ CShopBaseItem* CKXShop::MarkBought(int32_t index)
         item->bought = true;
     }
     return item;
+}
+
+bool BuyInterierItem(int32_t item)
+{
+    Ostrel::LogMessage("The interior item %d is refused: the home cannot take it yet", item);
+    return false;
 }

@@ -6,6 +6,28 @@
 
 class CKXLevel;
 
+// The shop item indexes the level and its objects name.
+// Stand-in: the shops complete this with the whole name table and the items read from "SHOP_ITEMS".
+namespace EShopItems {
+enum EShopItems : int32_t {
+    NONE = 0,
+    SHOP_ADS_CALL = 1,
+    SHOP_ADS_NEWSPAPER = 2,
+    SHOP_ADS_RADIO = 3,
+    SHOP_ADS_TVSET = 4,
+    SHOP_CHICKEN = 14,
+    SHOP_MEDICAL = 42,
+    SHOP_NEW_UNIT = 48,
+    SHOP_COW_1 = 52,
+    SHOP_COW_2 = 53,
+    SHOP_TELEPHONE = 85,
+    SHOP_VAZON_UNLIM = 98,
+    SHOPINT_FIREPLACE_NEW = 107,
+    SHOPINT_LAMP_NEW = 115,
+    MAX_COUNT = 117,
+};
+} // namespace EShopItems
+
 // One item of the shop's catalogue, under its shop item index.
 // Stand-in: the shops complete items with their pages, pictures, texts and save record.
 class CShopBaseItem {
@@ -58,3 +80,9 @@ private:
     CKXLevel* m_level;
     std::vector<std::unique_ptr<CShopBaseItem>> m_items;
 };
+
+// The interior screen's purchase of an interior item (107 to 115); false refuses it, and a refused
+// purchase costs nothing.
+// Stand-in: the interior screen completes this by placing the item in the home; until then every
+// interior item is refused with a log line.
+bool BuyInterierItem(int32_t item);

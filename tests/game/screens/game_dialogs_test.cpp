@@ -70,6 +70,7 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"KXMenu::CYesNoDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CGamePauseDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CKXCheatWnd", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CTelephoneDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CKXProfileDlg::CEdit", {&typeid(Ostrel::Controls::CEdit)}, 0x32000000u},
     };
     for (const auto& row : rows) {

@@ -106,7 +106,8 @@ const SDialogNeed kDialogs[] = {
     {"NewShopItemDlg", {}},
     {"NewInterierItemDlg", {}},
     {"CloackRoomDlg", {}},
-    {"TelephoneDlg", {}},
+    {"TelephoneDlg",
+     {1000, 1001, 1002, 1003, 1011, 1012, 1013, 1021, 1022, 1023, 1031, 1032, 1033, 1041, 1042, 1043, 1051, 1052, 1053}},
 };
 
 // The level's layouts, the layers the level reads from them, and the generated scene class each

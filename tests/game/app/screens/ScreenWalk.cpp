@@ -38,7 +38,11 @@
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/KXMessageBox.h"
 #include "game/screens/KXCheatWnd.h"
+#include "game/screens/TelephoneDlg.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
+#include "game/world/level/TrafficShow.h"
+#include "game/world/shop/KXShop.h"
 #include "platform/d3d8/D3D8Testing.h"
 
 namespace ScreenWalk {
@@ -563,6 +567,13 @@ private:
                desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
                IsShown(desktop->GetTopPanel().get()) && IsShown(desktop->GetDownPanel().get()) &&
                !part->GetLevel()->IsPaused() && part->GetLevel()->IsVisible();
+    }
+
+    // The game desktop's telephone dialog, or null.
+    CBaseControl* TelephoneDialog() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? desktop->FindChildByID(CKXGameDesktop::ID_TELEPHONE) : nullptr;
     }
 
     // The pause menu open over the stopped level.
@@ -1222,6 +1233,62 @@ private:
                                             desktop->FindChildByID(KXMenu::CKXCheatWnd::FAST_FORWARD_ID) == nullptr;
                                  }));
 
+        // The telephone dialog: opened by its menu state, the radio campaign ordered by a click on
+        // its order button (which closes it), opened again and left by its Close button. The shop's
+        // table comes with the shop's data; until then the walk puts in the three campaigns, and
+        // gives the money back (and drops its sign) after the order so that the later screens show
+        // the same counters.
+        walk.push_back(Do("telephone", "the telephone dialog's menu state", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            CKXLevel* level = walker.GamePart() != nullptr ? walker.GamePart()->GetLevel() : nullptr;
+            if (desktop == nullptr || level == nullptr) {
+                return false;
+            }
+            const int32_t prices[] = {120, 50, 400};
+            for (int32_t index = 0; index < 3; ++index) {
+                auto item = std::make_unique<CShopBaseItem>();
+                item->price = prices[index];
+                item->enabled = true;
+                level->GetShop()->SetItem(KXMenu::CTelephoneDlg::GetCampaigns()[static_cast<size_t>(index)].shopItem,
+                                          std::move(item));
+            }
+            walker.m_moneyBeforeOrder = level->GetMoney();
+            return desktop->SetMenuState(SHOW_TELEPHONE_DLG, true);
+        }));
+        walk.push_back(UntilGame("telephone", "the telephone dialog shown over the paused game", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.TelephoneDialog()) && !walker.GameAtRest(); }));
+        walk.push_back(Wait("telephone", kSettleFrames));
+        walk.push_back(CaptureAction("telephone", "telephone"));
+        walk.push_back(Do("telephone", "the radio campaign's order button", [](CWalker& walker) {
+            CBaseControl* dialog = walker.TelephoneDialog();
+            return dialog != nullptr && walker.Click(dialog->FindChildByID(KXMenu::CTelephoneDlg::ID_ORDER + 1), false);
+        }));
+        walk.push_back(UntilGame("telephone", "the radio campaign running and the game at rest after the order",
+                                 kOpenFrames, [](CWalker& walker) {
+                                     CKXLevel* level = walker.GamePart()->GetLevel();
+                                     return level->GetEventFlag(ELevelEvent::ON_ADS_RADIO) != 0 &&
+                                            level->GetMoney() == walker.m_moneyBeforeOrder - 50 &&
+                                            !IsShown(walker.TelephoneDialog()) && walker.GameAtRest();
+                                 }));
+        walk.push_back(Do("telephone", "the telephone dialog again", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            level->SetMoney(walker.m_moneyBeforeOrder);
+            level->SetDisplayedMoney(static_cast<float>(walker.m_moneyBeforeOrder));
+            level->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)->Clear();
+            return walker.GameDesktop()->SetMenuState(SHOW_TELEPHONE_DLG, true);
+        }));
+        walk.push_back(UntilGame("telephone", "the telephone dialog shown again", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.TelephoneDialog()); }));
+        walk.push_back(Wait("telephone", kSettleFrames));
+        walk.push_back(Do("telephone", "the telephone dialog's Close button", [](CWalker& walker) {
+            CBaseControl* dialog = walker.TelephoneDialog();
+            return dialog != nullptr && walker.Click(dialog->FindChildByID(KXMenu::CTelephoneDlg::ID_CLOSE), false);
+        }));
+        walk.push_back(UntilGame("telephone", "the game at rest after the telephone dialog closed", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     return !IsShown(walker.TelephoneDialog()) && walker.GameAtRest();
+                                 }));
+
         // The top bar's Pause button opens the pause menu too, and the "4" key closes it again.
         walk.push_back(Do("pause_button", "the top bar's Pause button", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
@@ -1294,6 +1361,7 @@ private:
     float m_loadingFraction = 0.0f;
     bool m_loadingFrame = false;
     bool m_loadingCaptured = false;
+    int32_t m_moneyBeforeOrder = 0;
     int32_t m_sliderBefore = 0;
     int m_skipCounter = 0;
     Ostrel::ref_ptr<CBaseControl> m_cheatWindow;
@@ -1323,6 +1391,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "message_box", "a message box over the game"},
         {ESession::Game, "day_off_fade", "the day-off fade darkening the game"},
         {ESession::Game, "cheat_window", "the testers' cheat window over the game"},
+        {ESession::Game, "telephone", "the telephone dialog with its three campaigns over the game"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
     };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/objects/GamePlaceObject.h"
+
+namespace KXObjects {
+
+// The cow house: a placed object with a fixed number of cow places, filled in order.
+// Stand-in: the animals complete the cow house with its places from the layout, the cows
+// themselves, their drawing and the save record.
+class CKXKorovnik : public CGamePlaceObject {
+public:
+    static constexpr int32_t kCowPlaces = 2;
+
+    CKXKorovnik() = default;
+
+    // One more cow when a place is free; the first count places are then occupied. False, changing
+    // nothing, when every place is taken.
+    bool AddCow();
+    int32_t GetCowCount() const noexcept { return m_cowCount; }
+    bool IsPlaceOccupied(int32_t place) const noexcept
+    {
+        return place >= 0 && place < kCowPlaces && m_occupied[static_cast<size_t>(place)];
+    }
+
+private:
+    int32_t m_cowCount = 0;
+    bool m_occupied[kCowPlaces] = {};
+};
+
+void RegisterKorovnikClass();
+
+} // namespace KXObjects
