@@ -20,7 +20,7 @@ constexpr int32_t kObjectsChunkId = 44859;
 constexpr int32_t kSubCommandChunkId = 13136;
 constexpr int32_t kSubCommandStateChunkId = 8786;
 // The smallest stored object reference: a chunk header, an empty name's length and the id.
-constexpr int64_t kMinimumObjectRecord = Ostrel::CFileChunk::HEADER_SIZE + 4 + 4;
+constexpr int64_t kMinimumObjectRecord = Ostrel::CFileChunk::HEADER_SIZE + 1;
 
 } // namespace
 

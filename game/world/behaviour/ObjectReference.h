@@ -10,10 +10,9 @@ class CArchive;
 
 namespace KXCommands {
 
-// A reference to a level object in a save: chunk 0xBA12 with the object's class name and id.
-// Writing names the object registered under `objectId` (an empty name when there is none);
-// reading answers the id read, once the object is back in the level.
-// Stand-in: the save games complete this, recreating an object not yet read from its record.
+// The level's object reference record for the commands, which keep their objects by id. Writing
+// writes the object registered under `objectId` (an invalid reference when there is none or no
+// level); reading answers the id of the object read back, 0 when none.
 int32_t SerializeObjectPtr(Ostrel::CArchive& archive, CKXLevel* level, int32_t objectId);
 
 } // namespace KXCommands

@@ -311,32 +311,3 @@ void CKXLevel::PlayShopBuyEffect(int32_t x, int32_t y)
     (void)y;
 }
 
-bool CKXLevel::LoadGame()
-{
-    const bool read = ReadSave();
-    if (read) {
-        RebuildWalkGrid();
-    }
-    m_gameRunning = m_gameRunning || read;
-    return read;
-}
-
-bool CKXLevel::RestoreBackupSave()
-{
-    const bool read = ReadBackupSave();
-    m_gameRunning = m_gameRunning || read;
-    return read;
-}
-
-void CKXLevel::SaveGame()
-{
-    WriteSave();
-}
-
-void CKXLevel::CheckAutosave()
-{
-    if (GetGameTime() - m_lastAutosave >= kAutosaveInterval) {
-        m_lastAutosave = GetGameTime();
-        RaiseAutosaveCheckpoint();
-    }
-}

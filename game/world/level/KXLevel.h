@@ -11,7 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/foundation/Archive.h"
 #include "engine/foundation/RefCounted.h"
+#include "engine/foundation/String.h"
 #include "engine/reflection/Geometry.h"
 #include "engine/reflection/Matrix.h"
 #include "game/world/level/GameDateTime.h"
@@ -76,11 +78,8 @@ class CKXData;
 
 // The running level: the world of one game, loaded in three steps, started new or from a save,
 // updated and drawn once a frame, and unloaded when the game screen lets it go.
-// Stand-in: the save games complete this with reading and writing the save files.
 class CKXLevel {
 public:
-    static constexpr float kAutosaveInterval = 300.0f;
-
     // Builds the level's managers (the particle effects among them) but loads nothing, and becomes
     // the current level. The render offset is the game screen's; without one the level keeps a
     // zero offset of its own.
@@ -92,12 +91,6 @@ public:
     static CKXLevel* GetCurrentLevel() noexcept { return s_currentLevel; }
     CKXLevel(const CKXLevel&) = delete;
     CKXLevel& operator=(const CKXLevel&) = delete;
-
-    // Reads the current profile's save; false when there is none to read.
-    bool LoadGame();
-    // Puts the save's ".bak" back and loads it.
-    bool RestoreBackupSave();
-    void SaveGame();
 
     // Keeps a counted reference to the game desktop, releasing the one held before. A template
     // only because the desktop's class lies above the level: it is instantiated where that class
@@ -111,9 +104,51 @@ public:
     }
     CKXGameDesktop* GetDesktop() const noexcept { return m_desktop; }
 
-    // Raises AUTO_SAVE_CHECKPOINT once kAutosaveInterval seconds of game time have passed since
-    // the last one.
+    // --- Saving and loading -------------------------------------------------------------------------
+
+    static constexpr float kAutosaveInterval = 300.0f;
+    // The outer chunk holds the interior record, then the level record of this version.
+    static constexpr int32_t kLevelChunkId = 0x6677;
+    static constexpr int32_t kLevelChunkVersion = 6;
+    // Object references nest inside object records at most this deep.
+    static constexpr int kMaxReferenceDepth = 64;
+    static constexpr int32_t kFoodFlagCount = 68;
+
+    // Where the save lives: "<dataFolder>saves/<hash of the profile name>.sav". Without one set,
+    // the game's application gives its per-user folder and current profile.
+    void SetSaveLocation(const Ostrel::CString& dataFolder, const Ostrel::CString& profileName);
+    // Writes the current profile's save, only while a game is running. Everything that goes wrong
+    // is logged and answered false; the previous save then stays as it was.
+    virtual bool SaveGame();
+    // Reads the current profile's save into a level started from its layout: true once the save
+    // was read, the walk grid rebuilt and the game running.
+    virtual bool LoadGame();
+    // Sets the failing save aside and puts the ".bak" copy in its place; true when it did.
+    virtual bool RestoreBackupSave();
+    // The whole save in memory, outer chunk and byte substitution included; false (logged) when
+    // it cannot be built.
+    bool BuildSaveImage(std::vector<uint8_t>& bytes);
+    // Reads a save from memory as LoadGame reads the file.
+    bool LoadSaveImage(const uint8_t* bytes, size_t count);
+    // Once kAutosaveInterval seconds of game time have passed since the last save or load, raises
+    // AUTO_SAVE_CHECKPOINT, whose handling saves.
     void CheckAutosave();
+    float GetLastAutosaveTime() const noexcept { return m_lastAutosave; }
+    // The level record, both directions: the interior record, then the level chunk.
+    void Serialize(Ostrel::CArchive& archive);
+    // The object reference record: writes the object (its data the first time in this save) and
+    // answers it, or reads one and answers the object found or created, null when none.
+    Ostrel::ref_ptr<KXObjects::IGameObject> SerializeObjectPtr(Ostrel::CArchive& archive,
+                                                               Ostrel::ref_ptr<KXObjects::IGameObject> object);
+    void SerializeEventFlags(Ostrel::CArchive& archive);
+    void SerializeFoodFlags(Ostrel::CArchive& archive);
+    // The food items the player may use, by EFoodItem id 0..67; all off in a new level.
+    bool IsFoodEnabled(int32_t food) const noexcept;
+    void SetFoodEnabled(int32_t food, bool enabled) noexcept;
+    // Writes or reads the interior screen's record inside chunk 0xB0C3; the interior screen sets
+    // it while it exists.
+    void SetInteriorRecord(void (*serialize)(Ostrel::CArchive& archive)) noexcept { m_interiorRecord = serialize; }
+
     // --- Loading and new game ----------------------------------------------------------------------
 
     // Step 0 takes the map, the sprite files and the tables and builds the world's structure, step
@@ -562,14 +597,28 @@ protected:
     // For levels that stand in for the loading in tests.
     void SetRunning(bool running) noexcept { m_gameRunning = running; }
 
-    // True when the save (or the restored backup) was read; with nothing to read yet, always.
-    virtual bool ReadSave() { return true; }
-    virtual bool ReadBackupSave() { return true; }
-    virtual void WriteSave() {}
-    // The level script's AUTO_SAVE_CHECKPOINT event.
-    virtual void RaiseAutosaveCheckpoint() {}
-
 private:
+    // --- Saving and loading (LevelSave.cpp)
+    // Empties the serialized-object table and the other reference tables of one save or load.
+    void ClearSerializeTables();
+    bool ResolveSaveLocation(Ostrel::CString& dataFolder, Ostrel::CString& profileName) const;
+    bool ReadSave(Ostrel::CAbstractFile& file);
+    void SerializeLevelChunk(Ostrel::CArchive& archive);
+    void SerializeLevelState(Ostrel::CArchive& archive);
+    void SerializeTimedEvents(Ostrel::CArchive& archive);
+    void SerializeUserData(Ostrel::CArchive& archive);
+    void SerializeObjects(Ostrel::CArchive& archive);
+    Ostrel::ref_ptr<KXObjects::IGameObject> ReadObjectPtr(Ostrel::CArchive& archive);
+    void WriteObjectPtr(Ostrel::CArchive& archive, const Ostrel::ref_ptr<KXObjects::IGameObject>& object);
+    std::array<uint8_t, 68> m_foodFlags{};
+    bool m_hasSaveLocation = false;
+    Ostrel::CString m_saveFolder;
+    Ostrel::CString m_saveProfile;
+    int m_referenceDepth = 0;
+    // Reading: the end of the innermost chunk the level reads, which nested records stay inside.
+    int64_t m_readLimit = INT64_MAX;
+    void (*m_interiorRecord)(Ostrel::CArchive&) = nullptr;
+
     // Loading and new game (LevelLoad.cpp).
     void LoadResources();
     void LoadWorldStructure();

@@ -139,6 +139,27 @@ void CLevelEvents::SetFor(int32_t id, float seconds)
     m_timed[id] = std::make_unique<CTimeSpan>(nullptr, 0.0f, seconds);
 }
 
+void CLevelEvents::RestoreTimed(int32_t id, const CTimeSpan& span)
+{
+    if (!IsValidId(id)) {
+        return;
+    }
+    std::unique_ptr<CTimeSpan>& timed = m_timed[id];
+    if (timed == nullptr) {
+        timed = std::make_unique<CTimeSpan>(nullptr, 0.0f, 0.0f);
+    }
+    timed->start = span.start;
+    timed->time = span.time;
+    timed->duration = span.duration;
+}
+
+void CLevelEvents::RestorePending(bool pending, std::set<int32_t> changed)
+{
+    std::erase_if(changed, [](int32_t id) { return !IsValidId(id); });
+    m_pending = pending;
+    m_changed = std::move(changed);
+}
+
 void CLevelEvents::UpdateTimed(float dt)
 {
     for (auto entry = m_timed.begin(); entry != m_timed.end();) {

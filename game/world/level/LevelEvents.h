@@ -135,6 +135,11 @@ public:
     std::vector<int32_t> TakeChanged();
     bool HasTimed(int32_t id) const { return m_timed.count(id) != 0; }
     const std::map<int32_t, std::unique_ptr<CTimeSpan>>& GetTimed() const noexcept { return m_timed; }
+    const std::set<int32_t>& GetChanged() const noexcept { return m_changed; }
+    // What a save brings back: a timed flag's span (made when the flag had none), and the pending
+    // mark with the changed ids in place of those the level had. Bad ids are ignored.
+    void RestoreTimed(int32_t id, const CTimeSpan& span);
+    void RestorePending(bool pending, std::set<int32_t> changed);
 
 private:
     void MarkChanged(int32_t id);

@@ -318,8 +318,8 @@ void CKXLevel::ClampVineyardBerries()
 void CKXLevel::Unload()
 {
     if (m_gameRunning) {
-        m_gameRunning = false;
         SaveGame();
+        m_gameRunning = false;
     }
     if (m_unloaded) {
         return;

@@ -3,6 +3,9 @@
 // The managers the level builds in its constructor whose subsystems have not landed: each is an
 // empty shell the level owns from construction to unload.
 
+#include <cstdint>
+
+#include "engine/foundation/Archive.h"
 #include "game/world/script/XMLScript.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/units/Balloons.h"
@@ -15,6 +18,10 @@ class CKXAI {
 public:
     explicit CKXAI(CKXLevel* level) noexcept : m_level(level) {}
     CKXLevel* GetLevel() const noexcept { return m_level; }
+
+    static constexpr int32_t kSaveChunkId = 0x1133;
+    // The decision maker keeps nothing between games: its record is an empty chunk 0x1133.
+    void Serialize(Ostrel::CArchive& archive);
 
 private:
     CKXLevel* m_level;

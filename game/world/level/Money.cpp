@@ -80,9 +80,12 @@ void CMoneyMask::Serialize(Ostrel::CArchive& archive)
     if (words[2] != Check(words[0], words[1])) {
         Ostrel::ThrowException("MoneyMask serialize Error");
     }
+    // The words are kept as saved, so that a loaded game saves again to the same bytes; a
+    // negative value is no money.
     m_words = words;
-    // Loaded money is masked afresh like any other change; a negative value is no money.
-    Set(std::max(GetPlainAmount(), 0));
+    if (GetPlainAmount() < 0) {
+        Set(0);
+    }
 }
 
 float ApproachMoney(float shown, int32_t money, float step) noexcept

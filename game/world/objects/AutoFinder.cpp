@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "game/world/level/KXLevel.h"
+
 namespace KXObjects {
 
 IAutoFinderObj::IAutoFinderObj(IGameObject* owner) : m_owner(owner) {}
@@ -95,6 +99,42 @@ void IAutoFinderObj::RemoveDeadTargets(float dt)
             ++reservation;
         }
     }
+}
+
+void IAutoFinderObj::Serialize(Ostrel::CArchive& archive)
+{
+    IGameObject* owner = m_owner.get();
+    CKXLevel* level = owner != nullptr ? owner->GetLevel() : nullptr;
+    if (level == nullptr) {
+        Ostrel::ThrowException("IAutoFinderObj: Serialize Error!");
+    }
+    Ostrel::CFileChunkEx chunk(archive, kSaveChunkId, 0);
+    if (archive.IsWriting()) {
+        const std::vector<Ostrel::ref_ptr<IGameObject>> items = m_items;
+        archive.SerializeIntValue(static_cast<int32_t>(items.size()));
+        for (const Ostrel::ref_ptr<IGameObject>& item : items) {
+            level->SerializeObjectPtr(archive, item);
+        }
+        return;
+    }
+    if (chunk.GetStart() < 0) {
+        Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
+    }
+    m_items.clear();
+    m_reservations.clear();
+    // Each reference takes at least its chunk header and its flag.
+    constexpr int64_t kReferenceBytes = Ostrel::CFileChunk::HEADER_SIZE + 1;
+    const int32_t count = archive.ReadInt32();
+    if (count < 0 || int64_t{count} * kReferenceBytes > chunk.GetEnd() - archive.GetStream().Tell()) {
+        Ostrel::ThrowException("IAutoFinderObj: Serialize Error!");
+    }
+    for (int32_t index = 0; index < count; ++index) {
+        Ostrel::ref_ptr<IGameObject> item = level->SerializeObjectPtr(archive, nullptr);
+        if (item != nullptr && item->GetRefCount() > 0) {
+            m_items.push_back(std::move(item));
+        }
+    }
+    chunk.Check();
 }
 
 } // namespace KXObjects

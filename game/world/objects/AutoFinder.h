@@ -8,6 +8,10 @@
 #include "engine/foundation/RefCounted.h"
 #include "game/world/objects/GameObject.h"
 
+namespace Ostrel {
+class CArchive;
+}
+
 namespace KXObjects {
 
 // The items a manager has spawned for villagers to fetch by themselves (eggs, mushrooms, event
@@ -38,7 +42,10 @@ public:
     // The owner's per-update step: shows again what nobody carries any longer, forgets what is
     // being removed and lets reservations run out.
     void RemoveDeadTargets(float dt);
-    // Stand-in: the save games add the items' record, written inside the owner's.
+    // Chunk 0x8901 inside the owner's record: the items in order as object references, resolved
+    // through the owner's level. Reservations are not kept: villagers search afresh.
+    void Serialize(Ostrel::CArchive& archive);
+    static constexpr int32_t kSaveChunkId = 0x8901;
 
 private:
     struct SReservation {

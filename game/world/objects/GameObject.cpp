@@ -12,6 +12,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/AutoFinder.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/GlintObject.h"
 #include "game/world/objects/Telegram.h"
@@ -306,7 +307,9 @@ void IGameObject::Serialize(Ostrel::CArchive& archive)
     if (m_progress != nullptr) {
         m_progress->Serialize(archive);
     }
-    // Stand-in: the save games complete the auto-finder's record here.
+    if (m_autoFinder != nullptr) {
+        m_autoFinder->Serialize(archive);
+    }
     if (m_fire != nullptr) {
         m_fire->Serialize(archive);
     }

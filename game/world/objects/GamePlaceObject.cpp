@@ -123,22 +123,24 @@ bool IsAlive(const IGameObject* object) noexcept
     return object != nullptr && object->GetRefCount() > 0;
 }
 
-// A reference is the object's id for now.
-// Stand-in: the save games complete this with their object reference record.
-void WriteObjectReference(Ostrel::CArchive& archive, const IGameObject& object)
+// The level's object reference record; without a level nothing can be named or found.
+void WriteObjectReference(Ostrel::CArchive& archive, CKXLevel* level, const Ostrel::ref_ptr<IGameObject>& object)
 {
-    int32_t id = object.GetId();
-    archive.SerializeInt(id);
-}
-Ostrel::ref_ptr<IGameObject> ReadObjectReference(Ostrel::CArchive& archive, const CKXLevel* level)
-{
-    const int32_t id = archive.ReadInt32();
-    if (level == nullptr || id <= 0) {
-        return nullptr;
+    if (level == nullptr) {
+        Ostrel::ThrowException("CGamePlaceObject: Serialize Error!");
     }
-    Ostrel::ref_ptr<IGameObject> object = level->FindLoadedObject(id);
-    return object != nullptr ? object : level->GetObjectByID(id);
+    level->SerializeObjectPtr(archive, object);
 }
+Ostrel::ref_ptr<IGameObject> ReadObjectReference(Ostrel::CArchive& archive, CKXLevel* level)
+{
+    if (level == nullptr) {
+        Ostrel::ThrowException("CGamePlaceObject: Serialize Error!");
+    }
+    return level->SerializeObjectPtr(archive, nullptr);
+}
+
+// The smallest reference record: its chunk header and the valid flag.
+constexpr int64_t kMinimumReferenceBytes = Ostrel::CFileChunk::HEADER_SIZE + 1;
 
 void SerializeByte(Ostrel::CArchive& archive, bool& value)
 {
@@ -658,12 +660,12 @@ void CGamePlaceObject::Serialize(Ostrel::CArchive& archive)
         int32_t count = static_cast<int32_t>(m_unitsInside.size());
         archive.SerializeInt(count);
         for (const Ostrel::ref_ptr<IGameObject>& unit : m_unitsInside) {
-            WriteObjectReference(archive, *unit);
+            WriteObjectReference(archive, GetLevel(), unit);
         }
     } else {
         m_unitsInside.clear();
         const int32_t count = archive.ReadInt32();
-        if (count < 0) {
+        if (count < 0 || int64_t{count} * kMinimumReferenceBytes > chunk.GetEnd() - archive.GetStream().Tell()) {
             Ostrel::ThrowException("CGamePlaceObject: Serialize Error!");
         }
         for (int32_t index = 0; index < count; ++index) {

@@ -1,5 +1,6 @@
 #include "game/world/objects/KXRain.h"
 
+#include "engine/foundation/Archive.h"
 #include "engine/foundation/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/SpriteBatch.h"
@@ -55,4 +56,15 @@ void CKXRain::DrawFlash(Ostrel::Graphics::CGraphics& graphics) const
     batch.AddSprite(&solid, view.left, view.top, view.right - view.left, view.bottom - view.top,
                     Ostrel::CColor(kFlashColour));
     batch.Flush(false);
+}
+
+void CKXRain::Serialize(Ostrel::CArchive& archive)
+{
+    Ostrel::CFileChunkEx chunk(archive, kSaveChunkId, 0);
+    if (archive.IsReading()) {
+        if (chunk.GetStart() < 0) {
+            Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
+        }
+        archive.GetStream().Seek(static_cast<int>(chunk.GetEnd()), Ostrel::SEEK_ORIGIN_BEGIN);
+    }
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/world/objects/RenderOffset.h"
+
+namespace Ostrel {
+class CArchive;
+}
 
 namespace Ostrel::Graphics {
 class CGraphics;
@@ -30,6 +36,11 @@ public:
     void DrawFlash(Ostrel::Graphics::CGraphics& graphics) const;
 
     CKXLevel* GetLevel() const noexcept { return m_level; }
+
+    static constexpr int32_t kSaveChunkId = 0xFECE;
+    // The rain's record in the level's save: chunk 0xFECE. Reading skips whatever body it holds.
+    // Stand-in: the rain completes this with its timer and its two counters.
+    void Serialize(Ostrel::CArchive& archive);
 
 private:
     CKXLevel* m_level;

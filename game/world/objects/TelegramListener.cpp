@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/Telegram.h"
@@ -139,6 +141,53 @@ bool CTelegramListner::UseByUnit(Ostrel::ref_ptr<IGameObject> unit, int32_t /*x*
 {
     unit.reset();
     return false;
+}
+
+void CTelegramListner::Serialize(Ostrel::CArchive& archive)
+{
+    IGameObject::Serialize(archive);
+    CKXLevel* level = GetLevel();
+    if (level == nullptr) {
+        Ostrel::ThrowException("CTelegramListner: Serialize Error!");
+    }
+    Ostrel::CFileChunkEx chunk(archive, kSubscriptionsChunkId, 0);
+    if (archive.IsWriting()) {
+        // A copy: writing an object's record must not reach into the list being walked.
+        const std::vector<SSubscription> subscriptions = m_subscriptions;
+        archive.SerializeIntValue(static_cast<int32_t>(subscriptions.size()));
+        for (SSubscription entry : subscriptions) {
+            archive.Write(&entry.age, 4);
+            archive.SerializeInt(entry.count);
+            level->SerializeObjectPtr(archive, entry.listener);
+            level->SerializeObjectPtr(archive, entry.sender);
+        }
+        return;
+    }
+    if (chunk.GetStart() < 0) {
+        Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
+    }
+    // Age, count and two references of at least a chunk header and a flag each.
+    constexpr int64_t kEntryBytes = 4 + 4 + 2 * (Ostrel::CFileChunk::HEADER_SIZE + 1);
+    const int32_t count = archive.ReadInt32();
+    if (count < 0 || int64_t{count} * kEntryBytes > chunk.GetEnd() - archive.GetStream().Tell()) {
+        Ostrel::ThrowException("CTelegramListner: Serialize Error!");
+    }
+    for (int32_t index = 0; index < count; ++index) {
+        const float age = archive.ReadFloat();
+        const int32_t saved = archive.ReadInt32();
+        const Ostrel::ref_ptr<IGameObject> listener = level->SerializeObjectPtr(archive, nullptr);
+        const Ostrel::ref_ptr<IGameObject> sender = level->SerializeObjectPtr(archive, nullptr);
+        if (listener == nullptr || sender == nullptr || !(listener->GetRefCount() > 0) ||
+            !(sender->GetRefCount() > 0)) {
+            continue;
+        }
+        AddListener(listener.get(), sender.get());
+        if (SSubscription* entry = Find(listener.get(), sender.get())) {
+            entry->age = age;
+            entry->count = std::max(entry->count, saved);
+        }
+    }
+    chunk.Check();
 }
 
 void CTelegramListner::Shutdown()

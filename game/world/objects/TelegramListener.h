@@ -42,7 +42,10 @@ public:
     bool UseByUnit(Ostrel::ref_ptr<IGameObject> unit, int32_t x, int32_t y) override;
     // Drops every subscription first.
     void Shutdown() override;
-    // Stand-in: the save games add the subscriptions' record to the hub's Serialize.
+    // The object record, then chunk 0x0123 with the subscriptions (age, count, listener, sender).
+    // Reading subscribes every pair whose objects both came back, keeping the larger count.
+    void Serialize(Ostrel::CArchive& archive) override;
+    static constexpr int32_t kSubscriptionsChunkId = 0x0123;
 
     struct SSubscription {
         int32_t count;

@@ -1,7 +1,7 @@
 #pragma once
 
-// A level that records what the screens asked of it instead of loading and starting a game, and
-// answers the save loads as a test says. Everything else (the running game, the autosave timing,
+// A level that records what the screens asked of it instead of loading, starting, saving and
+// restoring a game, and answers the save loads as a test says. Everything else (the running game, the autosave timing,
 // the visibility) is the level's own.
 
 #include <optional>
@@ -17,7 +17,7 @@ namespace LevelDouble {
 
 struct SLevelRecord {
     // "Load 0", "Load 1", "Load 2", "StartNewGame", "LoadGame", "RestoreBackupSave", "SaveGame",
-    // "AUTO_SAVE_CHECKPOINT", "~CKXLevel", in call order.
+    // "~CKXLevel", in call order.
     std::vector<std::string> calls;
     // What reading the save and the backup answer.
     bool loadGameAnswer = true;
@@ -55,19 +55,22 @@ public:
         SetRunning(true);
     }
 
-protected:
-    bool ReadSave() override
+    bool LoadGame() override
     {
         m_record->calls.emplace_back("LoadGame");
+        SetRunning(m_record->loadGameAnswer);
         return m_record->loadGameAnswer;
     }
-    bool ReadBackupSave() override
+    bool RestoreBackupSave() override
     {
         m_record->calls.emplace_back("RestoreBackupSave");
         return m_record->restoreBackupAnswer;
     }
-    void WriteSave() override { m_record->calls.emplace_back("SaveGame"); }
-    void RaiseAutosaveCheckpoint() override { m_record->calls.emplace_back("AUTO_SAVE_CHECKPOINT"); }
+    bool SaveGame() override
+    {
+        m_record->calls.emplace_back("SaveGame");
+        return IsRunning();
+    }
 
 public:
     // The frame's operations are counted, then run as the level's own.

@@ -50,7 +50,11 @@ public:
     int saves = 0;
 
 protected:
-    void WriteSave() override { ++saves; }
+    bool SaveGame() override
+    {
+        ++saves;
+        return true;
+    }
 };
 
 // A level after load step 0 (spatial index, walk grid, sign lists) on the test's screen.

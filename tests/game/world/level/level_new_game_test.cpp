@@ -75,7 +75,11 @@ public:
     using CKXLevel::Unload;
 
 protected:
-    void WriteSave() override { ++*m_saves; }
+    bool SaveGame() override
+    {
+        ++*m_saves;
+        return true;
+    }
 
 private:
     int* m_saves;

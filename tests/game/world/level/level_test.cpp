@@ -66,14 +66,21 @@ TEST_F(LevelTest, AutosaveAfterThreeHundredSecondsAndASaveWhenARunningGameGoes)
         CRecordingLevel level(record, nullptr, nullptr);
         level.Load(0);
         level.StartNewGame();
-        level.Update(299.5f, 1.0f);
+        level.Update(300.0f, 1.0f);
         level.CheckAutosave();
+        EXPECT_EQ(level.GetEventFlag(ELevelEvent::AUTO_SAVE_CHECKPOINT), 0);
         level.Update(0.5f, 1.0f);
         level.CheckAutosave();
+        EXPECT_EQ(level.GetEventFlag(ELevelEvent::AUTO_SAVE_CHECKPOINT), 1);
+        EXPECT_FLOAT_EQ(level.GetLastAutosaveTime(), 300.5f);
+        // The next check within the interval only takes the raised flag down again.
         level.CheckAutosave();
+        EXPECT_EQ(level.GetEventFlag(ELevelEvent::AUTO_SAVE_CHECKPOINT), 0);
+        level.SetEventFlag(ELevelEvent::AUTO_SAVE_CHECKPOINT, 1);
+        // The level's event handling saves.
+        level.Update(0.1f, 1.0f);
     }
-    EXPECT_EQ(record.calls,
-              (Calls{"Load 0", "StartNewGame", "AUTO_SAVE_CHECKPOINT", "SaveGame", "~CKXLevel"}));
+    EXPECT_EQ(record.calls, (Calls{"Load 0", "StartNewGame", "SaveGame", "SaveGame", "~CKXLevel"}));
 
     // A failed load leaves no running game to save.
     record = {};

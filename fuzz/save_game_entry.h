@@ -1,0 +1,208 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/app/StartupTypes.h"
+#include "engine/graphics/RecordingGraphics.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceFileManager.h"
+#include "engine/scene/controllers/KeyControllerRegistration.h"
+#include "fuzz/file_system_root.h"
+#include "fuzz/memory_path.h"
+#include "game/world/level/FoodItems.h"
+#include "game/world/level/GameDefines.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/GameObject.h"
+#include "game/world/objects/TelegramListener.h"
+#include "tools/placetool/PlaceLayout.h"
+
+// A level loaded in its three steps from a small map written in memory (terrain, the new game's
+// camera and villager places, two map objects), a game played on it, and a save read into it from
+// memory. Whatever the save holds, the load answers, the level stays whole enough to be saved
+// again, and the process-wide tables a load lays its values over are put back. Shared by the
+// libFuzzer target, the test that replays its corpus, the seed writer and the level's save tests.
+namespace OstrelFuzz {
+
+inline void RegisterSaveGameTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Ostrel::Scene::EnsureSceneReadingTypes();
+        Ostrel::RunRegistrationLists(Ostrel::GetEngineRegistrationLists());
+        const Ostrel::StartupRegistrationList world[] = {KXObjects::GetObjectTypeRegistrations(),
+                                                         KXObjects::GetTelegramTypeRegistrations()};
+        Ostrel::RunRegistrationLists(world);
+    });
+}
+
+inline PlaceTool::SObject SaveFixtureBox(const char* name, uint32_t savedId, float x, float y, float width,
+                                         float height)
+{
+    PlaceTool::SObject object = PlaceTool::Placed(5, name, savedId, x, y);
+    object.size[0] = width;
+    object.size[1] = height;
+    return object;
+}
+
+inline PlaceTool::SLayer SaveFixtureLayer(uint32_t savedId, const char* name, std::vector<PlaceTool::SObject> objects)
+{
+    PlaceTool::SLayer layer;
+    layer.savedId = savedId;
+    layer.name = name;
+    layer.objects = std::move(objects);
+    return layer;
+}
+
+// The map: the layers every frame draws, the helpers of a new game, a market area under its fixed
+// id and a bush under a new id.
+inline std::vector<uint8_t> WriteSaveFixtureMap()
+{
+    PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 3, 0, 0);
+    places.size[0] = places.size[1] = 0;
+    places.pivot[0] = places.pivot[1] = 0;
+    places.shape.closed = false;
+    for (const auto& [x, y] : {std::pair{1500.0f, 1000.0f}, {1560.0f, 1020.0f}, {1620.0f, 1000.0f}}) {
+        PlaceTool::SSplinePoint point;
+        point.position[0] = point.in[0] = point.out[0] = x;
+        point.position[1] = point.in[1] = point.out[1] = y;
+        places.shape.points.push_back(point);
+    }
+    PlaceTool::SLayout layout;
+    layout.layers = {
+        SaveFixtureLayer(1, "Terra", {SaveFixtureBox("terra", 1, 1536, 1024, 3072, 2048)}),
+        SaveFixtureLayer(2, "Waterfall", {}),
+        SaveFixtureLayer(3, "AfterAllRender", {}),
+        SaveFixtureLayer(4, "Helper", {SaveFixtureBox("StartCameraPosition", 2, 1536, 1024, 1, 1), places}),
+        SaveFixtureLayer(6, "HintObjects", {}),
+        SaveFixtureLayer(5, "Objects",
+                         {SaveFixtureBox("AREA_MARKET", 4, 900, 700, 120, 80), SaveFixtureBox("bush", 5, 400, 300, 30, 20)}),
+    };
+    return PlaceTool::WritePlaceFile(layout);
+}
+
+// The fixture's renderer, place-file manager and loaded map; a level made on it is loaded by
+// LoadLevel. The map stays loaded while the fixture lives.
+class CSaveFixture {
+public:
+    CSaveFixture() : m_mapBytes(WriteSaveFixtureMap()), m_mapPath(m_mapBytes.data(), m_mapBytes.size())
+    {
+        RegisterSaveGameTypes();
+        m_root.emplace(m_mapPath);
+        m_graphics = std::make_unique<Ostrel::Graphics::CRecordingGraphics>();
+        m_graphics->SetRecording(false);
+        m_manager = Ostrel::Graphics::PlaceFile::GetPlaceFileManager(*m_graphics);
+        if (m_root->IsReady()) {
+            m_map = m_manager->LoadPlaceFile(m_root->GetName().c_str(), false);
+        }
+    }
+    ~CSaveFixture()
+    {
+        m_map = nullptr;
+        m_manager = nullptr;
+        m_graphics->SetFileManagers(nullptr, nullptr, nullptr);
+        m_graphics.reset();
+        m_root.reset();
+    }
+    CSaveFixture(const CSaveFixture&) = delete;
+    CSaveFixture& operator=(const CSaveFixture&) = delete;
+
+    bool IsReady() const noexcept { return m_map != nullptr; }
+
+    // The level's three load steps on the map.
+    void LoadLevel(CKXLevel& level) const
+    {
+        level.SetLevelMap(m_map.get());
+        level.Load(0);
+        level.Load(1);
+        level.Load(2);
+    }
+
+private:
+    std::vector<uint8_t> m_mapBytes;
+    CMemoryPath m_mapPath;
+    std::optional<CFuzzFileSystemRoot> m_root;
+    std::unique_ptr<Ostrel::Graphics::CRecordingGraphics> m_graphics;
+    Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileManager> m_manager;
+    Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> m_map;
+};
+
+// A new game and some play on a loaded fixture level: money and tech points, flags (one timed),
+// a food flag, a value slot, a hidden map object, a subscription of a villager to it (counted
+// twice, aged 3.5 s), an object made during play under a new id and the last selected villager.
+inline void PlaySaveFixtureGame(CKXLevel& level)
+{
+    level.StartNewGame();
+    // The clock alone: the villagers' first patterns have no save form yet.
+    level.GetDateTime().Update(0.5f, 1.0f);
+    level.GetDateTime().Update(1.5f, 2.5f);
+    level.SetMoney(1234);
+    level.SetTechpoints(77.5f);
+    level.SetEventFlag(ELevelEvent::ALLOW_RAIN, 1);
+    level.SetEventFlagFor(ELevelEvent::ON_ADS_RADIO, 50.0f);
+    level.SetFoodEnabled(5, true);
+    level.SetUserDataValue(3, 42);
+    const Ostrel::ref_ptr<KXObjects::IGameObject> market = level.GetObjectByID(AREA_MARKET);
+    if (market != nullptr) {
+        market->SetVisible(false);
+    }
+    if (auto* listener = dynamic_cast<KXObjects::CTelegramListner*>(level.GetTelegramListenerPtr())) {
+        const Ostrel::ref_ptr<KXObjects::IGameObject> villager = level.GetObjectByID(5002);
+        listener->AddListener(villager.get(), market.get());
+        listener->AddListener(villager.get(), market.get());
+        listener->Update(3.5f, 0.0f);
+    }
+    const Ostrel::ref_ptr<KXObjects::IGameObject> cart = CreateObjectByClassName("KXObjects::CGamePlaceObject");
+    cart->Init(&level, nullptr, 7100);
+    cart->SetName("cart");
+    cart->Start();
+    level.AddObject(cart);
+    if (const Ostrel::ref_ptr<KXObjects::IGameObject> selected = level.GetObjectByID(5003)) {
+        selected->SetSelectable(true);
+        level.SelectUnit(selected);
+    }
+}
+
+// The save of a level, built in memory; empty when it could not be built.
+inline std::vector<uint8_t> BuildSave(CKXLevel& level)
+{
+    std::vector<uint8_t> bytes;
+    if (!level.BuildSaveImage(bytes)) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
+inline int RunSaveGameInput(const uint8_t* data, size_t size)
+{
+    const CDefineTable defines = CDef::GetTable();
+    const CFoodTables foods = GetFoodTables();
+    {
+        CSaveFixture fixture;
+        if (!fixture.IsReady()) {
+            std::abort();
+        }
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        const bool loaded = level.LoadSaveImage(data, size);
+        if (loaded != level.IsRunning()) {
+            std::abort();
+        }
+        // Whatever was read, the level can be saved again.
+        if (loaded && BuildSave(level).empty()) {
+            std::abort();
+        }
+    }
+    CDef::GetTable() = defines;
+    GetFoodTables() = foods;
+    return 0;
+}
+
+} // namespace OstrelFuzz
