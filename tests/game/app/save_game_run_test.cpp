@@ -182,10 +182,13 @@ std::string Describe(CKXLevel& level)
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
     level.CollectObjects(objects);
     text << "objects " << objects.size() << "\n";
+    // A placed object's position is a random point of its shape: its bounds tell where it is.
     for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
         const KXObjects::IGameObject& shown = *object;
-        text << "object " << object->GetId() << " " << typeid(shown).name() << " at "
-             << Fixed(object->GetPosition().x, 1) << "," << Fixed(object->GetPosition().y, 1) << "\n";
+        const KXObjects::SObjectRect& bounds = object->GetBounds();
+        text << "object " << object->GetId() << " " << typeid(shown).name() << " in " << bounds.left << ","
+             << bounds.top << " to " << bounds.right << "," << bounds.bottom << (object->IsVisible() ? "" : " hidden")
+             << (object->IsActive() ? "" : " inactive") << "\n";
     }
     return text.str();
 }
@@ -636,12 +639,17 @@ constexpr const char* kNextStep = "next step 3 after ";
 
 // One minute of play, saved and left through the menus, then continued three times from copies of
 // its files: as saved, with the save unreadable, and with both the save and its backup unreadable.
-// Disabled until the level reads and writes its save file.
-TEST(SaveGameRunTest, DISABLED_AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrAnew)
+TEST(SaveGameRunTest, AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrAnew)
 {
-    const OstrelTest::CScratchFolder played;
-    PrepareFolder(played.Path());
-    const SRun first = RunProgram(played.Path(), EPlan::PlayAMinuteAndLeave);
+    // A folder per start: scratch folders of one test share their name.
+    const OstrelTest::CScratchFolder scratch;
+    const auto subfolder = [&scratch](const char* name) {
+        fs::create_directory(scratch / name);
+        return scratch / name;
+    };
+    const fs::path played = subfolder("played");
+    PrepareFolder(played);
+    const SRun first = RunProgram(played, EPlan::PlayAMinuteAndLeave);
     const fs::path save = FindSave(played / "home");
     ASSERT_EQ(first.exitCode, 0) << first.report << first.log;
     ASSERT_FALSE(save.empty()) << first.report;
@@ -660,9 +668,9 @@ TEST(SaveGameRunTest, DISABLED_AGameLeftThroughTheMenusContinuesAsItWasOrFromIts
 
     {
         SCOPED_TRACE("continued as saved");
-        const OstrelTest::CScratchFolder folder;
-        CopyPlayed(played.Path(), save, folder.Path());
-        const SRun run = RunProgram(folder.Path(), EPlan::Continue);
+        const fs::path folder = subfolder("continued");
+        CopyPlayed(played, save, folder);
+        const SRun run = RunProgram(folder, EPlan::Continue);
         EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
         EXPECT_EQ(run.report.rfind("play\ncontinue: yes\nentered 3 from 4", 0), 0u) << run.report;
         EXPECT_EQ(Section(run.report, "loaded"), AsLoaded(saved));
@@ -681,10 +689,10 @@ TEST(SaveGameRunTest, DISABLED_AGameLeftThroughTheMenusContinuesAsItWasOrFromIts
     }
     {
         SCOPED_TRACE("the save unreadable, its backup good");
-        const OstrelTest::CScratchFolder folder;
-        const fs::path here = CopyPlayed(played.Path(), save, folder.Path());
+        const fs::path folder = subfolder("restored");
+        const fs::path here = CopyPlayed(played, save, folder);
         const std::string corrupt = Corrupt(here);
-        const SRun run = RunProgram(folder.Path(), EPlan::ContinueAndQuit);
+        const SRun run = RunProgram(folder, EPlan::ContinueAndQuit);
         EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
         EXPECT_NE(run.report.find("entered 3 from 2"), std::string::npos) << run.report;
         // The restored backup is the pause menu's save: the same game.
@@ -697,18 +705,19 @@ TEST(SaveGameRunTest, DISABLED_AGameLeftThroughTheMenusContinuesAsItWasOrFromIts
     }
     {
         SCOPED_TRACE("the save and its backup unreadable");
-        const OstrelTest::CScratchFolder folder;
-        const fs::path here = CopyPlayed(played.Path(), save, folder.Path());
+        const fs::path folder = subfolder("anew");
+        const fs::path here = CopyPlayed(played, save, folder);
         const std::string corruptSave = Corrupt(here);
         const std::string corruptBackup = Corrupt(here.string() + ".bak");
-        const SRun run = RunProgram(folder.Path(), EPlan::ContinueAndQuit);
+        const SRun run = RunProgram(folder, EPlan::ContinueAndQuit);
         EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
         EXPECT_NE(run.report.find("entered 2 from 3"), std::string::npos) << run.report;
         const std::string loaded = Section(run.report, "loaded");
         ASSERT_EQ(loaded.rfind("clock ", 0), 0u) << run.report;
         EXPECT_LT(std::stod(loaded.substr(6)), 1.0) << loaded;
         EXPECT_NE(loaded.find("\nmoney 300 "), std::string::npos) << loaded;
-        EXPECT_NE(loaded.find("villager 5001 at 1500.000,1000.000: waits for event 3"), std::string::npos) << loaded;
+        // The new game's villagers on their places, before their first orders.
+        EXPECT_NE(loaded.find("villager 5001 at 1500.000,1000.000: idle"), std::string::npos) << loaded;
         EXPECT_NE(run.report.find("set aside " + Fingerprint(corruptSave) + "\n"), std::string::npos) << run.report;
         EXPECT_NE(run.report.find("backup " + Fingerprint(corruptBackup) + "\n"), std::string::npos) << run.report;
         // And once the new game has ended: its save made no backup of the unreadable one.
@@ -720,8 +729,7 @@ TEST(SaveGameRunTest, DISABLED_AGameLeftThroughTheMenusContinuesAsItWasOrFromIts
     }
 }
 
-// Disabled until the level reads and writes its save file.
-TEST(SaveGameAutosaveRunTest, DISABLED_ANewGameSavesItselfAtTheFirstPauseAfter300GameSeconds)
+TEST(SaveGameAutosaveRunTest, ANewGameSavesItselfAtTheFirstPauseAfter300GameSeconds)
 {
     const OstrelTest::CScratchFolder folder;
     PrepareFolder(folder.Path());
