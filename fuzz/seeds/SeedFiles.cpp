@@ -48,6 +48,7 @@ const SCorpus kCorpora[] = {
     {"game_locale", WriteGameLocaleSeeds},
     {"pack_order", WritePackOrderSeeds},
     {"define_file", WriteDefineFileSeeds},
+    {"save_game", WriteSaveGameSeeds},
 };
 
 } // namespace

@@ -44,6 +44,7 @@ bool WriteSettingsSeeds(const CFolder& folder);
 bool WriteGameSettingsSeeds(const CFolder& folder);
 bool WriteGameLocaleSeeds(const CFolder& folder);
 bool WriteDefineFileSeeds(const CFolder& folder);
+bool WriteSaveGameSeeds(const CFolder& folder);
 bool WriteLocaleFontsSeeds(const CFolder& folder);
 bool WriteSoundBankSeeds(const CFolder& folder);
 bool WriteSoundWavSeeds(const CFolder& folder);

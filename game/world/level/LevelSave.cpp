@@ -817,7 +817,7 @@ ref_ptr<IGameObject> CKXLevel::ReadObjectPtr(Ostrel::CArchive& archive)
             return nullptr;
         }
     } else {
-        if (className.IsEmpty() || id < kFixedObjectIdCount) {
+        if (className.IsEmpty() || id <= kFixedObjectIdCount) {
             SeekTo(archive, chunk.GetEnd());
             return nullptr;
         }

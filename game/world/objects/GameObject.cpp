@@ -1,6 +1,7 @@
 #include "game/world/objects/GameObject.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "engine/foundation/Archive.h"
@@ -323,8 +324,10 @@ void IGameObject::Serialize(Ostrel::CArchive& archive)
         archive.SerializeInt(m_height);
         archive.EndChunk();
     } else {
-        // Inverted bounds would reach the level's spatial index as a rectangle of negative size.
-        if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
+        // Inverted bounds would reach the level's spatial index as a rectangle of negative size,
+        // and a size past 32 bits cannot be held at all.
+        if (bounds.left > bounds.right || bounds.top > bounds.bottom ||
+            int64_t{bounds.right} - bounds.left > INT32_MAX || int64_t{bounds.bottom} - bounds.top > INT32_MAX) {
             Ostrel::ThrowException("IGameObject: Serialize Error!");
         }
         SetBounds(bounds);

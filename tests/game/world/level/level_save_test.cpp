@@ -12,6 +12,8 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
+#include "engine/foundation/PackTables.h"
+#include "engine/reflection/ClassRegistration.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
@@ -159,6 +161,321 @@ TEST_F(LevelSaveTest, SavingAndLoadingGoThroughTheProfilesSaveFile)
     EXPECT_FALSE(other.IsRunning());
     EXPECT_NE(log.Text().find("Can't open Save File"), std::string::npos);
     EXPECT_FALSE(other.RestoreBackupSave());
+}
+
+// --- Damaged saves ---------------------------------------------------------------------------------
+
+// A save without its byte substitution, to be changed where its records lie and put back.
+std::vector<uint8_t> Plain(std::vector<uint8_t> bytes)
+{
+    for (uint8_t& byte : bytes) {
+        byte = Ostrel::PackTables::RESTORE[byte];
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> Encoded(std::vector<uint8_t> bytes)
+{
+    for (uint8_t& byte : bytes) {
+        byte = Ostrel::PackTables::SUBSTITUTE[byte];
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> Le32(int32_t value)
+{
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+
+int32_t ReadLe32(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+// Where a byte sequence starts: the first occurrence, or the last one.
+size_t Find(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& pattern, bool last = false)
+{
+    const auto found = last ? std::find_end(bytes.begin(), bytes.end(), pattern.begin(), pattern.end())
+                            : std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    EXPECT_NE(found, bytes.end());
+    return static_cast<size_t>(found - bytes.begin());
+}
+
+std::vector<uint8_t> Text(const std::string& text)
+{
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(text.size())};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+// A chunk header's first eight bytes: id and version.
+std::vector<uint8_t> Header(int32_t id, int32_t version = 0)
+{
+    std::vector<uint8_t> bytes = Le32(id);
+    for (const uint8_t byte : Le32(version)) {
+        bytes.push_back(byte);
+    }
+    return bytes;
+}
+
+// Inserts bytes and grows every chunk whose header starts at one of `enclosing` by as many.
+void Insert(std::vector<uint8_t>& plain, size_t offset, const std::vector<uint8_t>& bytes,
+            const std::vector<size_t>& enclosing)
+{
+    plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin(), bytes.end());
+    for (const size_t header : enclosing) {
+        const std::vector<uint8_t> size = Le32(ReadLe32(plain, header + 8) + static_cast<int32_t>(bytes.size()));
+        std::copy(size.begin(), size.end(), plain.begin() + static_cast<std::ptrdiff_t>(header + 8));
+    }
+}
+
+void Overwrite(std::vector<uint8_t>& plain, size_t offset, const std::vector<uint8_t>& bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), plain.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLogLine)
+{
+    CKXLevel level(nullptr, nullptr);
+    PlayGame(level);
+    const std::vector<uint8_t> plain = Plain(Save(level));
+    const size_t levelChunk = Find(plain, Header(CKXLevel::kLevelChunkId, CKXLevel::kLevelChunkVersion));
+    const std::vector<uint8_t> placeClass = Text("KXObjects::CGamePlaceObject");
+    // The cart's reference: valid, its id, its class.
+    std::vector<uint8_t> cartRecord{1};
+    for (const uint8_t byte : Le32(7100)) {
+        cartRecord.push_back(byte);
+    }
+    cartRecord.insert(cartRecord.end(), placeClass.begin(), placeClass.end());
+    const size_t cart = Find(plain, cartRecord);
+    // Then no name, not written before, and the data chunk.
+    const size_t cartData = cart + cartRecord.size() + 2;
+    const size_t marketName = Find(plain, Text("AREA_MARKET"));
+
+    struct SCase {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>& plain, size_t levelChunk, size_t cart, size_t cartData, size_t marketName);
+        bool loads;
+        const char* logLine;
+        // Checked when the save loads.
+        void (*check)(CKXLevel& level);
+        const char* absentLine = nullptr;
+    };
+    const SCase cases[] = {
+        {"a wrong outer id", [](auto& p, size_t, size_t, size_t, size_t) { p[0] ^= 0x01; }, false,
+         "Wrong Chunk ID", nullptr},
+        {"a level chunk of size 0",
+         [](auto& p, size_t level, size_t, size_t, size_t) { Overwrite(p, level + 8, Le32(0)); }, false,
+         "Save file size is too small! File corrupted!", nullptr},
+        // The size is compared with the bytes after the header, not with the whole file.
+        {"a level chunk longer than the bytes after it",
+         [](auto& p, size_t level, size_t, size_t, size_t) {
+             Overwrite(p, level + 8, Le32(static_cast<int32_t>(p.size() - level - 12 + 1)));
+         },
+         false, "Save file size is too small! File corrupted!", nullptr},
+        {"a damaged interior record",
+         [](auto& p, size_t, size_t, size_t, size_t) { p[24] ^= 0x01; }, true, "interior record skipped",
+         [](CKXLevel& l) { EXPECT_EQ(l.GetMoney(), 1234); }},
+        {"an unknown class in the object list",
+         [](auto& p, size_t, size_t cart, size_t, size_t) { p[cart + 5 + 27] = 'X'; }, true,
+         "Create Instance of class", [](CKXLevel& l) {
+             EXPECT_EQ(l.GetObjectByID(7100), nullptr);
+             EXPECT_EQ(l.GetUnitCount(), 3);
+         }},
+        {"a damaged record of an object the load makes",
+         [](auto& p, size_t, size_t, size_t data, size_t) { p[data + 12] ^= 0x01; }, true, "record of object 7100",
+         [](CKXLevel& l) {
+             // Not left half-read in the level.
+             EXPECT_EQ(l.GetObjectByID(7100), nullptr);
+             EXPECT_EQ(l.FindObjectByName("cart"), nullptr);
+             EXPECT_EQ(l.GetUnitCount(), 3);
+         }},
+        {"a damaged record of a map object",
+         [](auto& p, size_t, size_t, size_t, size_t name) { p[name + 12 + 1 + 12] ^= 0x01; }, true,
+         "record of object 252", [](CKXLevel& l) {
+             // The map's object stays, in its start state.
+             ASSERT_NE(l.GetObjectByID(AREA_MARKET), nullptr);
+             EXPECT_TRUE(l.GetObjectByID(AREA_MARKET)->IsVisible());
+             EXPECT_NE(l.GetObjectByID(7100), nullptr);
+         }},
+        {"a fixed id that moved", [](auto& p, size_t, size_t, size_t, size_t name) {
+             // The id in front of the class in front of the name.
+             Overwrite(p, name - 1 - 28 - 4, Le32(999));
+         },
+         true, nullptr, [](CKXLevel& l) { EXPECT_FALSE(l.GetObjectByID(AREA_MARKET)->IsVisible()); }},
+        {"a fixed name that no longer exists",
+         [](auto& p, size_t, size_t, size_t, size_t name) { p[name + 11] = 'X'; }, true, nullptr,
+         [](CKXLevel& l) { EXPECT_TRUE(l.GetObjectByID(AREA_MARKET)->IsVisible()); }},
+        {"a fixed id for a made object",
+         [](auto& p, size_t, size_t cart, size_t, size_t) { Overwrite(p, cart + 1, Le32(253)); }, true, nullptr,
+         [](CKXLevel& l) {
+             EXPECT_EQ(l.GetObjectByID(253), nullptr);
+             EXPECT_EQ(l.FindObjectByName("cart"), nullptr);
+         }},
+        {"a villager id for a class that is no villager",
+         [](auto& p, size_t, size_t cart, size_t, size_t) { Overwrite(p, cart + 1, Le32(5500)); }, true,
+         "cannot take the villager id", [](CKXLevel& l) { EXPECT_EQ(l.GetObjectByID(5500), nullptr); }},
+        {"more objects counted than the list holds",
+         [](auto& p, size_t, size_t, size_t, size_t) {
+             const size_t units = Find(p, Header(0xCCAA));
+             Overwrite(p, units + 24, Le32(ReadLe32(p, units + 24) + 1));
+         },
+         true, nullptr, [](CKXLevel& l) { EXPECT_NE(l.GetObjectByID(7100), nullptr); },
+         // The list ends with its chunk.
+         "objects skipped"},
+        {"a damaged listener reference",
+         [](auto& p, size_t, size_t, size_t, size_t) { p[Find(p, Header(0xBA12))] ^= 0x01; }, true,
+         "the rest of the objects skipped", [](CKXLevel& l) {
+             EXPECT_EQ(l.GetUnitCount(), 0);
+             EXPECT_EQ(l.GetMoney(), 1234);
+         }},
+        {"an unknown event name", [](auto& p, size_t, size_t, size_t, size_t) { p[Find(p, Text("ALLOW_RAIN")) + 10] = 'X'; },
+         true, nullptr, [](CKXLevel& l) {
+             EXPECT_EQ(l.GetEventFlag(ELevelEvent::ALLOW_RAIN), 0);
+             EXPECT_EQ(l.GetEventFlag(ELevelEvent::NEW_GAME), 1);
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> damaged = plain;
+        c.damage(damaged, levelChunk, cart, cartData, marketName);
+        const std::vector<uint8_t> bytes = Encoded(damaged);
+        CKXLevel loaded(nullptr, nullptr);
+        LoadMap(loaded);
+        OstrelTest::CLogCapture log;
+        EXPECT_EQ(loaded.LoadSaveImage(bytes.data(), bytes.size()), c.loads);
+        EXPECT_EQ(loaded.IsRunning(), c.loads);
+        if (c.logLine != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logLine)) << log.Text();
+        }
+        if (c.absentLine != nullptr) {
+            EXPECT_FALSE(log.Contains(c.absentLine)) << log.Text();
+        }
+        if (c.loads && c.check != nullptr) {
+            c.check(loaded);
+        }
+    }
+}
+
+TEST_F(LevelSaveTest, CountsBeyondTheLevelsTablesAreReadAndDropped)
+{
+    CKXLevel level(nullptr, nullptr);
+    PlayGame(level);
+    std::vector<uint8_t> plain = Plain(Save(level));
+    const size_t levelChunk = Find(plain, Header(CKXLevel::kLevelChunkId, CKXLevel::kLevelChunkVersion));
+    const size_t state = Find(plain, Header(0x2230));
+    // Two more food flags than the level has, set.
+    std::vector<uint8_t> foodHeader = Header(0xAB02);
+    const size_t food = Find(plain, foodHeader);
+    Overwrite(plain, food + 12, Le32(70));
+    Insert(plain, food + 12 + 4 + 68, {1, 1}, {0, levelChunk, state, food});
+    // Two more value slots than the level has, the last holding a value.
+    const size_t slots = Find(plain, Header(0x2232));
+    Overwrite(plain, slots + 12, Le32(14));
+    std::vector<uint8_t> extra{0, 1};
+    for (const uint8_t byte : Le32(2)) {
+        extra.push_back(byte);
+    }
+    for (const uint8_t byte : Le32(9)) {
+        extra.push_back(byte);
+    }
+    Insert(plain, slots + 12 + static_cast<size_t>(ReadLe32(plain, slots + 8)), extra, {0, levelChunk, slots});
+
+    const std::vector<uint8_t> bytes = Encoded(plain);
+    CKXLevel loaded(nullptr, nullptr);
+    LoadMap(loaded);
+    OstrelTest::CLogCapture log;
+    ASSERT_TRUE(loaded.LoadSaveImage(bytes.data(), bytes.size())) << log.Text();
+    EXPECT_TRUE(log.Contains("14 value slots saved")) << log.Text();
+    EXPECT_EQ(loaded.GetUserData(3)->GetInt(), 42);
+    EXPECT_TRUE(loaded.IsFoodEnabled(5));
+    EXPECT_FALSE(loaded.IsFoodEnabled(67));
+    EXPECT_EQ(loaded.GetMoney(), 1234);
+}
+
+// An object whose record holds a reference to the next one of its chain.
+class CChainLink final : public IGameObject {
+public:
+    void Serialize(Ostrel::CArchive& archive) override
+    {
+        IGameObject::Serialize(archive);
+        next = GetLevel()->SerializeObjectPtr(archive, next);
+    }
+    ref_ptr<IGameObject> next;
+};
+
+void RegisterChainLink()
+{
+    static const bool once = [] {
+        using namespace Ostrel::Reflection;
+        InitClass<CChainLink>("LevelSaveTest::CChainLink");
+        RegisterBase<CChainLink, IGameObject>();
+        AddDefaultConstructor<CChainLink>();
+        return true;
+    }();
+    (void)once;
+}
+
+TEST_F(LevelSaveTest, ReferencesNestAtMostSixtyFourDeep)
+{
+    RegisterChainLink();
+    for (const int links : {60, 70}) {
+        SCOPED_TRACE(links);
+        CKXLevel level(nullptr, nullptr);
+        PlayGame(level);
+        ref_ptr<CChainLink> next;
+        for (int index = links - 1; index >= 0; --index) {
+            ref_ptr<CChainLink> link(new CChainLink());
+            link->Init(&level, nullptr, 8000 + index);
+            link->next = next;
+            level.AddObject(link);
+            next = link;
+        }
+        OstrelTest::CLogCapture log;
+        const std::vector<uint8_t> bytes = Save(level);
+        if (links > CKXLevel::kMaxReferenceDepth - 2) {
+            // The listener and the object list's entry are two levels of their own.
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_TRUE(log.Contains("nested deeper than 64")) << log.Text();
+            continue;
+        }
+        ASSERT_FALSE(bytes.empty());
+        CKXLevel loaded(nullptr, nullptr);
+        LoadMap(loaded);
+        ASSERT_TRUE(loaded.LoadSaveImage(bytes.data(), bytes.size()));
+        const auto* last = dynamic_cast<CChainLink*>(loaded.GetObjectByID(8000 + links - 1).get());
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->next, nullptr);
+        EXPECT_EQ(dynamic_cast<CChainLink*>(loaded.GetObjectByID(8000).get())->next,
+                  loaded.GetObjectByID(8001));
+    }
+}
+
+TEST_F(LevelSaveTest, ALiveObjectOfAnotherClassKeepsItsStateAndAnUnavailableObjectIsNotWritten)
+{
+    CKXLevel level(nullptr, nullptr);
+    PlayGame(level);
+    const std::vector<uint8_t> bytes = Save(level);
+
+    CKXLevel loaded(nullptr, nullptr);
+    LoadMap(loaded);
+    const ref_ptr<IGameObject> other = CreateObjectByClassName("KXObjects::CTelegramListner");
+    other->Init(&loaded, nullptr, 7100);
+    other->SetName("other");
+    loaded.AddObject(other);
+    OstrelTest::CLogCapture log;
+    ASSERT_TRUE(loaded.LoadSaveImage(bytes.data(), bytes.size()));
+    EXPECT_TRUE(log.Contains("object 7100 is a 'KXObjects::CTelegramListner', the save holds a "
+                             "'KXObjects::CGamePlaceObject'"))
+        << log.Text();
+    EXPECT_EQ(loaded.GetObjectByID(7100), other);
+    EXPECT_EQ(other->GetName(), Ostrel::CString("other"));
+    // The bush is no available object: one byte in the list, and the fresh level's bush stays.
+    EXPECT_NE(loaded.FindObjectByName("bush"), nullptr);
 }
 
 } // namespace
