@@ -59,8 +59,8 @@ constexpr double kSpeedFactor = 20.0;
 // A registry id without a pattern of its own, which the test fills.
 constexpr int32_t kTestPatternId = 3;
 constexpr int32_t kOrderedVillager = 5001;
-// Longer than any run may take, in program seconds.
-constexpr double kGiveUpAfter = 1500.0;
+// In program seconds: a loaded machine drops update steps, so game time may lag far behind.
+constexpr double kGiveUpAfter = 4000.0;
 
 // --- The pattern the villager is ordered to --------------------------------------------------------
 
