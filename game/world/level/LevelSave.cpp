@@ -319,7 +319,16 @@ bool CKXLevel::LoadGame()
         Ostrel::LogError("Can't open Save File");
         return false;
     }
-    return ReadSave(file);
+    // Read whole first: the records seek and ask for the bytes left all the time, which on a
+    // buffered disk file costs a system call each.
+    try {
+        Ostrel::CMemoryFile image(file, file.GetSize());
+        file.Close();
+        return ReadSave(image);
+    } catch (const Ostrel::CException& exception) {
+        Ostrel::LogError("Serialize: Load Game Exception: %s", exception.What());
+    }
+    return false;
 }
 
 bool CKXLevel::LoadSaveImage(const uint8_t* bytes, size_t count)
