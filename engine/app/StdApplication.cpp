@@ -217,6 +217,7 @@ void CStdApplication::CreateProfileObjects()
     m_config = CreateConfigFile();
     if (m_config->HasProfiles()) {
         m_profiles = std::make_unique<CPlayerProfiles>(*this);
+        m_profiles->SetSaveNameHash(GetSaveNameHash());
         m_config->AttachProfiles(m_profiles.get());
     }
 }

@@ -76,6 +76,9 @@ public:
     void SaveProfiles();
     virtual ref_ptr<CStdGameConfigFile> CreateConfigFile();
     virtual std::unique_ptr<CStdGamePlayerProfile> CreatePlayerProfile();
+    // The hash that names a profile's save file, when the game keeps saves by profile: the
+    // profile list then refuses a new name whose save another profile already uses.
+    virtual CStdGamePlayerProfiles::SaveNameHash GetSaveNameHash() const { return nullptr; }
 
     virtual CString GetDataFolderName() const { return "data"; }
     virtual CString GetPackFileName() const;

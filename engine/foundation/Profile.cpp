@@ -68,8 +68,15 @@ void CStdGamePlayerProfiles::Serialize(CArchive& archive, uint32_t version)
 
 bool CStdGamePlayerProfiles::HasProfile(const char* name) const
 {
-    return std::any_of(m_profiles.begin(), m_profiles.end(), [name](const auto& profile) {
-        return strcasecmp(profile->GetName().c_str(), name == nullptr ? "" : name) == 0;
+    const char* asked = name == nullptr ? "" : name;
+    const std::string_view askedView(asked);
+    return std::any_of(m_profiles.begin(), m_profiles.end(), [&](const auto& profile) {
+        const CString other = profile->GetName();
+        if (strcasecmp(other.c_str(), asked) == 0) {
+            return true;
+        }
+        return m_saveNameHash != nullptr && !askedView.empty() && !other.IsEmpty() &&
+               m_saveNameHash(askedView) == m_saveNameHash(other.View());
     });
 }
 

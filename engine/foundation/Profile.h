@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/Archive.h"
@@ -45,6 +46,9 @@ public:
     CStdGamePlayerProfiles(const CStdGamePlayerProfiles&) = delete;
     CStdGamePlayerProfiles& operator=(const CStdGamePlayerProfiles&) = delete;
 
+    // The hash that names a profile's save file after the bytes of its name.
+    using SaveNameHash = uint32_t (*)(std::string_view name) noexcept;
+
     // A new, empty profile of the application's kind.
     virtual std::unique_ptr<CStdGamePlayerProfile> CreateProfile() = 0;
 
@@ -52,8 +56,12 @@ public:
     // a count that the bytes left cannot hold throws CException.
     void Serialize(CArchive& archive, uint32_t version);
 
-    // Whether a profile has this name in any letter case.
+    // Whether a profile has this name in any letter case, or, once a save-name hash is set, a
+    // name whose save file this one would share. Unnamed profiles never play, so they have no save
+    // to share.
     bool HasProfile(const char* name) const;
+    // Null (the default): names alone decide.
+    void SetSaveNameHash(SaveNameHash hash) noexcept { m_saveNameHash = hash; }
     // Creates, names and appends a profile, makes it current and returns it.
     CStdGamePlayerProfile& AddProfile(const CString& name);
     // Takes the profile out of the list and hands it to the caller; the current profile becomes
@@ -72,6 +80,7 @@ public:
 private:
     std::vector<std::unique_ptr<CStdGamePlayerProfile>> m_profiles;
     CStdGamePlayerProfile* m_currentProfile = nullptr;
+    SaveNameHash m_saveNameHash = nullptr;
 };
 
 } // namespace Ostrel

@@ -74,7 +74,7 @@ public:
     void OnMouseLeave() override;
     void OnMouseEnter() override;
     void OnResize(int width, int height) override;
-    // Saves a running game.
+    // Asks its level, whenever it holds one, to save; the level refuses unless a game runs.
     void OnSuspend() override;
     void AddDelayedLoaders(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders) override;
 

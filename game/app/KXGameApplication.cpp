@@ -22,6 +22,7 @@
 #include "game/app/PartLoading.h"
 #include "game/app/generated/GeneratedSceneClasses.h"
 #include "game/world/level/KXLocaleManager.h"
+#include "game/world/level/SaveFiles.h"
 #include "game/menu/FontRegistry.h"
 #include "game/menu/MenuRegistration.h"
 #include "game/screens/KXGameDialogs.h"
@@ -152,6 +153,11 @@ Ostrel::ref_ptr<Ostrel::CStdGameConfigFile> CKXGameApplication::CreateConfigFile
 std::unique_ptr<Ostrel::CStdGamePlayerProfile> CKXGameApplication::CreatePlayerProfile()
 {
     return std::make_unique<CKXPlayerProfile>();
+}
+
+Ostrel::CStdGamePlayerProfiles::SaveNameHash CKXGameApplication::GetSaveNameHash() const
+{
+    return &KXSaveFiles::HashProfileName;
 }
 
 bool CKXGameApplication::IsValidLanguageCode(const Ostrel::CString& language)

@@ -71,6 +71,8 @@ public:
     void LoadProfiles() override;
     Ostrel::ref_ptr<Ostrel::CStdGameConfigFile> CreateConfigFile() override;
     std::unique_ptr<Ostrel::CStdGamePlayerProfile> CreatePlayerProfile() override;
+    // The level's save-file hash: one save per profile name.
+    Ostrel::CStdGamePlayerProfiles::SaveNameHash GetSaveNameHash() const override;
     void OnGameInit() override;
     void OnGameShutdown() override;
     void Update(double time, double step) override;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/ConfigStdGame.h"
@@ -227,6 +228,44 @@ TEST_F(ProfileTest, ProfileListOperations)
         EXPECT_STREQ(exception.GetMessage(),
                      "CStdGamePlayerProfiles::GetProfileIndexSafe(...) : FAILED : Can't find profile index (Name = 'Bert')");
     }
+}
+
+// A stand-in save-name hash: the name's length, so "Anna" and "Bert" would share one save.
+uint32_t LengthHash(std::string_view name) noexcept
+{
+    return static_cast<uint32_t>(name.size());
+}
+
+TEST_F(ProfileTest, ANameWhoseSaveAnotherProfileUsesIsTaken)
+{
+    CTestProfiles profiles;
+    profiles.AddProfile("Anna");
+    profiles.AddProfile("");
+    EXPECT_FALSE(profiles.HasProfile("Bert")) << "names alone decide without a hash";
+    profiles.SetSaveNameHash(&LengthHash);
+    const struct {
+        const char* name;
+        bool taken;
+    } cases[] = {
+        {"anna", true},  // the same name in another case
+        {"Bert", true},  // another name whose save would be Anna's
+        {"Bertil", false},
+        {"", true},      // the unnamed profile itself
+        {nullptr, true}, // read as the empty name
+        {"Ida", false},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(profiles.HasProfile(entry.name), entry.taken) << (entry.name != nullptr ? entry.name : "null");
+    }
+    // The unnamed profile has no save yet, so no name shares one with it; and the empty name
+    // asks only for an unnamed profile, whatever its hash.
+    CTestProfiles named;
+    named.SetSaveNameHash([](std::string_view) noexcept { return 0u; });
+    named.AddProfile("Anna");
+    EXPECT_FALSE(named.HasProfile(""));
+    named.AddProfile("");
+    named.RemoveProfile(0);
+    EXPECT_FALSE(named.HasProfile("Bert"));
 }
 
 TEST_F(ProfileTest, DamagedFileFallsBackToTheBackupThenToDefaults)

@@ -20,6 +20,8 @@
 #include "fuzz/profile_store_entry.h"
 #include "game/app/KXConfig.h"
 #include "game/app/KXGameApplication.h"
+#include "game/menu/MainMenuDialogs.h"
+#include "game/world/level/SaveFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -276,6 +278,30 @@ TEST_F(ApplicationProfilesTest, AFileWithoutTheGameChunkFallsBackToTheBackupThen
     // Nothing is lost: the refused files stay where they are until a save sets them aside.
     EXPECT_TRUE(std::filesystem::exists("profiles.cfg"));
     EXPECT_TRUE(std::filesystem::exists("profiles.cfg.bak"));
+}
+
+// Two names whose saves would be one file: the player-name dialog refuses the second as it refuses
+// a name the list holds.
+TEST_F(ApplicationProfilesTest, ANameWhoseSaveFileAnotherPlayerUsesIsRefused)
+{
+    ASSERT_EQ(KXSaveFiles::GetSaveFileName("", "Linus"), KXSaveFiles::GetSaveFileName("", "Minuc"));
+    ASSERT_NE(KXSaveFiles::GetSaveFileName("", "Linus"), KXSaveFiles::GetSaveFileName("", "Minus"));
+    CProfileApplication application;
+    application.LoadProfiles();
+    Ostrel::CStdGamePlayerProfiles& profiles = *application.GetProfiles();
+    profiles.GetProfile(0).SetName("Linus");
+    const Ostrel::ref_ptr<KXMenu::CPlayerNameDlg> dialog(new KXMenu::CPlayerNameDlg());
+    dialog->SetProfiles(&profiles);
+    for (const char* refused : {"linus", "Minuc", " Minuc "}) {
+        Ostrel::CString name(refused);
+        EXPECT_FALSE(dialog->IsNameValid(name)) << refused;
+        EXPECT_FALSE(dialog->AddPlayer(name)) << refused;
+    }
+    EXPECT_EQ(profiles.GetCount(), 1);
+    Ostrel::CString name("Minus");
+    EXPECT_TRUE(dialog->IsNameValid(name));
+    EXPECT_TRUE(dialog->AddPlayer(name));
+    EXPECT_EQ(profiles.GetCount(), 2);
 }
 
 // The store's fuzz entry over the game's records: the engine's seeds, and a game store whose

@@ -1,0 +1,744 @@
+// The program's own save games on the demo data set, headless (SDL's offscreen video, dummy audio)
+// on a fast clock. A player who has played before declines to continue and starts a new game,
+// orders a villager to a pattern of timed steps, plays a minute of game time, saves in the pause
+// menu as the system's suspend notice does, leaves through it and quits from the main menu.
+// Started again, Continue brings back the same clock, money, flags, villagers with their patterns
+// and places, and map objects from the save alone, and the villager's pattern goes on with the
+// time it had left. A save that cannot be read is replaced by its backup once; when the backup
+// cannot be read either a new game starts and both files stay on disk. A new game saves itself at
+// the first pause after 300 s of game time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/app/EntryPoint.h"
+#include "engine/controls/Button.h"
+#include "game/app/ComixDesktop.h"
+#include "game/app/ComixPart.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/GamePart.h"
+#include "game/app/KXEngine.h"
+#include "game/app/KXGameApplication.h"
+#include "game/app/MainMenuDesktop.h"
+#include "game/app/MainMenuPart.h"
+#include "game/app/MenuState.h"
+#include "game/app/PartFactories.h"
+#include "game/menu/GamePauseDlg.h"
+#include "game/menu/GameScreenControls.h"
+#include "game/world/behaviour/Command.h"
+#include "game/world/behaviour/Pattern.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
+#include "game/world/objects/GameObject.h"
+#include "game/world/objects/Telegram.h"
+#include "game/world/objects/UserData.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
+#include "game/world/units/PatternRegistry.h"
+#include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScreenTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ostrel::Controls::CBaseControl;
+
+constexpr double kSpeedFactor = 20.0;
+// A registry id without a pattern of its own, which the test fills.
+constexpr int32_t kTestPatternId = 3;
+constexpr int32_t kOrderedVillager = 5001;
+// In program seconds: a loaded machine drops update steps, so game time may lag far behind.
+constexpr double kGiveUpAfter = 4000.0;
+
+// --- The pattern the villager is ordered to --------------------------------------------------------
+
+class CAlwaysTrue final : public KXCommands::BoolConditionBaseCmd {
+public:
+    bool Evaluate() override { return true; }
+};
+
+// 10 s, a branch of 5 s, 200 s, then a pattern of 30 s run as one step: a minute into the game the
+// villager is in the middle of the third step.
+KXPatterns::CBasePattern* MakeTimedRound(CKXLevel* /*level*/)
+{
+    auto* pattern = new KXPatterns::CBasePattern(0);
+    pattern->AddCommand(new KXCommands::CBaseComand(10.0f));
+    auto* branch = new KXCommands::CCommandList();
+    branch->AddCommand(new KXCommands::CBaseComand(5.0f));
+    pattern->AddCommand(new KXCommands::CIfCommand(new CAlwaysTrue(), branch));
+    pattern->AddCommand(new KXCommands::CBaseComand(200.0f));
+    auto* inner = new KXPatterns::CBasePattern(0);
+    inner->AddCommand(new KXCommands::CBaseComand(30.0f));
+    pattern->AddCommand(new KXCommands::ExecutePattern(inner));
+    return pattern;
+}
+
+// The program's game screen, with the test's pattern filed in the registry once the screen has
+// filled it for its level, so that both the order and the loading find it.
+class CTimedRoundGamePart final : public CKXGamePart {
+public:
+    using CKXGamePart::CKXGamePart;
+
+protected:
+    std::unique_ptr<CKXLevel> MakeLevel(KXData::CKXData* data, SRenderOffset* renderOffset) override
+    {
+        // Builds the process's table now, so that the level's own reset keeps the entry below.
+        CPatternRegistry::Instance().Reset(nullptr);
+        CPatternRegistry::Instance().Register(kTestPatternId, &MakeTimedRound, 0, -1);
+        return CKXGamePart::MakeLevel(data, renderOffset);
+    }
+};
+
+Ostrel::ref_ptr<CKXPart> MakeTimedRoundGamePart(CKXEngine* engine)
+{
+    return Ostrel::ref_ptr<CKXPart>(new CTimedRoundGamePart(engine));
+}
+
+const PartFactoryTable& ProgramWithTimedRound()
+{
+    static const PartFactoryTable table = [] {
+        PartFactoryTable rows = GetProgramPartFactories();
+        rows[PART_SLOT_GAME] = &MakeTimedRoundGamePart;
+        return rows;
+    }();
+    return table;
+}
+
+// --- What a level holds, as text -----------------------------------------------------------------
+
+std::string Fixed(double value, int digits = 3)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", digits, value);
+    return text;
+}
+
+std::string DescribeCommand(const KXCommands::CBaseComand* command)
+{
+    if (command == nullptr) {
+        return "idle";
+    }
+    if (const auto* waiting = dynamic_cast<const KXPatterns::WaitingPtr*>(command)) {
+        return "waits for event " + std::to_string(waiting->GetEvent()) + " " + Fixed(waiting->GetTimeLeft());
+    }
+    std::string text;
+    if (const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(command)) {
+        text += "pattern " + std::to_string(pattern->GetPatternId()) + " ";
+    }
+    if (const auto* list = dynamic_cast<const KXCommands::CCommandList*>(command)) {
+        const int32_t index = list->GetCurrentIndex();
+        text += "step " + std::to_string(index) + " of " + std::to_string(list->GetChildCount()) + " [" +
+                DescribeCommand(index >= 0 ? list->GetChild(static_cast<size_t>(index)) : nullptr) + "]";
+    } else if (const auto* branch = dynamic_cast<const KXCommands::CIfCommand*>(command)) {
+        text += std::string("if ") + (branch->GetBranch() ? "then" : "else");
+    } else if (const auto* execute = dynamic_cast<const KXCommands::ExecutePattern*>(command)) {
+        text += "execute [" + DescribeCommand(execute->GetPattern()) + "]";
+    } else {
+        text += "timed " + Fixed(command->GetRemaining()) + " of " + Fixed(command->GetDuration());
+    }
+    return text;
+}
+
+// The ordered villager's current step in its pattern, -1 when it runs another command.
+int32_t OrderedStep(CKXLevel& level)
+{
+    auto* villager = dynamic_cast<CKXUnit*>(level.GetObjectByID(kOrderedVillager).get());
+    const auto* pattern =
+        villager != nullptr ? dynamic_cast<const KXPatterns::CBasePattern*>(villager->GetCommand()) : nullptr;
+    return pattern != nullptr && pattern->GetPatternId() == kTestPatternId ? pattern->GetCurrentIndex() : -1;
+}
+
+std::string Describe(CKXLevel& level)
+{
+    std::ostringstream text;
+    text << "clock " << Fixed(level.GetGameTime()) << "\n";
+    text << "money " << level.GetMoney() << " tech " << Fixed(level.GetTechpoints(), 2) << "\n";
+    text << "flags";
+    for (int32_t event = 0; event < ELevelEvent::COUNT; ++event) {
+        if (level.GetEventFlag(event) != 0) {
+            text << " " << event << "=" << static_cast<int>(level.GetEventFlag(event));
+        }
+    }
+    text << "\n";
+    for (Ostrel::ref_ptr<KXObjects::IGameObject> unit = level.GetUnitsList()->GetFirst(); unit != nullptr;
+         unit = level.GetUnitsList()->GetNext()) {
+        const auto* villager = dynamic_cast<const CKXUnit*>(unit.get());
+        text << "villager " << unit->GetId() << " at " << Fixed(unit->GetPosition().x) << ","
+             << Fixed(unit->GetPosition().y) << ": "
+             << (villager != nullptr ? DescribeCommand(villager->GetCommand()) : "not a villager") << "\n";
+    }
+    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+    level.CollectObjects(objects);
+    text << "objects " << objects.size() << "\n";
+    // A placed object's position is a random point of its shape: its bounds tell where it is.
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
+        const KXObjects::IGameObject& shown = *object;
+        const KXObjects::SObjectRect& bounds = object->GetBounds();
+        text << "object " << object->GetId() << " " << typeid(shown).name() << " in " << bounds.left << ","
+             << bounds.top << " to " << bounds.right << "," << bounds.bottom << (object->IsVisible() ? "" : " hidden")
+             << (object->IsActive() ? "" : " inactive") << "\n";
+    }
+    return text.str();
+}
+
+// A villager saved on the new game's wait comes back idle: the wait has no pattern id to be made
+// again by.
+std::string AsLoaded(const std::string& saved)
+{
+    static const std::string wait = "waits for event ";
+    std::string loaded;
+    std::istringstream lines(saved);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(wait);
+        loaded += (at == std::string::npos ? line : line.substr(0, at) + "idle") + "\n";
+    }
+    return loaded;
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+// The profile's save below the per-user folder, empty when there is none.
+fs::path FindSave(const fs::path& home)
+{
+    if (!fs::exists(home)) {
+        return {};
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
+        if (entry.path().extension() == ".sav") {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
+std::string ReadOr(const fs::path& path, const char* missing)
+{
+    return !path.empty() && fs::exists(path) ? OstrelTest::ReadText(path) : std::string(missing);
+}
+
+// A file's content as a short text, or "none".
+std::string Fingerprint(const std::string& bytes)
+{
+    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+}
+std::string Fingerprint(const fs::path& path)
+{
+    return fs::exists(path) ? Fingerprint(OstrelTest::ReadText(path)) : std::string("none");
+}
+
+size_t CountLines(const std::string& log, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// --- The player ----------------------------------------------------------------------------------
+
+enum class EPlan {
+    // Declines to continue, plays a minute with the villager on the test pattern, saves in the
+    // pause menu, leaves the game through it and quits from the main menu.
+    PlayAMinuteAndLeave,
+    // Continues, describes the level before its first update, waits for the ordered villager's
+    // next step, quits.
+    Continue,
+    // Continues, describes the level before its first update, quits.
+    ContinueAndQuit,
+    // Declines to continue; pauses before and after 300 s of game time.
+    PauseAroundTheAutosave,
+};
+
+bool IsShown(const CBaseControl* control)
+{
+    return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible);
+}
+
+class CSavePlayer final : public CKXGameApplication {
+public:
+    void OnGameInit() override
+    {
+        CKXGameApplication::OnGameInit();
+        GetClock().SetSpeedFactor(kSpeedFactor);
+    }
+
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        m_time = time;
+        if (m_keyDown) {
+            GetInput().OnKeyUp(57);
+            m_keyDown = false;
+        }
+        if (CKXEngine* engine = GetEngine(); engine != nullptr && !m_quitting) {
+            Play(*engine);
+        }
+        if (time > kGiveUpAfter && !m_quitting) {
+            Note("gave up in state " + std::to_string(GetEngine() != nullptr ? GetEngine()->GetState() : -1));
+            Quit();
+        }
+    }
+
+    EPlan plan = EPlan::PlayAMinuteAndLeave;
+    std::string report;
+    // The save the pause menu's moment wrote.
+    std::string savedBytes;
+
+private:
+    void Note(const std::string& line) { report += line + "\n"; }
+    void Quit()
+    {
+        m_quitting = true;
+        RequestQuit();
+    }
+    // A click on a button that may still be growing: again after a second while it shows.
+    bool ClickOnce(CBaseControl* control)
+    {
+        auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
+        if (!IsShown(button) || m_time - m_lastClick < 1.0) {
+            return false;
+        }
+        m_lastClick = m_time;
+        button->Click();
+        return true;
+    }
+
+    CKXGamePart* GamePart(CKXEngine& engine) const
+    {
+        auto* game = dynamic_cast<CKXGamePart*>(engine.GetPart(PART_SLOT_GAME));
+        return game != nullptr && game->IsActive() && game->GetLevel() != nullptr ? game : nullptr;
+    }
+
+    void Play(CKXEngine& engine)
+    {
+        const int state = engine.GetState();
+        if (state == SCREEN_STATE_BRAND_SPLASH) {
+            CKXPart* splash = engine.GetPart(PART_SLOT_BRAND_SPLASH);
+            if (splash != nullptr && splash->IsActive() && m_time - m_lastPress > 0.7 * kSpeedFactor) {
+                GetInput().OnKeyDown(57);
+                m_keyDown = true;
+                m_lastPress = m_time;
+            }
+            return;
+        }
+        if (state == SCREEN_STATE_MAIN_MENU) {
+            PlayMenu(engine);
+        } else if (state == SCREEN_STATE_INTRO_COMIC) {
+            SkipComic(engine);
+        } else if (state == SCREEN_STATE_NEW_GAME || state == SCREEN_STATE_CONTINUE) {
+            if (CKXGamePart* game = GamePart(engine)) {
+                PlayGame(engine, *game);
+            }
+        }
+    }
+
+    void PlayMenu(CKXEngine& engine)
+    {
+        auto* menu = dynamic_cast<CKXMainMenuPart*>(engine.GetPart(PART_SLOT_MAIN_MENU));
+        CKXMainMenuDesktop* desktop = menu != nullptr ? menu->GetMenuDesktop() : nullptr;
+        if (desktop == nullptr || !menu->IsActive() || menu->GetFrameCounter() < 10 || engine.IsFadeActive()) {
+            return;
+        }
+        const std::vector<int32_t> states = desktop->GetMenuStates();
+        const int32_t top = states.empty() ? -1 : states.back();
+        if (top == CKXMainMenuDesktop::STATE_MAIN_MENU) {
+            CBaseControl* buttons = desktop->GetMainMenuDialog();
+            const int32_t command = m_leftTheGame ? CKXMainMenuDesktop::COMMAND_QUIT : CKXMainMenuDesktop::COMMAND_PLAY;
+            if (buttons != nullptr && ClickOnce(buttons->GetChildByID(command))) {
+                Note(m_leftTheGame ? "quit from the menu" : "play");
+            }
+        } else if (top == CKXMainMenuDesktop::STATE_CONTINUE_QUESTION) {
+            CBaseControl* question = desktop->FindChildByID(CKXMainMenuDesktop::ID_CONTINUE_QUESTION);
+            const bool yes = plan == EPlan::Continue || plan == EPlan::ContinueAndQuit;
+            if (question != nullptr &&
+                ClickOnce(question->FindChildByID(yes ? CKXMainMenuDesktop::COMMAND_YES : CKXMainMenuDesktop::COMMAND_NO))) {
+                Note(yes ? "continue: yes" : "continue: no");
+            }
+        } else if (top == CKXMainMenuDesktop::STATE_NEW_GAME_QUESTION) {
+            CBaseControl* question = desktop->FindChildByID(CKXMainMenuDesktop::ID_NEW_GAME_QUESTION);
+            if (question != nullptr && ClickOnce(question->FindChildByID(CKXMainMenuDesktop::COMMAND_YES))) {
+                Note("new game: yes");
+            }
+        }
+    }
+
+    void SkipComic(CKXEngine& engine)
+    {
+        auto* intro = dynamic_cast<CKXComixPart*>(engine.GetPart(PART_SLOT_INTRO_COMIC));
+        CKXComixDesktop* desktop = intro != nullptr ? intro->GetComixDesktop() : nullptr;
+        if (desktop == nullptr || !intro->IsActive() || engine.IsFadeActive()) {
+            return;
+        }
+        m_comicSince = m_comicSince < 0.0 ? m_time : m_comicSince;
+        CBaseControl* skip = desktop->FindChildByID(COMIX_SKIP_NEXT_DLG);
+        if (desktop->GetPageName() == Ostrel::CString("page_1") && m_time - m_comicSince > 3.0 && skip != nullptr &&
+            ClickOnce(skip->FindChildByID(CKXComixDesktop::SKIP_COMMAND))) {
+            Note("comic skipped");
+        }
+    }
+
+    void PlayGame(CKXEngine& engine, CKXGamePart& game)
+    {
+        CKXLevel& level = *game.GetLevel();
+        if (!m_entered) {
+            // Before the part's first update: the level as the start or the load left it.
+            m_entered = true;
+            Note("entered " + std::to_string(engine.GetState()) + " from " + std::to_string(engine.GetPreviousState()) +
+                 " after " + std::to_string(game.GetFrameCounter()) + " frames");
+            if (plan == EPlan::Continue || plan == EPlan::ContinueAndQuit) {
+                Note("loaded:\n" + Describe(level));
+                // What lies beside the save now, by content.
+                const fs::path save = FindSave(fs::path(std::getenv("XDG_DATA_HOME")));
+                Note("set aside " + Fingerprint(fs::path(save.string() + ".bad")));
+                Note("backup " + Fingerprint(fs::path(save.string() + ".bak")));
+                m_loadedStep = OrderedStep(level);
+                m_loadedAt = level.GetGameTime();
+            }
+        }
+        const Ostrel::ref_ptr<CKXGameDesktop> desktop = game.GetGameDesktop();
+        if (desktop == nullptr || engine.IsFadeActive()) {
+            return;
+        }
+        switch (plan) {
+        case EPlan::PlayAMinuteAndLeave:
+            PlayAMinute(level, *desktop);
+            break;
+        case EPlan::Continue:
+            WaitForTheNextStep(level);
+            break;
+        case EPlan::ContinueAndQuit:
+            Quit();
+            break;
+        case EPlan::PauseAroundTheAutosave:
+            PauseAroundTheAutosave(level, *desktop);
+            break;
+        }
+    }
+
+    bool AtRest(CKXLevel& level, CKXGameDesktop& desktop) const
+    {
+        return desktop.GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} && !level.IsPaused();
+    }
+    static bool Paused(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        return desktop.HasMenuState(SHOW_PAUSE_MENU_DLG) && IsShown(desktop.GetPauseDlg().get()) && level.IsPaused();
+    }
+    bool OpenPause(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        const Ostrel::ref_ptr<CBaseControl> top = desktop.GetTopPanel();
+        return AtRest(level, desktop) && top != nullptr && ClickOnce(top->FindChildByID(CKXGameDesktop::CMD_PAUSE));
+    }
+    CBaseControl* PauseButton(CKXGameDesktop& desktop, int32_t id) const
+    {
+        const Ostrel::ref_ptr<CBaseControl> pause = desktop.GetPauseDlg();
+        return pause != nullptr ? pause->FindChildByID(id) : nullptr;
+    }
+
+    void PlayAMinute(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        if (!m_ordered && AtRest(level, desktop)) {
+            m_ordered = true;
+            Note("ordered at " + Fixed(level.GetGameTime(), 1));
+            level.SendTelegramToId(nullptr, kOrderedVillager, KXObjects::ETelegramID::ASSIGN_PATTERN,
+                                   Ostrel::ref_ptr<KXObjects::CUserData>(new KXObjects::CUserData(kTestPatternId)));
+            return;
+        }
+        if (!m_saved) {
+            if (level.GetGameTime() < 60.0f) {
+                return;
+            }
+            if (!Paused(level, desktop)) {
+                OpenPause(level, desktop);
+                return;
+            }
+            m_saved = true;
+            Note("saved:\n" + Describe(level));
+            // As the system's suspend notice saves: the profiles, then the game screen's level.
+            OnSuspend();
+            savedBytes = ReadOr(FindSave(fs::path(std::getenv("XDG_DATA_HOME"))), "no save");
+            return;
+        }
+        if (CBaseControl* question = PauseButton(desktop, KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID); IsShown(question)) {
+            if (ClickOnce(question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES))) {
+                Note("left the game");
+                m_leftTheGame = true;
+            }
+        } else if (Paused(level, desktop)) {
+            ClickOnce(PauseButton(desktop, KXMenu::CGamePauseDlg::COMMAND_LEAVE));
+        }
+    }
+
+    void WaitForTheNextStep(CKXLevel& level)
+    {
+        const int32_t step = OrderedStep(level);
+        if (m_loadedStep < 0 || step != m_loadedStep) {
+            Note("next step " + std::to_string(step) + " after " + Fixed(level.GetGameTime() - m_loadedAt, 1));
+            Quit();
+        }
+    }
+
+    // The pause menu asks for the autosave check: at 30 s it finds nothing due, after 300 s the
+    // level saves.
+    void PauseAroundTheAutosave(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        const fs::path home(std::getenv("XDG_DATA_HOME"));
+        const bool late = level.GetGameTime() > 305.0f;
+        if ((level.GetGameTime() > 30.0f && m_pauses == 0) || (late && m_pauses == 1)) {
+            if (Paused(level, desktop)) {
+                ++m_pauses;
+                Note(std::string(m_pauses == 1 ? "first" : "second") + " pause: " +
+                     (FindSave(home).empty() ? "no save" : "a save"));
+            } else {
+                OpenPause(level, desktop);
+            }
+            return;
+        }
+        if (Paused(level, desktop)) {
+            ClickOnce(PauseButton(desktop, KXMenu::CGamePauseDlg::COMMAND_RESUME));
+            return;
+        }
+        if (m_pauses == 2) {
+            if (!FindSave(home).empty()) {
+                Note("saved at " + Fixed(level.GetGameTime(), 0) + " s");
+                Quit();
+            } else if (level.GetGameTime() > 340.0f) {
+                Note("no save by " + Fixed(level.GetGameTime(), 0) + " s");
+                Quit();
+            }
+        }
+    }
+
+    double m_time = 0.0;
+    double m_lastPress = -100.0;
+    double m_lastClick = -100.0;
+    double m_comicSince = -1.0;
+    bool m_keyDown = false;
+    bool m_quitting = false;
+    bool m_entered = false;
+    bool m_ordered = false;
+    bool m_saved = false;
+    bool m_leftTheGame = false;
+    int m_pauses = 0;
+    int32_t m_loadedStep = -1;
+    float m_loadedAt = 0.0f;
+};
+
+// --- Runs ------------------------------------------------------------------------------------------
+
+const fs::path kDemo = ScreenTest::DemoFolder();
+
+// The program's settings and packs, and unless the folder has one, a per-user folder holding a
+// player who has played before.
+void PrepareFolder(const fs::path& folder)
+{
+    fs::copy_file(kDemo / "Settings.xml", folder / "Settings.xml");
+    fs::create_symlink(kDemo / "data.dat", folder / "data.dat");
+    fs::create_directory_symlink(kDemo / "data", folder / "data");
+    fs::create_symlink(kDemo / "data.en.dat", folder / "data.en.dat");
+    if (fs::exists(folder / "home")) {
+        return;
+    }
+    const fs::path store = folder / "home/Tolvenna/Brindlemoor 2/profiles.cfg";
+    fs::create_directories(store.parent_path());
+    fs::copy_file(kDemo / "profiles.named.cfg", store);
+}
+
+struct SRun {
+    int exitCode = -1;
+    std::string report;
+    std::string savedBytes;
+    std::string log;
+};
+
+// One start of the program in the folder, in a child process; each run's log on its own.
+SRun RunProgram(const fs::path& folder, EPlan plan)
+{
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder / "home")) {
+        if (entry.path().extension() == ".log") {
+            fs::remove(entry.path());
+        }
+    }
+    SRun run;
+    run.exitCode = OstrelTest::RunInChildProcess([&] {
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
+        if (chdir(folder.c_str()) != 0) {
+            return 90;
+        }
+        const ScreenTest::CFactoryScope factories(ProgramWithTimedRound());
+        const std::unique_ptr<CSavePlayer> application = CKXGameApplication::Create<CSavePlayer>();
+        application->plan = plan;
+        const int code = Ostrel::RunApplication(*application, 0, nullptr);
+        OstrelTest::WriteBytes(folder / "report.txt", OstrelTest::Bytes(application->report));
+        OstrelTest::WriteBytes(folder / "saved.bin", OstrelTest::Bytes(application->savedBytes));
+        return code;
+    });
+    run.report = ReadOr(folder / "report.txt", "no report");
+    run.savedBytes = ReadOr(folder / "saved.bin", "");
+    fs::remove(folder / "report.txt");
+    fs::remove(folder / "saved.bin");
+    const fs::path log = ScreenTest::FindFile(folder / "home", "*.log");
+    run.log = ReadOr(log, "(no log)");
+    return run;
+}
+
+// The text between the line `title` and the next line that starts without "clock", "money",
+// "flags", "villager", "object".
+std::string Section(const std::string& report, const std::string& title)
+{
+    const size_t start = report.find(title + ":\n");
+    if (start == std::string::npos) {
+        return "(no " + title + ")";
+    }
+    std::istringstream lines(report.substr(start + title.size() + 2));
+    std::string section;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("clock ", 0) != 0 && line.rfind("money ", 0) != 0 && line.rfind("flags", 0) != 0 &&
+            line.rfind("villager ", 0) != 0 && line.rfind("object", 0) != 0) {
+            break;
+        }
+        section += line + "\n";
+    }
+    return section;
+}
+
+// Writes over the start of a save, so that its outer chunk cannot be read.
+std::string Corrupt(const fs::path& path)
+{
+    std::string bytes = OstrelTest::ReadText(path);
+    for (size_t index = 0; index < 16 && index < bytes.size(); ++index) {
+        bytes[index] = static_cast<char>(0x5A ^ index);
+    }
+    OstrelTest::WriteBytes(path, OstrelTest::Bytes(bytes));
+    return bytes;
+}
+
+// A copy of the played game's per-user files in a folder of its own; the save's path there.
+fs::path CopyPlayed(const fs::path& played, const fs::path& save, const fs::path& folder)
+{
+    fs::copy(played / "home", folder / "home", fs::copy_options::recursive);
+    PrepareFolder(folder);
+    return folder / fs::relative(save, played);
+}
+
+constexpr const char* kOrderedStep = ": pattern 3 step 2 of 4 [timed ";
+constexpr const char* kNextStep = "next step 3 after ";
+
+// One minute of play, saved and left through the menus, then continued three times from copies of
+// its files: as saved, with the save unreadable, and with both the save and its backup unreadable.
+TEST(SaveGameRunTest, AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrAnew)
+{
+    // A folder per start: scratch folders of one test share their name.
+    const OstrelTest::CScratchFolder scratch;
+    const auto subfolder = [&scratch](const char* name) {
+        fs::create_directory(scratch / name);
+        return scratch / name;
+    };
+    const fs::path played = subfolder("played");
+    PrepareFolder(played);
+    const SRun first = RunProgram(played, EPlan::PlayAMinuteAndLeave);
+    const fs::path save = FindSave(played / "home");
+    ASSERT_EQ(first.exitCode, 0) << first.report << first.log;
+    ASSERT_FALSE(save.empty()) << first.report;
+    EXPECT_EQ(first.report.rfind("play\ncontinue: no\nnew game: yes\ncomic skipped\nentered 2 from 5", 0), 0u)
+        << first.report;
+    EXPECT_NE(first.report.find("left the game\nquit from the menu\n"), std::string::npos) << first.report;
+    const std::string saved = Section(first.report, "saved");
+    EXPECT_NE(saved.find("villager 5001 at"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(kOrderedStep), std::string::npos) << saved;
+    EXPECT_NE(saved.find(": waits for event 3 "), std::string::npos) << saved;
+    // Leaving the paused game saved it again, byte for byte as the pause menu's save, which became
+    // the backup.
+    EXPECT_EQ(Fingerprint(save), Fingerprint(first.savedBytes));
+    EXPECT_EQ(Fingerprint(fs::path(save.string() + ".bak")), Fingerprint(first.savedBytes));
+    EXPECT_EQ(first.log.find("EXCEPTION FOUND"), std::string::npos) << first.log;
+
+    {
+        SCOPED_TRACE("continued as saved");
+        const fs::path folder = subfolder("continued");
+        CopyPlayed(played, save, folder);
+        const SRun run = RunProgram(folder, EPlan::Continue);
+        EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
+        EXPECT_EQ(run.report.rfind("play\ncontinue: yes\nentered 3 from 4", 0), 0u) << run.report;
+        EXPECT_EQ(Section(run.report, "loaded"), AsLoaded(saved));
+        // The villager goes on with the time its step had left.
+        const size_t left = saved.find(kOrderedStep);
+        const size_t next = run.report.find(kNextStep);
+        ASSERT_NE(left, std::string::npos);
+        ASSERT_NE(next, std::string::npos) << run.report;
+        EXPECT_NEAR(std::stod(run.report.substr(next + std::string(kNextStep).size())),
+                    std::stod(saved.substr(left + std::string(kOrderedStep).size())), 0.5)
+            << run.report;
+        // No fallback: one load, no restore.
+        EXPECT_EQ(CountLines(run.log, "Load Saved Game"), 1u) << run.log;
+        EXPECT_EQ(CountLines(run.log, "Try to restore"), 0u) << run.log;
+        EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
+    }
+    {
+        SCOPED_TRACE("the save unreadable, its backup good");
+        const fs::path folder = subfolder("restored");
+        const fs::path here = CopyPlayed(played, save, folder);
+        const std::string corrupt = Corrupt(here);
+        const SRun run = RunProgram(folder, EPlan::ContinueAndQuit);
+        EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
+        EXPECT_NE(run.report.find("entered 3 from 2"), std::string::npos) << run.report;
+        // The restored backup is the pause menu's save: the same game.
+        EXPECT_EQ(Section(run.report, "loaded"), AsLoaded(saved));
+        EXPECT_NE(run.report.find("set aside " + Fingerprint(corrupt) + "\n"), std::string::npos) << run.report;
+        EXPECT_NE(run.report.find("backup " + Fingerprint(first.savedBytes) + "\n"), std::string::npos) << run.report;
+        EXPECT_EQ(CountLines(run.log, "Load Saved Game"), 2u) << run.log;
+        EXPECT_EQ(CountLines(run.log, "Try to restore"), 1u) << run.log;
+        EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
+    }
+    {
+        SCOPED_TRACE("the save and its backup unreadable");
+        const fs::path folder = subfolder("anew");
+        const fs::path here = CopyPlayed(played, save, folder);
+        const std::string corruptSave = Corrupt(here);
+        const std::string corruptBackup = Corrupt(here.string() + ".bak");
+        const SRun run = RunProgram(folder, EPlan::ContinueAndQuit);
+        EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
+        EXPECT_NE(run.report.find("entered 2 from 3"), std::string::npos) << run.report;
+        const std::string loaded = Section(run.report, "loaded");
+        ASSERT_EQ(loaded.rfind("clock ", 0), 0u) << run.report;
+        EXPECT_LT(std::stod(loaded.substr(6)), 1.0) << loaded;
+        EXPECT_NE(loaded.find("\nmoney 300 "), std::string::npos) << loaded;
+        // The new game's villagers on their places, before their first orders.
+        EXPECT_NE(loaded.find("villager 5001 at 1500.000,1000.000: idle"), std::string::npos) << loaded;
+        EXPECT_NE(run.report.find("set aside " + Fingerprint(corruptSave) + "\n"), std::string::npos) << run.report;
+        EXPECT_NE(run.report.find("backup " + Fingerprint(corruptBackup) + "\n"), std::string::npos) << run.report;
+        // And once the new game has ended: its save made no backup of the unreadable one.
+        EXPECT_EQ(Fingerprint(fs::path(here.string() + ".bad")), Fingerprint(corruptSave));
+        EXPECT_EQ(Fingerprint(fs::path(here.string() + ".bak")), Fingerprint(corruptBackup));
+        EXPECT_EQ(CountLines(run.log, "Load Saved Game"), 2u) << run.log;
+        EXPECT_EQ(CountLines(run.log, "Try to restore"), 1u) << run.log;
+        EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
+    }
+}
+
+TEST(SaveGameAutosaveRunTest, ANewGameSavesItselfAtTheFirstPauseAfter300GameSeconds)
+{
+    const OstrelTest::CScratchFolder folder;
+    PrepareFolder(folder.Path());
+    const SRun run = RunProgram(folder.Path(), EPlan::PauseAroundTheAutosave);
+    EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
+    EXPECT_NE(run.report.find("first pause: no save\n"), std::string::npos) << run.report;
+    EXPECT_NE(run.report.find("\nsaved at "), std::string::npos) << run.report;
+    EXPECT_EQ(run.report.find("gave up"), std::string::npos) << run.report;
+    EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
+}
+
+} // namespace
