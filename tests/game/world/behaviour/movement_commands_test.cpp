@@ -298,6 +298,9 @@ TEST_F(MovementCommandsTest, AMeetingFromAnySideOrFromTooCloseEndsInsideTheBand)
     for (const CVector2 offset : {CVector2{200.0f, 0.0f}, CVector2{0.0f, 150.0f}, CVector2{-120.0f, -90.0f},
                                   CVector2{97.0f, 131.0f}, CVector2{-41.5f, 3.25f}, CVector2{61.0f, -300.0f},
                                   CVector2{-13.0f, 42.0f}, CVector2{20.0f, 0.0f}, CVector2{0.0f, 0.0f}}) {
+        // A plain unit keeps the route of the meeting before; only a villager stops moving when
+        // a meeting ends, so each case starts without one.
+        m_unit->GetVehicle()->path.Clear();
         m_unit->PlaceAt({at.x + offset.x, at.y + offset.y});
         target->heard.clear();
         Give(new KXCommands::MeetWithCmd(CGameObjectTarget(target.get(), 0, 0), false));
