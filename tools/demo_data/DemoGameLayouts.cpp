@@ -45,21 +45,6 @@ using Ostrel::Scene::CScene;
 
 // --- The in-game dialogs ------------------------------------------------------------------------
 
-SLayoutProperty Text(const char* key, const char* value)
-{
-    return {key, PlaceSDK::PropertyString, value, 0, false};
-}
-
-SLayoutProperty Number(const char* key, int32_t value)
-{
-    return {key, PlaceSDK::PropertyInt, "", value, false};
-}
-
-SLayoutProperty Flag(const char* key, bool value)
-{
-    return {key, PlaceSDK::PropertyBool, "", 0, value};
-}
-
 constexpr const char* kPanels = "spr/game_panels.spr";
 
 // A control at its place on the canvas; an id of 0 is not written.

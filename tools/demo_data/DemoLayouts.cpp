@@ -225,21 +225,6 @@ void CheckPlaceFile(const SLayoutFile& layout, const CBytes& bytes)
 
 namespace {
 
-SLayoutProperty Text(const char* key, const char* value)
-{
-    return {key, PlaceSDK::PropertyString, value, 0, false};
-}
-
-SLayoutProperty Number(const char* key, int32_t value)
-{
-    return {key, PlaceSDK::PropertyInt, "", value, false};
-}
-
-SLayoutProperty Flag(const char* key, bool value)
-{
-    return {key, PlaceSDK::PropertyBool, "", 0, value};
-}
-
 SKeepClear TitleArea(const char* drawnBy, const SBox& box)
 {
     return {drawnBy, static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),

@@ -30,6 +30,22 @@ struct SLayoutProperty {
     bool flag = false;
 };
 
+// The properties of a layout object, by kind.
+inline SLayoutProperty Text(const char* key, const char* value)
+{
+    return {key, 0, value, 0, false};
+}
+
+inline SLayoutProperty Number(const char* key, int32_t value)
+{
+    return {key, 1, "", value, false};
+}
+
+inline SLayoutProperty Flag(const char* key, bool value)
+{
+    return {key, 3, "", 0, value};
+}
+
 struct SLayoutObject {
     std::string name;
     // Both empty: an object without a picture.

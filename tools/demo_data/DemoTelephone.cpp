@@ -9,21 +9,6 @@ namespace DemoData {
 
 namespace {
 
-SLayoutProperty Text(const char* key, const char* value)
-{
-    return {key, PlaceSDK::PropertyString, value, 0, false};
-}
-
-SLayoutProperty Number(const char* key, int32_t value)
-{
-    return {key, PlaceSDK::PropertyInt, "", value, false};
-}
-
-SLayoutProperty Flag(const char* key, bool value)
-{
-    return {key, PlaceSDK::PropertyBool, "", 0, value};
-}
-
 SLayoutObject Centred(const char* name, const char* className, int32_t id, float left, float top, float width,
                       float height, const char* font, const char* text = nullptr)
 {

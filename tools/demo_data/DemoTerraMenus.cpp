@@ -10,11 +10,6 @@ constexpr int kBuyWidth = 72;
 constexpr int kBuyHeight = 40;
 constexpr int kIconSize = 44;
 
-SLayoutProperty Text(const char* key, const char* value)
-{
-    return {key, 0, value, 0, false};
-}
-
 CCanvas BuyButtonFrame(CTextRasterizer& text, SColor top, SColor bottom, SColor ink)
 {
     CCanvas frame(kBuyWidth, kBuyHeight, {0, 0, 0, 0});

@@ -4,14 +4,14 @@
 
 namespace KXCommands::ChunkIO {
 
-Ostrel::CFileChunk ReadPlain(Ostrel::CArchive& archive, int32_t id)
+Ostrel::CFileChunk ReadPlain(Ostrel::CArchive& archive, int32_t id, const char* wrongIdText)
 {
     Ostrel::CFileChunk chunk;
     if (!archive.ReadChunkHeader(chunk, 0)) {
         Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
     }
     if (chunk.GetId() != id) {
-        Ostrel::ThrowException("%s", "");
+        Ostrel::ThrowException("%s", wrongIdText);
     }
     if (chunk.GetSize() < 0 || chunk.GetSize() > archive.GetBytesLeft()) {
         Ostrel::ThrowException("FileChunk::Check : ERROR");

@@ -14,9 +14,9 @@ inline void BeginPlain(Ostrel::CArchive& archive, int32_t id)
     archive.BeginChunk(Ostrel::CFileChunk(id, 0));
 }
 
-// Reading: a plain chunk header with any id, then the id compared (CException with an empty text
-// when it differs); a chunk that runs past the stream is a damaged file.
-Ostrel::CFileChunk ReadPlain(Ostrel::CArchive& archive, int32_t id);
+// Reading: a plain chunk header with any id, then the id compared (CException with the record's
+// own text, empty unless given, when it differs); a chunk that runs past the stream is a damaged file.
+Ostrel::CFileChunk ReadPlain(Ostrel::CArchive& archive, int32_t id, const char* wrongIdText = "");
 
 // A scoped chunk whose header must be there: CFileChunkEx leaves a missing header unread.
 class CScoped : public Ostrel::CFileChunkEx {

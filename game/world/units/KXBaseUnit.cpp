@@ -437,13 +437,7 @@ void CKXBaseUnit::Serialize(Ostrel::CArchive& archive)
         archive.EndChunk();
         return;
     }
-    Ostrel::CFileChunk chunk;
-    if (!archive.ReadChunkHeader(chunk, 0)) {
-        Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
-    }
-    if (chunk.GetId() != kChunkId) {
-        Ostrel::ThrowException("Serialize Error!");
-    }
+    const Ostrel::CFileChunk chunk = KXCommands::ChunkIO::ReadPlain(archive, kChunkId, "Serialize Error!");
     ChunkIO::SerializeFloat(archive, m_progress);
     ChunkIO::SerializeFloat(archive, m_heading);
     ChunkIO::SerializeFloat(archive, m_lastPosition.x);

@@ -139,13 +139,7 @@ void SkillSmoother::Serialize(Ostrel::CArchive& archive)
         archive.EndChunk();
         return;
     }
-    Ostrel::CFileChunk chunk;
-    if (!archive.ReadChunkHeader(chunk, 0)) {
-        Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
-    }
-    if (chunk.GetId() != kChunkId) {
-        Ostrel::ThrowException("SkillSmoother Serialize Error!");
-    }
+    const Ostrel::CFileChunk chunk = KXCommands::ChunkIO::ReadPlain(archive, kChunkId, "SkillSmoother Serialize Error!");
     const int32_t count = archive.ReadInt32();
     if (count > static_cast<int32_t>(shown.size())) {
         Ostrel::ThrowException("SkillSmoother: Too Many Skills!");

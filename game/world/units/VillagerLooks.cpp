@@ -16,6 +16,7 @@
 #include "engine/image/ColorHSL.h"
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/Sprite.h"
+#include "game/world/behaviour/ChunkIO.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXData.h"
@@ -456,13 +457,7 @@ void CKXUnitRender::Serialize(Ostrel::CArchive& archive)
         archive.EndChunk();
         return;
     }
-    Ostrel::CFileChunk chunk;
-    if (!archive.ReadChunkHeader(chunk, 0)) {
-        Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
-    }
-    if (chunk.GetId() != kChunkId) {
-        Ostrel::ThrowException("UnitRender: Serialize Error!");
-    }
+    const Ostrel::CFileChunk chunk = KXCommands::ChunkIO::ReadPlain(archive, kChunkId, "UnitRender: Serialize Error!");
     int32_t values[8];
     for (int32_t& value : values) {
         value = archive.ReadInt32();
