@@ -271,12 +271,147 @@ constexpr Ostrel::SEnumName kInterierItemNames[] = {
     {"COUNT", EInterierItemID::COUNT},
 };
 
+// Every shop item id by its name in the data files, including the section markers.
+constexpr Ostrel::SEnumName kShopItemNames[] = {
+    {"NONE", 0},
+    {"SHOP_ADS_CALL", 1},
+    {"SHOP_ADS_NEWSPAPER", 2},
+    {"SHOP_ADS_RADIO", 3},
+    {"SHOP_ADS_TVSET", 4},
+    {"SHOP_BAKERY", 5},
+    {"SHOP_BAR", 6},
+    {"SHOP_BEE_HOUSE_1", 7},
+    {"SHOP_BEE_HOUSE_2", 8},
+    {"SHOP_BEE_HOUSE_3", 9},
+    {"SHOP_BENCH_1", 10},
+    {"SHOP_BENCH_2", 11},
+    {"SHOP_BENCH_3", 12},
+    {"SHOP_BRIDGE", 13},
+    {"SHOP_CHICKEN", 14},
+    {"SHOP_COFFE_MACHINE", 15},
+    {"SHOP_CLOAKROOM", 16},
+    {"SHOP_FISH_DOM", 17},
+    {"SHOP_FAST_FOOD", 18},
+    {"SHOP_GAME_MACHINE", 19},
+    {"SHOP_GRADKA_1", 20},
+    {"SHOP_GRADKA_2", 21},
+    {"SHOP_GRADKA_3", 22},
+    {"SHOP_GRADKA_4", 23},
+    {"SHOP_GRADKA_CORN", 24},
+    {"SHOP_GRADKA_SUNFLOWER", 25},
+    {"SHOP_FIGURINE_1", 26},
+    {"SHOP_FIGURINE_2", 27},
+    {"SHOP_FIGURINE_3", 28},
+    {"SHOP_FIGURINE_4", 29},
+    {"SHOP_FIGURINE_5", 30},
+    {"SHOP_FIGURINE_6", 31},
+    {"SHOP_FENCE_FLOWERS", 32},
+    {"SHOP_HOUSE_1", 33},
+    {"SHOP_HOUSE_1_DECOR", 34},
+    {"SHOP_HOUSE_2", 35},
+    {"SHOP_HOUSE_2_DECOR", 36},
+    {"SHOP_HOUSE_3", 37},
+    {"SHOP_HOUSE_3_DECOR", 38},
+    {"SHOP_KOROVNIK", 39},
+    {"SHOP_KOROVNIK_UP0", 40},
+    {"SHOP_KOROVNIK_UP1", 41},
+    {"SHOP_MEDICAL", 42},
+    {"SHOP_AMBULANCE", 43},
+    {"SHOP_MILL", 44},
+    {"SHOP_MILL_BAKERY", 45},
+    {"SHOP_MILL_BAKERY_UP", 46},
+    {"SHOP_MILL_APPLE_PIE", 47},
+    {"SHOP_NEW_UNIT", 48},
+    {"SHOP_STORAGE_UPGRADE_1", 49},
+    {"SHOP_STORAGE_UPGRADE_2", 50},
+    {"SHOP_STORAGE_UPGRADE_3", 51},
+    {"SHOP_COW_1", 52},
+    {"SHOP_COW_2", 53},
+    {"SHOP_SCIENCE_BASE", 54},
+    {"SHOP_SCIENCE_UPGRADE_0", 55},
+    {"SHOP_SCIENCE_UPGRADE_1", 56},
+    {"SHOP_SCIENCE_UPGRADE_2", 57},
+    {"SHOP_SCIENCE_UPGRADE_3", 58},
+    {"SHOP_SCIENCE_UPGRADE_4", 59},
+    {"SHOP_COOK_FLAVOURS", 60},
+    {"SHOP_CREAMERY", 61},
+    {"SHOP_CREAMERY_UP0", 62},
+    {"SHOP_CREAMERY_UP1", 63},
+    {"SHOP_CHURCH", 64},
+    {"SHOP_CHEST_BRIDGE", 65},
+    {"SHOP_FISHING_RODS", 66},
+    {"SHOP_FIREPAN", 67},
+    {"SHOP_FIREPAN_UP0", 68},
+    {"SHOP_FIREPAN_UP1", 69},
+    {"SHOP_FIREPAN_UP2", 70},
+    {"SHOP_HEN_HOUSE", 71},
+    {"SHOP_KUBOK_SCIENCE", 72},
+    {"SHOP_MARKET", 73},
+    {"SHOP_MARKET_UP_1", 74},
+    {"SHOP_MARKET_UP_2", 75},
+    {"SHOP_MARKET_UP_3", 76},
+    {"SHOP_MARKET_UP_4", 77},
+    {"SHOP_MARKET_UP_5", 78},
+    {"SHOP_MARKET_UP_6", 79},
+    {"SHOP_MARKET_UP_7", 80},
+    {"SHOP_MARKET_UP_DECOR", 81},
+    {"SHOP_JUICE_MACHINE", 82},
+    {"SHOP_SHEEPFOLD", 83},
+    {"SHOP_SHEEPFOLD_UP", 84},
+    {"SHOP_TELEPHONE", 85},
+    {"SHOP_PALACE_REPAIR", 86},
+    {"SHOP_PALACE_UP_FLOWERS", 87},
+    {"SHOP_PALACE_UP_COLOR", 88},
+    {"SHOP_PALACE_UP_DECOR", 89},
+    {"SHOP_POPCORN_MACHINE", 90},
+    {"SHOP_PIER", 91},
+    {"SHOP_RECYLED_BIN", 92},
+    {"SHOP_SQUARE_FLOWERS", 93},
+    {"SHOP_VINEYARD_1", 94},
+    {"SHOP_VINEYARD_2", 95},
+    {"SHOP_VINEYARD_3", 96},
+    {"SHOP_VINEYARD_4", 97},
+    {"SHOP_VAZON_UNLIM", 98},
+    {"SHOP_WINERY", 99},
+    {"SHOP_WINERY_UPGRADE_1", 100},
+    {"SHOP_WINERY_UPGRADE_2", 101},
+    {"SHOP_WEAVER", 102},
+    {"SHOP_WEAVER_UP0", 103},
+    {"SHOP_WEAVER_UP1", 104},
+    {"__SHOP_SECTION_END__", 105},
+    {"__SHOP_INTER_ITEMS_START__", 106},
+    {"SHOPINT_FIREPLACE_NEW", 107},
+    {"SHOPINT_CARPET_FLOUR", 108},
+    {"SHOPINT_CLOCK", 109},
+    {"SHOPINT_COLUMN_NEW", 110},
+    {"SHOPINT_FURNITURE", 111},
+    {"SHOPINT_FLOUR_NEW", 112},
+    {"SHOPINT_LADDER_NEW", 113},
+    {"SHOPINT_SCULPT_LADDER", 114},
+    {"SHOPINT_LAMP_NEW", 115},
+    {"__SHOP_INTER_ITEMS_END__", 116},
+    {"MAX_COUNT", 117},
+};
+
+constexpr Ostrel::SEnumName kPersonNames[] = {
+    {"PERS_MIRA", 0},
+    {"PERS_OSKAR", 1},
+    {"PERS_EX_OWNER", 2},
+    {"PERS_SOSED", 3},
+    {"PERS_COOK", 4},
+    {"PERS_DESIGNER", 5},
+    {"COUNT", 6},
+    {"NONE", -1},
+};
+
 static_assert(std::size(kFoodItemNames) == 70);
 static_assert(std::size(kSkillNames) == 23);
 static_assert(std::size(kCarryItemNames) == 34);
 static_assert(std::size(kCustomerTypeNames) == 4);
 static_assert(std::size(kWishNames) == 21);
 static_assert(std::size(kInterierItemNames) == 96);
+static_assert(std::size(kShopItemNames) == 118);
+static_assert(std::size(kPersonNames) == 8);
 
 } // namespace
 
@@ -333,5 +468,17 @@ const CGameEnumTable& GetInterierItemTable()
 const CGameEnumTable& GetSoundIdTable()
 {
     static const CGameEnumTable table("ESoundID", KXData::GetSoundIdNames());
+    return table;
+}
+
+const CGameEnumTable& GetShopItemTable()
+{
+    static const CGameEnumTable table("EShopItems", kShopItemNames);
+    return table;
+}
+
+const CGameEnumTable& GetPersonTable()
+{
+    static const CGameEnumTable table("EPerson", kPersonNames);
     return table;
 }

@@ -333,5 +333,8 @@ const CGameEnumTable& GetCarryItemTable();
 const CGameEnumTable& GetCustomerTypeTable();
 const CGameEnumTable& GetWishTable();
 const CGameEnumTable& GetInterierItemTable();
+// EShopItems of the shop (0 to 117, MAX_COUNT included) and EPerson of the story persons.
+const CGameEnumTable& GetShopItemTable();
+const CGameEnumTable& GetPersonTable();
 // ESoundID's table of SoundID.h.
 const CGameEnumTable& GetSoundIdTable();

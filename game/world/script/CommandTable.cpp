@@ -229,6 +229,11 @@ int32_t ReadLevelPlaceAttribute(const Ostrel::CXMLNode& element, const char* att
     return ReadFromTable(element, attribute, map, "Bad LEVEL_PLACE item: ");
 }
 
+int32_t ReadShopItemAttribute(const Ostrel::CXMLNode& element, const char* attribute)
+{
+    return ReadFromTable(element, attribute, GetShopItemTable().GetMap(), "bad SHOP item: ");
+}
+
 int32_t ReadFoodItemAttribute(const Ostrel::CXMLNode& element, const char* attribute)
 {
     return ReadFromTable(element, attribute, GetFoodItemTable().GetMap(), "bad Food Item: ");

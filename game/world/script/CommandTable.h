@@ -36,6 +36,7 @@ int32_t ReadMathSignAttribute(const Ostrel::CXMLNode& element);
 int32_t ReadDefineAttribute(const Ostrel::CXMLNode& element, const char* attribute);
 int32_t ReadTriggerAttribute(const Ostrel::CXMLNode& element, const char* attribute);
 int32_t ReadLevelPlaceAttribute(const Ostrel::CXMLNode& element, const char* attribute);
+int32_t ReadShopItemAttribute(const Ostrel::CXMLNode& element, const char* attribute);
 int32_t ReadFoodItemAttribute(const Ostrel::CXMLNode& element, const char* attribute);
 int32_t ReadInterierItemAttribute(const Ostrel::CXMLNode& element);
 

@@ -10,9 +10,11 @@
 #include "engine/reflection/EnumName.h"
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/GameDefines.h"
+#include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/objects/UserData.h"
+#include "game/world/shop/KXShop.h"
 #include "game/world/script/ScriptCommand.h"
 #include "game/world/script/XMLScript.h"
 
@@ -82,33 +84,40 @@ value_type Variable(const char* name)
     }
 }
 
-// Stand-in: the shop completes the prices with its item table; until then a shop item has no
-// price to read.
-float ShopItemPrice(const char* function, const char* name)
+// The level shop's price of a named item, in money or in tech points. A name outside the shop
+// item names, or an item the level's shop does not hold, has no price.
+float ShopItemPrice(const char* function, const char* name, bool techpoints)
 {
-    RequireCurrentLevel(function);
-    Ostrel::ThrowException("bad SHOP item: '%s'", name);
+    CKXLevel& level = RequireCurrentLevel(function);
+    int32_t id = 0;
+    const CKXShop* shop = level.GetShop();
+    const CShopBaseItem* item =
+        GetShopItemTable().FindValue(name, id) && shop != nullptr ? shop->GetItem(id) : nullptr;
+    if (item == nullptr) {
+        Ostrel::ThrowException("bad SHOP item: '%s'", name);
+    }
+    return static_cast<float>(techpoints ? item->techPrice : item->price);
 }
 
 value_type ShopPrice(const char* name)
 {
-    return ShopItemPrice("shop_price", name);
+    return ShopItemPrice("shop_price", name, false);
 }
 
 value_type ShopTechpoints(const char* name)
 {
-    return ShopItemPrice("shop_tp", name);
+    return ShopItemPrice("shop_tp", name, true);
 }
 
 value_type StepPrice(const char* name, value_type value, value_type step)
 {
-    const float price = ShopItemPrice("s_price", name);
+    const float price = ShopItemPrice("s_price", name, false);
     return std::max(FloorStep(static_cast<float>(value), static_cast<float>(step)), price);
 }
 
 value_type StepTechpoints(const char* name, value_type value, value_type step)
 {
-    const float price = ShopItemPrice("s_tp", name);
+    const float price = ShopItemPrice("s_tp", name, true);
     return std::max(FloorStep(static_cast<float>(value), static_cast<float>(step)), price);
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/SoundIdCheck.h"
+#include "game/world/shop/KXShop.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
@@ -35,6 +36,8 @@ TEST(GameEnumTables, HaveTheirSizesEndsAndUniqueNames)
         {GetWishTable(), 21, "NONE", -1, "WISH_COFFE", 20},
         {GetInterierItemTable(), 96, "NONE", -1, "COUNT", 94},
         {GetSoundIdTable(), 134, "NONE", 0, "MUSIC_COMIX_TRACK", 133},
+        {GetShopItemTable(), 118, "NONE", 0, "MAX_COUNT", 117},
+        {GetPersonTable(), 8, "PERS_MIRA", 0, "NONE", -1},
     };
     for (const auto& test : cases) {
         const auto entries = test.table.GetEntries();
@@ -61,6 +64,16 @@ TEST(GameEnumTables, HaveTheirSizesEndsAndUniqueNames)
     EXPECT_EQ(GetCarryItemTable().ValueOf("CARRY_BUILD_MATER2"), 7);
     EXPECT_EQ(GetInterierItemTable().ValueOf("CURTAIN_LADDER"), 93);
     EXPECT_EQ(GetCustomerTypeTable().ValueOf("CUSTOMER_WHITH_TICKET"), 1);
+    // The shop's own ids agree with the names the data files use.
+    for (const int32_t id : {EShopItems::SHOP_ADS_CALL, EShopItems::SHOP_CHICKEN, EShopItems::SHOP_NEW_UNIT,
+                             EShopItems::SHOP_TELEPHONE, EShopItems::SHOP_VAZON_UNLIM,
+                             EShopItems::SHOPINT_FIREPLACE_NEW, EShopItems::SHOPINT_LAMP_NEW}) {
+        EXPECT_EQ(GetShopItemTable().ValueOf(EnumValueToName(GetShopItemTable(), id)), id);
+    }
+    EXPECT_STREQ(GetShopItemTable().FindName(EShopItems::SHOP_TELEPHONE), "SHOP_TELEPHONE");
+    EXPECT_STREQ(GetShopItemTable().FindName(EShopItems::SHOPINT_LAMP_NEW), "SHOPINT_LAMP_NEW");
+    EXPECT_EQ(GetShopItemTable().ValueOf("__SHOP_INTER_ITEMS_END__"), 116);
+    EXPECT_EQ(GetPersonTable().ValueOf("PERS_DESIGNER"), 5);
 }
 
 TEST(GameEnumTables, AValueOrNameWithoutAnEntryIsNamedInTheError)

@@ -13,6 +13,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/script/ScriptExpression.h"
 #include "game/world/script/XMLScript.h"
+#include "game/world/shop/KXShop.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
 #include "tests/support/ExceptionText.h"
 
@@ -100,6 +101,38 @@ TEST_F(ScriptExpressionTest, FormulasAsOneTable)
     level.SetEventFlag(ELevelEvent::NEW_GAME, 1);
     EXPECT_EQ(ReadValue(script, "exp:trig('NEW_GAME')").value, 1.0f);
     EXPECT_FALSE(ReadValue(script, "").present);
+}
+
+TEST_F(ScriptExpressionTest, ShopFunctionsReadTheLevelShopsPrices)
+{
+    auto item = std::make_unique<CShopBaseItem>();
+    item->price = 300;
+    item->techPrice = 12;
+    level.GetShop()->SetItem(EShopItems::SHOP_TELEPHONE, std::move(item));
+    const struct {
+        const char* text;
+        float value;
+        const char* thrown;
+    } cases[] = {
+        {"exp:shop_price('SHOP_TELEPHONE')", 300.0f, "(none)"},
+        {"exp:shop_tp('SHOP_TELEPHONE')", 12.0f, "(none)"},
+        // Below the price gives the price; above it, the rounded value.
+        {"exp:s_price('SHOP_TELEPHONE', 120, 50)", 300.0f, "(none)"},
+        {"exp:s_price('SHOP_TELEPHONE', 424, 50)", 400.0f, "(none)"},
+        {"exp:s_tp('SHOP_TELEPHONE', 3, 5)", 12.0f, "(none)"},
+        {"exp:s_tp('SHOP_TELEPHONE', 23, 5)", 25.0f, "(none)"},
+        // A name outside the table, in the wrong case, or an item the shop does not hold.
+        {"exp:shop_price('NO_SUCH')", 0.0f, "ScriptError:1 - bad SHOP item: 'NO_SUCH'"},
+        {"exp:shop_tp('shop_telephone')", 0.0f, "ScriptError:1 - bad SHOP item: 'shop_telephone'"},
+        {"exp:s_price('SHOP_BAR', 1, 1)", 0.0f, "ScriptError:1 - bad SHOP item: 'SHOP_BAR'"},
+    };
+    for (const auto& c : cases) {
+        const SRead read = ReadValue(script, c.text);
+        EXPECT_EQ(read.thrown, c.thrown) << c.text;
+        if (std::string(c.thrown) == "(none)") {
+            EXPECT_EQ(read.value, c.value) << c.text;
+        }
+    }
 }
 
 TEST_F(ScriptExpressionTest, EMoneyAndETpFollowTheLevelAtEachUpdate)

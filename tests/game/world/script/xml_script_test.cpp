@@ -10,6 +10,7 @@
 #include "game/world/script/CommandTable.h"
 #include "game/world/script/ScriptVariableCmd.h"
 #include "game/world/script/XMLScript.h"
+#include "game/world/shop/KXShop.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
@@ -156,7 +157,7 @@ TEST(XMLScriptTest, AttributeReadersRefuseNamesOutsideTheirTables)
 {
     Ostrel::CXMLFile document;
     const std::string text = "<e sign='gE' bad='XX' define='G_MONEY' trigger='LEVEL_START' place='SCRIPT_PROVIDER'"
-                             " food='POTATO'/>";
+                             " food='POTATO' shop='SHOP_TELEPHONE' lower='shop_telephone'/>";
     Ostrel::CMemoryFile file(text.data(), static_cast<int>(text.size()));
     document.Parse(file);
     const Ostrel::CXMLNode& element = *document.GetRoot();
@@ -171,6 +172,9 @@ TEST(XMLScriptTest, AttributeReadersRefuseNamesOutsideTheirTables)
               "ScriptError:1 - bad Food Item: ''");
     EXPECT_EQ(Thrown([&] { KXXMLScript::ReadInterierItemAttribute(element); }),
               "ScriptError:1 - Bad INTERIER item: ''");
+    EXPECT_EQ(KXXMLScript::ReadShopItemAttribute(element, "shop"), EShopItems::SHOP_TELEPHONE);
+    EXPECT_EQ(Thrown([&] { KXXMLScript::ReadShopItemAttribute(element, "lower"); }),
+              "ScriptError:1 - bad SHOP item: 'shop_telephone'");
     EXPECT_EQ(Thrown([&] { KXXMLScript::ReadDefineAttribute(element, "define"); }), "(none)");
     EXPECT_EQ(Thrown([&] { KXXMLScript::ReadLevelPlaceAttribute(element, "place"); }), "(none)");
 
