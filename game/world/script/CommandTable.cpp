@@ -1,13 +1,20 @@
 #include "game/world/script/CommandTable.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/XmlNode.h"
 #include "engine/reflection/EnumName.h"
+#include "engine/sprite/SprFile.h"
+#include "engine/sprite/SprFileRecords.h"
+#include "engine/sprite/Sprite.h"
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/GameEnums.h"
+#include "game/world/level/KXData.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/script/ScriptCommand.h"
@@ -242,6 +249,51 @@ int32_t ReadFoodItemAttribute(const Ostrel::CXMLNode& element, const char* attri
 int32_t ReadInterierItemAttribute(const Ostrel::CXMLNode& element)
 {
     return ReadFromTable(element, "object", GetInterierItemTable().GetMap(), "Bad INTERIER item: ");
+}
+
+Ostrel::Graphics::CSprite* ReadSpriteFrameAttribute(const Ostrel::CXMLNode& element, const char* attribute,
+                                                    KXData::CKXData& data)
+{
+    const Ostrel::CString text = element.GetAttributes().GetValue(attribute);
+    if (text.IsEmpty()) {
+        return nullptr;
+    }
+    const std::string value(text.c_str());
+    const size_t first = value.find(':');
+    if (first == std::string::npos) {
+        ThrowScriptError(element.GetLine(), "Sprite Name not Valid");
+    }
+    const size_t second = value.find(':', first + 1);
+    const std::string library = value.substr(0, first);
+    const std::string name = value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    int64_t frame = 0;
+    if (second != std::string::npos) {
+        const std::string digits = value.substr(second + 1);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+            ThrowScriptError(element.GetLine(), "Sprite's frame parsed - Error");
+        }
+        // Long digit runs stay far past any frame count instead of overflowing.
+        for (const char c : digits) {
+            frame = std::min<int64_t>(frame * 10 + (c - '0'), INT32_MAX);
+        }
+    }
+    Ostrel::Graphics::SprFile::CSpriteRecord* record = nullptr;
+    Ostrel::Graphics::SprFile::CSprFile* file = nullptr;
+    try {
+        file = data.GetSprFile(library.c_str());
+        record = file->FindSpriteRecord(name.c_str());
+    } catch (const Ostrel::CException& error) {
+        ThrowScriptError(element.GetLine(), "%s", error.GetMessage().c_str());
+    }
+    if (record == nullptr) {
+        ThrowScriptError(element.GetLine(), "Can't find anim sprite '%s'", name.c_str());
+    }
+    if (frame >= record->GetFrameCount()) {
+        ThrowScriptError(element.GetLine(), "Sprite's frame='%i' Not Found", static_cast<int>(frame));
+    }
+    Ostrel::Graphics::CSprite* sprite = file->CreateSprite(*record);
+    sprite->SetFrameIndex(static_cast<int>(frame));
+    return sprite;
 }
 
 uint32_t ReadOnceId(const Ostrel::CXMLNode& element)

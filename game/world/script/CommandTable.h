@@ -8,6 +8,13 @@
 
 namespace Ostrel {
 class CXMLNode;
+namespace Graphics {
+class CSprite;
+}
+} // namespace Ostrel
+
+namespace KXData {
+class CKXData;
 }
 
 namespace KXXMLScript {
@@ -39,6 +46,15 @@ int32_t ReadLevelPlaceAttribute(const Ostrel::CXMLNode& element, const char* att
 int32_t ReadShopItemAttribute(const Ostrel::CXMLNode& element, const char* attribute);
 int32_t ReadFoodItemAttribute(const Ostrel::CXMLNode& element, const char* attribute);
 int32_t ReadInterierItemAttribute(const Ostrel::CXMLNode& element);
+// "library:sprite" or "library:sprite:frame" (a decimal frame, 0 when not given), the library
+// being a sprite file `data` has loaded. Null for an absent or empty attribute. Otherwise a sprite
+// of its own at that frame, made by the library's CreateSprite: the caller deletes it while the
+// library lives, and the library deletes it when the library goes first. Script errors: "Sprite
+// Name not Valid" without a colon, "Sprite's frame parsed - Error" for a frame that is not a
+// number, "Sprite's frame='%i' Not Found" for one not below the frame count, and the library's
+// own message for a library or sprite that does not exist.
+Ostrel::Graphics::CSprite* ReadSpriteFrameAttribute(const Ostrel::CXMLNode& element, const char* attribute,
+                                                    KXData::CKXData& data);
 
 // "only_once_id": an unsigned decimal, 0 when absent or empty; anything else is the script error
 // "only_once_id - can't read INTEGER value".
