@@ -285,17 +285,18 @@ std::vector<std::string> CKXUnitRender::AllSpriteNames()
 const CKXUnitRender::SSpriteCache& CKXUnitRender::Sprites(int32_t activity)
 {
     CKXLevel* level = m_unit != nullptr ? m_unit->GetLevel() : nullptr;
-    Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = level != nullptr ? level->GetUnitSprites() : nullptr;
+    const Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file =
+        level != nullptr ? level->GetUnitSprites() : nullptr;
     const bool customer = IsCustomer();
     const char* word = activity == 8 || activity == 9 ? "skeleton" : AnimationWord(activity, m_pose.carryItem);
     SSpriteCache& cache = m_sprites;
-    if (cache.valid && cache.file == file && cache.male == m_male && cache.customer == customer && cache.word == word &&
-        cache.carryItem == m_pose.carryItem && cache.shirtStyle == m_shirtStyle &&
+    if (cache.valid && cache.file == file.get() && cache.male == m_male && cache.customer == customer &&
+        cache.word == word && cache.carryItem == m_pose.carryItem && cache.shirtStyle == m_shirtStyle &&
         cache.trousersStyle == m_trousersStyle && cache.bagStyle == m_bagStyle && cache.hairStyle == m_hairStyle) {
         return cache;
     }
     cache.valid = false;
-    cache.file = std::move(file);
+    cache.file = file.get();
     cache.male = m_male;
     cache.customer = customer;
     cache.word = word;
@@ -308,8 +309,8 @@ const CKXUnitRender::SSpriteCache& CKXUnitRender::Sprites(int32_t activity)
     cache.head = HeadName(m_male);
     cache.hair = HairName(m_male, customer, m_hairStyle);
     cache.carried = CarriedItemSpriteName(m_pose.carryItem);
-    const auto find = [&cache](const std::string& name) -> Ostrel::Graphics::CSprite* {
-        return cache.file != nullptr && !name.empty() ? cache.file->GetSprite(name.c_str(), true) : nullptr;
+    const auto find = [&file](const std::string& name) -> Ostrel::Graphics::CSprite* {
+        return file != nullptr && !name.empty() ? file->GetSprite(name.c_str(), true) : nullptr;
     };
     cache.body = find(cache.names.body);
     cache.shirt = find(cache.names.shirt);

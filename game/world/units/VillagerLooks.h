@@ -136,8 +136,9 @@ private:
     // the styles and the carried item, and again only when one of them or the sprite file changes.
     struct SSpriteCache {
         bool valid = false;
-        // Held so that a new file can never come at the old one's address.
-        Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file;
+        // Not held: the file goes with the renderer, which may go before the villager. The level
+        // keeps its file for as long as its villagers are drawn.
+        const Ostrel::Graphics::SprFile::CSprFile* file = nullptr;
         bool male = false;
         bool customer = false;
         const char* word = nullptr;
