@@ -21,6 +21,7 @@
 #include "engine/sprite/SprFileManager.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/FoodItems.h"
+#include "game/world/units/VillagerLooks.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/DemoVillagers.h"
@@ -362,6 +363,15 @@ SprTool::SDocument MakeGameSprites(const SGameSprites& file, CTextRasterizer& te
     return sheet.Build();
 }
 
+void CheckVillagerSprites(const std::string& file, const std::function<bool(const std::string&)>& holds)
+{
+    for (const std::string& name : KXObjects::CKXUnitRender::AllSpriteNames()) {
+        if (!holds(name)) {
+            throw CGenerationError(file, "lacks the sprite '" + name + "' that the villagers draw");
+        }
+    }
+}
+
 void CheckRegisteredClasses(const SLayoutFile& layout)
 {
     // The names of the game's own start-up list: every class a dialog names must be among them, or
@@ -447,6 +457,18 @@ void ValidateGameSet(const std::string& folder)
             }
         });
     }
+    Checked("spr/units.spr", [&] {
+        // Every layer the villagers' looks can ask for, read back through the game's own reader.
+        const Ostrel::ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites =
+            new Ostrel::Graphics::CSprFileLocalManager(managers.graphics);
+        const Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow("spr/units.spr");
+        if (file == nullptr) {
+            throw CGenerationError("spr/units.spr", "the sprite reader refuses it");
+        }
+        CheckVillagerSprites("spr/units.spr", [&file](const std::string& name) {
+            return file->GetSprite(name.c_str(), false) != nullptr;
+        });
+    });
     const Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> layouts =
         new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(managers.graphics);
     std::vector<std::string> names = {GetGameMenusLayout().name};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites);
 // Loads the game set from the written data folder as the game screen does, through the engine's
 // particle, sprite and layout managers, and asks every particle file for its named emitters.
 void ValidateGameSet(const std::string& folder);
+
+// Refuses the units' sprite file when it lacks a sprite the villagers' looks can ask for; holds(name)
+// says whether the file has it.
+void CheckVillagerSprites(const std::string& file, const std::function<bool(const std::string&)>& holds);
 
 // Refuses a layout whose dialogs name a class the game does not register.
 void CheckRegisteredClasses(const SLayoutFile& layout);

@@ -683,6 +683,8 @@ public:
     // Where a level load takes the shared generator's new seed from; none takes the steady clock.
     // The screen tests fix it, so that every run draws the same villagers.
     static void SetSeedSource(uint32_t (*source)()) noexcept;
+    // For a level that loads no data (benchmarks): the villagers' sprite file from the caller.
+    void SetUnitSprites(Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file);
 
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived

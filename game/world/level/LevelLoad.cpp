@@ -242,6 +242,11 @@ Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> CKXLevel::GetUnitSprites() 
     return m_unitSprites;
 }
 
+void CKXLevel::SetUnitSprites(Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file)
+{
+    m_unitSprites = std::move(file);
+}
+
 // --- New game -------------------------------------------------------------------------------------
 
 void CKXLevel::StartNewGame()

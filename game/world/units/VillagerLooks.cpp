@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <set>
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
@@ -73,6 +74,19 @@ std::string LayerName(const char* sex, const char* layer, const char* word, int3
 {
     char name[96];
     std::snprintf(name, sizeof(name), "%s_%s_%s_%02i", sex, layer, word, style);
+    return name;
+}
+
+std::string HeadName(bool male)
+{
+    return std::string(male ? "male" : "female") + "_head";
+}
+
+// "<sex>_hair_<style>", a hat for a customer.
+std::string HairName(bool male, bool customer, int32_t style)
+{
+    char name[48];
+    std::snprintf(name, sizeof(name), "%s_%s_%02i", male ? "male" : "female", customer ? "hat" : "hair", style);
     return name;
 }
 
@@ -205,22 +219,108 @@ void CKXUnitRender::SetPortraitPose() noexcept
     m_pose.lookAngle = std::numbers::pi_v<float>;
 }
 
-CKXUnitRender::SSpriteNames CKXUnitRender::GetSpriteNames(int32_t activity) const
+CKXUnitRender::SSpriteNames CKXUnitRender::SpriteNamesFor(bool male, int32_t activity, int32_t carryItem,
+                                                           int32_t shirtStyle, int32_t trousersStyle, int32_t bagStyle)
 {
     SSpriteNames names;
-    const char* sex = SexWord();
+    const char* sex = male ? "male" : "female";
     if (activity == 8 || activity == 9) {
         names.body = "skeleton";
         return names;
     }
-    const char* word = AnimationWord(activity, m_pose.carryItem);
+    const char* word = AnimationWord(activity, carryItem);
     names.body = std::string(sex) + "_body_" + word;
-    names.shirt = LayerName(sex, "shirt", word, std::abs(m_shirtStyle % 5));
-    names.trousers = LayerName(sex, "pants", word, std::abs(m_trousersStyle % 5));
-    if (m_bagStyle >= 0 && activity != 4 && activity != 5 && activity != 6) {
-        names.bag = LayerName(sex, "bag", word, m_bagStyle % 3);
+    names.shirt = LayerName(sex, "shirt", word, std::abs(shirtStyle % 5));
+    names.trousers = LayerName(sex, "pants", word, std::abs(trousersStyle % 5));
+    if (bagStyle >= 0 && activity != 4 && activity != 5 && activity != 6) {
+        names.bag = LayerName(sex, "bag", word, bagStyle % 3);
     }
     return names;
+}
+
+CKXUnitRender::SSpriteNames CKXUnitRender::GetSpriteNames(int32_t activity) const
+{
+    return SpriteNamesFor(m_male, activity, m_pose.carryItem, m_shirtStyle, m_trousersStyle, m_bagStyle);
+}
+
+std::vector<std::string> CKXUnitRender::AllSpriteNames()
+{
+    std::set<std::string> names;
+    const auto add = [&names](const std::string& name) {
+        if (!name.empty()) {
+            names.insert(name);
+        }
+    };
+    for (const bool male : {true, false}) {
+        // Activities 7 and 10 draw no body, 8 nothing at all.
+        for (const int32_t activity : {0, 1, 2, 3, 4, 5, 6, 9, 11}) {
+            for (const int32_t carry : {ECarryItem::CARRY_NOTHING, ECarryItem::CARRY_APPLE}) {
+                for (int32_t shirt = 0; shirt < 5; ++shirt) {
+                    for (int32_t trousers = 0; trousers < 5; ++trousers) {
+                        for (int32_t bag = -1; bag < 3; ++bag) {
+                            const SSpriteNames layers = SpriteNamesFor(male, activity, carry, shirt, trousers, bag);
+                            add(layers.body);
+                            add(layers.shirt);
+                            add(layers.trousers);
+                            add(layers.bag);
+                        }
+                    }
+                }
+            }
+        }
+        add(HeadName(male));
+        for (int32_t style = 0; style < 3; ++style) {
+            add(HairName(male, false, style));
+            add(HairName(male, true, style));
+        }
+    }
+    add("unit_arrow");
+    add("unit_arrow_hover");
+    for (int32_t carry = 0; carry < static_cast<int32_t>(GetCarrySpriteNames().size()); ++carry) {
+        add(CarriedItemSpriteName(carry));
+    }
+    return {names.begin(), names.end()};
+}
+
+const CKXUnitRender::SSpriteCache& CKXUnitRender::Sprites(int32_t activity)
+{
+    CKXLevel* level = m_unit != nullptr ? m_unit->GetLevel() : nullptr;
+    const Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file =
+        level != nullptr ? level->GetUnitSprites() : nullptr;
+    const bool customer = IsCustomer();
+    const char* word = activity == 8 || activity == 9 ? "skeleton" : AnimationWord(activity, m_pose.carryItem);
+    SSpriteCache& cache = m_sprites;
+    if (cache.valid && cache.file == file.get() && cache.male == m_male && cache.customer == customer &&
+        cache.word == word && cache.carryItem == m_pose.carryItem && cache.shirtStyle == m_shirtStyle &&
+        cache.trousersStyle == m_trousersStyle && cache.bagStyle == m_bagStyle && cache.hairStyle == m_hairStyle) {
+        return cache;
+    }
+    cache.valid = false;
+    cache.file = file.get();
+    cache.male = m_male;
+    cache.customer = customer;
+    cache.word = word;
+    cache.carryItem = m_pose.carryItem;
+    cache.shirtStyle = m_shirtStyle;
+    cache.trousersStyle = m_trousersStyle;
+    cache.bagStyle = m_bagStyle;
+    cache.hairStyle = m_hairStyle;
+    cache.names = GetSpriteNames(activity);
+    cache.head = HeadName(m_male);
+    cache.hair = HairName(m_male, customer, m_hairStyle);
+    cache.carried = CarriedItemSpriteName(m_pose.carryItem);
+    const auto find = [&file](const std::string& name) -> Ostrel::Graphics::CSprite* {
+        return file != nullptr && !name.empty() ? file->GetSprite(name.c_str(), true) : nullptr;
+    };
+    cache.body = find(cache.names.body);
+    cache.shirt = find(cache.names.shirt);
+    cache.trousers = find(cache.names.trousers);
+    cache.bag = find(cache.names.bag);
+    cache.headSprite = find(cache.head);
+    cache.hairSprite = find(cache.hair);
+    cache.carriedSprite = find(cache.carried);
+    cache.valid = true;
+    return cache;
 }
 
 Ostrel::Graphics::CSprite* CKXUnitRender::FindSprite(const std::string& name) const
@@ -234,10 +334,16 @@ Ostrel::Graphics::CSprite* CKXUnitRender::FindSprite(const std::string& name) co
 void CKXUnitRender::PushLayer(Ostrel::Graphics::CSpriteBatch& batch, const std::string& name, int32_t frame, float x,
                               float y, float scale, uint32_t color, uint32_t flags)
 {
+    PushLayer(batch, name, FindSprite(name), frame, x, y, scale, color, flags);
+}
+
+void CKXUnitRender::PushLayer(Ostrel::Graphics::CSpriteBatch& batch, const std::string& name,
+                              Ostrel::Graphics::CSprite* sprite, int32_t frame, float x, float y, float scale,
+                              uint32_t color, uint32_t flags)
+{
     if (m_trace != nullptr) {
         m_trace->push_back({name, frame, x, y, scale, color, flags});
     }
-    Ostrel::Graphics::CSprite* sprite = FindSprite(name);
     if (sprite == nullptr) {
         return;
     }
@@ -261,12 +367,12 @@ void CKXUnitRender::DrawShadow(Ostrel::Graphics::CSpriteBatch& batch, int32_t x,
 void CKXUnitRender::DrawCarriedItem(Ostrel::Graphics::CSpriteBatch& batch, int32_t x, int32_t y, int32_t frame,
                                     bool flip)
 {
-    const char* name = CarriedItemSpriteName(m_pose.carryItem);
-    if (*name == '\0') {
+    const SSpriteCache& sprites = Sprites(m_pose.activity);
+    if (sprites.carried.empty()) {
         return;
     }
     const float s = m_scale;
-    PushLayer(batch, name, frame, static_cast<float>(x - Trunc(75.0f * s)),
+    PushLayer(batch, sprites.carried, sprites.carriedSprite, frame, static_cast<float>(x - Trunc(75.0f * s)),
               static_cast<float>(y - 40 - Trunc(123.0f * s - 43.0f)), s, kWhite, flip ? SpriteMirrorX : 0u);
 }
 
@@ -316,10 +422,9 @@ void CKXUnitRender::DrawHead(Ostrel::Graphics::CSpriteBatch& batch, int32_t x, i
     const Ostrel::Geometry::CVector2 head = GetHeadPoint(x, y);
     const int32_t frame = HeadFrame(m_pose.lookAngle);
     const uint32_t headFlags = headScale < 1.0f ? SpriteLinearFilter : SpriteSnap;
-    PushLayer(batch, std::string(SexWord()) + "_head", frame, head.x, head.y, headScale, kWhite, headFlags);
-    char hair[48];
-    std::snprintf(hair, sizeof(hair), "%s_%s_%02i", SexWord(), IsCustomer() ? "hat" : "hair", m_hairStyle);
-    PushLayer(batch, hair, frame, head.x, head.y, headScale, m_hairColor, SpriteSnap);
+    const SSpriteCache& sprites = Sprites(m_pose.activity);
+    PushLayer(batch, sprites.head, sprites.headSprite, frame, head.x, head.y, headScale, kWhite, headFlags);
+    PushLayer(batch, sprites.hair, sprites.hairSprite, frame, head.x, head.y, headScale, m_hairColor, SpriteSnap);
     batch.Flush(false);
 }
 
@@ -358,13 +463,14 @@ void CKXUnitRender::Draw(Ostrel::Graphics::CSpriteBatch& batch, int32_t x, int32
     if (activity == 8) {
         return;
     }
-    const SSpriteNames names = GetSpriteNames(activity);
+    const SSpriteCache& sprites = Sprites(activity);
+    const SSpriteNames& names = sprites.names;
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
     if (activity == 9) {
-        Ostrel::Graphics::CSprite* skeleton = FindSprite(names.body);
+        Ostrel::Graphics::CSprite* skeleton = sprites.body;
         const int32_t frames = skeleton != nullptr && skeleton->GetFrameCount() > 0 ? skeleton->GetFrameCount() : 1;
-        PushLayer(batch, names.body, std::abs(m_hairStyle % frames), fx, fy, 1.0f, kWhite,
+        PushLayer(batch, names.body, skeleton, std::abs(m_hairStyle % frames), fx, fy, 1.0f, kWhite,
                   (m_shirtStyle & 1) != 0 ? SpriteMirrorX : 0u);
         batch.Flush(false);
         DrawDebugMarker(batch, x, y);
@@ -388,11 +494,11 @@ void CKXUnitRender::Draw(Ostrel::Graphics::CSpriteBatch& batch, int32_t x, int32
     const float anchorX = std::floor(fx - 75.0f * s + 0.5f);
     const float anchorY = std::floor(fy - 120.0f * s + 0.5f);
     const auto layers = [&](int32_t frame, float ax, float ay, uint32_t flags) {
-        PushLayer(batch, names.body, frame, ax, ay, s, kWhite, flags);
-        PushLayer(batch, names.trousers, frame, ax, ay, s, m_trousersColor, flags);
-        PushLayer(batch, names.shirt, frame, ax, ay, s, m_shirtColor, flags);
+        PushLayer(batch, names.body, sprites.body, frame, ax, ay, s, kWhite, flags);
+        PushLayer(batch, names.trousers, sprites.trousers, frame, ax, ay, s, m_trousersColor, flags);
+        PushLayer(batch, names.shirt, sprites.shirt, frame, ax, ay, s, m_shirtColor, flags);
         if (!names.bag.empty()) {
-            PushLayer(batch, names.bag, frame, ax, ay, s, m_bagColor, flags);
+            PushLayer(batch, names.bag, sprites.bag, frame, ax, ay, s, m_bagColor, flags);
         }
     };
     const int32_t sector = m_pose.sector;
@@ -425,7 +531,7 @@ void CKXUnitRender::Draw(Ostrel::Graphics::CSpriteBatch& batch, int32_t x, int32
         }
         int32_t width = 0;
         int32_t height = 0;
-        if (Ostrel::Graphics::CSprite* body = FindSprite(names.body)) {
+        if (Ostrel::Graphics::CSprite* body = sprites.body) {
             body->GetFrameSize(width, height, activity == 5 ? sector : 0);
         }
         const float ax = fx - static_cast<float>(width / 2) * s + 10.0f;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/reflection/Geometry.h"
+#include "engine/sprite/SprFile.h"
 
 namespace Ostrel {
 class CArchive;
@@ -84,6 +85,12 @@ public:
     virtual void Serialize(Ostrel::CArchive& archive);
 
     SSpriteNames GetSpriteNames(int32_t activity) const;
+    // The body layers' names of a look with these styles (a bag style below 0: no bag).
+    static SSpriteNames SpriteNamesFor(bool male, int32_t activity, int32_t carryItem, int32_t shirtStyle,
+                                       int32_t trousersStyle, int32_t bagStyle);
+    // Every name the looks take from the unit sprite file, for both sexes and every activity, carry
+    // and style the construction can choose, each once.
+    static std::vector<std::string> AllSpriteNames();
     // Draws the unit with its feet at (x, y).
     void Draw(Ostrel::Graphics::CSpriteBatch& batch, int32_t x, int32_t y);
     Ostrel::Geometry::CVector2 GetHeadPoint(int32_t x, int32_t y) const;
@@ -125,12 +132,42 @@ public:
     float GetScale() const noexcept { return m_scale; }
 
 private:
+    // The sprites of the current look, resolved once for the sex, the activity's animation word,
+    // the styles and the carried item, and again only when one of them or the sprite file changes.
+    struct SSpriteCache {
+        bool valid = false;
+        // Not held: the file goes with the renderer, which may go before the villager. The level
+        // keeps its file for as long as its villagers are drawn.
+        const Ostrel::Graphics::SprFile::CSprFile* file = nullptr;
+        bool male = false;
+        bool customer = false;
+        const char* word = nullptr;
+        int32_t carryItem = 0;
+        int32_t shirtStyle = 0;
+        int32_t trousersStyle = 0;
+        int32_t bagStyle = -1;
+        int32_t hairStyle = 0;
+        SSpriteNames names;
+        std::string head;
+        std::string hair;
+        std::string carried;
+        Ostrel::Graphics::CSprite* body = nullptr;
+        Ostrel::Graphics::CSprite* shirt = nullptr;
+        Ostrel::Graphics::CSprite* trousers = nullptr;
+        Ostrel::Graphics::CSprite* bag = nullptr;
+        Ostrel::Graphics::CSprite* headSprite = nullptr;
+        Ostrel::Graphics::CSprite* hairSprite = nullptr;
+        Ostrel::Graphics::CSprite* carriedSprite = nullptr;
+    };
+
+    const SSpriteCache& Sprites(int32_t activity);
     bool IsCustomer() const noexcept;
-    const char* SexWord() const noexcept { return m_male ? "male" : "female"; }
     // A layer of the level's unit sprite file, which must hold it; null without a file.
     Ostrel::Graphics::CSprite* FindSprite(const std::string& name) const;
     void PushLayer(Ostrel::Graphics::CSpriteBatch& batch, const std::string& name, int32_t frame, float x, float y,
                    float scale, uint32_t color, uint32_t flags);
+    void PushLayer(Ostrel::Graphics::CSpriteBatch& batch, const std::string& name, Ostrel::Graphics::CSprite* sprite,
+                   int32_t frame, float x, float y, float scale, uint32_t color, uint32_t flags);
     void DrawDebugMarker(Ostrel::Graphics::CSpriteBatch& batch, int32_t x, int32_t y);
 
     CKXUnit* m_unit;
@@ -148,6 +185,7 @@ private:
     float m_scale = 1.0f;
     SPose m_pose;
     std::vector<SLayerDraw>* m_trace = nullptr;
+    SSpriteCache m_sprites;
 };
 
 } // namespace KXObjects

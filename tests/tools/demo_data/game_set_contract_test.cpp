@@ -348,4 +348,17 @@ TEST(DemoGameSetGeneratorTest, LevelLayoutsThatTheGameCouldNotUseAreRefused)
               "place/LevelMap.place: shows sprite 'terra', which 'spr/terra.spr' lacks");
 }
 
+TEST_F(DemoGameSetTest, TheUnitsFileHoldsEverySpriteTheVillagersLooksAskFor)
+{
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(m_graphics);
+    const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow("spr/units.spr");
+    ASSERT_NE(file, nullptr);
+    const auto holds = [&file](const std::string& name) { return file->GetSprite(name.c_str(), false) != nullptr; };
+    EXPECT_NO_THROW(DemoData::CheckVillagerSprites("spr/units.spr", holds));
+    // One style of the looks missing from the file stops the generator with its name.
+    const auto withoutHat = [&holds](const std::string& name) { return name != "male_hat_02" && holds(name); };
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckVillagerSprites("spr/units.spr", withoutHat); }),
+              "spr/units.spr: lacks the sprite 'male_hat_02' that the villagers draw");
+}
+
 } // namespace

@@ -166,6 +166,34 @@ TEST_F(VillagerLooksTest, SpriteNamesByActivitySexAndStyleWithoutABagForVillager
     EXPECT_EQ(drawn.back().substr(0, 11), "female_hat_");
 }
 
+TEST_F(VillagerLooksTest, ADrawAfterTheSexOrTheCarryChangeShowsTheNewNames)
+{
+    // Each draw queues what GetSpriteNames forms for the look as it is now, not as it was drawn last.
+    const ref_ptr<CKXUnit> unit = Make(true);
+    CKXUnitRender& looks = *unit->GetRender();
+    CKXUnitRender::SPose walking;
+    walking.activity = 1;
+    const auto expected = [&looks](int32_t activity) {
+        const CKXUnitRender::SSpriteNames names = looks.GetSpriteNames(activity);
+        return std::vector<std::string>{names.body, names.trousers, names.shirt};
+    };
+    const auto bodyLayers = [this, &unit](const CKXUnitRender::SPose& pose) {
+        const std::vector<std::string> names = Names(Draw(*unit, pose));
+        return std::vector<std::string>(names.begin() + 1, names.begin() + 4);
+    };
+    // The names the pose asks for are taken after the draw, which hands the pose over.
+    const auto check = [&](const CKXUnitRender::SPose& pose) {
+        const std::vector<std::string> drawn = bodyLayers(pose);
+        EXPECT_EQ(drawn, expected(pose.activity));
+    };
+    check(walking);
+    looks.SetMale(false);
+    check(walking);
+    walking.carryItem = 2;
+    check(walking);
+    EXPECT_EQ(expected(1).front(), "female_body_carry");
+}
+
 TEST_F(VillagerLooksTest, EachPoseQueuesItsFramesAnchorsAndLayersInOrder)
 {
     const ref_ptr<CKXUnit> man = Make(true);
