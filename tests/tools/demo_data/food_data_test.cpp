@@ -15,6 +15,7 @@
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLocaleManager.h"
+#include "tests/game/world/level/RecordingDataApplication.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tools/demo_data/DemoFoodData.h"
@@ -26,15 +27,7 @@ using Ostrel::ref_ptr;
 
 const fs::path kDemoData = fs::path(OSTREL_DEMO_DIR) / "data";
 
-class CFakeApplication final : public KXData::IDataApplication {
-public:
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-    Ostrel::Graphics::CRecordingGraphics graphics;
-};
+using CFakeApplication = WorldTest::CRecordingDataApplication;
 
 // The game set's three sprite files of the food tables, loaded at once.
 class CFoodSpriteSet final : public KXData::CKXData {

@@ -22,6 +22,7 @@
 #include "engine/scene/controllers/KeyControllerRegistration.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
+#include "tests/game/world/level/RecordingDataApplication.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
@@ -35,15 +36,7 @@ namespace FlyTest {
 
 namespace fs = std::filesystem;
 
-class CGraphicsApplication final : public KXData::IDataApplication {
-public:
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-    Ostrel::Graphics::CRecordingGraphics graphics;
-};
+using CGraphicsApplication = WorldTest::CRecordingDataApplication;
 
 class CFlyData final : public KXData::CKXData {
 public:

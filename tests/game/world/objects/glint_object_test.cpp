@@ -14,6 +14,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/GlintObject.h"
+#include "tests/game/world/level/RecordingDataApplication.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/pfxgen/PfxSamples.h"
@@ -27,16 +28,7 @@ using KXObjects::IGameObject;
 using KXObjects::SObjectRect;
 using Ostrel::ref_ptr;
 
-// What the level's resource set needs of the application: a renderer.
-class CGraphicsApplication final : public KXData::IDataApplication {
-public:
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-    Ostrel::Graphics::CRecordingGraphics graphics;
-};
+using CGraphicsApplication = WorldTest::CRecordingDataApplication;
 
 class CEmptySet final : public KXData::CKXData {
 public:

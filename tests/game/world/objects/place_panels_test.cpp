@@ -30,6 +30,7 @@
 #include "game/world/objects/TerraBtnPanel.h"
 #include "game/world/shop/TerraBuyBtn.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/game/world/level/RecordingDataApplication.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 
@@ -43,15 +44,7 @@ using Ostrel::ref_ptr;
 using Ostrel::Controls::CRect;
 using PlaceObject = Ostrel::Graphics::PlaceFile::CPlaceObject;
 
-class CFakeApplication final : public KXData::IDataApplication {
-public:
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-    Ostrel::Graphics::CRecordingGraphics graphics;
-};
+using CFakeApplication = WorldTest::CRecordingDataApplication;
 
 // The files the panels and the hint take from the game screen's set.
 class CPanelsData final : public KXData::CKXData {

@@ -15,6 +15,7 @@
 #include "engine/sprite/Sprite.h"
 #include "game/world/level/KXData.h"
 #include "game/world/script/CommandTable.h"
+#include "tests/game/world/level/RecordingDataApplication.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 
@@ -23,15 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using OstrelTest::Thrown;
 
-class CFakeApplication final : public KXData::IDataApplication {
-public:
-    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return graphics; }
-    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    Ostrel::CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-    Ostrel::Graphics::CRecordingGraphics graphics;
-};
+using CFakeApplication = WorldTest::CRecordingDataApplication;
 
 class CLoadingSet final : public KXData::CKXData {
 public:
