@@ -24,6 +24,7 @@
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraBuyBtn.h"
 #include "game/world/units/BitMask2D.h"
+#include "game/world/units/KXUnit.h"
 
 namespace KXObjects {
 
@@ -115,8 +116,13 @@ void UniteRect(SObjectRect& rect, const SObjectRect& other) noexcept
     rect.bottom = std::max(rect.bottom, other.bottom);
 }
 
-// Stand-in: the villagers complete this with the villager's own inside flag.
-void SetUnitInside(IGameObject& /*villager*/, bool /*inside*/) {}
+// Only villagers go inside; another sender of the door telegrams keeps no such flag.
+void SetUnitInside(IGameObject& villager, bool inside)
+{
+    if (auto* unit = dynamic_cast<CKXUnit*>(&villager)) {
+        unit->SetInside(inside);
+    }
+}
 
 
 bool IsAlive(const IGameObject* object) noexcept

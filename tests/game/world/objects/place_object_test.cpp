@@ -17,6 +17,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelShells.h"
+#include "game/world/units/KXUnit.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/units/BitMask2D.h"
@@ -285,6 +286,12 @@ TEST_F(PlaceObjectTest, TelegramsTrackTheVillagersInsideAndAnswerTheirOwnIdsOnly
     EXPECT_EQ(placed->GetUnitsInside().size(), 1u);
     EXPECT_TRUE(Handle(*placed, villager.get(), ETelegramID::USE_END));
     EXPECT_TRUE(placed->GetUnitsInside().empty());
+    // A villager also keeps its own inside flag.
+    const ref_ptr<CKXUnit> walker(new CKXUnit(&level, false));
+    EXPECT_TRUE(Handle(*placed, walker.get(), ETelegramID::USE_BEGIN));
+    EXPECT_TRUE(walker->IsInside());
+    EXPECT_TRUE(Handle(*placed, walker.get(), ETelegramID::USE_END));
+    EXPECT_FALSE(walker->IsInside());
     // A sender that is gone is not counted.
     EXPECT_TRUE(Handle(*placed, nullptr, ETelegramID::USE_BEGIN));
     EXPECT_TRUE(placed->GetUnitsInside().empty());
