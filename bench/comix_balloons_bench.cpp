@@ -24,7 +24,7 @@
 #include "engine/reflection/StartupRegistration.h"
 #include "game/app/AppRegistration.h"
 #include "game/app/ComixBalloon.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/app/ScreenLayout.h"
 #include "game/menu/MenuRegistration.h"
 #include "tests/engine/controls/ControlsTestSupport.h"

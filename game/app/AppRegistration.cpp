@@ -7,7 +7,7 @@
 #include "game/app/InterierPart.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/MainMenuDesktop.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 
 namespace Ostrel::Reflection {
 

@@ -9,7 +9,7 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/app/ScreenLayout.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLocaleManager.h"

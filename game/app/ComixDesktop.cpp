@@ -10,7 +10,7 @@
 #include "game/app/ComixBalloon.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/app/ScreenLayout.h"
 #include "game/world/level/KXData.h"
 

@@ -7,7 +7,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "engine/foundation/String.h"
 #include "game/app/KXDesktop.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/menu/MenuWidgets.h"
 
 namespace KXData {

@@ -6,7 +6,7 @@
 #include "engine/place/PlaceFile.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/SoundID.h"
 

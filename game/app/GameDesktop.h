@@ -6,7 +6,7 @@
 #include "engine/controls/ScreenFadeControl.h"
 #include "engine/foundation/RefCounted.h"
 #include "game/app/KXDesktop.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/app/ScreenSlot.h"
 #include "game/menu/GameScreenControls.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/app/generated/SceneTables.h"
 #include "tests/game/app/generated/TableSceneBuilder.h"
 #include "tools/demo_data/DemoLayouts.h"

@@ -20,7 +20,7 @@
 #include "game/app/ComixPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/app/ScreenLayout.h"
 #include "game/app/generated/GeneratedSceneClasses.h"
 #include "game/world/level/KXData.h"

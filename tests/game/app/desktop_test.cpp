@@ -18,7 +18,7 @@
 #include "engine/reflection/TypeInfo.h"
 #include "game/app/KXDesktop.h"
 #include "game/app/KXGameApplication.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuDialog.h"
 #include "tests/engine/controls/ControlsTestSupport.h"

@@ -26,7 +26,7 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuPart.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/world/level/KXLocaleManager.h"
 #include "platform/MessageBox.h"
 #include "platform/SdlWindowEvents.h"

@@ -24,7 +24,7 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuPart.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"

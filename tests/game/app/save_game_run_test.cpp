@@ -31,7 +31,7 @@
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuDesktop.h"
 #include "game/app/MainMenuPart.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/app/PartFactories.h"
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/GameScreenControls.h"

@@ -34,7 +34,7 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuPart.h"
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/KXMessageBox.h"
 #include "game/screens/KXCheatWnd.h"

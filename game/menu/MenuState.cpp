@@ -1,4 +1,4 @@
-#include "game/app/MenuState.h"
+#include "game/menu/MenuState.h"
 
 namespace {
 
