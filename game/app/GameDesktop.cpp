@@ -612,6 +612,19 @@ void CKXGameDesktop::ShowUnitGoOff(Ostrel::CReferenced* unit)
     SetMenuState(SHOW_UNIT_LOST_DLG, true);
 }
 
+void CKXGameDesktop::SetPersonTalk(const std::string& text, int32_t person)
+{
+    m_talkPerson = person;
+    if (m_personTalkDlg != nullptr) {
+        m_personTalkDlg->SetText(Ostrel::CString(text.c_str()));
+    }
+}
+
+Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXGameDesktop::GetDialogById(int32_t id) const
+{
+    return Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>(Child(id));
+}
+
 // --- Frame --------------------------------------------------------------------------------------------
 
 void CKXGameDesktop::Update(float dt)

@@ -9,6 +9,7 @@
 #include "game/menu/MenuState.h"
 #include "game/app/ScreenSlot.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/world/script/ScriptDesktop.h"
 
 namespace KXData {
 class CKXData;
@@ -21,7 +22,7 @@ class CKXLevel;
 // each menu state shows, pauses or requests, blocks the player's input to the level while a modal
 // state is on the stack, shows tool tips, keeps the panels on the window's edges and refreshes the
 // top panel's counters every frame.
-class CKXGameDesktop : public CKXDesktop {
+class CKXGameDesktop : public CKXDesktop, public KXXMLScript::IScriptDesktop {
 public:
     static constexpr const char* MENUS_PLACE_FILE = "place/GameMenus.place";
     static constexpr const char* COMMON_PLACE_FILE = "place/CommonMenuDlg.place";
@@ -109,6 +110,23 @@ public:
     // Hands a live villager to the "UnitGoOff" dialog and opens it, unless it is open already.
     void ShowUnitGoOff(Ostrel::CReferenced* unit);
 
+    // --- What the level script asks ----------------------------------------------------------------
+
+    using CKXDesktop::HasAnyMenuState;
+    bool PushMenuState(int32_t state) override { return CKXDesktop::PushMenuState(state); }
+    void ApplyMenuStates(int32_t from) override { CKXDesktop::ApplyMenuStates(from); }
+    int32_t RemoveMenuState(int32_t state, bool notify) override { return CKXDesktop::RemoveMenuState(state, notify); }
+    void PopMenuStatesUntil(int32_t state) override { CKXDesktop::PopMenuStatesUntil(state); }
+    bool HideDialogById(int32_t id) override { return CKXDesktop::HideDialogById(id); }
+    bool HasMenuState(int32_t state) const override { return CKXDesktop::HasMenuState(state); }
+    bool HasAnyMenuState(std::span<const int32_t> states) const override { return CKXDesktop::HasAnyMenuState(states); }
+    int32_t GetMenuStateCount() const override { return static_cast<int32_t>(GetMenuStates().size()); }
+    bool CanShowScriptDialog() const override { return !IsBusy(true); }
+    // The talk dialog shows the text; the person stays with the desktop for the dialog to read.
+    void SetPersonTalk(const std::string& text, int32_t person) override;
+    int32_t GetTalkPerson() const noexcept { return m_talkPerson; }
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetDialogById(int32_t id) const override;
+
     // --- Desktop slots -------------------------------------------------------------------------------
 
     void OnMenuStateRemoved(int32_t state) override;
@@ -176,4 +194,5 @@ private:
     Ostrel::ref_ptr<KXMenu::CHintTwistMenuControl> m_hintTwist;
     CKXEngine* m_engine = nullptr;
     bool m_dialogsCreated = false;
+    int32_t m_talkPerson = -1;
 };

@@ -197,7 +197,7 @@ void CKXLevel::LoadMapAndStart()
     if (m_data != nullptr) {
         m_script->LoadFile(kScriptFile);
     }
-    m_script->SetDesktop(m_desktop);
+    m_script->SetDesktop(dynamic_cast<KXXMLScript::IScriptDesktop*>(m_desktopReference.get()));
     SetEventFlag(ELevelEvent::CHEAT_SHOW_SCENARIO_TIME, 1);
     PlayCurrentMusicTrack();
     m_gameRunning = true;

@@ -8,10 +8,10 @@
 #include "engine/foundation/RefCounted.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/script/ScriptCommand.h"
+#include "game/world/script/ScriptDesktop.h"
 #include "game/world/script/ScriptExpression.h"
 
 class CKXLevel;
-class CKXGameDesktop;
 
 namespace KXXMLScript {
 
@@ -30,8 +30,8 @@ public:
 
     // The level the commands act on; null for a script run without one. Set before loading.
     void Bind(CKXLevel* level) noexcept { BindScript(this, level); }
-    void SetDesktop(CKXGameDesktop* desktop) noexcept { m_desktop = desktop; }
-    CKXGameDesktop* GetDesktop() const noexcept { return m_desktop; }
+    void SetDesktop(IScriptDesktop* desktop) noexcept { m_desktop = desktop; }
+    IScriptDesktop* GetDesktop() const noexcept { return m_desktop; }
 
     // Reads the file through the data files and builds the command tree. Throws CException
     // "XMLScript: Can't open File `%s`", "XMLScrit: Parse Error", "XMLScript: <script> tag Not
@@ -70,7 +70,7 @@ public:
     CScriptParser& GetParser();
 
 private:
-    CKXGameDesktop* m_desktop = nullptr;
+    IScriptDesktop* m_desktop = nullptr;
     bool m_loaded = false;
     std::map<std::string, Ostrel::ref_ptr<KXObjects::CUserData>> m_variables;
     std::unique_ptr<CScriptParser> m_parser;
