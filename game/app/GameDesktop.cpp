@@ -622,7 +622,19 @@ void CKXGameDesktop::SetPersonTalk(const std::string& text, int32_t person)
 
 Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXGameDesktop::GetDialogById(int32_t id) const
 {
-    return Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>(Child(id));
+    // The script asks before the dialogs may exist and checks for null: no look-up that throws.
+    return Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>(FindChildByID(id));
+}
+
+bool CKXGameDesktop::GiveItemToDialog(int32_t id, const KXXMLScript::SScriptDialogItem& item)
+{
+    const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> dialog = GetDialogById(id);
+    auto* receiver = dynamic_cast<KXXMLScript::IScriptItemDialog*>(dialog.get());
+    if (receiver == nullptr) {
+        return false;
+    }
+    receiver->SetScriptItem(item);
+    return true;
 }
 
 // --- Frame --------------------------------------------------------------------------------------------
