@@ -128,14 +128,19 @@ void RandomCmd::Serialize(Ostrel::CArchive& archive)
         archive.EndChunk();
         return;
     }
-    Ostrel::CFileChunk choice;
     try {
-        choice = ChunkIO::ReadPlain(archive, kChoiceChunk);
+        ReadChoice(archive);
     } catch (const Ostrel::CException&) {
+        // A record that does not fit leaves the command as it was made.
         Reset();
         SetElapsed(0.0f);
         throw;
     }
+}
+
+void RandomCmd::ReadChoice(Ostrel::CArchive& archive)
+{
+    const Ostrel::CFileChunk choice = ChunkIO::ReadPlain(archive, kChoiceChunk);
     const int32_t chosen = archive.ReadInt32();
     const int32_t savedCount = archive.ReadInt32();
     m_chosen = -1;

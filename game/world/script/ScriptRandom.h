@@ -43,6 +43,7 @@ protected:
 
 private:
     void EndChosen(CBaseCmd& child);
+    void ReadChoice(Ostrel::CArchive& archive);
 };
 
 // "variant_random": runs one of its "variant" cases, chosen by their weights.

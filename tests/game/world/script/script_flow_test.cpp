@@ -2,11 +2,14 @@
 // breaks, comments, scenarios waiting for a mark and a time, deferred scenarios and event blocks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/script/ScriptFlow.h"
+#include "game/world/script/ScriptRandom.h"
 #include "tests/game/world/script/FlowTestSupport.h"
 #include "tests/support/ExceptionText.h"
 
@@ -241,6 +244,63 @@ TEST_F(ScriptFlowTest, SavedFlowStateComesBackAndAChangedScriptKeepsItsFreshStat
     EXPECT_FALSE(dynamic_cast<KXXMLScript::EventBlockCmd&>(*changed->GetChild(1)).IsFired());
     EXPECT_EQ(dynamic_cast<KXXMLScript::RepeatCmd&>(*changed->GetChild(2)).GetPasses(), 3);
     EXPECT_EQ(log.Count("not restored"), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The offset of the first chunk header with the id in a saved record.
+size_t FindChunk(const std::vector<uint8_t>& bytes, int32_t id)
+{
+    for (size_t at = 0; at + 12 <= bytes.size(); ++at) {
+        int32_t read = 0;
+        std::memcpy(&read, bytes.data() + at, 4);
+        if (read == id) {
+            return at;
+        }
+    }
+    ADD_FAILURE() << "no chunk " << id;
+    return 0;
+}
+
+void Patch(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+TEST_F(ScriptFlowTest, DamagedCountsAndOldRecordVersionsLeaveNoHalfRestoredCommand)
+{
+    const std::string body = "<repeat id='r'><wait time='1'/></repeat>"
+                             "<random id='x'><wait time='9'/></random>"
+                             "<event id='e' on_mark='go'><wait time='9'/></event>";
+    const auto script = m_world.Load(body);
+    script->SetVariable("go", Ostrel::ref_ptr<KXObjects::CUserData>(new KXObjects::CUserData(true)));
+    Step(*script, 3);
+    const std::vector<uint8_t> saved = ScriptTest::Save(*script);
+
+    for (const int32_t count : {-1, INT32_MIN}) {
+        std::vector<uint8_t> bytes = saved;
+        // The passes, and the random's choice, both as read from a damaged file.
+        Patch(bytes, FindChunk(bytes, KXXMLScript::RepeatCmd::kPassesChunk) + 12, count);
+        Patch(bytes, FindChunk(bytes, 0xFDA1) + 12, count);
+        const auto loaded = m_world.Load(body);
+        ScriptTest::Restore(*loaded, bytes);
+        EXPECT_EQ(dynamic_cast<KXXMLScript::RepeatCmd&>(*loaded->GetChild(0)).GetPasses(), 0) << count;
+        EXPECT_EQ(dynamic_cast<KXXMLScript::RandomCmd&>(*loaded->GetChild(1)).GetChosen(), -1) << count;
+        EXPECT_FALSE(loaded->GetChild(1)->IsFinished());
+    }
+
+    // A fired flag of version 0 is refused: the event stays as it was made.
+    std::vector<uint8_t> old = saved;
+    Patch(old, FindChunk(old, KXXMLScript::EventBlockCmd::kFiredChunk) + 4, 0);
+    OstrelTest::CLogCapture log;
+    const auto loaded = m_world.Load(body);
+    ScriptTest::Restore(*loaded, old);
+    const auto& event = dynamic_cast<KXXMLScript::EventBlockCmd&>(*loaded->GetChild(2));
+    EXPECT_FALSE(event.IsFired());
+    EXPECT_FALSE(event.IsStarted());
+    EXPECT_EQ(log.Count("not restored"), 1);
 }
 
 } // namespace
