@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,49 @@ TEST_F(ScriptFlowTest, DamagedCountsAndOldRecordVersionsLeaveNoHalfRestoredComma
     EXPECT_FALSE(event.IsFired());
     EXPECT_FALSE(event.IsStarted());
     EXPECT_EQ(log.Count("not restored"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptFlowTest, AnEventsDefineConditionMatchesASaveOnlyWithTheSameValueOfTheSameKind)
+{
+    const auto Value = [](int32_t type, float first, float second) {
+        CDefValue value;
+        value.type = type;
+        value.intValue = static_cast<int32_t>(first);
+        value.floatValue = first;
+        value.time = first;
+        value.color = static_cast<uint32_t>(first);
+        value.pointX = static_cast<int32_t>(first);
+        value.pointY = static_cast<int32_t>(second);
+        value.vectorX = first;
+        value.vectorY = second;
+        return value;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(KXXMLScript::SameDefineValue(Value(KXDef::DEF_TYPE_INT, 5, 0), Value(KXDef::DEF_TYPE_INT, 5, 9)));
+    EXPECT_FALSE(KXXMLScript::SameDefineValue(Value(KXDef::DEF_TYPE_INT, 5, 0), Value(KXDef::DEF_TYPE_FLOAT, 5, 0)));
+    EXPECT_FALSE(KXXMLScript::SameDefineValue(Value(KXDef::DEF_TYPE_TIME, 5, 0), Value(KXDef::DEF_TYPE_TIME, 6, 0)));
+    EXPECT_TRUE(KXXMLScript::SameDefineValue(Value(KXDef::DEF_TYPE_POINT, 1, 2), Value(KXDef::DEF_TYPE_POINT, 1, 2)));
+    EXPECT_FALSE(KXXMLScript::SameDefineValue(Value(KXDef::DEF_TYPE_POINT, 1, 2), Value(KXDef::DEF_TYPE_POINT, 1, 3)));
+    EXPECT_FALSE(KXXMLScript::SameDefineValue(Value(KXDef::DEF_TYPE_VECTOR, 1, nan), Value(KXDef::DEF_TYPE_VECTOR, 1, nan)));
+
+    CDef::Get(KXDef::G_MONEY).intValue = 10;
+    const auto script = m_world.Load("<event id='e' define='G_MONEY' value='5' sign='GT'><wait time='9'/></event>");
+    Step(*script, 2);
+    const std::vector<uint8_t> saved = ScriptTest::Save(*script);
+    const auto same = m_world.Load("<event id='e' define='G_MONEY' value='5' sign='GT'><wait time='9'/></event>");
+    ScriptTest::Restore(*same, saved);
+    EXPECT_TRUE(dynamic_cast<KXXMLScript::EventBlockCmd&>(*same->GetChild(0)).IsFired());
+    OstrelTest::CLogCapture log;
+    for (const char* other : {"define='G_MONEY' value='6'", "define='G_TECHPOINTS' value='5'", "on_mark='m'"}) {
+        const auto changed = m_world.Load(std::string("<event id='e' ") + other + " sign='GT'><wait time='9'/></event>");
+        ScriptTest::Restore(*changed, saved);
+        EXPECT_FALSE(dynamic_cast<KXXMLScript::EventBlockCmd&>(*changed->GetChild(0)).IsFired()) << other;
+        EXPECT_FALSE(changed->GetChild(0)->IsStarted()) << other;
+    }
 }
 
 } // namespace
