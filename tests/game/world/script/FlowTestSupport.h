@@ -13,7 +13,7 @@
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/UserData.h"
-#include "game/world/script/ScriptDesktop.h"
+#include "tests/game/world/script/RecordingScriptDesktop.h"
 #include "game/world/script/XMLScript.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
@@ -22,36 +22,7 @@
 namespace FlowTest {
 
 // Menu states only: the script asks nothing else of the desktop in these tests.
-class CStateDesktop final : public KXXMLScript::IScriptDesktop {
-public:
-    bool PushMenuState(int32_t state) override
-    {
-        states.push_back(state);
-        return true;
-    }
-    void ApplyMenuStates(int32_t) override {}
-    int32_t RemoveMenuState(int32_t state, bool) override
-    {
-        const auto removed = std::erase(states, state);
-        return static_cast<int32_t>(removed);
-    }
-    void PopMenuStatesUntil(int32_t) override {}
-    bool HideDialogById(int32_t) override { return false; }
-    bool HasMenuState(int32_t state) const override
-    {
-        return std::find(states.begin(), states.end(), state) != states.end();
-    }
-    bool HasAnyMenuState(std::span<const int32_t> any) const override
-    {
-        return std::any_of(any.begin(), any.end(), [&](int32_t state) { return HasMenuState(state); });
-    }
-    int32_t GetMenuStateCount() const override { return static_cast<int32_t>(states.size()); }
-    bool CanShowScriptDialog() const override { return true; }
-    void SetPersonTalk(const std::string&, int32_t) override {}
-    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetDialogById(int32_t) const override { return nullptr; }
-
-    std::vector<int32_t> states;
-};
+using CStateDesktop = ScriptTest::CRecordingScriptDesktop;
 
 class CScriptLevel {
 public:
