@@ -29,7 +29,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CKXEggManager",
     "KXObjects::CKXBirdsFly",
     "KXObjects::CCustomerManager",
-    "KXObjects::CKXMushroomManager",
     "KXObjects::CKXMoleManager",
 };
 
