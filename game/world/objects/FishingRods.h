@@ -50,7 +50,7 @@ public:
     Ostrel::Graphics::PlaceFile::CPlaceFile* GetPositionsLayout() const noexcept { return m_positions; }
     void SetPositionsLayout(Ostrel::Graphics::PlaceFile::CPlaceFile* layout) noexcept { m_positions = layout; }
     // The catch animation's length in seconds; 0 without the positions layout or its sub-scene.
-    float GetCatchLength() const;
+    virtual float GetCatchLength() const;
 
 private:
     int32_t m_state = STATE_IDLE;

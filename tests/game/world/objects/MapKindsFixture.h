@@ -50,6 +50,24 @@ inline PlaceTool::SObject Group(const char* name, uint32_t id, const char* class
     return group;
 }
 
+// One object's record on a memory archive, and reading it back (the exception's text or "(none)").
+inline std::vector<uint8_t> Save(KXObjects::IGameObject& object)
+{
+    Ostrel::CMemoryFile file;
+    {
+        Ostrel::CArchive archive(file, true);
+        object.Serialize(archive);
+    }
+    return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
+}
+
+inline std::string Load(KXObjects::IGameObject& object, const std::vector<uint8_t>& bytes)
+{
+    Ostrel::CMemoryFile in(bytes.data(), static_cast<int>(bytes.size()));
+    Ostrel::CArchive archive(in, false);
+    return OstrelTest::Thrown([&] { object.Serialize(archive); });
+}
+
 // Where the trash can stands and the trigger's hit area lies.
 inline constexpr float kCanX = 600.0f;
 inline constexpr float kCanY = 1200.0f;
@@ -158,23 +176,6 @@ protected:
         for (const auto& object : objects) {
             object->Update(dt, 0.0f);
         }
-    }
-
-    static std::vector<uint8_t> Save(KXObjects::IGameObject& object)
-    {
-        Ostrel::CMemoryFile file;
-        {
-            Ostrel::CArchive archive(file, true);
-            object.Serialize(archive);
-        }
-        return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
-    }
-
-    static std::string Load(KXObjects::IGameObject& object, const std::vector<uint8_t>& bytes)
-    {
-        Ostrel::CMemoryFile in(bytes.data(), static_cast<int>(bytes.size()));
-        Ostrel::CArchive archive(in, false);
-        return OstrelTest::Thrown([&] { object.Serialize(archive); });
     }
 
     Ostrel::Graphics::PlaceFile::CPlaceFile* m_map = nullptr;

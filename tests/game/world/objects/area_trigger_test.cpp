@@ -95,11 +95,11 @@ TEST_F(AreaTriggerTest, ATriggeredTriggerKeepsItsStateAndTargetThroughASave)
     MoveCanTo(MapKinds::kAreaX, MapKinds::kAreaY);
     UpdateAll(0.1f);
     ASSERT_TRUE(Watcher()->IsTriggered());
-    const std::vector<uint8_t> bytes = Save(*Watcher());
+    const std::vector<uint8_t> bytes = MapKinds::Save(*Watcher());
 
     const ref_ptr<CKXAreaTrigger> loaded(new CKXAreaTrigger());
     loaded->Init(m_level.get(), nullptr, 7777);
-    EXPECT_EQ(Load(*loaded, bytes), "(none)");
+    EXPECT_EQ(MapKinds::Load(*loaded, bytes), "(none)");
     EXPECT_TRUE(loaded->IsTriggered());
     EXPECT_EQ(loaded->GetTarget().get(), m_level->FindObjectByID(TRASH_CAN));
     // A loaded trigger that has fired reports its task done at once.

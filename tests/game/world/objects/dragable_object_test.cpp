@@ -168,11 +168,11 @@ TEST_F(DragableObjectTest, ASaveKeepsThePositionAndAnObjectMadeByTheLoaderRebuil
     MakeLevel();
     CKXDragableObj* can = Object<CKXDragableObj>(TRASH_CAN);
     can->SetPosition(720.5f, 1310.25f);
-    const std::vector<uint8_t> bytes = Save(*can);
+    const std::vector<uint8_t> bytes = MapKinds::Save(*can);
 
     // Into the map's own object.
     can->SetPosition(0, 0);
-    EXPECT_EQ(Load(*can, bytes), "(none)");
+    EXPECT_EQ(MapKinds::Load(*can, bytes), "(none)");
     EXPECT_EQ(can->GetPosition().x, 720.5f);
     EXPECT_EQ(can->GetPosition().y, 1310.25f);
     EXPECT_EQ(can->GetStates().size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(DragableObjectTest, ASaveKeepsThePositionAndAnObjectMadeByTheLoaderRebuil
     // Into one made by class name, as the loader makes objects it does not find.
     const ref_ptr<CKXDragableObj> made(new CKXDragableObj());
     made->Init(m_level.get(), nullptr, 9001);
-    EXPECT_EQ(Load(*made, bytes), "(none)");
+    EXPECT_EQ(MapKinds::Load(*made, bytes), "(none)");
     EXPECT_EQ(made->GetStates().size(), 1u);
     EXPECT_EQ(made->GetPlaceArea(), can->GetPlaceArea());
     EXPECT_EQ(made->GetBounds(), can->GetBounds());
