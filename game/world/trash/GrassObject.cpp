@@ -73,8 +73,9 @@ void CKXGrassObj::Update(float dt, float time)
     if (m_curve->GetTime() > m_curve->GetEnd()) {
         SetVisible(false);
         SetAlpha(0.0f);
-        if (CKXLevel* level = GetLevel()) {
-            SendTelegram(level->GetLevelProvider().get(), ETelegramID::REMOVE_SMALL_OBJECT,
+        // To the provider only: without one the telegram would reach every object.
+        if (const Ostrel::ref_ptr<IGameObject> provider = GetLevel() != nullptr ? GetLevel()->GetLevelProvider() : nullptr) {
+            SendTelegram(provider.get(), ETelegramID::REMOVE_SMALL_OBJECT,
                          new CUserDataEx<Ostrel::ref_ptr<IGameObject>>(Ostrel::ref_ptr<IGameObject>(this)), 0.0f);
         }
     }
