@@ -108,8 +108,17 @@ void CKXMushroom::Serialize(Ostrel::CArchive& archive)
 
 CKXMushroomManager::CKXMushroomManager()
 {
-    CreateAutoFinder(new IAutoFinderObj(this), &DestroyFinder);
     SetActive(true);
+}
+
+void CKXMushroomManager::Init(CKXLevel* level, Ostrel::Graphics::PlaceFile::CPlaceObject* placeObject, int32_t id)
+{
+    CBaseGrassObjectManager::Init(level, placeObject, id);
+    // Made here rather than with the object: the finder looks back at its owner, which would keep
+    // a manager that never joins a level (and so is never shut down) alive for good.
+    if (GetAutoFinder() == nullptr) {
+        CreateAutoFinder(new IAutoFinderObj(this), &DestroyFinder);
+    }
 }
 
 void CKXMushroomManager::Start()

@@ -44,6 +44,8 @@ public:
 
     CKXMushroomManager();
 
+    // Also makes the auto-finder.
+    void Init(CKXLevel* level, Ostrel::Graphics::PlaceFile::CPlaceObject* placeObject, int32_t id) override;
     void Start() override;
     void Update(float dt, float time) override;
     void SpawnAt(int32_t x, int32_t y) override;
