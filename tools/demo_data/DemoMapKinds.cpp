@@ -168,8 +168,8 @@ private:
 
 } // namespace
 
-// Where the trash can stands, the trigger's area it is to be carried into, and the pier on the
-// pond's north shore.
+// Where the trash can stands, the trigger's area west of the pond it is to be carried into, and the
+// pier on the pond's north shore; all outside the new game's first view.
 void AddMapObjectKinds(PlaceTool::SLayout& levelMap)
 {
     for (PlaceTool::SSpriteFile& file : levelMap.spriteFiles) {
@@ -183,16 +183,16 @@ void AddMapObjectKinds(PlaceTool::SLayout& levelMap)
     std::vector<SObject> objects;
 
     // The trigger comes before the object it watches.
-    SObject trigger = w.Group("AREA_TRASH_CAN_TRIGGER", 1900, 1400, 160, 120, {w.Box("HIT_TEST", 1900, 1400, 160, 120)});
+    SObject trigger = w.Group("AREA_TRASH_CAN_TRIGGER", 1900, 1540, 160, 120, {w.Box("HIT_TEST", 1900, 1540, 160, 120)});
     w.Class(trigger, "KXObjects::CKXAreaTrigger");
     w.Text(trigger, true, "TRASH_CAN");
     w.Text(trigger, false, "ON_TRASHCAN_IN_AREA");
     w.Flag(trigger, "bActive", true);
     objects.push_back(std::move(trigger));
 
-    SObject can = w.Group("TRASH_CAN", 1650, 1350, 48, 56,
-                          {w.Sprite("VIEW", "trash_can", 1650, 1350), w.Box("PLACE", 1650, 1368, 40, 20),
-                           w.Box("HIT_TEST", 1650, 1350, 48, 56)});
+    SObject can = w.Group("TRASH_CAN", 1650, 1500, 48, 56,
+                          {w.Sprite("VIEW", "trash_can", 1650, 1500), w.Box("PLACE", 1650, 1518, 40, 20),
+                           w.Box("HIT_TEST", 1650, 1500, 48, 56)});
     w.Class(can, "KXObjects::CKXDragableObj");
     w.Flag(can, "bHoverAble", true);
     objects.push_back(std::move(can));

@@ -62,8 +62,8 @@ constexpr double kSpeedFactor = 20.0;
 constexpr int32_t kTestPatternId = 3;
 // Free ground beside the trash can's place on the demo map, and its bounds once set down there.
 constexpr int32_t kCanDropX = 1580;
-constexpr int32_t kCanDropY = 1460;
-constexpr const char* kMovedCanBounds = " in 1556,1432 to 1604,1488";
+constexpr int32_t kCanDropY = 1610;
+constexpr const char* kMovedCanBounds = " in 1556,1582 to 1604,1638";
 constexpr int32_t kOrderedVillager = 5001;
 // In program seconds: a loaded machine drops update steps, so game time may lag far behind.
 constexpr double kGiveUpAfter = 4000.0;
@@ -676,7 +676,7 @@ TEST(SaveGameRunTest, AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrA
     EXPECT_NE(saved.find("villager 5001 at"), std::string::npos) << saved;
     EXPECT_NE(saved.find(kOrderedStep), std::string::npos) << saved;
     EXPECT_NE(saved.find(": waits for event 3 "), std::string::npos) << saved;
-    EXPECT_NE(first.report.find("trash can set down at 1580,1460\n"), std::string::npos) << first.report;
+    EXPECT_NE(first.report.find("trash can set down at 1580,1610\n"), std::string::npos) << first.report;
     const size_t can = saved.find("object " + std::to_string(TRASH_CAN) + " ");
     ASSERT_NE(can, std::string::npos) << saved;
     EXPECT_EQ(saved.substr(can, saved.find('\n', can) - can).find(kMovedCanBounds) != std::string::npos, true) << saved;
