@@ -343,7 +343,9 @@ void CKXDragableObj::Serialize(Ostrel::CArchive& archive)
         if (PlaceFile::CPlaceFile* map = level->GetLevelMap(); map != nullptr && map->GetFileName() == name) {
             return map;
         }
-        return level->GetData() != nullptr ? level->GetData()->GetPlaceFileManager()->GetPlaceFile(name) : nullptr;
+        const KXData::CKXData* data = level->GetData();
+        return data != nullptr && data->GetPlaceFileManager() != nullptr ? data->GetPlaceFileManager()->GetPlaceFile(name)
+                                                                         : nullptr;
     };
     {
         const ChunkIO::CScoped chunk(archive, kShapeChunkId);

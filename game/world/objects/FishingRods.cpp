@@ -64,8 +64,10 @@ void CFishingRod::Start()
         m_drawY = static_cast<int32_t>(std::floor(rect.m_y + 0.5f));
     }
     const CKXLevel* level = GetLevel();
-    if (level != nullptr && level->GetData() != nullptr) {
-        m_positions = level->GetData()->GetPlaceFileManager()->GetPlaceFile(kPositionsFile);
+    const KXData::CKXData* data = level != nullptr ? level->GetData() : nullptr;
+    // A set that has not loaded has no place files yet: the rod then draws only its own states.
+    if (data != nullptr && data->GetPlaceFileManager() != nullptr) {
+        m_positions = data->GetPlaceFileManager()->GetPlaceFile(kPositionsFile);
     }
 }
 
