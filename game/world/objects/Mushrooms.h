@@ -52,8 +52,7 @@ public:
 };
 
 // The pick-up a villager dropped on a mushroom is given.
-// Stand-in: the villager behaviour completes this with the walk to the mushroom, telegram 36, the
-// work and the carried mushrooms.
+// Stand-in: the villager behaviour completes this with the walk, telegram 36, the work and the carrying.
 class CPickUpMushroomPattern : public KXPatterns::CBasePattern {
 public:
     CPickUpMushroomPattern(Ostrel::ref_ptr<IGameObject> mushroom, int32_t kind);
