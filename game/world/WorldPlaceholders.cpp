@@ -32,7 +32,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CKXEggManager",
     "KXObjects::CKXBirdsFly",
     "KXObjects::CCustomerManager",
-    "KXObjects::CKXMushroomManager",
     "KXObjects::CKXMoleManager",
 };
 

@@ -27,6 +27,7 @@
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoFlySplines.h"
+#include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoTerraMenus.h"
@@ -577,6 +578,9 @@ const std::vector<std::string>& HelperAnimations()
         for (int index = 0; index < 10; ++index) {
             list.push_back("helper_" + std::to_string(index));
         }
+        // The fishing rods play these two by name.
+        list[3] = "FishingFloat";
+        list[9] = "FishingCatch";
         return list;
     }();
     return all;
@@ -731,6 +735,7 @@ SLevelLayout MakeLevelMap()
             layer.objects.at(1).spriteId = 2;
         }
     }
+    AddMapObjectKinds(layout);
     return level;
 }
 
@@ -770,6 +775,7 @@ SLevelLayout MakePositionHelper()
     look.emitterIds = {1};
     look.origins = {{100.0f, 70.0f}};
     AddSceneLayers(layout, Gen::GetPositionHelperTable(), HelperAnimations(), look, nextLayer);
+    AddFishingAnimations(layout);
     return helper;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/demo_data/Validation.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoScript.h"
+#include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ CCanvas MakeTerrain(int width, int height)
 std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, const std::string& sprite)
 {
     std::vector<CCanvas> frames = MakeVillageFrames(sprite);
-    if (!frames.empty()) {
+    if (!frames.empty() || !(frames = MakeMapKindFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -212,6 +213,9 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
 {
     for (const PlaceTool::SLibrarySprite& sprite : GetVillageSprites()) {
         names.push_back(sprite.name);
+    }
+    for (const std::string& name : GetMapKindSpriteNames()) {
+        names.push_back(name);
     }
     return names;
 }

@@ -685,6 +685,11 @@ public:
     static void SetSeedSource(uint32_t (*source)()) noexcept;
     // For a level that loads no data (benchmarks): the villagers' sprite file from the caller.
     void SetUnitSprites(Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file);
+    // --- Map object kinds
+    // The object sprite file "spr/objects.spr" of load step 0; null before or without data.
+    Ostrel::Graphics::SprFile::CSprFile* GetObjectSprites() const noexcept;
+    // For a level that loads no data (tests, benchmarks): the object sprites from the caller.
+    void SetObjectSprites(Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file);
 
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived

@@ -20,6 +20,7 @@
 #include "game/world/objects/AutoFinder.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/GlintObject.h"
+#include "game/world/objects/Mushrooms.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/Telephone.h"
@@ -558,6 +559,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
             GetBuildingTypeRegistration(),
         };
+        const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
+        rows.insert(rows.end(), kinds.begin(), kinds.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();

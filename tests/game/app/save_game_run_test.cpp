@@ -4,7 +4,7 @@
 // menu as the system's suspend notice does, leaves through it and quits from the main menu.
 // Started again, Continue brings back the same clock, money, flags, villagers with their patterns
 // and places, and map objects from the save alone, and the villager's pattern goes on with the
-// time it had left. A save that cannot be read is replaced by its backup once; when the backup
+// time it had left; the trash can set down on free ground stands there again. A save that cannot be read is replaced by its backup once; when the backup
 // cannot be read either a new game starts and both files stay on disk. A new game saves itself at
 // the first pause after 300 s of game time.
 #include <gtest/gtest.h>
@@ -39,6 +39,8 @@
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/DragableObj.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/UserData.h"
@@ -58,6 +60,10 @@ using Ostrel::Controls::CBaseControl;
 constexpr double kSpeedFactor = 20.0;
 // A registry id without a pattern of its own, which the test fills.
 constexpr int32_t kTestPatternId = 3;
+// Free ground beside the trash can's place on the demo map, and its bounds once set down there.
+constexpr int32_t kCanDropX = 1580;
+constexpr int32_t kCanDropY = 1610;
+constexpr const char* kMovedCanBounds = " in 1556,1582 to 1604,1638";
 constexpr int32_t kOrderedVillager = 5001;
 // In program seconds: a loaded machine drops update steps, so game time may lag far behind.
 constexpr double kGiveUpAfter = 4000.0;
@@ -456,6 +462,15 @@ private:
                                    Ostrel::ref_ptr<KXObjects::CUserData>(new KXObjects::CUserData(kTestPatternId)));
             return;
         }
+        if (!m_moved) {
+            // The trash can set down on free ground, through the calls the level's drag makes.
+            if (auto* can = dynamic_cast<KXObjects::CKXDragableObj*>(level.FindObjectByID(TRASH_CAN))) {
+                m_moved = true;
+                can->OnDragBegin();
+                can->OnDrop(kCanDropX, kCanDropY, nullptr);
+                Note("trash can set down at " + Fixed(can->GetPosition().x, 0) + "," + Fixed(can->GetPosition().y, 0));
+            }
+        }
         if (!m_saved) {
             if (level.GetGameTime() < 60.0f) {
                 return;
@@ -530,6 +545,7 @@ private:
     bool m_entered = false;
     bool m_ordered = false;
     bool m_saved = false;
+    bool m_moved = false;
     bool m_leftTheGame = false;
     int m_pauses = 0;
     int32_t m_loadedStep = -1;
@@ -660,6 +676,10 @@ TEST(SaveGameRunTest, AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrA
     EXPECT_NE(saved.find("villager 5001 at"), std::string::npos) << saved;
     EXPECT_NE(saved.find(kOrderedStep), std::string::npos) << saved;
     EXPECT_NE(saved.find(": waits for event 3 "), std::string::npos) << saved;
+    EXPECT_NE(first.report.find("trash can set down at 1580,1610\n"), std::string::npos) << first.report;
+    const size_t can = saved.find("object " + std::to_string(TRASH_CAN) + " ");
+    ASSERT_NE(can, std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(can, saved.find('\n', can) - can).find(kMovedCanBounds) != std::string::npos, true) << saved;
     // Leaving the paused game saved it again, and the pause menu's save became the backup. The
     // frames between the two saves can still change the villagers' records, so the new save is
     // judged by what it reads back below, not by its bytes.
