@@ -4,6 +4,7 @@
 
 #include "engine/controls/Button.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/world/shop/ShopGameObject.h"
 
 namespace Ostrel::Reflection {
 
@@ -25,6 +26,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetShopControlRegistra
     static constexpr std::array kRows = {
         Ostrel::Reflection::SStartupRegistration{CTerraBuyBtn::kClassName,
                                                  &Ostrel::Reflection::RegisterClassRoutine<CTerraBuyBtn>},
+        Ostrel::Reflection::SStartupRegistration{CKXShopGameObject::kClassName, &RegisterShopGameObjectClass},
     };
     return kRows;
 }
