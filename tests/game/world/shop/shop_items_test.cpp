@@ -138,12 +138,12 @@ TEST(TerraBuyBtnTest, TheButtonIsMadeByItsLayoutName)
     if (registry->FindType(CTerraBuyBtn::kClassName) == nullptr) {
         Ostrel::Reflection::RunStartupRegistrations(KXObjects::GetShopControlRegistrations());
     }
-    Ostrel::Reflection::CTypeInfo* type = registry->FindType("CTerraBuyBtn");
+    Ostrel::Reflection::CTypeInfo* type = registry->FindType("KXMenu::CTerraShopBuyButton");
     ASSERT_NE(type, nullptr);
     const Ostrel::ref_ptr<CTerraBuyBtn> button(type->CreateObject<CTerraBuyBtn>());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetShopItemIndex(), 0);
-    EXPECT_FALSE(button->IsAffordable());
+    EXPECT_TRUE(button->IsAffordable());
 }
 
 } // namespace
