@@ -142,7 +142,54 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
     xml += hasChildren ? indent + "</item>\n" : "/>\n";
 }
 
+SLayoutObject Child(const char* name, const char* className, int32_t id, float left, float top, float width,
+                    float height, std::vector<SLayoutProperty> extra = {})
+{
+    SLayoutObject object{name, "", "", left, top, width, height, {Text("class", className), Number("id", id)}};
+    object.properties.insert(object.properties.end(), extra.begin(), extra.end());
+    return object;
+}
+
+SLayoutObject Picture(const char* name, int32_t id, const char* file, const char* sprite, float left, float top,
+                      float size)
+{
+    SLayoutObject object = Child(name, "CMenuImage", id, left, top, size, size);
+    object.spriteFile = file;
+    object.sprite = sprite;
+    return object;
+}
+
 } // namespace
+
+SLayoutLayer MakeShopPopupLayer()
+{
+    constexpr float kLeft = 412;
+    constexpr float kTop = 300;
+    std::vector<SLayoutObject> children = {
+        Child("title", "CMenuStatic", 2000, 8, 6, 184, 22,
+              {Text("font", "middle_white"), Flag("center", true), Flag("vcenter", true)}),
+        Picture("picture", 2001, "spr/game_shop.spr", "shop_item_frame", 70, 32, 60),
+        Picture("money_icon", 2013, "spr/game_menus.spr", "sign_money", 12, 98, 20),
+        Child("money", "CMenuStaticInt", 2003, 34, 98, 56, 20, {Text("font", "numeric_font")}),
+        Picture("techpoints_icon", 2014, "spr/game_menus.spr", "sign_techpoint", 104, 98, 20),
+        Child("techpoints", "CMenuStaticInt", 2004, 126, 98, 56, 20, {Text("font", "numeric_font")}),
+        Child("caption", "CMenuStatic", 2006, 8, 124, 80, 20,
+              {Text("font", "small_font"), Text("text", "Price"), Flag("vcenter", true)}),
+        Child("buy", "CMenuButton", 2005, 100, 120, 90, 26, {Text("text", "Buy"), Text("font", "middle_font")}),
+    };
+    children.back().spriteFile = "spr/controls.spr";
+    children.back().sprite = "menu_button";
+    SLayoutLayer layer{"TerraBuyPopupWnd",
+                       true,
+                       {{"TerraBuyPopupWnd", "spr/game_panels.spr", "counter_back", kLeft, kTop, 200, 150,
+                         {Text("class", "KXMenu::CTerraShopPopupDlg")}}}};
+    for (SLayoutObject& child : children) {
+        child.left += kLeft;
+        child.top += kTop;
+        layer.objects.push_back(std::move(child));
+    }
+    return layer;
+}
 
 void AppendShopItems(std::string& xml, const std::string& indent)
 {
