@@ -85,6 +85,7 @@ protected:
         overlay = new CTerraMenuDesktop();
         overlay->Create(&controls.manager, controls.Root(), 0, 0, 3072, 2048, Ostrel::CString(),
                         Ostrel::Controls::StyleChild | Ostrel::Controls::StyleVisible, 0);
+        overlay->SetLevel(level.get());
         level->SetMapOverlay(overlay.get());
         layer = &layout.AddLayer("Objects");
     }
