@@ -42,6 +42,21 @@ void BM_ShopLoadShopItems(benchmark::State& state)
 }
 BENCHMARK(BM_ShopLoadShopItems);
 
+// The engine's XML tree of the same bytes, which every define-file section shares: the part of the
+// load that is not the catalogue's.
+void BM_ShopXmlTreeOnly(benchmark::State& state)
+{
+    const std::string& xml = ShopXml();
+    for (auto _ : state) {
+        Ostrel::CMemoryFile file(xml.data(), static_cast<int>(xml.size()));
+        Ostrel::CXMLFile document;
+        document.Parse(file);
+        benchmark::DoNotOptimize(document.GetRoot());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml.size()));
+}
+BENCHMARK(BM_ShopXmlTreeOnly);
+
 void BM_ShopBareExpatParse(benchmark::State& state)
 {
     const std::string& xml = ShopXml();
