@@ -30,6 +30,7 @@
 #include "engine/reflection/StartupRegistration.h"
 #include "fuzz/place_file_entry.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelShells.h"
@@ -119,7 +120,7 @@ PlaceTool::SLayout MakeLayout()
 // The buy button's layer as the game's menus layout has it, without a picture.
 DemoData::SLayoutFile MakeMenus()
 {
-    DemoData::SLayoutObject button{"buy", "", "", 0, 0, 72, 40, {{"class", 0, "CTerraBuyBtn", 0, false}}};
+    DemoData::SLayoutObject button{"buy", "", "", 0, 0, 72, 40, {{"class", 0, "KXMenu::CTerraShopBuyButton", 0, false}}};
     return {"place/GameMenus.place", {{"TerraBuyBtn", true, {button}}}};
 }
 

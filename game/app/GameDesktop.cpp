@@ -103,13 +103,15 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     m_buildMenu = new CTerraMenuDesktop();
     m_buildMenu->Create(manager, this, 0, 0, 3072, 2048, Ostrel::CString(), kBuildMenuStyle, 0);
     m_buildMenu->SetLevel(level);
+    // Stand-in: the level opens the gate itself around its drawing after the map's last layer; until then the control tree draws the menu desktop.
+    m_buildMenu->SetDrawGate(false);
     if (level != nullptr) {
         level->SetMapOverlay(m_buildMenu.get());
     }
 
     const ref_ptr<CBaseControl> buyPopup = Build("TerraBuyPopupWnd", m_buildMenu.get(), ID_TERRA_BUY_POPUP);
     buyPopup->ModifyStyle(Ostrel::Controls::StyleVisible, 0);
-    m_buildMenu->SetPopup(buyPopup.get());
+    m_buildMenu->SetPopup(dynamic_cast<KXMenu::CTerraShopPopupDlg*>(buyPopup.get()));
 
     const ref_ptr<KXMenu::CDayOffFadeCtrl> dayOffFade(new KXMenu::CDayOffFadeCtrl());
     dayOffFade->Create(manager, this, 0, 0, DESKTOP_WIDTH, DESKTOP_HEIGHT, Ostrel::CString("FadeControl"),

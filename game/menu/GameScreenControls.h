@@ -122,34 +122,6 @@ private:
 
 } // namespace KXMenu
 
-// The build menu that covers the whole map; its popup offers what can be bought at a spot.
-// Stand-in: the map and its buildings complete this.
-class CTerraMenuDesktop : public CKXBaseControl<Ostrel::Controls::CBaseControl>, public KXMenu::CLevelReference {
-public:
-    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetPopup() const { return m_popup; }
-    void SetPopup(Ostrel::Controls::CBaseControl* popup) { m_popup = popup; }
-
-    // Shows the popup for the shop item with its bottom centre at the point (map coordinates, as
-    // the build menu's children are placed); nothing without a popup.
-    void OpenBuyPopup(int32_t shopItemIndex, int32_t x, int32_t y)
-    {
-        if (!Ostrel::Controls::CBaseControl::IsAlive(m_popup.get())) {
-            return;
-        }
-        m_popupItem = shopItemIndex;
-        const Ostrel::Controls::CRect& rect = m_popup->GetWindowRect();
-        m_popup->MoveWindow(x - rect.Width() / 2, y - rect.Height(), -1, -1);
-        m_popup->Show();
-        m_popup->BringToFront();
-    }
-    // The shop item the popup was last opened for; 0 before.
-    int32_t GetPopupItem() const noexcept { return m_popupItem; }
-
-private:
-    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_popup;
-    int32_t m_popupItem = 0;
-};
-
 // The dialog of a villager who has just arrived (mode 0) or is being renamed (mode 1).
 // Stand-in: the villagers complete this.
 class CNewUnitDlg : public CMenuDialog, public KXMenu::CLevelReference, public KXMenu::CUnitReference {

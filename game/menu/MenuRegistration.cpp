@@ -130,15 +130,6 @@ CTypeInfo** RegisterClass<CMenuList>()
 }
 
 template <>
-CTypeInfo** RegisterClass<CTerraMenuDesktop>()
-{
-    CTypeInfo** type = InitClass<CTerraMenuDesktop>("CTerraMenuDesktop");
-    RegisterBase<CTerraMenuDesktop, Controls::CBaseControl>();
-    AddDefaultConstructor<CTerraMenuDesktop>();
-    return type;
-}
-
-template <>
 CTypeInfo** RegisterClass<KXMenu::CDayOffFadeCtrl>()
 {
     CTypeInfo** type = InitClass<KXMenu::CDayOffFadeCtrl>("KXMenu::CDayOffFadeCtrl");
@@ -220,7 +211,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"KXMenu::CYesNoDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CYesNoDlg>},
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},
-        {"CTerraMenuDesktop", &Ostrel::Reflection::RegisterClassRoutine<CTerraMenuDesktop>},
         {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
         {"KXMenu::CHintTwistMenuControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintTwistMenuControl>},
         {"KXMenu::CKXTaskListCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXTaskListCtrl>},

@@ -29,6 +29,7 @@
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoVillage.h"
@@ -236,7 +237,7 @@ const SLayoutFile& GetGameMenusLayout()
         "place/GameMenus.place",
         {
             ToolTip(),
-            FramedDialog("TerraBuyPopupWnd", "CMenuDialog", "dlg_yesno", "Build here"),
+            MakeShopPopupLayer(),
             TopPanel(),
             DownPanel(),
             Counter("WormsCounterDlg", "Worms"),

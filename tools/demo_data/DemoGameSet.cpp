@@ -2,6 +2,7 @@
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoScript.h"
 #include "tools/demo_data/DemoMapKinds.h"
+#include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
 #include <algorithm>
@@ -336,7 +337,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/units.spr", UnitSpriteNames()},
         {"spr/objects.spr", WithVillageSprites({"map_marker", "map_flag"})},
         {"spr/animals.spr", {"worm_0", "worm_1", "worm_2", "worm_smash", "mole"}},
-        {"spr/game_shop.spr", {"shop_item_frame"}},
+        {"spr/game_shop.spr", GetShopSpriteNames()},
         {"spr/game_menus.spr", {"person_avatars", "person_talk_dlg"}},
         {"spr/terra.spr", {"terra", "terra_water", "terra_cloud"}},
         {"spr/product_icons.spr", {"food_not_found"}},

@@ -1,4 +1,5 @@
 #include "tools/demo_data/DemoGlobalXml.h"
+#include "tools/demo_data/DemoShop.h"
 
 #include <map>
 #include <string>
@@ -326,6 +327,7 @@ std::string MakeGlobalXml()
     AppendCustomers(xml);
     AppendGraphs(xml);
     AppendFoodSections(xml, "  ");
+    AppendShopItems(xml, "  ");
     xml += "</global>\n";
     return xml;
 }

@@ -43,7 +43,7 @@ std::vector<SLayoutLayer> GetTerraMenuLayers()
     return {
         {"TerraBuyBtn",
          true,
-         {{"buy", kTerraMenuSprites, "terra_buy_btn", 0, 0, kBuyWidth, kBuyHeight, {Text("class", "CTerraBuyBtn")}}}},
+         {{"buy", kTerraMenuSprites, "terra_buy_btn", 0, 0, kBuyWidth, kBuyHeight, {Text("class", "KXMenu::CTerraShopBuyButton")}}}},
         {"TerraBuildIcon",
          true,
          {{"build", kTerraMenuSprites, "terra_build_icon", 0, 0, kIconSize, kIconSize,
@@ -66,6 +66,8 @@ std::vector<CCanvas> MakeTerraMenuFrames(CTextRasterizer& text, const std::strin
         frames.push_back(BuyButtonFrame(text, {170, 235, 120, 255}, {96, 180, 64, 255}, ink));
         frames.push_back(BuyButtonFrame(text, {62, 140, 44, 255}, {40, 100, 30, 255}, ink));
         frames.push_back(BuyButtonFrame(text, {150, 150, 140, 255}, {110, 110, 100, 255}, {220, 220, 210, 255}));
+        // Look 4: on sale, but the player cannot pay it yet.
+        frames.push_back(BuyButtonFrame(text, {200, 150, 90, 255}, {150, 100, 50, 255}, ink));
     } else if (sprite == "terra_build_icon") {
         frames.push_back(BuildIcon());
     }

@@ -35,7 +35,7 @@ constexpr SVillageSprite kSprites[] = {
     {"house_1", 160, 140},      {"house_2", 160, 140},      {"material_pile", 64, 40}, {"food_storage", 200, 130},
     {"market", 220, 120},       {"gradka_soil", 160, 90},   {"gradka_sprouts", 160, 90}, {"gradka_ripe", 160, 90},
     {"gradka_hat", 160, 90},    {"gradka_sign", 48, 40},    {"water_place", 80, 60},   {"vineyard", 200, 110},
-    {"vine_berry", 60, 30},     {"tree", 90, 120},          {"fence", 120, 30},
+    {"vine_berry", 60, 30},     {"tree", 90, 120},          {"fence", 120, 30},        {"bench", 100, 50},
 };
 
 uint32_t SpriteId(const char* name)
@@ -240,6 +240,9 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
     objects.push_back(w.Single("tree_2", nullptr, "tree", 2250, 1050));
     objects.push_back(w.Single("fence_1", nullptr, "fence", 1100, 1190));
     objects.push_back(w.Single("fence_2", nullptr, "fence", 1220, 1190));
+    // The bench shows once bought from its buy panel, on sale from the start.
+    objects.push_back(w.Building("BENCH_1", "KXObjects::CKXShopGameObject", "bench", 1420, 1030,
+                                 {w.Point("MENU_BUY", 1420, 975)}));
 
     // A glow over the first house's window.
     SObject light = w.Point("HOUSE_1_LIGHT", 1230, 690);
@@ -379,6 +382,11 @@ std::vector<CCanvas> MakeVillageFrames(const std::string& name)
         canvas.FillEllipse(static_cast<float>(w) / 2.0f, 44.0f, 42.0f, 42.0f, {60, 140, 60, 255});
         canvas.FillEllipse(30.0f, 40.0f, 6.0f, 6.0f, {200, 40, 40, 255});
         canvas.FillEllipse(58.0f, 54.0f, 6.0f, 6.0f, {200, 40, 40, 255});
+    } else if (name == "bench") {
+        canvas.FillRect(6, 18, w - 6, 26, {150, 100, 56, 255});
+        canvas.FillRect(6, 30, w - 6, 38, {130, 86, 46, 255});
+        canvas.FillRect(12, 38, 18, h, {90, 60, 30, 255});
+        canvas.FillRect(w - 18, 38, w - 12, h, {90, 60, 30, 255});
     } else if (name == "fence") {
         for (int post = 0; post < 6; ++post) {
             canvas.FillRect(4 + post * 22, 2, 12 + post * 22, h, {180, 140, 90, 255});

@@ -10,6 +10,7 @@
 #include "game/world/level/CustomerTypes.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/SoundIdCheck.h"
+#include "game/world/shop/KXShop.h"
 
 void ResetReceiptTable()
 {
@@ -26,6 +27,7 @@ void OpenDefineFile(const SDefineFileOptions& options)
     KXObjects::CCustomerTypeTable customers;
     auto curves = std::make_unique<SSkillCurves>();
     auto defines = std::make_unique<CDefineTable>();
+    CShopPagesStaticDataMap shopItems;
 
     ResetReceiptTable(food);
     {
@@ -42,7 +44,7 @@ void OpenDefineFile(const SDefineFileOptions& options)
         KXObjects::LoadCustomerTypes(root, customers);
         // The effects manager's presets (the villagers' work dust) are a constant table: there is
         // nothing to read for them.
-        // Stand-in: the shop makes its pages once per run and reads "SHOP_ITEMS" here.
+        shopItems.LoadShopItems(root);
         CheckSoundIds(options.soundsPath);
         InitCarrySprites(food);
         InitFoodSkillTables(food, nullptr);
@@ -55,4 +57,5 @@ void OpenDefineFile(const SDefineFileOptions& options)
     KXObjects::CommitCustomerTypes(customers);
     CommitSkillCurves(curves);
     CDef::GetTable() = *defines;
+    CShopPagesStaticDataMap::InitInstance()->Swap(shopItems);
 }

@@ -411,6 +411,12 @@ static_assert(std::size(kCustomerTypeNames) == 4);
 static_assert(std::size(kWishNames) == 21);
 static_assert(std::size(kInterierItemNames) == 96);
 static_assert(std::size(kShopItemNames) == 118);
+
+// The shop's pages by their names in the define file.
+constexpr Ostrel::SEnumName kShopPageNames[] = {
+    {"SHOP_PAGE_FARM", 0}, {"SHOP_PAGE_BUILDING", 1}, {"SHOP_PAGE_DECOR", 2},
+    {"SHOP_INTERIER", 3},  {"SHOP_PAGE_COUNT", 4},    {"COUNT", 5},
+};
 static_assert(std::size(kPersonNames) == 8);
 
 } // namespace
@@ -474,6 +480,12 @@ const CGameEnumTable& GetSoundIdTable()
 const CGameEnumTable& GetShopItemTable()
 {
     static const CGameEnumTable table("EShopItems", kShopItemNames);
+    return table;
+}
+
+const CGameEnumTable& GetShopPageTable()
+{
+    static const CGameEnumTable table("EShopPage", kShopPageNames);
     return table;
 }
 

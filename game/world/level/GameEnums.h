@@ -335,6 +335,8 @@ const CGameEnumTable& GetWishTable();
 const CGameEnumTable& GetInterierItemTable();
 // EShopItems of the shop (0 to 117, MAX_COUNT included) and EPerson of the story persons.
 const CGameEnumTable& GetShopItemTable();
+// EShopPage of the shop's pages (0 to 5, COUNT included).
+const CGameEnumTable& GetShopPageTable();
 const CGameEnumTable& GetPersonTable();
 // ESoundID's table of SoundID.h.
 const CGameEnumTable& GetSoundIdTable();

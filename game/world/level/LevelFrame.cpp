@@ -23,6 +23,7 @@
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/units/KXUnitsList.h"
+#include "game/world/shop/KXShop.h"
 
 namespace {
 
@@ -146,7 +147,9 @@ void CKXLevel::UpdateUnpaused(float dt, float gameDt)
     m_glintManager->Update(dt);
     m_rain.Update(dt);
     UpdateAmbientSounds();
-    // Stand-in: the shop's prices are updated here once they land.
+    if (m_shop != nullptr) {
+        m_shop->UpdateNewUnitPrice();
+    }
     UpdateShopLimits();
     m_valueSlots.UpdateFrame();
     UpdateObjects(gameDt, GetGameTime());

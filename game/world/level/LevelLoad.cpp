@@ -31,6 +31,7 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
+#include "game/world/shop/KXShop.h"
 
 namespace {
 
@@ -141,8 +142,7 @@ void CKXLevel::LoadResources()
     }
     m_objectSprites = m_data->GetSprFile(kObjectSprites);
     ResolveFoodTableSprites(*m_data);
-    // Stand-in: the shop completes this by taking its sprite file "spr/game_shop.spr".
-    m_data->GetSprFile(kShopSprites);
+    m_shop->PreloadSprites(m_data->GetSprFile(kShopSprites));
 }
 
 void CKXLevel::LoadWorldStructure()
@@ -355,6 +355,9 @@ void CKXLevel::ReleaseLevel()
     ReleaseWalkGridAndPositionSets();
     m_spatialIndex.reset();
     m_miniMapTable.reset();
+    if (m_shop != nullptr) {
+        m_shop->GetCatalogue()->ClearPages();
+    }
     m_shop.reset();
     m_unitBalloons.reset();
     // Effects may follow objects of this level.

@@ -29,6 +29,7 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
+#include "game/world/shop/KXShop.h"
 
 namespace {
 
@@ -159,10 +160,17 @@ void SerializeStorage(Ostrel::CArchive& archive, int64_t limit)
     SerializeEmptyRecord(archive, kStorageChunkId, limit);
 }
 
-// Stand-in: the shops complete this with the shop's record.
-void SerializeShop(Ostrel::CArchive& archive, int64_t limit)
+// A level without a shop still writes and skips the shop's chunk.
+void SerializeShop(Ostrel::CArchive& archive, CKXShop* shop, int64_t limit)
 {
-    SerializeEmptyRecord(archive, kShopChunkId, limit);
+    if (shop == nullptr) {
+        SerializeEmptyRecord(archive, kShopChunkId, limit);
+        return;
+    }
+    shop->Serialize(archive);
+    if (!archive.IsWriting() && Position(archive) > limit) {
+        Ostrel::ThrowException("FileChunk::Check : ERROR");
+    }
 }
 
 // A level without a script (a test level) still writes and skips the script's chunk.
@@ -460,7 +468,7 @@ void CKXLevel::SerializeLevelChunk(Ostrel::CArchive& archive)
     SerializeUserData(archive);
     SerializeStorage(archive, m_readLimit);
     SerializeStorage(archive, m_readLimit);
-    SerializeShop(archive, m_readLimit);
+    SerializeShop(archive, m_shop.get(), m_readLimit);
     SerializeObjects(archive);
 
     if (archive.IsWriting()) {

@@ -10,6 +10,7 @@
 #include "engine/place/PlaceViews.h"
 #include "game/menu/FitToChildren.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/world/shop/TerraMenuDesktop.h"
 #include "game/menu/MenuButton.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
@@ -84,7 +85,7 @@ bool CTerraBtnPanel::OnCommand(int32_t /*id*/, CBaseControl* sender)
         return true;
     }
     const CRect button = RectInOverlay(*sender, overlay);
-    overlay->OpenBuyPopup(m_owner->GetShopItemIndex(), (button.left + button.right) / 2, button.top - 2);
+    overlay->ShowItemPopup(m_owner->GetShopItemIndex(), (button.left + button.right) / 2, button.top - 2);
     return true;
 }
 

@@ -73,7 +73,7 @@ inline DemoData::SLayoutFile GameMenus(const std::string& withoutLayer = "", int
     }
     std::vector<DemoData::SLayoutLayer> layers = {
         Dialog("ToolTipWnd", "Ostrel::Controls::CToolTipWnd", {0, 0, 80, 20}),
-        Dialog("TerraBuyPopupWnd", "CMenuDialog"),
+        Dialog("TerraBuyPopupWnd", "KXMenu::CTerraShopPopupDlg"),
         Layer("GameTopMainDlg", top),
         Layer("GameDownPanelDlg", down),
         Dialog("WormsCounterDlg", levelClass, kWorms),

@@ -25,6 +25,8 @@
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/StartupRegistration.h"
 #include "game/app/GameDesktop.h"
+#include "game/world/shop/TerraBuyBtn.h"
+#include "game/world/shop/TerraMenuDesktop.h"
 #include "game/app/KXEngine.h"
 #include "game/app/ScreenLayout.h"
 #include "engine/sound/SampleBank.h"
@@ -102,6 +104,9 @@ void RegisterTypes()
             {"TestUnitDialog", &Ostrel::Reflection::RegisterClassRoutine<CTestUnitDialog>},
         };
         Ostrel::Reflection::RunStartupRegistrations(kTest);
+        if (Ostrel::Reflection::CReflection::Instance()->FindType(KXMenu::CTerraShopPopupDlg::kClassName) == nullptr) {
+            Ostrel::Reflection::RunStartupRegistrations(KXObjects::GetShopControlRegistrations());
+        }
         return true;
     }();
     (void)registered;
@@ -271,7 +276,7 @@ TEST_F(GameDesktopTest, CreateDialogsBuildsEveryDialogWithItsIdAndLevelAndEndsIn
     EXPECT_EQ(desktop->GetBuildMenu()->GetLevel(), level.get());
     EXPECT_EQ(desktop->GetBuildMenu()->GetWindowRect(), (CRect{0, 0, 3072, 2048}));
     EXPECT_EQ(desktop->GetBuildMenu()->GetPopup()->GetID(), 11002);
-    EXPECT_FALSE(Visible(desktop->GetBuildMenu()->GetPopup().get()));
+    EXPECT_FALSE(Visible(desktop->GetBuildMenu()->GetPopup()));
     EXPECT_EQ(desktop->GetHintTwist()->GetStyle(), 0x38000000u);
     EXPECT_EQ(Child(11015)->GetText(), Ostrel::CString("FadeControl"));
     EXPECT_EQ(Child(11015)->GetWindowRect(), (CRect{0, 0, 1024, 765}));

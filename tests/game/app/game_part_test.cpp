@@ -15,6 +15,8 @@
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/StartupRegistration.h"
+#include "game/world/shop/TerraBuyBtn.h"
+#include "game/world/shop/TerraMenuDesktop.h"
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/ScreenLayout.h"
@@ -120,6 +122,9 @@ protected:
             Ostrel::Controls::RegisterControlsTypes();
             if (Ostrel::Reflection::CReflection::Instance()->FindType("CMenuDialog") == nullptr) {
                 Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+            }
+            if (Ostrel::Reflection::CReflection::Instance()->FindType(KXMenu::CTerraShopPopupDlg::kClassName) == nullptr) {
+                Ostrel::Reflection::RunStartupRegistrations(KXObjects::GetShopControlRegistrations());
             }
             return true;
         }();

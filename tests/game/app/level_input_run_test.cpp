@@ -12,6 +12,7 @@
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/NewGameRun.h"

@@ -40,7 +40,6 @@ TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
         bool (*isClass)(const Ostrel::Controls::CBaseControl*);
         uint32_t style; // 0: none of its own or its bases'
     } cases[] = {
-        {"CTerraMenuDesktop", &Is<CTerraMenuDesktop>, 0},
         {"KXMenu::CDayOffFadeCtrl", &Is<KXMenu::CDayOffFadeCtrl>, 0x30000000u},
         {"KXMenu::CHintTwistMenuControl", &Is<KXMenu::CHintTwistMenuControl>, 0x38000000u},
         {"KXMenu::CKXTaskListCtrl", &Is<KXMenu::CKXTaskListCtrl>, 0x30000000u},

@@ -88,7 +88,7 @@ struct SDialogNeed {
 };
 const SDialogNeed kDialogs[] = {
     {"ToolTipWnd", {100, 101}},
-    {"TerraBuyPopupWnd", {}},
+    {"TerraBuyPopupWnd", {2000, 2001, 2003, 2004, 2005, 2006, 2013, 2014}},
     {"GameTopMainDlg", {3010, 3011, 3012, 3013, 2601, 2602, 2603, 2604, 2605, 3023}},
     {"GameDownPanelDlg", {2504, 2510}},
     {"WormsCounterDlg", {}},

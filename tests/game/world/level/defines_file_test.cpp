@@ -159,7 +159,7 @@ protected:
         OstrelTest::WriteText(m_folder / "xml/global.xml",
                               "<global>\n<DEFINES>\n" + defines + "</DEFINES>\n<CUSTOMERS>" + customers +
                                   "</CUSTOMERS>\n<GRAPHS>" + graphs + "</GRAPHS>\n<FOOD_ITEMS>" + food +
-                                  "</FOOD_ITEMS>\n<RECEIPTS>" + receipts + "</RECEIPTS>\n</global>\n");
+                                  "</FOOD_ITEMS>\n<RECEIPTS>" + receipts + "</RECEIPTS>\n<SHOP_ITEMS/>\n</global>\n");
     }
 
     static constexpr const char* kApple = "<FOOD_APPLE hungry='0.2' size='1' fun='0.1' taste='2' price='5'/>";

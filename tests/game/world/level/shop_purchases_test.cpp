@@ -246,15 +246,14 @@ TEST_F(ShopPurchasesTest, PricesAreCheckedAgainstMoneyAndTechPoints)
 
 TEST_F(ShopPurchasesTest, ItemsOutsideTheTableOrWithoutRecordsAreRefused)
 {
-    // A record under 117 does not make it an item.
-    AddItem(EShopItems::MAX_COUNT, 1);
-    AddItem(200, 1);
+    // The catalogue has no slot from 117 on.
+    EXPECT_THROW(AddItem(EShopItems::MAX_COUNT, 1), Ostrel::CException);
+    EXPECT_THROW(AddItem(200, 1), Ostrel::CException);
     for (const int32_t item : {-1, 0, 5, static_cast<int32_t>(EShopItems::MAX_COUNT), 200}) {
         SCOPED_TRACE(item);
         EXPECT_FALSE(m_level->BuyShopItem(item));
         EXPECT_EQ(m_level->GetMoney(), 1000);
     }
-    EXPECT_FALSE(m_level->GetShop()->GetItem(EShopItems::MAX_COUNT)->bought);
 }
 
 TEST_F(ShopPurchasesTest, TheCallOpensTheTelephoneAndInteriorItemsAreRefusedForFree)

@@ -453,6 +453,7 @@ TEST_F(PlaceObjectTest, TheShopCheatEnablesAndUnlocksTheHoveredObjectsItem)
     CShopBaseItem& item = level.GetShop()->SetItem(5, std::make_unique<CShopBaseItem>());
     item.objectId = 350;
     item.locked = true;
+    item.enabled = false;
     const ref_ptr<CGamePlaceObject> placed = Make(layout.Add(Layer(), "PLOT", {0, 0, 5, 5}), 350);
     placed->SetHovered(true);
     placed->Update(0.1f, 1.0f);

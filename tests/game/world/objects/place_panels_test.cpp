@@ -22,6 +22,7 @@
 #include "game/menu/MenuRegistration.h"
 #include "engine/sdk/base/Spline.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelShells.h"
@@ -84,6 +85,7 @@ protected:
         overlay = new CTerraMenuDesktop();
         overlay->Create(&controls.manager, controls.Root(), 0, 0, 3072, 2048, Ostrel::CString(),
                         Ostrel::Controls::StyleChild | Ostrel::Controls::StyleVisible, 0);
+        overlay->SetLevel(level.get());
         level->SetMapOverlay(overlay.get());
         layer = &layout.AddLayer("Objects");
     }
@@ -292,7 +294,7 @@ TEST_F(PlacePanelsTest, AChildObjectPutsItsPanelsIntoItsParentsTerraPanel)
 TEST_F(PlacePanelsTest, APressedButtonOpensTheBuyPopupAboveItsTopCentre)
 {
     Item(8, 440, 10);
-    const ref_ptr<Ostrel::Controls::CBaseControl> popup(new Ostrel::Controls::CBaseControl());
+    const ref_ptr<KXMenu::CTerraShopPopupDlg> popup(new KXMenu::CTerraShopPopupDlg());
     popup->Create(&controls.manager, overlay.get(), 0, 0, 100, 60, Ostrel::CString(), Ostrel::Controls::StyleChild, 0);
     overlay->SetPopup(popup.get());
     CGamePlaceObject& plot = Make(House("PLOT", {400, 400, 500, 500}, "MENU_BUY", {420, 380, 460, 400}), 440);

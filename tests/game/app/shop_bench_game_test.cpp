@@ -1,0 +1,248 @@
+// The shop in the real program on the demo data, with real mouse events: the bench's buy button
+// on the map shows the buy popup, moving away fades it out in half a second, a click on the
+// popup's buy button pays for the bench and shows it; quitting saves, and continuing brings the
+// bought bench and the money left back.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/controls/BaseControl.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/GamePart.h"
+#include "game/app/KXGameApplication.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/objects/GamePlaceObject.h"
+#include "game/world/objects/TerraBtnPanel.h"
+#include "game/world/shop/KXShop.h"
+#include "game/world/shop/TerraMenuDesktop.h"
+#include "tests/game/app/NewGameRun.h"
+#include "tests/support/SdlMouseEvent.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KXMenu::CTerraShopPopupDlg;
+using Ostrel::Controls::CRect;
+using Ostrel::Controls::StyleVisible;
+
+void PushMouse(uint32_t type, int x, int y)
+{
+    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&event);
+}
+
+std::string Hex(uint32_t value)
+{
+    std::ostringstream text;
+    text << std::hex << value;
+    return text.str();
+}
+
+KXObjects::CGamePlaceObject* Bench(CKXLevel& level)
+{
+    return dynamic_cast<KXObjects::CGamePlaceObject*>(level.FindObjectByName("BENCH_1").get());
+}
+
+bool PanelShown(KXObjects::CGamePlaceObject& bench)
+{
+    const auto& panel = bench.GetBuyPanel().panel;
+    return panel != nullptr && panel->HasStyle(StyleVisible);
+}
+
+void WriteNotes(const std::ostringstream& notes, const char* file)
+{
+    OstrelTest::WriteBytes(fs::current_path() / file, OstrelTest::Bytes(notes.str()));
+}
+
+class CBuyProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        if (m_phase < 0) {
+            return;
+        }
+        if (time > 90.0) {
+            Finish("timed out in phase " + std::to_string(m_phase));
+            return;
+        }
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (level == nullptr || level->GetGameTime() <= 0.0f || GetEngine()->IsFadeActive()) {
+            return;
+        }
+        KXObjects::CGamePlaceObject* bench = Bench(*level);
+        CTerraMenuDesktop* menus = level->GetMapOverlay();
+        CTerraShopPopupDlg* popup = menus != nullptr ? menus->GetPopup() : nullptr;
+        if (bench == nullptr || popup == nullptr) {
+            Finish("no bench or popup");
+            return;
+        }
+        ++m_frames;
+        switch (m_phase) {
+        case 0:
+            if (PanelShown(*bench)) {
+                const CRect rect = bench->GetBuyPanel().panel->GetChildByID(KXObjects::CGamePlaceObject::kBuyButtonId)
+                                       ->GetScreenRect();
+                m_notes << "bench " << (bench->IsVisible() ? "shown" : "hidden") << ", on sale\n";
+                PushMouse(SDL_MOUSEMOTION, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+                m_money = level->GetMoney();
+                Next(1);
+            }
+            break;
+        case 1:
+            if (m_frames == 4) {
+                m_notes << "popup " << popup->GetID() << " " << (popup->HasStyle(StyleVisible) ? "shown" : "hidden")
+                        << ", item " << popup->GetItemId() << ", title '"
+                        << popup->GetChildByID(CTerraShopPopupDlg::ID_TITLE)->GetText().c_str() << "', price colour "
+                        << Hex(popup->GetChildByID(CTerraShopPopupDlg::ID_MONEY)->GetColour()) << "\n";
+                // Off the button onto the bare map.
+                PushMouse(SDL_MOUSEMOTION, 150, 420);
+                m_movedAt = time;
+                Next(2);
+            }
+            break;
+        case 2:
+            if (!popup->HasStyle(StyleVisible)) {
+                // The motion's frame and the fade's first update come before the half second.
+                const double fade = time - m_movedAt;
+                m_notes << "faded out after " << (fade >= 0.5 && fade <= 0.6 ? "half a second" : std::to_string(fade) + " s")
+                        << "\n";
+                const CRect rect = bench->GetBuyPanel().panel->GetChildByID(KXObjects::CGamePlaceObject::kBuyButtonId)
+                                       ->GetScreenRect();
+                PushMouse(SDL_MOUSEMOTION, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+                Next(3);
+            } else if (time - m_movedAt > 3.0) {
+                Finish("never faded");
+            }
+            break;
+        case 3:
+            if (m_frames == 3) {
+                const CRect rect = popup->GetChildByID(CTerraShopPopupDlg::ID_BUY)->GetScreenRect();
+                m_x = (rect.left + rect.right) / 2;
+                m_y = (rect.top + rect.bottom) / 2;
+                PushMouse(SDL_MOUSEMOTION, m_x, m_y);
+            } else if (m_frames == 5) {
+                PushMouse(SDL_MOUSEBUTTONDOWN, m_x, m_y);
+            } else if (m_frames == 6) {
+                PushMouse(SDL_MOUSEBUTTONUP, m_x, m_y);
+            } else if (m_frames > 6 && level->GetShop()->GetItem(EShopItems::SHOP_BENCH_1)->bought) {
+                KXData::CKXData* data = level->GetData();
+                m_notes << "bought, paid " << m_money - level->GetMoney() << ", sound "
+                        << (data != nullptr && data->IsSoundPlaying(KXData::SHOP_BUY) ? "shop buy" : "none")
+                        << ", bench " << (bench->IsVisible() ? "shown" : "hidden") << ", popup "
+                        << (popup->HasStyle(StyleVisible) ? "shown" : "hidden") << "\n";
+                Next(4);
+            } else if (m_frames > 40) {
+                Finish("never bought");
+            }
+            break;
+        case 4:
+            m_notes << "panel " << (PanelShown(*bench) ? "shown" : "hidden") << " the next frame\n";
+            m_notes << "money left " << level->GetMoney() << "\n";
+            Finish("done");
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void Next(int phase)
+    {
+        m_phase = phase;
+        m_frames = 0;
+    }
+    void Finish(const std::string& how)
+    {
+        m_notes << how << "\n";
+        WriteNotes(m_notes, "buy.txt");
+        m_phase = -1;
+        RequestQuit();
+    }
+
+    std::ostringstream m_notes;
+    int m_phase = 0;
+    int m_frames = 0;
+    int32_t m_money = 0;
+    double m_movedAt = 0.0;
+    int m_x = 0;
+    int m_y = 0;
+};
+
+// The continued game once it runs.
+class CContinueProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (level != nullptr && !m_done) {
+            m_done = true;
+            std::ostringstream notes;
+            const CShopBaseItem* item = level->GetShop()->GetItem(EShopItems::SHOP_BENCH_1);
+            KXObjects::CGamePlaceObject* bench = Bench(*level);
+            notes << "bench " << (item != nullptr && item->bought ? "bought" : "not bought") << ", "
+                  << (bench != nullptr && bench->IsVisible() ? "shown" : "hidden") << ", money " << level->GetMoney()
+                  << "\n";
+            WriteNotes(notes, "continued.txt");
+            RequestQuit();
+        }
+        if (time > 60.0) {
+            RequestQuit();
+        }
+    }
+
+private:
+    bool m_done = false;
+};
+
+TEST(ShopBenchGameTest, TheBenchIsBoughtThroughItsPopupAndStaysBoughtInTheContinuedGame)
+{
+    const OstrelTest::CScratchFolder folder;
+    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
+    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    const int code = ScreenTest::RunNewGameInChild<CBuyProbe>(folder, [](CBuyProbe&) {});
+    const std::string log = ScreenTest::LogOf(folder);
+    EXPECT_EQ(code, 0) << log;
+    ASSERT_TRUE(fs::exists(folder / "buy.txt")) << log;
+    EXPECT_EQ(OstrelTest::ReadText(folder / "buy.txt"), "bench hidden, on sale\n"
+                                                         "popup 11002 shown, item 10, title 'Bench 1', price colour ffffffff\n"
+                                                         "faded out after half a second\n"
+                                                         "bought, paid 50, sound shop buy, bench shown, popup hidden\n"
+                                                         "panel hidden the next frame\n"
+                                                         "money left 250\n"
+                                                         "done\n")
+        << log;
+    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+
+    const int again = OstrelTest::RunInChildProcess([&] {
+        setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
+        if (chdir(folder.Path().c_str()) != 0) {
+            return 90;
+        }
+        const ScreenTest::CFactoryScope factories(ScreenTest::GameScreenFactories());
+        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
+        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
+        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
+        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestState = SCREEN_STATE_CONTINUE;
+        const std::unique_ptr<CContinueProbe> application = CKXGameApplication::Create<CContinueProbe>();
+        return Ostrel::RunApplication(*application, 0, nullptr);
+    });
+    EXPECT_EQ(again, 0) << ScreenTest::LogOf(folder);
+    ASSERT_TRUE(fs::exists(folder / "continued.txt")) << ScreenTest::LogOf(folder);
+    EXPECT_EQ(OstrelTest::ReadText(folder / "continued.txt"), "bench bought, shown, money 250\n")
+        << ScreenTest::LogOf(folder);
+}
+
+} // namespace

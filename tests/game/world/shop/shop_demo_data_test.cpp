@@ -1,0 +1,49 @@
+// The demo data set's catalogue, read as a new game reads it: through the define file's loader.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/world/level/GameDefines.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/shop/KXShop.h"
+#include "tests/support/FileSystemRoot.h"
+
+namespace {
+
+using namespace EShopItems;
+
+TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchOnSale)
+{
+    const OstrelTest::CFileSystemRoot root(OSTREL_DEMO_DIR "/data");
+    ASSERT_TRUE(root.IsSet());
+    OpenDefineFile();
+    CKXShop shop(nullptr);
+    for (int32_t id = 0; id < MAX_COUNT; ++id) {
+        const bool item = (id >= SHOP_ADS_CALL && id <= SHOP_WEAVER_UP1) ||
+                          (id >= SHOPINT_FIREPLACE_NEW && id <= SHOPINT_LAMP_NEW);
+        const CShopBaseItem* record = shop.GetItem(id);
+        ASSERT_EQ(record != nullptr, item) << id;
+        if (record == nullptr) {
+            continue;
+        }
+        EXPECT_GT(record->price, 0) << id;
+        EXPECT_FALSE(record->sprite.IsEmpty()) << id;
+        const bool interior = id >= SHOPINT_FIREPLACE_NEW;
+        EXPECT_EQ(!record->interOn.empty(), interior) << id;
+        // Only what has its object on the map, and the interior's goods, are on sale.
+        const bool onSale = interior || id == SHOP_BENCH_1;
+        EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
+        EXPECT_EQ(record->objectId != 0, id == SHOP_BENCH_1) << id;
+    }
+    EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
+    EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->price, 50);
+    // Upgrades hang under their buildings.
+    ASSERT_NE(shop.GetItem(SHOP_MARKET_UP_7), nullptr);
+    EXPECT_EQ(shop.GetItem(SHOP_MARKET_UP_7)->parent, shop.GetItem(SHOP_MARKET));
+    std::vector<CShopBaseItem*> interior;
+    shop.GetPageItems(EShopPage::SHOP_INTERIER, interior);
+    EXPECT_EQ(interior.size(), 9U);
+    shop.GetCatalogue()->ClearPages();
+}
+
+} // namespace
