@@ -690,6 +690,12 @@ public:
     Ostrel::Graphics::SprFile::CSprFile* GetObjectSprites() const noexcept;
     // For a level that loads no data (tests, benchmarks): the object sprites from the caller.
     void SetObjectSprites(Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file);
+    // --- Balloons (LevelBalloons.cpp)
+    // The display of the balloon at the mouse steps with the frame's real time, also while paused.
+    void UpdateUnitBalloons(float dt);
+    // Hidden while a menu, the camera or the script holds the input; otherwise drawn 18 pixels above
+    // the mouse, its tail on that point.
+    void DrawUnitBalloonAtMouse();
 
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived
