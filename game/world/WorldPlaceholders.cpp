@@ -28,7 +28,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CHiddenCoins",
     "KXObjects::CKXEggManager",
     "KXObjects::CKXBirdsFly",
-    "KXObjects::CCustomerManager",
     "KXObjects::CKXMushroomManager",
     "KXObjects::CKXMoleManager",
 };

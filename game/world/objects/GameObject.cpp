@@ -15,6 +15,8 @@
 #include "game/world/farm/KXKorovnik.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/CustomerManager.h"
+#include "game/world/objects/CustomerUnit.h"
 #include "game/world/objects/FlyObjects.h"
 #include "game/world/objects/AutoFinder.h"
 #include "game/world/objects/GamePlaceObject.h"
@@ -555,6 +557,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXChick", &RegisterChickClass},
             {"KXObjects::CKXKorovnik", &RegisterKorovnikClass},
             {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
+            {"KXObjects::CCustomerUnit", &RegisterCustomerUnitClass},
+            {"KXObjects::CCustomerManager", &RegisterCustomerManagerClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());
