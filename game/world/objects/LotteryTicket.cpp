@@ -85,7 +85,7 @@ Ostrel::ref_ptr<CLotteryTicket> SerializeTicketRef(Ostrel::CArchive& archive, Os
     Ostrel::CFileChunkEx chunk(archive, kTicketReferenceChunkId, 0);
     bool valid = ticket != nullptr;
     KXCommands::ChunkIO::SerializeByte(archive, valid);
-    int32_t serial = valid ? ticket->GetSerial() : 0;
+    int32_t serial = archive.IsWriting() && valid ? ticket->GetSerial() : 0;
     archive.SerializeInt(serial);
     if (archive.IsWriting()) {
         return ticket;
