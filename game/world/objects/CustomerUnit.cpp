@@ -162,12 +162,10 @@ void CCustomerUnit::ShowTicket()
         return;
     }
     Ostrel::Graphics::CSprite* sprite = m_ticket->GetSprite();
-    int32_t frame = m_ticket->GetFrame();
     if (sprite == nullptr) {
         sprite = WishIcon(GetLevel(), EWish::WISH_NOTE);
-        frame = 0;
     }
-    m_ticketWishId = CustomerWishes::AddSprite(*this, sprite, frame);
+    m_ticketWishId = CustomerWishes::AddSprite(*this, sprite);
     SetSelectable(true);
     m_ticketState = TICKET_SHOWN;
 }
@@ -196,7 +194,7 @@ bool CCustomerUnit::OnMouseOver(bool dragging)
 {
     CKXLevel* level = GetLevel();
     if (dragging) {
-        Ostrel::ref_ptr<CBaseBaloon> balloon(new CSpriteBaloon(WishIcon(level, EWish::WISH_TO_COMMUNICATE), false, level));
+        Ostrel::ref_ptr<CBaseBaloon> balloon(new CSpriteBaloon(level, WishIcon(level, EWish::WISH_TO_COMMUNICATE), false));
         SetBalloon(balloon);
         balloon->visible = true;
         if (level != nullptr && level->GetUnitBalloons() != nullptr) {

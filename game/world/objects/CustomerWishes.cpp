@@ -1,23 +1,34 @@
 #include "game/world/objects/CustomerWishes.h"
 
 #include "game/world/objects/CustomerUnit.h"
+#include "game/world/units/UnitWishes.h"
 
 namespace KXObjects::CustomerWishes {
 
-// Stand-in: the villagers' wish list completes these with real wishes and their balloons.
-void Add(CCustomerUnit& /*customer*/, int32_t /*wish*/, float /*seconds*/) {}
-
-int32_t AddSprite(CCustomerUnit& /*customer*/, Ostrel::Graphics::CSprite* /*sprite*/, int32_t /*frame*/)
+void Add(CCustomerUnit& customer, int32_t wish, float seconds)
 {
-    static int32_t serial = 0;
-    return ++serial;
+    if (CKXUnitWishes* wishes = customer.GetWishes()) {
+        wishes->AddWish(seconds, wish);
+    }
 }
 
-void Remove(CCustomerUnit& /*customer*/, int32_t /*id*/) {}
-
-bool IsEmpty(const CCustomerUnit& /*customer*/)
+int32_t AddSprite(CCustomerUnit& customer, Ostrel::Graphics::CSprite* sprite)
 {
-    return true;
+    CKXUnitWishes* wishes = customer.GetWishes();
+    return wishes != nullptr ? wishes->AddSpriteWish(sprite) : 0;
+}
+
+void Remove(CCustomerUnit& customer, int32_t id)
+{
+    if (CKXUnitWishes* wishes = customer.GetWishes()) {
+        wishes->RemoveWishById(id);
+    }
+}
+
+bool IsEmpty(const CCustomerUnit& customer)
+{
+    const CKXUnitWishes* wishes = customer.GetWishes();
+    return wishes == nullptr || wishes->IsEmpty();
 }
 
 } // namespace KXObjects::CustomerWishes

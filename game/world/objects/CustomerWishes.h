@@ -15,8 +15,8 @@ namespace CustomerWishes {
 
 // A wish of the id for the seconds.
 void Add(CCustomerUnit& customer, int32_t wish, float seconds);
-// A picture wish of the sprite's frame; its id (never 0).
-int32_t AddSprite(CCustomerUnit& customer, Ostrel::Graphics::CSprite* sprite, int32_t frame);
+// A picture wish of the sprite; its id (never 0).
+int32_t AddSprite(CCustomerUnit& customer, Ostrel::Graphics::CSprite* sprite);
 void Remove(CCustomerUnit& customer, int32_t id);
 bool IsEmpty(const CCustomerUnit& customer);
 

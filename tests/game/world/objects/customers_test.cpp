@@ -22,6 +22,7 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/script/XMLScript.h"
 #include "game/world/units/PatternRegistry.h"
+#include "game/world/units/UnitWishes.h"
 #include "tests/game/world/level/LevelTestScreen.h"
 #include "tests/game/world/objects/CustomerDesktop.h"
 
@@ -280,6 +281,11 @@ TEST_F(CustomersTest, OnlyACustomerShoppingWanderingOrResting_Complains)
         m_manager->Update(6.0f, 0.0f);
         // A complaint takes one period off the timer; without one it stays run out.
         EXPECT_NEAR(m_manager->GetComplaintTimer().time, c.complains ? 1.0f : 6.0f, 1e-4f);
+        EXPECT_EQ(customer->GetWishes()->IsEmpty(), !c.complains);
+        // One already wishing does not complain again.
+        const float before = m_manager->GetComplaintTimer().time;
+        m_manager->Update(5.0f, 0.0f);
+        EXPECT_NEAR(m_manager->GetComplaintTimer().time, before + 5.0f, 1e-4f);
         customer->SetPendingRemoval(true);
         m_manager->Update(0.0f, 0.0f);
         ASSERT_TRUE(m_manager->GetCustomers().empty());
