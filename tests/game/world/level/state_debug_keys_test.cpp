@@ -2,6 +2,7 @@
 // debug window's requests does with the setting `keys` on, and that nothing happens with it off.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -17,6 +18,9 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "fuzz/save_game_entry.h"
+#include "tests/support/FileSystemRoot.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/game/world/level/LevelTestScreen.h"
 
 namespace {
@@ -268,6 +272,37 @@ TEST_F(CheatKeysTest, TheHelpTextIsTheWholeKeyList)
     EXPECT_EQ(text.substr(text.size() - 20), " L - SPELLS MENU >>\n");
     Run({});
     EXPECT_EQ(m_level.GetDebugText(), "");
+}
+
+TEST_F(CheatKeysTest, F9ReadsTheDefinesAgainKeepingWhatChangedWhilePlaying)
+{
+    constexpr int32_t kF9 = 0x43;
+    const OstrelTest::CFileSystemRoot demo(std::filesystem::path(OSTREL_DEMO_DIR) / "data");
+    ASSERT_TRUE(demo.IsSet());
+    OpenDefineFile();
+    const int32_t filePrice = CDef::Get(KXDef::COFFE_PRICE).intValue;
+    CDefValue& changed = CDef::Get(KXDef::COFFE_PRICE);
+    changed.intValue = filePrice + 7;
+    changed.changed = true;
+    // Changed behind the game's back: the file's value comes back.
+    CDef::Get(KXDef::CLOAKROOM_PRICE).intValue += 11;
+    const int32_t fileCloakroom = CDef::Get(KXDef::CLOAKROOM_PRICE).intValue - 11;
+    Run({}, {kF9});
+    EXPECT_EQ(CDef::Get(KXDef::COFFE_PRICE).intValue, filePrice + 7);
+    EXPECT_TRUE(CDef::Get(KXDef::COFFE_PRICE).changed);
+    EXPECT_EQ(CDef::Get(KXDef::CLOAKROOM_PRICE).intValue, fileCloakroom);
+    ASSERT_FALSE(KXObjects::GetCustomerTypes().empty());
+
+    // A reload that fails keeps every table in force and the game goes on.
+    const OstrelTest::CScratchFolder empty;
+    const OstrelTest::CFileSystemRoot nothing(empty.Path());
+    CDef::Get(KXDef::CLOAKROOM_PRICE).intValue = fileCloakroom + 3;
+    OstrelTest::CLogCapture log;
+    Run({}, {kF9});
+    EXPECT_EQ(CDef::Get(KXDef::COFFE_PRICE).intValue, filePrice + 7);
+    EXPECT_EQ(CDef::Get(KXDef::CLOAKROOM_PRICE).intValue, fileCloakroom + 3);
+    EXPECT_EQ(log.Count("ReloadDefines: the define file was refused"), 1) << log.Text();
+    EXPECT_TRUE(m_level.IsRunning());
 }
 
 } // namespace
