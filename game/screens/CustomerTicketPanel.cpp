@@ -1,6 +1,7 @@
 #include "game/screens/CustomerTicketPanel.h"
 
 #include "engine/controls/BaseControl.h"
+#include "engine/controls/ControlTypes.h"
 #include "engine/controls/DrawContext.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
@@ -16,12 +17,6 @@
 #include "game/world/script/XMLScript.h"
 
 namespace KXMenu {
-
-namespace {
-
-constexpr uint32_t kStyleVisible = 0x20000000u;
-
-} // namespace
 
 CKXLevel* CCustomerTicketPanel::GetLevel() const
 {
@@ -85,7 +80,7 @@ void CCustomerTicketPanel::OnPreDraw()
     m_shownCount = count;
     int32_t index = 0;
     for (const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>& child : GetChildren()) {
-        child->ModifyStyle(kStyleVisible, index < m_shownCount ? kStyleVisible : 0);
+        child->ModifyStyle(Ostrel::Controls::StyleVisible, index < m_shownCount ? Ostrel::Controls::StyleVisible : 0);
         ++index;
     }
 }
