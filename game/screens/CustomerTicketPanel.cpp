@@ -80,7 +80,7 @@ void CCustomerTicketPanel::OnPreDraw()
     m_shownCount = count;
     int32_t index = 0;
     for (const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>& child : GetChildren()) {
-        child->ModifyStyle(Ostrel::Controls::StyleVisible, index < m_shownCount ? Ostrel::Controls::StyleVisible : 0);
+        child->ModifyStyle(static_cast<uint32_t>(Ostrel::Controls::StyleVisible), index < m_shownCount ? static_cast<uint32_t>(Ostrel::Controls::StyleVisible) : 0u);
         ++index;
     }
 }
