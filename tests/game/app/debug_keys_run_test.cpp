@@ -1,6 +1,6 @@
 // The debug keys in the program's own run on the demo data set with "Settings.keys.xml" (the pack,
-// the keys on), headless: D with plus held adds money, Ctrl+S saves, more money is added, and
-// Ctrl+L goes through the new-game and continue screen states to the saved game, whose money is
+// the keys on), headless: D with plus held adds money, Ctrl+S saves, more money is added, C with
+// plus brings a customer to the market from the map's edge, and Ctrl+L goes through the new-game and continue screen states to the saved game, whose money is
 // the money at the save.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,9 @@
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/CustomerManager.h"
+#include "game/world/objects/UserData.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -34,25 +37,38 @@ void PushKey(uint32_t type, SDL_Scancode scancode)
     SDL_PushEvent(&event);
 }
 
+constexpr int32_t kMarkSlot = 11;
+constexpr int32_t kMark = 7321;
+
 class CKeysProbe final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
         if (time > 150.0) {
-            report << "timed out at frame " << m_frame << "\n";
+            CKXGamePart* part = ScreenTest::RunningGameScreen(*this);
+            CKXLevel* now = part != nullptr ? part->GetLevel() : nullptr;
+            report << "timed out at frame " << m_frame << " stopped " << m_stopped << " level " << (now != nullptr)
+                   << " running " << (now != nullptr && now->IsRunning()) << "\n";
             RequestQuit();
         }
         CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
-        if (level == nullptr || m_done || !level->IsRunning() || level->GetGameTime() <= 0.0f) {
+        if (level == nullptr || m_done) {
             return;
         }
         if (m_reloading) {
-            if (level != m_first) {
+            // The level read from the save may live where the old one did: the old one carries a mark
+            // in a value slot that the save does not have.
+            const Ostrel::ref_ptr<KXObjects::CUserData> mark = level->GetUserData(kMarkSlot);
+            m_stopped = mark == nullptr || mark->GetInt() != kMark;
+            if (m_stopped && level->IsRunning()) {
                 report << "continued with the saved money " << (level->GetMoney() == m_saved) << "\n";
                 Finish();
             }
+            return;
+        }
+        if (!level->IsRunning() || level->GetGameTime() <= 0.0f) {
             return;
         }
         if (m_first == nullptr) {
@@ -93,12 +109,28 @@ private:
             PushKey(SDL_KEYUP, SDL_SCANCODE_EQUALS);
             PushKey(SDL_KEYUP, SDL_SCANCODE_D);
             break;
-        case 13:
+        case 12:
             report << "more money after the save " << (level.GetMoney() > m_saved) << "\n";
+            report << "customer points " << (level.GetObjectByID(CUST_MARKET_EXIT) != nullptr) << " "
+                   << (level.GetObjectByID(CUST_MARKET_WALK) != nullptr) << "\n";
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_C);
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_EQUALS);
+            break;
+        case 14:
+            PushKey(SDL_KEYUP, SDL_SCANCODE_EQUALS);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_C);
+            break;
+        case 16:
+            if (auto* customers = dynamic_cast<KXObjects::CCustomerManager*>(level.FindObjectByID(CUSTOMER_MANAGER))) {
+                const auto& list = customers->GetCustomers();
+                report << "customers " << list.size() << " shopping "
+                       << (!list.empty() && list.front()->GetCurrentPatternId() == 119) << "\n";
+            }
+            level.SetUserDataValue(kMarkSlot, kMark);
             PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
             PushKey(SDL_KEYDOWN, SDL_SCANCODE_L);
             break;
-        case 15:
+        case 18:
             PushKey(SDL_KEYUP, SDL_SCANCODE_L);
             PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
             m_reloading = true;
@@ -119,6 +151,7 @@ private:
     int32_t m_saved = 0;
     CKXLevel* m_first = nullptr;
     bool m_reloading = false;
+    bool m_stopped = false;
     bool m_done = false;
 };
 
@@ -137,6 +170,8 @@ TEST(DebugKeysRunTest, MoneyAddedByKeysSurvivesASaveAndAReloadByKeys)
     const std::string report = fs::exists(folder / "keys.txt") ? OstrelTest::ReadText(folder / "keys.txt") : "none";
     EXPECT_EQ(report, "money added 1\n"
                       "more money after the save 1\n"
+                      "customer points 1 1\n"
+                      "customers 1 shopping 1\n"
                       "continued with the saved money 1\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
