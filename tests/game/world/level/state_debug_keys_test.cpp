@@ -274,6 +274,16 @@ TEST_F(CheatKeysTest, TheHelpTextIsTheWholeKeyList)
     EXPECT_EQ(m_level.GetDebugText(), "");
 }
 
+TEST_F(CheatKeysTest, F4HeldUntilTheVillagerIdsRunOutEndsWithALogLine)
+{
+    OstrelTest::CLogCapture log;
+    for (int frame = 0; frame < 1000; ++frame) {
+        Run({kF4});
+    }
+    EXPECT_EQ(m_level.GetUnitsList()->NextFreeUnitId(), 0);
+    EXPECT_GE(log.Count("ADD NEW UNITS: no villager id is free"), 1) << log.Text().substr(0, 2000);
+}
+
 TEST_F(CheatKeysTest, F9ReadsTheDefinesAgainKeepingWhatChangedWhilePlaying)
 {
     constexpr int32_t kF9 = 0x43;
