@@ -93,6 +93,17 @@ void CKXGamePart::CreateLevel()
     m_level->SetKeyProbe([](int32_t scanCode) {
         return g_Application != nullptr && g_Application->GetInput().GetKeyboard().IsKeyDown(scanCode);
     });
+    m_level->SetScreenStateRequest([](CKXLevel& level, int state) {
+        if (CKXEngine* engine = level.GetEngine()) {
+            engine->RequestState(state);
+        }
+    });
+    m_level->SetCurrentTaskProbe([](CKXLevel& level) {
+        CKXGameDesktop* desktop = level.GetDesktop();
+        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> top = desktop != nullptr ? desktop->GetTopPanel() : nullptr;
+        const auto* tasks = top != nullptr ? dynamic_cast<KXMenu::CKXTaskListCtrl*>(top->GetChildByID(3013)) : nullptr;
+        return tasks != nullptr ? tasks->GetCurrentIndex() : 0;
+    });
     m_level->SetFinalComicRequest([](CKXLevel& level) {
         CKXEngine* engine = level.GetEngine();
         if (engine != nullptr && engine->GetState() != SCREEN_STATE_FINAL_COMIC) {

@@ -13,9 +13,12 @@ void CKXCheatWnd::PostBuild()
     control->m_onLButtonUp.Subscribe(this, &CKXCheatWnd::OnFastForwardUp);
 }
 
-bool CKXCheatWnd::OnCommand(int32_t /*id*/, CBaseControl* /*sender*/)
+bool CKXCheatWnd::OnCommand(int32_t id, CBaseControl* /*sender*/)
 {
-    // Stand-in: the level's debug keys complete this by handing CheatCode(id) to the current level's ProcessCheatKeys, which acts only while the "keys" setting is on.
+    const int code = CheatCode(id);
+    if (CKXLevel* level = CKXLevel::GetCurrentLevel(); level != nullptr && code != 0) {
+        level->ProcessCheatKeys(code);
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/screens/CustomerTicketPanel.h"
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/world/level/KXLevel.h"
@@ -129,6 +130,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"CKXGameTopDlg", &Ostrel::Reflection::RegisterClassRoutine<CKXGameTopDlg>},
         {"KXMenu::CKXCheatWnd", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXCheatWnd>},
         {"KXMenu::CTelephoneDlg", &KXMenu::RegisterTelephoneDlgClass},
+        {"KXMenu::CCustomerTicketPanel", &KXMenu::RegisterCustomerTicketPanelClass},
     };
     return kRegistrations;
 }

@@ -31,7 +31,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CHiddenCoins",
     "KXObjects::CKXEggManager",
     "KXObjects::CKXBirdsFly",
-    "KXObjects::CCustomerManager",
     "KXObjects::CKXMoleManager",
 };
 

@@ -32,6 +32,7 @@
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoTerraMenus.h"
+#include "tools/demo_data/DemoCustomers.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/PlaceReadBack.h"
@@ -716,6 +717,7 @@ SLevelLayout MakeLevelMap()
     places.shape.closed = false;
     layout.layers.push_back(Layer(nextLayer, "Helper", {Point("StartCameraPosition", 3, 1536, 1024), places}));
     AddVillageLayers(layout, nextLayer);
+    AddCustomerPoints(layout);
     AddAmbientSources(layout);
     layout.layers.push_back(Layer(nextLayer, "VazonDecorPlaces", VasePlaces()));
     layout.layers.push_back(Layer(nextLayer, "WormsAppear", WormFields()));

@@ -697,6 +697,18 @@ public:
     // the mouse, its tail on that point.
     void DrawUnitBalloonAtMouse();
 
+    // --- Customers and debug keys
+    // The debug keys, with the setting `keys` on: request 0 from the frame, 1 to 5 from the debug
+    // window's buttons (complete the task, money +100 / -20, tech points +100 / -20).
+    void ProcessCheatKeys(int32_t request);
+    // Reads the define file again while playing; the shop, the receipts and the defines changed
+    // while playing survive. A file that fails leaves the tables in force and is logged.
+    void ReloadDefines();
+    // Where the level asks the screen engine for a screen state (Ctrl+L); the game part sets it.
+    void SetScreenStateRequest(void (*request)(CKXLevel& level, int state)) noexcept { m_screenStateRequest = request; }
+    // Where the level reads the task list's current task; without one it is the first.
+    void SetCurrentTaskProbe(int32_t (*probe)(CKXLevel& level)) noexcept { m_currentTaskProbe = probe; }
+
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived
     // level does it first in its own destructor, so that its save hooks below still answer.
@@ -918,6 +930,15 @@ private:
     float m_musicPause = 0.0f;
     std::vector<int32_t> m_silentSounds;
     std::unique_ptr<CAmbientSoundManager> m_ambientSounds;
+
+    // --- Customers and debug keys
+    bool CheatKeyHeld(int32_t scanCode) const;
+    bool CheatKeyPressed(int32_t scanCode) const;
+    void CheatEventsMenu(bool& stop);
+    void CheatFoodMenu();
+    void CheatUnitMenus(CKXUnit& unit);
+    void (*m_screenStateRequest)(CKXLevel&, int) = nullptr;
+    int32_t (*m_currentTaskProbe)(CKXLevel&) = nullptr;
 
     // --- Shop purchases
     void PlaceBoughtVase();

@@ -114,7 +114,7 @@ void CKXLevel::Update(float dt, float now)
     if (m_levelMap != nullptr) {
         m_levelMap->Animate(kLayerLevelAnim, static_cast<double>(now));
     }
-    // Stand-in: the debug cheat keys run here once they land (only with the setting `keys`).
+    ProcessCheatKeys(0);
     UpdateTaskTargets();
     // Stand-in: the market's food and market storages are updated here once they land.
     // Load step 0 checks that the map has its layers; the frame does not fail on them again.

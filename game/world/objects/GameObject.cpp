@@ -16,6 +16,8 @@
 #include "game/world/farm/KXKorovnik.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/objects/CustomerManager.h"
+#include "game/world/objects/CustomerUnit.h"
 #include "game/world/objects/FlyObjects.h"
 #include "game/world/objects/AutoFinder.h"
 #include "game/world/objects/GamePlaceObject.h"
@@ -558,6 +560,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXKorovnik", &RegisterKorovnikClass},
             {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
             GetBuildingTypeRegistration(),
+            {"KXObjects::CCustomerUnit", &RegisterCustomerUnitClass},
+            {"KXObjects::CCustomerManager", &RegisterCustomerManagerClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
         rows.insert(rows.end(), kinds.begin(), kinds.end());

@@ -36,11 +36,15 @@ public:
     // The flag byte a script command clears before it hands the task over.
     uint8_t GetFlag() const noexcept { return m_flag; }
     void SetFlag(uint8_t flag) noexcept { m_flag = flag; }
+    // Seconds the task has spent finishing (state 2).
+    float GetFinishTime() const noexcept { return m_finishTime; }
+    void SetFinishTime(float seconds) noexcept { m_finishTime = seconds; }
 
 private:
     bool m_complete = false;
     int32_t m_notifiedValue = 0;
     int32_t m_state = STATE_ACTIVE;
+    float m_finishTime = 0.0f;
     uint8_t m_flag = 1;
     std::string m_text;
     std::string m_idText;
@@ -67,6 +71,11 @@ public:
         }
         return task;
     }
+
+    // Starts finishing the task at the index (0 .. count - 1): the completion jingle unless it
+    // plays already, then state 2 with its finishing time from 0. A task already finishing keeps
+    // its time.
+    void CompleteTask(int32_t index);
 
 private:
     std::vector<Ostrel::ref_ptr<CTaskBase>> m_tasks;

@@ -87,6 +87,19 @@ public:
     explicit CKXUnit(CKXLevel* level = nullptr, bool customer = false);
     ~CKXUnit() override;
 
+    // --- Customers
+    // A customer's set-up and tick in place of the villager's; they live with the customer's code.
+protected:
+    // Appearance and wish list, speeds 60 (25..250), age 25, walking, carrying nothing.
+    void InitAsCustomer();
+    // Speed, the base unit's tick, the look-around, the trails, the bounds, the wishes, and the
+    // requested pattern made current at once when there is no current one.
+    void UpdateAsCustomer(float dt, float t);
+    // Without a current pattern the requested one becomes current at once.
+    void StartRequestedPattern();
+
+public:
+
     // --- Life ------------------------------------------------------------------------------------
     void Init(CKXLevel* level, Ostrel::Graphics::PlaceFile::CPlaceObject* placeObject, int32_t id) override;
     void Update(float dt, float t) override;
