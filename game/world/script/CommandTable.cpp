@@ -18,7 +18,10 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/script/ScriptCommand.h"
-#include "game/world/script/ScriptVariableCmd.h"
+#include "game/world/script/ScriptFoodTasks.h"
+#include "game/world/script/ScriptTaskBase.h"
+#include "game/world/script/ScriptTasks.h"
+#include "game/world/script/ScriptValues.h"
 
 namespace KXXMLScript {
 
@@ -132,6 +135,24 @@ struct SCommandClass {
 };
 
 constexpr SCommandClass kCommandClasses[] = {
+    // Goals: values, tasks and food tasks.
+    {3, &Make<BuildTaskCmd>},
+    {5, &Make<BuyTaskCmd>},
+    {7, &Make<CookTaskCmd>},
+    {8, &Make<CmdCollect>},
+    {10, &Make<ContractCmd>},
+    {14, &Make<ModifyDefine>},
+    {18, &Make<CollectFoodSubCmd>},
+    {19, &Make<FireUpObjectCmd>},
+    {35, &Make<CmdLetter>},
+    {36, &Make<MarketTaskCmd>},
+    {40, &Make<MoneyCmd>},
+    {42, &Make<ObjectTaskCmd>},
+    {46, &Make<PickCmd>},
+    {54, &Make<ResearchTask>},
+    {58, &Make<SellCmd>},
+    {64, &Make<TaskOnTriggerCmd>},
+    {65, &Make<TechPointsCmd>},
     {74, &Make<ScriptVariable>},
 };
 
