@@ -2,7 +2,7 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/XmlNode.h"
-#include "game/world/buildings/BuildingState.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
 #include "game/world/objects/ObjectAttachments.h"
@@ -99,8 +99,8 @@ void BuildTaskCmd::Start()
     if (object == nullptr) {
         return;
     }
-    const auto* building = dynamic_cast<const IBuildingState*>(object.get());
-    const bool needsBuilding = !object->IsVisible() || (building != nullptr && !building->IsBuilt());
+    const auto* building = dynamic_cast<const KXObjects::CKXBuilding*>(object.get());
+    const bool needsBuilding = !object->IsVisible() || (building != nullptr && !building->IsComplete());
     if (!needsBuilding) {
         return;
     }
