@@ -14,9 +14,17 @@ namespace KXObjects {
 namespace {
 constexpr int32_t kTaskRefChunk = 0x33B3;
 
-KXData::CKXData* LevelData(const IGameObject& object)
+// A sound the screen's bank lacks stays silent (the level logs it once) instead of failing the
+// frame that adds or completes a task.
+void PlayTaskSound(const IGameObject& object, KXData::ESoundID id, bool unlessPlaying)
 {
-    return object.GetLevel() != nullptr ? object.GetLevel()->GetData() : nullptr;
+    CKXLevel* level = object.GetLevel();
+    if (level == nullptr || level->GetData() == nullptr || !level->CanPlaySound(id)) {
+        return;
+    }
+    if (!unlessPlaying || !level->GetData()->IsSoundPlaying(id)) {
+        level->GetData()->PlaySound(id);
+    }
 }
 } // namespace
 
@@ -106,9 +114,7 @@ Ostrel::ref_ptr<CTaskBase> CKXTaskManager::AddTask(const Ostrel::ref_ptr<CTaskBa
         }
     }
     m_tasks.push_back(task);
-    if (KXData::CKXData* data = LevelData(*this)) {
-        data->PlaySound(KXData::NEW_TASK);
-    }
+    PlayTaskSound(*this, KXData::NEW_TASK, false);
     // Stand-in: the task list control completes this by showing the new task's row.
     return task;
 }
@@ -120,10 +126,7 @@ void CKXTaskManager::CompleteTask(int32_t index)
         Ostrel::ThrowException("CKXTaskManager::CompleteTask: task index %d outside 0..%d", index,
                                GetTaskCount() - 1);
     }
-    KXData::CKXData* data = LevelData(*this);
-    if (data != nullptr && !data->IsSoundPlaying(KXData::JING_TASK_COMPLETE)) {
-        data->PlaySound(KXData::JING_TASK_COMPLETE);
-    }
+    PlayTaskSound(*this, KXData::JING_TASK_COMPLETE, true);
     if (task->GetState() != CTaskBase::STATE_FINISHING) {
         task->SetState(CTaskBase::STATE_FINISHING);
         task->SetFinishTime(0.0f);

@@ -13,6 +13,7 @@
 #include "engine/foundation/File.h"
 #include "engine/controls/BaseControl.h"
 #include "engine/foundation/Random.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
@@ -378,12 +379,27 @@ TEST_F(ScriptGoalsTest, GoalsOnMissingOrFinishedObjectsGiveNoTask)
 {
     OstrelTest::CLogCapture log;
     AddObject(BAKERY, true);
+    ref_ptr<KXObjects::CKXBuilding> house(new KXObjects::CKXBuilding);
+    house->Init(&level, nullptr, HOUSE_1);
+    level.AddObject(house);
+    house->SetVisible(true);
+    house->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILT);
+    house->SetStageCount(2);
     LoadText(script, Script("<build_task object='BAKERY'/><build_task object='CHURCH'/>"
-                            "<object_task object='CHURCH'/>"));
+                            "<object_task object='CHURCH'/><build_task object='HOUSE_1'/>"));
     // Nothing to build and nothing to watch: the script goes on at once.
     EXPECT_FALSE(Frame());
     EXPECT_EQ(tasks().GetTaskCount(), 0);
-    EXPECT_EQ(log.Count("WARNING: "), 2);
+
+    // A building with stages still to build gives its task.
+    house->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILDING);
+    CXMLScript unbuilt;
+    unbuilt.Bind(&level);
+    LoadText(unbuilt, Script("<build_task object='HOUSE_1' wait_for_apply='false'/>"));
+    unbuilt.Update(0.1f);
+    ASSERT_EQ(tasks().GetTaskCount(), 1);
+    EXPECT_EQ(static_cast<const KXTasks::CKXBuildTask&>(*tasks().GetTask(0)).GetObjectId(), HOUSE_1);
+    EXPECT_EQ(log.Count("not found, no task given"), 2);
     EXPECT_TRUE(log.Contains("WARNING: script command 'object_task' (line 1): level object 22 not found, no task given"));
 }
 
