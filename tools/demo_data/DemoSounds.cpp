@@ -76,6 +76,21 @@ CSynth BuildComplete()
     return synth;
 }
 
+// The task list's sounds: a rising pair for a new task, a bright run for a completed one.
+CSynth NewTask()
+{
+    CSynth synth(kEffectRate, 0.4);
+    synth.AddArpeggio(EWave::Sine, 0.0, 0.12, 659.25, {0, 5}, 0.4);
+    return synth;
+}
+
+CSynth TaskComplete()
+{
+    CSynth synth(kEffectRate, 0.9);
+    synth.AddArpeggio(EWave::Triangle, 0.0, 0.1, 523.25, {0, 4, 7, 12, 16, 19}, 0.45);
+    return synth;
+}
+
 CSynth CropDrop()
 {
     CSynth synth(kEffectRate, 0.15);
@@ -151,6 +166,12 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (file == "sounds/build_complete.wav") {
         return EncodeWavPcm16(BuildComplete());
     }
+    if (file == "sounds/new_task.wav") {
+        return EncodeWavPcm16(NewTask());
+    }
+    if (file == "sounds/task_complete.wav") {
+        return EncodeWavPcm16(TaskComplete());
+    }
     if (file == "sounds/crop_drop.wav") {
         return EncodeWavPcm16(CropDrop());
     }
@@ -217,6 +238,9 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"game", ESoundKind::Effect, "SHOP_BUY", "sounds/shop_buy.wav"},
             {"game", ESoundKind::Effect, "SHOP_BUY_FAILED", "sounds/shop_buy_failed.wav"},
             {"game", ESoundKind::Effect, "TELEPHONE_ADS_CALL", "sounds/telephone_ring.wav"},
+            // The task list's new-task sound and completion jingle.
+            {"game", ESoundKind::Effect, "NEW_TASK", "sounds/new_task.wav"},
+            {"game", ESoundKind::Effect, "JING_TASK_COMPLETE", "sounds/task_complete.wav"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_1", "music/game_1.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},

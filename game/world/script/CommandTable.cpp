@@ -20,8 +20,11 @@
 #include "game/world/script/ScriptCommand.h"
 #include "game/world/script/ScriptConditions.h"
 #include "game/world/script/ScriptFlow.h"
+#include "game/world/script/ScriptFoodTasks.h"
 #include "game/world/script/ScriptRandom.h"
-#include "game/world/script/ScriptVariableCmd.h"
+#include "game/world/script/ScriptTaskBase.h"
+#include "game/world/script/ScriptTasks.h"
+#include "game/world/script/ScriptValues.h"
 #include "game/world/script/ScriptWaits.h"
 
 namespace KXXMLScript {
@@ -136,6 +139,24 @@ struct SCommandClass {
 };
 
 constexpr SCommandClass kCommandClasses[] = {
+    // Goals: values, tasks and food tasks.
+    {3, &Make<BuildTaskCmd>},
+    {5, &Make<BuyTaskCmd>},
+    {7, &Make<CookTaskCmd>},
+    {8, &Make<CmdCollect>},
+    {10, &Make<ContractCmd>},
+    {14, &Make<ModifyDefine>},
+    {18, &Make<CollectFoodSubCmd>},
+    {19, &Make<FireUpObjectCmd>},
+    {35, &Make<CmdLetter>},
+    {36, &Make<MarketTaskCmd>},
+    {40, &Make<MoneyCmd>},
+    {42, &Make<ObjectTaskCmd>},
+    {46, &Make<PickCmd>},
+    {54, &Make<ResearchTask>},
+    {58, &Make<SellCmd>},
+    {64, &Make<TaskOnTriggerCmd>},
+    {65, &Make<TechPointsCmd>},
     {74, &Make<ScriptVariable>},
     // Flow, conditions, waits and random choice.
     {1, &Make<CmdBlock>},

@@ -1,8 +1,8 @@
 // The level script in the real program on the demo data: a new game loads "xml/tasks.xml" in its
-// second loading step, runs it in every level update (the demo's block runs to its end: its
-// variables take the values of their formulas over the level's money and its last command sets
-// the mark DEMO_INTRO_DONE), and the running script's record reads back into a fresh script loaded
-// from the same file to the same bytes, with the block finished and the mark set.
+// second loading step, runs it in every level update (the demo's block sets its variables to the
+// values of their formulas over the level's money, then waits at its first task, before the mark
+// DEMO_INTRO_DONE), and the running script's record reads back into a fresh script loaded from the
+// same file to the same bytes, with the block still open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,9 +123,9 @@ TEST(LevelScriptRunTest, TheDemoScriptLoadsRunsEveryUpdateAndItsRecordReadsBack)
     EXPECT_EQ(OstrelTest::ReadText(folder / "script.txt"),
               "loaded yes, 1 commands, level bound\n"
               "money 300, demo_money 300.000000, demo_money_seen 1.000000\n"
-              "block finished, mark set\n"
-              "restored 4 variables, key 17 used, same bytes\n"
-              "restored block finished, mark set\n"
+              "block open, mark absent\n"
+              "restored 3 variables, key 17 used, same bytes\n"
+              "restored block open, mark absent\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;

@@ -111,7 +111,7 @@ TEST(ScriptSaveTest, DamagedRecordsFailWithTheirTextsOrKeepWhatWasRead)
 {
     const std::vector<uint8_t> record = SmallRecord();
     // Layout: header 12, the variable count at 12, name "v" (2 bytes), kind and value (8), the key
-    // count at 26, the key's chunk (17 bytes) at 30, the root's command chunk at 47; 154 bytes.
+    // count at 26, the key's chunk (17 bytes) at 30, the root's command chunk at 47; 201 bytes.
     const size_t variableCount = 12;
     const size_t onceCount = 26;
     const struct {
@@ -121,16 +121,16 @@ TEST(ScriptSaveTest, DamagedRecordsFailWithTheirTextsOrKeepWhatWasRead)
         const char* thrown;
     } cases[] = {
         {"chunk id", 0, 0xCED1, ""},
-        {"variables -1", variableCount, -1, "Serialization ERROR: Cannot write -5 bytes, 138 readed"},
+        {"variables -1", variableCount, -1, "Serialization ERROR: Cannot write -5 bytes, 185 readed"},
         {"variables 2^31", variableCount, INT32_MIN,
-         "Serialization ERROR: Cannot write -10737418240 bytes, 138 readed"},
-        {"variables too many", variableCount, 1000, "Serialization ERROR: Cannot write 5000 bytes, 138 readed"},
-        {"keys -1", onceCount, -1, "Serialization ERROR: Cannot write -17 bytes, 124 readed"},
-        {"keys too many", onceCount, 1000, "Serialization ERROR: Cannot write 17000 bytes, 124 readed"},
+         "Serialization ERROR: Cannot write -10737418240 bytes, 185 readed"},
+        {"variables too many", variableCount, 1000, "Serialization ERROR: Cannot write 5000 bytes, 185 readed"},
+        {"keys -1", onceCount, -1, "Serialization ERROR: Cannot write -17 bytes, 171 readed"},
+        {"keys too many", onceCount, 1000, "Serialization ERROR: Cannot write 17000 bytes, 171 readed"},
         // A count that fits the bytes but not the entries: the next chunk is not a key's.
         {"keys beyond their entries", onceCount, 3, ""},
         // The name's length: the long mark and 4096, beyond the chunk.
-        {"variable name length", 16, 0x1000FF, "Serialization ERROR: Cannot write 4096 bytes, 135 readed"},
+        {"variable name length", 16, 0x1000FF, "Serialization ERROR: Cannot write 4096 bytes, 182 readed"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = record;
@@ -147,7 +147,7 @@ TEST(ScriptSaveTest, DamagedRecordsFailWithTheirTextsOrKeepWhatWasRead)
         bytes.resize(bytes.size() + 8192, 0);
         CXMLScript script;
         LoadText(script, Script("<var name='v' id='one'/>"));
-        EXPECT_EQ(Thrown([&] { Restore(script, bytes); }), "Serialization ERROR: Cannot write 4096 bytes, 135 readed");
+        EXPECT_EQ(Thrown([&] { Restore(script, bytes); }), "Serialization ERROR: Cannot write 4096 bytes, 182 readed");
     }
 
     // Command states that do not read are dropped; variables and keys stay.

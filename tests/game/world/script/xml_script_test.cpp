@@ -8,7 +8,7 @@
 #include "engine/foundation/XmlNode.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/script/CommandTable.h"
-#include "game/world/script/ScriptVariableCmd.h"
+#include "game/world/script/ScriptValues.h"
 #include "game/world/script/XMLScript.h"
 #include "game/world/shop/KXShop.h"
 #include "tests/game/world/script/ScriptTestSupport.h"

@@ -1,0 +1,185 @@
+// The demo script's goals in the real program on the demo data set with the debug keys on: a new
+// game lists the potato task with its text; completing it (as the debug key T does, on the task the
+// task list shows first) strikes it through for 2.1 s of game time, then it leaves the list and the
+// block goes on to the house task, which is completed in turn and lets the block end. A save taken
+// while the potato task was open loads back without error and puts the block back at the potato
+// goal; until the tasks are saved with the game, the goal comes back without its task, so the next
+// update lets the block go on past it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "game/app/GamePart.h"
+#include "game/app/KXGameApplication.h"
+#include "game/world/buildings/KXBuilding.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/script/XMLScript.h"
+#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
+#include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScreenTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Describe(const KXObjects::CTaskBase& task)
+{
+    std::string kind = "other";
+    if (dynamic_cast<const KXTasks::TaskCollectFood*>(&task) != nullptr) {
+        kind = "collect";
+    } else if (const auto* build = dynamic_cast<const KXTasks::CKXBuildTask*>(&task)) {
+        kind = "build " + std::to_string(build->GetObjectId());
+    }
+    return kind + " '" + task.GetText() + "' / '" + task.GetSecondText() + "'";
+}
+
+std::string TaskList(const KXObjects::CKXTaskManager& tasks)
+{
+    std::string list = std::to_string(tasks.GetTaskCount()) + " tasks";
+    for (int32_t i = 0; i < tasks.GetTaskCount(); ++i) {
+        list += (i == 0 ? ": " : ", ") + Describe(*tasks.GetTask(i));
+    }
+    return list;
+}
+
+bool BlockFinished(const CXMLScript& script)
+{
+    const KXXMLScript::CBaseCmd* block = script.GetChild(0);
+    return block != nullptr && block->IsStarted() && block->IsFinished();
+}
+
+int32_t BlockIndex(const CXMLScript& script)
+{
+    const auto* block = dynamic_cast<const KXXMLScript::CCommandSequence*>(script.GetChild(0));
+    return block != nullptr ? block->GetIndex() : -2;
+}
+
+bool CurrentHoldsTask(const CXMLScript& script)
+{
+    const auto* block = dynamic_cast<const KXXMLScript::CCommandSequence*>(script.GetChild(0));
+    const KXXMLScript::CBaseCmd* current =
+        block != nullptr && !block->IsAtEnd() ? block->GetChild(static_cast<size_t>(block->GetIndex())) : nullptr;
+    return current != nullptr && current->GetTask() != nullptr;
+}
+
+// Plays the demo script's goals step by step and writes its notes to "tasks.txt".
+class CTaskProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        if (m_step < 0) {
+            return;
+        }
+        if (time > 240.0) {
+            Finish("timeout in step " + std::to_string(m_step));
+            return;
+        }
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (level == nullptr || level->GetTaskManager() == nullptr || level->GetScript() == nullptr) {
+            return;
+        }
+        KXObjects::CKXTaskManager& tasks = *level->GetTaskManager();
+        CXMLScript& script = *level->GetScript();
+        switch (m_step) {
+        case 0:
+            if (tasks.GetTaskCount() == 0) {
+                return;
+            }
+            // The demo map's second house stands as the building stand-in makes it, with nothing to
+            // build; until the buildings read their construction stages, it is given them here.
+            if (auto* house = dynamic_cast<KXObjects::CKXBuilding*>(level->GetObjectByID(HOUSE_2).get())) {
+                house->SetStageCount(2);
+                house->SetConstructionState(KXObjects::CKXBuilding::STATE_NOT_BUILT);
+            }
+            m_notes << "open: " << TaskList(tasks) << ", block at " << BlockIndex(script) << "\n";
+            m_notes << "saved " << (level->BuildSaveImage(m_save) ? "yes" : "no") << "\n";
+            Complete(*level, tasks);
+            return;
+        case 1:
+            // Finishing: listed until 2.1 s have passed, then gone and the next goal given.
+            if (tasks.GetTaskCount() > 0 && tasks.GetTask(0)->GetState() == KXObjects::CTaskBase::STATE_FINISHING) {
+                return;
+            }
+            m_notes << "after " << (level->GetGameTime() - m_completedAt >= 2.1f ? "2.1 s" : "less than 2.1 s")
+                    << ": " << TaskList(tasks) << ", block " << (BlockFinished(script) ? "finished" : "open") << "\n";
+            if (tasks.GetTaskCount() == 0) {
+                Finish("no second task");
+                return;
+            }
+            Complete(*level, tasks);
+            return;
+        case 2:
+            if (!BlockFinished(script)) {
+                return;
+            }
+            m_notes << "after the house: " << TaskList(tasks) << ", block finished, mark "
+                    << (script.HasVariable("DEMO_INTRO_DONE") ? "set" : "absent") << "\n";
+            m_notes << "loaded " << (level->LoadSaveImage(m_save.data(), m_save.size()) ? "yes" : "no") << "\n";
+            m_notes << "reloaded: block " << (BlockFinished(script) ? "finished" : "open") << " at "
+                    << BlockIndex(script) << ", its goal holding " << (CurrentHoldsTask(script) ? "a task" : "no task")
+                    << "\n";
+            Finish("done");
+            return;
+        default:
+            return;
+        }
+    }
+
+private:
+    void Complete(CKXLevel& level, KXObjects::CKXTaskManager& tasks)
+    {
+        tasks.CompleteTask(0);
+        m_completedAt = level.GetGameTime();
+        ++m_step;
+    }
+    void Finish(const std::string& how)
+    {
+        m_notes << how << "\n";
+        OstrelTest::WriteBytes(fs::current_path() / "tasks.txt", OstrelTest::Bytes(m_notes.str()));
+        m_step = -1;
+        RequestQuit();
+    }
+
+    std::ostringstream m_notes;
+    std::vector<uint8_t> m_save;
+    float m_completedAt = 0.0f;
+    int m_step = 0;
+};
+
+TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAnOpenTaskLoads)
+{
+    const OstrelTest::CScratchFolder folder;
+    fs::copy_file(ScreenTest::DemoFolder() / "Settings.keys.xml", folder / "Settings.xml");
+    for (const char* file : {"data.dat", "data.en.dat"}) {
+        fs::create_symlink(ScreenTest::DemoFolder() / file, folder / file);
+    }
+    const int code = ScreenTest::RunNewGameInChild<CTaskProbe>(folder, [](CTaskProbe&) {});
+    const std::string log = ScreenTest::LogOf(folder);
+    EXPECT_EQ(code, 0) << log;
+    ASSERT_TRUE(fs::exists(folder / "tasks.txt")) << log;
+    // The potato task shows its text as its heading (the second text); the block has no text of its
+    // own to lend. Object 133 is HOUSE_2.
+    EXPECT_EQ(OstrelTest::ReadText(folder / "tasks.txt"),
+              "open: 1 tasks: collect '' / 'Gather three potatoes', block at 6\n"
+              "saved yes\n"
+              "after 2.1 s: 1 tasks: build 133 'Build the second house' / '', block open\n"
+              "after the house: 0 tasks, block finished, mark set\n"
+              "loaded yes\n"
+              "reloaded: block open at 6, its goal holding no task\n"
+              "done\n")
+        << log;
+    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Serialize: Load Game Exception"), std::string::npos) << log;
+}
+
+} // namespace
