@@ -41,6 +41,7 @@ void BaseTaskCmd::AddTask()
 
 void BaseTaskCmd::Reset()
 {
+    CCommandSequence::Reset();
     m_childrenRunning = true;
 }
 

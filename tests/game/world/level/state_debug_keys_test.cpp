@@ -18,6 +18,7 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "fuzz/save_game_entry.h"
+#include "tests/game/world/tasks/NamedTask.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
@@ -137,8 +138,8 @@ TEST_F(CheatKeysTest, RequestOneCompletesTheTaskEvenWhileLockedAndTDoesNot)
 {
     const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = m_level.GetTaskManager();
     ASSERT_NE(tasks, nullptr);
-    const Ostrel::ref_ptr<KXObjects::CTaskBase> first = tasks->AddTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(new KXObjects::CTaskBase()));
-    const Ostrel::ref_ptr<KXObjects::CTaskBase> second = tasks->AddTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(new KXObjects::CTaskBase()));
+    const Ostrel::ref_ptr<KXObjects::CTaskBase> first = tasks->AddTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(new TaskTest::CNamedTask("first")));
+    const Ostrel::ref_ptr<KXObjects::CTaskBase> second = tasks->AddTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(new TaskTest::CNamedTask("second")));
     m_level.SetCurrentTaskProbe([](CKXLevel&) { return 7; });
     m_level.SetMenuLock(true);
     Run({}, {kT});

@@ -28,6 +28,7 @@
 #include "game/world/shop/KXShop.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
+#include "tests/game/world/script/RecordingScriptDesktop.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
 #include "tests/support/ExceptionText.h"
@@ -42,23 +43,8 @@ using OstrelTest::Thrown;
 using ScriptTest::LoadText;
 using ScriptTest::Script;
 
-// A desktop that lets script dialogs show while `open` is set.
-class CDialogGate final : public KXXMLScript::IScriptDesktop {
-public:
-    bool PushMenuState(int32_t) override { return false; }
-    void ApplyMenuStates(int32_t) override {}
-    int32_t RemoveMenuState(int32_t, bool) override { return 0; }
-    void PopMenuStatesUntil(int32_t) override {}
-    bool HideDialogById(int32_t) override { return false; }
-    bool HasMenuState(int32_t) const override { return false; }
-    bool HasAnyMenuState(std::span<const int32_t>) const override { return false; }
-    int32_t GetMenuStateCount() const override { return 0; }
-    bool CanShowScriptDialog() const override { return open; }
-    void SetPersonTalk(const std::string&, int32_t) override {}
-    ref_ptr<Ostrel::Controls::CBaseControl> GetDialogById(int32_t) const override { return nullptr; }
-
-    bool open = true;
-};
+// Script dialogs show while the level counts as started.
+using CDialogGate = ScriptTest::CRecordingScriptDesktop;
 
 class CLoadedLevel final : public CKXLevel {
 public:
@@ -319,6 +305,7 @@ TEST_F(ScriptGoalsTest, ABuyTaskIsAnnouncedAfterItsChildrenOrAtOnceWithoutWaitin
     CShopBaseItem& done = level.GetShop()->SetItem(4, std::make_unique<CShopBaseItem>());
     done.bought = true;
     done.locked = true;
+    done.enabled = false;
     LoadText(bought, Script("<buy_task item='SHOP_ADS_TVSET'/><buy_task item='SHOP_ADS_CALL'/>"));
     EXPECT_FALSE(bought.Update(0.1f));
     EXPECT_TRUE(done.locked);
@@ -478,11 +465,11 @@ TEST_F(ScriptGoalsTest, FireWaitsForTheDialogGuardAndNamesTheObject)
     ref_ptr<IGameObject> bakery = AddObject(BAKERY, true);
     bakery->SetName("Bakery");
     bakery->SetOnFire(0);
-    desktop.open = false;
+    desktop.levelStarted = false;
     LoadText(script, Script("<fire object='BAKERY' value='0.5' create_task='true' wait_for_apply='false'/>"));
     EXPECT_TRUE(Frame());
     EXPECT_EQ(bakery->GetFire()->GetIntensity(), 0.0f);
-    desktop.open = true;
+    desktop.levelStarted = true;
     EXPECT_FALSE(Frame());
     EXPECT_EQ(bakery->GetFire()->GetIntensity(), 0.5f);
     ASSERT_EQ(tasks().GetTaskCount(), 1);

@@ -8,6 +8,7 @@
 #include "game/menu/MenuState.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "tests/game/world/tasks/NamedTask.h"
 #include "tests/game/world/script/FlowTestSupport.h"
 #include "tests/support/ExceptionText.h"
 
@@ -22,7 +23,7 @@ class ScriptWaitTest : public ::testing::Test {
 protected:
     Ostrel::ref_ptr<KXObjects::CTaskBase> AddTask(const char* id)
     {
-        const Ostrel::ref_ptr<KXObjects::CTaskBase> task(new KXObjects::CTaskBase);
+        const Ostrel::ref_ptr<KXObjects::CTaskBase> task(new TaskTest::CNamedTask);
         task->SetIdText(id);
         m_world.Level().GetTaskManager()->AddTask(task);
         return task;
