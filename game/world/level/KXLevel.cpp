@@ -103,7 +103,7 @@ CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* rend
     m_dispatcher = std::make_unique<KXObjects::CTelegramDispatcher>(this);
     m_unitsList = std::make_unique<CKXUnitsList>(this, CKXUnitsList::kFirstUnitId);
     m_decisionMaker = std::make_unique<CKXAI>(this);
-    m_unitBalloons = std::make_unique<CKXUnitBaloon>();
+    m_unitBalloons = std::make_unique<CKXUnitBaloon>(this);
     m_unitBalloons->SetFadeTime(0.25f);
     m_script = std::make_unique<CXMLScript>();
     m_shop = std::make_unique<CKXShop>(this);

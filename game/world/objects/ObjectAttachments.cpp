@@ -314,7 +314,7 @@ namespace Balloons {
 
 Ostrel::ref_ptr<CBaseBaloon> MakeSpriteBalloon(CKXLevel* level, Ostrel::Graphics::CSprite* sprite)
 {
-    const Ostrel::ref_ptr<CSpriteBaloon> balloon(new CSpriteBaloon(sprite, true, level));
+    const Ostrel::ref_ptr<CSpriteBaloon> balloon(new CSpriteBaloon(level, sprite, true, -1));
     // Made to be shown over its object.
     balloon->visible = true;
     balloon->SetWishFrame();

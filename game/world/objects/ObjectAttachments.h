@@ -11,6 +11,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "engine/reflection/Geometry.h"
 #include "engine/scene/KeyFramer.h"
+#include "game/world/units/Balloons.h"
 
 namespace Ostrel {
 class CArchive;
@@ -25,7 +26,6 @@ class CSprite;
 namespace KXObjects {
 
 class IGameObject;
-class CBaseBaloon;
 
 // What the attachments use of the balloons and of the level's balloon display; a null level or
 // balloon does nothing.

@@ -13,6 +13,7 @@
 #include "game/world/level/GameEnums.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/TimedStates.h"
+#include "game/world/units/UnitWishes.h"
 #include "game/world/units/VillagerLooks.h"
 
 // A villager's needs, each 0 (empty) to 1 (satisfied).
@@ -67,8 +68,6 @@ struct SkillSmoother {
     std::vector<float> shown;
     std::vector<float> target;
 };
-
-class CKXUnitWishes;
 
 // The villager: a moving unit with five draining needs, twenty-one skills that grow with work, an
 // age, a sex, illness and short spells, speed modifiers driven by all of these, a death and a
@@ -288,19 +287,6 @@ private:
     int32_t m_fatherId = 0;
     std::vector<int32_t> m_children;
     std::deque<int32_t> m_recentSkills;
-};
-
-// The wish list of a villager.
-// Stand-in: the wishes complete this with the need wishes, their balloons and telegram 56.
-class CKXUnitWishes {
-public:
-    explicit CKXUnitWishes(CKXUnit* unit) noexcept : m_unit(unit) {}
-    void Update(float /*dt*/) {}
-    void MoveBaloon(float /*x*/, float /*y*/) {}
-    CKXUnit* GetUnit() const noexcept { return m_unit; }
-
-private:
-    CKXUnit* m_unit;
 };
 
 // Makes the villager class known by the name saves use, "KXObjects::CKXUnit".

@@ -165,6 +165,8 @@ protected:
     {
         m_level.GetDateTime().Update(time - m_level.GetGameTime(), time);
         EXPECT_TRUE(m_object->OnMouseOver(dragging));
+        // A balloon asked for comes on with the display's next frame.
+        m_level.GetUnitBalloons()->Update(0.0f);
         return Showing();
     }
 
@@ -226,6 +228,7 @@ TEST_F(HoverBalloonTest, ABalloonShowsAtMostEveryTwentySecondsUnlessItIsTheOneSh
     EXPECT_EQ(early.GetUnitBalloons()->GetCurrent(), nullptr);
     early.GetDateTime().Update(15.0f, 20.0f);
     object->OnMouseOver(true);
+    early.GetUnitBalloons()->Update(0.0f);
     EXPECT_TRUE(early.GetUnitBalloons()->IsCurrent(balloon.get()));
 
     // Invisible objects, and balloons without their flag, show nothing.
@@ -335,6 +338,7 @@ TEST_F(CFireTest, TheFireTakesTheNamedFlamesOfItsLayerAndShowsThemByIntensity)
     fire->SetIntensity(1.0f);
     m_level.GetDateTime().Update(30.0f, 30.0f);
     house->OnMouseOver(true);
+    m_level.GetUnitBalloons()->Update(0.0f);
     EXPECT_TRUE(m_level.GetUnitBalloons()->IsCurrent(fire->GetBalloon().get()));
     house->OnMouseLeave();
     EXPECT_TRUE(m_level.GetUnitBalloons()->IsHiding());
@@ -343,6 +347,7 @@ TEST_F(CFireTest, TheFireTakesTheNamedFlamesOfItsLayerAndShowsThemByIntensity)
     fire->GetBalloon()->visible = true;
     m_level.GetDateTime().Update(30.0f, 60.0f);
     house->OnMouseOver(true);
+    m_level.GetUnitBalloons()->Update(0.0f);
     EXPECT_TRUE(m_level.GetUnitBalloons()->IsCurrent(own.get()));
 
     fire->SetTimer(0.25f);
