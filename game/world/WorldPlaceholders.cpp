@@ -5,9 +5,12 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <string_view>
+#include <type_traits>
 
 #include "engine/foundation/Log.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GamePlaceObject.h"
 
@@ -42,6 +45,16 @@ constexpr std::array kPlacedPlaceholderNames = {
     "KXObjects::CAppleTree",
 };
 
+// The placed placeholders that are buildings, so that the script's building conditions see them.
+constexpr bool IsBuildingPlaceholder(size_t index)
+{
+    const std::string_view name = kPlacedPlaceholderNames[index];
+    return name == "KXObjects::CKXHouse" || name == "KXObjects::CKXFoodStorage" || name == "KXObjects::CMarket";
+}
+
+template <size_t Index>
+using PlacedBase = std::conditional_t<IsBuildingPlaceholder(Index), KXObjects::CKXBuilding, KXObjects::CGamePlaceObject>;
+
 // Every placeholder name, managers first.
 constexpr auto kAllPlaceholderNames = [] {
     std::array<const char*, kPlaceholderNames.size() + kPlacedPlaceholderNames.size()> names{};
@@ -73,7 +86,7 @@ public:
 };
 
 template <size_t Index>
-class CPlacedPlaceholderObject final : public KXObjects::CGamePlaceObject {
+class CPlacedPlaceholderObject final : public PlacedBase<Index> {
 public:
     void Start() override
     {
@@ -98,6 +111,10 @@ void RegisterPlacedPlaceholder()
     using namespace Ostrel::Reflection;
     using T = CPlacedPlaceholderObject<Index>;
     InitClass<T>(kPlacedPlaceholderNames[Index]);
+    if constexpr (IsBuildingPlaceholder(Index)) {
+        RegisterBase<T, KXObjects::CKXBuilding>();
+        RegisterBase<T, KXObjects::CGamePlaceObject>();
+    }
     RegisterBase<T, KXObjects::IGameObject>();
     AddDefaultConstructor<T>();
 }

@@ -7,13 +7,30 @@ namespace DemoData {
 
 std::string MakeLevelScript()
 {
-    // The first update sets both: the money rounded to a step of 50, and whether the money define
-    // the level publishes agrees with the money the script sees.
+    // One block, run from the start of a new game. The commands the game cannot run yet wait at
+    // their places inside "rem" elements, one per command, and leave them as they become real.
+    // The first update also sets the two money variables: the money rounded to a step of 50, and
+    // whether the money define the level publishes agrees with the money the script sees.
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<level>\n"
            "  <script>\n"
-           "    <var name=\"demo_money\" set=\"exp:round(E_MONEY, 50)\"/>\n"
-           "    <var name=\"demo_money_seen\" set=\"exp:def('G_MONEY') GE E_MONEY &amp;&amp; E_MONEY GT 0\"/>\n"
+           "    <block id=\"DEMO_INTRO\">\n"
+           "      <var name=\"demo_money\" set=\"exp:round(E_MONEY, 50)\"/>\n"
+           "      <var name=\"demo_money_seen\" set=\"exp:def('G_MONEY') GE E_MONEY &amp;&amp; E_MONEY GT 0\"/>\n"
+           "      <rem><building object=\"HOUSE_1\" progress=\"1.0\"/></rem>\n"
+           "      <rem><building object=\"FOOD_STORAGE\" progress=\"1.0\"/></rem>\n"
+           "      <rem><building object=\"MARKET\" progress=\"1.0\"/></rem>\n"
+           "      <rem><talk person=\"PERS_MIRA\" txt=\"DEMO_WELCOME\"/></rem>\n"
+           "      <rem>\n"
+           "        <collect txt=\"DEMO_TASK_POTATOES\">\n"
+           "          <food item=\"FOOD_POTATO\" count=\"3\"/>\n"
+           "        </collect>\n"
+           "      </rem>\n"
+           "      <rem><shop_item item=\"SHOP_HOUSE_2\"/></rem>\n"
+           "      <rem><build_task object=\"HOUSE_2\" txt=\"DEMO_TASK_HOUSE\"/></rem>\n"
+           "      <rem><talk person=\"PERS_MIRA\" txt=\"DEMO_DONE\"/></rem>\n"
+           "      <mark set=\"DEMO_INTRO_DONE\"/>\n"
+           "    </block>\n"
            "  </script>\n"
            "</level>\n";
 }
@@ -28,7 +45,10 @@ void CheckLevelScript()
     try {
         KXXMLScript::CXMLScript script;
         script.LoadFile(kLevelScriptFile);
-        if (script.GetChildCount() == 0 || !script.HasVariable("demo_money")) {
+        if (script.GetChildCount() != 1 || !(script.GetChild(0)->GetId() == "DEMO_INTRO")) {
+            throw CGenerationError(kLevelScriptFile, "the script is not the one block DEMO_INTRO");
+        }
+        if (!script.HasVariable("demo_money")) {
             throw CGenerationError(kLevelScriptFile, "the script declares none of its variables");
         }
     } catch (const Ostrel::CException& exception) {

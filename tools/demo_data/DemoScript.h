@@ -5,7 +5,7 @@
 #include "tools/demo_data/DataSet.h"
 
 // The level script "xml/tasks.xml": a document element "level" whose "script" holds the demo's
-// story so far, variables set from formulas over the game's values.
+// story, one block that ends by setting the mark DEMO_INTRO_DONE.
 namespace DemoData {
 
 inline constexpr const char* kLevelScriptFile = "xml/tasks.xml";

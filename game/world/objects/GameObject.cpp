@@ -11,6 +11,7 @@
 #include "engine/graphics/PrimitiveBatch.h"
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXKorovnik.h"
 #include "game/world/level/KXLevel.h"
@@ -555,6 +556,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXChick", &RegisterChickClass},
             {"KXObjects::CKXKorovnik", &RegisterKorovnikClass},
             {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
+            GetBuildingTypeRegistration(),
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());

@@ -18,7 +18,11 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/script/ScriptCommand.h"
+#include "game/world/script/ScriptConditions.h"
+#include "game/world/script/ScriptFlow.h"
+#include "game/world/script/ScriptRandom.h"
 #include "game/world/script/ScriptVariableCmd.h"
+#include "game/world/script/ScriptWaits.h"
 
 namespace KXXMLScript {
 
@@ -133,6 +137,33 @@ struct SCommandClass {
 
 constexpr SCommandClass kCommandClasses[] = {
     {74, &Make<ScriptVariable>},
+    // Flow, conditions, waits and random choice.
+    {1, &Make<CmdBlock>},
+    {2, &Make<BreakCmd>},
+    {15, &Make<DelayExecuteCmd>},
+    {17, &Make<EventBlockCmd>},
+    {24, &Make<IfDefCmd>},
+    {25, &Make<IfFoodEnable>},
+    {26, &Make<IfMarkCmd>},
+    {27, &Make<IfBuyedCmd>},
+    {28, &Make<IfVarCmd>},
+    {29, &Make<IfProgressCmd>},
+    {30, &Make<IfFoodStorageCmd>},
+    {31, &Make<IfTriggerCmd>},
+    {37, &Make<SetMarkCmd>},
+    {44, &Make<ResetUniCmd>},
+    {45, &Make<PauseCmd>},
+    {50, &Make<RandomCmd>},
+    {51, &Make<RemSkipBlock>},
+    {52, &Make<RepeatCmd>},
+    {55, &Make<ScenarioCmd>},
+    {60, &Make<InsertSubBlockCmd>},
+    {67, &Make<TogetherBlockCmd>},
+    {68, &Make<TriggerCmd>},
+    {75, &Make<VariantCase>},
+    {76, &Make<VariantRandom>},
+    {77, &Make<WaitCmd>},
+    {78, &Make<WaitTasksCmd>},
 };
 
 int NestingDepth(const CCommandBlock* parent)

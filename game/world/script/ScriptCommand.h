@@ -110,6 +110,8 @@ protected:
         m_script = script;
         m_level = level;
     }
+    // A command whose only_once_id names another command's key, not its own.
+    void ClearOnlyOnceId() noexcept { m_onlyOnceId = 0; }
     // A child's start as both block kinds make it: Start, AfterStart, its key marked used, started.
     void StartChild(CBaseCmd& child);
     // A child's end: OnFinish, Cleanup, its task dropped when it was not finished yet, finished.

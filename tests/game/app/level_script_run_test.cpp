@@ -1,7 +1,8 @@
 // The level script in the real program on the demo data: a new game loads "xml/tasks.xml" in its
-// second loading step, runs it in every level update (the demo's variables take the values of
-// their formulas over the level's money), and the running script's record reads back into a fresh
-// script loaded from the same file to the same bytes.
+// second loading step, runs it in every level update (the demo's block runs to its end: its
+// variables take the values of their formulas over the level's money and its last command sets
+// the mark DEMO_INTRO_DONE), and the running script's record reads back into a fresh script loaded
+// from the same file to the same bytes, with the block finished and the mark set.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,15 @@ std::vector<uint8_t> SaveRecord(CXMLScript& script)
     Ostrel::CArchive archive(file, true);
     script.Serialize(archive);
     return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
+}
+
+// "finished" once the demo's one block has run to its end, and whether the mark is set.
+std::string BlockAndMark(const CXMLScript& script)
+{
+    const KXXMLScript::CBaseCmd* block = script.GetChild(0);
+    const bool finished = block != nullptr && block->IsStarted() && block->IsFinished();
+    return std::string(finished ? "block finished" : "block open") + ", mark " +
+           (script.HasVariable("DEMO_INTRO_DONE") ? "set" : "absent");
 }
 
 std::string Variable(const CXMLScript& script, const char* name)
@@ -70,7 +80,8 @@ public:
             return;
         }
         m_notes << "money " << level->GetMoney() << ", demo_money " << Variable(script, "demo_money")
-                << ", demo_money_seen " << Variable(script, "demo_money_seen") << "\n";
+                << ", demo_money_seen " << Variable(script, "demo_money_seen") << "\n"
+                << BlockAndMark(script) << "\n";
         script.SetVariable("test_mark", Ostrel::ref_ptr<KXObjects::CUserData>(new KXObjects::CUserData(true)));
         script.SetOnceFlag(17, true);
         const std::vector<uint8_t> saved = SaveRecord(script);
@@ -81,7 +92,8 @@ public:
         fresh.Serialize(reader);
         m_notes << "restored " << fresh.GetVariableCount() << " variables, key 17 "
                 << (fresh.IsOnceFlagUsed(17) ? "used" : "free") << ", "
-                << (SaveRecord(fresh) == saved ? "same bytes" : "other bytes") << "\n";
+                << (SaveRecord(fresh) == saved ? "same bytes" : "other bytes") << "\n"
+                << "restored " << BlockAndMark(fresh) << "\n";
         Finish("done");
     }
 
@@ -109,9 +121,11 @@ TEST(LevelScriptRunTest, TheDemoScriptLoadsRunsEveryUpdateAndItsRecordReadsBack)
     ASSERT_TRUE(fs::exists(folder / "script.txt")) << log;
     // The demo defines start a new game with 300.
     EXPECT_EQ(OstrelTest::ReadText(folder / "script.txt"),
-              "loaded yes, 2 commands, level bound\n"
+              "loaded yes, 1 commands, level bound\n"
               "money 300, demo_money 300.000000, demo_money_seen 1.000000\n"
-              "restored 3 variables, key 17 used, same bytes\n"
+              "block finished, mark set\n"
+              "restored 4 variables, key 17 used, same bytes\n"
+              "restored block finished, mark set\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/reflection/StartupRegistration.h"
+#include "game/world/objects/GamePlaceObject.h"
+
+namespace KXObjects {
+
+// A building on the level map: whether it shows, how far its construction has come and what it is
+// built from, as the build orders, the build patterns and the level script read it.
+// Stand-in: the buildings complete this with construction stages and views, builders' work steps,
+// the completion telegrams, upgrades and the save record.
+class CKXBuilding : public CGamePlaceObject {
+public:
+    enum EConstructionState : int32_t { STATE_NOT_BUILT = 0, STATE_BUILDING = 1, STATE_BUILT = 2 };
+
+    // Active while visible, and built or without construction stages.
+    bool IsActive() const override;
+
+    // Unless construction has begun: visible, progress clamped to 0..1, under construction; a
+    // building without stages completes at once.
+    void BeginConstruction(float progress);
+
+    bool IsConstructionBegun() const noexcept { return m_constructionBegun; }
+    int32_t GetConstructionState() const noexcept { return m_constructionState; }
+    void SetConstructionState(int32_t state) noexcept { m_constructionState = state; }
+    int32_t GetStageCount() const noexcept { return m_stageCount; }
+    void SetStageCount(int32_t count) noexcept { m_stageCount = count; }
+    float GetProgress() const noexcept { return m_progress; }
+    void SetProgress(float progress) noexcept;
+    int32_t GetMaterialsId() const noexcept { return m_materialsId; }
+    void SetMaterialsId(int32_t id) noexcept { m_materialsId = id; }
+    // Built (state 2) or nothing to build in stages.
+    bool IsComplete() const noexcept { return m_constructionState == STATE_BUILT || m_stageCount == 0; }
+
+private:
+    bool m_constructionBegun = false;
+    int32_t m_constructionState = STATE_NOT_BUILT;
+    int32_t m_stageCount = 0;
+    float m_progress = 0.0f;
+    int32_t m_materialsId = 0;
+};
+
+// The registration row of "KXObjects::CKXBuilding" (bases CGamePlaceObject and IGameObject).
+Ostrel::Reflection::SStartupRegistration GetBuildingTypeRegistration();
+
+} // namespace KXObjects
