@@ -47,3 +47,26 @@ int32_t CFoodStorageBase::GetCount(int32_t food) const noexcept
     }
     return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
 }
+
+// --- Villager commands
+
+int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
+{
+    int64_t total = 0;
+    for (const SEntry& entry : GetEntries()) {
+        total += std::max(entry.count, 0);
+    }
+    if (total <= 0) {
+        return -1;
+    }
+    const double clamped = std::clamp(static_cast<double>(r), 0.0, 1.0);
+    auto pick = static_cast<int64_t>(clamped * static_cast<double>(total));
+    pick = std::min(pick, total - 1);
+    for (const SEntry& entry : GetEntries()) {
+        pick -= std::max(entry.count, 0);
+        if (pick < 0) {
+            return entry.food;
+        }
+    }
+    return -1;
+}

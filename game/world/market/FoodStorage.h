@@ -30,3 +30,13 @@ private:
 
 // The level's food storage.
 class CFoodStorage : public CFoodStorageBase {};
+
+// --- Villager commands
+// The market's trays, from which villagers eat.
+// Stand-in: the market completes this with its slots, prices and the sale to customers.
+class CMarketStorage : public CFoodStorageBase {
+public:
+    // A food on offer, each record weighted by its count, drawn with r in [0, 1); -1 when the
+    // trays are empty.
+    int32_t ChooseFoodOnOffer(float r) const noexcept;
+};
