@@ -59,7 +59,8 @@ int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
     if (total <= 0) {
         return -1;
     }
-    const double clamped = std::clamp(static_cast<double>(r), 0.0, 1.0);
+    // A NaN draw counts as 0: it must not reach the conversion below.
+    const double clamped = r > 0.0f ? std::min(static_cast<double>(r), 1.0) : 0.0;
     auto pick = static_cast<int64_t>(clamped * static_cast<double>(total));
     pick = std::min(pick, total - 1);
     for (const SEntry& entry : GetEntries()) {

@@ -404,12 +404,13 @@ bool DrinkWaterCmd::Update(float dt, float /*t*/)
     unit->WorkStep(dt);
     if (unit->GetShownNeed(EUnitNeed::THIRST) < kQuenched) {
         const float seconds = DivisorDefine(KXDef::THIRST_DRINK_FULL_SEC);
+        // Without a rate nothing is drunk, so the amount is not waited for either.
         if (seconds > 0.0f) {
             const float d = dt / seconds;
             unit->ChangeNeed(EUnitNeed::THIRST, d);
             m_amount -= d;
+            running = running || m_amount > 0.0f;
         }
-        running = running || m_amount > 0.0f;
     }
     return running;
 }
