@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/SpriteSheet.h"
 
 namespace DemoData {
@@ -509,6 +510,7 @@ SprTool::SDocument MakeControlSprites()
     // The game screen's bars and counters: dark wood, laid out in whole tiles.
     addNinePart("panel_tiles", {46, 28, 10, 255}, {104, 66, 30, 255});
     AddWidgetSprites(sheet);
+    AddBalloonFrames(sheet);
     return sheet.Build();
 }
 

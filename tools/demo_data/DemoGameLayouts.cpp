@@ -31,6 +31,7 @@
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoVillage.h"
+#include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/PlaceReadBack.h"
 
 namespace DemoData {
@@ -241,7 +242,7 @@ const SLayoutFile& GetGameMenusLayout()
             Counter("WormsCounterDlg", "Worms"),
             Counter("MolesCounterDlg", "Moles"),
             FramedDialog("PersonTalkDlg", "CMenuDialog", "dlg_yesno", "Talk"),
-            FramedDialog("HintDlg", "KXMenu::CHintMenuDlg", "dlg_yesno", "Hint"),
+            FramedDialog("HintDlg", "KXMenu::CHintMenuDlg", "dlg_yesno", "Hint", GetHintDialogChildren()),
             FramedDialog("MarketDlg", "CMenuDialog", "dlg_profiles", "Market"),
             FramedDialog("UnitsListDlg", "CMenuDialog", "dlg_profiles", "Villagers"),
             FramedDialog("WhatEatDlg", "CMenuDialog", "dlg_yesno", "What to eat"),
@@ -263,7 +264,7 @@ const SLayoutFile& GetGameMenusLayout()
                              Button("tech_more", 5504, 30, 174, 175, 44, "Tech +"),
                              Button("tech_less", 5505, 215, 174, 175, 44, "Tech -"),
                          }),
-            FramedDialog("LotteryDlg", "CMenuDialog", "dlg_yesno", "Lottery"),
+            FramedDialog("LotteryDlg", "CMenuDialog", "dlg_yesno", "Lottery", GetLotteryDialogChildren()),
             FramedDialog("NewUnitDlg", "CNewUnitDlg", "dlg_yesno", "A new villager"),
             FramedDialog("UnitGoOff", "CMenuDialog", "dlg_yesno", "A villager leaves"),
             FramedDialog("NewReceiptDlg", "CMenuDialog", "dlg_yesno", "A new recipe"),

@@ -4,6 +4,7 @@
 
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/Synth.h"
+#include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoVillagers.h"
 
 namespace DemoData {
@@ -123,6 +124,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> villager = MakeVillagerSound(file); !villager.empty()) {
         return villager;
     }
+    if (std::vector<uint8_t> meeting = MakeVillagerMeetingSound(file); !meeting.empty()) {
+        return meeting;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -225,6 +229,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), own.begin(), own.end());
         const std::vector<SSoundEntry> ambient = GetAmbientSoundEntries();
         list.insert(list.end(), ambient.begin(), ambient.end());
+        const std::vector<SSoundEntry> meeting = GetVillagerMeetingSoundEntries();
+        list.insert(list.end(), meeting.begin(), meeting.end());
         return list;
     }();
     return entries;

@@ -688,6 +688,12 @@ public:
     static void SetSeedSource(uint32_t (*source)()) noexcept;
     // For a level that loads no data (benchmarks): the villagers' sprite file from the caller.
     void SetUnitSprites(Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file);
+    // --- Balloons (LevelBalloons.cpp)
+    // The display of the balloon at the mouse steps with the frame's real time, also while paused.
+    void UpdateUnitBalloons(float dt);
+    // Hidden while a menu, the camera or the script holds the input; otherwise drawn 18 pixels above
+    // the mouse, its tail on that point.
+    void DrawUnitBalloonAtMouse();
 
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived

@@ -122,7 +122,7 @@ void CKXLevel::Update(float dt, float now)
             layer->UpdateParticles(false, static_cast<double>(dt));
         }
     }
-    // Stand-in: the villagers' balloons animate here once the villagers land.
+    UpdateUnitBalloons(dt);
     if (!m_paused) {
         UpdateUnpaused(dt, gameDt);
     }
@@ -369,7 +369,7 @@ void CKXLevel::UpdateMouseFollowers()
         }
         return;
     }
-    // Stand-in: the villager balloon hides while locked, else follows the mouse, once the villagers land.
+    DrawUnitBalloonAtMouse();
 }
 
 void CKXLevel::DrawOverlays()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CKXLevel;
 
@@ -56,6 +57,18 @@ struct SMiniMapMarkers {
         return true;
     }
 
+    // A moving unit's marker: where it stands, its two colours (ARGB) and its flag.
+    struct SUnitMarker {
+        float x = 0.0f;
+        float y = 0.0f;
+        uint32_t fill = 0;
+        uint32_t outline = 0;
+        bool flag = false;
+    };
+
     const CMiniMapTable* table;
     std::array<SMarker, CMiniMapTable::kSize + 1> markers{};
+    std::vector<SUnitMarker> units;
+    // Set by a marker that wants the player's attention (a villager in poor health).
+    bool alert = false;
 };

@@ -19,10 +19,15 @@
 #include "game/world/level/KXLocaleManager.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/level/MiniMapTable.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/Telegram.h"
+#include "engine/graphics/PrimitiveBatch.h"
+#include "engine/sprite/Sprite.h"
+#include "game/world/objects/GameObjectTarget.h"
 #include "game/world/units/LinearVehicle.h"
 #include "game/world/units/PatternRegistry.h"
+#include "game/world/units/UnitPatternSeams.h"
 
 namespace {
 
@@ -43,6 +48,25 @@ constexpr int32_t kPatternDeath = 1;
 constexpr int32_t kPatternToilet = 133;
 // The level's fixed object whose visibility lets hunger hurt.
 constexpr int32_t kAmbulanceId = 2;
+// Work patterns an unfit villager refuses, and the failure it plays instead.
+constexpr int32_t kFirstWorkPattern = 4;
+constexpr int32_t kLastWorkPattern = 97;
+constexpr int32_t kPatternFiasco = 2;
+constexpr int32_t kPatternThrowTrashToDump = 103;
+constexpr float kRefusalSeconds = 3.0f;
+constexpr float kWalkToWait = 15.0f;
+constexpr float kStayAfterDrop = 2.0f;
+constexpr float kWishCompleteSeconds = 8.0f;
+// Below this shown health a sick villager coughs, shows on the mini map and is healed by others.
+constexpr float kPoorHealth = 0.8f;
+// A drop is made this far below the drop point.
+constexpr int32_t kDropOffsetY = 30;
+constexpr int32_t kCursorUnit = 2;
+constexpr int32_t kIconHealing = 11;
+constexpr int32_t kIconTalking = 8;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr uint32_t kOpaqueMagenta = 0xFFFF00FFu;
 
 // Speed modifier slots.
 enum ESpeedSlot : int32_t {
@@ -497,21 +521,63 @@ bool CKXUnit::HandleTelegram(KXObjects::CTelegram* telegram)
     if (KXObjects::CKXBaseUnit::HandleTelegram(telegram)) {
         return true;
     }
+    if (m_wishes != nullptr) {
+        m_wishes->OnTelegram(telegram);
+    }
+    const SUnitPatternSeams& patterns = GetUnitPatternSeams();
+    const Ostrel::ref_ptr<KXObjects::IGameObject> sender = telegram->GetSender();
     switch (telegram->GetId()) {
     case KXObjects::ETelegramID::CANCEL_COMMAND:
         CancelCommand();
         break;
+    case KXObjects::ETelegramID::MEET_WITH:
+        SetPattern(patterns.meetWith(this, sender.get()), true, true);
+        break;
+    case KXObjects::ETelegramID::SAY_REFUSAL:
+        // Only a text payload says anything.
+        if (const auto* text = telegram->GetUserDataAs<Ostrel::CStringBase>()) {
+            SetPattern(patterns.sayWithFiasco(this, Ostrel::CString(text->Get())), true, true);
+        }
+        break;
+    case KXObjects::ETelegramID::NOTHING_TO_PICK:
+        AssignPatternById(kPatternFiasco, 1, true);
+        break;
     case KXObjects::ETelegramID::COFFEE_EFFECT:
         SetSpeedSlot(SLOT_COFFEE, 1.5f, Define(KXDef::COFFE_ACTIVITY_TIME).time);
         return true;
+    case KXObjects::ETelegramID::EAT_FROM_STORAGE:
+        return true;
+    case KXObjects::ETelegramID::TURN_TOWARDS:
+        if (sender != nullptr && sender->GetRefCount() > 0) {
+            const Ostrel::Geometry::CPoint at = sender->GetLocation();
+            FacePoint(static_cast<float>(at.x), static_cast<float>(at.y));
+        }
+        break;
+    case KXObjects::ETelegramID::HUNGRY:
+        if (CKXLevel* level = GetLevel()) {
+            // Positional, following the villager; a one-shot, so that it is heard.
+            level->PlayLoopedSound(KXData::UNIT_WISH_COMPLETE, CGameObjectTarget(this, 0, 0), 0, false);
+        }
+        StartTimer(STATE_WISH_DONE, kWishCompleteSeconds);
+        break;
+    case KXObjects::ETelegramID::RUN_AWAY:
+        SetPattern(patterns.runAway(this), true, true);
+        break;
+    case KXObjects::ETelegramID::TALK_ANSWER:
+        SetPattern(patterns.answerToTalk(this, sender.get()), true, true);
+        break;
+    case KXObjects::ETelegramID::FUN_CHANGE:
+        // The smell's amount comes as a float payload; another payload says nothing.
+        if (const auto* amount = telegram->GetUserDataAs<float>()) {
+            ChangeNeed(EUnitNeed::FUN, -Define(KXDef::TRASH_SMELL_FUN_DEC_PERSEC).floatValue * amount->Get(), false);
+        }
+        break;
     case KXObjects::ETelegramID::PURSUIT_TIMER:
         m_holdTime = kHoldSeconds;
         break;
     default:
         break;
     }
-    // Stand-in: the villagers' meeting with the player completes this with the wishes and the rest
-    // of the villager's telegrams.
     return KXObjects::CKXBaseUnit::HandleTelegram(telegram);
 }
 
@@ -790,9 +856,22 @@ void CKXUnit::SetPattern(KXPatterns::CBasePattern* pattern, bool noteWork, bool 
     if (given == nullptr) {
         return;
     }
-    const int32_t id = given->GetPatternId();
+    int32_t id = given->GetPatternId();
     m_patternDelay = id == m_lastDroppedPattern || atOnce ? 0.0f : kPatternDelay;
-    // Stand-in: the villagers' meeting with the player completes this with the refusal of work.
+    const bool unfit = GetActivity() == EUnitActivity::WALK_NO_WORK || m_workRefusal ||
+                       m_age < Define(KXDef::CHILD_CAN_WORK).intValue;
+    if (unfit && id >= kFirstWorkPattern && id <= kLastWorkPattern) {
+        given.reset();
+        if (m_wishes != nullptr) {
+            m_wishes->SayWish(kRefusalSeconds, CKXLocaleManager::GetInstance().GetString("SAY_I_CANT_WORK"));
+        }
+        given.reset(CPatternRegistry::Instance().CreatePattern(kPatternFiasco, GetLevel(), this, 1));
+        id = 0;
+        noteWork = false;
+        if (given == nullptr) {
+            return;
+        }
+    }
     given->SetUnit(this);
     if (noteWork) {
         const CPatternRegistry::SEntry* entry = CPatternRegistry::Instance().GetEntry(id);
@@ -946,6 +1025,229 @@ void CKXUnit::Draw()
     if (!m_inside && m_wishes != nullptr) {
         const CVector2 head = m_render->GetHeadPoint(x, y);
         m_wishes->MoveBaloon(head.x, head.y - 35.0f);
+    }
+}
+
+// --- Orders from the player and the world ---------------------------------------------------------
+
+bool CKXUnit::IsPoorlySick() const noexcept
+{
+    return m_sick && GetShownNeed(EUnitNeed::HEALTH) < kPoorHealth;
+}
+
+void CKXUnit::WalkTo(float x, float y)
+{
+    if (CKXLevel* level = GetLevel()) {
+        level->FindNearestFreePoint(x, y);
+    }
+    SetPattern(GetUnitPatternSeams().move(this, kWalkToWait, x, y, true), true, true);
+}
+
+void CKXUnit::Start()
+{
+    ShowSpriteBalloon(nullptr);
+}
+
+void CKXUnit::AddToMiniMap(void* markers)
+{
+    auto* record = static_cast<SMiniMapMarkers*>(markers);
+    if (record == nullptr) {
+        return;
+    }
+    const CVector2 at = GetPosition();
+    const bool alert = IsPoorlySick();
+    record->units.push_back({at.x, at.y, alert ? kOpaqueWhite : kOpaqueBlack, alert ? kOpaqueWhite : kOpaqueMagenta,
+                             alert});
+    record->alert = record->alert || alert;
+}
+
+int32_t GetUnitRelation(const KXObjects::IGameObject* a, const KXObjects::IGameObject* b)
+{
+    const auto* first = dynamic_cast<const CKXUnit*>(a);
+    const auto* second = dynamic_cast<const CKXUnit*>(b);
+    if (first == nullptr || second == nullptr || first == second || first->GetRefCount() <= 0 ||
+        second->GetRefCount() <= 0 || !first->IsActive() || !second->IsActive()) {
+        return 0;
+    }
+    return first->IsPoorlySick() || second->IsPoorlySick() ? 1 : 3;
+}
+
+// --- Player input --------------------------------------------------------------------------------
+
+bool CKXUnit::OnSelect()
+{
+    CKXLevel* level = GetLevel();
+    if (IsPoorlySick() && level != nullptr && level->GetData() != nullptr) {
+        level->GetData()->PlaySound(static_cast<KXData::ESoundID>(GetCoughSound()));
+    }
+    return true;
+}
+
+void CKXUnit::OnDragBegin()
+{
+    KXObjects::CKXBaseUnit::OnDragBegin();
+    SetVisible(false);
+    CKXLevel* level = GetLevel();
+    KXData::CKXData* data = level != nullptr ? level->GetData() : nullptr;
+    if (data == nullptr) {
+        return;
+    }
+    int32_t sound = GetCoughSound();
+    if (!IsPoorlySick()) {
+        const bool child = m_age < Define(KXDef::CHILD_CAN_WORK).intValue;
+        const int32_t low = child ? (m_male ? KXData::V_PICK_BOY_1 : KXData::V_PICK_GIRL_1)
+                                  : (m_male ? KXData::MALE_PICK_1 : KXData::FEMALE_PICK_1);
+        const int32_t count = child ? 2 : 3;
+        sound = low + static_cast<int32_t>(Ostrel::GetRandomGenerator().Next() % static_cast<uint32_t>(count));
+    }
+    const auto id = static_cast<KXData::ESoundID>(sound);
+    if (!data->IsSoundPlaying(id)) {
+        data->PlaySound(id);
+    }
+}
+
+void CKXUnit::OnDeselect()
+{
+    SetVisible(true);
+}
+
+void CKXUnit::DrawDragged(int32_t x, int32_t y)
+{
+    CKXLevel* level = GetLevel();
+    Ostrel::Graphics::CGraphics* graphics = level != nullptr ? level->GetGraphics() : nullptr;
+    if (m_render == nullptr || graphics == nullptr) {
+        return;
+    }
+    KXObjects::CKXUnitRender::SPose& pose = m_render->Pose();
+    pose.activity = EUnitActivity::STAND;
+    pose.lookAngle = kPi;
+    pose.carryItem = m_carryItem;
+    pose.arrow = true;
+    pose.sector = 3;
+    pose.mirrored = false;
+    pose.shadowOffset = 50.0f;
+    pose.inside = false;
+    const int32_t drawX = x;
+    const int32_t drawY = y - static_cast<int32_t>(-40.0f * m_render->GetScale()) - 10;
+    {
+        Ostrel::Graphics::CSpriteBatch batch(*graphics, false);
+        m_render->Draw(batch, drawX, drawY);
+        batch.Flush(false);
+    }
+    CKXUnitBaloon* display = level->GetUnitBalloons();
+    KXBaloon::CBaseBaloon* balloon = display != nullptr ? display->GetCurrent() : nullptr;
+    if (display != nullptr && display->IsEnabled() && balloon != nullptr && balloon->GetRefCount() > 0 &&
+        balloon->visible) {
+        const Ostrel::ref_ptr<KXBaloon::CBaseBaloon> shown(balloon);
+        const CVector2 head = m_render->GetHeadPoint(drawX, drawY);
+        shown->SetPivot(0.5f, 1.0f);
+        shown->DrawAt(static_cast<int32_t>(head.x), static_cast<int32_t>(head.y - 33.0f));
+    }
+}
+
+void CKXUnit::DrawBoundsOutline()
+{
+    KXObjects::IGameObject::DrawBoundsOutline();
+    CKXLevel* level = GetLevel();
+    Ostrel::Graphics::CGraphics* graphics = level != nullptr ? level->GetGraphics() : nullptr;
+    if (graphics == nullptr || GetVehicle() == nullptr || level->GetSelectedUnit().get() != this) {
+        return;
+    }
+    const std::vector<CVector2>& route = GetVehicle()->path.points;
+    if (route.empty()) {
+        return;
+    }
+    const float dx = static_cast<float>(-level->GetCameraX());
+    const float dy = static_cast<float>(66 - level->GetCameraY());
+    const Ostrel::CColor magenta(kOpaqueMagenta);
+    Ostrel::Graphics::CPrimitiveBatch batch(*graphics);
+    batch.SetFigureMode(Ostrel::Graphics::FigurePolyline);
+    for (const CVector2& point : route) {
+        batch.AddPoint(point.x + dx, point.y + dy, magenta);
+    }
+}
+
+bool CKXUnit::OnMouseOver(bool dragging)
+{
+    CKXLevel* level = GetLevel();
+    if (level == nullptr) {
+        return true;
+    }
+    if (!dragging) {
+        level->SetCursor(kCursorUnit);
+        return true;
+    }
+    const Ostrel::ref_ptr<KXObjects::IGameObject> selected = level->GetSelectedUnit();
+    if (selected == nullptr || selected.get() == this || selected->GetKind() != KIND_UNIT) {
+        return true;
+    }
+    const int32_t relation = GetUnitRelation(this, selected.get());
+    if (relation != 1 && relation != 3) {
+        return true;
+    }
+    auto* balloon = dynamic_cast<KXBaloon::CSpriteBaloon*>(GetBalloon().get());
+    KXData::CKXData* data = level->GetData();
+    if (balloon == nullptr || data == nullptr || level->GetUnitBalloons() == nullptr) {
+        return true;
+    }
+    Ostrel::Graphics::CSprite* icon = nullptr;
+    try {
+        icon = data->GetProductIcon(relation == 1 ? kIconHealing : kIconTalking);
+    } catch (const Ostrel::CException& error) {
+        Ostrel::LogError("WARNING: no villager icon: %s", error.What());
+        return true;
+    }
+    balloon->SetSprite(icon);
+    balloon->visible = true;
+    level->GetUnitBalloons()->ShowBaloon(balloon, CKXUnitBaloon::kUntilHidden);
+    return true;
+}
+
+void CKXUnit::OnDrop(int32_t x, int32_t y, Ostrel::ref_ptr<KXObjects::IGameObject> target)
+{
+    SetVisible(true);
+    m_lookDirection = {0.0f, 1.0f};
+    const bool live = target != nullptr && target->GetRefCount() > 0 && !target->IsPendingRemoval();
+    if (live) {
+        if (target->GetId() == ELevelObjectID::TRASH_DUMP) {
+            AssignPatternById(kPatternThrowTrashToDump, 1, true);
+        } else if (target->GetKind() == KIND_UNIT || target->GetKind() == KIND_CUSTOMER) {
+            const int32_t relation = GetUnitRelation(this, target.get());
+            auto* other = dynamic_cast<CKXUnit*>(target.get());
+            const SUnitPatternSeams& patterns = GetUnitPatternSeams();
+            if (relation == 1 && other != nullptr) {
+                if (other->IsPoorlySick()) {
+                    SetPattern(patterns.healing(this, other), true, true);
+                } else {
+                    other->SetPattern(patterns.healing(other, this), true, true);
+                }
+            } else if (relation == 3) {
+                SetPattern(patterns.talkTo(this, target.get()), true, true);
+            }
+        } else {
+            const Ostrel::ref_ptr<KXObjects::IGameObject> self(this);
+            for (Ostrel::ref_ptr<KXObjects::IGameObject> user = target; user != nullptr && user->GetRefCount() > 0;
+                 user = user->GetParent()) {
+                if (user->UseByUnit(self, x, y)) {
+                    break;
+                }
+            }
+        }
+    }
+    KXObjects::CKXBaseUnit::OnDrop(x, y + kDropOffsetY, target);
+    if (CKXLevel* level = GetLevel()) {
+        if (level->GetData() != nullptr) {
+            level->GetData()->PlaySound(KXData::UNIT_DROP);
+        }
+        try {
+            level->CreateGlintObject(CGameObjectTarget(static_cast<float>(x), static_cast<float>(y)),
+                                     "particles/unit_drop.pfx", "DropDust", true);
+        } catch (const Ostrel::CException& error) {
+            Ostrel::LogError("WARNING: no drop dust: %s", error.What());
+        }
+    }
+    if (!live) {
+        SetPattern(GetUnitPatternSeams().stay(this, kStayAfterDrop, "ACT_UNIT_STAY"), false, false);
     }
 }
 

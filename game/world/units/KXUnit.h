@@ -93,9 +93,17 @@ public:
     bool IsActive() const override;
     bool IsAvailable() const override;
     void Serialize(Ostrel::CArchive& archive) override;
-    // The base unit's telegrams first; then telegram 1 drops the current pattern, 40 is a coffee's
-    // speed-up and 90 holds the villager still for a pursuer.
+    // The base unit's telegrams first; then the wishes see it, and the villager's own: meetings,
+    // talks, spoken refusals, the failure, a coffee's speed-up, the wish-complete sound, running
+    // away, the trash smell and the hold for a pursuer. A payload of another kind than the telegram
+    // carries, or none, is ignored. Unless the villager's answer is true the base handler is asked
+    // once more and answers.
     bool HandleTelegram(KXObjects::CTelegram* telegram) override;
+    // The villager's balloon starts as an empty sprite balloon.
+    void Start() override;
+    // A marker at the position: white and flagged (the mini map's alert raised) for a sick villager
+    // in poor health, else black and magenta.
+    void AddToMiniMap(void* markers) override;
 
     // A negative change is scaled by the need's personality, and for HUNGRY by a quarter more while
     // the shown hunger is below a quarter. The target stays at or above 0 and, without the flag,
@@ -211,6 +219,31 @@ public:
     void PoseRender();
     // Slot 48 with a waiting pattern on the level event, both flags set.
     void SetWaitingPattern(int32_t levelEvent, float wait);
+    // Walks, urgently, to the walkable point nearest to (x, y).
+    void WalkTo(float x, float y);
+    // Set when the villager refuses work whatever its age.
+    bool IsRefusingWork() const noexcept { return m_workRefusal; }
+    void SetRefusingWork(bool refusing) noexcept { m_workRefusal = refusing; }
+    // A sick villager in poor health: it coughs, is marked on the mini map and heals with others.
+    bool IsPoorlySick() const noexcept;
+
+    // --- Player input ----------------------------------------------------------------------------
+    // A sick villager in poor health coughs.
+    bool OnSelect() override;
+    // Taken off the map (drawn at the cursor instead), with a pick-up sound by sex and age.
+    void OnDragBegin() override;
+    void OnDeselect() override;
+    // Standing and facing the viewer at the cursor, with the level's balloon at its head.
+    void DrawDragged(int32_t x, int32_t y) override;
+    // With the selected villager's route.
+    void DrawBoundsOutline() override;
+    // Not dragging: the hand cursor. Dragging another villager over this one: the icon of what the
+    // two would do (heal or talk) in this villager's balloon.
+    bool OnMouseOver(bool dragging) override;
+    // On the trash dump: throw the trash away; on a villager or customer: heal or talk; on another
+    // object: used by it (or by a parent); on the ground: stand for a while. Always with the drop
+    // sound and its dust.
+    void OnDrop(int32_t x, int32_t y, Ostrel::ref_ptr<KXObjects::IGameObject> target) override;
 
     KXPatterns::CBasePattern* GetRequestedPattern() const noexcept { return m_requested.get(); }
     float GetPatternDelay() const noexcept { return m_patternDelay; }
@@ -288,6 +321,10 @@ private:
     std::vector<int32_t> m_children;
     std::deque<int32_t> m_recentSkills;
 };
+
+// 0 when either is missing or not alive or both are the same; 1 when either is a sick villager in
+// poor health (the other heals it); 3 otherwise (they talk).
+int32_t GetUnitRelation(const KXObjects::IGameObject* a, const KXObjects::IGameObject* b);
 
 // Makes the villager class known by the name saves use, "KXObjects::CKXUnit".
 void RegisterUnitClass();
