@@ -29,6 +29,7 @@
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoTelephone.h"
+#include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
@@ -732,6 +733,7 @@ SLevelLayout MakeLevelMap()
             layer.objects.at(1).spriteId = 2;
         }
     }
+    AddVillagerRestPlace(layout);
     return level;
 }
 
