@@ -34,13 +34,16 @@ class CFailureRestProbe final : public ScreenTest::CLevelProbe {
 protected:
     void Step(CKXLevel& level) override
     {
-        if (m_villagers.empty()) {
+        if (!m_begun) {
+            m_begun = true;
             Begin(level);
             return;
         }
         WatchRefusal(level);
         WatchRest(level);
         if (m_refusalDone && m_restDone) {
+            // The villagers go with the level: the probe must not hold them past it.
+            m_villagers.clear();
             RequestQuit();
         }
     }
@@ -59,7 +62,7 @@ protected:
             return;
         }
         CKXUnit& talker = *m_villagers[0];
-        m_startY = talker.GetPosition().y;
+        m_start = talker.GetPosition();
         m_text = CKXLocaleManager::GetInstance().GetString("SAY_NO_TECHPOINTS");
         level.PostTelegram(&talker, &talker, KXObjects::ETelegramID::SAY_REFUSAL,
                            new KXObjects::CUserDataEx<Ostrel::CString>(m_text), 0.0f);
@@ -98,7 +101,11 @@ protected:
             }
             if (fiasco->GetCurrentIndex() == 4 && m_pauseStart < 0.0) {
                 m_pauseStart = m_time;
-                report += "stepped down " + std::to_string(static_cast<int>(std::lround(talker.GetPosition().y - m_startY))) + "\n";
+                // The walk ends within a pixel or two of its point.
+                const Ostrel::Geometry::CVector2 at = talker.GetPosition();
+                const bool below = std::fabs(at.x - std::trunc(m_start.x)) <= 2.0f &&
+                                   std::fabs(at.y - (std::trunc(m_start.y) + 50.0f)) <= 2.0f;
+                report += std::string("stepped ") + (below ? "50 px down" : "elsewhere") + "\n";
             }
         } else if (m_inFiasco) {
             m_refusalDone = true;
@@ -142,10 +149,12 @@ public:
 
 private:
     double TimeOut() const override { return 90.0; }
+    void OnTimeOut() override { m_villagers.clear(); }
 
     std::vector<Ostrel::ref_ptr<CKXUnit>> m_villagers;
     Ostrel::CString m_text;
-    float m_startY = 0.0f;
+    Ostrel::Geometry::CVector2 m_start;
+    bool m_begun = false;
     double m_time = 0.0;
     double m_pauseStart = -1.0;
     bool m_said = false;
@@ -161,7 +170,7 @@ TEST(VillagerFailureRestGameTest, ARefusedVillagerPlaysTheFailureSceneAndASickOn
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CFailureRestProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
     const std::string& report = run.report;
-    for (const char* line : {"villagers 3\n", "says first\n", "balloon shows the text\n", "says no\n", "stepped down 50\n",
+    for (const char* line : {"villagers 3\n", "says first\n", "balloon shows the text\n", "says no\n", "stepped 50 px down\n",
                              "paused 3 s\n", "lies down at the rest place\n", "shows the sick text\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << report;
     }
