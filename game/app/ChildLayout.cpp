@@ -166,3 +166,10 @@ void LayoutChildren(CBaseControl& container)
     }
     container.SetRect({bounds.left, bounds.top, bounds.right + own.padding.right, bounds.bottom + own.padding.bottom});
 }
+
+void LayoutDialogChildren(ref_ptr<CBaseControl> container)
+{
+    if (CBaseControl::IsAlive(container.get())) {
+        LayoutChildren(*container);
+    }
+}

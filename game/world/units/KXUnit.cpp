@@ -859,7 +859,7 @@ void CKXUnit::SetPattern(KXPatterns::CBasePattern* pattern, bool noteWork, bool 
     int32_t id = given->GetPatternId();
     m_patternDelay = id == m_lastDroppedPattern || atOnce ? 0.0f : kPatternDelay;
     const bool unfit = GetActivity() == EUnitActivity::WALK_NO_WORK || m_workRefusal ||
-                       m_age < Define(KXDef::CHILD_CAN_WORK).intValue;
+                       IsChild();
     if (unfit && id >= kFirstWorkPattern && id <= kLastWorkPattern) {
         given.reset();
         if (m_wishes != nullptr) {
@@ -1030,6 +1030,12 @@ void CKXUnit::Draw()
 
 // --- Orders from the player and the world ---------------------------------------------------------
 
+bool CKXUnit::IsChild() const noexcept
+{
+    // The age limit is one of the float defines.
+    return static_cast<float>(m_age) < Define(KXDef::CHILD_CAN_WORK).floatValue;
+}
+
 bool CKXUnit::IsPoorlySick() const noexcept
 {
     return m_sick && GetShownNeed(EUnitNeed::HEALTH) < kPoorHealth;
@@ -1094,7 +1100,7 @@ void CKXUnit::OnDragBegin()
     }
     int32_t sound = GetCoughSound();
     if (!IsPoorlySick()) {
-        const bool child = m_age < Define(KXDef::CHILD_CAN_WORK).intValue;
+        const bool child = IsChild();
         const int32_t low = child ? (m_male ? KXData::V_PICK_BOY_1 : KXData::V_PICK_GIRL_1)
                                   : (m_male ? KXData::MALE_PICK_1 : KXData::FEMALE_PICK_1);
         const int32_t count = child ? 2 : 3;

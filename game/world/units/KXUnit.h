@@ -226,6 +226,8 @@ public:
     void SetRefusingWork(bool refusing) noexcept { m_workRefusal = refusing; }
     // A sick villager in poor health: it coughs, is marked on the mini map and heals with others.
     bool IsPoorlySick() const noexcept;
+    // Younger than CHILD_CAN_WORK: refuses work and squeaks when picked up.
+    bool IsChild() const noexcept;
 
     // --- Player input ----------------------------------------------------------------------------
     // A sick villager in poor health coughs.

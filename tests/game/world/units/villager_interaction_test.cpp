@@ -25,7 +25,7 @@ using KXObjects::IGameObject;
 using Ostrel::ref_ptr;
 namespace Tg = KXObjects::ETelegramID;
 
-constexpr int32_t kChildCanWork = 16;
+constexpr float kChildCanWork = 16.0f;
 
 // A pattern that keeps running and counts the telegrams it is offered.
 class CListeningPattern final : public KXPatterns::CBasePattern {
@@ -105,7 +105,7 @@ protected:
     void SetUp() override
     {
         m_defines = CDef::GetTable();
-        CDef::Get(KXDef::CHILD_CAN_WORK).intValue = kChildCanWork;
+        CDef::Get(KXDef::CHILD_CAN_WORK).floatValue = kChildCanWork;
         CDef::Get(KXDef::TRASH_SMELL_FUN_DEC_PERSEC).floatValue = 0.1f;
         CDef::Get(KXDef::COFFE_ACTIVITY_TIME).time = 30.0f;
         CPatternRegistry::Instance().Clear();
