@@ -50,6 +50,14 @@ int32_t CFoodStorageBase::GetCount(int32_t food) const noexcept
 
 // --- Villager commands
 
+bool CanAddFood(const CFoodStorageBase& storage, int32_t food, int32_t count) noexcept
+{
+    if (food < 0 || count < 0) {
+        return false;
+    }
+    return static_cast<int64_t>(storage.GetCount(food)) + count <= std::numeric_limits<int32_t>::max();
+}
+
 int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
 {
     int64_t total = 0;

@@ -124,8 +124,8 @@ TEST_P(DemoStartTest, ApplicationStartsOnTheDataSetWithItsSettings)
     const bool folderMode = std::string(GetParam()) == "Settings.folder.xml";
     // The two button sounds count once in each of the six parts, the main theme in both the main
     // menu's and the final comic's part, the ambient sounds, the villagers' six coughs and the
-    // shop's three sounds once.
-    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 50 samples, folder mode ") + (folderMode ? "1" : "0")),
+    // shop's three sounds once; the sounds of the villagers' steps add thirteen.
+    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 63 samples, folder mode ") + (folderMode ? "1" : "0")),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Can't"), std::string::npos) << log;

@@ -265,6 +265,17 @@ bool TakeFoodFromStorage::Update(float dt, float /*t*/)
     return false;
 }
 
+// --- IsFreeSpaceInStorage -----------------------------------------------------------------------
+
+void IsFreeSpaceInStorage::Start()
+{
+    CBaseComand::Start();
+    CKXUnit* unit = VillagerOf(*this);
+    CKXLevel* level = GetLevel();
+    const int32_t food = unit != nullptr ? FoodOfCarryItem(unit->GetCarryItem()) : -1;
+    SetResult(new KXObjects::CUserData(level != nullptr && CanAddFood(level->GetFoodStorage(), food, 1)));
+}
+
 // --- EatFoodInStorage ----------------------------------------------------------------------------
 
 void EatFoodInStorage::Serialize(Ostrel::CArchive& archive)

@@ -127,6 +127,14 @@ private:
     float m_timeLeft = 0.0f;
 };
 
+// Answers in the result box whether the food storage can take one of what the unit carries.
+class IsFreeSpaceInStorage : public CBaseComand {
+public:
+    IsFreeSpaceInStorage() : CBaseComand(0.0f) {}
+
+    void Start() override;
+};
+
 // Drinks for four seconds, or on while the amount is not yet drunk.
 class DrinkWaterCmd : public CBaseComand {
 public:

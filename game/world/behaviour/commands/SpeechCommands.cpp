@@ -1,6 +1,9 @@
 #include "game/world/behaviour/commands/SpeechCommands.h"
 
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/behaviour/commands/CommandSupport.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
@@ -74,6 +77,24 @@ void PlaySampleCmd::Start()
     }
     if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
         m_soundKey = level->PlayLoopedSound(m_soundId, CGameObjectTarget(unit.get(), 0, 0), m_soundKey, false);
+    }
+}
+
+// --- GlintEmitterCreateCmd -----------------------------------------------------------------------
+
+void GlintEmitterCreateCmd::Start()
+{
+    CBaseComand::Start();
+    CKXLevel* level = GetLevel();
+    if (level == nullptr) {
+        return;
+    }
+    try {
+        m_effect = level->GetGlintManager().CreateEffect("particles/talking.pfx", "Talking", m_target, true, 0.0f);
+    } catch (const Ostrel::CException& error) {
+        // A data set without the bubbles only loses the effect.
+        Ostrel::LogMessage("WARNING: talking bubbles: %s", error.What());
+        m_effect = 0;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/String.h"
 #include "game/world/behaviour/Command.h"
+#include "game/world/objects/GameObjectTarget.h"
 
 namespace KXCommands {
 
@@ -55,6 +56,21 @@ private:
     int32_t m_soundId;
     bool m_plain;
     int32_t m_soundKey = 0;
+};
+
+// Starts the talking bubbles at the target; the effect lives on by itself.
+class GlintEmitterCreateCmd : public CBaseComand {
+public:
+    explicit GlintEmitterCreateCmd(const CGameObjectTarget& target) : CBaseComand(0.0f), m_target(target) {}
+
+    void Start() override;
+
+    // 0 until started, and when the level has no such effect.
+    uint32_t GetEffect() const noexcept { return m_effect; }
+
+private:
+    CGameObjectTarget m_target;
+    uint32_t m_effect = 0;
 };
 
 } // namespace KXCommands

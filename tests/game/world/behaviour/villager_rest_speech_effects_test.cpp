@@ -148,6 +148,13 @@ TEST_F(SpeechCommandsTest, SayingShowsTheTextAndLeavesTheWishSerialInTheOwnersRe
     EXPECT_STREQ(m_pattern->GetName().c_str(), "plain words");
 }
 
+TEST_F(SpeechCommandsTest, TalkingBubblesMissingFromTheDataSetOnlyLoseTheEffect)
+{
+    auto* bubbles = Own(new KXCommands::GlintEmitterCreateCmd(CGameObjectTarget(m_unit.get(), 0, 0)));
+    EXPECT_NO_THROW(EXPECT_EQ(Run(*bubbles, 1.0f), 0));
+    EXPECT_EQ(bubbles->GetEffect(), 0u);
+}
+
 using LevelEffectCommandsTest = CVillagerCommandTest;
 
 TEST_F(LevelEffectCommandsTest, AMenuStateIsShownOnlyWithoutAModalOneAndWaitedForWhileShown)

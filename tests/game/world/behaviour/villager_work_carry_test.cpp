@@ -320,6 +320,32 @@ TEST_F(CarryCommandsTest, DrinkingRunsFourSecondsAndADivisorOfZeroChangesNoNeed)
     }
 }
 
+TEST_F(CarryCommandsTest, TheRoomAnswerIsFalseForAFullCountOrACarriedThingThatIsNoFood)
+{
+    SetFood(kBread, ECarryItem::CARRY_CORN, 0.2f);
+    const struct {
+        int32_t carried;
+        int32_t stored;
+        bool room;
+    } cases[] = {
+        {ECarryItem::CARRY_CORN, 0, true},
+        {ECarryItem::CARRY_CORN, std::numeric_limits<int32_t>::max(), false},
+        {ECarryItem::CARRY_BUILD_TRASH, 0, false},
+        {ECarryItem::CARRY_NOTHING, 0, false},
+    };
+    for (const auto& c : cases) {
+        m_level.GetFoodStorage().Clear();
+        if (c.stored > 0) {
+            m_level.GetFoodStorage().AddFood(kBread, c.stored);
+        }
+        m_unit->SetCarry(c.carried, 1.0f);
+        auto* ask = Own(new KXCommands::IsFreeSpaceInStorage());
+        EXPECT_EQ(Run(*ask, 1.0f), 0);
+        ASSERT_EQ(ask->GetResult()->GetKind(), KXObjects::CUserData::kBool);
+        EXPECT_EQ(ask->GetResult()->GetBool(), c.room) << c.carried << " " << c.stored;
+    }
+}
+
 TEST(MarketStorageTest, TheChoiceIsWeightedByTheCountsOnOffer)
 {
     CMarketStorage trays;
