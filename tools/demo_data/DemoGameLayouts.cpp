@@ -31,6 +31,7 @@
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTelephone.h"
+#include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoCustomers.h"
 #include "tools/demo_data/DemoVillage.h"
@@ -740,6 +741,7 @@ SLevelLayout MakeLevelMap()
         }
     }
     AddMapObjectKinds(layout);
+    AddVillagerRestPlace(layout);
     return level;
 }
 

@@ -5,6 +5,7 @@
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/Synth.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
+#include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoVillagers.h"
 
 namespace DemoData {
@@ -142,6 +143,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> meeting = MakeVillagerMeetingSound(file); !meeting.empty()) {
         return meeting;
     }
+    if (std::vector<uint8_t> steps = MakeVillagerCommandSound(file); !steps.empty()) {
+        return steps;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -255,6 +259,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), ambient.begin(), ambient.end());
         const std::vector<SSoundEntry> meeting = GetVillagerMeetingSoundEntries();
         list.insert(list.end(), meeting.begin(), meeting.end());
+        const std::vector<SSoundEntry> steps = GetVillagerCommandSoundEntries();
+        list.insert(list.end(), steps.begin(), steps.end());
         return list;
     }();
     return entries;

@@ -447,6 +447,9 @@ public:
     CFoodStorage& GetFoodStorage() noexcept { return m_foodStorage; }
     const CFoodStorage& GetFoodStorage() const noexcept { return m_foodStorage; }
 
+    // --- Villager commands
+    CMarketStorage& GetMarketStorage() noexcept { return m_marketStorage; }
+
     // --- Walk grid, path requests and random position sets (WalkGrid.cpp) --------------------------
 
     // The level map's layout; null before load step 0 takes it from the data set.
@@ -943,6 +946,9 @@ private:
     // --- Shop purchases
     void PlaceBoughtVase();
     KXMenu::IMenuStateStack* m_menuStateStack = nullptr;
+
+    // --- Villager commands
+    CMarketStorage m_marketStorage;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not

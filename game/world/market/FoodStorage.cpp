@@ -47,3 +47,35 @@ int32_t CFoodStorageBase::GetCount(int32_t food) const noexcept
     }
     return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
 }
+
+// --- Villager commands
+
+bool CanAddFood(const CFoodStorageBase& storage, int32_t food, int32_t count) noexcept
+{
+    if (food < 0 || count < 0) {
+        return false;
+    }
+    return static_cast<int64_t>(storage.GetCount(food)) + count <= std::numeric_limits<int32_t>::max();
+}
+
+int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
+{
+    int64_t total = 0;
+    for (const SEntry& entry : GetEntries()) {
+        total += std::max(entry.count, 0);
+    }
+    if (total <= 0) {
+        return -1;
+    }
+    // A NaN draw counts as 0: it must not reach the conversion below.
+    const double clamped = r > 0.0f ? std::min(static_cast<double>(r), 1.0) : 0.0;
+    auto pick = static_cast<int64_t>(clamped * static_cast<double>(total));
+    pick = std::min(pick, total - 1);
+    for (const SEntry& entry : GetEntries()) {
+        pick -= std::max(entry.count, 0);
+        if (pick < 0) {
+            return entry.food;
+        }
+    }
+    return -1;
+}

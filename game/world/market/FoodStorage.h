@@ -30,3 +30,18 @@ private:
 
 // The level's food storage.
 class CFoodStorage : public CFoodStorageBase {};
+
+// --- Villager commands
+// Whether the storage can take the count of the food: a food id of 0 or more and a count that
+// fits beside what is stored.
+// Stand-in: the market completes this with the storage's capacity, item sizes and distinct-item limit.
+bool CanAddFood(const CFoodStorageBase& storage, int32_t food, int32_t count) noexcept;
+
+// The market's trays, from which villagers eat.
+// Stand-in: the market completes this with its slots, prices and the sale to customers.
+class CMarketStorage : public CFoodStorageBase {
+public:
+    // A food on offer, each record weighted by its count, drawn with r in [0, 1); -1 when the
+    // trays are empty.
+    int32_t ChooseFoodOnOffer(float r) const noexcept;
+};

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/Log.h"
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
@@ -187,6 +188,12 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &CreateStoneLetterPattern;
     case PATTERN_ANY_BUILD:
         return &CreateAnyBuildPattern;
+    case PATTERN_DEATH:
+        return &KXPatterns::CreateDeathPattern;
+    case PATTERN_FIASCO:
+        return &KXPatterns::CreateFiascoPattern;
+    case PATTERN_LAY_ON_GROUND:
+        return &KXPatterns::CreateLayOnGroundPattern;
     default:
         return nullptr;
     }

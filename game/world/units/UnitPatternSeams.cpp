@@ -1,5 +1,7 @@
 #include "game/world/units/UnitPatternSeams.h"
 
+#include "game/world/behaviour/patterns/FailurePatterns.h"
+
 namespace {
 
 // Stand-in: the movement patterns complete this with CMovePattern.
@@ -38,20 +40,18 @@ KXPatterns::CBasePattern* NoRunAway(CKXUnit* /*unit*/)
     return nullptr;
 }
 
-// Stand-in: the healing patterns complete this with HealingPtr.
-KXPatterns::CBasePattern* NoHealing(CKXUnit* /*unit*/, KXObjects::IGameObject* /*patient*/)
+KXPatterns::CBasePattern* Healing(CKXUnit* /*unit*/, KXObjects::IGameObject* patient)
 {
-    return nullptr;
+    return new KXPatterns::HealingPtr(dynamic_cast<KXObjects::CKXBaseUnit*>(patient));
 }
 
-// Stand-in: the failure patterns complete this with UnitSayWithFiasco.
-KXPatterns::CBasePattern* NoSayWithFiasco(CKXUnit* /*unit*/, const Ostrel::CString& /*text*/)
+KXPatterns::CBasePattern* SayWithFiasco(CKXUnit* /*unit*/, const Ostrel::CString& text)
 {
-    return nullptr;
+    return new KXPatterns::UnitSayWithFiasco(text);
 }
 
-constexpr SUnitPatternSeams kDefaultSeams{NoMove,    NoStay,    NoMeetWith, NoTalkTo, NoAnswerToTalk,
-                                          NoRunAway, NoHealing, NoSayWithFiasco};
+constexpr SUnitPatternSeams kDefaultSeams{NoMove,    NoStay,  NoMeetWith,   NoTalkTo, NoAnswerToTalk,
+                                          NoRunAway, Healing, SayWithFiasco};
 
 const SUnitPatternSeams* g_seams = &kDefaultSeams;
 
