@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "game/app/GamePart.h"
@@ -41,6 +42,38 @@ protected:
     virtual void Step(CKXLevel& level) = 0;
     virtual double TimeOut() const { return 120.0; }
     virtual void OnTimeOut() {}
+};
+
+// Hands the level to `Step` at every update from its first running frame on (the screen shows
+// the game a few frames before it runs), counting the frames, until the probe sets `m_done`; after
+// `TimeOut` seconds of program time "timed out at frame N" goes into the report and the program
+// quits.
+class CFrameProbe : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        if (time > TimeOut()) {
+            report << "timed out at frame " << m_frame << "\n";
+            RequestQuit();
+        }
+        CKXGamePart* game = RunningGameScreen(*this);
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (level == nullptr || m_done || level->GetGameTime() <= 0.0f) {
+            return;
+        }
+        Step(*level);
+        ++m_frame;
+    }
+
+    std::ostringstream report;
+
+protected:
+    virtual void Step(CKXLevel& level) = 0;
+    virtual double TimeOut() const { return 90.0; }
+
+    int m_frame = 0;
+    bool m_done = false;
 };
 
 struct SProbeRun {

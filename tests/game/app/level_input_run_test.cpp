@@ -15,6 +15,7 @@
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/units/KXUnit.h"
+#include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -48,29 +49,9 @@ void PushKey(uint32_t type, SDL_Scancode scancode)
 
 // Once the game screen runs: the first villager is pressed, dragged 80 pixels and dropped, then the
 // Right key is held for 20 frames; each stage's outcome is written down, then the program quits.
-class CInputProbe final : public CKXGameApplication {
-public:
-    void Update(double time, double step) override
-    {
-        CKXGameApplication::Update(time, step);
-        if (time > 90.0) {
-            report << "timed out at frame " << m_frame << "\n";
-            RequestQuit();
-        }
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
-        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
-        // From the level's first update on: the screen shows the game a few frames before it runs.
-        if (level == nullptr || m_done || level->GetGameTime() <= 0.0f) {
-            return;
-        }
-        Step(*level);
-        ++m_frame;
-    }
-
-    std::ostringstream report;
-
+class CInputProbe final : public ScreenTest::CFrameProbe {
 private:
-    void Step(CKXLevel& level)
+    void Step(CKXLevel& level) override
     {
         const Ostrel::ref_ptr<KXObjects::IGameObject> villager = level.GetObjectByID(5001);
         auto* unit = dynamic_cast<CKXUnit*>(villager.get());
@@ -146,12 +127,10 @@ private:
         RequestQuit();
     }
 
-    int m_frame = 0;
     int m_x = 0;
     int m_y = 0;
     float m_cameraX = 0.0f;
     float m_scrolled = 0.0f;
-    bool m_done = false;
 };
 
 TEST(LevelInputRunTest, InjectedMouseAndKeysSelectDragAndDropAVillagerAndScrollTheMap)

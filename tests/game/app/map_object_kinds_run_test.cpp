@@ -20,6 +20,7 @@
 #include "game/world/objects/DragableObj.h"
 #include "game/world/objects/FishingRods.h"
 #include "game/world/objects/Mushrooms.h"
+#include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -44,26 +45,7 @@ constexpr int32_t kBlockedY = 1500;
 constexpr int32_t kAreaX = 1900;
 constexpr int32_t kAreaY = 1540;
 
-class CKindsProbe final : public CKXGameApplication {
-public:
-    void Update(double time, double step) override
-    {
-        CKXGameApplication::Update(time, step);
-        if (time > 90.0) {
-            report << "timed out at frame " << m_frame << "\n";
-            RequestQuit();
-        }
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
-        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
-        if (level == nullptr || m_done || level->GetGameTime() <= 0.0f) {
-            return;
-        }
-        Step(*level);
-        ++m_frame;
-    }
-
-    std::ostringstream report;
-
+class CKindsProbe final : public ScreenTest::CFrameProbe {
 private:
     void Move(CKXLevel& level, int32_t mapX, int32_t mapY, uint32_t type = SDL_MOUSEMOTION)
     {
@@ -71,7 +53,7 @@ private:
         PushMouse(type, point.x, point.y);
     }
 
-    void Step(CKXLevel& level)
+    void Step(CKXLevel& level) override
     {
         auto* can = dynamic_cast<KXObjects::CKXDragableObj*>(level.FindObjectByID(TRASH_CAN));
         auto* trigger = dynamic_cast<KXObjects::CKXAreaTrigger*>(level.FindObjectByID(AREA_TRASH_CAN_TRIGGER));
@@ -140,8 +122,6 @@ private:
         RequestQuit();
     }
 
-    int m_frame = 0;
-    bool m_done = false;
 };
 
 TEST(MapObjectKindsRunTest, InjectedMouseCarriesTheTrashCanOverBlockedGroundIntoItsTrigger)

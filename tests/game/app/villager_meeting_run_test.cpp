@@ -21,6 +21,7 @@
 #include "game/world/objects/GlintObject.h"
 #include "game/world/units/Balloons.h"
 #include "game/world/units/KXUnit.h"
+#include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -37,25 +38,9 @@ void PushMouse(uint32_t type, int x, int y)
     SDL_PushEvent(&event);
 }
 
-class CMeetingProbe final : public CKXGameApplication {
-public:
-    void Update(double time, double step) override
-    {
-        CKXGameApplication::Update(time, step);
-        if (time > 120.0) {
-            report << "timed out at frame " << m_frame << "\n";
-            RequestQuit();
-        }
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
-        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
-        if (level == nullptr || m_done || level->GetGameTime() <= 0.0f) {
-            return;
-        }
-        Step(*level);
-        ++m_frame;
-    }
-
-    std::ostringstream report;
+class CMeetingProbe final : public ScreenTest::CFrameProbe {
+protected:
+    double TimeOut() const override { return 120.0; }
 
 private:
     CKXUnit* Unit(CKXLevel& level, int32_t id) { return dynamic_cast<CKXUnit*>(level.GetObjectByID(id).get()); }
@@ -78,7 +63,7 @@ private:
         return data.IsSoundPlaying(static_cast<KXData::ESoundID>(unit.GetCoughSound()));
     }
 
-    void Step(CKXLevel& level)
+    void Step(CKXLevel& level) override
     {
         CKXUnit* hovered = Unit(level, 5001);
         CKXUnit* carried = Unit(level, 5002);
@@ -179,14 +164,12 @@ private:
         RequestQuit();
     }
 
-    int m_frame = 0;
     Ostrel::Geometry::CPoint m_at{};
     Ostrel::Geometry::CPoint m_from{};
     Ostrel::Geometry::CPoint m_ground{};
     std::string m_said;
     std::string m_segments;
     int32_t m_lastSegment = -1;
-    bool m_done = false;
 };
 
 TEST(VillagerMeetingRunTest, HoverDragDropAndARefusingChildOnTheDemoGame)
