@@ -21,6 +21,35 @@ inline constexpr const char* kSoundParts[] = {"common", "main_menu", "interier",
 
 const std::vector<SSoundEntry>& GetSoundEntries();
 
+// A synthesised game effect: its id, its file, a base pitch in Hz and a length in seconds.
+struct SSoundRecipe {
+    const char* id;
+    const char* file;
+    double pitch;
+    double length;
+};
+
+// The recipes as effects of the game's part.
+inline std::vector<SSoundEntry> GameEffectEntries(const std::vector<SSoundRecipe>& recipes)
+{
+    std::vector<SSoundEntry> entries;
+    for (const SSoundRecipe& recipe : recipes) {
+        entries.push_back({"game", ESoundKind::Effect, recipe.id, recipe.file});
+    }
+    return entries;
+}
+
+// The recipe of the file, or null.
+inline const SSoundRecipe* FindSoundRecipe(const std::vector<SSoundRecipe>& recipes, const std::string& file)
+{
+    for (const SSoundRecipe& recipe : recipes) {
+        if (file == recipe.file) {
+            return &recipe;
+        }
+    }
+    return nullptr;
+}
+
 // Every sound file of the entries, each made once, and "xml/sounds.xml".
 void AddSounds(CDataSet& set);
 

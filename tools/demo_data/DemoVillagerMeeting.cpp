@@ -59,13 +59,6 @@ std::vector<CCanvas> BalloonFrames(SColor face, int overlap)
     return frames;
 }
 
-struct SSoundRecipe {
-    const char* id;
-    const char* file;
-    double pitch;
-    double length;
-};
-
 // Pick-ups are short rising chirps (higher for women and children), the drop a dull thump, the wish
 // a little rising arpeggio.
 const std::vector<SSoundRecipe>& Recipes()
@@ -158,34 +151,29 @@ void AddBalloonFrames(CSpriteSheet& sheet)
 
 std::vector<SSoundEntry> GetVillagerMeetingSoundEntries()
 {
-    std::vector<SSoundEntry> entries;
-    for (const SSoundRecipe& recipe : Recipes()) {
-        entries.push_back({"game", ESoundKind::Effect, recipe.id, recipe.file});
-    }
-    return entries;
+    return GameEffectEntries(Recipes());
 }
 
 std::vector<uint8_t> MakeVillagerMeetingSound(const std::string& file)
 {
-    for (const SSoundRecipe& recipe : Recipes()) {
-        if (file != recipe.file) {
-            continue;
-        }
-        CSynth synth(22050, recipe.length + 0.05);
-        const std::string id = recipe.id;
-        if (id == "UNIT_DROP") {
-            synth.AddNote({EWave::Noise, 0.0, 0.12, 1, 1, 0.5, 0.002, 0.05, 0.3, 0.05});
-            synth.AddNote({EWave::Sine, 0.0, 0.2, recipe.pitch, recipe.pitch * 0.6, 0.7, 0.002, 0.05, 0.4, 0.1});
-        } else if (id == "UNIT_WISH_COMPLETE") {
-            synth.AddArpeggio(EWave::Triangle, 0.0, 0.1, recipe.pitch, {0, 4, 7, 12}, 0.4);
-        } else {
-            synth.AddNote({EWave::Triangle, 0.0, recipe.length, recipe.pitch, recipe.pitch * 1.5, 0.5, 0.005, 0.04,
-                           0.5, 0.05});
-        }
-        synth.Normalise(0.7f);
-        return EncodeWavPcm16(synth);
+    const SSoundRecipe* found = FindSoundRecipe(Recipes(), file);
+    if (found == nullptr) {
+        return {};
     }
-    return {};
+    const SSoundRecipe& recipe = *found;
+    CSynth synth(22050, recipe.length + 0.05);
+    const std::string id = recipe.id;
+    if (id == "UNIT_DROP") {
+        synth.AddNote({EWave::Noise, 0.0, 0.12, 1, 1, 0.5, 0.002, 0.05, 0.3, 0.05});
+        synth.AddNote({EWave::Sine, 0.0, 0.2, recipe.pitch, recipe.pitch * 0.6, 0.7, 0.002, 0.05, 0.4, 0.1});
+    } else if (id == "UNIT_WISH_COMPLETE") {
+        synth.AddArpeggio(EWave::Triangle, 0.0, 0.1, recipe.pitch, {0, 4, 7, 12}, 0.4);
+    } else {
+        synth.AddNote({EWave::Triangle, 0.0, recipe.length, recipe.pitch, recipe.pitch * 1.5, 0.5, 0.005, 0.04,
+                       0.5, 0.05});
+    }
+    synth.Normalise(0.7f);
+    return EncodeWavPcm16(synth);
 }
 
 } // namespace DemoData

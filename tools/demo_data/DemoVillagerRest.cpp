@@ -11,13 +11,6 @@ namespace {
 // Saved id of the rest place, apart from the other demo objects' ranges.
 constexpr uint32_t kRestPlaceId = 28000;
 
-struct SSoundRecipe {
-    const char* id;
-    const char* file;
-    double pitch;
-    double length;
-};
-
 // Short falling tones: the "no" lower for men, higher for women and children.
 const std::vector<SSoundRecipe>& Recipes()
 {
@@ -43,25 +36,20 @@ const std::vector<SSoundRecipe>& Recipes()
 
 std::vector<SSoundEntry> GetVillagerCommandSoundEntries()
 {
-    std::vector<SSoundEntry> entries;
-    for (const SSoundRecipe& recipe : Recipes()) {
-        entries.push_back({"game", ESoundKind::Effect, recipe.id, recipe.file});
-    }
-    return entries;
+    return GameEffectEntries(Recipes());
 }
 
 std::vector<uint8_t> MakeVillagerCommandSound(const std::string& file)
 {
-    for (const SSoundRecipe& recipe : Recipes()) {
-        if (file != recipe.file) {
-            continue;
-        }
-        CSynth synth(22050, recipe.length + 0.05);
-        synth.AddNote({EWave::Triangle, 0.0, recipe.length, recipe.pitch, recipe.pitch * 0.7, 0.5, 0.005, 0.04, 0.5, 0.05});
-        synth.Normalise(0.7f);
-        return EncodeWavPcm16(synth);
+    const SSoundRecipe* found = FindSoundRecipe(Recipes(), file);
+    if (found == nullptr) {
+        return {};
     }
-    return {};
+    const SSoundRecipe& recipe = *found;
+    CSynth synth(22050, recipe.length + 0.05);
+    synth.AddNote({EWave::Triangle, 0.0, recipe.length, recipe.pitch, recipe.pitch * 0.7, 0.5, 0.005, 0.04, 0.5, 0.05});
+    synth.Normalise(0.7f);
+    return EncodeWavPcm16(synth);
 }
 
 void AddVillagerRestPlace(PlaceTool::SLayout& levelMap)
