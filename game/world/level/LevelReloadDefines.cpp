@@ -9,12 +9,16 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/shop/KXShop.h"
 
 namespace {
 
-void SerializeKeptState(Ostrel::CArchive& archive)
+void SerializeKeptState(Ostrel::CArchive& archive, CKXShop* shop)
 {
-    // Stand-in: the shop's own record joins these first once the shop keeps one (CKXShop::Serialize).
+    // The purchases and the prices the script set live in the catalogue the reload replaces.
+    if (shop != nullptr) {
+        shop->Serialize(archive);
+    }
     SerializeReceiptsState(archive, GetFoodTables());
     CDef::SerializeDefines(archive);
 }
@@ -26,7 +30,7 @@ void CKXLevel::ReloadDefines()
     Ostrel::CMemoryFile kept;
     {
         Ostrel::CArchive archive(kept, true);
-        SerializeKeptState(archive);
+        SerializeKeptState(archive, GetShop());
     }
     try {
         SDefineFileOptions options;
@@ -41,7 +45,7 @@ void CKXLevel::ReloadDefines()
     }
     kept.Seek(0, Ostrel::SEEK_ORIGIN_BEGIN);
     Ostrel::CArchive archive(kept, false);
-    SerializeKeptState(archive);
+    SerializeKeptState(archive, GetShop());
     if (m_data != nullptr) {
         ResolveFoodTableSprites(*m_data);
     }

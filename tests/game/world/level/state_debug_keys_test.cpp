@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/shop/KXShop.h"
 #include "game/world/level/CustomerTypes.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
@@ -298,7 +299,13 @@ TEST_F(CheatKeysTest, F9ReadsTheDefinesAgainKeepingWhatChangedWhilePlaying)
     // Changed behind the game's back: the file's value comes back.
     CDef::Get(KXDef::CLOAKROOM_PRICE).intValue += 11;
     const int32_t fileCloakroom = CDef::Get(KXDef::CLOAKROOM_PRICE).intValue - 11;
+    CKXShop* shop = m_level.GetShop();
+    ASSERT_NE(shop, nullptr);
+    shop->MarkBought(EShopItems::SHOP_BENCH_1);
     Run({}, {kF9});
+    // A purchase outlives the reload of the catalogue.
+    ASSERT_NE(shop->GetItem(EShopItems::SHOP_BENCH_1), nullptr);
+    EXPECT_TRUE(shop->GetItem(EShopItems::SHOP_BENCH_1)->bought);
     EXPECT_EQ(CDef::Get(KXDef::COFFE_PRICE).intValue, filePrice + 7);
     EXPECT_TRUE(CDef::Get(KXDef::COFFE_PRICE).changed);
     EXPECT_EQ(CDef::Get(KXDef::CLOAKROOM_PRICE).intValue, fileCloakroom);
