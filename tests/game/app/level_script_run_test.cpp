@@ -76,6 +76,12 @@ public:
                     << " commands, level " << (script.GetLevel() == level ? "bound" : "unbound") << "\n";
             return;
         }
+        // Counted from the level's first update on: on a loaded machine the screen shows the game
+        // some frames before the level's clock moves.
+        if (level->GetGameTime() <= 0.0f) {
+            m_frames = 1;
+            return;
+        }
         if (m_frames < kFrames) {
             return;
         }

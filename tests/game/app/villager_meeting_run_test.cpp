@@ -74,6 +74,10 @@ private:
             Finish();
             return;
         }
+        // The pick-up sounds are short: listen at every frame of the drag, not only when reporting.
+        if (m_frame >= 5 && m_frame <= 13) {
+            m_pickHeard = m_pickHeard || PickSoundPlaying(*data, *carried);
+        }
         switch (m_frame) {
         case 0: {
             // Grown-ups both, healthy: the two would talk.
@@ -104,7 +108,7 @@ private:
         case 13: {
             report << "carried " << carried->IsDragged() << " off the map " << !carried->IsVisible() << " shadow "
                    << (carried->GetRender()->Pose().shadowOffset == 50.0f) << " pick-up sound "
-                   << PickSoundPlaying(*data, *carried) << "\n";
+                   << m_pickHeard << "\n";
             const CKXUnitBaloon& display = *level.GetUnitBalloons();
             KXBaloon::CBaseBaloon* shown = display.GetCurrent() != nullptr ? display.GetCurrent() : display.GetPending();
             const auto* icon = dynamic_cast<const KXBaloon::CSpriteBaloon*>(shown);
@@ -170,6 +174,7 @@ private:
     std::string m_said;
     std::string m_segments;
     int32_t m_lastSegment = -1;
+    bool m_pickHeard = false;
 };
 
 TEST(VillagerMeetingRunTest, HoverDragDropAndARefusingChildOnTheDemoGame)
