@@ -6,8 +6,12 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
+#include "engine/foundation/Random.h"
+#include "game/world/behaviour/commands/LevelEffectCommands.h"
 #include "game/world/behaviour/commands/RestCommands.h"
 #include "game/world/decor/KXBench.h"
+#include "game/world/level/GameEnums.h"
+#include "game/world/objects/CustomerUnit.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
 
 namespace {
@@ -157,6 +161,108 @@ TEST_F(BenchTest, AListReadWithTheSavedBenchGoneKeepsItsFreshRestStep)
     EXPECT_FLOAT_EQ(seat->GetTimer(), 5.0f);
     EXPECT_TRUE(readList->Update(1.0f, 0.0f));
     EXPECT_EQ(fresh->GetSeatedId(), m_unit->GetId());
+}
+
+class CustomerCommandsTest : public CVillagerCommandTest {
+protected:
+    ref_ptr<KXObjects::CCustomerUnit> MakeCustomer(int32_t id)
+    {
+        ref_ptr<KXObjects::CCustomerUnit> customer(new KXObjects::CCustomerUnit(&m_level));
+        customer->Init(&m_level, nullptr, id);
+        m_level.AddObject(customer);
+        m_objects.push_back(customer);
+        m_pattern->SetUnit(customer.get());
+        return customer;
+    }
+};
+
+TEST_F(CustomerCommandsTest, ACustomerBuysWhileItsMoneyLastsAndCarriesABagByWhatItHadSpentBefore)
+{
+    const int32_t kBread = 1;
+    const int32_t kMilk = 2;
+    const struct {
+        int32_t atArrival;
+        int32_t left;
+        int32_t breads;
+        int32_t breadPrice;
+        int32_t milks;
+        int32_t milkPrice;
+        int32_t spent;
+        int32_t bag;
+        int32_t wish;
+    } cases[] = {
+        // Spent exactly 50 before: the smallest bag.
+        {100, 50, 3, 10, 0, 0, 30, ECarryItem::CARRY_BAG_1, -1},
+        {100, 49, 3, 10, 0, 0, 30, ECarryItem::CARRY_BAG_2, -1},
+        {300, 199, 3, 10, 0, 0, 30, ECarryItem::CARRY_BAG_3, -1},
+        // The money runs out: two breads of 20, then a milk of 5.
+        {100, 45, 5, 20, 2, 5, 45, ECarryItem::CARRY_BAG_2, -1},
+        // Too dear, or nothing on sale (goods without a price count as nothing).
+        {100, 5, 3, 10, 0, 0, 0, 0, EWish::WISH_CUST_PRICE_HIGH},
+        {100, 100, 0, 10, 0, 0, 0, 0, EWish::WISH_CUST_EMPTY_MARKET},
+        {100, 100, 0, 0, 4, 0, 0, 0, EWish::WISH_CUST_EMPTY_MARKET},
+        // Money owed counts as none.
+        {100, -20, 3, 10, 0, 0, 0, 0, EWish::WISH_CUST_PRICE_HIGH},
+    };
+    int32_t id = 7000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.atArrival << " " << c.left << " " << c.breads << " " << c.milks);
+        const ref_ptr<KXObjects::CCustomerUnit> customer = MakeCustomer(++id);
+        customer->SetMoney(c.atArrival, c.left);
+        CMarketStorage& market = m_level.GetMarketStorage();
+        market.Clear();
+        market.AddFood(kBread, c.breads);
+        market.AddFood(kMilk, c.milks);
+        market.SetPrice(kBread, c.breadPrice);
+        market.SetPrice(kMilk, c.milkPrice);
+        m_level.SetMoney(1000);
+
+        auto* buy = Own(new KXCommands::CustomerMarketBuy());
+        EXPECT_EQ(Run(*buy, 1.0f), 0);
+        EXPECT_EQ(m_level.GetMoney(), 1000 + c.spent);
+        EXPECT_EQ(customer->GetMoneyLeft(), c.left - c.spent);
+        EXPECT_EQ(market.GetTotalValue(),
+                  int64_t{c.breads} * c.breadPrice + int64_t{c.milks} * c.milkPrice - c.spent);
+        EXPECT_EQ(customer->GetCarryItem(), c.bag);
+        if (c.bag != 0) {
+            EXPECT_FLOAT_EQ(customer->GetCarryAmount(), 1.0f);
+        }
+        EXPECT_EQ(buy->GetWish(), c.wish);
+        const CBaseWish* wish = customer->GetWishes()->GetCurrentWish();
+        ASSERT_EQ(wish != nullptr, c.wish != -1);
+        if (wish != nullptr) {
+            EXPECT_FLOAT_EQ(wish->duration, KXCommands::CustomerMarketBuy::kWishSeconds);
+        }
+    }
+
+    // A villager at the market buys nothing and wishes nothing.
+    m_pattern->SetUnit(m_unit.get());
+    m_level.GetMarketStorage().Clear();
+    m_level.GetMarketStorage().AddFood(kBread, 3);
+    EXPECT_EQ(Run(*Own(new KXCommands::CustomerMarketBuy()), 1.0f), 0);
+    EXPECT_EQ(m_level.GetMarketStorage().GetCount(kBread), 3);
+}
+
+TEST_F(CustomerCommandsTest, DressingUpDrawsHairBagAndClothesColoursInThatOrder)
+{
+    const ref_ptr<KXObjects::CCustomerUnit> customer = MakeCustomer(7100);
+    KXObjects::CKXUnitRender* looks = customer->GetRender();
+    ASSERT_NE(looks, nullptr);
+    Ostrel::GetRandomGenerator().Seed(4242);
+    EXPECT_EQ(Run(*Own(new KXCommands::CustomerDressUpCmd()), 1.0f), 0);
+    const uint32_t drawn[] = {looks->GetHairColor(), looks->GetBagColor(), looks->GetShirtColor()};
+
+    Ostrel::GetRandomGenerator().Seed(4242);
+    looks->PickCustomerHairColor();
+    looks->PickCustomerBagColor();
+    looks->PickCustomerClothesColor();
+    EXPECT_EQ(drawn[0], looks->GetHairColor());
+    EXPECT_EQ(drawn[1], looks->GetBagColor());
+    EXPECT_EQ(drawn[2], looks->GetShirtColor());
+
+    // A unit without looks is left alone.
+    m_pattern->SetUnit(nullptr);
+    EXPECT_EQ(Run(*Own(new KXCommands::CustomerDressUpCmd()), 1.0f), 0);
 }
 
 } // namespace
