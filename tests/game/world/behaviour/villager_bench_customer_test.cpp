@@ -11,7 +11,10 @@
 #include "game/world/behaviour/commands/RestCommands.h"
 #include "game/world/decor/KXBench.h"
 #include "game/world/level/GameEnums.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
+#include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/CustomerUnit.h"
+#include "tests/support/LogCapture.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
 
 namespace {
@@ -161,6 +164,46 @@ TEST_F(BenchTest, AListReadWithTheSavedBenchGoneKeepsItsFreshRestStep)
     EXPECT_FLOAT_EQ(seat->GetTimer(), 5.0f);
     EXPECT_TRUE(readList->Update(1.0f, 0.0f));
     EXPECT_EQ(fresh->GetSeatedId(), m_unit->GetId());
+}
+
+TEST_F(BenchTest, AFactoryGetsItsObjectOnlyOfTheRightClassAndWarnsOncePerPatternAndObject)
+{
+    const ref_ptr<CKXBench> bench = AddBench(BENCH_1);
+    AddListener(BENCH_2);
+    const ref_ptr<CKXBench> leaving = AddBench(GROUND_REST_PLACE);
+    leaving->SetPendingRemoval(true);
+    KXPatterns::ForgetPatternObjectWarnings();
+    const struct {
+        int32_t pattern;
+        int32_t object;
+        bool found;
+        const char* line;
+    } cases[] = {
+        {40, BENCH_1, true, nullptr},
+        {40, BENCH_2, false, "WARNING: pattern 40: BENCH_2 missing or not CKXBench"},
+        {40, BENCH_3, false, "WARNING: pattern 40: BENCH_3 missing or not CKXBench"},
+        {41, BENCH_3, false, "WARNING: pattern 41: BENCH_3 missing or not CKXBench"},
+        {40, GROUND_REST_PLACE, false, "WARNING: pattern 40: GROUND_REST_PLACE missing or not CKXBench"},
+        {40, -5, false, "WARNING: pattern 40: (no name) missing or not CKXBench"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        OstrelTest::CLogCapture capture;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.pattern << " " << c.object);
+            // The decision maker asks many times.
+            for (int ask = 0; ask < 3; ++ask) {
+                CKXBench* found = KXPatterns::RequirePatternObject<CKXBench>(&m_level, c.pattern, c.object, "CKXBench");
+                EXPECT_EQ(found, c.found ? bench.get() : nullptr);
+            }
+            if (c.line != nullptr) {
+                EXPECT_EQ(capture.Count(c.line), 1);
+            }
+        }
+        EXPECT_EQ(capture.Count("WARNING: pattern"), 5);
+        // A new level hears every warning again.
+        CPatternRegistry::Instance().Reset(&m_level);
+    }
+    EXPECT_EQ(KXPatterns::RequirePatternObject<CKXBench>(nullptr, 40, BENCH_1, "CKXBench"), nullptr);
 }
 
 class CustomerCommandsTest : public CVillagerCommandTest {
