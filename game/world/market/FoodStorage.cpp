@@ -79,3 +79,49 @@ int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
     }
     return -1;
 }
+
+int32_t CMarketStorage::GetPrice(int32_t food) const noexcept
+{
+    return food >= 0 && static_cast<size_t>(food) < m_prices.size() ? m_prices[static_cast<size_t>(food)] : 0;
+}
+
+void CMarketStorage::SetPrice(int32_t food, int32_t price)
+{
+    // Food ids are table indices: a negative or absurd id has no price to keep.
+    constexpr int32_t kFoodIdLimit = 4096;
+    if (food < 0 || food >= kFoodIdLimit) {
+        return;
+    }
+    if (static_cast<size_t>(food) >= m_prices.size()) {
+        m_prices.resize(static_cast<size_t>(food) + 1, 0);
+    }
+    m_prices[static_cast<size_t>(food)] = std::max(price, 0);
+}
+
+int64_t CMarketStorage::GetTotalValue() const noexcept
+{
+    int64_t total = 0;
+    for (const SEntry& entry : GetEntries()) {
+        total += static_cast<int64_t>(GetPrice(entry.food)) * std::max(entry.count, 0);
+    }
+    return total;
+}
+
+int32_t CMarketStorage::SellFor(int32_t money)
+{
+    int32_t spent = 0;
+    for (bool sold = true; sold;) {
+        sold = false;
+        for (const SEntry& entry : GetEntries()) {
+            const int32_t price = GetPrice(entry.food);
+            if (entry.count > 0 && price > 0 && price <= money - spent) {
+                spent += price;
+                // Taking one away may drop the record: start over on the changed list.
+                AddFood(entry.food, -1);
+                sold = true;
+                break;
+            }
+        }
+    }
+    return spent;
+}

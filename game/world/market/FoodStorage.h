@@ -38,10 +38,23 @@ class CFoodStorage : public CFoodStorageBase {};
 bool CanAddFood(const CFoodStorageBase& storage, int32_t food, int32_t count) noexcept;
 
 // The market's trays, from which villagers eat.
-// Stand-in: the market completes this with its slots, prices and the sale to customers.
+// Stand-in: the market completes this with its slots, its price list from the market's screen and
+// its save record; until then prices are set by hand and the sale goes through the trays in order.
 class CMarketStorage : public CFoodStorageBase {
 public:
     // A food on offer, each record weighted by its count, drawn with r in [0, 1); -1 when the
     // trays are empty.
     int32_t ChooseFoodOnOffer(float r) const noexcept;
+
+    // The price of one portion; 0 (not for sale) for a food without one or outside the table.
+    int32_t GetPrice(int32_t food) const noexcept;
+    void SetPrice(int32_t food, int32_t price);
+    // The sum over the records of price times count.
+    int64_t GetTotalValue() const noexcept;
+    // Sells one portion after another while the money covers one: the money spent, the goods gone.
+    // A food without a price is not for sale.
+    int32_t SellFor(int32_t money);
+
+private:
+    std::vector<int32_t> m_prices;
 };

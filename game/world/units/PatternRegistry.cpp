@@ -5,6 +5,7 @@
 #include "engine/foundation/Log.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
@@ -247,6 +248,7 @@ void CPatternRegistry::Reset(CKXLevel* level)
         RegisterAllPatterns();
     }
     m_level = level;
+    KXPatterns::ForgetPatternObjectWarnings();
 }
 
 const CPatternRegistry::SEntry* CPatternRegistry::GetEntry(int index) const noexcept

@@ -6,6 +6,9 @@
 #include "game/menu/MenuState.h"
 #include "game/world/behaviour/commands/CommandSupport.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/GameEnums.h"
+#include "game/world/market/FoodStorage.h"
+#include "game/world/objects/CustomerUnit.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/objects/Telegram.h"
@@ -175,6 +178,50 @@ void AddCropCmd::Start()
         capped = std::min<int64_t>(capped, crop.maximum);
     }
     crop.current = static_cast<int32_t>(capped);
+}
+
+// --- CustomerDressUpCmd --------------------------------------------------------------------------
+
+void CustomerDressUpCmd::Start()
+{
+    CBaseComand::Start();
+    CKXUnit* unit = VillagerOf(*this);
+    KXObjects::CKXUnitRender* looks = unit != nullptr ? unit->GetRender() : nullptr;
+    if (looks == nullptr) {
+        return;
+    }
+    looks->PickCustomerHairColor();
+    looks->PickCustomerBagColor();
+    looks->PickCustomerClothesColor();
+}
+
+// --- CustomerMarketBuy ---------------------------------------------------------------------------
+
+void CustomerMarketBuy::Start()
+{
+    CBaseComand::Start();
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit();
+    auto* customer = dynamic_cast<KXObjects::CCustomerUnit*>(unit.get());
+    CKXLevel* level = GetLevel();
+    if (customer == nullptr || level == nullptr) {
+        return;
+    }
+    const int32_t atArrival = customer->GetMoneyAtArrival();
+    const int32_t left = customer->GetMoneyLeft();
+    const int64_t spentBefore = static_cast<int64_t>(atArrival) - left;
+    CMarketStorage& market = level->GetMarketStorage();
+    const int32_t spent = market.SellFor(left);
+    if (spent > 0) {
+        customer->SetMoney(atArrival, left - spent);
+        level->AddMoney(spent, true);
+        const auto bagFor = static_cast<int32_t>(std::clamp<int64_t>(spentBefore, 0, 101));
+        customer->SetCarry(KXObjects::CCustomerUnit::BagForSpent(bagFor), 1.0f);
+        return;
+    }
+    if (CKXUnitWishes* wishes = customer->GetWishes()) {
+        m_wish = market.GetTotalValue() > 0 ? EWish::WISH_CUST_PRICE_HIGH : EWish::WISH_CUST_EMPTY_MARKET;
+        wishes->AddWish(kWishSeconds, m_wish);
+    }
 }
 
 } // namespace KXCommands

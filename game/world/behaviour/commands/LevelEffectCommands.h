@@ -109,6 +109,31 @@ private:
     int32_t m_count;
 };
 
+// A customer's new clothes: three fresh colour draws, hair, bag and clothes.
+class CustomerDressUpCmd : public CBaseComand {
+public:
+    CustomerDressUpCmd() : CBaseComand(0.0f) {}
+
+    void Start() override;
+};
+
+// A customer buys at the market with the money it has left and carries a bag by what it had spent
+// before; with nothing bought it wishes for lower prices, or for goods when the trays are empty.
+class CustomerMarketBuy : public CBaseComand {
+public:
+    static constexpr float kWishSeconds = 5.0f;
+
+    CustomerMarketBuy() : CBaseComand(0.0f) {}
+
+    void Start() override;
+
+    // The wish the customer was given; -1 when none.
+    int32_t GetWish() const noexcept { return m_wish; }
+
+private:
+    int32_t m_wish = -1;
+};
+
 // What one step takes off an amount of 1 done in `steps` steps: all of it for 0 or fewer steps.
 float StepShare(int32_t steps) noexcept;
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "game/world/behaviour/ChunkIO.h"
 #include "game/world/behaviour/commands/CommandSupport.h"
+#include "game/world/decor/KXBench.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/SoundID.h"
@@ -63,6 +67,88 @@ void CmdLayOnGround::Stop()
 {
     if (const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit()) {
         unit->SetActivity(EUnitActivity::WALK);
+    }
+    CBaseComand::Stop();
+}
+
+// --- CmdBenchSeat -------------------------------------------------------------------------------
+
+CmdBenchSeat::CmdBenchSeat(KXObjects::CKXBench* bench, float period)
+    : CBaseComand(0.0f), m_bench(bench), m_period(period)
+{
+}
+
+CmdBenchSeat::~CmdBenchSeat() = default;
+
+namespace {
+
+bool Alive(const KXObjects::CKXBench* bench) noexcept
+{
+    return bench != nullptr && !bench->IsPendingRemoval();
+}
+
+} // namespace
+
+void CmdBenchSeat::CollectUsedObjects(std::vector<int32_t>& ids)
+{
+    if (Alive(m_bench.get())) {
+        ids.push_back(m_bench->GetId());
+    }
+}
+
+void CmdBenchSeat::Serialize(Ostrel::CArchive& archive)
+{
+    SerializeBase(archive);
+    ChunkIO::CScoped chunk(archive, kStateChunkId);
+    ChunkIO::SerializeFloat(archive, m_timer);
+    ChunkIO::SerializeByte(archive, m_failed);
+    archive.SerializeInt(m_spare[0]);
+    archive.SerializeInt(m_spare[1]);
+    int32_t benchId = Alive(m_bench.get()) ? m_bench->GetId() : 0;
+    archive.SerializeInt(benchId);
+    if (archive.IsReading()) {
+        CKXLevel* level = GetLevel();
+        auto* bench = level != nullptr ? dynamic_cast<KXObjects::CKXBench*>(level->FindObjectByID(benchId)) : nullptr;
+        if (!Alive(bench)) {
+            throw Ostrel::CException("bench seat: the bench is not in the level");
+        }
+        m_bench = bench;
+    }
+}
+
+void CmdBenchSeat::Start()
+{
+    CBaseComand::Start();
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit();
+    if (Alive(m_bench.get()) && unit != nullptr) {
+        m_failed = !m_bench->SitDown(unit.get());
+    }
+    m_timer = m_period;
+}
+
+bool CmdBenchSeat::Update(float dt, float /*t*/)
+{
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit();
+    if (m_failed || !Alive(m_bench.get()) || unit == nullptr || !m_bench->Reserve(unit.get())) {
+        return false;
+    }
+    m_timer -= dt;
+    if (m_timer >= kSpellEnd) {
+        return true;
+    }
+    const auto* villager = dynamic_cast<const CKXUnit*>(unit.get());
+    if (villager == nullptr || villager->GetShownNeed(EUnitNeed::TIRED) >= kRested) {
+        return false;
+    }
+    m_timer = m_period;
+    return true;
+}
+
+void CmdBenchSeat::Stop()
+{
+    const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetUnit();
+    if (Alive(m_bench.get()) && unit != nullptr) {
+        m_bench->ReleaseUnit(unit.get());
     }
     CBaseComand::Stop();
 }

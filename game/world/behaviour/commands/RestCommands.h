@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/foundation/RefCounted.h"
 #include "engine/scene/KeyFramer.h"
 #include "game/world/behaviour/Command.h"
+
+namespace KXObjects {
+class CKXBench;
+}
 
 namespace KXCommands {
 
@@ -20,6 +26,33 @@ public:
     void Stop() override;
 
     float GetTimer() const noexcept { return m_remaining; }
+};
+
+// Rests on a bench in spells of the period until rested; ends when the bench is gone or another
+// unit has taken it.
+class CmdBenchSeat : public CBaseComand {
+public:
+    static constexpr int32_t kStateChunkId = 44826;
+
+    CmdBenchSeat(KXObjects::CKXBench* bench, float period);
+    ~CmdBenchSeat() override;
+
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    // On reading, a bench missing from the level throws, and the fresh command stays.
+    void Serialize(Ostrel::CArchive& archive) override;
+    void Start() override;
+    bool Update(float dt, float t) override;
+    void Stop() override;
+
+    float GetTimer() const noexcept { return m_timer; }
+    KXObjects::CKXBench* GetBench() const noexcept { return m_bench.get(); }
+
+private:
+    Ostrel::ref_ptr<KXObjects::CKXBench> m_bench;
+    float m_timer = 0.0f;
+    float m_period;
+    bool m_failed = false;
+    int32_t m_spare[2] = {0, 0};
 };
 
 // Talking: fun and rest grow while the time lasts, at least for one update.
