@@ -32,6 +32,12 @@ public:
     void SetProgress(float progress) noexcept;
     int32_t GetMaterialsId() const noexcept { return m_materialsId; }
     void SetMaterialsId(int32_t id) noexcept { m_materialsId = id; }
+    // The stage the place shows (1 once a research has put it on the map) and whether its stage
+    // view is on; a place at stage 1 is not shown again.
+    int32_t GetStageValue() const noexcept { return m_stageValue; }
+    void SetStageValue(int32_t value) noexcept { m_stageValue = value; }
+    bool IsStageViewShown() const noexcept { return m_stageViewShown; }
+    void SetStageViewShown(bool shown) noexcept { m_stageViewShown = shown; }
     // Built (state 2) or nothing to build in stages.
     bool IsComplete() const noexcept { return m_constructionState == STATE_BUILT || m_stageCount == 0; }
 
@@ -41,6 +47,8 @@ private:
     int32_t m_stageCount = 0;
     float m_progress = 0.0f;
     int32_t m_materialsId = 0;
+    int32_t m_stageValue = 0;
+    bool m_stageViewShown = false;
 };
 
 // The registration row of "KXObjects::CKXBuilding" (bases CGamePlaceObject and IGameObject).
