@@ -6,6 +6,8 @@
 #include "engine/reflection/StartupRegistration.h"
 #include "game/world/objects/GamePlaceObject.h"
 
+class CKXUnit;
+
 namespace KXObjects {
 
 // A building on the level map: whether it shows, how far its construction has come and what it is
@@ -15,6 +17,7 @@ namespace KXObjects {
 class CKXBuilding : public CGamePlaceObject {
 public:
     enum EConstructionState : int32_t { STATE_NOT_BUILT = 0, STATE_BUILDING = 1, STATE_BUILT = 2 };
+    static constexpr int32_t kTelegramBuilt = 9;
 
     // Active while visible, and built or without construction stages.
     bool IsActive() const override;
@@ -23,6 +26,17 @@ public:
     // building without stages completes at once.
     void BeginConstruction(float progress);
 
+    // One builder's work step: the unit's builder work factor over the build volume (all that is
+    // left without a volume). Under construction, reaching 1.0 completes the building.
+    void AddBuildWork(const CKXUnit* unit);
+    // Begun if it was not, built, and told so by telegram 9 to itself.
+    void CompleteConstruction();
+    // Telegram 9: built at full progress; a building with stages passes it on to the level's
+    // telegram listener for its builders.
+    bool HandleTelegram(CTelegram* telegram) override;
+
+    int32_t GetBuildVolume() const noexcept { return m_buildVolume; }
+    void SetBuildVolume(int32_t volume) noexcept { m_buildVolume = volume; }
     bool IsConstructionBegun() const noexcept { return m_constructionBegun; }
     int32_t GetConstructionState() const noexcept { return m_constructionState; }
     void SetConstructionState(int32_t state) noexcept { m_constructionState = state; }
@@ -48,6 +62,7 @@ private:
     float m_progress = 0.0f;
     int32_t m_materialsId = 0;
     int32_t m_stageValue = 0;
+    int32_t m_buildVolume = 0;
     bool m_stageViewShown = false;
 };
 

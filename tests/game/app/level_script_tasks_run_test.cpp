@@ -114,7 +114,9 @@ public:
                     PushKey(SDL_KEYUP, SDL_SCANCODE_T);
                 }
                 m_pressedFrames = -1;
-                m_completedAt = level->GetGameTime();
+                // The key acted inside this frame's level update, which may already have counted
+                // some of the finishing time.
+                m_completedAt = level->GetGameTime() - tasks.GetTask(0)->GetFinishTime();
                 ++m_step;
             }
             return;
