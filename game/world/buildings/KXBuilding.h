@@ -12,8 +12,8 @@ namespace KXObjects {
 
 // A building on the level map: whether it shows, how far its construction has come and what it is
 // built from, as the build orders, the build patterns and the level script read it.
-// Stand-in: the buildings complete this with construction stages and views, builders' work steps,
-// the completion telegrams, upgrades and the save record.
+// Stand-in: the buildings complete this with construction stages and views read from the layout,
+// the half-built and completion effects, upgrades and the save record.
 class CKXBuilding : public CGamePlaceObject {
 public:
     enum EConstructionState : int32_t { STATE_NOT_BUILT = 0, STATE_BUILDING = 1, STATE_BUILT = 2 };
