@@ -232,10 +232,16 @@ void ResearchTask::Start()
     if (!IsLiveObject(object)) {
         ThrowScriptError(GetLine(), "Object Error!");
     }
-    // Stand-in: the buildings complete this with the place's stage value and stage view, which
-    // keep a place already shown from being shown again.
-    object->SetVisible(true);
-    object->SetActive(true);
+    // A place already at stage 1 keeps what it shows; other objects have no stage and are shown.
+    auto* building = dynamic_cast<KXObjects::CKXBuilding*>(object.get());
+    if (building == nullptr || building->GetStageValue() != 1) {
+        object->SetVisible(true);
+        object->SetActive(true);
+        if (building != nullptr) {
+            building->SetStageViewShown(true);
+            building->SetStageValue(1);
+        }
+    }
     if (m_createTask) {
         const TaskRef task(new KXTasks::CTaskObjectWatcher(level, placeId));
         task->SetText(GetText().c_str());

@@ -1,11 +1,13 @@
 // The demo script's goals in the real program on the demo data set with the debug keys on: a new
-// game lists the potato task with its text; completing it (as the debug key T does, on the task the
-// task list shows first) strikes it through for 2.1 s of game time, then it leaves the list and the
-// block goes on to the house task, which is completed in turn and lets the block end. A save taken
+// game lists the potato task with its text; the debug key T completes it and strikes it through for
+// 2.1 s of game time, then it leaves the list and the block goes on to the house task, which T
+// completes in turn and so lets the block end. A save taken
 // while the potato task was open loads back without error and puts the block back at the potato
 // goal; until the tasks are saved with the game, the goal comes back without its task, so the next
 // update lets the block go on past it.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <filesystem>
 #include <sstream>
@@ -29,6 +31,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+void PushKey(uint32_t type, SDL_Scancode scancode)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&event);
+}
 
 std::string Describe(const KXObjects::CTaskBase& task)
 {
@@ -90,6 +104,23 @@ public:
         }
         KXObjects::CKXTaskManager& tasks = *level->GetTaskManager();
         CXMLScript& script = *level->GetScript();
+        if (m_pressedFrames >= 0) {
+            // T is held for a few frames, then let go; the step goes on once the task is finishing.
+            if (++m_pressedFrames == 3) {
+                PushKey(SDL_KEYUP, SDL_SCANCODE_T);
+            }
+            if (tasks.GetTaskCount() > 0 && tasks.GetTask(0)->GetState() == KXObjects::CTaskBase::STATE_FINISHING) {
+                if (m_pressedFrames < 3) {
+                    PushKey(SDL_KEYUP, SDL_SCANCODE_T);
+                }
+                m_pressedFrames = -1;
+                // The key acted inside this frame's level update, which may already have counted
+                // some of the finishing time.
+                m_completedAt = level->GetGameTime() - tasks.GetTask(0)->GetFinishTime();
+                ++m_step;
+            }
+            return;
+        }
         switch (m_step) {
         case 0:
             if (tasks.GetTaskCount() == 0) {
@@ -103,7 +134,7 @@ public:
             }
             m_notes << "open: " << TaskList(tasks) << ", block at " << BlockIndex(script) << "\n";
             m_notes << "saved " << (level->BuildSaveImage(m_save) ? "yes" : "no") << "\n";
-            Complete(*level, tasks);
+            PressT();
             return;
         case 1:
             // Finishing: listed until 2.1 s have passed, then gone and the next goal given.
@@ -116,7 +147,7 @@ public:
                 Finish("no second task");
                 return;
             }
-            Complete(*level, tasks);
+            PressT();
             return;
         case 2:
             if (!BlockFinished(script)) {
@@ -136,11 +167,10 @@ public:
     }
 
 private:
-    void Complete(CKXLevel& level, KXObjects::CKXTaskManager& tasks)
+    void PressT()
     {
-        tasks.CompleteTask(0);
-        m_completedAt = level.GetGameTime();
-        ++m_step;
+        PushKey(SDL_KEYDOWN, SDL_SCANCODE_T);
+        m_pressedFrames = 0;
     }
     void Finish(const std::string& how)
     {
@@ -154,6 +184,7 @@ private:
     std::vector<uint8_t> m_save;
     float m_completedAt = 0.0f;
     int m_step = 0;
+    int m_pressedFrames = -1;
 };
 
 TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAnOpenTaskLoads)

@@ -1,8 +1,11 @@
 #include "game/world/behaviour/commands/WorkCommands.h"
 
+#include <utility>
+
 #include "engine/foundation/Archive.h"
 #include "game/world/behaviour/ChunkIO.h"
 #include "game/world/behaviour/commands/CommandSupport.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/SoundID.h"
@@ -115,6 +118,23 @@ void AddUnitSkill::Start()
     CBaseComand::Start();
     if (CKXUnit* unit = VillagerOf(*this)) {
         unit->AddSkillPoints(m_skill, m_amount);
+    }
+}
+
+// --- CmdAddBuildProgress ---------------------------------------------------------------------------
+
+CmdAddBuildProgress::CmdAddBuildProgress(Ostrel::ref_ptr<KXObjects::CKXBuilding> building)
+    : CBaseComand(0.0f), m_building(std::move(building))
+{
+}
+
+CmdAddBuildProgress::~CmdAddBuildProgress() = default;
+
+void CmdAddBuildProgress::Start()
+{
+    CBaseComand::Start();
+    if (m_building != nullptr) {
+        m_building->AddBuildWork(VillagerOf(*this));
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/foundation/RefCounted.h"
 #include "game/world/behaviour/Command.h"
+
+namespace KXObjects {
+class CKXBuilding;
+}
 
 namespace KXCommands {
 
@@ -59,6 +64,18 @@ public:
 private:
     int32_t m_skill;
     int32_t m_amount;
+};
+
+// One builder's step of progress on the building, by the command's unit; ends at once.
+class CmdAddBuildProgress : public CBaseComand {
+public:
+    explicit CmdAddBuildProgress(Ostrel::ref_ptr<KXObjects::CKXBuilding> building);
+    ~CmdAddBuildProgress() override;
+
+    void Start() override;
+
+private:
+    Ostrel::ref_ptr<KXObjects::CKXBuilding> m_building;
 };
 
 } // namespace KXCommands

@@ -10,6 +10,7 @@
 #include "game/world/behaviour/commands/CarryCommands.h"
 #include "game/world/behaviour/commands/CommandSupport.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/SoundID.h"
 #include "game/world/objects/ObjectAttachments.h"
@@ -96,6 +97,51 @@ TEST_F(WorkCommandsTest, SkillStepAddsToTheWorkCountNeverBelowZero)
     EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_SCIENCE), 3);
     Run(*Own(new KXCommands::AddUnitSkill(ESkill::SKILL_SCIENCE, -10)), 1.0f);
     EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_SCIENCE), 0);
+}
+
+// Each step adds the villager's builder factor over the build volume; the step that reaches full
+// progress completes the building, which tells the level's telegram listener once, for its builders.
+TEST_F(WorkCommandsTest, BuildStepsAddTheBuilderFactorAndTheLastCompletesTheBuilding)
+{
+    ref_ptr<BehaviourTest::CListeningObject> listener = AddListener(TELEGRAM_LISTNER);
+    m_unit->AddSkillPoints(ESkill::SKILL_BUILDER, 30);
+    m_unit->UpdateSkillLevels();
+    const float factor = m_unit->GetSkillWorkFactor(ESkill::SKILL_BUILDER);
+    ASSERT_GT(factor, 0.0f);
+    struct SCase {
+        int32_t id;
+        int32_t volume;
+        int32_t stages;
+        int steps;
+    };
+    // Steps to full progress: volume / factor rounded up; without a volume the first step completes it.
+    const int full = static_cast<int>(std::ceil(10.0f / factor));
+    for (const SCase c : {SCase{HOUSE_1, 10, 2, full}, SCase{HOUSE_2, 0, 2, 1}, SCase{HOUSE_3, 10, 0, full}}) {
+        listener->heard.clear();
+        ref_ptr<KXObjects::CKXBuilding> house(new KXObjects::CKXBuilding);
+        house->Init(&m_level, nullptr, c.id);
+        m_level.AddObject(house);
+        m_objects.push_back(house);
+        house->SetStageCount(c.stages);
+        house->SetBuildVolume(c.volume);
+        house->BeginConstruction(0.0f);
+        // A building with a volume but no stage views is still built step by step.
+        house->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILDING);
+        house->SetProgress(0.0f);
+        int steps = 0;
+        while (steps < 100 && house->GetConstructionState() != KXObjects::CKXBuilding::STATE_BUILT) {
+            Run(*Own(new KXCommands::CmdAddBuildProgress(house)), 1.0f);
+            ++steps;
+            if (steps == 1 && c.volume > 0) {
+                EXPECT_FLOAT_EQ(house->GetProgress(), factor / static_cast<float>(c.volume));
+            }
+        }
+        DeliverTelegrams();
+        EXPECT_EQ(steps, c.steps) << c.volume << " " << c.stages;
+        EXPECT_FLOAT_EQ(house->GetProgress(), 1.0f);
+        EXPECT_EQ(listener->heard, c.stages > 0 ? std::vector<int32_t>{9} : std::vector<int32_t>{})
+            << c.volume << " " << c.stages;
+    }
 }
 
 using CarryCommandsTest = CVillagerCommandTest;

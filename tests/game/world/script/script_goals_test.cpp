@@ -460,6 +460,36 @@ TEST_F(ScriptGoalsTest, ResearchShowsItsPlaceAndWatchesIt)
     EXPECT_EQ(Thrown([&] { missing.Update(0.1f); }), "ScriptError:1 - Object Error!");
 }
 
+// A building place at stage 1 is left as it is; one at another stage is shown, activated, and has
+// its stage view and stage 1 set.
+TEST_F(ScriptGoalsTest, ResearchShowsABuildingPlaceOnlyOnceAtStageOne)
+{
+    struct SCase {
+        int32_t stage;
+        bool shown;
+    };
+    for (const SCase c : {SCase{0, true}, SCase{2, true}, SCase{1, false}}) {
+        CLoadedLevel own{nullptr, nullptr};
+        own.Load(0);
+        own.Load(1);
+        ref_ptr<KXObjects::CKXBuilding> place(new KXObjects::CKXBuilding);
+        place->Init(&own, nullptr, BAKERY);
+        own.AddObject(place);
+        place->SetVisible(false);
+        place->SetActive(false);
+        place->SetStageValue(c.stage);
+        own.GetShop()->SetItem(1, std::make_unique<CShopBaseItem>()).objectId = BAKERY;
+        CXMLScript& ownScript = *own.GetScript();
+        ownScript.Bind(&own);
+        LoadText(ownScript, Script("<research item='SHOP_ADS_CALL'/>"));
+        ownScript.Update(0.1f);
+        EXPECT_EQ(place->IsVisible(), c.shown) << c.stage;
+        EXPECT_EQ(place->IsStageViewShown(), c.shown) << c.stage;
+        EXPECT_EQ(place->GetStageValue(), c.shown ? 1 : c.stage) << c.stage;
+        own.Unload();
+    }
+}
+
 TEST_F(ScriptGoalsTest, FireWaitsForTheDialogGuardAndNamesTheObject)
 {
     ref_ptr<IGameObject> bakery = AddObject(BAKERY, true);
