@@ -186,6 +186,7 @@ private:
     CKXLevel* m_level = nullptr;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_topPanel;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_downPanel;
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_ticketPanel;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_marketDlg;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_whatEatDlg;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_pauseDlg;
