@@ -135,6 +135,7 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
 
     GiveLevel(Build("WormsCounterDlg", this, ID_WORMS_COUNTER).get(), level);
     GiveLevel(Build("MolesCounterDlg", this, ID_MOLES_COUNTER).get(), level);
+    m_ticketPanel = Build("CustomerTicketPanel", this);
 
     m_personTalkDlg = Build("PersonTalkDlg", this);
 
@@ -312,6 +313,7 @@ void CKXGameDesktop::ApplyMenuState(int32_t state)
         m_screenFade->Show();
         ShowTagged(m_downPanel.get(), MENU_GAME_MODE);
         ShowTagged(m_topPanel.get(), MENU_GAME_MODE);
+        ShowTagged(m_ticketPanel.get(), MENU_GAME_MODE);
         m_hintTwist->BringToFront();
         m_hintTwist->Show();
         break;

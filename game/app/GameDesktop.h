@@ -90,6 +90,7 @@ public:
     CKXLevel* GetLevel() const noexcept { return m_level; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetTopPanel() const { return m_topPanel; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetDownPanel() const { return m_downPanel; }
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetTicketPanel() const { return m_ticketPanel; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetPersonTalkDlg() const { return m_personTalkDlg; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetMarketDlg() const { return m_marketDlg; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetWhatEatDlg() const { return m_whatEatDlg; }
@@ -186,6 +187,7 @@ private:
     CKXLevel* m_level = nullptr;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_topPanel;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_downPanel;
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_ticketPanel;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_marketDlg;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_whatEatDlg;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_pauseDlg;

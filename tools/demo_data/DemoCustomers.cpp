@@ -1,6 +1,7 @@
 #include "tools/demo_data/DemoCustomers.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace DemoData {
 
@@ -9,7 +10,29 @@ namespace {
 // Saved ids of their own, clear of the village's objects.
 constexpr uint32_t kFirstCustomerPointId = 27300;
 
+constexpr int kTicketButtons = 5;
+constexpr float kTicketLeft = 12;
+constexpr float kTicketTop = 80;
+constexpr float kTicketWidth = 110;
+constexpr float kTicketHeight = 36;
+constexpr float kTicketStep = 42;
+
 } // namespace
+
+SLayoutLayer GetCustomerTicketLayer()
+{
+    SLayoutObject panel{"CustomerTicketPanel", "", "", kTicketLeft, kTicketTop, kTicketWidth,
+                        kTicketStep * (kTicketButtons - 1) + kTicketHeight,
+                        {Text("class", "KXMenu::CCustomerTicketPanel")}};
+    for (int index = 0; index < kTicketButtons; ++index) {
+        const std::string name = "ticket_" + std::to_string(index + 1);
+        panel.members.push_back({name, "spr/controls.spr", "menu_button", kTicketLeft,
+                                 kTicketTop + kTicketStep * static_cast<float>(index), kTicketWidth, kTicketHeight,
+                                 {Text("class", "CMenuButton"), Number("id", index + 1), Text("text", "Ticket"),
+                                  Text("font", "middle_font")}});
+    }
+    return {"CustomerTicketPanel", true, {std::move(panel)}};
+}
 
 void AddCustomerPoints(PlaceTool::SLayout& layout)
 {

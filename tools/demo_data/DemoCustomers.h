@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/demo_data/DemoLayouts.h"
 #include "tools/placetool/PlaceLayout.h"
 
 namespace DemoData {
@@ -8,5 +9,9 @@ namespace DemoData {
 // right edge, where leaving customers walk to, and the place by the market where a ticket customer
 // waits.
 void AddCustomerPoints(PlaceTool::SLayout& layout);
+
+// The game screen's ticket panel: a group at the left edge under the top bar whose members are the
+// buttons of the customers showing a ticket, with the command ids 1, 2, 3 ... from the top down.
+SLayoutLayer GetCustomerTicketLayer();
 
 } // namespace DemoData

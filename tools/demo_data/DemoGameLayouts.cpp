@@ -245,6 +245,7 @@ const SLayoutFile& GetGameMenusLayout()
             DownPanel(),
             Counter("WormsCounterDlg", "Worms"),
             Counter("MolesCounterDlg", "Moles"),
+            GetCustomerTicketLayer(),
             FramedDialog("PersonTalkDlg", "CMenuDialog", "dlg_yesno", "Talk"),
             FramedDialog("HintDlg", "KXMenu::CHintMenuDlg", "dlg_yesno", "Hint", GetHintDialogChildren()),
             FramedDialog("MarketDlg", "CMenuDialog", "dlg_profiles", "Market"),

@@ -111,6 +111,34 @@ SprSDK::CSprSprite* LibrarySprite(SprSDK::CSprSpriteLib& library, const SLayoutO
     return sprite.release();
 }
 
+PlaceSDK::CPlaceObject* MakeObject(SPlaceDocument& document, const SLayoutObject& item)
+{
+    PlaceSDK::CPlaceDoc& doc = document.doc;
+    PlaceSDK::CPlaceObject* object = item.members.empty() ? document.factory.CreateSpriteObject(&doc)
+                                                          : document.factory.CreateGroupObject(&doc);
+    object->m_name = item.name.c_str();
+    PlaceSDK::CPlaceRect& rect = object->GetRect();
+    rect.m_Width = item.width;
+    rect.m_Height = item.height;
+    rect.m_x = item.left + item.width / 2;
+    rect.m_y = item.top + item.height / 2;
+    if (!item.sprite.empty()) {
+        static_cast<PlaceSDK::CPlaceSpriteObject*>(object)->SetSprite(LibrarySprite(document.sprites, item));
+    }
+    for (const SLayoutProperty& property : item.properties) {
+        PlaceSDK::CCustomPropertyValue value;
+        value.definition = &Definition(doc, property);
+        value.stringValue = property.text.c_str();
+        value.intValue = property.number;
+        value.boolValue = property.flag;
+        object->GetPropertyValues().Add(value);
+    }
+    for (const SLayoutObject& member : item.members) {
+        document.factory.AddObjectToGroup(static_cast<PlaceSDK::CPlaceGroupObject*>(object), MakeObject(document, member));
+    }
+    return object;
+}
+
 void BuildDocument(SPlaceDocument& document, const SLayoutFile& layout)
 {
     PlaceSDK::CPlaceDoc& doc = document.doc;
@@ -119,24 +147,7 @@ void BuildDocument(SPlaceDocument& document, const SLayoutFile& layout)
         layer->m_name = source.name.c_str();
         document.factory.AddLayer(&doc, layer);
         for (const SLayoutObject& item : source.objects) {
-            auto* object = static_cast<PlaceSDK::CPlaceSpriteObject*>(document.factory.CreateSpriteObject(&doc));
-            object->m_name = item.name.c_str();
-            PlaceSDK::CPlaceRect& rect = object->GetRect();
-            rect.m_Width = item.width;
-            rect.m_Height = item.height;
-            rect.m_x = item.left + item.width / 2;
-            rect.m_y = item.top + item.height / 2;
-            if (!item.sprite.empty()) {
-                object->SetSprite(LibrarySprite(document.sprites, item));
-            }
-            for (const SLayoutProperty& property : item.properties) {
-                PlaceSDK::CCustomPropertyValue value;
-                value.definition = &Definition(doc, property);
-                value.stringValue = property.text.c_str();
-                value.intValue = property.number;
-                value.boolValue = property.flag;
-                object->GetPropertyValues().Add(value);
-            }
+            PlaceSDK::CPlaceObject* object = MakeObject(document, item);
             document.factory.AddObjectToLayer(layer, object);
         }
     }

@@ -56,6 +56,8 @@ struct SLayoutObject {
     float width = 0;
     float height = 0;
     std::vector<SLayoutProperty> properties;
+    // Not empty: the object is a group of these, placed on the canvas like the group itself.
+    std::vector<SLayoutObject> members = {};
 };
 
 // A rectangle of the 1024 x 765 canvas that a player must be able to read.

@@ -78,6 +78,7 @@ inline DemoData::SLayoutFile GameMenus(const std::string& withoutLayer = "", int
         Layer("GameDownPanelDlg", down),
         Dialog("WormsCounterDlg", levelClass, kWorms),
         Dialog("MolesCounterDlg", levelClass, kMoles),
+        Dialog("CustomerTicketPanel", "CMenuDialog"),
         Dialog("PersonTalkDlg", "CMenuDialog"),
         Dialog("HintDlg", "KXMenu::CHintMenuDlg", kHint),
         Dialog("MarketDlg", levelClass),

@@ -289,9 +289,9 @@ TEST_F(GameDesktopTest, CreateDialogsBuildsEveryDialogWithItsIdAndLevelAndEndsIn
     EXPECT_EQ(desktop->partDesktops[7]->GetParent(), desktop);
     EXPECT_EQ(dynamic_cast<CKXOptionsDlg*>(desktop->GetOptionsDlg().get())->GetEngine(), &engine);
 
-    // Shown after the game mode: the build menu, the panels, the veil, the hint layer.
+    // Shown after the game mode: the build menu, the panels, the veil, the hint layer, the ticket panel.
     std::vector<int32_t> shown = {desktop->GetBuildMenu()->GetID(), desktop->GetScreenFade()->GetID(), 11004,
-                                  desktop->GetTopPanel()->GetID(), 11016};
+                                  desktop->GetTopPanel()->GetID(), 11016, desktop->GetTicketPanel()->GetID()};
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(VisibleIds(), shown);
 }

@@ -93,6 +93,7 @@ const SDialogNeed kDialogs[] = {
     {"GameDownPanelDlg", {2504, 2510}},
     {"WormsCounterDlg", {}},
     {"MolesCounterDlg", {}},
+    {"CustomerTicketPanel", {}},
     {"PersonTalkDlg", {}},
     {"HintDlg", {}},
     {"MarketDlg", {}},
