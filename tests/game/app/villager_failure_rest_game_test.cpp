@@ -100,7 +100,8 @@ protected:
                 }
             }
             if (fiasco->GetCurrentIndex() == 4 && m_pauseStart < 0.0) {
-                m_pauseStart = m_time;
+                // Level time: a loaded machine stretches the program's frames, not the level's steps.
+                m_pauseStart = level.GetGameTime();
                 // The walk ends within a pixel or two of its point.
                 const Ostrel::Geometry::CVector2 at = talker.GetPosition();
                 const bool below = std::fabs(at.x - std::trunc(m_start.x)) <= 2.0f &&
@@ -109,7 +110,7 @@ protected:
             }
         } else if (m_inFiasco) {
             m_refusalDone = true;
-            const double paused = m_time - m_pauseStart;
+            const double paused = level.GetGameTime() - m_pauseStart;
             report += std::string("paused ") + (paused > 2.8 && paused < 3.5 ? "3 s" : std::to_string(paused)) + "\n";
         }
     }
@@ -140,13 +141,6 @@ protected:
         }
     }
 
-public:
-    void Update(double time, double step) override
-    {
-        m_time = time;
-        ScreenTest::CLevelProbe::Update(time, step);
-    }
-
 private:
     double TimeOut() const override { return 90.0; }
     void OnTimeOut() override { m_villagers.clear(); }
@@ -155,7 +149,6 @@ private:
     Ostrel::CString m_text;
     Ostrel::Geometry::CVector2 m_start;
     bool m_begun = false;
-    double m_time = 0.0;
     double m_pauseStart = -1.0;
     bool m_said = false;
     bool m_inFiasco = false;
