@@ -70,4 +70,19 @@ void SerializeFloat(Ostrel::CArchive& archive, float& value)
     }
 }
 
+Ostrel::CFileChunk ReadChunkIn(Ostrel::CArchive& archive, int32_t id, int64_t limit)
+{
+    Ostrel::CFileChunk chunk;
+    if (!archive.ReadChunkHeader(chunk, 0)) {
+        Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
+    }
+    if (chunk.GetId() != id) {
+        Ostrel::ThrowException("Wrong Chunk ID. Expected '%i', Receive: '%i'", id, chunk.GetId());
+    }
+    if (chunk.GetSize() < 0 || chunk.GetSize() > archive.GetBytesLeft() || chunk.GetEnd() > limit) {
+        Ostrel::ThrowException("FileChunk::Check : ERROR");
+    }
+    return chunk;
+}
+
 } // namespace KXCommands::ChunkIO

@@ -17,6 +17,9 @@ inline void BeginPlain(Ostrel::CArchive& archive, int32_t id)
 // Reading: a plain chunk header with any id, then the id compared (CException with the record's
 // own text, empty unless given, when it differs); a chunk that runs past the stream is a damaged file.
 Ostrel::CFileChunk ReadPlain(Ostrel::CArchive& archive, int32_t id, const char* wrongIdText = "");
+// A chunk header that must be there, carry the id and lie inside `limit` (its parent's end) and
+// the stream; throws "Wrong Chunk ID. ..." or "FileChunk::Check : ERROR" otherwise.
+Ostrel::CFileChunk ReadChunkIn(Ostrel::CArchive& archive, int32_t id, int64_t limit);
 
 // A scoped chunk whose header must be there: CFileChunkEx leaves a missing header unread.
 class CScoped : public Ostrel::CFileChunkEx {

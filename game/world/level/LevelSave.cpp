@@ -1,6 +1,7 @@
 // The level's save game: the record of the whole running game, written in memory and put on disk
 // through the save-file layer, read back into a level started from its layout, and the object
 // reference record every serializer uses for links between objects.
+#include "game/world/behaviour/ChunkIO.h"
 #include "game/world/level/KXLevel.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@
 #include "game/world/shop/KXShop.h"
 
 namespace {
+
+using KXCommands::ChunkIO::ReadChunkIn;
 
 using KXObjects::IGameObject;
 using Ostrel::ref_ptr;
@@ -79,23 +82,6 @@ void SerializeFloat(Ostrel::CArchive& archive, float& value)
 int64_t Position(Ostrel::CArchive& archive)
 {
     return archive.GetStream().Tell();
-}
-
-// A chunk header that must be there, carry the id and lie inside `limit` (its parent's end) and
-// the stream.
-Ostrel::CFileChunk ReadChunkIn(Ostrel::CArchive& archive, int32_t id, int64_t limit)
-{
-    Ostrel::CFileChunk chunk;
-    if (!archive.ReadChunkHeader(chunk, 0)) {
-        Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
-    }
-    if (chunk.GetId() != id) {
-        Ostrel::ThrowException("Wrong Chunk ID. Expected '%i', Receive: '%i'", id, chunk.GetId());
-    }
-    if (chunk.GetSize() < 0 || chunk.GetSize() > archive.GetBytesLeft() || chunk.GetEnd() > limit) {
-        Ostrel::ThrowException("FileChunk::Check : ERROR");
-    }
-    return chunk;
 }
 
 void SeekTo(Ostrel::CArchive& archive, int64_t position)

@@ -1,3 +1,4 @@
+#include "game/world/behaviour/ChunkIO.h"
 #include "game/world/shop/KXShop.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "game/world/level/LevelObjectID.h"
 
 namespace {
+
+using KXCommands::ChunkIO::ReadChunkIn;
 
 constexpr int32_t kShopChunkId = 0xFEBE;
 constexpr int32_t kItemsChunkId = 0xFEBD;
@@ -107,22 +110,6 @@ int64_t Position(Ostrel::CArchive& archive)
 void SeekTo(Ostrel::CArchive& archive, int64_t position)
 {
     archive.GetStream().Seek(static_cast<int>(position), Ostrel::SEEK_ORIGIN_BEGIN);
-}
-
-// A chunk header that must be there, carry the id and lie inside `limit` and the stream.
-Ostrel::CFileChunk ReadChunkIn(Ostrel::CArchive& archive, int32_t id, int64_t limit)
-{
-    Ostrel::CFileChunk chunk;
-    if (!archive.ReadChunkHeader(chunk, 0)) {
-        Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
-    }
-    if (chunk.GetId() != id) {
-        Ostrel::ThrowException("Wrong Chunk ID. Expected '%i', Receive: '%i'", id, chunk.GetId());
-    }
-    if (chunk.GetSize() < 0 || chunk.GetSize() > archive.GetBytesLeft() || chunk.GetEnd() > limit) {
-        Ostrel::ThrowException("FileChunk::Check : ERROR");
-    }
-    return chunk;
 }
 
 // A reader that went past its chunk read its neighbour's bytes as its own.
