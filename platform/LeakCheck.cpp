@@ -1,17 +1,32 @@
 #include "platform/LeakCheck.h"
 
 #if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_HAS_ADDRESS_SANITIZER 1
+#endif
 #if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
 #define OSTREL_HAS_LEAK_CHECKER 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_HAS_ADDRESS_SANITIZER 1
 #define OSTREL_HAS_LEAK_CHECKER 1
 #endif
 #ifdef OSTREL_HAS_LEAK_CHECKER
 #include <dlfcn.h>
 #include <link.h>
 #include <sanitizer/lsan_interface.h>
+#endif
+
+#ifdef OSTREL_HAS_ADDRESS_SANITIZER
+// The runtime's __tls_get_addr hook (up to GCC 13) takes any thread-storage block that lands at one
+// page offset for the header an old glibc put there, and reads a range from the words before it.
+// The leak checker later scans that made-up range and, now and then, crashes at exit on a test that
+// passed. glibc has not written that header since 2.25, so the hook only ever misleads us here.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace Ostrel::Platform {
