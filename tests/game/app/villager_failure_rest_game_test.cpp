@@ -129,10 +129,17 @@ protected:
         }
         auto* pattern = dynamic_cast<KXPatterns::LayOnGroundPtr*>(sick.GetCommand());
         if (pattern != nullptr && sick.GetActivity() == EUnitActivity::SAND_REST) {
+            // The walk goes to a random point of the place's shape, and every look-up of the
+            // place's position draws another: the place's bounds are what the point must lie in.
+            // The walk ends within the vehicle's arrival distance of its point.
             const Ostrel::Geometry::CVector2 at = sick.GetPosition();
-            const Ostrel::Geometry::CVector2 goal = place->GetPosition();
-            const float distance = std::hypot(at.x - goal.x, at.y - goal.y);
-            report += std::string("lies down ") + (distance < 32.0f ? "at the rest place" : "elsewhere") + "\n";
+            const KXObjects::SObjectRect& bounds = place->GetBounds();
+            constexpr float kArrival = 2.0f;
+            const bool inside = at.x >= static_cast<float>(bounds.left) - kArrival &&
+                                at.x <= static_cast<float>(bounds.right) + kArrival &&
+                                at.y >= static_cast<float>(bounds.top) - kArrival &&
+                                at.y <= static_cast<float>(bounds.bottom) + kArrival;
+            report += std::string("lies down ") + (inside ? "at the rest place" : "elsewhere") + "\n";
             KXPatterns::CBasePattern reference;
             reference.SetUnit(&sick);
             reference.SetName("ACT_SICK");
