@@ -1,13 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/foundation/RefCounted.h"
 #include "game/world/behaviour/Command.h"
 
 namespace KXObjects {
 class CKXBuilding;
+class IGameObject;
 }
+
+class CKXLevel;
+class CKXUnit;
 
 namespace KXCommands {
 
@@ -52,6 +57,64 @@ public:
 
     void Start() override;
     void Stop() override;
+};
+
+// Study at a bought science object, paid with the level's tech points as it goes: the object's
+// progress grows until it reaches the object's required time, or the study's own time runs out.
+// Too few tech points end it with the villager saying so, and block its pattern for a while.
+class ResearchObjectWork : public WorkCmd {
+public:
+    static constexpr float kBlockSeconds = 30.0f;
+    // The indicator of the tech points spent rises from this far above the villager.
+    static constexpr float kSignHeight = 100.0f;
+
+    ResearchObjectWork(KXObjects::IGameObject* researchObject, bool secondFrameSet, int32_t soundId,
+                       int32_t workEffect, bool playSound, bool renewSound);
+    ~ResearchObjectWork() override;
+
+    void CollectUsedObjects(std::vector<int32_t>& ids) override;
+    // 10 to 30 seconds; the sound waits for the first renewal.
+    void Start() override;
+    bool Update(float dt, float t) override;
+
+    bool HasStepped() const noexcept { return m_stepped; }
+
+private:
+    // The tech points do not cover the cost: the villager says so and the pattern is blocked.
+    void Refuse(CKXLevel& level, CKXUnit& unit);
+    // Takes the points off the level's; a change of the whole points shows over the villager.
+    void Spend(CKXLevel& level, const CKXUnit& unit, float points);
+
+    Ostrel::ref_ptr<KXObjects::IGameObject> m_object;
+    float m_stepTime = 0.0f;
+    float m_stepPeriod = 0.0f;
+    bool m_stepped = false;
+    bool m_periodPassed = false;
+};
+
+// Study at the science house: earns tech points once a half of its 5 to 8 seconds has passed, and
+// the rest at its last update, so that all the time studied is paid.
+class ScienceEarnTechpoints : public CBaseComand {
+public:
+    ScienceEarnTechpoints() : CBaseComand(0.0f) {}
+
+    void Start() override;
+    bool Update(float dt, float t) override;
+    void Stop() override;
+
+    float GetPeriod() const noexcept { return m_period; }
+    float GetAccumulated() const noexcept { return m_accumulated; }
+    int32_t GetSoundKey() const noexcept { return m_soundKey; }
+
+private:
+    // The time accumulated paid in tech points and skill; the science house hears the whole points.
+    void Earn(CKXLevel& level, CKXUnit& unit);
+
+    float m_accumulated = 0.0f;
+    float m_period = 0.0f;
+    bool m_started = true;
+    bool m_periodPassed = false;
+    int32_t m_soundKey = 0;
 };
 
 // Adds to one of the unit's skill work counts and ends at once.

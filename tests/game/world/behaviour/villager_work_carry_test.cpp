@@ -2,6 +2,7 @@
 // the checked conversion of float amounts to counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,10 +11,14 @@
 #include "game/world/behaviour/commands/CarryCommands.h"
 #include "game/world/behaviour/commands/CommandSupport.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
+#include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/level/KXLocaleManager.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/SoundID.h"
+#include "game/world/level/TrafficShow.h"
 #include "game/world/objects/ObjectAttachments.h"
+#include "game/world/objects/UserData.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -142,6 +147,232 @@ TEST_F(WorkCommandsTest, BuildStepsAddTheBuilderFactorAndTheLastCompletesTheBuil
         EXPECT_EQ(listener->heard, c.stages > 0 ? std::vector<int32_t>{9} : std::vector<int32_t>{})
             << c.volume << " " << c.stages;
     }
+}
+
+class ResearchCommandsTest : public CVillagerCommandTest {
+protected:
+    void SetUp() override
+    {
+        CVillagerCommandTest::SetUp();
+        m_pattern->SetPatternId(EPatternID::PATTERN_SCIENCE_TRAINING);
+        m_unit->AddSkillPoints(ESkill::SKILL_SCIENCE, 30);
+        m_unit->UpdateSkillLevels();
+        m_factor = m_unit->GetSkillWorkFactor(ESkill::SKILL_SCIENCE);
+    }
+    // A bought science object whose study needs the seconds given.
+    ref_ptr<BehaviourTest::CListeningObject> AddResearchObject(int32_t id, float requiredSeconds)
+    {
+        ref_ptr<BehaviourTest::CListeningObject> object = AddListener(id);
+        object->CreateProgress();
+        object->GetProgress()->target = requiredSeconds;
+        return object;
+    }
+    KXCommands::ResearchObjectWork* Research(KXObjects::IGameObject* object)
+    {
+        return Own(new KXCommands::ResearchObjectWork(object, false, 0, 1, true, true));
+    }
+    float m_factor = 0.0f;
+};
+
+// Each update costs dt over the define in tech points, less for a poor scientist: the share is the
+// science factor + 0.65, at most 1, which also advances the object. The skill steps at the first
+// update and then once a second; the study ends at the update that completes the object.
+TEST_F(ResearchCommandsTest, StudySpendsTechPointsStepsTheSkillEachSecondAndEndsWhenTheObjectIsDone)
+{
+    Set(KXDef::RESEARCHING_OBJECT_MASTER_TIME_PER_TECHPOINT, 2.0f);
+    const float share = std::min(1.0f, m_factor + 0.65f);
+    for (const float dt : {1.0f, 0.4f}) {
+        SCOPED_TRACE(dt);
+        const ref_ptr<BehaviourTest::CListeningObject> figurine = AddResearchObject(FIGURINE_1 + (dt < 1.0f ? 1 : 0), 3.0f);
+        m_level.SetTechpoints(100.0f);
+        const int32_t countBefore = m_unit->GetWorkCount(ESkill::SKILL_SCIENCE);
+        auto* study = Research(figurine.get());
+        study->Start();
+        // 10 to 30 seconds unless the object is done first.
+        EXPECT_GE(study->GetTimeLeft(), 10.0f);
+        EXPECT_LT(study->GetTimeLeft(), 30.0f);
+        int updates = 1;
+        ASSERT_TRUE(study->Update(dt, 0.0f));
+        EXPECT_TRUE(study->HasStepped());
+        EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_SCIENCE), countBefore + 1);
+        EXPECT_NEAR(m_level.GetTechpoints(), 100.0f - share * dt / 2.0f, 1e-4f);
+        EXPECT_EQ(m_unit->GetActivity(), EUnitActivity::WORK_FIRST);
+        EXPECT_EQ(m_unit->GetWorkEffect(), 1);
+        while (study->Update(dt, 0.0f) && updates < 100) {
+            ++updates;
+        }
+        ++updates;
+        const KXObjects::CObjectProgress& progress = *figurine->GetProgress();
+        EXPECT_GE(progress.current, 3.0f);
+        EXPECT_LT(progress.current - share * dt, 3.0f);
+        EXPECT_NEAR(progress.current, share * dt * static_cast<float>(updates), 1e-4f);
+        EXPECT_NEAR(m_level.GetTechpoints(), 100.0f - share * dt * static_cast<float>(updates) / 2.0f, 1e-3f);
+        const int steps = dt >= 1.0f ? updates : 1 + (updates - 1) / 3;
+        EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_SCIENCE), countBefore + steps) << updates;
+        std::vector<int32_t> used;
+        study->CollectUsedObjects(used);
+        EXPECT_EQ(used, std::vector<int32_t>{figurine->GetId()});
+        study->Stop();
+        EXPECT_EQ(m_unit->GetWorkEffect(), 0);
+    }
+}
+
+// Too few tech points end the study at once: the pattern is blocked for 30 seconds and the villager
+// is told to say so. Without the divisor the study costs nothing; a missing or removed object ends
+// it without cost.
+TEST_F(ResearchCommandsTest, TooFewTechPointsEndTheStudyWithTheRefusalAndABlockedPattern)
+{
+    RegisterAllPatterns();
+    CPatternRegistry::Instance().SetLevel(&m_level);
+    const ref_ptr<BehaviourTest::CListeningObject> chest = AddResearchObject(CHEST, 0.0f);
+    const ref_ptr<BehaviourTest::CListeningObject> removed = AddResearchObject(KUBOK_SCIENCE, 0.0f);
+    removed->SetPendingRemoval(true);
+    const struct {
+        float divisor;
+        float points;
+        KXObjects::IGameObject* object;
+        bool runs;
+        bool refused;
+        float pointsAfter;
+    } cases[] = {
+        {2.0f, 0.0f, chest.get(), false, true, 0.0f},
+        {2.0f, 0.4f, chest.get(), false, true, 0.4f},
+        {2.0f, 0.5f, chest.get(), true, false, 0.5f - std::min(1.0f, m_factor + 0.65f) * 0.5f},
+        {0.0f, 0.0f, chest.get(), true, false, 0.0f},
+        {-1.0f, 3.0f, chest.get(), true, false, 3.0f},
+        {2.0f, 5.0f, nullptr, false, false, 5.0f},
+        {2.0f, 5.0f, removed.get(), false, false, 5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.divisor << " " << c.points << " " << c.object);
+        Set(KXDef::RESEARCHING_OBJECT_MASTER_TIME_PER_TECHPOINT, c.divisor);
+        m_level.SetTechpoints(c.points);
+        m_level.GetTimers().StopTimer(EPatternID::PATTERN_SCIENCE_TRAINING);
+        // Something else asked for before: only a refusal replaces it.
+        m_unit->SetPattern(new BehaviourTest::CTestPattern(), false, true);
+        auto* study = Research(c.object);
+        study->Start();
+        EXPECT_EQ(study->Update(1.0f, 0.0f), c.runs);
+        EXPECT_NEAR(m_level.GetTechpoints(), c.pointsAfter, 1e-5f);
+        EXPECT_EQ(m_level.GetTimers().IsRunning(EPatternID::PATTERN_SCIENCE_TRAINING), c.refused);
+        DeliverTelegrams();
+        auto* say = dynamic_cast<KXPatterns::UnitSayWithFiasco*>(m_unit->GetRequestedPattern());
+        ASSERT_EQ(say != nullptr, c.refused);
+        if (say != nullptr) {
+            EXPECT_STREQ(say->GetText().c_str(), CKXLocaleManager::GetInstance().GetString("SAY_NO_TECHPOINTS").c_str());
+        }
+    }
+}
+
+// The whole points shown on the counter drop: the difference rises over the villager.
+TEST_F(ResearchCommandsTest, ASpendingThatCrossesAWholePointShowsTheDifferenceAboveTheVillager)
+{
+    Set(KXDef::RESEARCHING_OBJECT_MASTER_TIME_PER_TECHPOINT, 1.0f);
+    CKXShowTrafficBase* signs = m_level.GetSignList(CKXLevel::SIGNS_FOOD);
+    ASSERT_NE(signs, nullptr);
+    const ref_ptr<BehaviourTest::CListeningObject> figurine = AddResearchObject(FIGURINE_3, 0.0f);
+    const float share = std::min(1.0f, m_factor + 0.65f);
+    // The first update stays above 10, the second goes below it.
+    m_level.SetTechpoints(10.0f + share * 0.15f + share * 0.1f);
+    auto* study = Research(figurine.get());
+    study->Start();
+    signs->Clear();
+    ASSERT_TRUE(study->Update(0.1f, 0.0f));
+    EXPECT_TRUE(signs->GetItems().empty());
+    ASSERT_TRUE(study->Update(0.2f, 0.0f));
+    ASSERT_EQ(signs->GetItems().size(), 1u);
+    const CShowItemBase& sign = *signs->GetItems().front();
+    EXPECT_EQ(sign.value, -1);
+    const Ostrel::Geometry::CVector2 at = m_unit->GetPosition();
+    EXPECT_FLOAT_EQ(sign.x, at.x);
+    EXPECT_FLOAT_EQ(sign.y, at.y - KXCommands::ResearchObjectWork::kSignHeight);
+}
+
+// The time studied is paid once it reaches half the study time (all of it accumulated so far), and
+// again at the update that finds the time used up, which ends the study: no second goes unpaid. The
+// science house hears the whole points each payment adds.
+TEST_F(ResearchCommandsTest, EarningPaysAtHalfTimeAndAtTheLastUpdateAndTellsTheScienceHouse)
+{
+    ASSERT_GT(m_factor, 0.0f);
+    // Two tech points a second.
+    Set(KXDef::TECHPOINT_MASTER_PER_SEC, 1.0f);
+    Set(KXDef::SCIENCE_TECHPOINTS_FACTOR_UPGRADE, 2.0f / m_factor);
+    ref_ptr<BehaviourTest::CListeningObject> house = AddListener(SCIENCE_HOUSE);
+    for (const float dt : {1.0f, 0.4f}) {
+        SCOPED_TRACE(dt);
+        house->heard.clear();
+        house->payloads.clear();
+        m_level.SetTechpoints(0.0f);
+        const int32_t countBefore = m_unit->GetWorkCount(ESkill::SKILL_SCIENCE);
+        auto* study = Own(new KXCommands::ScienceEarnTechpoints());
+        study->Start();
+        const float period = study->GetPeriod();
+        EXPECT_GE(period, 2.5f);
+        EXPECT_LT(period, 4.0f);
+        EXPECT_NE(study->GetSoundKey(), 0);
+        std::vector<int> paidAt;
+        float studied = 0.0f;
+        float firstPayment = 0.0f;
+        int updates = 0;
+        bool running = true;
+        while (running && updates < 100) {
+            const float before = m_level.GetTechpoints();
+            running = study->Update(dt, 0.0f);
+            ++updates;
+            studied += dt;
+            EXPECT_EQ(m_unit->GetActivity(), EUnitActivity::WORK_SECOND);
+            if (m_level.GetTechpoints() != before) {
+                paidAt.push_back(updates);
+                if (paidAt.size() == 1) {
+                    firstPayment = m_level.GetTechpoints() - before;
+                }
+            }
+        }
+        DeliverTelegrams();
+        ASSERT_GE(paidAt.size(), 2u);
+        // The first payment is everything studied when half the time has passed.
+        float half = 0.0f;
+        int halfUpdates = 0;
+        while (half < period) {
+            half += dt;
+            ++halfUpdates;
+        }
+        EXPECT_EQ(paidAt.front(), halfUpdates);
+        EXPECT_NEAR(firstPayment, 2.0f * half, 1e-3f);
+        EXPECT_EQ(paidAt.back(), updates);
+        EXPECT_GE(m_level.GetTechpoints(), 2.0f * studied - 1e-3f);
+        EXPECT_FLOAT_EQ(study->GetAccumulated(), 0.0f);
+        int32_t told = 0;
+        for (size_t index = 0; index < house->heard.size(); ++index) {
+            EXPECT_EQ(house->heard[index], KXObjects::ETelegramID::TECH_POINTS_EARNED);
+            ASSERT_NE(house->payloads[index], nullptr);
+            EXPECT_EQ(house->payloads[index]->GetKind(), KXObjects::CUserData::kInt);
+            EXPECT_GT(house->payloads[index]->GetInt(), 0);
+            told += house->payloads[index]->GetInt();
+        }
+        EXPECT_EQ(told, static_cast<int32_t>(std::floor(m_level.GetTechpoints())));
+        // The skill counts the seconds paid, each payment's rounded.
+        EXPECT_GE(m_unit->GetWorkCount(ESkill::SKILL_SCIENCE) - countBefore, static_cast<int32_t>(studied) - 1);
+        const size_t sounds = m_level.GetLoopedSounds().size();
+        study->Stop();
+        EXPECT_EQ(m_level.GetLoopedSounds().size(), sounds - 1);
+    }
+}
+
+TEST_F(ResearchCommandsTest, ABurningScienceHouseEndsTheEarningAtOnceWithNothingPaid)
+{
+    Set(KXDef::TECHPOINT_MASTER_PER_SEC, 1.0f);
+    Set(KXDef::SCIENCE_TECHPOINTS_FACTOR_UPGRADE, 1.0f);
+    ref_ptr<BehaviourTest::CListeningObject> house = AddListener(SCIENCE_HOUSE);
+    house->SetOnFire(0);
+    house->SetOnFire(0);
+    ASSERT_TRUE(house->GetFire()->IsBurning());
+    m_level.SetTechpoints(0.0f);
+    auto* study = Own(new KXCommands::ScienceEarnTechpoints());
+    study->Start();
+    EXPECT_FALSE(study->Update(1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(m_level.GetTechpoints(), 0.0f);
+    study->Stop();
 }
 
 using CarryCommandsTest = CVillagerCommandTest;
