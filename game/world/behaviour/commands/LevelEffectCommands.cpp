@@ -66,9 +66,9 @@ bool SetMenuStateCmd::Update(float dt, float /*t*/)
         return false;
     }
     if (!m_applied) {
-        // Stand-in: the level's clock flag completes the wait for the clock; until then the clock
-        // counts as reached.
-        if (!desktop->HasAnyMenuState(MODAL_MENU_STATES)) {
+        // The press timer's flag: a second after the last press, or two minutes into a held one.
+        const bool clockReached = !m_waitForClock || level->GetPressTracker().expired;
+        if (clockReached && !desktop->HasAnyMenuState(MODAL_MENU_STATES)) {
             desktop->PushAndApplyMenuState(m_state);
             m_applied = true;
         }

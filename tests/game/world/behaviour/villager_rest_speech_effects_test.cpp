@@ -185,6 +185,32 @@ TEST_F(LevelEffectCommandsTest, AMenuStateIsShownOnlyWithoutAModalOneAndWaitedFo
     // The desktop's table of modal states is the one the script's dialogs are held back by.
     EXPECT_EQ(MODAL_MENU_STATES.size(), 23u);
 
+    // Waiting for the clock: shown only once the level's press timer has run out (a second after a
+    // press ends); before that the state is not there to wait for.
+    const struct {
+        bool waitForClock;
+        bool held;
+        float frame;
+        bool pushed;
+    } clockCases[] = {
+        {true, true, 2.0f, false},
+        {true, false, 0.5f, false},
+        {true, false, 1.0f, true},
+        {false, true, 2.0f, true},
+    };
+    for (const auto& c : clockCases) {
+        SCOPED_TRACE(testing::Message() << c.waitForClock << " " << c.held << " " << c.frame);
+        desktop.states.clear();
+        m_level.SetMouseHeld(!c.held);
+        m_level.SetMouseHeld(c.held);
+        m_level.Update(c.frame, c.frame);
+        EXPECT_EQ(m_level.GetPressTracker().expired, c.pushed && c.waitForClock);
+        auto* show = Own(new KXCommands::SetMenuStateCmd(SHOW_MARKET_DLG, false));
+        show->SetWaitForClock(c.waitForClock);
+        EXPECT_EQ(Run(*show, 1.0f, 5), 0);
+        EXPECT_EQ(desktop.HasMenuState(SHOW_MARKET_DLG), c.pushed);
+    }
+
     m_level.GetScript()->SetDesktop(nullptr);
     EXPECT_EQ(Run(*Own(new KXCommands::SetMenuStateCmd(SHOW_MARKET_DLG, true)), 1.0f), 0);
 }
