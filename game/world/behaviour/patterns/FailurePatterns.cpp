@@ -6,9 +6,11 @@
 #include "game/world/behaviour/WaitCommands.h"
 #include "game/world/behaviour/commands/RestCommands.h"
 #include "game/world/behaviour/commands/SpeechCommands.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/GameObjectTarget.h"
+#include "game/world/objects/GamePlaceObject.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 
@@ -108,8 +110,14 @@ CBasePattern* CreateFiascoPattern(CKXLevel* /*level*/)
     return new FiascoPtr();
 }
 
-CBasePattern* CreateLayOnGroundPattern(CKXLevel* /*level*/)
+CBasePattern* CreateLayOnGroundPattern(CKXLevel* level)
 {
+    // The walk's target is the rest place: without it the villager would lie down at the map's
+    // corner.
+    if (RequirePatternObject<KXObjects::CGamePlaceObject>(level, EPatternID::PATTERN_LAY_ON_GROUND, GROUND_REST_PLACE,
+                                                          "CGamePlaceObject") == nullptr) {
+        return nullptr;
+    }
     return new LayOnGroundPtr();
 }
 

@@ -67,7 +67,8 @@ public:
 // A villager whose shown HEALTH is below this while sick counts as a patient.
 inline constexpr float kPatientHealth = 0.8f;
 
-// The registry's factories of these patterns; none declines.
+// The registry's factories of these patterns. Lying down needs the level's rest place, a placed
+// object: without one it gives no pattern and warns once per level.
 CBasePattern* CreateDeathPattern(CKXLevel* level);
 CBasePattern* CreateFiascoPattern(CKXLevel* level);
 CBasePattern* CreateLayOnGroundPattern(CKXLevel* level);

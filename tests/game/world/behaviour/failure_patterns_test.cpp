@@ -12,8 +12,10 @@
 #include "game/world/behaviour/commands/SpeechCommands.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/UserData.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -35,6 +37,14 @@ protected:
         reference.SetName(key);
         return reference.GetName();
     }
+    // The level's rest place, which lying down walks to.
+    void AddRestPlace()
+    {
+        const ref_ptr<KXObjects::CGamePlaceObject> place(new KXObjects::CGamePlaceObject());
+        place->Init(&m_level, nullptr, GROUND_REST_PLACE);
+        m_level.AddObject(place);
+        m_objects.push_back(place);
+    }
     float m_time = 0.0f;
 };
 
@@ -42,6 +52,7 @@ TEST_F(FailurePatternsTest, TheRegistryMakesDeathFiascoAndLyingDownByTheirIds)
 {
     RegisterAllPatterns();
     CPatternRegistry::Instance().SetLevel(&m_level);
+    AddRestPlace();
     const struct {
         int32_t id;
         bool (*isClass)(KXPatterns::CBasePattern*);
@@ -57,6 +68,37 @@ TEST_F(FailurePatternsTest, TheRegistryMakesDeathFiascoAndLyingDownByTheirIds)
         EXPECT_TRUE(c.isClass(pattern)) << c.id;
         EXPECT_EQ(pattern->GetPatternId(), c.id);
         pattern->Release();
+    }
+}
+
+// Lying down walks to the rest place: a level without it, or with another kind of object under its
+// id, gives no pattern and says so once, however often the decision maker asks.
+TEST_F(FailurePatternsTest, LyingDownNeedsARestPlaceThatIsAPlacedObject)
+{
+    RegisterAllPatterns();
+    CPatternRegistry::Instance().SetLevel(&m_level);
+    const char* const warning = "WARNING: pattern 114: GROUND_REST_PLACE missing or not CGamePlaceObject";
+    const auto create = [this] {
+        KXPatterns::CBasePattern* pattern =
+            CPatternRegistry::Instance().CreatePattern(EPatternID::PATTERN_LAY_ON_GROUND, &m_level, m_unit.get(), 0);
+        const bool made = pattern != nullptr;
+        if (pattern != nullptr) {
+            pattern->Release();
+        }
+        return made;
+    };
+    {
+        OstrelTest::CLogCapture capture;
+        EXPECT_FALSE(create());
+        EXPECT_FALSE(create());
+        EXPECT_EQ(capture.Count(warning), 1);
+    }
+    const ref_ptr<BehaviourTest::CListeningObject> plain = AddListener(GROUND_REST_PLACE);
+    CPatternRegistry::Instance().Reset(&m_level);
+    {
+        OstrelTest::CLogCapture capture;
+        EXPECT_FALSE(create());
+        EXPECT_EQ(capture.Count(warning), 1);
     }
 }
 
@@ -164,6 +206,7 @@ TEST_F(FailurePatternsTest, ALyingVillagerSavedAndLoadedGoesOnWithTheSameStepAnd
 {
     RegisterAllPatterns();
     CPatternRegistry::Instance().SetLevel(&m_level);
+    AddRestPlace();
     m_unit->SetShownNeed(EUnitNeed::TIRED, 0.2f);
     auto* lie = new KXPatterns::LayOnGroundPtr();
     lie->SetUnit(m_unit.get());
