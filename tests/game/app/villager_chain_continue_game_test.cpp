@@ -1,11 +1,13 @@
 // The program's own new game on the demo data set, headless: a villager handed a boxed pattern of
 // picking up, putting down, drinking, work and eating runs every step and ends less thirsty and
-// less hungry, having eaten from the market the test filled; a sick villager lying down at the rest
-// place is saved as the system's suspend notice saves, and Continue brings it back lying in the
-// same step with the same time left.
+// less hungry, having eaten from the market the test filled; a villager sits on a bench until
+// rested, while the shop's bench, a placed object of the shop, is no bench to the pattern
+// factories; a sick villager lying down at the rest place is saved as the system's suspend notice
+// saves, and Continue brings it back lying in the same step with the same time left.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,16 +18,21 @@
 #include "engine/app/EntryPoint.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/world/behaviour/MovementCommands.h"
 #include "game/world/behaviour/PayloadBoxes.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/commands/CarryCommands.h"
 #include "game/world/behaviour/commands/RestCommands.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
+#include "game/world/decor/KXBench.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
 #include "game/world/level/SoundID.h"
+#include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
@@ -165,6 +172,114 @@ TEST(VillagerChainGameTest, ABoxedChainOfCarryingDrinkingWorkAndEatingRunsEveryS
         EXPECT_NE(run.report.find(line), std::string::npos) << line << run.report;
     }
     EXPECT_EQ(run.report.find("timed out"), std::string::npos) << run.report;
+    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+}
+
+// --- The bench ------------------------------------------------------------------------------------
+
+// The shop's bench on the demo map is the shop's placed object, not a bench to sit on: the pattern
+// factories' look-up refuses it with one warning however often it is asked. A bench the test sets
+// where the shop's stands takes the villager walked to it, and lets it stand up once rested.
+class CBenchProbe final : public ScreenTest::CLevelProbe {
+protected:
+    void Step(CKXLevel& level) override
+    {
+        if (!m_begun) {
+            m_begun = true;
+            Begin(level);
+            return;
+        }
+        if (m_done) {
+            return;
+        }
+        if (m_alive) {
+            const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(m_villager->GetCommand());
+            if (!m_seated && pattern != nullptr && pattern->GetCurrentIndex() == 1 &&
+                m_bench->GetSeatedId() == m_villager->GetId()) {
+                m_seated = true;
+                const Ostrel::Geometry::CPoint seat = m_bench->GetLocation();
+                const Ostrel::Geometry::CVector2 at = m_villager->GetPosition();
+                const bool onIt = std::abs(at.x - static_cast<float>(seat.x)) <= 1.0f &&
+                                  std::abs(at.y - static_cast<float>(seat.y)) <= 1.0f;
+                report += std::string("sits ") + (onIt ? "on the bench" : "beside the bench") + "\n";
+            }
+            return;
+        }
+        m_done = true;
+        report += std::string(m_bench->GetSeatedId() == 0 ? "stood up" : "still seated") + "\n";
+        m_villager = nullptr;
+        m_bench = nullptr;
+        RequestQuit();
+    }
+
+    void Begin(CKXLevel& level)
+    {
+        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = Villagers(level);
+        const Ostrel::ref_ptr<KXObjects::IGameObject> shopBench = level.GetObjectByID(BENCH_1);
+        report += std::string("shop bench ") + (shopBench != nullptr ? "on the map" : "missing") + "\n";
+        if (villagers.empty() || shopBench == nullptr) {
+            m_done = true;
+            RequestQuit();
+            return;
+        }
+        // The decision maker asks many times a second.
+        bool refused = true;
+        for (int ask = 0; ask < 3; ++ask) {
+            refused = refused && KXPatterns::RequirePatternObject<KXObjects::CKXBench>(
+                                     &level, EPatternID::PATTERN_BENCH_1, BENCH_1, "CKXBench") == nullptr;
+        }
+        report += std::string("the factories ") + (refused ? "refuse it" : "take it") + "\n";
+
+        m_bench = new KXObjects::CKXBench();
+        m_bench->Init(&level, nullptr, level.NewObjectId());
+        int32_t x = 0;
+        int32_t y = 0;
+        shopBench->GetCenterXY(x, y);
+        m_bench->SetLocation({x, y});
+        level.AddObject(m_bench);
+        m_villager = villagers[0];
+        // Rested after the first spell on the seat.
+        m_villager->SetNeed(EUnitNeed::TIRED, 0.9f);
+        m_villager->SetShownNeed(EUnitNeed::TIRED, 0.9f);
+        KXPatterns::CBasePattern* sit = new CTrackedPattern(&m_alive);
+        sit->AddCommand(new KXCommands::MoveCmd(CGameObjectTarget(m_bench.get(), 0, 0), false));
+        sit->AddCommand(new KXCommands::CmdBenchSeat(m_bench.get(), 2.0f));
+        level.PostTelegram(nullptr, m_villager.get(), KXObjects::ETelegramID::ASSIGN_COMMAND, MakePatternUserData(sit),
+                           0.0f);
+    }
+
+private:
+    // A pattern that says when it goes.
+    class CTrackedPattern final : public KXPatterns::CBasePattern {
+    public:
+        explicit CTrackedPattern(bool* alive) : CBasePattern(0), m_alive(alive) { *m_alive = true; }
+        ~CTrackedPattern() override { *m_alive = false; }
+
+    private:
+        bool* m_alive;
+    };
+
+    double TimeOut() const override { return 90.0; }
+    void OnTimeOut() override
+    {
+        m_villager = nullptr;
+        m_bench = nullptr;
+    }
+
+    Ostrel::ref_ptr<CKXUnit> m_villager;
+    Ostrel::ref_ptr<KXObjects::CKXBench> m_bench;
+    bool m_begun = false;
+    bool m_done = false;
+    bool m_alive = false;
+    bool m_seated = false;
+};
+
+TEST(VillagerBenchGameTest, TheShopsBenchIsRefusedByThePatternFactoriesAndAVillagerSitsOnABenchUntilRested)
+{
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CBenchProbe>();
+    EXPECT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(run.report, "shop bench on the map\nthe factories refuse it\nsits on the bench\nstood up\n") << run.log;
+    EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: pattern 138: BENCH_1 missing or not CKXBench"), 1u) << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
 
