@@ -17,6 +17,7 @@
 
 #include "engine/app/EntryPoint.h"
 #include "game/app/GamePart.h"
+#include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/behaviour/MovementCommands.h"
 #include "game/world/behaviour/PayloadBoxes.h"
@@ -314,15 +315,23 @@ public:
             report += "timed out\n";
             Quit();
         }
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
-        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
-        if (level == nullptr || m_quitting) {
+        if (m_quitting) {
             return;
         }
         if (continuing) {
-            const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = Villagers(*level);
-            report += "loaded: " + (villagers.size() >= 3 ? LyingStep(*villagers[2]) : std::string("no villager")) + "\n";
-            Quit();
+            // The first time the game screen holds the loaded level, before the level's first update.
+            CKXEngine* engine = GetEngine();
+            auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+            if (game != nullptr && game->IsActive() && game->GetLevel() != nullptr) {
+                const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = Villagers(*game->GetLevel());
+                report += "loaded: " + (villagers.size() >= 3 ? LyingStep(*villagers[2]) : std::string("no villager")) + "\n";
+                Quit();
+            }
+            return;
+        }
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (level == nullptr) {
             return;
         }
         if (level->GetGameTime() <= 0.0f) {
