@@ -43,7 +43,6 @@ void SetMotionSpeed(KXObjects::CKXBaseUnit& unit, int32_t motionKind, float seco
 CMovePattern::CMovePattern(float waitSeconds, const CGameObjectTarget& target, uint8_t mode)
     : CBasePattern(0), m_target(target), m_mode(mode), m_wait(waitSeconds)
 {
-    SetName("ACT_MOVING");
 }
 
 void CMovePattern::Start()
@@ -60,7 +59,6 @@ void CMovePattern::Start()
 UnitStayPtr::UnitStayPtr(float seconds, const char* actionKey)
     : CBasePattern(0), m_seconds(seconds), m_key(actionKey != nullptr ? actionKey : "ACT_UNIT_STAY")
 {
-    SetName(m_key.c_str());
 }
 
 void UnitStayPtr::Start()
@@ -75,10 +73,7 @@ void UnitStayPtr::Start()
 
 // --- RunAwayPtr ----------------------------------------------------------------------------------
 
-RunAwayPtr::RunAwayPtr() : CBasePattern(kPatternId)
-{
-    SetName("ACT_RUN_AWAY_PTR");
-}
+RunAwayPtr::RunAwayPtr() : CBasePattern(kPatternId) {}
 
 void RunAwayPtr::Start()
 {

@@ -73,7 +73,6 @@ KXObjects::CKXBaseUnit* CurrentUnit()
 TalkTo::TalkTo(KXObjects::IGameObject* partner)
     : CBasePattern(0), m_partner(dynamic_cast<KXObjects::CKXBaseUnit*>(partner))
 {
-    SetName("ACT_TALK_TO");
 }
 
 TalkTo::~TalkTo() = default;
@@ -93,6 +92,7 @@ bool TalkTo::OnTelegram(KXObjects::CTelegram* telegram)
 
 void TalkTo::Start()
 {
+    SetName("ACT_TALK_TO");
     const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetPatternUnit();
     KXObjects::CKXBaseUnit* partner = m_partner.get();
     if (unit == nullptr || !IsAlive(partner) || partner == unit.get()) {
@@ -147,7 +147,6 @@ void TalkTo::Stop()
 AnswerToTalkPtr::AnswerToTalkPtr(KXObjects::IGameObject* talker)
     : CBasePattern(0), m_partner(dynamic_cast<KXObjects::CKXBaseUnit*>(talker))
 {
-    SetName("ACT_ANSWER_TO");
 }
 
 AnswerToTalkPtr::~AnswerToTalkPtr() = default;
@@ -177,7 +176,6 @@ void AnswerToTalkPtr::Stop()
 MeetWithPtr::MeetWithPtr(KXObjects::IGameObject* partner)
     : CBasePattern(kPatternId), m_partner(dynamic_cast<KXObjects::CKXBaseUnit*>(partner))
 {
-    SetName("ACT_MEET_WITH_TARGET");
 }
 
 MeetWithPtr::~MeetWithPtr() = default;
