@@ -9,6 +9,7 @@
 #include "game/world/behaviour/WaitCommands.h"
 #include "game/world/behaviour/commands/RestCommands.h"
 #include "game/world/behaviour/commands/SpeechCommands.h"
+#include "game/world/behaviour/patterns/MovementPatterns.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/CustomerManager.h"
@@ -265,6 +266,45 @@ TEST_F(SocialPatternsTest, TheCustomerTalkGoesToTheNearestCustomerWhoHasShopped)
     EXPECT_EQ(dynamic_cast<TalkTo*>(talk)->GetPartner(), near.get());
     talk->Release();
     KXObjects::CommitCustomerTypes(saved);
+}
+
+TEST_F(SocialPatternsTest, TheVillagersTelegramsAndDropsGiveThesePatterns)
+{
+    using KXObjects::ETelegramID::MEET_WITH;
+    using KXObjects::ETelegramID::RUN_AWAY;
+    using KXObjects::ETelegramID::TALK_ANSWER;
+    const struct {
+        int32_t telegram;
+        bool (*isClass)(const KXPatterns::CBasePattern*);
+    } cases[] = {
+        {MEET_WITH, [](const KXPatterns::CBasePattern* p) { return dynamic_cast<const KXPatterns::MeetWithPtr*>(p) != nullptr; }},
+        {RUN_AWAY, [](const KXPatterns::CBasePattern* p) { return dynamic_cast<const KXPatterns::RunAwayPtr*>(p) != nullptr; }},
+        {TALK_ANSWER, [](const KXPatterns::CBasePattern* p) { return dynamic_cast<const AnswerToTalkPtr*>(p) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.telegram);
+        KXObjects::CTelegram telegram(m_partner.get(), m_unit.get(), c.telegram, nullptr, 0.0f);
+        m_unit->HandleTelegram(&telegram);
+        EXPECT_TRUE(c.isClass(m_unit->GetRequestedPattern()));
+        if (c.telegram != RUN_AWAY) {
+            Frame();
+            auto* pattern = dynamic_cast<KXPatterns::CBasePattern*>(m_unit->GetCommand());
+            ASSERT_NE(pattern, nullptr);
+            const auto* meet = dynamic_cast<const KXPatterns::MeetWithPtr*>(pattern);
+            const auto* answer = dynamic_cast<const AnswerToTalkPtr*>(pattern);
+            EXPECT_EQ(meet != nullptr ? meet->GetPartner() : answer->GetPartner(), m_partner.get());
+        }
+        m_unit->SetPattern(nullptr, false, true);
+    }
+    // Dropped on the ground it stands a moment; dropped on a villager it talks to it.
+    m_unit->OnDrop(500, 500, nullptr);
+    const auto* stay = dynamic_cast<const KXPatterns::UnitStayPtr*>(m_unit->GetRequestedPattern());
+    ASSERT_NE(stay, nullptr);
+    EXPECT_FLOAT_EQ(stay->GetStayTime(), 2.0f);
+    m_unit->OnDrop(340, 200, m_partner);
+    const auto* talk = dynamic_cast<const TalkTo*>(m_unit->GetRequestedPattern());
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->GetPartner(), m_partner.get());
 }
 
 } // namespace
