@@ -196,8 +196,7 @@ void MeetWithPtr::Start()
 
 Ostrel::ref_ptr<KXObjects::IGameObject> FindTalkPartnerOf(CKXLevel& level, const KXObjects::IGameObject& unit)
 {
-    // Stand-in: the units registry's talk-partner query (the first active unit within 50 pixels,
-    // else the nearest) replaces this nearest-villager search.
+    // Stand-in: the units registry's talk-partner query replaces this nearest-villager search.
     CKXUnitsList* units = level.GetUnitsList();
     return units != nullptr ? units->FindNearestUnit(&unit) : nullptr;
 }
