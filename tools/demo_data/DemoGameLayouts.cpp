@@ -36,6 +36,7 @@
 #include "tools/demo_data/DemoCustomers.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
+#include "tools/demo_data/DemoWalkTalk.h"
 #include "tools/demo_data/PlaceReadBack.h"
 
 namespace DemoData {
@@ -743,6 +744,7 @@ SLevelLayout MakeLevelMap()
     }
     AddMapObjectKinds(layout);
     AddVillagerRestPlace(layout);
+    AddPalace(layout);
     return level;
 }
 

@@ -15,6 +15,7 @@
 #include "tools/demo_data/DemoProfiles.h"
 #include "tools/demo_data/DemoSettings.h"
 #include "tools/demo_data/DemoSounds.h"
+#include "tools/demo_data/DemoWalkTalk.h"
 #include "tools/demo_data/Validation.h"
 #include "tools/sprtool/SprWriter.h"
 
@@ -66,7 +67,8 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     std::vector<SFontRecord> fonts;
     CSpriteIndex sprites;
     AddArt(set, text, fonts, sprites);
-    const CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
+    CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
+    AddWalkTalkTexts(strings);
     CheckBalloonTexts(strings, stringsFile);
     CheckActionTexts(strings, stringsFile);
     CheckMenuTexts(strings, stringsFile);

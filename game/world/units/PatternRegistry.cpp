@@ -6,6 +6,7 @@
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
+#include "game/world/behaviour/patterns/SocialPatterns.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
@@ -195,6 +196,11 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateFiascoPattern;
     case PATTERN_LAY_ON_GROUND:
         return &KXPatterns::CreateLayOnGroundPattern;
+    // Talks
+    case PATTERN_CUSTOMER_TALK:
+        return &KXPatterns::CreateTalkToCustomerPattern;
+    case PATTERN_TALK_TO:
+        return &KXPatterns::CreateTalkToPartnerPattern;
     default:
         return nullptr;
     }

@@ -1,43 +1,45 @@
 #include "game/world/units/UnitPatternSeams.h"
 
 #include "game/world/behaviour/patterns/FailurePatterns.h"
+#include "game/world/behaviour/patterns/MovementPatterns.h"
+#include "game/world/behaviour/patterns/SocialPatterns.h"
+#include "game/world/objects/GameObjectTarget.h"
 
 namespace {
 
-// Stand-in: the movement patterns complete this with CMovePattern.
-KXPatterns::CBasePattern* NoMove(CKXUnit* /*unit*/, float /*wait*/, float /*x*/, float /*y*/, bool /*urgent*/)
+KXPatterns::CBasePattern* Move(CKXUnit* /*unit*/, float wait, float x, float y, bool urgent)
 {
-    return nullptr;
+    return new KXPatterns::CMovePattern(wait, CGameObjectTarget(x, y), urgent ? 1 : 0);
 }
 
-// Stand-in: the movement patterns complete this with UnitStayPtr.
-KXPatterns::CBasePattern* NoStay(CKXUnit* /*unit*/, float /*seconds*/, const char* /*actionKey*/)
+KXPatterns::CBasePattern* Stay(CKXUnit* /*unit*/, float seconds, const char* actionKey)
 {
-    return nullptr;
+    return new KXPatterns::UnitStayPtr(seconds, actionKey);
 }
 
-// Stand-in: the social patterns complete this with MeetWithPtr.
-KXPatterns::CBasePattern* NoMeetWith(CKXUnit* /*unit*/, KXObjects::IGameObject* /*other*/)
+bool IsLiving(const KXObjects::IGameObject* other) noexcept
 {
-    return nullptr;
+    return other != nullptr && other->GetRefCount() > 0 && !other->IsPendingRemoval();
 }
 
-// Stand-in: the social patterns complete this with TalkTo.
-KXPatterns::CBasePattern* NoTalkTo(CKXUnit* /*unit*/, KXObjects::IGameObject* /*other*/)
+KXPatterns::CBasePattern* MeetWith(CKXUnit* /*unit*/, KXObjects::IGameObject* other)
 {
-    return nullptr;
+    return IsLiving(other) ? new KXPatterns::MeetWithPtr(other) : nullptr;
 }
 
-// Stand-in: the social patterns complete this with AnswerToTalkPtr.
-KXPatterns::CBasePattern* NoAnswerToTalk(CKXUnit* /*unit*/, KXObjects::IGameObject* /*other*/)
+KXPatterns::CBasePattern* TalkTo(CKXUnit* /*unit*/, KXObjects::IGameObject* other)
 {
-    return nullptr;
+    return IsLiving(other) ? new KXPatterns::TalkTo(other) : nullptr;
 }
 
-// Stand-in: the social patterns complete this with RunAwayPtr.
-KXPatterns::CBasePattern* NoRunAway(CKXUnit* /*unit*/)
+KXPatterns::CBasePattern* AnswerToTalk(CKXUnit* /*unit*/, KXObjects::IGameObject* other)
 {
-    return nullptr;
+    return IsLiving(other) ? new KXPatterns::AnswerToTalkPtr(other) : nullptr;
+}
+
+KXPatterns::CBasePattern* RunAway(CKXUnit* /*unit*/)
+{
+    return new KXPatterns::RunAwayPtr();
 }
 
 KXPatterns::CBasePattern* Healing(CKXUnit* /*unit*/, KXObjects::IGameObject* patient)
@@ -50,8 +52,7 @@ KXPatterns::CBasePattern* SayWithFiasco(CKXUnit* /*unit*/, const Ostrel::CString
     return new KXPatterns::UnitSayWithFiasco(text);
 }
 
-constexpr SUnitPatternSeams kDefaultSeams{NoMove,    NoStay,  NoMeetWith,   NoTalkTo, NoAnswerToTalk,
-                                          NoRunAway, Healing, SayWithFiasco};
+constexpr SUnitPatternSeams kDefaultSeams{Move, Stay, MeetWith, TalkTo, AnswerToTalk, RunAway, Healing, SayWithFiasco};
 
 const SUnitPatternSeams* g_seams = &kDefaultSeams;
 

@@ -17,6 +17,7 @@
 #include "game/world/units/LinearVehicle.h"
 #include "game/world/units/PatternRegistry.h"
 #include "game/world/units/UnitPatternSeams.h"
+#include "game/world/behaviour/patterns/MovementPatterns.h"
 
 namespace {
 
@@ -286,12 +287,15 @@ TEST_F(VillagerInteractionTest, WalkingToAPointIsAnUrgentMoveGivenAtOnce)
     EXPECT_FLOAT_EQ(g_requests[0].value, 15.0f);
     EXPECT_EQ(g_requests[0].text, "321,654!");
     EXPECT_FLOAT_EQ(m_unit->GetPatternDelay(), 0.0f);
-    // Without the movement patterns the villager stays idle.
+    // The default order is a walk to the point, asked for ahead of the others, with 15 s to wait.
     SetUnitPatternSeams(nullptr);
-    const ref_ptr<CKXUnit> idle = MakeUnit(5003, 30.0f);
-    idle->WalkTo(1.0f, 1.0f);
-    EXPECT_EQ(idle->GetRequestedPattern(), nullptr);
-    EXPECT_TRUE(idle->IsFree());
+    const ref_ptr<CKXUnit> walker = MakeUnit(5003, 30.0f);
+    walker->WalkTo(40.0f, 50.0f);
+    const auto* walk = dynamic_cast<const KXPatterns::CMovePattern*>(walker->GetRequestedPattern());
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->GetMode(), 1);
+    EXPECT_FLOAT_EQ(walk->GetWaitTime(), 15.0f);
+    EXPECT_FALSE(walker->IsFree());
 }
 
 TEST_F(VillagerInteractionTest, TheRelationOfTwoVillagers)
