@@ -228,7 +228,7 @@ Ostrel::ref_ptr<Ostrel::Scene::CLinearFloatCtrl> Line(double end, float from, fl
 // (the sprites' offsets), the mill's sails turn (the angle) and six trees sway (noise on the angle).
 Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeInterierScene(const PlaceSDK::CPlaceDoc& document)
 {
-    constexpr double kLength = 600.0;
+    constexpr double kLength = 60.0;
     const PlaceSDK::CPlaceLayer* background = nullptr;
     for (const PlaceSDK::CPlaceLayer* layer : document.GetLayers()) {
         if (std::string_view(layer->m_name.c_str()) == "BackGround") {
@@ -251,14 +251,15 @@ Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeInterierScene(const PlaceSDK::CPlaceD
     for (int index = 0; index < 3; ++index) {
         const Ostrel::ref_ptr<CAniSpriteObject> clouds = wrap(PieceName("clouds", index));
         const Ostrel::ref_ptr<Ostrel::Scene::CVector2Controller> drift(new Ostrel::Scene::CVector2Controller());
-        // Each band at its own pace.
-        drift->SetParamControllerAt(Line(kLength, 0.0f, 1200.0f * static_cast<float>(index + 2)).get(), 0);
+        // Each band at its own pace, never far from the window.
+        const float reach = 30.0f * static_cast<float>(index + 1);
+        drift->SetParamControllerAt(Line(kLength, -reach, reach).get(), 0);
         drift->SetParamControllerAt(Line(1.0, 0.0f, 0.0f).get(), 1);
         clouds->SetParamControllerAt(drift.get(), clouds->FindParamByPropertyName("SpriteOffset"));
         window->AddChild(clouds.get());
     }
     const Ostrel::ref_ptr<CAniSpriteObject> mill = wrap("mill");
-    mill->SetParamControllerAt(Line(kLength, 0.0f, 7200.0f).get(), mill->FindParamByPropertyName("Angle"));
+    mill->SetParamControllerAt(Line(kLength, 0.0f, 720.0f).get(), mill->FindParamByPropertyName("Angle"));
     window->AddChild(mill.get());
     for (int index = 0; index < 6; ++index) {
         const Ostrel::ref_ptr<CAniSpriteObject> tree = wrap(PieceName("tree", index));
@@ -322,7 +323,15 @@ CCanvas RoomPicture(CTextRasterizer& text)
     room.HashedNoise(0, 0, 1024, 765, 6, 77);
     room.FillRect(kWindowLeft - 10, kWindowTop - 10, kWindowLeft + kWindowWidth + 10,
                   kWindowTop + kWindowHeight + 10, {80, 56, 30, 255});
-    room.FillRect(kWindowLeft, kWindowTop, kWindowLeft + kWindowWidth, kWindowTop + kWindowHeight, {0, 0, 0, 0});
+    // Cleared, not painted over: the outside shows through.
+    for (int y = kWindowTop; y < kWindowTop + kWindowHeight; ++y) {
+        for (int x = kWindowLeft; x < kWindowLeft + kWindowWidth; ++x) {
+            room.Set(x, y, {0, 0, 0, 0});
+        }
+    }
+    room.DrawLine(static_cast<float>(kWindowLeft + kWindowWidth / 2), static_cast<float>(kWindowTop),
+                  static_cast<float>(kWindowLeft + kWindowWidth / 2), static_cast<float>(kWindowTop + kWindowHeight), 6,
+                  {80, 56, 30, 255});
     text.DrawCentredText(room, EFace::SansBold, 14, 300, 736, 724, 760, "inter_room", {40, 24, 8, 255});
     return room;
 }
