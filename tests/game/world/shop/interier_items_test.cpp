@@ -593,6 +593,9 @@ TEST_F(InterierLayoutTest, DamagedRecordsAreRefusedBeforeTheyAreBelieved)
     CBytes cut(good.begin(), good.end() - 3);
     CBytes wrongEntry = good;
     wrongEntry[49] = 0x11;
+    // The item chunk claims two bytes and holds five.
+    CBytes overrun = good;
+    overrun[8] = 2;
     const struct {
         const char* what;
         CBytes bytes;
@@ -603,6 +606,7 @@ TEST_F(InterierLayoutTest, DamagedRecordsAreRefusedBeforeTheyAreBelieved)
         {"another chunk than the collection's", wrongId, "Wrong Chunk ID. Expected '7332', Receive: '7219'"},
         {"another chunk than an entry's", wrongEntry, "Wrong Chunk ID. Expected '14696', Receive: '14609'"},
         {"a record cut short", cut, "FileChunk::Check : ERROR"},
+        {"fields read past their chunk", overrun, "FileChunk::Check : ERROR"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
