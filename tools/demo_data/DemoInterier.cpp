@@ -187,7 +187,8 @@ std::vector<SLayoutObject> PieceLayer(const char* stem, int count, float left, f
     for (int index = 0; index < count; ++index) {
         const float x = left + static_cast<float>(index % columns) * (width + 2);
         const float y = top + static_cast<float>(index / columns) * (height + 2);
-        pieces.push_back({PieceName(stem, index), kInterierSpriteFile, PieceName(stem, index), x, y, width, height, {}});
+        const std::string name = PieceName(stem, index);
+        pieces.push_back({name, kInterierSpriteFile, name, x, y, width, height, {}});
     }
     return pieces;
 }
@@ -532,11 +533,13 @@ const SLayoutFile& GetInterierLayout()
         file.layers.push_back(
             {"InterShopBuyBtn",
              true,
-             {Picture("buy", KXMenu::CInterierShopBuyBtn::kClassName, 0, "inter_buy_btn", 0, 0, kBuyWidth, kBuyHeight)}});
+             {Picture("buy", KXMenu::CInterierShopBuyBtn::kClassName, 0, "inter_buy_btn", 0, 0, kBuyWidth,
+                      kBuyHeight)}});
         file.layers.push_back(CloseLayer());
         file.layers.push_back({"Vitrazh", false, PieceLayer("vitrazh", kVitrazhPieces, 428, 136, 44, 45, 4)});
         file.layers.push_back(
-            {KXInterier::CInterCollection::kLayerName, false, PieceLayer("collect", kCollectionPieces, 56, 324, 26, 40, 6)});
+            {KXInterier::CInterCollection::kLayerName, false,
+             PieceLayer("collect", kCollectionPieces, 56, 324, 26, 40, 6)});
         return file;
     }();
     return layout;
@@ -671,11 +674,14 @@ void ValidateInterier(const std::string& folder)
     EnsureGameSetTypes();
     EnsureItemClasses();
     const CFolderScope scope(folder);
-    const auto fail = [](const std::string& file, const std::string& message) { throw CGenerationError(file, message); };
+    const auto fail = [](const std::string& file, const std::string& message) {
+        throw CGenerationError(file, message);
+    };
     Ostrel::Graphics::CRecordingGraphics graphics;
     graphics.SetRecording(false);
     try {
-        const Ostrel::ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(graphics);
+        const Ostrel::ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts =
+            new PlaceFile::CPlaceFileLocalManager(graphics);
         const Ostrel::ref_ptr<PlaceFile::CPlaceFile> file = layouts->LoadPlaceFile(kInterierLayoutFile, false);
         if (file == nullptr) {
             fail(kInterierLayoutFile, "the layout reader refuses it");

@@ -109,7 +109,8 @@ TEST(InterierDemoGlTest, TheDemoRoomsItemsAreMadeWithTheirClassesAndDrawWhereThe
         const struct {
             int32_t id;
             int32_t entries;
-        } collections[] = {{EInterierItemID::COLLECTIONS, 6}, {EInterierItemID::BUTTERFLIES, 4}, {EInterierItemID::COINS, 4}};
+        } collections[] = {
+            {EInterierItemID::COLLECTIONS, 6}, {EInterierItemID::BUTTERFLIES, 4}, {EInterierItemID::COINS, 4}};
         for (const auto& row : collections) {
             const KXInterier::CBaseCollection* collection = KXInterier::GetInterierCollection(table, row.id);
             ASSERT_NE(collection, nullptr) << row.id;

@@ -421,7 +421,8 @@ TEST_F(InterierLayoutTest, TheItemTableAnswersCollectionsOnlyInsideItsSlots)
     const struct {
         int32_t index;
         CBaseCollection* expected;
-    } rows[] = {{EInterierItemID::COINS, coins.get()}, {EInterierItemID::CAKE, nullptr}, {EInterierItemID::BASE, nullptr},
+    } rows[] = {{EInterierItemID::COINS, coins.get()}, {EInterierItemID::CAKE, nullptr},
+                {EInterierItemID::BASE, nullptr},
                 {-1, nullptr}, {KXInterier::kItemSlotCount, nullptr}, {1000, nullptr}};
     for (const auto& row : rows) {
         EXPECT_EQ(KXInterier::GetInterierCollection(table, row.index), row.expected) << row.index;
@@ -561,8 +562,8 @@ TEST_F(InterierLayoutTest, ACollectionRestoresTheEntriesTheLayoutStillHasAndCoun
         SCOPED_TRACE(row.what);
         const ref_ptr<CBaseCollection> collection = MakeSet<CBaseCollection>(room, row.into);
         int64_t left = -1;
-        EXPECT_EQ(LoadRecord(*collection, CollectionRecord(collection->GetId(), false, row.storedFound, row.stored), &left),
-                  "(none)");
+        const CBytes record = CollectionRecord(collection->GetId(), false, row.storedFound, row.stored);
+        EXPECT_EQ(LoadRecord(*collection, record, &left), "(none)");
         EXPECT_EQ(left, 0);
         EXPECT_FALSE(collection->IsVisible());
         std::vector<bool> flags;
