@@ -88,6 +88,7 @@ protected:
         CPatternRegistry::Instance().Clear();
         g_factories = {};
         Ostrel::GetRandomGenerator().Seed(1234);
+        m_childAge = CDef::Get(KXDef::CHILD_CAN_WORK).floatValue;
         CDef::Get(KXDef::CHILD_CAN_WORK).floatValue = 14.0f;
         m_level.SetScreen(&m_screen);
     }
@@ -99,6 +100,7 @@ protected:
         m_units.clear();
         CPatternRegistry::Instance().Clear();
         g_factories = {};
+        CDef::Get(KXDef::CHILD_CAN_WORK).floatValue = m_childAge;
     }
 
     // A villager at age 20 with every need satisfied, entered in the level.
@@ -149,6 +151,7 @@ protected:
 
     CKXAI& Ai() { return *m_level.GetDecisionMaker(); }
 
+    float m_childAge = 0.0f;
     CLostScreen m_screen;
     CKXLevel m_level{nullptr, nullptr};
     std::vector<ref_ptr<CKXUnit>> m_units;
