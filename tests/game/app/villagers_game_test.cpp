@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/app/GamePart.h"
+#include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
@@ -36,6 +37,10 @@ public:
     {
         CKXGameApplication::Update(time, step);
         CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        if (game == nullptr && m_frames > m_deathFrame && GetEngine() != nullptr) {
+            // The dead villager's announcement holds the desktop; the level goes on below it.
+            game = dynamic_cast<CKXGamePart*>(GetEngine()->GetPart(PART_SLOT_GAME));
+        }
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
         if (level != nullptr && !m_done) {
             Step(*level);
