@@ -161,7 +161,9 @@ private:
         }
         for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
             // Waiting for the start of play, with nothing else to do.
-            m_waitingAtStart += dynamic_cast<KXPatterns::WaitingPtr*>(villager->GetCommand()) != nullptr ? 1 : 0;
+            const bool waiting = dynamic_cast<KXPatterns::WaitingPtr*>(villager->GetCommand()) != nullptr ||
+                                 dynamic_cast<KXPatterns::WaitingPtr*>(villager->GetRequestedPattern()) != nullptr;
+            m_waitingAtStart += waiting ? 1 : 0;
         }
         report << "waiting at start " << m_waitingAtStart << "\n";
     }
