@@ -11,12 +11,3 @@
 #include "game/world/units/Balloons.h"
 #include "game/world/units/KXAI.h"
 
-class CKXLevel;
-
-namespace KXPatterns {
-class CBasePattern;
-}
-namespace KXObjects {
-class IGameObject;
-}
-
