@@ -4,6 +4,7 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/world/objects/GameObject.h"
 
 ILevelScreen::SMouse CGameLevelScreen::GetMouse() const
 {
@@ -111,6 +112,13 @@ bool CGameLevelScreen::GetTopPanelRect(int32_t controlId, SRect& rect) const
 bool CGameLevelScreen::GetDownPanelRect(int32_t controlId, SRect& rect) const
 {
     return GetPanelChildRect(m_desktop != nullptr ? m_desktop->GetDownPanel() : nullptr, controlId, rect);
+}
+
+void CGameLevelScreen::ShowUnitLost(KXObjects::IGameObject* unit)
+{
+    if (m_desktop != nullptr) {
+        m_desktop->ShowUnitGoOff(unit);
+    }
 }
 
 bool CGameLevelScreen::GetPanelChildRect(const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>& panel, int32_t controlId,

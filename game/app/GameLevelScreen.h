@@ -34,6 +34,8 @@ public:
     void ResizeDesktop(int32_t width, int32_t height) override;
     bool GetTopPanelRect(int32_t controlId, SRect& rect) const override;
     bool GetDownPanelRect(int32_t controlId, SRect& rect) const override;
+    // The game desktop's leaving-villager dialog.
+    void ShowUnitLost(KXObjects::IGameObject* unit) override;
 
 private:
     static bool GetPanelChildRect(const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>& panel, int32_t controlId,

@@ -33,6 +33,7 @@
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoTerraMenus.h"
+#include "tools/demo_data/DemoUnitGoOff.h"
 #include "tools/demo_data/DemoCustomers.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
@@ -272,7 +273,7 @@ const SLayoutFile& GetGameMenusLayout()
                          }),
             FramedDialog("LotteryDlg", "CMenuDialog", "dlg_yesno", "Lottery", GetLotteryDialogChildren()),
             FramedDialog("NewUnitDlg", "CNewUnitDlg", "dlg_yesno", "A new villager"),
-            FramedDialog("UnitGoOff", "CMenuDialog", "dlg_yesno", "A villager leaves"),
+            FramedDialog("UnitGoOff", "CMenuDialog", "dlg_yesno", "A villager leaves", GetUnitGoOffDialogChildren()),
             FramedDialog("NewReceiptDlg", "CMenuDialog", "dlg_yesno", "A new recipe"),
             FramedDialog("NewShopItemDlg", "CMenuDialog", "dlg_yesno", "New in the shop"),
             FramedDialog("NewInterierItemDlg", "CMenuDialog", "dlg_yesno", "New for the home"),

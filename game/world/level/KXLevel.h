@@ -712,6 +712,15 @@ public:
     // Where the level reads the task list's current task; without one it is the first.
     void SetCurrentTaskProbe(int32_t (*probe)(CKXLevel& level)) noexcept { m_currentTaskProbe = probe; }
 
+    // --- Decision maker
+    // A gone villager, for the screen to announce unless it announces one already.
+    void ShowUnitLost(KXObjects::IGameObject* unit)
+    {
+        if (m_screen != nullptr) {
+            m_screen->ShowUnitLost(unit);
+        }
+    }
+
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived
     // level does it first in its own destructor, so that its save hooks below still answer.

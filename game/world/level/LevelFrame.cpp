@@ -143,7 +143,9 @@ void CKXLevel::UpdateUnpaused(float dt, float gameDt)
     if (m_unitsList != nullptr) {
         m_unitsList->Refresh();
     }
-    // Stand-in: the villagers' decision maker decides here once the villager behaviour lands.
+    if (m_decisionMaker != nullptr) {
+        m_decisionMaker->Update();
+    }
     m_glintManager->Update(dt);
     m_rain.Update(dt);
     UpdateAmbientSounds();

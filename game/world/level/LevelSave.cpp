@@ -216,11 +216,6 @@ private:
 
 } // namespace
 
-void CKXAI::Serialize(Ostrel::CArchive& archive)
-{
-    SerializeEmptyRecord(archive, kSaveChunkId, INT64_MAX);
-}
-
 // --- The files ------------------------------------------------------------------------------------
 
 void CKXLevel::SetSaveLocation(const Ostrel::CString& dataFolder, const Ostrel::CString& profileName)

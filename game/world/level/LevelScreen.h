@@ -4,6 +4,10 @@
 
 class CKXShowTrafficBase;
 
+namespace KXObjects {
+class IGameObject;
+}
+
 // What the level needs of the screen it runs on: the mouse and the keys as the screen engine and
 // the input holder see them, the cursor hand-over and the game desktop's parts the level draws or
 // fits. The world lies below the screens, so the game screen answers this for the level; tests
@@ -59,4 +63,6 @@ public:
     virtual bool GetTopPanelRect(int32_t controlId, SRect& rect) const = 0;
     // The screen rectangle of a child of the down panel; false without one.
     virtual bool GetDownPanelRect(int32_t /*controlId*/, SRect& /*rect*/) const { return false; }
+    // Announces a villager that is gone, unless an announcement is already pending.
+    virtual void ShowUnitLost(KXObjects::IGameObject* /*unit*/) {}
 };

@@ -44,12 +44,16 @@ void CKXUnitsList::RemoveUnit(const KXObjects::IGameObject* unit)
     }
     const int32_t id = unit->GetId();
     const auto found = std::find_if(m_units.begin(), m_units.end(), [id](const auto& entry) { return entry->GetId() == id; });
-    if (found == m_units.end()) {
-        return;
+    if (found != m_units.end()) {
+        EraseAt(static_cast<size_t>(found - m_units.begin()));
     }
-    const size_t index = static_cast<size_t>(found - m_units.begin());
-    m_units.erase(found);
-    // The cursor stays on the unit that followed the erased one.
+}
+
+void CKXUnitsList::EraseAt(size_t index)
+{
+    m_units.erase(m_units.begin() + static_cast<ptrdiff_t>(index));
+    // A walk may be running (a telegram can remove a unit in the middle of a decision): the cursor
+    // names the element GetNext hands out next, so it moves back with everything before it.
     if (index < m_cursor) {
         --m_cursor;
     }
@@ -58,27 +62,32 @@ void CKXUnitsList::RemoveUnit(const KXObjects::IGameObject* unit)
 void CKXUnitsList::Clear()
 {
     m_units.clear();
+    m_units.shrink_to_fit();
     m_cursor = 0;
 }
 
 Ostrel::ref_ptr<KXObjects::IGameObject> CKXUnitsList::GetFirst()
 {
     m_cursor = 0;
-    return m_units.empty() ? nullptr : m_units.front();
+    return GetNext();
 }
 
 Ostrel::ref_ptr<KXObjects::IGameObject> CKXUnitsList::GetNext()
 {
-    if (m_cursor < m_units.size()) {
-        ++m_cursor;
+    if (m_cursor >= m_units.size()) {
+        m_cursor = m_units.size();
+        return nullptr;
     }
-    return m_cursor < m_units.size() ? m_units[m_cursor] : nullptr;
+    return m_units[m_cursor++];
 }
 
 void CKXUnitsList::Refresh()
 {
-    std::erase_if(m_units, [](const auto& unit) { return unit->IsPendingRemoval(); });
-    m_cursor = std::min(m_cursor, m_units.size());
+    for (size_t index = m_units.size(); index-- > 0;) {
+        if (m_units[index]->IsPendingRemoval()) {
+            EraseAt(index);
+        }
+    }
     m_living = static_cast<int32_t>(std::count_if(m_units.begin(), m_units.end(), [](const auto& unit) {
         return unit->GetKind() != KXObjects::IGameObject::KIND_CUSTOMER;
     }));

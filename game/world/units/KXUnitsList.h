@@ -39,7 +39,9 @@ public:
     void Clear();
 
     int32_t GetCount() const noexcept { return static_cast<int32_t>(m_units.size()); }
-    // Iteration: the first unit, then each next one; null at the end.
+    // Iteration: the first unit, then each next one; null at the end. Units may be added or
+    // removed while a walk runs: none is visited twice, none still present is skipped, and units
+    // added meanwhile come at the end.
     Ostrel::ref_ptr<KXObjects::IGameObject> GetFirst();
     Ostrel::ref_ptr<KXObjects::IGameObject> GetNext();
 
@@ -82,12 +84,14 @@ private:
     static constexpr int32_t kLastFreeUnitId = 5998;
 
     bool IsIdTaken(int32_t id) const;
+    void EraseAt(size_t index);
     Ostrel::ref_ptr<KXObjects::IGameObject> StepUnit(const UnitFilter& filter, const KXObjects::IGameObject* current,
                                                      int direction);
 
     CKXLevel* m_level;
     int32_t m_nextId;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_units;
+    // The element GetNext hands out next.
     size_t m_cursor = 0;
     int32_t m_living = 0;
     int32_t m_sortType = 0;

@@ -11,6 +11,7 @@
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/units/KXAI.h"
 
 namespace {
 
@@ -176,10 +177,12 @@ KXPatterns::CBasePattern* CreateStoneLetterPattern(CKXLevel* level)
     return nullptr;
 }
 
-// Stand-in: the decision maker completes this with the first pattern its build candidates yield.
-KXPatterns::CBasePattern* CreateAnyBuildPattern(CKXLevel* /*level*/)
+// The first pattern the decision maker's build candidates yield for the unit, in their order.
+KXPatterns::CBasePattern* CreateAnyBuildPattern(CKXLevel* level)
 {
-    return nullptr;
+    CKXAI* decisions = level != nullptr ? level->GetDecisionMaker() : nullptr;
+    KXObjects::IGameObject* unit = CPatternRegistry::Instance().GetCurrentUnit();
+    return decisions != nullptr ? decisions->StartAnyBuildCandidate(unit) : nullptr;
 }
 
 // Stand-in: the pattern classes complete this, each adding the factories of its ids.

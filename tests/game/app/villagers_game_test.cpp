@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/app/GamePart.h"
+#include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
@@ -36,6 +37,10 @@ public:
     {
         CKXGameApplication::Update(time, step);
         CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        if (game == nullptr && m_killed && GetEngine() != nullptr) {
+            // The dead villager's announcement holds the desktop; the level goes on below it.
+            game = dynamic_cast<CKXGamePart*>(GetEngine()->GetPart(PART_SLOT_GAME));
+        }
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
         if (level != nullptr && !m_done) {
             Step(*level);
@@ -83,6 +88,7 @@ public:
             m_villagers[0]->SetNeed(EUnitNeed::HEALTH, 0.0f);
             m_villagers[0]->SetShownNeed(EUnitNeed::HEALTH, 0.005f);
             m_deathFrame = m_frames + 1;
+            m_killed = true;
         }
         if (m_frames == 100) {
             Describe();
@@ -118,6 +124,7 @@ private:
     bool m_done = false;
     int m_frames = 0;
     int m_deathFrame = 1 << 30;
+    bool m_killed = false;
     int m_drawnAfterDeath = 0;
     std::vector<Ostrel::ref_ptr<CKXUnit>> m_villagers;
     std::vector<float> m_startHunger;

@@ -102,7 +102,7 @@ const SDialogNeed kDialogs[] = {
     {"GamePauseDlg", {1001, 1002, 1003, 1004}},
     {"LotteryDlg", {}},
     {"NewUnitDlg", {}},
-    {"UnitGoOff", {}},
+    {"UnitGoOff", {1001, 1002, 1004}},
     {"NewReceiptDlg", {}},
     {"NewShopItemDlg", {}},
     {"NewInterierItemDlg", {}},

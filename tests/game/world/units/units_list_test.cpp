@@ -49,8 +49,69 @@ TEST(UnitsListTest, TheLevelEntersAndRemovesOnlyUnitIds)
     // Removing the unit under the cursor keeps the walk on the next one.
     EXPECT_EQ(units.GetFirst()->GetId(), 5005);
     level.UnregisterObject(level.FindObjectByID(5005));
+    EXPECT_EQ(units.GetNext()->GetId(), 5001);
     EXPECT_EQ(units.GetNext()->GetId(), 5999);
     EXPECT_EQ(units.GetNext(), nullptr);
+    EXPECT_EQ(units.GetNext(), nullptr);
+}
+
+// A walk in which, after the unit at one step was handed out, one unit goes (by RemoveUnit or by
+// Refresh, as a telegram delivered during a decision may cause): every unit still present is
+// visited once, in order; a unit already visited is not visited again.
+TEST(UnitsListTest, AWalkSurvivesRemovalOfAnyUnitAtAnyStep)
+{
+    constexpr int32_t kCount = 5;
+    for (const bool byRefresh : {false, true}) {
+        for (int32_t step = 0; step < kCount; ++step) {
+            for (int32_t victim = 0; victim < kCount; ++victim) {
+                SCOPED_TRACE(testing::Message() << "refresh " << byRefresh << " step " << step << " victim " << victim);
+                CKXUnitsList units(nullptr);
+                std::vector<ref_ptr<CUnit>> all;
+                for (int32_t i = 0; i < kCount; ++i) {
+                    all.emplace_back(new CUnit(5001 + i, IGameObject::KIND_UNIT));
+                    units.AddUnit(all.back().get());
+                }
+                std::vector<int32_t> seen;
+                int32_t at = 0;
+                for (ref_ptr<IGameObject> unit = units.GetFirst(); unit != nullptr; unit = units.GetNext(), ++at) {
+                    seen.push_back(unit->GetId());
+                    if (at == step) {
+                        if (byRefresh) {
+                            all[static_cast<size_t>(victim)]->SetPendingRemoval(true);
+                            units.Refresh();
+                        } else {
+                            units.RemoveUnit(all[static_cast<size_t>(victim)].get());
+                        }
+                    }
+                }
+                std::vector<int32_t> expected;
+                for (int32_t i = 0; i < kCount; ++i) {
+                    if (i <= step || i != victim) {
+                        expected.push_back(5001 + i);
+                    }
+                }
+                EXPECT_EQ(seen, expected);
+                EXPECT_EQ(units.GetCount(), kCount - 1);
+            }
+        }
+    }
+}
+
+TEST(UnitsListTest, AWalkReachesUnitsAddedMeanwhileAndStopsAtTheEnd)
+{
+    CKXUnitsList units(nullptr);
+    const ref_ptr<CUnit> a(new CUnit(5001, IGameObject::KIND_UNIT));
+    const ref_ptr<CUnit> b(new CUnit(5002, IGameObject::KIND_UNIT));
+    EXPECT_EQ(units.GetFirst(), nullptr);
+    EXPECT_EQ(units.GetNext(), nullptr);
+    units.AddUnit(a.get());
+    EXPECT_EQ(units.GetFirst(), a);
+    units.AddUnit(b.get());
+    EXPECT_EQ(units.GetNext(), b);
+    EXPECT_EQ(units.GetNext(), nullptr);
+    // Everything goes in the middle of a walk; the walk ends.
+    EXPECT_EQ(units.GetFirst(), a);
+    units.Clear();
     EXPECT_EQ(units.GetNext(), nullptr);
 }
 
