@@ -15,6 +15,7 @@
 #include "game/world/objects/CustomerManager.h"
 #include "game/world/level/CustomerTypes.h"
 #include "game/world/objects/CustomerUnit.h"
+#include "game/world/units/PatternRegistry.h"
 #include "game/world/units/UnitPatternSeams.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
 
@@ -30,6 +31,9 @@ protected:
     void SetUp() override
     {
         CVillagerCommandTest::SetUp();
+        // The decision maker would hand every free villager a pattern of its own; with no factories
+        // its draws give none, so only the talk under test runs.
+        CPatternRegistry::Instance().Clear();
         Set(KXDef::FUN_TALK_WITH_UNIT_DURATION, 3.0f);
         Set(KXDef::FUN_TALK_PER_SEC, 0.05f);
         m_partner = MakeVillager(5002);
@@ -39,6 +43,11 @@ protected:
         for (CKXUnit* unit : {m_unit.get(), m_partner.get(), m_other.get()}) {
             unit->SetShownNeed(EUnitNeed::FUN, 0.2f);
         }
+    }
+    void TearDown() override
+    {
+        RegisterAllPatterns();
+        CVillagerCommandTest::TearDown();
     }
     void Frame(float step = 0.1f)
     {
