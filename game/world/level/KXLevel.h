@@ -636,8 +636,9 @@ public:
     Ostrel::ref_ptr<KXObjects::IGameObject> GetActiveUnit() const;
     // The selection, possibly dead.
     Ostrel::ref_ptr<KXObjects::IGameObject> GetSelectedUnit() const { return m_selection.get(); }
-    // The villager after (forward) or before the active one; with scroll the camera goes to it.
-    void SelectNextUnit(int filter, bool forward, bool scroll);
+    // The living villager after (forward) or before the active one in the order of the units
+    // registry's sort type; with scroll the camera goes to it (LevelUnits.cpp).
+    void SelectNextUnit(int sortType, bool forward, bool scroll);
     // The objects in view, in depth order; they become the draw list.
     void DrawObjects();
     const std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& GetHoverList() const noexcept { return m_hoverList; }
@@ -711,6 +712,10 @@ public:
     void SetScreenStateRequest(void (*request)(CKXLevel& level, int state)) noexcept { m_screenStateRequest = request; }
     // Where the level reads the task list's current task; without one it is the first.
     void SetCurrentTaskProbe(int32_t (*probe)(CKXLevel& level)) noexcept { m_currentTaskProbe = probe; }
+
+    // --- Units registry (LevelUnits.cpp)
+    // Another unit for the unit to talk to, from the units registry; null when none.
+    Ostrel::ref_ptr<KXObjects::IGameObject> FindTalkPartner(const KXObjects::IGameObject* unit) const;
 
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived
