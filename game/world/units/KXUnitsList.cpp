@@ -169,57 +169,61 @@ void CKXUnitsList::Refresh()
         std::count_if(m_units.begin(), m_units.end(), [](const auto& unit) { return IsLivingVillager(*unit); }));
 }
 
-CKXUnitsList::SSortEntry CKXUnitsList::MakeSortEntry(const IGameObject* unit, int32_t type)
+CKXUnitsList::SSortValues CKXUnitsList::SortValuesOf(const IGameObject* unit, int32_t type)
 {
-    SSortEntry entry;
+    SSortValues values;
     if (unit == nullptr) {
-        return entry;
+        return values;
     }
-    entry.id = unit->GetId();
+    values.id = unit->GetId();
     const auto* villager = dynamic_cast<const CKXUnit*>(unit);
     if (villager == nullptr) {
-        return entry;
+        return values;
     }
     switch (type) {
     case SORT_SKILL_HIGH_FIRST:
     case SORT_SKILL:
     case SORT_SKILL_LOW_FIRST:
         if (!villager->GetRecentSkills().empty()) {
-            entry.skill = villager->GetRecentSkills().front();
-            // Levels count to the thousandth: nearer ones are equal, and equal ones go by id.
-            entry.key = SortKey(std::floor(double{villager->GetSkillLevel(entry.skill)} * 1000.0));
+            values.skill = villager->GetRecentSkills().front();
+            values.value = villager->GetSkillLevel(values.skill);
         }
         break;
     case SORT_HEALTH:
-        entry.key = SortKey(villager->GetShownNeed(EUnitNeed::HEALTH));
+        values.value = villager->GetShownNeed(EUnitNeed::HEALTH);
         break;
     case SORT_AGE:
-        entry.key = villager->GetAge();
+        values.value = villager->GetAge();
         break;
     case SORT_FUN:
-        entry.key = SortKey(villager->GetShownNeed(EUnitNeed::FUN));
+        values.value = villager->GetShownNeed(EUnitNeed::FUN);
         break;
     case SORT_HUNGRY:
-        entry.key = SortKey(villager->GetShownNeed(EUnitNeed::HUNGRY));
+        values.value = villager->GetShownNeed(EUnitNeed::HUNGRY);
         break;
     default:
         break;
     }
-    return entry;
+    return values;
 }
 
-bool CKXUnitsList::EntryLess(const SSortEntry& a, const SSortEntry& b, int32_t type)
+bool CKXUnitsList::SortLess(const SSortValues& a, const SSortValues& b, int32_t type)
 {
     switch (type) {
     case SORT_SKILL_HIGH_FIRST:
-    case SORT_SKILL_LOW_FIRST:
+    case SORT_SKILL_LOW_FIRST: {
         if (a.skill != b.skill) {
             return a.skill < b.skill;
         }
-        if (a.key != b.key) {
-            return type == SORT_SKILL_HIGH_FIRST ? a.key > b.key : a.key < b.key;
+        // Levels count to the thousandth. Counting nearer levels as equal would not be transitive
+        // (a sort could then run past its range); whole thousandths are, and ties go by id.
+        const double left = SortKey(std::floor(a.value * 1000.0));
+        const double right = SortKey(std::floor(b.value * 1000.0));
+        if (left != right) {
+            return type == SORT_SKILL_HIGH_FIRST ? left > right : left < right;
         }
         break;
+    }
     case SORT_SKILL:
         if (a.skill != b.skill) {
             return a.skill < b.skill;
@@ -228,11 +232,14 @@ bool CKXUnitsList::EntryLess(const SSortEntry& a, const SSortEntry& b, int32_t t
     case SORT_HEALTH:
     case SORT_AGE:
     case SORT_FUN:
-    case SORT_HUNGRY:
-        if (a.key != b.key) {
-            return a.key < b.key;
+    case SORT_HUNGRY: {
+        const double left = SortKey(a.value);
+        const double right = SortKey(b.value);
+        if (left != right) {
+            return left < right;
         }
         break;
+    }
     default:
         break;
     }
@@ -241,19 +248,26 @@ bool CKXUnitsList::EntryLess(const SSortEntry& a, const SSortEntry& b, int32_t t
 
 bool CKXUnitsList::CompareUnits(const IGameObject* a, const IGameObject* b, int32_t type)
 {
-    return EntryLess(MakeSortEntry(a, type), MakeSortEntry(b, type), type);
+    return SortLess(SortValuesOf(a, type), SortValuesOf(b, type), type);
+}
+
+void CKXUnitsList::SortScratch(int32_t type)
+{
+    m_sortType = type;
+    for (SSortEntry& entry : m_sortScratch) {
+        entry.values = SortValuesOf(entry.unit, type);
+    }
+    std::sort(m_sortScratch.begin(), m_sortScratch.end(),
+              [type](const SSortEntry& a, const SSortEntry& b) { return SortLess(a.values, b.values, type); });
 }
 
 void CKXUnitsList::SortUnits(std::vector<UnitRef>& units, int32_t type)
 {
-    m_sortType = type;
     m_sortScratch.clear();
     for (const UnitRef& unit : units) {
-        m_sortScratch.push_back(MakeSortEntry(unit.get(), type));
-        m_sortScratch.back().unit = unit.get();
+        m_sortScratch.push_back({{}, unit.get()});
     }
-    std::sort(m_sortScratch.begin(), m_sortScratch.end(),
-              [type](const SSortEntry& a, const SSortEntry& b) { return EntryLess(a, b, type); });
+    SortScratch(type);
     for (size_t index = 0; index < units.size(); ++index) {
         units[index] = m_sortScratch[index].unit;
     }
@@ -261,19 +275,16 @@ void CKXUnitsList::SortUnits(std::vector<UnitRef>& units, int32_t type)
 
 CKXUnitsList::UnitRef CKXUnitsList::StepUnit(const IGameObject* current, int32_t type, bool forward)
 {
-    m_sortType = type;
     m_sortScratch.clear();
     for (const UnitRef& unit : m_units) {
         if (IsLivingVillager(*unit)) {
-            m_sortScratch.push_back(MakeSortEntry(unit.get(), type));
-            m_sortScratch.back().unit = unit.get();
+            m_sortScratch.push_back({{}, unit.get()});
         }
     }
+    SortScratch(type);
     if (m_sortScratch.empty()) {
         return nullptr;
     }
-    std::sort(m_sortScratch.begin(), m_sortScratch.end(),
-              [type](const SSortEntry& a, const SSortEntry& b) { return EntryLess(a, b, type); });
     const auto found = std::find_if(m_sortScratch.begin(), m_sortScratch.end(),
                                     [current](const SSortEntry& entry) { return entry.unit == current; });
     if (found == m_sortScratch.end()) {

@@ -72,8 +72,17 @@ public:
 
     // Orders the units by the sort type and keeps the type as the current one (the save holds it).
     void SortUnits(std::vector<UnitRef>& units, int32_t type);
-    // The order of a sort type: a strict weak ordering for any values (levels compare to the
+    // What a sort type reads of a unit: its id, its latest skill (-1 none) and the value the type
+    // compares (the latest skill's level, a shown need or the age).
+    struct SSortValues {
+        int32_t id = 0;
+        int32_t skill = -1;
+        double value = 0.0;
+    };
+    static SSortValues SortValuesOf(const KXObjects::IGameObject* unit, int32_t type);
+    // The order of a sort type: a strict weak ordering for any values (skill levels compare to the
     // thousandth, NaN below every number), ties broken by id.
+    static bool SortLess(const SSortValues& a, const SSortValues& b, int32_t type);
     static bool CompareUnits(const KXObjects::IGameObject* a, const KXObjects::IGameObject* b, int32_t type);
     // The living villager after (before) the current one in the order of the type, wrapping round;
     // the first (last) for a current one not among them; null when there is none.
@@ -110,16 +119,14 @@ private:
 
     // A unit's sort values, read once per sort.
     struct SSortEntry {
+        SSortValues values;
         KXObjects::IGameObject* unit = nullptr;
-        int32_t id = 0;
-        int32_t skill = -1;
-        double key = 0.0;
     };
 
     bool IsIdTaken(int32_t id) const;
     void EraseAt(size_t index);
-    static SSortEntry MakeSortEntry(const KXObjects::IGameObject* unit, int32_t type);
-    static bool EntryLess(const SSortEntry& a, const SSortEntry& b, int32_t type);
+    // Fills the scratch space with the units' entries and sorts it.
+    void SortScratch(int32_t type);
     UnitRef StepUnit(const KXObjects::IGameObject* current, int32_t type, bool forward);
 
     CKXLevel* m_level;
