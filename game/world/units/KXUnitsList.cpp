@@ -41,10 +41,15 @@ double SortKey(double value) noexcept
 
 bool CKXUnitsList::IsLivingVillager(const IGameObject& unit)
 {
+    return IsLiving(unit, dynamic_cast<const CKXUnit*>(&unit));
+}
+
+bool CKXUnitsList::IsLiving(const IGameObject& unit, const CKXUnit* villager)
+{
     if (unit.GetKind() == IGameObject::KIND_CUSTOMER || unit.IsPendingRemoval()) {
         return false;
     }
-    const auto* base = dynamic_cast<const KXObjects::CKXBaseUnit*>(&unit);
+    const auto* base = villager != nullptr ? villager : dynamic_cast<const KXObjects::CKXBaseUnit*>(&unit);
     return base == nullptr || !IsGoneActivity(base->GetActivity());
 }
 
@@ -171,12 +176,17 @@ void CKXUnitsList::Refresh()
 
 CKXUnitsList::SSortValues CKXUnitsList::SortValuesOf(const IGameObject* unit, int32_t type)
 {
+    const bool byId = type < SORT_SKILL_HIGH_FIRST || type > SORT_SKILL_LOW_FIRST;
+    return SortValuesOf(unit, unit != nullptr && !byId ? dynamic_cast<const CKXUnit*>(unit) : nullptr, type);
+}
+
+CKXUnitsList::SSortValues CKXUnitsList::SortValuesOf(const IGameObject* unit, const CKXUnit* villager, int32_t type)
+{
     SSortValues values;
     if (unit == nullptr) {
         return values;
     }
     values.id = unit->GetId();
-    const auto* villager = dynamic_cast<const CKXUnit*>(unit);
     if (villager == nullptr) {
         return values;
     }
@@ -254,9 +264,6 @@ bool CKXUnitsList::CompareUnits(const IGameObject* a, const IGameObject* b, int3
 void CKXUnitsList::SortScratch(int32_t type)
 {
     m_sortType = type;
-    for (SSortEntry& entry : m_sortScratch) {
-        entry.values = SortValuesOf(entry.unit, type);
-    }
     std::sort(m_sortScratch.begin(), m_sortScratch.end(),
               [type](const SSortEntry& a, const SSortEntry& b) { return SortLess(a.values, b.values, type); });
 }
@@ -265,7 +272,7 @@ void CKXUnitsList::SortUnits(std::vector<UnitRef>& units, int32_t type)
 {
     m_sortScratch.clear();
     for (const UnitRef& unit : units) {
-        m_sortScratch.push_back({{}, unit.get()});
+        m_sortScratch.push_back({SortValuesOf(unit.get(), type), unit.get()});
     }
     SortScratch(type);
     for (size_t index = 0; index < units.size(); ++index) {
@@ -277,8 +284,10 @@ CKXUnitsList::UnitRef CKXUnitsList::StepUnit(const IGameObject* current, int32_t
 {
     m_sortScratch.clear();
     for (const UnitRef& unit : m_units) {
-        if (IsLivingVillager(*unit)) {
-            m_sortScratch.push_back({{}, unit.get()});
+        // One type test per unit serves both questions: stepping sorts on every call.
+        const auto* villager = dynamic_cast<const CKXUnit*>(unit.get());
+        if (IsLiving(*unit, villager)) {
+            m_sortScratch.push_back({SortValuesOf(unit.get(), villager, type), unit.get()});
         }
     }
     SortScratch(type);

@@ -123,6 +123,8 @@ private:
         KXObjects::IGameObject* unit = nullptr;
     };
 
+    static bool IsLiving(const KXObjects::IGameObject& unit, const CKXUnit* villager);
+    static SSortValues SortValuesOf(const KXObjects::IGameObject* unit, const CKXUnit* villager, int32_t type);
     bool IsIdTaken(int32_t id) const;
     void EraseAt(size_t index);
     // Fills the scratch space with the units' entries and sorts it.
