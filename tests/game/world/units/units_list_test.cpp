@@ -625,11 +625,19 @@ TEST(UnitsRegistryTest, TheTalkPartnerIsTheFirstWithinFiftyPixelsElseTheNearest)
     };
     // The unit asking stands at (1000, 1000).
     const SCase cases[] = {
-        {"the first within 50 wins over a nearer one later", {{5002, 1040, 1000, true, true}, {5003, 1010, 1000, true, true}}, 5002},
-        {"49 pixels is within", {{5002, 1100, 1000, true, true}, {5003, 1000, 1049, true, true}, {5004, 1000, 1010, true, true}}, 5003},
-        {"50 pixels is not: the nearest", {{5002, 1050, 1000, true, true}, {5003, 1000, 1080, true, true}, {5004, 1000, 1060, true, true}}, 5002},
+        {"the first within 50 wins over a nearer one later",
+         {{5002, 1040, 1000, true, true}, {5003, 1010, 1000, true, true}},
+         5002},
+        {"49 pixels is within",
+         {{5002, 1100, 1000, true, true}, {5003, 1000, 1049, true, true}, {5004, 1000, 1010, true, true}},
+         5003},
+        {"50 pixels is not: the nearest",
+         {{5002, 1050, 1000, true, true}, {5003, 1000, 1080, true, true}, {5004, 1000, 1060, true, true}},
+         5002},
         {"the nearest of the far ones", {{5002, 1300, 1000, true, true}, {5003, 1000, 1200, true, true}}, 5003},
-        {"inactive and unhoverable are skipped", {{5002, 1001, 1000, false, true}, {5003, 1001, 1000, true, false}, {5004, 1500, 1000, true, true}}, 5004},
+        {"inactive and unhoverable are skipped",
+         {{5002, 1001, 1000, false, true}, {5003, 1001, 1000, true, false}, {5004, 1500, 1000, true, true}},
+         5004},
         {"nobody", {{5002, 1001, 1000, false, true}}, 0},
         {"alone", {}, 0},
     };
