@@ -636,8 +636,9 @@ public:
     Ostrel::ref_ptr<KXObjects::IGameObject> GetActiveUnit() const;
     // The selection, possibly dead.
     Ostrel::ref_ptr<KXObjects::IGameObject> GetSelectedUnit() const { return m_selection.get(); }
-    // The villager after (forward) or before the active one; with scroll the camera goes to it.
-    void SelectNextUnit(int filter, bool forward, bool scroll);
+    // The living villager after (forward) or before the active one in the order of the units
+    // registry's sort type; with scroll the camera goes to it (LevelUnits.cpp).
+    void SelectNextUnit(int sortType, bool forward, bool scroll);
     // The objects in view, in depth order; they become the draw list.
     void DrawObjects();
     const std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>& GetHoverList() const noexcept { return m_hoverList; }
@@ -720,6 +721,10 @@ public:
             m_screen->ShowUnitLost(unit);
         }
     }
+
+    // --- Units registry (LevelUnits.cpp)
+    // Another unit for the unit to talk to, from the units registry; null when none.
+    Ostrel::ref_ptr<KXObjects::IGameObject> FindTalkPartner(const KXObjects::IGameObject* unit) const;
 
 protected:
     // Tears the level down, saving a running game first; once. The destructor does it; a derived

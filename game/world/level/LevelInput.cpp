@@ -326,37 +326,6 @@ ref_ptr<IGameObject> CKXLevel::GetActiveUnit() const
     return nullptr;
 }
 
-void CKXLevel::SelectNextUnit(int filter, bool forward, bool scroll)
-{
-    if (m_unitsList == nullptr) {
-        return;
-    }
-    // Filter 1 takes the active villagers only.
-    std::vector<ref_ptr<IGameObject>> units;
-    for (ref_ptr<IGameObject> unit = m_unitsList->GetFirst(); unit != nullptr; unit = m_unitsList->GetNext()) {
-        if (IsLive(unit.get()) && unit->GetKind() == IGameObject::KIND_UNIT && (filter != 1 || unit->IsActive())) {
-            units.push_back(unit);
-        }
-    }
-    if (units.empty()) {
-        return;
-    }
-    const ref_ptr<IGameObject> active = GetActiveUnit();
-    const auto found = std::find(units.begin(), units.end(), active);
-    size_t index = 0;
-    if (found == units.end()) {
-        index = forward ? 0 : units.size() - 1;
-    } else {
-        const size_t at = static_cast<size_t>(found - units.begin());
-        index = forward ? (at + 1) % units.size() : (at + units.size() - 1) % units.size();
-    }
-    const ref_ptr<IGameObject> next = units[index];
-    SelectUnit(next);
-    if (scroll) {
-        SetCameraTarget(CGameObjectTarget(next.get(), 0, 0), CAMERA_GO_TO_THEN_KEEP);
-    }
-}
-
 // --- Camera ------------------------------------------------------------------------------------------
 
 void CKXLevel::SetCameraTarget(const CGameObjectTarget& target, int mode)

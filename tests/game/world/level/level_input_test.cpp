@@ -358,7 +358,8 @@ TEST_F(LevelInputTest, SpaceSelectsTheNextActiveVillagerInTurnAndTheCameraFollow
         level.AddObject(unit);
         villagers.push_back(unit);
     }
-    villagers[1]->SetActive(false);
+    // A gone villager is stepped over.
+    villagers[1]->SetActivity(8);
     std::vector<int32_t> selected;
     for (int press = 0; press < 3; ++press) {
         screen.keys = {0x39};

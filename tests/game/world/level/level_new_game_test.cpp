@@ -587,11 +587,9 @@ TEST(LevelVillagerTest, SpawnedVillagersTakeFreeIdsUntilNoneIsLeft)
     customer->Init(&level, nullptr, 5003);
     level.AddObject(customer);
     child->SetActivity(8);
-    EXPECT_EQ(units.GetNextUnit(nullptr, first.get()).get(), level.GetObjectByID(5002).get());
-    EXPECT_EQ(units.GetPreviousUnit(nullptr, first.get()).get(), level.GetObjectByID(5997).get());
-    const auto onlyUnits = [](const IGameObject& unit) { return dynamic_cast<const CKXUnit*>(&unit) != nullptr; };
-    EXPECT_EQ(units.GetNextUnit(onlyUnits, first.get()), first);
-    EXPECT_EQ(units.GetNextUnit(onlyUnits, nullptr), first);
+    EXPECT_EQ(units.GetNextUnit(first.get(), CKXUnitsList::SORT_ID).get(), level.GetObjectByID(5002).get());
+    EXPECT_EQ(units.GetPrevUnit(first.get(), CKXUnitsList::SORT_ID).get(), level.GetObjectByID(5997).get());
+    EXPECT_EQ(units.GetNextUnit(nullptr, CKXUnitsList::SORT_ID).get(), first.get());
 }
 
 TEST(LevelVillagerTest, TheNearestVillagerAndTheRegisteredClass)
