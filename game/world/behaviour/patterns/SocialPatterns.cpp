@@ -14,7 +14,6 @@
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/units/KXUnit.h"
-#include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
 
 namespace KXPatterns {
@@ -194,20 +193,13 @@ void MeetWithPtr::Start()
 
 // --- Factories -----------------------------------------------------------------------------------
 
-Ostrel::ref_ptr<KXObjects::IGameObject> FindTalkPartnerOf(CKXLevel& level, const KXObjects::IGameObject& unit)
-{
-    // Stand-in: the units registry's talk-partner query replaces this nearest-villager search.
-    CKXUnitsList* units = level.GetUnitsList();
-    return units != nullptr ? units->FindNearestUnit(&unit) : nullptr;
-}
-
 CBasePattern* CreateTalkToPartnerPattern(CKXLevel* level)
 {
     KXObjects::CKXBaseUnit* unit = CurrentUnit();
     if (unit == nullptr || level == nullptr) {
         return nullptr;
     }
-    const Ostrel::ref_ptr<KXObjects::IGameObject> partner = FindTalkPartnerOf(*level, *unit);
+    const Ostrel::ref_ptr<KXObjects::IGameObject> partner = level->FindTalkPartner(unit);
     if (partner == nullptr || dynamic_cast<KXObjects::CKXBaseUnit*>(partner.get()) == nullptr) {
         return nullptr;
     }

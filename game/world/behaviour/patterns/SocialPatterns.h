@@ -78,8 +78,4 @@ private:
 CBasePattern* CreateTalkToPartnerPattern(CKXLevel* level);
 CBasePattern* CreateTalkToCustomerPattern(CKXLevel* level);
 
-// The partner the level offers the unit for a talk: the first other active unit within 50
-// pixels, else the nearest other active one; null when there is none.
-Ostrel::ref_ptr<KXObjects::IGameObject> FindTalkPartnerOf(CKXLevel& level, const KXObjects::IGameObject& unit);
-
 } // namespace KXPatterns
