@@ -1,14 +1,16 @@
 // The program's own new game on the demo data set, headless: a villager holding potatoes given the
 // storage pattern carries them into the level's food storage; with the storage full it steps
 // aside, says why, lets the storage button flicker and ends, still holding the potatoes. Another
-// villager eats the food it chose from the market's trays. The eating defines and texts are the
-// ones the program read from the data set.
+// villager eats the food it chose from the market's trays; a third asks the game's what-to-eat
+// dialog, and the probe, answering in the dialog's place, sends it to eat. The eating defines and
+// texts are the ones the program read from the data set.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/menu/MenuState.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/EatingPatterns.h"
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
@@ -19,6 +21,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/market/FoodStorage.h"
+#include "game/world/objects/UserData.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
@@ -39,7 +42,8 @@ protected:
         }
         WatchStorage(level);
         WatchMeal(level);
-        if (m_storageDone && m_mealDone) {
+        WatchChoice();
+        if (m_storageDone && m_mealDone && m_choiceDone) {
             // The villagers go with the level: the probe must not hold them past it.
             m_villagers.clear();
             RequestQuit();
@@ -64,10 +68,10 @@ protected:
                 report += std::string("no text for ") + key + "\n";
             }
         }
-        if (m_villagers.size() < 2 || level.GetObjectByID(FOOD_STORAGE) == nullptr ||
+        if (m_villagers.size() < 3 || level.GetObjectByID(FOOD_STORAGE) == nullptr ||
             level.GetObjectByID(MARKET) == nullptr) {
             report += "missing the villagers, the storage or the market\n";
-            m_storageDone = m_mealDone = true;
+            m_storageDone = m_mealDone = m_choiceDone = true;
             return;
         }
         m_noSlots = locales.GetString("SAY_STORAGE_NO_SLOTS");
@@ -80,6 +84,48 @@ protected:
         eater.SetShownNeed(EUnitNeed::HUNGRY, 0.3f);
         eater.SetChosenFood(EFoodItem::FOOD_APPLE);
         eater.AssignPatternById(EPatternID::PATTERN_EAT_FOOD, 0, false);
+
+        m_villagers[2]->AssignPatternById(EPatternID::PATTERN_CHOOSE_WHAT_EAT, 0, false);
+    }
+
+public:
+    // While the what-to-eat dialog is up the game screen is not the plain running one, so the
+    // dialog's answer is given here, as the dialog will give it: the choice on the villager and in
+    // slot 4, telegram 39, and the dialog's state gone.
+    void Update(double time, double step) override
+    {
+        CLevelProbe::Update(time, step);
+        CKXEngine* engine = GetEngine();
+        auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+        const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (m_answered || m_villagers.size() < 3 || desktop == nullptr || level == nullptr ||
+            !desktop->HasMenuState(WHAT_EAT_DLG)) {
+            return;
+        }
+        m_answered = true;
+        CKXUnit& asking = *m_villagers[2];
+        report += "the what-to-eat dialog opens\n";
+        const Ostrel::ref_ptr<KXObjects::CUserData> who = level->GetUserData(KXPatterns::ChooseWhatEat::kAskingUnitSlot);
+        const bool named = who->GetKind() == KXObjects::CUserData::kObject && who->GetInt() == asking.GetId();
+        report += std::string("the dialog is told ") + (named ? "who asks" : "nothing") + "\n";
+        asking.SetChosenFood(EFoodItem::FOOD_APPLE);
+        level->SetUserData(KXPatterns::ChooseWhatEat::kChoiceSlot, new KXObjects::CUserData(EFoodItem::FOOD_APPLE));
+        level->PostTelegram(nullptr, &asking, KXPatterns::ChooseWhatEat::kFoodChosenTelegram, nullptr, 0.0f);
+        desktop->HideDialogById(WHAT_EAT_DLG);
+        desktop->RemoveMenuState(WHAT_EAT_DLG, true);
+    }
+
+protected:
+    void WatchChoice()
+    {
+        if (m_choiceDone || !m_answered) {
+            return;
+        }
+        if (dynamic_cast<KXPatterns::EatFoodFromStorage*>(m_villagers[2]->GetCommand()) != nullptr) {
+            report += "the asking villager goes to eat\n";
+            m_choiceDone = true;
+        }
     }
 
     void GivePotatoes(CKXUnit& carrier)
@@ -231,9 +277,11 @@ private:
     bool m_storageDone = false;
     bool m_eating = false;
     bool m_mealDone = false;
+    bool m_answered = false;
+    bool m_choiceDone = false;
 };
 
-TEST(EatingStorageGameTest, PotatoesGoIntoTheStorageAFullStorageIsRefusedAndAVillagerEatsItsChoice)
+TEST(EatingStorageGameTest, PotatoesGoIntoTheStorageAFullStorageIsRefusedAndVillagersEatTheirChoice)
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CEatingStorageProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
@@ -243,7 +291,8 @@ TEST(EatingStorageGameTest, PotatoesGoIntoTheStorageAFullStorageIsRefusedAndAVil
           "stored 3 potatoes\n", "hands empty\n", "storage slots 4 of 4, room 0\n", "says there is no slot\n",
           "the storage button flickers\n", "shows the full text\n", "the full delivery ended\n",
           "still holds the potatoes\n", "balloon gone\n", "storage potatoes 0\n", "the choice is used up\n",
-          "ate apples\n", "hunger rose\n"}) {
+          "ate apples\n", "hunger rose\n", "the what-to-eat dialog opens\n", "the dialog is told who asks\n",
+          "the asking villager goes to eat\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << report;
     }
     EXPECT_EQ(report.find("no text for"), std::string::npos) << report;
