@@ -1,5 +1,6 @@
 #include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoShop.h"
+#include "tools/demo_data/DemoEating.h"
 
 #include <map>
 #include <string>
@@ -83,7 +84,6 @@ const std::map<std::string, std::string>& GetDefineValues()
         {"COUNT_PER_ITER_SUNFLOWERS", "3"},
         {"DEBUG_DRESS_OFF", "0"},
         {"DEBUG_HAIR_FEATURE", "0"},
-        {"FAST_FOOD_MONEY", "15"},
         {"FOOD_STORAGE_SLOTS_0", "4"},
         {"FOOD_STORAGE_SLOTS_1", "6"},
         {"FOOD_STORAGE_SLOTS_2", "8"},
@@ -141,7 +141,6 @@ const std::map<std::string, std::string>& GetDefineValues()
         // Floats.
         {"VINEYARD_GROWS_INTERVAL_MINUTE", "0.5"},
         {"CHILD_CAN_WORK", "1"},
-        {"EAT_FULL_HUNGRY_SEC", "8"},
         {"FR_TREE_GROWS_INTERVAL_MINUTE", "0.75"},
         {"FUN_REST_PER_SEC", "0.02"},
         {"FUN_TALK_PER_SEC", "0.03"},
@@ -277,7 +276,12 @@ std::string FloatText(float value)
 
 void AppendDefines(std::string& xml)
 {
-    const auto& values = GetDefineValues();
+    std::map<std::string, std::string> values = GetDefineValues();
+    for (const auto& [name, value] : GetEatingDefineValues()) {
+        if (!values.emplace(name, value).second) {
+            throw CGenerationError(kFileName, "gives the define " + name + " twice");
+        }
+    }
     size_t written = 0;
     xml += "  <DEFINES>\n";
     for (const Ostrel::SEnumName& define : KXDef::GetDefineNames()) {

@@ -6,6 +6,7 @@
 #include "engine/foundation/PackArchive.h"
 #include "engine/foundation/PackWriter.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoEating.h"
 #include "tools/demo_data/DemoFoodData.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoGlobalXml.h"
@@ -73,6 +74,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CheckBalloonTexts(strings, stringsFile);
     CheckActionTexts(strings, stringsFile);
     CheckMenuTexts(strings, stringsFile);
+    CheckEatingTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     set.Add("xml/global.xml", MakeGlobalXml());

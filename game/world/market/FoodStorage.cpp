@@ -55,7 +55,53 @@ bool CanAddFood(const CFoodStorageBase& storage, int32_t food, int32_t count) no
     if (food < 0 || count < 0) {
         return false;
     }
-    return static_cast<int64_t>(storage.GetCount(food)) + count <= std::numeric_limits<int32_t>::max();
+    return static_cast<int64_t>(storage.GetCount(food)) + count <= std::numeric_limits<int32_t>::max() &&
+           storage.HasRoomFor(food, count);
+}
+
+// --- Food storage slots
+
+void CFoodStorage::SetSlots(int32_t slotLimit, int32_t slotSize) noexcept
+{
+    // A negative value from the defines means no limit rather than a storage that owes space.
+    m_slotLimit = slotLimit < 0 ? kNoLimit : slotLimit;
+    m_slotSize = slotSize < 0 ? kNoLimit : slotSize;
+}
+
+int32_t CFoodStorage::GetRoom() const noexcept
+{
+    if (m_slotLimit == kNoLimit || m_slotSize == kNoLimit) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    int64_t used = 0;
+    for (const SEntry& entry : GetEntries()) {
+        used += std::max(entry.count, 0);
+    }
+    const int64_t capacity = static_cast<int64_t>(m_slotLimit) * m_slotSize;
+    return static_cast<int32_t>(std::clamp<int64_t>(capacity - used, 0, std::numeric_limits<int32_t>::max()));
+}
+
+bool CFoodStorage::HasRoomFor(int32_t food, int32_t count) const noexcept
+{
+    if (m_slotLimit != kNoLimit && GetUsedSlots() >= m_slotLimit && GetCount(food) < 1) {
+        return false;
+    }
+    return count <= GetRoom();
+}
+
+int32_t CFoodStorage::AddFood(int32_t food, int32_t delta)
+{
+    if (delta <= 0) {
+        return CFoodStorageBase::AddFood(food, delta);
+    }
+    if (m_slotLimit != kNoLimit && GetUsedSlots() >= m_slotLimit && GetCount(food) < 1) {
+        return delta;
+    }
+    const int32_t applied = std::min(delta, GetRoom());
+    if (applied <= 0) {
+        return delta;
+    }
+    return delta - applied + CFoodStorageBase::AddFood(food, applied);
 }
 
 int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept

@@ -21,6 +21,8 @@ public:
 
     // The sum of the counts of the food over every record.
     int32_t GetCount(int32_t food) const noexcept;
+    // Whether the slots have room for the count of the food; always without slots.
+    virtual bool HasRoomFor(int32_t /*food*/, int32_t /*count*/) const noexcept { return true; }
     const std::vector<SEntry>& GetEntries() const noexcept { return m_entries; }
     void Clear() noexcept { m_entries.clear(); }
 
@@ -29,11 +31,35 @@ private:
 };
 
 // The level's food storage.
-class CFoodStorage : public CFoodStorageBase {};
+class CFoodStorage : public CFoodStorageBase {
+public:
+    // No limit on the slots or their size.
+    static constexpr int32_t kNoLimit = -1;
+
+    // A food that has no slot yet needs a free one, and what comes in never passes the capacity
+    // (slot limit x slot size, one unit of space per piece); the part that does not fit is answered.
+    int32_t AddFood(int32_t food, int32_t delta) override;
+    // A food without a record needs a free slot, and the count must fit into the room left.
+    bool HasRoomFor(int32_t food, int32_t count) const noexcept override;
+
+    // Stand-in: the market completes this, setting both from the storage upgrades' defines every
+    // frame; until then the storage has no limit unless they are set by hand.
+    void SetSlots(int32_t slotLimit, int32_t slotSize) noexcept;
+    int32_t GetSlotLimit() const noexcept { return m_slotLimit; }
+    int32_t GetSlotSize() const noexcept { return m_slotSize; }
+    // Every record takes one slot.
+    int32_t GetUsedSlots() const noexcept { return static_cast<int32_t>(GetEntries().size()); }
+    // The pieces the storage can still take; INT32_MAX without a limit.
+    int32_t GetRoom() const noexcept;
+
+private:
+    int32_t m_slotLimit = kNoLimit;
+    int32_t m_slotSize = kNoLimit;
+};
 
 // --- Villager commands
-// Whether the storage can take the count of the food: a food id of 0 or more and a count that
-// fits beside what is stored.
+// Whether the storage can take the count of the food: a food id of 0 or more, a count that fits
+// beside what is stored, and room for it in the storage's slots.
 // Stand-in: the market completes this with the storage's capacity, item sizes and distinct-item limit.
 bool CanAddFood(const CFoodStorageBase& storage, int32_t food, int32_t count) noexcept;
 

@@ -4,7 +4,9 @@
 
 #include "engine/foundation/Log.h"
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/behaviour/patterns/EatingPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
+#include "game/world/behaviour/patterns/FoodStoragePatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
 #include "game/world/level/FoodItems.h"
@@ -204,6 +206,16 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateTalkToCustomerPattern;
     case PATTERN_TALK_TO:
         return &KXPatterns::CreateTalkToPartnerPattern;
+    // Eating and the food storage.
+    case PATTERN_PUT_FOOD_TO_STORAGE:
+        return &KXPatterns::CreatePutFoodToStoragePattern;
+    case PATTERN_EAT_FOOD:
+        return &KXPatterns::CreateEatFoodFromStoragePattern;
+    case PATTERN_EAT_FAST_FOOD:
+    case PATTERN_EAT_FAST_FOOD_ALT:
+        return &KXPatterns::CreateEatFastFoodPattern;
+    case PATTERN_CHOOSE_WHAT_EAT:
+        return &KXPatterns::CreateChooseWhatEatPattern;
     default:
         return nullptr;
     }
