@@ -21,6 +21,7 @@
 #include "game/world/objects/AmbientSounds.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TerraBtnPanel.h"
+#include "game/world/shop/KXInterier.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraBuyBtn.h"
 #include "game/world/units/BitMask2D.h"
@@ -731,6 +732,9 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetPlaceObjectTypeRegi
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> shop = GetShopControlRegistrations();
         rows.insert(rows.end(), shop.begin(), shop.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> interior =
+            KXInterier::GetInterierItemRegistrations();
+        rows.insert(rows.end(), interior.begin(), interior.end());
         return rows;
     }();
     return kRows;
