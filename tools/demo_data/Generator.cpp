@@ -9,6 +9,7 @@
 #include "tools/demo_data/DemoFoodData.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoGlobalXml.h"
+#include "tools/demo_data/DemoInterier.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoActionTexts.h"
 #include "tools/demo_data/DemoLocale.h"
@@ -75,6 +76,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     set.Add("xml/global.xml", MakeGlobalXml());
     AddLayouts(set, sprites);
     AddGameSet(set, text, sprites);
+    AddInterier(set, text, sprites);
     return set;
 }
 
@@ -123,6 +125,7 @@ SGenerateSummary Generate(const SGenerateOptions& options)
     set.WriteTo((staging / "data").string());
     ValidateDataFolder((staging / "data").string(), set);
     ValidateGameSet((staging / "data").string());
+    ValidateInterier((staging / "data").string());
     const CBytes pack = MakePack(set);
     if (!WriteWholeFile((staging / "data.dat").string(), pack)) {
         throw CGenerationError("data.dat", "cannot be written");
