@@ -72,7 +72,11 @@ CKXLevel* CInterDesktop::GetRunningLevel() noexcept
 
 CKXInterierPart* CInterDesktop::GetPart() const noexcept
 {
-    return m_engine != nullptr ? dynamic_cast<CKXInterierPart*>(m_engine->GetPart(PART_SLOT_INTERIOR)) : nullptr;
+    if (m_engine == nullptr) {
+        // A desktop outside the engine's slots shows the interior that lives.
+        return dynamic_cast<CKXInterierPart*>(KXInterier::IInterierHost::GetCurrent());
+    }
+    return dynamic_cast<CKXInterierPart*>(m_engine->GetPart(PART_SLOT_INTERIOR));
 }
 
 void CInterDesktop::HidePopup()

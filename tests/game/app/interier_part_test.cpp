@@ -442,6 +442,53 @@ TEST_F(InterierPartTest, TheStretchedPanelCoversTheWholeWindowAroundTheCanvas)
     }
 }
 
+TEST_F(InterierPartTest, TheCountersShowTheirProgressOnlyOnceTheirDisplayIsThere)
+{
+    MakeDesktop();
+    desktop->Show();
+    ref_ptr<Ostrel::Controls::CToolTipWnd> window(new Ostrel::Controls::CToolTipWnd());
+    window->Create(&manager, Root(), 0, 0, 100, 30, Ostrel::CString(), 0, 2999);
+    manager.SetToolTipWnd(window.get());
+    CBaseControl* counters = desktop->FindChildByID(CInterDesktop::CLOSE_DIALOG_ID);
+    // What each counter's tip shows, or "" when it shows none.
+    const auto tip = [&](int32_t id) {
+        window->HideTip();
+        window->SetText(Ostrel::CString());
+        EXPECT_TRUE(desktop->OnShowToolTip(Ostrel::CString("own"), counters->FindChildByID(id)));
+        return window->GetOwner() != nullptr ? std::string(window->GetText().View()) : std::string();
+    };
+    auto* glass = dynamic_cast<KXInterier::CInterVitrazh*>(part->GetItem(EInterierItemID::VITRAZH));
+    ASSERT_NE(glass, nullptr);
+    KXInterier::CBaseCollection* coins = part->GetCollection(EInterierItemID::COINS);
+    coins->MarkFound(2);
+    part->SetItemVisible(EInterierItemID::OLD_BOOKS, true);
+    part->SetItemVisible(EInterierItemID::BF_PANNEL, false);
+    part->SetItemVisible(EInterierItemID::MARK_BOOK, false);
+    for (const int32_t id : {1000, 1001, 1002, 1003}) {
+        EXPECT_EQ(tip(id), "") << id;
+    }
+    glass->SetHuntStarted(true);
+    glass->SetPieceCount(8);
+    part->SetItemVisible(EInterierItemID::OLD_BOOKS, false);
+    part->SetItemVisible(EInterierItemID::BF_PANNEL, true);
+    part->SetItemVisible(EInterierItemID::MARK_BOOK, true);
+    const std::string pieces = "2 / " + std::to_string(glass->GetLayerPieceCount() - 6);
+    EXPECT_EQ(tip(1000), pieces);
+    EXPECT_EQ(tip(1001), "0 / " + std::to_string(part->GetCollection(EInterierItemID::COLLECTIONS)->GetEntryCount()));
+    EXPECT_EQ(tip(1002), "0 / 4");
+    EXPECT_EQ(tip(1003), "1 / 4");
+    // A piece count beyond the layer counts what is drawn.
+    glass->SetPieceCount(1000);
+    EXPECT_EQ(tip(1000), std::to_string(glass->GetLayerPieceCount() - 6) + " / " +
+                             std::to_string(glass->GetLayerPieceCount() - 6));
+    // Any other control shows its own text, above its centre.
+    EXPECT_EQ(tip(401), "own");
+    EXPECT_FLOAT_EQ(window->GetAnchorX(), 0.5f);
+    EXPECT_FLOAT_EQ(window->GetAnchorY(), 1.0f);
+    manager.SetToolTipWnd(nullptr);
+    window->Destroy();
+}
+
 // The same room over a running level with a shop: the clock and the lamp are on sale.
 class InterierOverGameTest : public InterierPartTest {
 protected:
