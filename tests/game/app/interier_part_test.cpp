@@ -357,6 +357,36 @@ TEST_F(InterierPartTest, DamagedSavesAtTheMainMenuGiveTheDefaultRoomAndOneWarnin
              });
          },
          "FileChunk::Check : ERROR"},
+        {"an item record longer than its chunk",
+         [&] {
+             return SaveAround([](Ostrel::CArchive& archive) {
+                 archive.BeginChunk(Ostrel::CFileChunk(0xB964, 0));
+                 const uint8_t marker = 1;
+                 archive.Write(&marker, 1);
+                 archive.WriteString(Ostrel::CString("CLOCK"));
+                 // The item's chunk holds the record's header and two of its five bytes; the rest
+                 // would be the next entry's.
+                 const int32_t item[3] = {0x1144, 0, 14};
+                 archive.Write(item, sizeof(item));
+                 const int32_t record[3] = {0x2214, 0, 5};
+                 archive.Write(record, sizeof(record));
+                 const uint8_t id[2] = {0, 0};
+                 archive.Write(id, sizeof(id));
+                 archive.Write(&marker, 1);
+                 archive.WriteString(Ostrel::CString("LADDER_NEW"));
+                 archive.BeginChunk(Ostrel::CFileChunk(0x1144, 0));
+                 archive.BeginChunk(Ostrel::CFileChunk(0x2214, 0));
+                 const int32_t ladder = EInterierItemID::LADDER_NEW;
+                 archive.Write(&ladder, 4);
+                 archive.Write(&marker, 1);
+                 archive.EndChunk();
+                 archive.EndChunk();
+                 const uint8_t end = 0;
+                 archive.Write(&end, 1);
+                 archive.EndChunk();
+             });
+         },
+         "WARNING"},
         {"an item whose class changed",
          [&] { return SaveAround([&](Ostrel::CArchive& archive) { plainRecord(archive, "COINS"); }); }, "Cannot write"},
         {"no end marker",
