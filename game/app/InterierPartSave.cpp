@@ -151,8 +151,13 @@ void CKXInterierPart::ReadSave(Ostrel::CAbstractFile& file)
         const Ostrel::CFileChunk outer =
             ChunkIO::ReadChunkIn(archive, KXSaveFiles::kOuterChunkId, Position(archive) + archive.GetBytesLeft());
         const Ostrel::CFileChunk interior = ChunkIO::ReadChunkIn(archive, INTERIOR_CHUNK_ID, outer.GetEnd());
-        Serialize(archive, interior.GetEnd());
-        ChunkIO::SkipToEnd(archive, interior);
+        // The record seeks past every item: on a buffered disk file each seek costs a refill, so
+        // the chunk (checked against the file's size above) is read whole first.
+        std::vector<uint8_t> body(static_cast<size_t>(interior.GetSize()));
+        archive.Read(body.data(), interior.GetSize());
+        Ostrel::CMemoryFile image(body.data(), interior.GetSize());
+        Ostrel::CArchive record(image, false, false);
+        Serialize(record, interior.GetSize());
         return;
     } catch (const Ostrel::CException& exception) {
         failure = exception.What();
