@@ -187,7 +187,8 @@ std::vector<SLayoutObject> PieceLayer(const char* stem, int count, float left, f
     for (int index = 0; index < count; ++index) {
         const float x = left + static_cast<float>(index % columns) * (width + 2);
         const float y = top + static_cast<float>(index / columns) * (height + 2);
-        pieces.push_back({PieceName(stem, index), kInterierSpriteFile, PieceName(stem, index), x, y, width, height, {}});
+        const std::string name = PieceName(stem, index);
+        pieces.push_back({name, kInterierSpriteFile, name, x, y, width, height, {}});
     }
     return pieces;
 }
@@ -228,7 +229,7 @@ Ostrel::ref_ptr<Ostrel::Scene::CLinearFloatCtrl> Line(double end, float from, fl
 // (the sprites' offsets), the mill's sails turn (the angle) and six trees sway (noise on the angle).
 Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeInterierScene(const PlaceSDK::CPlaceDoc& document)
 {
-    constexpr double kLength = 600.0;
+    constexpr double kLength = 60.0;
     const PlaceSDK::CPlaceLayer* background = nullptr;
     for (const PlaceSDK::CPlaceLayer* layer : document.GetLayers()) {
         if (std::string_view(layer->m_name.c_str()) == "BackGround") {
@@ -251,14 +252,15 @@ Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeInterierScene(const PlaceSDK::CPlaceD
     for (int index = 0; index < 3; ++index) {
         const Ostrel::ref_ptr<CAniSpriteObject> clouds = wrap(PieceName("clouds", index));
         const Ostrel::ref_ptr<Ostrel::Scene::CVector2Controller> drift(new Ostrel::Scene::CVector2Controller());
-        // Each band at its own pace.
-        drift->SetParamControllerAt(Line(kLength, 0.0f, 1200.0f * static_cast<float>(index + 2)).get(), 0);
+        // Each band at its own pace, never far from the window.
+        const float reach = 30.0f * static_cast<float>(index + 1);
+        drift->SetParamControllerAt(Line(kLength, -reach, reach).get(), 0);
         drift->SetParamControllerAt(Line(1.0, 0.0f, 0.0f).get(), 1);
         clouds->SetParamControllerAt(drift.get(), clouds->FindParamByPropertyName("SpriteOffset"));
         window->AddChild(clouds.get());
     }
     const Ostrel::ref_ptr<CAniSpriteObject> mill = wrap("mill");
-    mill->SetParamControllerAt(Line(kLength, 0.0f, 7200.0f).get(), mill->FindParamByPropertyName("Angle"));
+    mill->SetParamControllerAt(Line(kLength, 0.0f, 720.0f).get(), mill->FindParamByPropertyName("Angle"));
     window->AddChild(mill.get());
     for (int index = 0; index < 6; ++index) {
         const Ostrel::ref_ptr<CAniSpriteObject> tree = wrap(PieceName("tree", index));
@@ -322,7 +324,15 @@ CCanvas RoomPicture(CTextRasterizer& text)
     room.HashedNoise(0, 0, 1024, 765, 6, 77);
     room.FillRect(kWindowLeft - 10, kWindowTop - 10, kWindowLeft + kWindowWidth + 10,
                   kWindowTop + kWindowHeight + 10, {80, 56, 30, 255});
-    room.FillRect(kWindowLeft, kWindowTop, kWindowLeft + kWindowWidth, kWindowTop + kWindowHeight, {0, 0, 0, 0});
+    // Cleared, not painted over: the outside shows through.
+    for (int y = kWindowTop; y < kWindowTop + kWindowHeight; ++y) {
+        for (int x = kWindowLeft; x < kWindowLeft + kWindowWidth; ++x) {
+            room.Set(x, y, {0, 0, 0, 0});
+        }
+    }
+    room.DrawLine(static_cast<float>(kWindowLeft + kWindowWidth / 2), static_cast<float>(kWindowTop),
+                  static_cast<float>(kWindowLeft + kWindowWidth / 2), static_cast<float>(kWindowTop + kWindowHeight), 6,
+                  {80, 56, 30, 255});
     text.DrawCentredText(room, EFace::SansBold, 14, 300, 736, 724, 760, "inter_room", {40, 24, 8, 255});
     return room;
 }
@@ -523,11 +533,13 @@ const SLayoutFile& GetInterierLayout()
         file.layers.push_back(
             {"InterShopBuyBtn",
              true,
-             {Picture("buy", KXMenu::CInterierShopBuyBtn::kClassName, 0, "inter_buy_btn", 0, 0, kBuyWidth, kBuyHeight)}});
+             {Picture("buy", KXMenu::CInterierShopBuyBtn::kClassName, 0, "inter_buy_btn", 0, 0, kBuyWidth,
+                      kBuyHeight)}});
         file.layers.push_back(CloseLayer());
         file.layers.push_back({"Vitrazh", false, PieceLayer("vitrazh", kVitrazhPieces, 428, 136, 44, 45, 4)});
         file.layers.push_back(
-            {KXInterier::CInterCollection::kLayerName, false, PieceLayer("collect", kCollectionPieces, 56, 324, 26, 40, 6)});
+            {KXInterier::CInterCollection::kLayerName, false,
+             PieceLayer("collect", kCollectionPieces, 56, 324, 26, 40, 6)});
         return file;
     }();
     return layout;
@@ -662,11 +674,14 @@ void ValidateInterier(const std::string& folder)
     EnsureGameSetTypes();
     EnsureItemClasses();
     const CFolderScope scope(folder);
-    const auto fail = [](const std::string& file, const std::string& message) { throw CGenerationError(file, message); };
+    const auto fail = [](const std::string& file, const std::string& message) {
+        throw CGenerationError(file, message);
+    };
     Ostrel::Graphics::CRecordingGraphics graphics;
     graphics.SetRecording(false);
     try {
-        const Ostrel::ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(graphics);
+        const Ostrel::ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts =
+            new PlaceFile::CPlaceFileLocalManager(graphics);
         const Ostrel::ref_ptr<PlaceFile::CPlaceFile> file = layouts->LoadPlaceFile(kInterierLayoutFile, false);
         if (file == nullptr) {
             fail(kInterierLayoutFile, "the layout reader refuses it");

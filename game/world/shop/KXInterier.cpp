@@ -168,7 +168,7 @@ void CInterierItem::Update(float dt)
     m_alpha = Rules::StepFade(m_alpha, m_targetAlpha, m_fadeTime, dt);
 }
 
-void CInterierItem::Draw()
+Rules::SDrawInput CInterierItem::GetDrawInput() const
 {
     Rules::SDrawInput input;
     input.alpha = m_alpha;
@@ -176,7 +176,12 @@ void CInterierItem::Draw()
     input.blinking = m_flicker != nullptr;
     input.blinkValue = m_flicker != nullptr ? m_flicker->GetValue() : 1.0f;
     input.particles = m_shape.IsAnimated();
-    const float opacity = Rules::DrawOpacity(input);
+    return input;
+}
+
+void CInterierItem::Draw()
+{
+    const float opacity = Rules::DrawOpacity(GetDrawInput());
     if (opacity < 0.0f) {
         return;
     }

@@ -105,6 +105,9 @@ public:
     // Chunk 0x2214: the id and the visible flag. Reading keeps the id the item was made with.
     virtual void Serialize(Ostrel::CArchive& archive);
 
+    // What Draw decides the opacity by (Rules::DrawOpacity).
+    Rules::SDrawInput GetDrawInput() const;
+
     // A new blink replaces the running one and starts.
     void StartFlicker();
     Ostrel::ref_ptr<KXObjects::CKXObjectFlicker> GetFlicker() const { return m_flicker; }
