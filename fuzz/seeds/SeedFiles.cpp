@@ -50,6 +50,7 @@ const SCorpus kCorpora[] = {
     {"define_file", WriteDefineFileSeeds},
     {"script", WriteScriptSeeds},
     {"save_game", WriteSaveGameSeeds},
+    {"interier_save", WriteInterierSaveSeeds},
 };
 
 } // namespace

@@ -46,6 +46,7 @@ bool WriteGameLocaleSeeds(const CFolder& folder);
 bool WriteDefineFileSeeds(const CFolder& folder);
 bool WriteScriptSeeds(const CFolder& folder);
 bool WriteSaveGameSeeds(const CFolder& folder);
+bool WriteInterierSaveSeeds(const CFolder& folder);
 bool WriteLocaleFontsSeeds(const CFolder& folder);
 bool WriteSoundBankSeeds(const CFolder& folder);
 bool WriteSoundWavSeeds(const CFolder& folder);

@@ -124,7 +124,7 @@ void CKXMainMenuDesktop::ReloadInterior()
 {
     CKXPart* part = m_engine != nullptr ? m_engine->GetPart(PART_SLOT_INTERIOR) : nullptr;
     if (auto* interior = dynamic_cast<CKXInterierPart*>(part)) {
-        interior->LoadFromProfile();
+        interior->LoadFromSaveFile();
     }
 }
 

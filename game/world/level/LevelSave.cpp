@@ -30,6 +30,7 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
+#include "game/world/shop/InterierHost.h"
 #include "game/world/shop/KXShop.h"
 
 namespace {
@@ -134,9 +135,14 @@ void SerializeEmptyRecord(Ostrel::CArchive& archive, int32_t id, int64_t limit)
     SeekTo(archive, chunk.GetEnd());
 }
 
-// Stand-in: the interior screen completes this with its own record, set through SetInteriorRecord.
+// The interior screen's record while the screen lives; without it an empty record is written and
+// whatever the save holds is skipped, so that the next screen keeps its defaults.
 void SerializeInteriorRecord(Ostrel::CArchive& archive, int64_t limit)
 {
+    if (KXInterier::IInterierHost* host = KXInterier::IInterierHost::GetCurrent()) {
+        host->SerializeRecord(archive, limit);
+        return;
+    }
     SerializeEmptyRecord(archive, kInteriorRecordId, limit);
 }
 

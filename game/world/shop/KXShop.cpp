@@ -15,6 +15,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/shop/InterierHost.h"
 
 namespace {
 
@@ -558,6 +559,9 @@ void CKXShop::Serialize(Ostrel::CArchive& archive)
 
 bool BuyInterierItem(int32_t item)
 {
-    Ostrel::LogMessage("The interior item %d is refused: the home cannot take it yet", item);
+    if (KXInterier::IInterierHost* host = KXInterier::IInterierHost::GetCurrent()) {
+        return host->ApplyShopItem(item);
+    }
+    Ostrel::LogMessage("The interior item %d is refused: no interior screen takes it", item);
     return false;
 }

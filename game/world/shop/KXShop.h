@@ -320,8 +320,6 @@ private:
     CShopPagesStaticDataMap* m_catalogue;
 };
 
-// The interior screen's purchase of an interior item (107 to 115); false refuses it, and a refused
-// purchase costs nothing.
-// Stand-in: the interior screen completes this by placing the item in the home; until then every
-// interior item is refused with a log line.
+// The interior screen's purchase of an interior item (107 to 115), handed to the screen that lives;
+// false refuses it (no screen lives), and a refused purchase costs nothing.
 bool BuyInterierItem(int32_t item);

@@ -51,6 +51,8 @@ using Ostrel::Controls::CBaseControl;
 const fs::path kDemoFolder = OSTREL_DEMO_DIR;
 
 constexpr int32_t kKeyEscape = 1;
+// The close button of the interior's close dialog in the demo layout.
+constexpr int32_t kInteriorCloseButton = 401;
 constexpr int32_t kKeyEnter = 28;
 constexpr int32_t kKeyBackspace = 14;
 
@@ -501,19 +503,31 @@ std::string HelpPage(CBaseControl& hosted)
     return Shown(page) && page->GetText().GetLength() > 40 ? "page" : "no page";
 }
 
-std::string InteriorNote(CBaseControl& hosted)
+// The room as the main menu shows it: the close dialog, the items of the layout drawn by the part,
+// and no buy button, since no game runs.
+std::string InteriorRoom(CBaseControl& hosted)
 {
-    CBaseControl* note = hosted.FindChildByID(CInterDesktop::NOTE_ID);
-    return Shown(note) ? "note" : "no note";
+    const auto* desktop = dynamic_cast<CInterDesktop*>(&hosted);
+    CKXEngine* engine = desktop != nullptr ? desktop->GetEngine() : nullptr;
+    auto* part = engine != nullptr ? dynamic_cast<CKXInterierPart*>(engine->GetPart(PART_SLOT_INTERIOR)) : nullptr;
+    bool anyGood = false;
+    for (int32_t good = CKXInterierPart::FIRST_GOOD; good <= CKXInterierPart::LAST_GOOD; ++good) {
+        anyGood = anyGood || Shown(hosted.FindChildByID(good));
+    }
+    const bool room = part != nullptr && part->IsVisible() && part->GetItems().size() > 30 &&
+                      Shown(hosted.FindChildByID(CInterDesktop::CLOSE_DIALOG_ID));
+    return std::string(room ? "room" : "no room") + (anyGood ? ", goods on sale" : "");
 }
 
-TEST(MenuDialogsRunTest, HelpAndTheHomeStandInShowAndReturnToTheMenu)
+TEST(MenuDialogsRunTest, HelpAndTheHomeShowAndReturnToTheMenu)
 {
     const auto key = [](int32_t code) { return [code](CMenuPlayer& player, CBaseControl&) { player.Key(code); }; };
     const auto back = [](CMenuPlayer& player, CBaseControl& hosted) {
         player.Click(ChildOf(hosted.FindChildByID(CKXHelpPart::DIALOG_ID), KXMenu::CHelpDesktop::BACK_COMMAND));
     };
-    const auto click = [](CMenuPlayer& player, CBaseControl&) { player.ClickAt(200, 200); };
+    const auto close = [](CMenuPlayer& player, CBaseControl& hosted) {
+        player.Click(ChildOf(hosted.FindChildByID(CInterDesktop::CLOSE_DIALOG_ID), kInteriorCloseButton));
+    };
     constexpr int32_t kKeyHome = 199;
     const int32_t help = CKXMainMenuDesktop::COMMAND_HELP;
     const int32_t home = CKXMainMenuDesktop::COMMAND_INTERIOR;
@@ -541,21 +555,21 @@ TEST(MenuDialogsRunTest, HelpAndTheHomeStandInShowAndReturnToTheMenu)
         VisitHosted("help", help, CKXMainMenuDesktop::ID_HELP_DESKTOP, PART_SLOT_HELP, key(kKeyEscape), HelpPage),
         VisitHosted("help", help, CKXMainMenuDesktop::ID_HELP_DESKTOP, PART_SLOT_HELP, key(kKeyHome), HelpPage),
         VisitHosted("help", help, CKXMainMenuDesktop::ID_HELP_DESKTOP, PART_SLOT_HELP, back, HelpPage),
-        VisitHosted("home", home, CKXMainMenuDesktop::ID_INTERIOR_DESKTOP, PART_SLOT_INTERIOR, key(kKeyEscape),
-                    InteriorNote),
-        VisitHosted("home", home, CKXMainMenuDesktop::ID_INTERIOR_DESKTOP, PART_SLOT_INTERIOR, click, InteriorNote),
+        VisitHosted("home", home, CKXMainMenuDesktop::ID_INTERIOR_DESKTOP, PART_SLOT_INTERIOR, close, InteriorRoom),
+        VisitHosted("home", home, CKXMainMenuDesktop::ID_INTERIOR_DESKTOP, PART_SLOT_INTERIOR, close, InteriorRoom),
         MenuAnswers("after help and home"),
     }));
     EXPECT_EQ(run.exitCode, 0) << run.log;
     const std::vector<std::string> visits = {"help: page", "help left", "help: page", "help left", "help: page",
-                                             "help left",  "home: note", "home left", "home: note", "home left"};
+                                             "help left",  "home: room", "home left", "home: room", "home left"};
     std::vector<std::string> expected = {"menu", "help paced", "help left"};
     expected.insert(expected.end(), visits.begin(), visits.end());
     for (const char* step : {"menu", "menu answers", "back"}) {
         expected.push_back(std::string("after help and home: ") + step);
     }
     EXPECT_EQ(run.notes, expected) << run.log;
-    EXPECT_NE(run.log.find("Home screen: a stand-in"), std::string::npos) << run.log;
+    // Each time it is left, the menu takes its state back and switches the interior off.
+    EXPECT_EQ(run.log.find("WARNING"), std::string::npos) << run.log;
 }
 
 // The player list's button of the row (0 to 4).

@@ -31,6 +31,7 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/HelpPart.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/MainMenuPart.h"
@@ -62,6 +63,8 @@ constexpr int kFrameLimit = 900;
 // animation and the menu's darkening have ended by then).
 constexpr int kOpenFrames = 20;
 constexpr int kSettleFrames = 10;
+// The close button of the castle's interior in the demo layout.
+constexpr int32_t kInteriorCloseButton = 401;
 
 uint64_t g_scriptedMilliseconds = 1'000'000;
 
@@ -517,6 +520,20 @@ private:
         return dialog != nullptr ? dialog->FindChildByID(answer) : nullptr;
     }
 
+    CKXPart* InteriorPart() const
+    {
+        CKXEngine* engine = GetEngine();
+        return engine != nullptr ? engine->GetPart(PART_SLOT_INTERIOR) : nullptr;
+    }
+
+    CBaseControl* InteriorCloseButton() const
+    {
+        Desktop* menu = Menu();
+        CBaseControl* hosted = menu != nullptr ? menu->FindChildByID(Desktop::ID_INTERIOR_DESKTOP) : nullptr;
+        CBaseControl* dialog = hosted != nullptr ? hosted->FindChildByID(CInterDesktop::CLOSE_DIALOG_ID) : nullptr;
+        return dialog != nullptr ? dialog->FindChildByID(kInteriorCloseButton) : nullptr;
+    }
+
     CBaseControl* HelpDialog() const
     {
         Desktop* menu = Menu();
@@ -918,6 +935,22 @@ private:
             return walker.Click(walker.Answer(Desktop::ID_NEW_GAME_QUESTION, Desktop::COMMAND_NO), false);
         }));
         walk.push_back(ClosedAction("question", "question (answered No)"));
+
+        // The castle's interior over the menu: the room drawn, no good on sale; its close button gives
+        // the menu back and switches the interior off.
+        OpenAndCapture(walk, "home", Desktop::COMMAND_INTERIOR, "castle's interior", false, [](CWalker& walker) {
+            const CKXPart* interior = walker.InteriorPart();
+            return walker.TopState(Desktop::STATE_INTERIOR) && IsShown(walker.InteriorCloseButton()) &&
+                   interior != nullptr && interior->IsActive() && interior->IsVisible();
+        });
+        walk.push_back(Do("home", "the interior's close button", [](CWalker& walker) {
+            return walker.Click(walker.InteriorCloseButton(), false);
+        }));
+        walk.push_back(ClosedAction("home", "castle's interior"));
+        walk.push_back(Until("home", "the interior switched off", kOpenFrames, [](CWalker& walker) {
+            const CKXPart* interior = walker.InteriorPart();
+            return interior != nullptr && !interior->IsActive() && !interior->IsVisible();
+        }));
 
         // Help last of the dialogs: a help that stops the program loses only what follows it.
         OpenAndCapture(walk, "help", Desktop::COMMAND_HELP, "help", false,
@@ -1382,6 +1415,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Menus, "new_player", "the name entry over the players dialog with a typed name"},
         {ESession::Menus, "delete_question", "the players dialog's question whether to delete a player"},
         {ESession::Menus, "question", "the yes/no question"},
+        {ESession::Menus, "home", "the castle's interior over the main menu"},
         {ESession::Menus, "help", "the help"},
         {ESession::FirstPlay, "name_entry", "the name entry"},
         {ESession::FirstPlay, "name_entry_typed", "the name entry with a typed name"},

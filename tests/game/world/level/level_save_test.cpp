@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/PackTables.h"
 #include "engine/reflection/ClassRegistration.h"
@@ -22,6 +23,7 @@
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/TelegramListener.h"
 #include "game/world/objects/UserData.h"
+#include "game/world/shop/InterierHost.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "fuzz/save_game_entry.h"
@@ -476,6 +478,86 @@ TEST_F(LevelSaveTest, ALiveObjectOfAnotherClassKeepsItsStateAndAnUnavailableObje
     EXPECT_EQ(other->GetName(), Ostrel::CString("other"));
     // The bush is no available object: one byte in the list, and the fresh level's bush stays.
     EXPECT_NE(loaded.FindObjectByName("bush"), nullptr);
+}
+
+// The interior screen's side of the save: a record of one byte that it writes and reads back.
+class CByteInterior final : public KXInterier::IInterierHost {
+public:
+    CByteInterior() { Register(this); }
+    ~CByteInterior() { Unregister(this); }
+    CByteInterior(const CByteInterior&) = delete;
+    CByteInterior& operator=(const CByteInterior&) = delete;
+
+    void SerializeRecord(Ostrel::CArchive& archive, int64_t limit) override
+    {
+        limits.push_back(limit);
+        if (archive.IsWriting()) {
+            archive.BeginChunk(Ostrel::CFileChunk(0xB964, 0));
+            archive.Write(&value, 1);
+            archive.EndChunk();
+            return;
+        }
+        Ostrel::CFileChunk chunk;
+        ASSERT_TRUE(archive.ReadChunkHeader(chunk, 0xB964));
+        if (fail) {
+            Ostrel::ThrowException("a damaged interior");
+        }
+        archive.Read(&value, 1);
+    }
+    bool ApplyShopItem(int32_t /*item*/) override { return false; }
+    bool IsItemVisible(int32_t /*id*/) const override { return false; }
+    void SetItemVisible(int32_t /*id*/, bool /*visible*/) override {}
+    KXInterier::CInterierItem* GetItem(int32_t /*id*/) const override { return nullptr; }
+    KXInterier::CBaseCollection* GetCollection(int32_t /*id*/) const override { return nullptr; }
+
+    uint8_t value = 0;
+    bool fail = false;
+    std::vector<int64_t> limits;
+};
+
+TEST_F(LevelSaveTest, TheLivingInteriorScreenWritesAndReadsItsRecordInsideTheInteriorChunk)
+{
+    CKXLevel level(nullptr, nullptr);
+    PlayGame(level);
+    std::vector<uint8_t> bytes;
+    {
+        CByteInterior interior;
+        interior.value = 0x5A;
+        bytes = Save(level);
+        ASSERT_FALSE(bytes.empty());
+    }
+    // Outer header, then 0xB0C3's header, whose size covers exactly the screen's record.
+    Ostrel::CMemoryFile image(bytes.data(), static_cast<int>(bytes.size()));
+    Ostrel::CArchive archive(image, false, true);
+    Ostrel::CFileChunk outer;
+    Ostrel::CFileChunk chunk;
+    ASSERT_TRUE(archive.ReadChunkHeader(outer, 0));
+    ASSERT_TRUE(archive.ReadChunkHeader(chunk, 0xB0C3));
+    EXPECT_EQ(chunk.GetSize(), Ostrel::CFileChunk::HEADER_SIZE + 1);
+
+    {
+        CByteInterior interior;
+        CKXLevel loaded(nullptr, nullptr);
+        LoadMap(loaded);
+        ASSERT_TRUE(loaded.LoadSaveImage(bytes.data(), bytes.size()));
+        EXPECT_EQ(interior.value, 0x5A);
+        EXPECT_EQ(interior.limits, std::vector<int64_t>{chunk.GetEnd()});
+    }
+    // A damaged record costs the interior its record, not the game.
+    {
+        CByteInterior interior;
+        interior.fail = true;
+        CKXLevel loaded(nullptr, nullptr);
+        LoadMap(loaded);
+        OstrelTest::CLogCapture log;
+        EXPECT_TRUE(loaded.LoadSaveImage(bytes.data(), bytes.size()));
+        EXPECT_TRUE(log.Contains("interior record skipped: a damaged interior")) << log.Text();
+        EXPECT_EQ(interior.value, 0);
+    }
+    // Without a screen the record is skipped whole.
+    CKXLevel loaded(nullptr, nullptr);
+    LoadMap(loaded);
+    EXPECT_TRUE(loaded.LoadSaveImage(bytes.data(), bytes.size()));
 }
 
 } // namespace

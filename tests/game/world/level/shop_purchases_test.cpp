@@ -18,6 +18,7 @@
 #include "game/world/level/TrafficShow.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/Telegram.h"
+#include "game/world/shop/InterierHost.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
@@ -275,6 +276,55 @@ TEST_F(ShopPurchasesTest, TheCallOpensTheTelephoneAndInteriorItemsAreRefusedForF
         EXPECT_TRUE(log.Contains("The interior item " + std::to_string(item) + " is refused"));
     }
     EXPECT_EQ(m_stack.states.size(), 1u);
+}
+
+// The interior screen as the level reaches it: it records the goods handed over and takes them
+// or not as told.
+class CRecordingInterior final : public KXInterier::IInterierHost {
+public:
+    CRecordingInterior() { Register(this); }
+    ~CRecordingInterior() { Unregister(this); }
+    CRecordingInterior(const CRecordingInterior&) = delete;
+    CRecordingInterior& operator=(const CRecordingInterior&) = delete;
+
+    void SerializeRecord(Ostrel::CArchive& /*archive*/, int64_t /*limit*/) override {}
+    bool ApplyShopItem(int32_t item) override
+    {
+        applied.push_back(item);
+        return takes;
+    }
+    bool IsItemVisible(int32_t /*id*/) const override { return false; }
+    void SetItemVisible(int32_t /*id*/, bool /*visible*/) override {}
+    KXInterier::CInterierItem* GetItem(int32_t /*id*/) const override { return nullptr; }
+    KXInterier::CBaseCollection* GetCollection(int32_t /*id*/) const override { return nullptr; }
+
+    std::vector<int32_t> applied;
+    bool takes = true;
+};
+
+TEST_F(ShopPurchasesTest, InteriorGoodsGoToTheLivingInteriorScreenWhichDecidesWhetherTheyArePaid)
+{
+    AddItem(EShopItems::SHOPINT_CLOCK, 100, 2);
+    AddItem(EShopItems::SHOPINT_LAMP_NEW, 50);
+    m_level->SetTechpoints(5.0f);
+    {
+        CRecordingInterior interior;
+        ASSERT_TRUE(m_level->BuyShopItem(EShopItems::SHOPINT_CLOCK));
+        EXPECT_EQ(interior.applied, std::vector<int32_t>{EShopItems::SHOPINT_CLOCK});
+        EXPECT_EQ(m_level->GetMoney(), 900);
+        EXPECT_EQ(m_level->GetTechpoints(), 3.0f);
+        EXPECT_TRUE(m_level->GetShop()->GetItem(EShopItems::SHOPINT_CLOCK)->bought);
+
+        interior.takes = false;
+        EXPECT_TRUE(m_level->BuyShopItem(EShopItems::SHOPINT_LAMP_NEW));
+        EXPECT_EQ(interior.applied.back(), EShopItems::SHOPINT_LAMP_NEW);
+        EXPECT_EQ(m_level->GetMoney(), 900);
+        EXPECT_FALSE(m_level->GetShop()->GetItem(EShopItems::SHOPINT_LAMP_NEW)->bought);
+    }
+    // The screen has gone: nothing is left to take the purchase.
+    EXPECT_EQ(KXInterier::IInterierHost::GetCurrent(), nullptr);
+    EXPECT_TRUE(m_level->BuyShopItem(EShopItems::SHOPINT_LAMP_NEW));
+    EXPECT_EQ(m_level->GetMoney(), 900);
 }
 
 TEST_F(ShopPurchasesTest, ABoughtChickenJoinsTheLevelAndIsCountedEveryFrame)
