@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/ScratchFolder.h"
@@ -107,6 +110,19 @@ inline size_t CountOf(const std::string& text, const std::string& part)
         ++count;
     }
     return count;
+}
+
+// The level's villagers in the registry's order (customers are units but not villagers).
+inline std::vector<Ostrel::ref_ptr<CKXUnit>> CollectVillagers(CKXLevel& level)
+{
+    std::vector<Ostrel::ref_ptr<CKXUnit>> villagers;
+    CKXUnitsList* units = level.GetUnitsList();
+    for (Ostrel::ref_ptr<KXObjects::IGameObject> unit = units->GetFirst(); unit != nullptr; unit = units->GetNext()) {
+        if (auto* villager = dynamic_cast<CKXUnit*>(unit.get())) {
+            villagers.emplace_back(villager);
+        }
+    }
+    return villagers;
 }
 
 } // namespace ScreenTest

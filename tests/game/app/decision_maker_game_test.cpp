@@ -145,12 +145,7 @@ private:
 
     void Begin(CKXLevel& level)
     {
-        CKXUnitsList* units = level.GetUnitsList();
-        for (Ostrel::ref_ptr<KXObjects::IGameObject> unit = units->GetFirst(); unit != nullptr; unit = units->GetNext()) {
-            if (auto* villager = dynamic_cast<CKXUnit*>(unit.get())) {
-                m_villagers.emplace_back(villager);
-            }
-        }
+        m_villagers = ScreenTest::CollectVillagers(level);
         report << "villagers " << m_villagers.size() << "\n";
         if (m_villagers.size() < 3) {
             Finish();

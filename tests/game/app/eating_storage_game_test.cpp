@@ -52,12 +52,7 @@ protected:
 
     void Begin(CKXLevel& level)
     {
-        CKXUnitsList* units = level.GetUnitsList();
-        for (Ostrel::ref_ptr<KXObjects::IGameObject> unit = units->GetFirst(); unit != nullptr; unit = units->GetNext()) {
-            if (auto* villager = dynamic_cast<CKXUnit*>(unit.get())) {
-                m_villagers.emplace_back(villager);
-            }
-        }
+        m_villagers = ScreenTest::CollectVillagers(level);
         report += "villagers " + std::to_string(m_villagers.size()) + "\n";
         report += "fast food money " + std::to_string(CDef::Get(KXDef::FAST_FOOD_MONEY).intValue) + "\n";
         report += "full meal seconds " + std::to_string(CDef::Get(KXDef::EAT_FULL_HUNGRY_SEC).floatValue) + "\n";

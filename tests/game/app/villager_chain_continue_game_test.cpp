@@ -48,18 +48,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<Ostrel::ref_ptr<CKXUnit>> Villagers(CKXLevel& level)
-{
-    std::vector<Ostrel::ref_ptr<CKXUnit>> villagers;
-    CKXUnitsList* units = level.GetUnitsList();
-    for (Ostrel::ref_ptr<KXObjects::IGameObject> unit = units->GetFirst(); unit != nullptr; unit = units->GetNext()) {
-        if (auto* villager = dynamic_cast<CKXUnit*>(unit.get())) {
-            villagers.emplace_back(villager);
-        }
-    }
-    return villagers;
-}
-
 // The first food of the demo table that stills hunger.
 int32_t AFood()
 {
@@ -126,7 +114,7 @@ protected:
 
     void Begin(CKXLevel& level)
     {
-        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = Villagers(level);
+        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = ScreenTest::CollectVillagers(level);
         m_food = AFood();
         report += "villagers " + std::to_string(villagers.size()) + ", food " + (m_food >= 0 ? "found" : "none") + "\n";
         if (villagers.size() < 2 || m_food < 0) {
@@ -215,7 +203,7 @@ protected:
 
     void Begin(CKXLevel& level)
     {
-        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = Villagers(level);
+        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = ScreenTest::CollectVillagers(level);
         const Ostrel::ref_ptr<KXObjects::IGameObject> shopBench = level.GetObjectByID(BENCH_1);
         report += std::string("shop bench ") + (shopBench != nullptr ? "on the map" : "missing") + "\n";
         if (villagers.empty() || shopBench == nullptr) {
@@ -323,7 +311,7 @@ public:
             CKXEngine* engine = GetEngine();
             auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
             if (game != nullptr && game->IsActive() && game->GetLevel() != nullptr) {
-                const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = Villagers(*game->GetLevel());
+                const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = ScreenTest::CollectVillagers(*game->GetLevel());
                 report += "loaded: " + (villagers.size() >= 3 ? LyingStep(*villagers[2]) : std::string("no villager")) + "\n";
                 Quit();
             }
@@ -337,7 +325,7 @@ public:
         if (level->GetGameTime() <= 0.0f) {
             return;
         }
-        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = Villagers(*level);
+        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = ScreenTest::CollectVillagers(*level);
         if (villagers.size() < 3) {
             report += "villagers " + std::to_string(villagers.size()) + "\n";
             Quit();
