@@ -7,6 +7,7 @@
 #include "game/world/behaviour/patterns/EatingPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
+#include "game/world/behaviour/patterns/HarvestPatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
 #include "game/world/level/FoodItems.h"
@@ -216,6 +217,20 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateEatFastFoodPattern;
     case PATTERN_CHOOSE_WHAT_EAT:
         return &KXPatterns::CreateChooseWhatEatPattern;
+    // Harvests.
+    case PATTERN_VINEYARD_GRAPES:
+        return &KXPatterns::CreateVineyardGrapePattern;
+    case PATTERN_APPLE_HARVEST:
+    case PATTERN_APPLE_HARVEST_ANY:
+        return &KXPatterns::CreateAppleHarvestPattern;
+    case PATTERN_ORANGE_HARVEST:
+        return &KXPatterns::CreateOrangeHarvestWithFruitPattern;
+    case PATTERN_ORANGE_HARVEST_ANY:
+        return &KXPatterns::CreateOrangeHarvestPattern;
+    case PATTERN_GRADKA_CORN:
+        return &KXPatterns::CreateGradkaCornPattern;
+    case PATTERN_GRADKA_SUNFLOWER:
+        return &KXPatterns::CreateGradkaSunflowerPattern;
     default:
         return nullptr;
     }
