@@ -7,6 +7,7 @@
 #include "game/world/behaviour/patterns/EatingPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
+#include "game/world/behaviour/patterns/GardenBedPatterns.h"
 #include "game/world/behaviour/patterns/HarvestPatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
@@ -231,6 +232,15 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateGradkaCornPattern;
     case PATTERN_GRADKA_SUNFLOWER:
         return &KXPatterns::CreateGradkaSunflowerPattern;
+    // Garden beds.
+    case PATTERN_GRADKA_1:
+        return &KXPatterns::CreateGradka1Pattern;
+    case PATTERN_GRADKA_2:
+        return &KXPatterns::CreateGradka2Pattern;
+    case PATTERN_GRADKA_3:
+        return &KXPatterns::CreateGradka3Pattern;
+    case PATTERN_GRADKA_4:
+        return &KXPatterns::CreateGradka4Pattern;
     default:
         return nullptr;
     }
