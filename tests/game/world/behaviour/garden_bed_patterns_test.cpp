@@ -84,6 +84,36 @@ protected:
     }
 };
 
+TEST_F(GardenBedPatternsTest, TheBedMovesOnOnlyOnItsOwnStepsTelegram)
+{
+    const struct {
+        int32_t state;
+        int32_t telegram;
+        int32_t after;
+    } cases[] = {
+        {1, CGradkaBase::kSownTelegram, 2},     {2, CGradkaBase::kWateredTelegram, 3},
+        {3, CGradkaBase::kHarvestedTelegram, 0}, {1, CGradkaBase::kWateredTelegram, 1},
+        {2, CGradkaBase::kHarvestedTelegram, 2}, {3, CGradkaBase::kSownTelegram, 3},
+        {0, CGradkaBase::kSownTelegram, 0},
+    };
+    const ref_ptr<CKXGradka> bed = AddBed(GRADKA_1, EFoodItem::FOOD_POTATO, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.telegram);
+        bed->SetGrowState(c.state);
+        m_unit->SendTelegram(bed.get(), c.telegram, nullptr, 0.0f);
+        DeliverTelegrams();
+        EXPECT_EQ(bed->GetGrowState(), c.after);
+    }
+    // Potatoes yield their own count, other crops the bed's; the fast bed's corn the corn's.
+    CDef::Get(KXDef::COUNT_PER_ITER_CORN).intValue = 9;
+    EXPECT_EQ(bed->GetCountPerIter(), 4);
+    bed->SetCropFood(EFoodItem::FOOD_ONION);
+    EXPECT_EQ(bed->GetCountPerIter(), 2);
+    KXObjects::CGradkaFast fast;
+    fast.SetCropFood(EFoodItem::FOOD_CORN);
+    EXPECT_EQ(fast.GetCountPerIter(), 9);
+}
+
 TEST_F(GardenBedPatternsTest, TheRegistryGivesABedPatternOnlyForAShownBed)
 {
     EXPECT_EQ(CPatternRegistry::Instance().CreatePattern(EPatternID::PATTERN_GRADKA_1, &m_level, m_unit.get(), 0), nullptr);
