@@ -8,6 +8,7 @@
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
+#include "game/world/behaviour/patterns/ProductionPatterns.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
@@ -216,6 +217,17 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateEatFastFoodPattern;
     case PATTERN_CHOOSE_WHAT_EAT:
         return &KXPatterns::CreateChooseWhatEatPattern;
+    // Production at the winery, mill, sheepfold, weaver and fire pan.
+    case PATTERN_MAKE_SUGAR:
+        return &KXPatterns::CreateWinerySugarPattern;
+    case PATTERN_MILL_FLOUR:
+        return &KXPatterns::CreateMillFlourPattern;
+    case PATTERN_MAKE_WOOL:
+        return &KXPatterns::CreateMakeWoolPattern;
+    case PATTERN_MAKE_THREADS:
+        return &KXPatterns::CreateMakeThreadsPattern;
+    case PATTERN_MAKE_SUNFLOWER_OIL:
+        return &KXPatterns::CreateMakeSunflowerOilPattern;
     default:
         return nullptr;
     }
