@@ -2,7 +2,9 @@
 // the carried amount frozen when the list is built, and the guards and work notes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/place/PlaceFile.h"
@@ -12,12 +14,14 @@
 #include "game/world/behaviour/patterns/ProductionPatterns.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
+#include "game/world/level/KXLocaleManager.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/market/FoodStorage.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
+#include "tests/support/FileSystemRoot.h"
 
 namespace {
 
@@ -327,6 +331,27 @@ TEST_F(ProductionPatternsTest, ABurningMillOnlyBlocksAndAMissingWheatBedBlocksFo
     ASSERT_TRUE(Blocked(EPatternID::PATTERN_MILL_FLOUR));
     EXPECT_FLOAT_EQ(m_level.GetTimers().GetTimer(EPatternID::PATTERN_MILL_FLOUR)->duration, 60.0f);
     EXPECT_EQ(mill->GetCrop()->current, 0);
+}
+
+// --- The demo data set ---------------------------------------------------------------------------
+
+TEST(ProductionDemoTextsTest, EverySpeechOfTheProductionPatternsHasItsTextWithTheVillagersName)
+{
+    const OstrelTest::CFileSystemRoot root(std::filesystem::path(OSTREL_DEMO_DIR) / "data");
+    ASSERT_TRUE(root.IsSet());
+    CKXLocaleManager& locales = CKXLocaleManager::GetInstance();
+    locales.Open();
+    locales.SetLanguage("");
+    const SUnitTextPerson person{"Clara", false};
+    for (const char* key : {"SAY_NO_CORN_ENOUGH", "SAY_NO_GRADKA_WHEAT", "SAY_NO_WEAVER_BUILDED", "SAY_NO_WOOL_ENOUGH",
+                            "SAY_NO_SUNFLOWER_ENOUGH"}) {
+        const Ostrel::CString text = locales.GetUnitText(key, &person);
+        EXPECT_STRNE(text.c_str(), key);
+        EXPECT_EQ(std::string(text.c_str()).find('{'), std::string::npos) << key;
+    }
+    EXPECT_NE(std::string(locales.GetUnitText("SAY_NO_GRADKA_WHEAT", &person).c_str()).find("Clara"),
+              std::string::npos);
+    locales.Close();
 }
 
 } // namespace
