@@ -205,6 +205,31 @@ TEST_F(ProductionPatternsTest, FactoriesDeclineWithoutTheirBuildingStoreOrAUsabl
     }
 }
 
+TEST_F(ProductionPatternsTest, AStartWhoseBuildingOrReceiptWentAwayBuildsNothing)
+{
+    // The factory saw both; the level changed before the list was built.
+    const ref_ptr<CListeningObject> winery = Store(WINERY, 0, 380);
+    const ref_ptr<CListeningObject> weaver = Store(WEAVER, 0, 380);
+    const ref_ptr<CListeningObject> firePan = Store(FIREPAN, 0, 380);
+    const ref_ptr<CListeningObject> mill = Store(MILL, 0, 380);
+    m_unit->SetCarry(ECarryItem::CARRY_CORN, 4.0f);
+    GetFoodTables().receipts.Clear();
+    std::vector<KXPatterns::CBasePattern*> patterns = {new KXPatterns::WinerySugarPtr(), new KXPatterns::MillFlourMake(),
+                                                       new KXPatterns::MakeThreadsPtr(),
+                                                       new KXPatterns::MakeSunflowerOil()};
+    for (KXPatterns::CBasePattern* pattern : patterns) {
+        pattern->SetUnit(m_unit.get());
+        pattern->Start();
+        EXPECT_EQ(pattern->GetChildCount(), 0u);
+        pattern->Release();
+    }
+    KXPatterns::MakeWool wool;
+    wool.SetUnit(m_unit.get());
+    wool.Start();
+    EXPECT_EQ(wool.GetChildCount(), 0u);
+    EXPECT_EQ(winery->GetCrop()->current, 0);
+}
+
 // --- Batches through the building's store --------------------------------------------------------
 
 TEST_F(ProductionPatternsTest, TheMillKeepsAShortLoadAndGrindsOnceTheBatchIsComplete)
