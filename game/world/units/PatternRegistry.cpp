@@ -10,6 +10,7 @@
 #include "game/world/behaviour/patterns/GardenBedPatterns.h"
 #include "game/world/behaviour/patterns/HarvestPatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
+#include "game/world/behaviour/patterns/ProductionPatterns.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
@@ -241,6 +242,17 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateGradka3Pattern;
     case PATTERN_GRADKA_4:
         return &KXPatterns::CreateGradka4Pattern;
+    // Production at the winery, mill, sheepfold, weaver and fire pan.
+    case PATTERN_MAKE_SUGAR:
+        return &KXPatterns::CreateWinerySugarPattern;
+    case PATTERN_MILL_FLOUR:
+        return &KXPatterns::CreateMillFlourPattern;
+    case PATTERN_MAKE_WOOL:
+        return &KXPatterns::CreateMakeWoolPattern;
+    case PATTERN_MAKE_THREADS:
+        return &KXPatterns::CreateMakeThreadsPattern;
+    case PATTERN_MAKE_SUNFLOWER_OIL:
+        return &KXPatterns::CreateMakeSunflowerOilPattern;
     default:
         return nullptr;
     }
