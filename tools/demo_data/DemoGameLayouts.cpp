@@ -31,6 +31,7 @@
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTelephone.h"
+#include "tools/demo_data/DemoLeisure.h"
 #include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoUnitGoOff.h"
@@ -745,6 +746,7 @@ SLevelLayout MakeLevelMap()
     }
     AddMapObjectKinds(layout);
     AddVillagerRestPlace(layout);
+    AddLeisurePlaces(layout);
     AddPalace(layout);
     return level;
 }

@@ -9,6 +9,8 @@
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
 #include "game/world/behaviour/patterns/GardenBedPatterns.h"
 #include "game/world/behaviour/patterns/HarvestPatterns.h"
+#include "game/world/behaviour/patterns/HouseholdPatterns.h"
+#include "game/world/behaviour/patterns/LeisurePatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/behaviour/patterns/ProductionPatterns.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
@@ -253,6 +255,43 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateMakeThreadsPattern;
     case PATTERN_MAKE_SUNFLOWER_OIL:
         return &KXPatterns::CreateMakeSunflowerOilPattern;
+    // Leisure, needs and household.
+    case PATTERN_WANDER:
+        return &KXPatterns::CreateWanderPattern;
+    case PATTERN_SICK:
+        return &KXPatterns::CreateSickPattern;
+    case PATTERN_RUN_TO_TOILET:
+        return &KXPatterns::CreateRunToToiletPattern;
+    case PATTERN_CHILD_SEEK_PARENTS:
+        return &KXPatterns::CreateChildSeekParentsPattern;
+    case PATTERN_MEDICAL_HEALING:
+        return &KXPatterns::CreateMedicalHealingPattern;
+    case PATTERN_DRINK_WATER:
+        return &KXPatterns::CreateDrinkWaterPattern;
+    case PATTERN_BENCH:
+    case PATTERN_BENCH_ANY:
+        return &KXPatterns::CreateBenchPattern;
+    case PATTERN_BENCH_1:
+    case PATTERN_BENCH_2:
+    case PATTERN_BENCH_3:
+        return &KXPatterns::CreateBenchByIdPattern;
+    case PATTERN_WATCH_VENERA_LEFT:
+    case PATTERN_WATCH_VENERA_RIGHT:
+    case PATTERN_WATCH_EAGLE_LEFT:
+    case PATTERN_WATCH_EAGLE_RIGHT:
+    case PATTERN_WATCH_CAT:
+    case PATTERN_WATCH_SQUARE_FLOWERS:
+        return &KXPatterns::CreateWatchStatuePattern;
+    case PATTERN_WATCH_FOUNTAIN:
+        return &KXPatterns::CreateWatchFountainPattern;
+    case PATTERN_DRINK_COFFEE:
+        return &KXPatterns::CreateDrinkCoffePattern;
+    case PATTERN_PLAY_ON_GAME_MACHINE:
+        return &KXPatterns::CreatePlayOnGameMachinePattern;
+    case PATTERN_LAUNDER_WASHING:
+        return &KXPatterns::CreateLaunderWashingPattern;
+    case PATTERN_WATCH_RIVER:
+        return &KXPatterns::CreateWatchRiverPattern;
     default:
         return nullptr;
     }
