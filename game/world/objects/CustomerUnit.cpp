@@ -181,9 +181,6 @@ bool CCustomerUnit::HandleTelegram(CTelegram* telegram)
         return true;
     case ETelegramID::CUSTOMER_ANNOUNCE:
         m_shopped = true;
-        if (m_recordedPattern == kPatternGoShopping) {
-            m_recordedPattern = 0;
-        }
         return CKXUnit::HandleTelegram(telegram);
     default:
         return CKXUnit::HandleTelegram(telegram);
@@ -220,27 +217,14 @@ bool CCustomerUnit::OnMouseOver(bool dragging)
 void CCustomerUnit::OnShutdown()
 {
     m_ticket = nullptr;
-    m_recordedPattern = 0;
     CKXUnit::OnShutdown();
-}
-
-bool CCustomerUnit::IsFree() const
-{
-    return m_recordedPattern == 0 && CKXUnit::IsFree();
-}
-
-void CCustomerUnit::SetPattern(KXPatterns::CBasePattern* pattern, bool noteWork, bool atOnce)
-{
-    m_recordedPattern = 0;
-    CKXUnit::SetPattern(pattern, noteWork, atOnce);
 }
 
 void CCustomerUnit::GivePattern(int32_t id)
 {
+    // A pattern that cannot be made (its object is missing) leaves the customer free, so that the
+    // manager hands it another at its next look.
     AssignPatternById(id, 1, true);
-    if (GetCommand() == nullptr && GetRequestedPattern() == nullptr) {
-        m_recordedPattern = id;
-    }
 }
 
 int32_t CCustomerUnit::GetCurrentPatternId() const
@@ -251,7 +235,7 @@ int32_t CCustomerUnit::GetCurrentPatternId() const
     if (const KXPatterns::CBasePattern* requested = GetRequestedPattern()) {
         return requested->GetPatternId();
     }
-    return m_recordedPattern;
+    return 0;
 }
 
 int32_t CCustomerUnit::BagForSpent(int32_t spent) noexcept

@@ -43,8 +43,6 @@ public:
     void Serialize(Ostrel::CArchive& archive) override;
     void OnShutdown() override;
     void AddToMiniMap(void* /*markers*/) override {}
-    bool IsFree() const override;
-    void SetPattern(KXPatterns::CBasePattern* pattern, bool noteWork, bool atOnce) override;
 
     // The ticket in state 1 and shopped; the previous ticket is let go.
     void SetTicket(Ostrel::ref_ptr<CLotteryTicket> ticket);
@@ -56,8 +54,7 @@ public:
 
     // The registry's pattern of the id, given at once with both flags.
     void GivePattern(int32_t id);
-    // The id of the running or requested pattern, else the one recorded for a pattern id the
-    // registry cannot make; 0 when none.
+    // The id of the running or requested pattern; 0 when none.
     int32_t GetCurrentPatternId() const;
 
     // The bag a customer carries after spending the amount at the market.
@@ -93,9 +90,6 @@ private:
     Ostrel::ref_ptr<CLotteryTicket> m_ticket;
     bool m_shopped = false;
     int32_t m_ticketState = TICKET_NONE;
-    // Stand-in: the customer patterns complete this; until then a pattern id the registry cannot
-    // make is kept here as the customer's current pattern, and the shopping one ends with telegram 51.
-    int32_t m_recordedPattern = 0;
 };
 
 void RegisterCustomerUnitClass();

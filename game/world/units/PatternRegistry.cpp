@@ -4,6 +4,7 @@
 
 #include "engine/foundation/Log.h"
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/behaviour/patterns/CustomerPatterns.h"
 #include "game/world/behaviour/patterns/EatingPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
@@ -292,6 +293,19 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateLaunderWashingPattern;
     case PATTERN_WATCH_RIVER:
         return &KXPatterns::CreateWatchRiverPattern;
+    // Customers
+    case PATTERN_CUSTOMER_GO_AWAY:
+        return &KXPatterns::CreateCustomerGoAwayPattern;
+    case PATTERN_CUSTOMER_GO_SHOPPING:
+        return &KXPatterns::CreateCustomerGoShoppingPattern;
+    case PATTERN_CUSTOMER_WANDER:
+        return &KXPatterns::CreateCustomerWanderPattern;
+    case PATTERN_CUSTOMER_TICKET_WALK:
+        return &KXPatterns::CreateCustomerTicketWalkPattern;
+    case PATTERN_CUSTOMER_REDRESS:
+        return &KXPatterns::CreateCustomerReDressUp;
+    case PATTERN_CUSTOMER_COFFEE:
+        return &KXPatterns::CreateCustomerCoffeeOrWander;
     default:
         return nullptr;
     }

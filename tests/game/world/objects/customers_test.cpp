@@ -11,6 +11,7 @@
 #include "engine/foundation/File.h"
 #include "engine/foundation/Random.h"
 #include "game/menu/MenuState.h"
+#include "game/world/behaviour/Pattern.h"
 #include "game/world/level/CustomerTypes.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
@@ -51,7 +52,12 @@ class CustomersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The manager hands out the customer patterns by id.
         CPatternRegistry::Instance().Clear();
+        RegisterAllPatterns();
+        // Resting on a bench stands in as some leisure pattern the registry always makes.
+        CPatternRegistry::Instance().Register(
+            CCustomerManager::kPatternBenchSit, [](CKXLevel*) { return new KXPatterns::CBasePattern(); }, 0, -1);
         Ostrel::GetRandomGenerator().Seed(1234);
         m_savedDefines = CDef::GetTable();
         m_savedTypes = KXObjects::GetCustomerTypes();
@@ -83,6 +89,12 @@ protected:
         customer->SetShopped(shopped);
         customer->SetPatience(patience);
         return customer;
+    }
+    // Lets the customer take up the pattern it was given on arrival and drop it again.
+    static void MakeIdle(CCustomerUnit& customer)
+    {
+        customer.Update(0.01f, 0.0f);
+        customer.SetPattern(nullptr, true, true);
     }
     void Deliver(CCustomerUnit& customer, int32_t id)
     {
@@ -244,13 +256,32 @@ TEST_F(CustomersTest, IdleCustomersGetTheirNextPattern)
     const ref_ptr<CCustomerUnit> shopped = Customer(true, 100.0f);
     const ref_ptr<CCustomerUnit> impatient = Customer(true, 0.0f);
     for (const auto& customer : {fresh, shopped, impatient}) {
-        customer->SetPattern(nullptr, true, true);
+        MakeIdle(*customer);
         ASSERT_TRUE(customer->IsFree());
     }
-    m_manager->Update(0.1f, 0.0f);
+    // A draw whose pattern cannot be made here (its object is missing) is drawn again.
+    for (int update = 0; update < 200 && shopped->IsFree(); ++update) {
+        m_manager->Update(0.1f, 0.0f);
+    }
     EXPECT_EQ(fresh->GetCurrentPatternId(), CCustomerUnit::kPatternGoShopping);
     EXPECT_EQ(leisure.count(shopped->GetCurrentPatternId()), 1u);
     EXPECT_EQ(impatient->GetCurrentPatternId(), CCustomerUnit::kPatternGoAway);
+}
+
+TEST_F(CustomersTest, ALeisurePatternThatCannotBeMadeLeavesTheCustomerFreeForTheNextDraw)
+{
+    const ref_ptr<CCustomerUnit> customer = Customer(true, 100.0f);
+    MakeIdle(*customer);
+    // No cloakroom on the level: nothing to change clothes in.
+    customer->GivePattern(122);
+    EXPECT_TRUE(customer->IsFree());
+    EXPECT_EQ(customer->GetCurrentPatternId(), 0);
+    // The manager keeps drawing until one of the draws can be made.
+    for (int update = 0; update < 200 && customer->IsFree(); ++update) {
+        m_manager->Update(0.1f, 0.0f);
+    }
+    EXPECT_FALSE(customer->IsFree());
+    EXPECT_NE(customer->GetCurrentPatternId(), 0);
 }
 
 TEST_F(CustomersTest, ComplaintPeriodsFollowTheTrashCount)
