@@ -18,6 +18,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/market/FoodStorage.h"
+#include "game/world/objects/Mushrooms.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/shop/KXShop.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
@@ -147,7 +148,7 @@ TEST_F(GatheringCleaningTest, TheTrashIsTakenAndThrownIntoTheCanWithTheDumpTextS
     EXPECT_EQ(CountOf(*trash, kTaken), 1);
     EXPECT_NE(pattern->GetTriggers() & KXPatterns::TrashCleanPtr::kInHandBit, 0u);
     const Ostrel::CString dumpText = TextOfKey("ACT_THROW_TRASH_TO_DUMP");
-    EXPECT_TRUE(RunUntil([&] { return pattern->GetName() == dumpText; }, 20));
+    EXPECT_TRUE(RunUntil([&] { return m_unit->GetCommand() == pattern && pattern->GetName() == dumpText; }, 20));
     ASSERT_TRUE(RunUntil([&] { return IsIdle(); }));
     EXPECT_EQ(m_unit->GetCarryItem(), ECarryItem::CARRY_NOTHING);
     EXPECT_NEAR(m_unit->GetPosition().x, 400.0f, 25.0f);
@@ -236,6 +237,37 @@ TEST_F(GatheringCleaningTest, AMushroomIsPickedWithItsAmountAndTheEggPatternLeav
     eggs->Stop();
     EXPECT_EQ(m_unit->GetActivity(), 1);
     eggs->Release();
+}
+
+TEST_F(GatheringCleaningTest, AMushroomClickedWithTheVillagerIsPickedAndDelivered)
+{
+    Place(FOOD_STORAGE, 200, 200);
+    for (const int32_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        const ref_ptr<KXObjects::CKXMushroom> mushroom(new KXObjects::CKXMushroom());
+        mushroom->Init(&m_level, nullptr, 4100 + kind);
+        mushroom->SetMushroomKind(kind);
+        mushroom->SetPosition(260.0f, 220.0f);
+        m_level.AddObject(mushroom);
+        m_objects.push_back(mushroom);
+        const int32_t stored = m_level.GetFoodStorage().GetCount(kMushroomFood);
+        EXPECT_TRUE(mushroom->UseByUnit(m_unit, 0, 0));
+        ASSERT_TRUE(RunUntil([&] { return m_unit->GetCarryItem() == ECarryItem::CARRY_MUSHROOM; }));
+        EXPECT_FLOAT_EQ(m_unit->GetCarryAmount(), static_cast<float>(kind));
+        ASSERT_TRUE(RunUntil([&] { return IsIdle(); }));
+        EXPECT_EQ(m_level.GetFoodStorage().GetCount(kMushroomFood), stored + kind);
+        EXPECT_TRUE(mushroom->IsPendingRemoval() || !mushroom->IsActive());
+    }
+}
+
+TEST_F(GatheringCleaningTest, AVillagerDroppedOnTheDumpThrowsItsLoadAway)
+{
+    const ref_ptr<CListeningObject> dump = Place(TRASH_DUMP, 320, 200);
+    SetBin(false);
+    m_unit->SetCarry(ECarryItem::CARRY_TRASH, 1.0f);
+    m_unit->OnDrop(320, 200, dump);
+    ASSERT_TRUE(RunUntil([&] { return m_unit->GetCarryItem() == ECarryItem::CARRY_NOTHING; }, 200));
+    SetBin(true);
 }
 
 // --- Cleaning ------------------------------------------------------------------------------------
