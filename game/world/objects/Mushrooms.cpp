@@ -6,6 +6,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "engine/sprite/SprFile.h"
 #include "game/world/behaviour/ChunkIO.h"
+#include "game/world/behaviour/patterns/GatheringPatterns.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
@@ -74,7 +75,7 @@ bool CKXMushroom::OnMouseOver(bool dragging)
 bool CKXMushroom::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)
 {
     if (auto* unit = dynamic_cast<CKXUnit*>(villager.get())) {
-        unit->SetPattern(new CPickUpMushroomPattern(Ostrel::ref_ptr<IGameObject>(this), m_mushroomKind), true, true);
+        unit->SetPattern(new KXPatterns::PickUpMushroom(this, static_cast<float>(m_mushroomKind)), true, true);
     }
     return true;
 }
@@ -165,14 +166,6 @@ void CKXMushroomManager::SpawnAt(int32_t x, int32_t y)
     if (IAutoFinderObj* finder = GetAutoFinder()) {
         finder->AddItem(mushroom.get());
     }
-}
-
-// --- The pick-up ---------------------------------------------------------------------------------
-
-CPickUpMushroomPattern::CPickUpMushroomPattern(Ostrel::ref_ptr<IGameObject> mushroom, int32_t kind)
-    : m_mushroom(mushroom.get()), m_kind(kind)
-{
-    SetName("ACT_PICKUP_MUSHROOM");
 }
 
 void RegisterMushroomClass()

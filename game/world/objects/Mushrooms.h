@@ -51,19 +51,6 @@ public:
     void SpawnAt(int32_t x, int32_t y) override;
 };
 
-// The pick-up a villager dropped on a mushroom is given.
-// Stand-in: the villager behaviour completes this with the walk, telegram 36, the work and the carrying.
-class CPickUpMushroomPattern : public KXPatterns::CBasePattern {
-public:
-    CPickUpMushroomPattern(Ostrel::ref_ptr<IGameObject> mushroom, int32_t kind);
-    Ostrel::ref_ptr<IGameObject> GetMushroom() const { return m_mushroom.get(); }
-    int32_t GetKind() const noexcept { return m_kind; }
-
-private:
-    Ostrel::weak_ref_ptr<IGameObject> m_mushroom;
-    int32_t m_kind;
-};
-
 void RegisterMushroomClass();
 void RegisterMushroomManagerClass();
 

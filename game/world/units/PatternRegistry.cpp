@@ -5,6 +5,7 @@
 #include "engine/foundation/Log.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/CustomerPatterns.h"
+#include "game/world/behaviour/patterns/CleaningPatterns.h"
 #include "game/world/behaviour/patterns/EatingPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
@@ -306,6 +307,23 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateCustomerReDressUp;
     case PATTERN_CUSTOMER_COFFEE:
         return &KXPatterns::CreateCustomerCoffeeOrWander;
+    // Cleaning the littered places and throwing loads away.
+    case PATTERN_CLEAN_CHURCH_TRASH:
+        return &KXPatterns::CreateCleanChurchTrashPattern;
+    case PATTERN_CLEAN_PALACE_TRASH:
+        return &KXPatterns::CreateCleanPalaceTrashPattern;
+    case PATTERN_CLEAN_WELL_TRASH:
+        return &KXPatterns::CreateCleanWellTrashPattern;
+    case PATTERN_CLEAN_SCIENCE_HOUSE_TRASH:
+        return &KXPatterns::CreateCleanScienceHouseTrashPattern;
+    case PATTERN_CLEAN_FOUNTAIN_TRASH:
+        return &KXPatterns::CreateCleanFountainTrashPattern;
+    case PATTERN_CLEAN_CAVE_TRASH:
+        return &KXPatterns::CreateCleanCaveTrashPattern;
+    case PATTERN_CLEAN_RELIEF_TRASH:
+        return &KXPatterns::CreateCleanReliefTrashPattern;
+    case PATTERN_THROW_TRASH_TO_DUMP:
+        return &KXPatterns::CreateThrowTrashToDumpPattern;
     default:
         return nullptr;
     }

@@ -1,6 +1,6 @@
 // The program's own new game on the demo data set, headless: a villager holding potatoes given the
 // storage pattern carries them into the level's food storage; with the storage full it steps
-// aside, says why, lets the storage button flicker and ends, still holding the potatoes. Another
+// aside, says why, lets the storage button flicker and throws the potatoes away. Another
 // villager eats the food it chose from the market's trays; a third asks the game's what-to-eat
 // dialog, and the probe, answering in the dialog's place, sends it to eat. The eating defines and
 // texts are the ones the program read from the data set.
@@ -192,8 +192,8 @@ protected:
             return;
         }
         report += "the full delivery ended\n";
-        report += std::string("still holds ") +
-                  (carrier.GetCarryItem() == ECarryItem::CARRY_POTATO ? "the potatoes" : "something else") + "\n";
+        report += std::string("threw the potatoes ") +
+                  (carrier.GetCarryItem() == ECarryItem::CARRY_NOTHING ? "away" : "not away") + "\n";
         report += std::string("balloon ") + (std::string(WishText(carrier)) == m_noSlots.c_str() ? "stays" : "gone") + "\n";
         report += "storage potatoes " + std::to_string(potatoes) + "\n";
         m_storageDone = true;
@@ -285,7 +285,7 @@ TEST(EatingStorageGameTest, PotatoesGoIntoTheStorageAFullStorageIsRefusedAndVill
          {"villagers 3\n", "fast food money 10\n", "full meal seconds 6.000000\n", "walked to the storage\n",
           "stored 3 potatoes\n", "hands empty\n", "storage slots 4 of 4, room 0\n", "says there is no slot\n",
           "the storage button flickers\n", "shows the full text\n", "the full delivery ended\n",
-          "still holds the potatoes\n", "balloon gone\n", "storage potatoes 0\n", "the choice is used up\n",
+          "threw the potatoes away\n", "balloon gone\n", "storage potatoes 0\n", "the choice is used up\n",
           "ate apples\n", "hunger rose\n", "the what-to-eat dialog opens\n", "the dialog is told who asks\n",
           "the asking villager goes to eat\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << report;

@@ -504,15 +504,16 @@ TEST_F(EatingStorageTest, AFullStorageMakesTheVillagerSayWhyAndTheBalloonGoesWit
         if (c.interrupted) {
             m_unit->CancelCommand();
         } else {
-            // The wait of 10 s; the dump is not there yet, so the last step ends at once.
+            // The wait of 10 s, then the food is thrown away where the villager stands: this
+            // level has neither a trash can nor a dump.
             ASSERT_TRUE(RunUntil([&] { return IsIdle(); }));
             EXPECT_TRUE(m_level.GetTimers().IsRunning(EPatternID::PATTERN_PUT_FOOD_TO_STORAGE));
         }
         // The balloon would have stayed for 15 s.
         EXPECT_STREQ(WishText(*m_unit), "");
-        // What could not go in stays in the hand until the dump takes it, and the storage is
-        // unchanged.
-        EXPECT_EQ(m_unit->GetCarryItem(), ECarryItem::CARRY_POTATO);
+        // What could not go in stays in the hand until the trip to the dump takes it, and the
+        // storage is unchanged.
+        EXPECT_EQ(m_unit->GetCarryItem(), c.interrupted ? ECarryItem::CARRY_POTATO : ECarryItem::CARRY_NOTHING);
         EXPECT_EQ(stock.GetCount(kPotato), c.stock.front().first == kPotato ? c.stock.front().second : 0);
     }
 }

@@ -4,6 +4,7 @@
 // sent to it carries; its record keeps its kind.
 #include <gtest/gtest.h>
 
+#include "game/world/behaviour/patterns/GatheringPatterns.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/objects/AutoFinder.h"
@@ -104,10 +105,10 @@ TEST_F(MushroomsTest, AMushroomOnBlockedGroundMovesToWalkableGroundAndCarriesIts
         ref_ptr<CKXUnit> villager(new CKXUnit(m_level.get()));
         villager->Init(m_level.get(), nullptr, 5001 + kind);
         EXPECT_TRUE(mushroom->UseByUnit(villager, 0, 0));
-        const auto* pattern = dynamic_cast<const KXObjects::CPickUpMushroomPattern*>(villager->GetRequestedPattern());
+        const auto* pattern = dynamic_cast<const KXPatterns::PickUpMushroom*>(villager->GetRequestedPattern());
         ASSERT_NE(pattern, nullptr);
-        EXPECT_EQ(pattern->GetKind(), kind);
-        EXPECT_EQ(pattern->GetMushroom().get(), mushroom);
+        EXPECT_EQ(pattern->GetAmount(), static_cast<float>(kind));
+        EXPECT_EQ(pattern->GetMushroom(), mushroom);
         villager->Shutdown();
     }
 }
