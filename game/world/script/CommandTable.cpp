@@ -25,6 +25,7 @@
 #include "game/world/script/ScriptTaskBase.h"
 #include "game/world/script/ScriptTasks.h"
 #include "game/world/script/ScriptValues.h"
+#include "game/world/script/ScriptVillagers.h"
 #include "game/world/script/ScriptWaits.h"
 
 namespace KXXMLScript {
@@ -185,6 +186,11 @@ constexpr SCommandClass kCommandClasses[] = {
     {76, &Make<VariantRandom>},
     {77, &Make<WaitCmd>},
     {78, &Make<WaitTasksCmd>},
+    // Villager selection and orders.
+    {70, &Make<SelectUnitCmd>},
+    {71, &Make<UnitMoveCmd>},
+    {72, &Make<UnitWaitCmd>},
+    {73, &Make<UnitCarryCmd>},
 };
 
 int NestingDepth(const CCommandBlock* parent)
