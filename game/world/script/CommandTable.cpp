@@ -21,6 +21,7 @@
 #include "game/world/script/ScriptConditions.h"
 #include "game/world/script/ScriptFlow.h"
 #include "game/world/script/ScriptFoodTasks.h"
+#include "game/world/script/ScriptMapCommands.h"
 #include "game/world/script/ScriptRandom.h"
 #include "game/world/script/ScriptTaskBase.h"
 #include "game/world/script/ScriptTasks.h"
@@ -191,6 +192,10 @@ constexpr SCommandClass kCommandClasses[] = {
     {71, &Make<UnitMoveCmd>},
     {72, &Make<UnitWaitCmd>},
     {73, &Make<UnitCarryCmd>},
+    // Map, object and villager commands.
+    {43, &Make<ObjectPropCmd>},
+    {57, &Make<ScrollMapCmd>},
+    {62, &Make<KXSurveyLogPrintCmd>},
 };
 
 int NestingDepth(const CCommandBlock* parent)
