@@ -192,6 +192,7 @@ constexpr SCommandClass kCommandClasses[] = {
     {71, &Make<UnitMoveCmd>},
     {72, &Make<UnitWaitCmd>},
     {73, &Make<UnitCarryCmd>},
+    {69, &Make<UnitParamCmd>},
     // Map, object and villager commands.
     {43, &Make<ObjectPropCmd>},
     {57, &Make<ScrollMapCmd>},

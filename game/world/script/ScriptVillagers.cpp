@@ -1,7 +1,11 @@
 #include "game/world/script/ScriptVillagers.h"
 
+#include <algorithm>
+#include <cmath>
+#include <strings.h>
 #include <vector>
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Random.h"
 #include "engine/foundation/XmlNode.h"
 #include "game/world/behaviour/patterns/MovementPatterns.h"
@@ -40,6 +44,11 @@ SelectUnitCmd::SelectUnitCmd(const Ostrel::CXMLNode* element, CCommandBlock* par
     if (element == nullptr) {
         return;
     }
+    // Until the selection runs, the commands that look for a subject (the orders being read among
+    // them) find the level.
+    if (parent != nullptr && GetLevel() != nullptr) {
+        parent->SetSubject(GetLevel()->GetLevelProvider());
+    }
     ReadCommands(*element);
     const Ostrel::CXMLAttrList& attributes = element->GetAttributes();
     // A pair that does not read as one keeps its default.
@@ -64,10 +73,6 @@ SelectUnitCmd::SelectUnitCmd(const Ostrel::CXMLNode* element, CCommandBlock* par
     m_sick = ReadOptionalBool(*element, "sick");
     m_scrollMap = ReadOptionalBool(*element, "scroll_map");
     m_unitId.Read(*element, "unit_id", GetScript());
-    // Until the selection runs, the commands that look for a subject find the level.
-    if (parent != nullptr && GetLevel() != nullptr) {
-        parent->SetSubject(GetLevel()->GetLevelProvider());
-    }
 }
 
 SelectUnitCmd::~SelectUnitCmd() = default;
@@ -243,6 +248,115 @@ void UnitCarryCmd::Start()
     const Ostrel::ref_ptr<CKXUnit> unit = GetUnit();
     if (unit != nullptr) {
         unit->SetCarry(m_item, 1.0f);
+    }
+}
+
+namespace {
+
+constexpr const char* kNeedNames[] = {"HEALTH", "HUNGRY", "TIRED", "FUN", "THIRST"};
+
+} // namespace
+
+UnitParamCmd::UnitParamCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent) : GetSetParamCmd(element, parent)
+{
+    if (element == nullptr) {
+        return;
+    }
+    const Ostrel::CXMLAttrList& attributes = element->GetAttributes();
+    const Ostrel::CString type = attributes.GetValue("type");
+    for (int32_t need = 0; need < EUnitNeed::COUNT; ++need) {
+        if (strcasecmp(type.c_str(), kNeedNames[need]) == 0) {
+            m_need = need;
+        }
+    }
+    int32_t skill = -1;
+    if (m_need == kNoNeed && !type.IsEmpty() && GetSkillTable().FindValue(type.c_str(), skill)) {
+        m_skill = skill;
+    }
+    float factor = 0.0f;
+    float seconds = 0.0f;
+    if (attributes.TryGetFloatPair("speed_time", factor, seconds)) {
+        if (!(factor > 0.0f && factor < 10.0f)) {
+            ThrowScriptError(element->GetLine(), "speed_time: Multiply must be [0.01 ... 2.0]");
+        }
+        if (!(seconds > 1.0f)) {
+            ThrowScriptError(element->GetLine(), "speed_time: Time must be greater 1 second");
+        }
+        m_speedFactor = factor;
+        m_speedTime = seconds;
+    }
+    float low = 0.0f;
+    float high = 0.0f;
+    if (attributes.TryGetFloatPair("minmax", low, high)) {
+        if (low > high) {
+            ThrowScriptError(element->GetLine(), "Bad MinMax Param");
+        }
+        m_min = low;
+        m_max = high;
+        m_hasMinMax = true;
+    }
+    m_allUnits = ReadOptionalBool(*element, "all_units");
+    if (!m_allUnits) {
+        const CBaseCmd* block = parent;
+        while (block != nullptr && block->GetSubject() == nullptr) {
+            block = block->GetParent();
+        }
+        if (block == nullptr) {
+            ThrowScriptError(element->GetLine(), "UnitParamCmd: Can't find <unit_select/> command");
+        }
+    }
+}
+
+void UnitParamCmd::Start()
+{
+    if (m_allUnits) {
+        std::vector<CKXUnitsList::UnitRef> active;
+        if (GetLevel() != nullptr && GetLevel()->GetUnitsList() != nullptr) {
+            GetLevel()->GetUnitsList()->GetActiveUnits(active);
+        }
+        for (const CKXUnitsList::UnitRef& object : active) {
+            if (auto* unit = dynamic_cast<CKXUnit*>(object.get())) {
+                Adjust(*unit);
+            }
+        }
+        return;
+    }
+    const CBaseCmd* block = GetParent();
+    while (block != nullptr && block->GetSubject() == nullptr) {
+        block = block->GetParent();
+    }
+    auto* unit = block != nullptr ? dynamic_cast<CKXUnit*>(block->GetSubject().get()) : nullptr;
+    if (IsAlive(unit)) {
+        Adjust(*unit);
+    } else {
+        Ostrel::LogMessage("ERROR: UnitParamCmd: <unit_select/> is Not Unit");
+    }
+}
+
+void UnitParamCmd::Adjust(CKXUnit& unit) const
+{
+    if (m_need != kNoNeed) {
+        float value = unit.GetShownNeed(m_need);
+        if (m_hasSet) {
+            value = m_set.Evaluate();
+        } else if (m_hasAdd) {
+            value += m_add.Evaluate();
+        }
+        if (m_hasMinMax) {
+            value = std::clamp(value, m_min, m_max);
+        }
+        // A formula may give NaN; it must not reach the villager.
+        unit.SetNeed(m_need, std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f));
+    } else if (m_skill >= 0 && m_hasAdd) {
+        const int32_t delta = ScriptFloatToInt(std::floor(m_add.Evaluate() + 0.5f));
+        unit.AddSkillPoints(m_skill, delta);
+        unit.UpdateSkillLevels();
+    }
+    if (m_speedFactor > 0.0f) {
+        std::vector<KXObjects::CKXBaseUnit::SpeedModifier>& slots = unit.GetSpeedModifiers();
+        if (static_cast<size_t>(kScriptSpeedSlot) < slots.size()) {
+            slots[static_cast<size_t>(kScriptSpeedSlot)] = {m_speedFactor, m_speedTime};
+        }
     }
 }
 

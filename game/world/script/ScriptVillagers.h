@@ -5,6 +5,7 @@
 #include "engine/foundation/RefCounted.h"
 #include "game/world/script/ScriptCommand.h"
 #include "game/world/script/ScriptExpression.h"
+#include "game/world/script/ScriptTaskBase.h"
 
 class CKXUnit;
 
@@ -98,6 +99,30 @@ public:
 
 private:
     int32_t m_item = 0;
+};
+
+// "unit_param": adjusts a need ("set", "add", clamped by "minmax"), a skill's work count ("add",
+// rounded) and the script's speed slot ("speed_time") of the villager chosen above, or of every
+// living villager with "all_units".
+class UnitParamCmd : public GetSetParamCmd {
+public:
+    static constexpr int32_t kNoNeed = 5;
+    static constexpr int32_t kScriptSpeedSlot = 9;
+
+    UnitParamCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    void Start() override;
+
+private:
+    void Adjust(CKXUnit& unit) const;
+
+    int32_t m_need = kNoNeed;
+    int32_t m_skill = -1;
+    float m_min = 0.0f;
+    float m_max = 1.0f;
+    bool m_hasMinMax = false;
+    float m_speedFactor = -1.0f;
+    float m_speedTime = -1.0f;
+    bool m_allUnits = false;
 };
 
 } // namespace KXXMLScript

@@ -15,6 +15,7 @@
 #include "game/world/units/KXUnitsList.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         CVillagerCommandTest::SetUp();
+        // The level's managers, its provider among them.
+        m_level.Load(1);
         m_saved = Ostrel::GetRandomGenerator();
         m_second = MakeVillager(5002);
         m_third = MakeVillager(5003);
@@ -179,6 +182,62 @@ TEST_F(ScriptVillagersTest, AWalkToAnObjectWithoutWaitingEndsAtOnce)
     const auto* move = dynamic_cast<const KXPatterns::CMovePattern*>(m_unit->GetRequestedPattern());
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(move->GetTarget().GetObject(), storage.get());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptVillagersTest, UnitParamRefusesBadParametersAtLoad)
+{
+    const struct {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"<unit_param type=\"HUNGRY\" add=\"0.1\"/>", "ScriptError:1 - UnitParamCmd: Can't find <unit_select/> command"},
+        {"<unit_select><unit_param type=\"FUN\" speed_time=\"2,1\"/></unit_select>",
+         "ScriptError:1 - speed_time: Time must be greater 1 second"},
+        {"<unit_select><unit_param type=\"FUN\" speed_time=\"0,30\"/></unit_select>",
+         "ScriptError:1 - speed_time: Multiply must be [0.01 ... 2.0]"},
+        {"<unit_select><unit_param type=\"FUN\" minmax=\"0.9,0.2\"/></unit_select>", "ScriptError:1 - Bad MinMax Param"},
+        {"<unit_param all_units=\"true\" type=\"3\" add=\"1\"/>", "loaded"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.body);
+        EXPECT_EQ(LoadError(entry.body), entry.message);
+    }
+}
+
+TEST_F(ScriptVillagersTest, UnitParamAdjustsNeedsSkillsAndSpeedOfTheChosenVillager)
+{
+    m_second->SetShownNeed(EUnitNeed::HUNGRY, 0.4f);
+    m_second->AddSkillPoints(ESkill::SKILL_BUILDER, 3);
+    Load("<unit_select unit_id=\"5002\"><unit_param type=\"HUNGRY\" add=\"-0.3\" minmax=\"0.2,0.9\"/>"
+         "<unit_param type=\"SKILL_BUILDER\" add=\"1.5\" speed_time=\"1.5,30\"/>"
+         "<unit_param type=\"SKILL_ORANGE\" add=\"-9\"/><unit_param type=\"FUN\" set=\"exp:2\"/></unit_select>")
+        .Update(0.1f);
+    EXPECT_FLOAT_EQ(m_second->GetNeed(EUnitNeed::HUNGRY), 0.2f);
+    EXPECT_EQ(m_second->GetWorkCount(ESkill::SKILL_BUILDER), 5);
+    EXPECT_EQ(m_second->GetWorkCount(ESkill::SKILL_ORANGE), 0);
+    EXPECT_FLOAT_EQ(m_second->GetNeed(EUnitNeed::FUN), 1.0f);
+    EXPECT_FLOAT_EQ(m_second->GetSpeedModifiers().at(9).factor, 1.5f);
+    EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_BUILDER), 0);
+}
+
+TEST_F(ScriptVillagersTest, UnitParamForAllOrForNoVillager)
+{
+    ASSERT_EQ(LoadError("<unit_param all_units=\"true\" type=\"TIRED\" set=\"0.25\"/>"), "loaded");
+    m_script->Update(0.1f);
+    for (CKXUnit* unit : {m_unit.get(), m_second.get(), m_third.get()}) {
+        EXPECT_FLOAT_EQ(unit->GetNeed(EUnitNeed::TIRED), 0.25f);
+    }
+    OstrelTest::CLogCapture log;
+    for (CKXUnit* unit : {m_unit.get(), m_second.get(), m_third.get()}) {
+        unit->Die();
+    }
+    m_level.GetUnitsList()->Refresh();
+    Load("<unit_select><unit_param type=\"TIRED\" set=\"0.5\"/></unit_select>").Update(0.1f);
+    EXPECT_TRUE(log.Contains("ERROR: UnitParamCmd: <unit_select/> is Not Unit")) << log.Text();
 }
 
 } // namespace
