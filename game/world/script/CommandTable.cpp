@@ -197,6 +197,8 @@ constexpr SCommandClass kCommandClasses[] = {
     {43, &Make<ObjectPropCmd>},
     {57, &Make<ScrollMapCmd>},
     {62, &Make<KXSurveyLogPrintCmd>},
+    {13, &Make<CropSetCmd>},
+    {4, &Make<BuildingProgressCmd>},
 };
 
 int NestingDepth(const CCommandBlock* parent)

@@ -2,17 +2,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cmath>
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/Platform.h"
 #include "engine/foundation/XmlNode.h"
 #include "engine/reflection/EnumName.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/GamePlaceObject.h"
+#include "game/world/objects/ObjectAttachments.h"
 #include "game/world/script/CommandTable.h"
 
 namespace KXXMLScript {
@@ -197,6 +201,72 @@ void KXSurveyLogPrintCmd::Start()
 {
     // The text comes from the script: it is an argument, never the format.
     Ostrel::CLog::PrintLine("%s", ExpandSurveyText(GetText().c_str()).c_str());
+}
+
+CropSetCmd::CropSetCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent) : GetSetParamCmd(element, parent)
+{
+    if (element == nullptr) {
+        return;
+    }
+    m_object = ReadLevelPlaceAttribute(*element, "object");
+    const Ostrel::ref_ptr<KXObjects::IGameObject> object =
+        GetLevel() != nullptr ? GetLevel()->GetObjectByID(m_object) : nullptr;
+    if (object == nullptr || object->GetCrop() == nullptr) {
+        ThrowScriptError(element->GetLine(), "Crop Object Not Exist");
+    }
+}
+
+void CropSetCmd::Start()
+{
+    const Ostrel::ref_ptr<KXObjects::IGameObject> object = FindLiveObject(*this, m_object);
+    KXObjects::CKXBaseCrop* crop = object != nullptr ? object->GetCrop() : nullptr;
+    if (crop == nullptr) {
+        return;
+    }
+    const auto keepAtMaximum = [crop]() {
+        if (crop->maximum > 0 && crop->current >= crop->maximum) {
+            crop->current = crop->maximum;
+        }
+    };
+    if (m_hasAdd) {
+        const int64_t sum = int64_t{crop->current} + ScriptFloatToInt(m_add.Evaluate());
+        crop->current = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+        keepAtMaximum();
+    }
+    if (m_hasSet) {
+        crop->current = ScriptFloatToInt(m_set.Evaluate());
+        keepAtMaximum();
+    }
+    GetLevel()->PostTelegram(nullptr, object.get(), kRefreshTelegram, nullptr, 0.0f);
+}
+
+BuildingProgressCmd::BuildingProgressCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent)
+    : CBaseCmd(element, parent)
+{
+    if (element == nullptr) {
+        return;
+    }
+    m_object = ReadLevelPlaceAttribute(*element, "object");
+    const Ostrel::ref_ptr<KXObjects::IGameObject> object =
+        GetLevel() != nullptr ? GetLevel()->GetObjectByID(m_object) : nullptr;
+    if (dynamic_cast<KXObjects::CKXBuilding*>(object.get()) == nullptr) {
+        ThrowScriptError(element->GetLine(), "ObjectID: %i, class derived not from Building", m_object);
+    }
+    const Ostrel::CString text = element->GetAttributes().GetValue("progress");
+    char* end = nullptr;
+    const float progress = std::strtof(text.c_str(), &end);
+    if (text.IsEmpty() || end == nullptr || *end != '\0' || std::isnan(progress)) {
+        ThrowScriptError(element->GetLine(), "bad Progress param");
+    }
+    m_progress = progress;
+}
+
+void BuildingProgressCmd::Start()
+{
+    const Ostrel::ref_ptr<KXObjects::IGameObject> object = FindLiveObject(*this, m_object);
+    if (auto* building = dynamic_cast<KXObjects::CKXBuilding*>(object.get())) {
+        building->BeginConstruction(m_progress);
+    }
 }
 
 } // namespace KXXMLScript

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/world/script/ScriptCommand.h"
+#include "game/world/script/ScriptTaskBase.h"
 
 namespace KXXMLScript {
 
@@ -35,6 +36,31 @@ public:
 
 private:
     int32_t m_place = 0;
+};
+
+// "crops": sets ("set") or changes ("add") the crop count of the level object "object", kept at
+// its maximum when it has one, and tells the object to refresh its view.
+class CropSetCmd : public GetSetParamCmd {
+public:
+    static constexpr int32_t kRefreshTelegram = 58;
+
+    // Throws the script error "Crop Object Not Exist" for an object without crops.
+    CropSetCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    void Start() override;
+
+private:
+    int32_t m_object = 0;
+};
+
+// "building": the building "object" goes into construction at "progress" (0..1).
+class BuildingProgressCmd : public CBaseCmd {
+public:
+    BuildingProgressCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    void Start() override;
+
+private:
+    int32_t m_object = 0;
+    float m_progress = 0.0f;
 };
 
 // "survey_log": writes its text to the log with every "%DEFINE%" replaced by the define's value.

@@ -135,4 +135,43 @@ TEST_F(ScriptMapCommandsTest, ScrollMapSendsTheCameraToAnObjectWithoutShapes)
     EXPECT_EQ(m_level.GetCameraTarget().GetObject(), building.get());
 }
 
+TEST_F(ScriptMapCommandsTest, CropsAreCountedUpToTheirMaximum)
+{
+    EXPECT_EQ(LoadError("<crops object=\"MARKET\" add=\"1\"/>"), "ScriptError:1 - Crop Object Not Exist");
+    const auto field = AddBuilding(ELevelObjectID::MARKET);
+    field->InitCrops();
+    const struct {
+        int32_t current;
+        int32_t maximum;
+        const char* body;
+        int32_t expected;
+    } cases[] = {
+        {8, 10, "<crops object=\"MARKET\" add=\"5\"/>", 10},
+        {8, -1, "<crops object=\"MARKET\" add=\"5\"/>", 13},
+        {8, 10, "<crops object=\"MARKET\" set=\"exp:3.9\"/>", 3},
+        {8, 10, "<crops object=\"MARKET\" set=\"exp:1/0\"/>", 10},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.body);
+        field->GetCrop()->current = entry.current;
+        field->GetCrop()->maximum = entry.maximum;
+        EXPECT_FALSE(Load(entry.body).Update(0.1f));
+        EXPECT_EQ(field->GetCrop()->current, entry.expected);
+    }
+}
+
+TEST_F(ScriptMapCommandsTest, BuildingBeginsTheConstructionOfABuildingOnly)
+{
+    m_objects.emplace_back(new KXObjects::IGameObject);
+    m_objects.back()->Init(&m_level, nullptr, ELevelObjectID::FOOD_STORAGE);
+    m_level.AddObject(m_objects.back());
+    const auto house = AddBuilding(ELevelObjectID::MARKET);
+    house->SetVisible(false);
+    EXPECT_EQ(LoadError("<building object=\"FOOD_STORAGE\" progress=\"0.5\"/>"),
+              "ScriptError:1 - ObjectID: 50, class derived not from Building");
+    EXPECT_EQ(LoadError("<building object=\"MARKET\" progress=\"x\"/>"), "ScriptError:1 - bad Progress param");
+    EXPECT_FALSE(Load("<building object=\"MARKET\" progress=\"0.25\"/>").Update(0.1f));
+    EXPECT_TRUE(house->IsVisible());
+}
+
 } // namespace
