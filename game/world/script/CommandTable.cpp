@@ -199,6 +199,7 @@ constexpr SCommandClass kCommandClasses[] = {
     {62, &Make<KXSurveyLogPrintCmd>},
     {13, &Make<CropSetCmd>},
     {4, &Make<BuildingProgressCmd>},
+    {47, &Make<PlaySampleCmd>},
 };
 
 int NestingDepth(const CCommandBlock* parent)

@@ -13,7 +13,10 @@
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/GameDefines.h"
+#include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/SoundID.h"
+#include "game/world/level/GameEnums.h"
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/ObjectAttachments.h"
@@ -128,7 +131,8 @@ ObjectPropCmd::ObjectPropCmd(const Ostrel::CXMLNode* element, CCommandBlock* par
         return;
     }
     m_object = ReadLevelPlaceAttribute(*element, "object");
-    if (GetLevel() == nullptr || GetLevel()->GetObjectByID(m_object) == nullptr) {
+    // A script read without a level (a data check) has no objects to look at.
+    if (GetLevel() != nullptr && GetLevel()->GetObjectByID(m_object) == nullptr) {
         ThrowScriptError(element->GetLine(), "Object Not Exist!");
     }
     m_active = OptionalFlag(*element, "active");
@@ -211,7 +215,7 @@ CropSetCmd::CropSetCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent) :
     m_object = ReadLevelPlaceAttribute(*element, "object");
     const Ostrel::ref_ptr<KXObjects::IGameObject> object =
         GetLevel() != nullptr ? GetLevel()->GetObjectByID(m_object) : nullptr;
-    if (object == nullptr || object->GetCrop() == nullptr) {
+    if (GetLevel() != nullptr && (object == nullptr || object->GetCrop() == nullptr)) {
         ThrowScriptError(element->GetLine(), "Crop Object Not Exist");
     }
 }
@@ -249,7 +253,7 @@ BuildingProgressCmd::BuildingProgressCmd(const Ostrel::CXMLNode* element, CComma
     m_object = ReadLevelPlaceAttribute(*element, "object");
     const Ostrel::ref_ptr<KXObjects::IGameObject> object =
         GetLevel() != nullptr ? GetLevel()->GetObjectByID(m_object) : nullptr;
-    if (dynamic_cast<KXObjects::CKXBuilding*>(object.get()) == nullptr) {
+    if (GetLevel() != nullptr && dynamic_cast<KXObjects::CKXBuilding*>(object.get()) == nullptr) {
         ThrowScriptError(element->GetLine(), "ObjectID: %i, class derived not from Building", m_object);
     }
     const Ostrel::CString text = element->GetAttributes().GetValue("progress");
@@ -266,6 +270,20 @@ void BuildingProgressCmd::Start()
     const Ostrel::ref_ptr<KXObjects::IGameObject> object = FindLiveObject(*this, m_object);
     if (auto* building = dynamic_cast<KXObjects::CKXBuilding*>(object.get())) {
         building->BeginConstruction(m_progress);
+    }
+}
+
+PlaySampleCmd::PlaySampleCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent) : CBaseCmd(element, parent)
+{
+    if (element != nullptr) {
+        m_sample = GetSoundIdTable().ValueOf(element->GetAttributes().GetValue("sample").c_str());
+    }
+}
+
+void PlaySampleCmd::Start()
+{
+    if (GetLevel() != nullptr && GetLevel()->GetData() != nullptr) {
+        GetLevel()->GetData()->PlaySound(static_cast<KXData::ESoundID>(m_sample));
     }
 }
 

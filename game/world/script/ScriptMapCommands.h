@@ -63,6 +63,19 @@ private:
     float m_progress = 0.0f;
 };
 
+// "play": plays the sound "sample" of the level's data set.
+class PlaySampleCmd : public CBaseCmd {
+public:
+    // A sound name not in the table fails with the table's lookup message.
+    PlaySampleCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    void Start() override;
+
+    int32_t GetSample() const noexcept { return m_sample; }
+
+private:
+    int32_t m_sample = 0;
+};
+
 // "survey_log": writes its text to the log with every "%DEFINE%" replaced by the define's value.
 class KXSurveyLogPrintCmd : public CBaseCmd {
 public:

@@ -9,6 +9,7 @@
 #include "engine/foundation/Exception.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/DefineIds.h"
+#include "game/world/level/GameEnums.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
@@ -172,6 +173,16 @@ TEST_F(ScriptMapCommandsTest, BuildingBeginsTheConstructionOfABuildingOnly)
     EXPECT_EQ(LoadError("<building object=\"MARKET\" progress=\"x\"/>"), "ScriptError:1 - bad Progress param");
     EXPECT_FALSE(Load("<building object=\"MARKET\" progress=\"0.25\"/>").Update(0.1f));
     EXPECT_TRUE(house->IsVisible());
+}
+
+TEST_F(ScriptMapCommandsTest, PlayNamesASoundOfTheTable)
+{
+    EXPECT_EQ(LoadError("<play sample=\"NO_SUCH_SOUND\"/>"), "EnumName: NO_SUCH_SOUND. Not Found!!!");
+    const auto& first = GetSoundIdTable().GetEntries()[1];
+    Load(std::string("<play sample=\"") + first.name + "\"/>");
+    const auto* play = dynamic_cast<const KXXMLScript::PlaySampleCmd*>(m_script->GetChild(0));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->GetSample(), first.value);
 }
 
 } // namespace
