@@ -21,10 +21,12 @@
 #include "game/world/script/ScriptConditions.h"
 #include "game/world/script/ScriptFlow.h"
 #include "game/world/script/ScriptFoodTasks.h"
+#include "game/world/script/ScriptMapCommands.h"
 #include "game/world/script/ScriptRandom.h"
 #include "game/world/script/ScriptTaskBase.h"
 #include "game/world/script/ScriptTasks.h"
 #include "game/world/script/ScriptValues.h"
+#include "game/world/script/ScriptVillagers.h"
 #include "game/world/script/ScriptWaits.h"
 
 namespace KXXMLScript {
@@ -185,6 +187,19 @@ constexpr SCommandClass kCommandClasses[] = {
     {76, &Make<VariantRandom>},
     {77, &Make<WaitCmd>},
     {78, &Make<WaitTasksCmd>},
+    // Villager selection and orders.
+    {70, &Make<SelectUnitCmd>},
+    {71, &Make<UnitMoveCmd>},
+    {72, &Make<UnitWaitCmd>},
+    {73, &Make<UnitCarryCmd>},
+    {69, &Make<UnitParamCmd>},
+    // Map, object and villager commands.
+    {43, &Make<ObjectPropCmd>},
+    {57, &Make<ScrollMapCmd>},
+    {62, &Make<KXSurveyLogPrintCmd>},
+    {13, &Make<CropSetCmd>},
+    {4, &Make<BuildingProgressCmd>},
+    {47, &Make<PlaySampleCmd>},
 };
 
 int NestingDepth(const CCommandBlock* parent)

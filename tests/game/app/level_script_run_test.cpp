@@ -15,7 +15,9 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
 #include "game/world/script/XMLScript.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -88,6 +90,11 @@ public:
         m_notes << "money " << level->GetMoney() << ", demo_money " << Variable(script, "demo_money")
                 << ", demo_money_seen " << Variable(script, "demo_money_seen") << "\n"
                 << BlockAndMark(script) << "\n";
+        for (const int32_t id : {ELevelObjectID::HOUSE_1, ELevelObjectID::FOOD_STORAGE, ELevelObjectID::MARKET}) {
+            const auto* building = dynamic_cast<const KXObjects::CKXBuilding*>(level->GetObjectByID(id).get());
+            m_notes << id << (building != nullptr && building->IsVisible() ? " visible" : " hidden")
+                    << (building != nullptr && building->GetConstructionState() == 2 ? " built" : " not built") << "\n";
+        }
         script.SetVariable("test_mark", Ostrel::ref_ptr<KXObjects::CUserData>(new KXObjects::CUserData(true)));
         script.SetOnceFlag(17, true);
         const std::vector<uint8_t> saved = SaveRecord(script);
@@ -130,11 +137,14 @@ TEST(LevelScriptRunTest, TheDemoScriptLoadsRunsEveryUpdateAndItsRecordReadsBack)
               "loaded yes, 1 commands, level bound\n"
               "money 300, demo_money 300.000000, demo_money_seen 1.000000\n"
               "block open, mark absent\n"
+              "130 visible built\n50 visible built\n152 visible built\n"
               "restored 3 variables, key 17 used, same bytes\n"
               "restored block open, mark absent\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+    // The survey line of the demo script: the new game's money and its three villagers.
+    EXPECT_NE(log.find("DEMO money 300 population 3"), std::string::npos) << log;
 }
 
 } // namespace

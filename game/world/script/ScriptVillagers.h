@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/foundation/RefCounted.h"
+#include "game/world/script/ScriptCommand.h"
+#include "game/world/script/ScriptExpression.h"
+#include "game/world/script/ScriptTaskBase.h"
+
+class CKXUnit;
+
+namespace KXPatterns {
+class CBasePattern;
+}
+
+namespace KXXMLScript {
+
+// "unit_select": chooses one villager by age, skills and illness, or by its id, makes it the
+// enclosing block's subject, then runs its children (the orders) one after another. The choice is
+// not saved: after loading a started selection has none and its orders do nothing.
+class SelectUnitCmd : public CCommandSequence {
+public:
+    SelectUnitCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    ~SelectUnitCmd() override;
+
+    void Start() override;
+    void Cleanup() override;
+    void Finish() override;
+
+    // The chosen villager while it lives, else null.
+    Ostrel::ref_ptr<CKXUnit> GetChosen() const;
+
+private:
+    int32_t m_ageMin = 0;
+    int32_t m_ageMax = 0;
+    float m_builderMin = -1.0f;
+    float m_builderMax = -1.0f;
+    // Read and kept; no rule of the choice uses it.
+    float m_farmerMin = -1.0f;
+    float m_farmerMax = -1.0f;
+    float m_scientistMin = -1.0f;
+    float m_scientistMax = -1.0f;
+    bool m_select = false;
+    bool m_sick = false;
+    bool m_scrollMap = false;
+    CScriptExpression m_unitId;
+    Ostrel::ref_ptr<CKXUnit> m_chosen;
+};
+
+// An order to the villager of the enclosing "unit_select"; it runs while the villager still holds
+// (or is about to take) the pattern the order gave it.
+class BaseUnitSelectorCmd : public CBaseCmd {
+public:
+    // Throws the script error "Select Unit Not Found" outside a "unit_select".
+    BaseUnitSelectorCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+
+    bool Update(float dt) override;
+
+    Ostrel::ref_ptr<CKXUnit> GetUnit() const;
+
+protected:
+    // Gives the villager the pattern (owned by the villager from here on) and remembers it.
+    void GivePattern(CKXUnit& unit, KXPatterns::CBasePattern* pattern);
+
+private:
+    SelectUnitCmd* m_selector = nullptr;
+    const KXPatterns::CBasePattern* m_given = nullptr;
+};
+
+// "unit_move": walks the villager to the level object "object" or the point "pos", where it stays
+// "wait" seconds.
+class UnitMoveCmd : public BaseUnitSelectorCmd {
+public:
+    UnitMoveCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    void Start() override;
+
+private:
+    int32_t m_object = 0;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    float m_wait = 0.0f;
+};
+
+// "unit_wait": the villager stands where it is for "wait" seconds.
+class UnitWaitCmd : public BaseUnitSelectorCmd {
+public:
+    UnitWaitCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    void Start() override;
+
+private:
+    float m_wait = 0.0f;
+};
+
+// "unit_carry": the villager carries one of the item "set"; ends at once.
+class UnitCarryCmd : public BaseUnitSelectorCmd {
+public:
+    UnitCarryCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    void Start() override;
+
+private:
+    int32_t m_item = 0;
+};
+
+// "unit_param": adjusts a need ("set", "add", clamped by "minmax"), a skill's work count ("add",
+// rounded) and the script's speed slot ("speed_time") of the villager chosen above, or of every
+// living villager with "all_units".
+class UnitParamCmd : public GetSetParamCmd {
+public:
+    static constexpr int32_t kNoNeed = 5;
+    static constexpr int32_t kScriptSpeedSlot = 9;
+
+    UnitParamCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+    void Start() override;
+
+private:
+    void Adjust(CKXUnit& unit) const;
+
+    int32_t m_need = kNoNeed;
+    int32_t m_skill = -1;
+    float m_min = 0.0f;
+    float m_max = 1.0f;
+    bool m_hasMinMax = false;
+    float m_speedFactor = -1.0f;
+    float m_speedTime = -1.0f;
+    bool m_allUnits = false;
+};
+
+} // namespace KXXMLScript
