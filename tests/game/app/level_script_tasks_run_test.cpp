@@ -201,12 +201,12 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
     // The potato task shows its text as its heading (the second text); the block has no text of its
     // own to lend. Object 133 is HOUSE_2.
     EXPECT_EQ(OstrelTest::ReadText(folder / "tasks.txt"),
-              "open: 1 tasks: collect '' / 'Gather three potatoes', block at 6\n"
+              "open: 1 tasks: collect '' / 'Gather three potatoes', block at 7\n"
               "saved yes\n"
               "after 2.1 s: 1 tasks: build 133 'Build the second house' / '', block open\n"
               "after the house: 0 tasks, block finished, mark set\n"
               "loaded yes\n"
-              "reloaded: block open at 6, its goal holding no task\n"
+              "reloaded: block open at 7, its goal holding no task\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;

@@ -21,6 +21,7 @@
 #include "game/world/objects/Mushrooms.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/shop/KXShop.h"
+#include "game/world/units/KXAI.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
 
 namespace {
@@ -43,6 +44,22 @@ protected:
         SetFood(kEggFood, ECarryItem::CARRY_EGG, 0.1f);
         SetFood(kMushroomFood, ECarryItem::CARRY_MUSHROOM, 0.1f);
         CDef::Get(KXDef::CHILD_CAN_WORK).floatValue = 12.0f;
+        KeepDecisionMakerOut();
+    }
+
+    // The decision maker hands a free villager whatever its draws make; blocking every candidate
+    // but the patterns under test keeps its draws from replacing them mid-test.
+    void KeepDecisionMakerOut()
+    {
+        const CKXAI* ai = m_level.GetDecisionMaker();
+        for (int32_t category = 0; category <= CKXAI::CATEGORY_LAST_WORK; ++category) {
+            for (const int32_t id : ai->GetCandidates(category).patterns) {
+                const bool underTest = (id >= 86 && id <= 93) || (id >= 99 && id <= 103);
+                if (!underTest) {
+                    m_level.GetTimers().StartTimer(id, 1.0e6f);
+                }
+            }
+        }
     }
 
     void Frame(float step = 0.1f)
