@@ -13,6 +13,7 @@
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/units/KXAI.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "tests/game/app/NewGameRun.h"
@@ -123,6 +124,18 @@ inline std::vector<Ostrel::ref_ptr<CKXUnit>> CollectVillagers(CKXLevel& level)
         }
     }
     return villagers;
+}
+
+// The decision maker hands every free villager whatever its draws make; a run that steers its
+// villagers itself holds every candidate on a long timer so that no draw takes one of them away.
+inline void HoldDecisionMaker(CKXLevel& level)
+{
+    const CKXAI* ai = level.GetDecisionMaker();
+    for (int32_t category = 0; category < CKXAI::kCategoryCount; ++category) {
+        for (const int32_t id : ai->GetCandidates(category).patterns) {
+            level.GetTimers().StartTimer(id, 1.0e6f);
+        }
+    }
 }
 
 } // namespace ScreenTest

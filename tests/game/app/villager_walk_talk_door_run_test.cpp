@@ -92,6 +92,8 @@ private:
         switch (m_phase) {
         case EPhase::Start:
             CheckData(level);
+            // The run gives each villager its orders; a draw of its own would cut in.
+            ScreenTest::HoldDecisionMaker(level);
             for (CKXUnit* unit : {first, second, third}) {
                 unit->SetAge(30.0f);
                 unit->SetSick(false);
