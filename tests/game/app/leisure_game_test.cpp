@@ -26,6 +26,9 @@ protected:
             Begin(level);
             return;
         }
+        if (m_villagers.empty()) {
+            return; // finished or timed out; the program is on its way out
+        }
         bool allDone = true;
         for (size_t i = 0; i < m_watches.size(); ++i) {
             SWatch& watch = m_watches[i];
