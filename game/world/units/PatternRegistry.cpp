@@ -6,8 +6,11 @@
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/CustomerPatterns.h"
 #include "game/world/behaviour/patterns/CleaningPatterns.h"
+#include "game/world/behaviour/patterns/CowshedPatterns.h"
 #include "game/world/behaviour/patterns/EatingPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
+#include "game/world/behaviour/patterns/FirePatterns.h"
+#include "game/world/behaviour/patterns/FishingPatterns.h"
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
 #include "game/world/behaviour/patterns/GardenBedPatterns.h"
 #include "game/world/behaviour/patterns/HarvestPatterns.h"
@@ -16,6 +19,7 @@
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/behaviour/patterns/ProductionPatterns.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
+#include "game/world/behaviour/patterns/StudyPatterns.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
@@ -324,6 +328,23 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateCleanReliefTrashPattern;
     case PATTERN_THROW_TRASH_TO_DUMP:
         return &KXPatterns::CreateThrowTrashToDumpPattern;
+    // Work at the pier, the fires, the cowshed, the science house and the cloakroom; the worms.
+    case PATTERN_PIER_FISHING:
+        return &KXPatterns::CreatePierFishingPattern;
+    case PATTERN_FIRE_DOWN_SCIENCE_HOUSE:
+        return &KXPatterns::CreateFireDownScienceHousePattern;
+    case PATTERN_FIRE_DOWN_FOOD_STORAGE:
+        return &KXPatterns::CreateFireDownFoodStoragePattern;
+    case PATTERN_FIRE_DOWN_MILL:
+        return &KXPatterns::CreateFireDownMillPattern;
+    case PATTERN_COW_HOUSE_MILK:
+        return &KXPatterns::CreateKorovnikMilkPattern;
+    case PATTERN_WORMS:
+        return &KXPatterns::CreateWormsPattern;
+    case PATTERN_SCIENCE_TRAINING:
+        return &KXPatterns::CreateScienceTrainingPattern;
+    case PATTERN_CLOAKROOM_DRESS_UP:
+        return &KXPatterns::CreateCloackroomDressUpPattern;
     default:
         return nullptr;
     }
