@@ -154,6 +154,19 @@ TEST_F(LeisurePatternsTest, WatchingFactoriesSetTheRateAndKey)
     EXPECT_EQ(fountain->GetObject()->GetId(), FOUNTAIN);
     statue->Release();
     fountain->Release();
+
+    // A vase's own watching pattern: only while it shows, at the statues' rate, under no id.
+    const ref_ptr<CListeningObject> vase = Place(VAZON_1, 300, 100);
+    auto* watch = dynamic_cast<KXPatterns::CuriousingAbout*>(KXPatterns::CreateVaseWatchPattern(vase.get()));
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->GetPatternId(), 0);
+    EXPECT_EQ(watch->GetObject(), vase.get());
+    EXPECT_FLOAT_EQ(watch->GetFunRate(), 0.03f);
+    EXPECT_EQ(watch->GetVariant(), 1);
+    watch->Release();
+    vase->SetVisible(false);
+    EXPECT_EQ(KXPatterns::CreateVaseWatchPattern(vase.get()), nullptr);
+    EXPECT_EQ(KXPatterns::CreateVaseWatchPattern(nullptr), nullptr);
 }
 
 TEST_F(LeisurePatternsTest, TheBenchChoiceTakesTheNearestHeldBenchTheLaterOnATie)
