@@ -135,8 +135,8 @@ private:
                 m_finished.insert(name);
                 if (watched.id == EPatternID::PATTERN_DRINK_COFFEE) {
                     const int32_t paid = watched.moneyAtStart - level.GetMoney();
-                    report << "coffee paid " << paid
-                           << (paid == CDef::Get(KXDef::COFFE_PRICE).intValue ? " (the price)\n" : " (not the price)\n");
+                    const bool price = paid == CDef::Get(KXDef::COFFE_PRICE).intValue;
+                    report << "coffee paid " << paid << (price ? " (the price)\n" : " (not the price)\n");
                 }
             }
         }

@@ -63,8 +63,8 @@ private:
     void Begin(CKXLevel& level)
     {
         m_villagers = ScreenTest::CollectVillagers(level);
-        for (const int32_t id : {THINK_PLACE, TOILET_PLACE, WELL, WELL_TRASH, COFFE_MACHINE, RIVER_WATER_1, GAME_MACHINE,
-                                 FOUNTAIN, STATUE_CAT, CUST_MARKET_WALK, CUST_MARKET_EXIT, CLOAKROOM}) {
+        for (const int32_t id : {THINK_PLACE, TOILET_PLACE, WELL, WELL_TRASH, COFFE_MACHINE, RIVER_WATER_1,
+                                 GAME_MACHINE, FOUNTAIN, STATUE_CAT, CUST_MARKET_WALK, CUST_MARKET_EXIT, CLOAKROOM}) {
             if (level.GetObjectByID(id) == nullptr) {
                 report += "missing object " + std::to_string(id) + "\n";
             }

@@ -51,7 +51,8 @@ TEST(DemoLeisureDataTest, ThePlacesGoIntoTheObjectsLayerWithDistinctIds)
             << name;
     }
     // The well's litter starts hidden, under the definition the layout then holds.
-    const auto litter = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o.name == "WELL_TRASH"; });
+    const auto litter =
+        std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o.name == "WELL_TRASH"; });
     ASSERT_NE(litter, objects.end());
     ASSERT_EQ(litter->values.values.size(), 1u);
     EXPECT_EQ(litter->values.values[0].name, "bVisible");

@@ -202,6 +202,21 @@ TEST_F(LeisurePatternsTest, TheBenchChoiceTakesTheNearestHeldBenchTheLaterOnATie
     lying->Release();
 }
 
+TEST_F(LeisurePatternsTest, ABenchRemovedWhileHeldEndsTheSittingWithoutHarm)
+{
+    const ref_ptr<CKXBench> bench = AddBench(BENCH_1, 320, 220);
+    auto* sit = dynamic_cast<KXPatterns::PtrBenchSit*>(Create(EPatternID::PATTERN_BENCH));
+    ASSERT_NE(sit, nullptr);
+    EXPECT_EQ(bench->GetHolderId(), m_unit->GetId());
+    m_unit->SetCommand(sit);
+    for (int frame = 0; frame < 5; ++frame) {
+        Frame();
+    }
+    m_level.RemoveObject(bench.get());
+    bench->Shutdown();
+    EXPECT_TRUE(RunUntil([&] { return m_unit->GetCommand() == nullptr; }, 600));
+}
+
 TEST_F(LeisurePatternsTest, WithoutAUsableBenchAVillagerLiesDownAndACustomerGetsNothing)
 {
     CDef::Get(KXDef::CHILD_CAN_WORK).floatValue = 12.0f;
