@@ -29,6 +29,10 @@ protected:
             Begin(level);
             return;
         }
+        // Done: a busy machine may run further update steps before the quit takes effect.
+        if (m_villagers.empty()) {
+            return;
+        }
         bool allDone = true;
         for (size_t i = 0; i < m_watches.size(); ++i) {
             SWatch& watch = m_watches[i];
