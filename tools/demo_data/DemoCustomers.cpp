@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace DemoData {
 
@@ -10,12 +12,23 @@ namespace {
 // Saved ids of their own, clear of the village's objects.
 constexpr uint32_t kFirstCustomerPointId = 27300;
 
+constexpr float kCloakroomX = 1600.0f;
+constexpr float kCloakroomY = 1320.0f;
+
 constexpr int kTicketButtons = 5;
 constexpr float kTicketLeft = 12;
 constexpr float kTicketTop = 80;
 constexpr float kTicketWidth = 110;
 constexpr float kTicketHeight = 36;
 constexpr float kTicketStep = 42;
+
+PlaceTool::SObject Box(const char* name, uint32_t id, float x, float y, float width, float height)
+{
+    PlaceTool::SObject box = PlaceTool::Placed(5, name, id, x, y);
+    box.size[0] = width;
+    box.size[1] = height;
+    return box;
+}
 
 } // namespace
 
@@ -47,11 +60,23 @@ void AddCustomerPoints(PlaceTool::SLayout& layout)
         } points[] = {{"CUST_MARKET_EXIT", 2990.0f, 1960.0f}, {"CUST_MARKET_WALK", 1640.0f, 1180.0f}};
         uint32_t id = kFirstCustomerPointId;
         for (const auto& point : points) {
-            PlaceTool::SObject object = PlaceTool::Placed(5, point.name, id++, point.x, point.y);
-            object.size[0] = 16;
-            object.size[1] = 16;
-            layer.objects.push_back(std::move(object));
+            layer.objects.push_back(Box(point.name, id++, point.x, point.y, 16, 16));
         }
+        // The cloakroom where customers change clothes: a plain building with a door of its own.
+        PlaceTool::SObject cloakroom = PlaceTool::Placed(4, "CLOAKROOM", id++, kCloakroomX, kCloakroomY);
+        cloakroom.flags = 0;
+        cloakroom.size[0] = 100;
+        cloakroom.size[1] = 90;
+        std::vector<PlaceTool::SObject> members = {
+            Box("VIEW", id++, kCloakroomX, kCloakroomY - 10, 100, 70),
+            Box("LOCATION", id++, kCloakroomX, kCloakroomY + 40, 40, 20),
+            Box("DOOR", id++, kCloakroomX, kCloakroomY + 30, 20, 20),
+        };
+        for (PlaceTool::SObject& member : members) {
+            member.parentId = cloakroom.savedId;
+        }
+        cloakroom.members = std::move(members);
+        layer.objects.push_back(std::move(cloakroom));
         return;
     }
     throw std::runtime_error("the level map has no layer \"Objects\" for the customers' points");

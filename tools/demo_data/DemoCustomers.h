@@ -5,9 +5,9 @@
 
 namespace DemoData {
 
-// The customers' two map points in the level map's "Objects": the market exit at the map's lower
-// right edge, where leaving customers walk to, and the place by the market where a ticket customer
-// waits.
+// The customers' places in the level map's "Objects": the market exit at the map's lower right
+// edge, where leaving customers walk to, the place by the market where customers stroll, and the
+// cloakroom with its door.
 void AddCustomerPoints(PlaceTool::SLayout& layout);
 
 // The game screen's ticket panel: a group at the left edge under the top bar whose members are the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "tools/demo_data/DataSet.h"
 
@@ -11,6 +12,27 @@ namespace {
 
 // Saved ids of the leisure places, apart from the other demo objects' ranges.
 constexpr uint32_t kFirstLeisureId = 28100;
+
+// "bVisible" off, under the map's own definition of that property (made when it has none).
+PlaceTool::SValue HiddenFlag(PlaceTool::SLayout& levelMap)
+{
+    constexpr int32_t kOwnDefinition = 28190;
+    int32_t definition = kOwnDefinition;
+    const auto found = std::find_if(levelMap.definitions.begin(), levelMap.definitions.end(),
+                                    [](const PlaceTool::SDefinition& known) { return known.name == "bVisible"; });
+    if (found != levelMap.definitions.end()) {
+        definition = found->id;
+    } else {
+        levelMap.definitions.push_back({kOwnDefinition, "bVisible", 3});
+    }
+    PlaceTool::SValue value;
+    value.definitionId = definition;
+    value.name = "bVisible";
+    value.typeName = "bool";
+    value.type = 3;
+    value.boolByte = 0;
+    return value;
+}
 
 } // namespace
 
@@ -34,6 +56,10 @@ void AddLeisurePlaces(PlaceTool::SLayout& levelMap)
         for (const auto& place : kPlaces) {
             layer.objects.push_back(PlaceTool::Placed(5, place.name, savedId++, place.x, place.y));
         }
+        // The well's litter starts hidden: the well is clean and villagers drink.
+        PlaceTool::SObject litter = PlaceTool::Placed(5, "WELL_TRASH", savedId++, 1300.0f, 1120.0f);
+        litter.values.values.push_back(HiddenFlag(levelMap));
+        layer.objects.push_back(std::move(litter));
         return;
     }
 }
@@ -46,7 +72,7 @@ const std::vector<std::string>& GetLeisureTextKeys()
         "ACT_SIT_ON_BENCH",   "ACT_MEDICAL_POMOST_HEALING", "SAY_IAM_HEALTHY",    "SAY_I_FEEL_BETTER",
         "ACT_SEEK_PARENT_MOTHER", "ACT_SEEK_PARENT_FATHER", "ACT_WANDERING",      "ACT_WATCH_ON_STATUE",
         "ACT_WATCH_ON_FOUNTAIN",  "ACT_DRINK_COFFE",      "SAY_NO_MONEY_FOR_COFFE", "ACT_WATCHING_ON_RIVER",
-        "ACT_PLAY_ON_GAME_MACHINE", "ACT_LAUNDER_WASHING",
+        "ACT_PLAY_ON_GAME_MACHINE", "ACT_LAUNDER_WASHING", "ACT_WATCH_ON_VAZON",
     };
     return keys;
 }

@@ -277,6 +277,8 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
     case PATTERN_BENCH:
     case PATTERN_BENCH_ANY:
         return &KXPatterns::CreateBenchPattern;
+    case PATTERN_CUSTOMER_BENCH:
+        return &KXPatterns::CreateCustomerBenchPattern;
     case PATTERN_BENCH_1:
     case PATTERN_BENCH_2:
     case PATTERN_BENCH_3:

@@ -1,16 +1,19 @@
-// The real program on the demo data: the leisure places are on the map, and villagers sent to the
-// coffee machine, the cat statue and the game machine go there, finish, and the coffee is paid.
+// The real program on the demo data: the leisure and customer places are on the map (the well's
+// litter hidden, the cloakroom with its door), and villagers sent to the coffee machine, the cat
+// statue and the game machine go there, finish, and the coffee is paid.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/behaviour/patterns/DoorPatterns.h"
 #include "game/world/behaviour/patterns/HouseholdPatterns.h"
 #include "game/world/behaviour/patterns/LeisurePatterns.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/GamePlaceObject.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
@@ -26,8 +29,9 @@ protected:
             Begin(level);
             return;
         }
+        // Done: a busy machine may run further update steps before the quit takes effect.
         if (m_villagers.empty()) {
-            return; // finished or timed out; the program is on its way out
+            return;
         }
         bool allDone = true;
         for (size_t i = 0; i < m_watches.size(); ++i) {
@@ -63,11 +67,19 @@ private:
     void Begin(CKXLevel& level)
     {
         m_villagers = ScreenTest::CollectVillagers(level);
-        for (const int32_t id : {THINK_PLACE, TOILET_PLACE, WELL, COFFE_MACHINE, RIVER_WATER_1, GAME_MACHINE, FOUNTAIN,
-                                 STATUE_CAT}) {
+        for (const int32_t id : {THINK_PLACE, TOILET_PLACE, WELL, WELL_TRASH, COFFE_MACHINE, RIVER_WATER_1,
+                                 GAME_MACHINE, FOUNTAIN, STATUE_CAT, CUST_MARKET_WALK, CUST_MARKET_EXIT, CLOAKROOM}) {
             if (level.GetObjectByID(id) == nullptr) {
                 report += "missing object " + std::to_string(id) + "\n";
             }
+        }
+        // The well starts clean, and the cloakroom is a building with a door.
+        if (const auto litter = level.GetObjectByID(WELL_TRASH); litter != nullptr && litter->IsVisible()) {
+            report += "the well's litter shows\n";
+        }
+        const auto* cloakroom = dynamic_cast<const KXObjects::CGamePlaceObject*>(level.FindObjectByID(CLOAKROOM));
+        if (cloakroom == nullptr || !cloakroom->IsActive() || !KXPatterns::GetDoorPoint(*cloakroom).has_value()) {
+            report += "missing the cloakroom's door\n";
         }
         if (m_villagers.size() < 3) {
             report += "too few villagers\n";
@@ -95,6 +107,7 @@ TEST(LeisureGameTest, VillagersDrinkCoffeeWatchTheStatueAndPlayOnTheMachine)
     EXPECT_EQ(run.code, 0) << run.log;
     const std::string& report = run.report;
     EXPECT_EQ(report.find("missing"), std::string::npos) << report;
+    EXPECT_EQ(report.find("litter shows"), std::string::npos) << report;
     for (const int32_t id : {109, 149, 117}) {
         EXPECT_NE(report.find("started " + std::to_string(id) + "\n"), std::string::npos) << id << report;
         EXPECT_NE(report.find("finished " + std::to_string(id) + "\n"), std::string::npos) << id << report;

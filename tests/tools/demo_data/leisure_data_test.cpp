@@ -46,10 +46,19 @@ TEST(DemoLeisureDataTest, ThePlacesGoIntoTheObjectsLayerWithDistinctIds)
     EXPECT_TRUE(layout.layers[0].objects.empty());
     const auto& objects = layout.layers[1].objects;
     for (const char* name : {"THINK_PLACE", "TOILET_PLACE", "WELL", "COFFE_MACHINE", "RIVER_WATER_1", "GAME_MACHINE",
-                             "FOUNTAIN", "STATUE_CAT"}) {
+                             "FOUNTAIN", "STATUE_CAT", "WELL_TRASH"}) {
         EXPECT_EQ(std::count_if(objects.begin(), objects.end(), [&](const auto& o) { return o.name == name; }), 1)
             << name;
     }
+    // The well's litter starts hidden, under the definition the layout then holds.
+    const auto litter =
+        std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o.name == "WELL_TRASH"; });
+    ASSERT_NE(litter, objects.end());
+    ASSERT_EQ(litter->values.values.size(), 1u);
+    EXPECT_EQ(litter->values.values[0].name, "bVisible");
+    EXPECT_EQ(litter->values.values[0].boolByte, 0);
+    ASSERT_EQ(layout.definitions.size(), 1u);
+    EXPECT_EQ(layout.definitions[0].id, litter->values.values[0].definitionId);
     for (size_t i = 0; i < objects.size(); ++i) {
         for (size_t j = i + 1; j < objects.size(); ++j) {
             EXPECT_NE(objects[i].savedId, objects[j].savedId);

@@ -9,6 +9,7 @@
 #include "game/world/behaviour/commands/RestCommands.h"
 #include "game/world/behaviour/commands/SpeechCommands.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
+#include "game/world/behaviour/patterns/CustomerPatterns.h"
 #include "game/world/behaviour/patterns/MovementPatterns.h"
 #include "game/world/decor/KXBench.h"
 #include "game/world/level/GameDefines.h"
@@ -413,6 +414,23 @@ CBasePattern* CreateBenchPattern(CKXLevel* level)
     return registry.CreatePattern(EPatternID::PATTERN_LAY_ON_GROUND, level, current.get(), registry.GetCurrentFlag());
 }
 
+CBasePattern* CreateCustomerBenchPattern(CKXLevel* level)
+{
+    level = FactoryLevel(level);
+    // Read before the bench choice nests the creation of lying down.
+    const Ostrel::ref_ptr<KXObjects::IGameObject> current(CPatternRegistry::Instance().GetCurrentUnit());
+    if (CBasePattern* pattern = CreateBenchPattern(level)) {
+        pattern->SetPatternId(EPatternID::PATTERN_CUSTOMER_BENCH);
+        return pattern;
+    }
+    // A missing third bench is no more in use than an inactive one.
+    const Ostrel::ref_ptr<KXObjects::IGameObject> third = level != nullptr ? level->GetObjectByID(BENCH_3) : nullptr;
+    if (third != nullptr && third->IsActive()) {
+        return nullptr;
+    }
+    return CreateCustomerWanderWithWish(level, current.get(), EWish::WISH_TO_SIT_ON_BENCH);
+}
+
 CBasePattern* CreateBenchByIdPattern(CKXLevel* level)
 {
     level = FactoryLevel(level);
@@ -464,6 +482,16 @@ CBasePattern* CreateWatchStatuePattern(CKXLevel* level)
     }
     auto* pattern = new CuriousingAbout(statue.get(), 1, CDef::Get(KXDef::FUN_STATUE_WATCH_PER_SEC).floatValue);
     pattern->SetName("ACT_WATCH_ON_STATUE");
+    return pattern;
+}
+
+CBasePattern* CreateVaseWatchPattern(KXObjects::IGameObject* vase)
+{
+    if (vase == nullptr || vase->GetRefCount() <= 0 || vase->IsPendingRemoval() || !vase->IsVisible()) {
+        return nullptr;
+    }
+    auto* pattern = new CuriousingAbout(vase, 1, CDef::Get(KXDef::FUN_STATUE_WATCH_PER_SEC).floatValue);
+    pattern->SetName("ACT_WATCH_ON_VAZON");
     return pattern;
 }
 

@@ -128,12 +128,19 @@ CBasePattern* CreateDrinkWaterPattern(CKXLevel* level);
 // The nearest bench that holds itself for the registry's current unit; without one a customer
 // gets nothing and anyone else lies down.
 CBasePattern* CreateBenchPattern(CKXLevel* level);
+// A customer's bench: the bench choice (or lying down) under this id; without either, a stroll
+// with the bench wish while the third bench is not in use, else nothing.
+CBasePattern* CreateCustomerBenchPattern(CKXLevel* level);
 // The bench of the registry's current id, whatever its state.
 CBasePattern* CreateBenchByIdPattern(CKXLevel* level);
 // The statue, flower bed or fountain of the registry's current id; a hidden statue blocks the id
 // for two minutes.
 CBasePattern* CreateWatchStatuePattern(CKXLevel* level);
 CBasePattern* CreateWatchFountainPattern(CKXLevel* level);
+
+// The watching pattern a flower vase hands the unit that uses it: none unless the vase lives and
+// shows. Its id is 0, so a saved game does not bring it back.
+CBasePattern* CreateVaseWatchPattern(KXObjects::IGameObject* vase);
 
 // The level object a watching pattern id looks at; -1 for any other id.
 int32_t WatchedObjectOf(int32_t patternId) noexcept;

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "game/world/behaviour/patterns/CustomerPatterns.h"
+#include "game/world/behaviour/patterns/FailurePatterns.h"
+#include "game/world/behaviour/patterns/LeisurePatterns.h"
+#include "game/world/decor/KXBench.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/CustomerUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "game/world/units/UnitWishes.h"
@@ -240,6 +244,57 @@ TEST_F(CustomerPatternsTest, TheRegistryMakesEveryCustomerPatternForTheCustomerI
     coffee->Release();
     ASSERT_EQ(customer->GetWishes()->GetWishes().size(), 1u);
     EXPECT_EQ(registry.CreatePattern(122, &m_level, customer.get(), 1), nullptr);
+}
+
+TEST_F(CustomerPatternsTest, TheCustomerBenchSitsOrStrollsWithTheBenchWishWhileTheThirdBenchIsUnused)
+{
+    RegisterAllPatterns();
+    CPatternRegistry& registry = CPatternRegistry::Instance();
+    const ref_ptr<CCustomerUnit> customer = MakeCustomer(7060);
+    const auto create = [&](KXObjects::IGameObject* unit) {
+        return registry.CreatePattern(EPatternID::PATTERN_CUSTOMER_BENCH, &m_level, unit, 1);
+    };
+    const auto wishes = [&] { return customer->GetWishes()->GetWishes().size(); };
+
+    // No bench on the map: a stroll with the bench wish.
+    KXPatterns::CBasePattern* pattern = create(customer.get());
+    EXPECT_NE(dynamic_cast<KXPatterns::CustomerWander*>(pattern), nullptr);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->GetPatternId(), EPatternID::PATTERN_CUSTOMER_BENCH);
+    pattern->Release();
+    EXPECT_EQ(wishes(), 1u);
+
+    // The third bench in use by someone else: nothing.
+    const ref_ptr<KXObjects::CKXBench> third = Place<KXObjects::CKXBench>(BENCH_3, {300.0f, 500.0f});
+    const ref_ptr<CCustomerUnit> other = MakeCustomer(7061);
+    ASSERT_TRUE(third->SitDown(other.get()));
+    EXPECT_EQ(create(customer.get()), nullptr);
+
+    // Free: the customer's seat, renumbered.
+    third->ReleaseUnit(other.get());
+    pattern = create(customer.get());
+    auto* sit = dynamic_cast<KXPatterns::PtrBenchSit*>(pattern);
+    ASSERT_NE(sit, nullptr);
+    EXPECT_EQ(sit->GetBench(), third.get());
+    EXPECT_EQ(sit->GetPatternId(), EPatternID::PATTERN_CUSTOMER_BENCH);
+    pattern->Release();
+
+    // Put away: a stroll again, the wish held back by the two-minute pause.
+    third->SetActive(false);
+    pattern = create(customer.get());
+    EXPECT_NE(dynamic_cast<KXPatterns::CustomerWander*>(pattern), nullptr);
+    if (pattern != nullptr) {
+        pattern->Release();
+    }
+    EXPECT_EQ(wishes(), 1u);
+
+    // A villager lies down under the customer bench's id.
+    Place<KXObjects::CGamePlaceObject>(GROUND_REST_PLACE, {100.0f, 100.0f});
+    pattern = create(m_unit.get());
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_NE(dynamic_cast<KXPatterns::LayOnGroundPtr*>(pattern), nullptr);
+    EXPECT_EQ(pattern->GetPatternId(), EPatternID::PATTERN_CUSTOMER_BENCH);
+    pattern->Release();
 }
 
 } // namespace

@@ -154,6 +154,19 @@ TEST_F(LeisurePatternsTest, WatchingFactoriesSetTheRateAndKey)
     EXPECT_EQ(fountain->GetObject()->GetId(), FOUNTAIN);
     statue->Release();
     fountain->Release();
+
+    // A vase's own watching pattern: only while it shows, at the statues' rate, under no id.
+    const ref_ptr<CListeningObject> vase = Place(VAZON_1, 300, 100);
+    auto* watch = dynamic_cast<KXPatterns::CuriousingAbout*>(KXPatterns::CreateVaseWatchPattern(vase.get()));
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->GetPatternId(), 0);
+    EXPECT_EQ(watch->GetObject(), vase.get());
+    EXPECT_FLOAT_EQ(watch->GetFunRate(), 0.03f);
+    EXPECT_EQ(watch->GetVariant(), 1);
+    watch->Release();
+    vase->SetVisible(false);
+    EXPECT_EQ(KXPatterns::CreateVaseWatchPattern(vase.get()), nullptr);
+    EXPECT_EQ(KXPatterns::CreateVaseWatchPattern(nullptr), nullptr);
 }
 
 TEST_F(LeisurePatternsTest, TheBenchChoiceTakesTheNearestHeldBenchTheLaterOnATie)
@@ -187,6 +200,21 @@ TEST_F(LeisurePatternsTest, TheBenchChoiceTakesTheNearestHeldBenchTheLaterOnATie
     ASSERT_NE(lying, nullptr);
     EXPECT_EQ(lying->GetPatternId(), EPatternID::PATTERN_LAY_ON_GROUND);
     lying->Release();
+}
+
+TEST_F(LeisurePatternsTest, ABenchRemovedWhileHeldEndsTheSittingWithoutHarm)
+{
+    const ref_ptr<CKXBench> bench = AddBench(BENCH_1, 320, 220);
+    auto* sit = dynamic_cast<KXPatterns::PtrBenchSit*>(Create(EPatternID::PATTERN_BENCH));
+    ASSERT_NE(sit, nullptr);
+    EXPECT_EQ(bench->GetHolderId(), m_unit->GetId());
+    m_unit->SetCommand(sit);
+    for (int frame = 0; frame < 5; ++frame) {
+        Frame();
+    }
+    m_level.RemoveObject(bench.get());
+    bench->Shutdown();
+    EXPECT_TRUE(RunUntil([&] { return m_unit->GetCommand() == nullptr; }, 600));
 }
 
 TEST_F(LeisurePatternsTest, WithoutAUsableBenchAVillagerLiesDownAndACustomerGetsNothing)
