@@ -32,6 +32,7 @@
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoLeisure.h"
+#include "tools/demo_data/DemoWorkPlaces.h"
 #include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoUnitGoOff.h"
@@ -747,6 +748,7 @@ SLevelLayout MakeLevelMap()
     AddMapObjectKinds(layout);
     AddVillagerRestPlace(layout);
     AddLeisurePlaces(layout);
+    AddWorkPlaces(layout);
     AddPalace(layout);
     return level;
 }

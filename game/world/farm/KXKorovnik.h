@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/foundation/Random.h"
+#include "engine/reflection/Geometry.h"
 
 #include "game/world/objects/GamePlaceObject.h"
 
@@ -15,9 +19,13 @@ public:
 
     CKXKorovnik() = default;
 
-    // One more cow when a place is free; the first count places are then occupied. False, changing
-    // nothing, when every place is taken.
+    // One more cow when a place is free; the first count places are then occupied and the level's
+    // cow flag is raised. False, changing nothing, when every place is taken.
     bool AddCow();
+    // Where the cows' clover is brought: one of the cow places' points, drawn uniformly when there
+    // are two or more; (0, 0) without any.
+    Ostrel::Geometry::CPoint GetCowPlacePoint(Ostrel::CRandomGenerator& random) const;
+    void SetCowPlacePoints(std::vector<Ostrel::Geometry::CPoint> points) { m_cowPlacePoints = std::move(points); }
     int32_t GetCowCount() const noexcept { return m_cowCount; }
     bool IsPlaceOccupied(int32_t place) const noexcept
     {
@@ -27,6 +35,7 @@ public:
 private:
     int32_t m_cowCount = 0;
     bool m_occupied[kCowPlaces] = {};
+    std::vector<Ostrel::Geometry::CPoint> m_cowPlacePoints;
 };
 
 void RegisterKorovnikClass();

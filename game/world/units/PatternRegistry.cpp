@@ -7,8 +7,11 @@
 #include "game/world/behaviour/patterns/BuildingPatterns.h"
 #include "game/world/behaviour/patterns/CustomerPatterns.h"
 #include "game/world/behaviour/patterns/CleaningPatterns.h"
+#include "game/world/behaviour/patterns/CowshedPatterns.h"
 #include "game/world/behaviour/patterns/EatingPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
+#include "game/world/behaviour/patterns/FirePatterns.h"
+#include "game/world/behaviour/patterns/FishingPatterns.h"
 #include "game/world/behaviour/patterns/FoodStoragePatterns.h"
 #include "game/world/behaviour/patterns/GardenBedPatterns.h"
 #include "game/world/behaviour/patterns/HarvestPatterns.h"
@@ -18,6 +21,7 @@
 #include "game/world/behaviour/patterns/ProductionPatterns.h"
 #include "game/world/behaviour/patterns/SearchPatterns.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
+#include "game/world/behaviour/patterns/StudyPatterns.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
@@ -371,6 +375,23 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateFindEggsPattern;
     case PATTERN_FIND_TRASH:
         return &KXPatterns::CreateFindTrashPattern;
+    // Work at the pier, the fires, the cowshed, the science house and the cloakroom; the worms.
+    case PATTERN_PIER_FISHING:
+        return &KXPatterns::CreatePierFishingPattern;
+    case PATTERN_FIRE_DOWN_SCIENCE_HOUSE:
+        return &KXPatterns::CreateFireDownScienceHousePattern;
+    case PATTERN_FIRE_DOWN_FOOD_STORAGE:
+        return &KXPatterns::CreateFireDownFoodStoragePattern;
+    case PATTERN_FIRE_DOWN_MILL:
+        return &KXPatterns::CreateFireDownMillPattern;
+    case PATTERN_COW_HOUSE_MILK:
+        return &KXPatterns::CreateKorovnikMilkPattern;
+    case PATTERN_WORMS:
+        return &KXPatterns::CreateWormsPattern;
+    case PATTERN_SCIENCE_TRAINING:
+        return &KXPatterns::CreateScienceTrainingPattern;
+    case PATTERN_CLOAKROOM_DRESS_UP:
+        return &KXPatterns::CreateCloackroomDressUpPattern;
     default:
         return nullptr;
     }

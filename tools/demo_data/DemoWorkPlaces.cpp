@@ -1,0 +1,72 @@
+#include "tools/demo_data/DemoWorkPlaces.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "tools/demo_data/DataSet.h"
+
+namespace DemoData {
+
+namespace {
+
+// Saved ids of the work places, apart from the other demo objects' ranges.
+constexpr uint32_t kFirstWorkPlaceId = 28200;
+constexpr int kFlames = 3;
+
+} // namespace
+
+void AddWorkPlaces(PlaceTool::SLayout& levelMap)
+{
+    for (PlaceTool::SLayer& layer : levelMap.layers) {
+        if (layer.name != "Objects") {
+            continue;
+        }
+        uint32_t savedId = kFirstWorkPlaceId;
+        // The science house: a group without a class, so the level makes it a plain placed object;
+        // its point member stands for the house, and the "FIRE" group's members are the flames.
+        PlaceTool::SObject house = PlaceTool::Placed(4, "SCIENCE_HOUSE", savedId++, 1680.0f, 1060.0f);
+        house.flags = 0;
+        house.size[0] = 120.0f;
+        house.size[1] = 90.0f;
+        PlaceTool::SObject view = PlaceTool::Placed(5, "VIEW", savedId++, 1680.0f, 1060.0f);
+        view.parentId = house.savedId;
+        PlaceTool::SObject fire = PlaceTool::Placed(4, "FIRE", savedId++, 1680.0f, 1040.0f);
+        fire.flags = 0;
+        fire.parentId = house.savedId;
+        for (int flame = 0; flame < kFlames; ++flame) {
+            const std::string name = "FLAME_" + std::to_string(flame + 1);
+            PlaceTool::SObject point =
+                PlaceTool::Placed(5, name.c_str(), savedId++, 1650.0f + 30.0f * static_cast<float>(flame), 1030.0f);
+            point.parentId = fire.savedId;
+            fire.members.push_back(std::move(point));
+        }
+        house.members.push_back(std::move(view));
+        house.members.push_back(std::move(fire));
+        layer.objects.push_back(std::move(house));
+        // Where the buckets against the house's fire are filled, on the river bank.
+        layer.objects.push_back(PlaceTool::Placed(5, "RIVER_FIRE_WATER_1", savedId++, 1290.0f, 1190.0f));
+        return;
+    }
+}
+
+const std::vector<std::string>& GetWorkPlaceTextKeys()
+{
+    static const std::vector<std::string> keys = {
+        "ACT_PIER_FISHING",     "ACT_FIRE_DOWN", "ACT_COWSHERD_GET_MILK", "ACT_TEACH_SCIENCE",
+        "ACT_CLOAKROOM_DRESSUP", "SAY_NO_MONEY_FOR_REDRESS",
+    };
+    return keys;
+}
+
+void CheckWorkPlaceTexts(const CStringTable& strings, const std::string& fileName)
+{
+    for (const std::string& key : GetWorkPlaceTextKeys()) {
+        const auto found =
+            std::find_if(strings.begin(), strings.end(), [&](const auto& entry) { return entry.first == key; });
+        if (found == strings.end() || found->second.empty()) {
+            throw CGenerationError(fileName, "the work place text '" + key + "' is missing");
+        }
+    }
+}
+
+} // namespace DemoData
