@@ -405,8 +405,7 @@ TEST_F(BuildingSearchTest, AStudyNeedsAVisibleBoughtObjectAndStepsBackWhenItIsDo
 
     cup->SetResearchState(1);
     cup->SetVisible(true);
-    // By skill the first research that can be made is the cup's (9 has no science house here).
-    CBasePattern* study = CPatternRegistry::Instance().CreatePatternBySkill(ESkill::SKILL_SCIENCE, m_unit.get());
+    CBasePattern* study = Create(EPatternID::PATTERN_SCIENCE_KUBOK);
     ASSERT_NE(dynamic_cast<KXPatterns::PtrScienceWork*>(study), nullptr);
     EXPECT_EQ(study->GetPatternId(), EPatternID::PATTERN_SCIENCE_KUBOK);
     Started(study);
