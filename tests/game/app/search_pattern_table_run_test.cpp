@@ -1,6 +1,7 @@
 // The program's own new game on the demo data set, headless: every id of the pattern table is
-// created twice for a villager, and a villager sent to look for mushrooms walks out in hops,
-// picks the mushroom and takes it into the food storage.
+// created twice for a villager; the decision maker draws from the table for ten game minutes on a
+// fast clock; and a villager sent to look for mushrooms walks out in hops, picks the mushroom and
+// takes it into the food storage.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +87,7 @@ TEST(SearchPatternTableRunTest, EveryIdOfTheTableOnTheDemoLevelGivesItsPatternOr
     ASSERT_EQ(made.size(), static_cast<size_t>(CPatternRegistry::kEntryCount)) << run.report;
     ASSERT_EQ(bySkill.size(), 21u) << run.report;
     std::string given;
+    int named = 0;
     for (int32_t id = 0; id < CPatternRegistry::kEntryCount; ++id) {
         SCOPED_TRACE(id);
         const size_t said = ScreenTest::CountOf(run.log, "WARNING: pattern " + std::to_string(id) + ":");
@@ -102,7 +104,11 @@ TEST(SearchPatternTableRunTest, EveryIdOfTheTableOnTheDemoLevelGivesItsPatternOr
             EXPECT_NE(made[id], 1);
         }
         given += made[id] == 2 ? std::to_string(id) + " " : "";
+        named += said == 1 ? 1 : 0;
     }
+    // The demo map lacks most buildings: their rows name them.
+    EXPECT_GT(named, 20) << run.log;
+    std::cout << named << " rows named a missing object\n";
     // Rows that need no object, and the places the demo map has.
     for (const int32_t id : {1, 2, 9, 100, 101, 102, 131}) {
         EXPECT_EQ(made[id], 2) << id << " of " << given;
@@ -119,6 +125,65 @@ TEST(SearchPatternTableRunTest, EveryIdOfTheTableOnTheDemoLevelGivesItsPatternOr
     EXPECT_EQ(bySkill[ESkill::SKILL_EGG], EPatternID::PATTERN_FIND_EGGS);
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
     std::cout << "rows giving patterns on the demo level: " << given << "\n";
+}
+
+// --- Ten minutes of the decision maker's draws ---------------------------------------------------
+
+class CDrawProbe final : public ScreenTest::CLevelProbe {
+public:
+    void OnGameInit() override
+    {
+        ScreenTest::CLevelProbe::OnGameInit();
+        GetClock().SetSpeedFactor(20.0);
+    }
+
+protected:
+    void Step(CKXLevel& level) override
+    {
+        if (m_done) {
+            return;
+        }
+        if (m_start < 0.0f) {
+            m_start = level.GetGameTime();
+        }
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : ScreenTest::CollectVillagers(level)) {
+            if (const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(villager->GetCommand())) {
+                m_kinds.insert(pattern->GetPatternId());
+            }
+        }
+        if (level.GetGameTime() - m_start >= 600.0f) {
+            m_done = true;
+            m_kinds.erase(0);
+            report += "drew for ten minutes\n";
+            report += "kinds " + std::to_string(m_kinds.size()) + "\n";
+            RequestQuit();
+        }
+    }
+
+private:
+    double TimeOut() const override { return 2000.0; }
+
+    float m_start = -1.0f;
+    bool m_done = false;
+    std::set<int32_t> m_kinds;
+};
+
+TEST(SearchPatternTableRunTest, TheDecisionMakerDrawsForTenMinutesAndEachMissingObjectIsSaidOnce)
+{
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CDrawProbe>();
+    EXPECT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(run.report.rfind("drew for ten minutes\n", 0), 0u) << run.log;
+    // The villagers took patterns of the table from the draws.
+    EXPECT_EQ(run.report.find("kinds 0\n"), std::string::npos) << run.report;
+    std::cout << run.report;
+    std::string said;
+    for (int32_t id = 0; id < CPatternRegistry::kEntryCount; ++id) {
+        const size_t count = ScreenTest::CountOf(run.log, "WARNING: pattern " + std::to_string(id) + ":");
+        EXPECT_LE(count, 1u) << id;
+        said += count > 0 ? std::to_string(id) + " " : "";
+    }
+    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+    std::cout << "rows that named a missing object: " << said << "\n";
 }
 
 // --- The mushroom search -------------------------------------------------------------------------
