@@ -251,13 +251,15 @@ struct SGraph {
     std::vector<SGraphKey> keys;
 };
 
-// A skilled potato grower works faster and needs fewer rounds to learn; builders start half able.
+// A skilled potato grower works faster and needs fewer rounds to learn; builders and scientists
+// start half able.
 const std::vector<SGraph>& GetGraphs()
 {
     static const std::vector<SGraph> graphs = {
         {"SKILL_POTATO_FACTOR", {{0.0f, 0.5f}, {0.5f, 0.8f}, {1.0f, 1.0f}}},
         {"SKILL_POTATO_ITERS", {{0.0f, 0.0f}, {40.0f, 0.5f}, {120.0f, 1.0f}}},
         {"SKILL_BUILDER_FACTOR", {{0.0f, 0.5f}, {1.0f, 1.25f}}},
+        {"SKILL_SCIENCE_FACTOR", {{0.0f, 0.5f}, {1.0f, 1.0f}}},
     };
     return graphs;
 }

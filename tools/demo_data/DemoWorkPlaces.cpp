@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "tools/demo_data/DataSet.h"
 
@@ -22,8 +23,10 @@ void AddWorkPlaces(PlaceTool::SLayout& levelMap)
             continue;
         }
         uint32_t savedId = kFirstWorkPlaceId;
-        // The science house: a group without a class, so the level makes it a plain placed object;
-        // its point member stands for the house, and the "FIRE" group's members are the flames.
+        // The science house: a group without a class, so the level makes it a plain placed object.
+        // Its "FIRE" group marks it as a house that burns; the flames are the layer's objects
+        // "FIRE_<i>_SCIENCE_HOUSE" (plain points: no particle effect of the demo set looks like
+        // fire), shown by the fire's intensity.
         PlaceTool::SObject house = PlaceTool::Placed(4, "SCIENCE_HOUSE", savedId++, 1680.0f, 1060.0f);
         house.flags = 0;
         house.size[0] = 120.0f;
@@ -33,16 +36,14 @@ void AddWorkPlaces(PlaceTool::SLayout& levelMap)
         PlaceTool::SObject fire = PlaceTool::Placed(4, "FIRE", savedId++, 1680.0f, 1040.0f);
         fire.flags = 0;
         fire.parentId = house.savedId;
-        for (int flame = 0; flame < kFlames; ++flame) {
-            const std::string name = "FLAME_" + std::to_string(flame + 1);
-            PlaceTool::SObject point =
-                PlaceTool::Placed(5, name.c_str(), savedId++, 1650.0f + 30.0f * static_cast<float>(flame), 1030.0f);
-            point.parentId = fire.savedId;
-            fire.members.push_back(std::move(point));
-        }
         house.members.push_back(std::move(view));
         house.members.push_back(std::move(fire));
         layer.objects.push_back(std::move(house));
+        for (int flame = 0; flame < kFlames; ++flame) {
+            const std::string name = "FIRE_" + std::to_string(flame) + "_SCIENCE_HOUSE";
+            layer.objects.push_back(PlaceTool::Placed(5, name.c_str(), savedId++,
+                                                      1650.0f + 30.0f * static_cast<float>(flame), 1030.0f));
+        }
         // Where the buckets against the house's fire are filled, on the river bank.
         layer.objects.push_back(PlaceTool::Placed(5, "RIVER_FIRE_WATER_1", savedId++, 1290.0f, 1190.0f));
         return;

@@ -270,7 +270,6 @@ bool CFishingRodsManager::OnMouseOver(bool dragging)
 
 bool CFishingRodsManager::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)
 {
-    // Stand-in: the villager behaviour completes this by filing the pier-fishing pattern under its id.
     if (auto* unit = dynamic_cast<CKXUnit*>(villager.get())) {
         unit->AssignPatternById(kPierFishingPattern, 1, true);
     }

@@ -1,6 +1,6 @@
-// The work places the generator puts on the level map (the science house with its flames, the
-// river spot for the buckets) and the texts their patterns need: a strings file lacking one of the
-// texts is refused by name.
+// The work places the generator puts on the level map (the science house, its fire group and
+// flames, the river spot for the buckets) and the texts their patterns need: a strings file
+// lacking one of the texts is refused by name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ TEST(DemoWorkPlacesDataTest, EveryTextIsRequired)
     }
 }
 
-TEST(DemoWorkPlacesDataTest, TheHouseHoldsItsFlamesAndThePlacesHaveDistinctIds)
+TEST(DemoWorkPlacesDataTest, TheHouseHasItsFireGroupAndFlamesAndThePlacesHaveDistinctIds)
 {
     PlaceTool::SLayout layout;
     layout.layers.resize(2);
@@ -53,21 +53,26 @@ TEST(DemoWorkPlacesDataTest, TheHouseHoldsItsFlamesAndThePlacesHaveDistinctIds)
     AddWorkPlaces(layout);
     EXPECT_TRUE(layout.layers[0].objects.empty());
     const auto& objects = layout.layers[1].objects;
-    ASSERT_EQ(objects.size(), 2u);
+    ASSERT_EQ(objects.size(), 5u);
     const PlaceTool::SObject& house = objects[0];
     EXPECT_EQ(house.name, "SCIENCE_HOUSE");
-    EXPECT_EQ(objects[1].name, "RIVER_FIRE_WATER_1");
     const auto fire = std::find_if(house.members.begin(), house.members.end(), [](const auto& m) { return m.name == "FIRE"; });
     ASSERT_NE(fire, house.members.end());
     EXPECT_EQ(fire->kind, 4);
     EXPECT_EQ(fire->parentId, house.savedId);
-    EXPECT_EQ(fire->members.size(), 3u);
-    std::vector<uint32_t> ids = {house.savedId, objects[1].savedId};
-    for (const auto& member : house.members) {
-        ids.push_back(member.savedId);
-        for (const auto& flame : member.members) {
-            EXPECT_EQ(flame.parentId, member.savedId);
-            ids.push_back(flame.savedId);
+    // The flames are the layer's objects named after the house, which the fire finds by name.
+    for (int flame = 0; flame < 3; ++flame) {
+        const std::string name = "FIRE_" + std::to_string(flame) + "_SCIENCE_HOUSE";
+        EXPECT_EQ(std::count_if(objects.begin(), objects.end(), [&](const auto& o) { return o.name == name; }), 1) << name;
+    }
+    EXPECT_EQ(std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o.name == "RIVER_FIRE_WATER_1"; }),
+              1);
+    std::vector<uint32_t> ids;
+    for (const auto& object : objects) {
+        ids.push_back(object.savedId);
+        for (const auto& member : object.members) {
+            EXPECT_EQ(member.parentId, object.savedId);
+            ids.push_back(member.savedId);
         }
     }
     std::sort(ids.begin(), ids.end());

@@ -632,8 +632,20 @@ TEST_F(WorkPlacePatternsTest, TheCloakroomOpensAtThePriceComplainsBelowItAndFail
     ASSERT_TRUE(RunUntil([&] { return IsIdle(*m_unit); }, 10));
 }
 
-TEST_F(WorkPlacePatternsTest, TheStoneLetterIdNeverGivesAPatternAndStudyAlwaysDoes)
+TEST_F(WorkPlacePatternsTest, TheStoneLetterIdNeverGivesAPatternAndTheWorkSkillsFindTheirPatterns)
 {
+    const ref_ptr<CFakeRods> rods = Add(new CFakeRods(), FISHING_RODS, {320, 200, 360, 240});
+    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Add(new KXObjects::CKXKorovnik(), KOROVNIK, {400, 180, 440, 220});
+    ASSERT_TRUE(cowshed->AddCow());
+    CPatternRegistry& registry = CPatternRegistry::Instance();
+    const auto bySkill = [&](int32_t skill) {
+        return std::unique_ptr<KXPatterns::CBasePattern, KXCommands::SCommandRelease>(
+            registry.CreatePatternBySkill(skill, m_unit.get()));
+    };
+    EXPECT_NE(dynamic_cast<KXPatterns::PierRodFishing*>(bySkill(ESkill::SKILL_FISH).get()), nullptr);
+    EXPECT_NE(dynamic_cast<KXPatterns::KorovnikMilkPtr*>(bySkill(ESkill::SKILL_MILK).get()), nullptr);
+    EXPECT_NE(dynamic_cast<KXPatterns::ScienceTrainingPtr*>(bySkill(ESkill::SKILL_SCIENCE).get()), nullptr);
+
     EXPECT_EQ(Create(EPatternID::PATTERN_STONE_LETTER), nullptr);
     const ref_ptr<CListeningObject> letter = Place(STONE_LETTER, 300, 300);
     EXPECT_EQ(Create(EPatternID::PATTERN_STONE_LETTER), nullptr);
