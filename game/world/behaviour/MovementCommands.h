@@ -35,6 +35,7 @@ public:
     void Stop() override;
 
     bool HasArrived() const noexcept { return m_arrived; }
+    const CGameObjectTarget& GetTarget() const noexcept { return m_target; }
     int32_t GetRequestId() const noexcept { return m_requestId; }
     float GetTimeOut() const noexcept { return m_timeOut; }
 

@@ -26,6 +26,7 @@ public:
     bool Update(float dt, float t) override;
 
     float GetTimeLeft() const noexcept { return m_timeLeft; }
+    float GetDuration() const noexcept { return m_duration; }
 
 private:
     float m_timeLeft = 0.0f;

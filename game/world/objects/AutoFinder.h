@@ -39,6 +39,8 @@ public:
     Ostrel::ref_ptr<IGameObject> GetReserved(IGameObject* villager) const;
     // Replaces the villager's reservation.
     void Reserve(int32_t villagerId, IGameObject* item);
+    // The villager gives its reservation back (a search that ended).
+    void ReleaseClaim(int32_t villagerId) { m_reservations.erase(villagerId); }
     // The owner's per-update step: shows again what nobody carries any longer, forgets what is
     // being removed and lets reservations run out.
     void RemoveDeadTargets(float dt);

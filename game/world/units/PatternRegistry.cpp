@@ -4,6 +4,7 @@
 
 #include "engine/foundation/Log.h"
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/behaviour/patterns/BuildingPatterns.h"
 #include "game/world/behaviour/patterns/CustomerPatterns.h"
 #include "game/world/behaviour/patterns/CleaningPatterns.h"
 #include "game/world/behaviour/patterns/CowshedPatterns.h"
@@ -18,6 +19,7 @@
 #include "game/world/behaviour/patterns/LeisurePatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/behaviour/patterns/ProductionPatterns.h"
+#include "game/world/behaviour/patterns/SearchPatterns.h"
 #include "game/world/behaviour/patterns/SocialPatterns.h"
 #include "game/world/behaviour/patterns/StudyPatterns.h"
 #include "game/world/level/FoodItems.h"
@@ -330,6 +332,51 @@ CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
         return &KXPatterns::CreateCleanReliefTrashPattern;
     case PATTERN_THROW_TRASH_TO_DUMP:
         return &KXPatterns::CreateThrowTrashToDumpPattern;
+    // Building, research and searching the map.
+    case PATTERN_BUILD_HOUSE_1:
+    case PATTERN_BUILD_HOUSE_2:
+    case PATTERN_BUILD_HOUSE_3:
+    case PATTERN_BUILD_CLOAKROOM:
+    case PATTERN_BUILD_CREAMERY:
+    case PATTERN_BUILD_CREAMERY_UP0:
+    case PATTERN_BUILD_CREAMERY_UP1:
+    case PATTERN_BUILD_CHURCH:
+    case PATTERN_BUILD_CHEST_BRIDGE:
+    case PATTERN_BUILD_HEN_HOUSE:
+    case PATTERN_BUILD_BRIDGE:
+    case PATTERN_BUILD_COW_HOUSE:
+    case PATTERN_BUILD_WINERY:
+    case PATTERN_BUILD_WINERY_UP1:
+    case PATTERN_BUILD_WINERY_UP2:
+    case PATTERN_BUILD_MARKET:
+    case PATTERN_BUILD_MILL:
+    case PATTERN_BUILD_MILL_BAKERY:
+    case PATTERN_BUILD_MILL_BAKERY_UP:
+    case PATTERN_BUILD_PALACE_REPAIR:
+    case PATTERN_BUILD_FAST_FOOD:
+    case PATTERN_BUILD_FIREPAN:
+    case PATTERN_BUILD_FIREPAN_UP0:
+    case PATTERN_BUILD_FIREPAN_UP1:
+    case PATTERN_BUILD_SHEEPFOLD:
+    case PATTERN_BUILD_PIER:
+    case PATTERN_BUILD_WEAVER:
+    case PATTERN_BUILD_WEAVER_UP0:
+    case PATTERN_BUILD_WEAVER_UP1:
+        return &KXPatterns::CreateBuildPattern;
+    case PATTERN_SCIENCE_FIGURINE_1:
+    case PATTERN_SCIENCE_FIGURINE_2:
+    case PATTERN_SCIENCE_FIGURINE_4:
+    case PATTERN_SCIENCE_FIGURINE_5:
+    case PATTERN_SCIENCE_FIGURINE_6:
+    case PATTERN_SCIENCE_KUBOK:
+    case PATTERN_SCIENCE_CHEST:
+        return &KXPatterns::CreateScienceWorkPattern;
+    case PATTERN_FIND_MUSHROOMS:
+        return &KXPatterns::CreateFindMushroomsPattern;
+    case PATTERN_FIND_EGGS:
+        return &KXPatterns::CreateFindEggsPattern;
+    case PATTERN_FIND_TRASH:
+        return &KXPatterns::CreateFindTrashPattern;
     // Work at the pier, the fires, the cowshed, the science house and the cloakroom; the worms.
     case PATTERN_PIER_FISHING:
         return &KXPatterns::CreatePierFishingPattern;

@@ -32,6 +32,9 @@ public:
 
     float GetTimeLeft() const noexcept { return m_timeLeft; }
     int32_t GetSoundKey() const noexcept { return m_soundKey; }
+    float GetDuration() const noexcept { return m_duration; }
+    // Activity 2 while working, else 3.
+    bool IsSecondFrameSet() const noexcept { return m_secondFrameSet; }
 
 protected:
     // Pose, work step, work effect and the sound's renewal.
