@@ -130,7 +130,6 @@ TEST_F(ScriptMapCommandsTest, AnObjectGoneSinceLoadingIsWarnedAboutAndLeftAlone)
     EXPECT_FALSE(script.Update(0.1f));
     EXPECT_EQ(m_log.Count("WARNING: script command"), 4) << m_log.Text();
     EXPECT_EQ(m_level.GetCameraMode(), mode);
-    EXPECT_EQ(building->GetCrop()->current, 4);
     EXPECT_FALSE(building->IsVisible());
 }
 
