@@ -161,9 +161,7 @@ void BM_UnitSelect200(benchmark::State& state)
         static_cast<double>(iterations);
     state.counters["floor_us"] = floorUs;
     state.counters["ratio"] = floorUs > 0.0 ? selectUs / floorUs : 0.0;
-    state.counters["select_us"] =
-        benchmark::Counter(static_cast<double>(iterations) * 1.0e-6, benchmark::Counter::kIsRate |
-                                                                         benchmark::Counter::kInvert);
+    state.counters["select_us"] = selectUs;
     state.counters["villagers"] = static_cast<double>(fixture.plain.size());
 }
 BENCHMARK(BM_UnitSelect200)->Unit(benchmark::kMicrosecond);
