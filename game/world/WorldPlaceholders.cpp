@@ -11,6 +11,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/objects/EventManagers.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GamePlaceObject.h"
 
@@ -73,8 +74,51 @@ void ReportOnce(std::atomic<bool>& reported, const char* name)
     }
 }
 
+// The managers the level script reaches through an interface answer it; each request is logged
+// once, as the placeholder itself is.
+class CWormManagerPlaceholder : public KXObjects::IGameObject, public KXObjects::IWormManager {
+public:
+    void StartInvasion(int32_t /*count*/, float /*speed*/, int32_t /*type*/) override
+    {
+        static std::atomic<bool> s_reported{false};
+        ReportOnce(s_reported, "KXObjects::CKXWormManager::StartInvasion");
+    }
+};
+
+class CMoleManagerPlaceholder : public KXObjects::IGameObject, public KXObjects::IMoleManager {
+public:
+    void AddMoles(int32_t /*count*/) override
+    {
+        static std::atomic<bool> s_reported{false};
+        ReportOnce(s_reported, "KXObjects::CKXMoleManager::AddMoles");
+    }
+};
+
+class CEventTrashManagerPlaceholder : public KXObjects::IGameObject, public KXObjects::IEventTrashManager {
+public:
+    void DropTrashOnLayer(const char* /*layerName*/) override
+    {
+        static std::atomic<bool> s_reported{false};
+        ReportOnce(s_reported, "KXObjects::CKXEventTrashManager::DropTrashOnLayer");
+    }
+    void DropRandomTrash() override
+    {
+        static std::atomic<bool> s_reported{false};
+        ReportOnce(s_reported, "KXObjects::CKXEventTrashManager::DropRandomTrash");
+    }
+};
+
 template <size_t Index>
-class CPlaceholderObject final : public KXObjects::IGameObject {
+using ManagerBase = std::conditional_t<
+    std::string_view(kPlaceholderNames[Index]) == "KXObjects::CKXWormManager", CWormManagerPlaceholder,
+    std::conditional_t<std::string_view(kPlaceholderNames[Index]) == "KXObjects::CKXMoleManager",
+                       CMoleManagerPlaceholder,
+                       std::conditional_t<std::string_view(kPlaceholderNames[Index]) ==
+                                              "KXObjects::CKXEventTrashManager",
+                                          CEventTrashManagerPlaceholder, KXObjects::IGameObject>>>;
+
+template <size_t Index>
+class CPlaceholderObject final : public ManagerBase<Index> {
 public:
     void Start() override
     {

@@ -24,6 +24,7 @@
 #include "game/world/level/ValueSlots.h"
 #include "game/world/market/FoodStorage.h"
 #include "game/world/level/ObjectRegistry.h"
+#include "game/world/objects/EventManagers.h"
 #include "game/world/objects/FlyBase.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectTarget.h"
@@ -441,6 +442,14 @@ public:
     // The walk grid is rebuilt at the end of the frame.
     void MarkWalkGridDirty() noexcept { m_walkGridDirty = true; }
     bool IsWalkGridDirty() const noexcept { return m_walkGridDirty; }
+
+    // --- Event managers (LevelEventManagers.cpp) ------------------------------------------------------
+
+    // The managers the script sets events loose through, by their fixed ids; null while the level
+    // has none or the object there does not take the requests.
+    KXObjects::IWormManager* GetWormManager() const;
+    KXObjects::IMoleManager* GetMoleManager() const;
+    KXObjects::IEventTrashManager* GetEventTrashManager() const;
 
     // --- Food storage -------------------------------------------------------------------------------
 

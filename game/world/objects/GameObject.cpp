@@ -12,6 +12,7 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXKorovnik.h"
 #include "game/world/level/KXLevel.h"
@@ -562,6 +563,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             GetBuildingTypeRegistration(),
             {"KXObjects::CCustomerUnit", &RegisterCustomerUnitClass},
             {"KXObjects::CCustomerManager", &RegisterCustomerManagerClass},
+            {"KXObjects::CLostObjectsMgr", &RegisterLostObjectsMgrClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
         rows.insert(rows.end(), kinds.begin(), kinds.end());

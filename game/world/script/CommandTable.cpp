@@ -21,6 +21,7 @@
 #include "game/world/script/ScriptConditions.h"
 #include "game/world/script/ScriptFlow.h"
 #include "game/world/script/ScriptFoodTasks.h"
+#include "game/world/script/ScriptInvasion.h"
 #include "game/world/script/ScriptMapCommands.h"
 #include "game/world/script/ScriptRandom.h"
 #include "game/world/script/ScriptTaskBase.h"
@@ -200,6 +201,12 @@ constexpr SCommandClass kCommandClasses[] = {
     {13, &Make<CropSetCmd>},
     {4, &Make<BuildingProgressCmd>},
     {47, &Make<PlaySampleCmd>},
+    {0, &Make<AddUnitCmd>},
+    // Invasions, trash events and searches.
+    {32, &Make<InvadersCmd>},
+    {41, &Make<MoleInvadersCmd>},
+    {6, &Make<CleanTrashCmd>},
+    {21, &Make<FindLostObjectCmd>},
 };
 
 int NestingDepth(const CCommandBlock* parent)

@@ -51,6 +51,8 @@ uint32_t AddColorBytes(uint32_t a, uint32_t b) noexcept
     return result;
 }
 
+} // namespace
+
 void SetFromFloat(CDefValue& value, float v)
 {
     switch (value.type) {
@@ -76,8 +78,6 @@ void SetFromFloat(CDefValue& value, float v)
         break;
     }
 }
-
-} // namespace
 
 void ApplyDefineChange(CDefValue& value, EDefineChange change, float v)
 {

@@ -9,6 +9,10 @@ struct CDefValue;
 
 namespace KXXMLScript {
 
+// The value in the field of the define's type: rounded for integers and points, as it is for
+// floats, vectors and times; other types are left alone.
+void SetFromFloat(CDefValue& value, float v);
+
 // "var": declares a script variable (a float 0) while the script is read, unless one of that name
 // exists, and at its start sets it to "set" or adds "add" to it, leaving a float.
 class ScriptVariable : public GetSetParamCmd {

@@ -1,19 +1,29 @@
 #include "game/world/script/ScriptVillagers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <strings.h>
 #include <vector>
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/Random.h"
 #include "engine/foundation/XmlNode.h"
+#include "game/menu/GameScreenControls.h"
+#include "game/menu/MenuState.h"
 #include "game/world/behaviour/patterns/MovementPatterns.h"
+#include "game/world/level/DefineIds.h"
+#include "game/world/level/GameDefines.h"
+#include "game/world/level/KXLocaleManager.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/script/CommandTable.h"
+#include "game/world/script/ScriptDesktop.h"
 #include "game/world/script/ScriptFlow.h"
+#include "game/world/script/ScriptValues.h"
+#include "game/world/script/XMLScript.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 
@@ -255,7 +265,118 @@ namespace {
 
 constexpr const char* kNeedNames[] = {"HEALTH", "HUNGRY", "TIRED", "FUN", "THIRST"};
 
+// The whole text as a decimal integer; false for anything else ("3x", "", " 3").
+bool WholeInt(const Ostrel::CString& text, int32_t& value)
+{
+    const char* begin = text.c_str();
+    const char* end = begin + text.GetLength();
+    int32_t parsed = 0;
+    const auto [at, error] = std::from_chars(begin, end, parsed);
+    if (begin == end || error != std::errc() || at != end) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// The whole text as a decimal float; false for anything else.
+bool WholeFloat(const Ostrel::CString& text, float& value)
+{
+    const char* begin = text.c_str();
+    const char* end = begin + text.GetLength();
+    float parsed = 0.0f;
+    const auto [at, error] = std::from_chars(begin, end, parsed, std::chars_format::general);
+    if (begin == end || error != std::errc() || at != end || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
 } // namespace
+
+AddUnitCmd::AddUnitCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent) : CBaseCmd(element, parent)
+{
+    m_skills.fill(-1);
+    m_needs.fill(-1.0f);
+    if (element == nullptr) {
+        return;
+    }
+    const Ostrel::CXMLAttrList& attributes = element->GetAttributes();
+    int32_t age = 0;
+    if (WholeInt(attributes.GetValue("age"), age)) {
+        m_age = age;
+    }
+    if (attributes.FindIndex("male") >= 0 && !attributes.GetValue("male").IsEmpty()) {
+        m_male = attributes.GetBoolValue("male") ? 1 : 0;
+    }
+    m_name = attributes.GetValue("name").c_str();
+    for (const Ostrel::SEnumName& entry : GetSkillTable().GetEntries()) {
+        int32_t value = 0;
+        if (entry.value >= 0 && entry.value < kSkillCount && attributes.FindIndex(entry.name) >= 0 &&
+            WholeInt(attributes.GetValue(entry.name), value)) {
+            m_skills[static_cast<size_t>(entry.value)] = value;
+        }
+    }
+    for (int32_t need = 0; need < kNeedCount; ++need) {
+        float value = 0.0f;
+        if (attributes.FindIndex(kNeedNames[need]) >= 0 && WholeFloat(attributes.GetValue(kNeedNames[need]), value)) {
+            m_needs[static_cast<size_t>(need)] = value;
+        }
+    }
+}
+
+bool AddUnitCmd::CanStart()
+{
+    const IScriptDesktop* desktop = GetScript() != nullptr ? GetScript()->GetDesktop() : nullptr;
+    return desktop != nullptr && desktop->CanShowScriptDialog();
+}
+
+void AddUnitCmd::Start()
+{
+    CKXLevel* level = GetLevel();
+    if (level == nullptr) {
+        return;
+    }
+    const Ostrel::ref_ptr<CKXUnit> unit = level->SpawnUnit(0, nullptr, nullptr, static_cast<float>(m_age), m_male);
+    if (unit == nullptr) {
+        return;
+    }
+    for (int32_t skill = 0; skill < kSkillCount; ++skill) {
+        const int32_t value = m_skills[static_cast<size_t>(skill)];
+        if (value > 0) {
+            unit->AddSkillPoints(skill, value - unit->GetWorkCount(skill));
+            unit->AddRecentSkill(skill);
+        }
+    }
+    unit->UpdateSkillLevels();
+    for (int32_t need = 0; need < kNeedCount; ++need) {
+        const float value = m_needs[static_cast<size_t>(need)];
+        if (value > 0.0f) {
+            unit->SetNeed(need, std::min(value, 1.0f));
+        }
+    }
+    if (!m_name.empty()) {
+        const Ostrel::CString localised = CKXLocaleManager::GetInstance().GetString(m_name.c_str());
+        unit->SetName(localised.IsEmpty() ? Ostrel::CString(m_name.c_str()) : localised);
+    }
+    if (IScriptDesktop* desktop = GetScript() != nullptr ? GetScript()->GetDesktop() : nullptr) {
+        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> dialog = desktop->GetDialogById(kArrivalDialogId);
+        if (auto* arrival = dynamic_cast<KXMenu::CUnitReference*>(dialog.get())) {
+            arrival->SetUnit(unit.get());
+        }
+        desktop->PushAndApplyMenuState(SHOW_UNIT_ARRIVE_DLG);
+    }
+    CDefValue& lastUnit = CDef::Get(KXDef::G_LAST_UNIT_ID);
+    SetFromFloat(lastUnit, static_cast<float>(unit->GetId()));
+    lastUnit.changed = true;
+}
+
+bool AddUnitCmd::IsApplied() const
+{
+    const IScriptDesktop* desktop = GetScript() != nullptr ? GetScript()->GetDesktop() : nullptr;
+    return desktop == nullptr || !desktop->HasMenuState(SHOW_UNIT_ARRIVE_DLG);
+}
 
 UnitParamCmd::UnitParamCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent) : GetSetParamCmd(element, parent)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/foundation/RefCounted.h"
 #include "game/world/script/ScriptCommand.h"
@@ -99,6 +101,35 @@ public:
 
 private:
     int32_t m_item = 0;
+};
+
+// "add_unit": a new villager of the age and sex given arrives with the skills and needs named by
+// attribute ("SKILL_BUILDER", "HEALTH", ...) and the name given (a locale id or a literal), and the
+// arrival dialog shows it; G_LAST_UNIT_ID takes its id. Waits for a quiet moment to start, and
+// runs until the player has closed the arrival dialog.
+class AddUnitCmd : public CBaseCmd {
+public:
+    static constexpr int32_t kArrivalDialogId = 11006;
+    static constexpr int32_t kSkillCount = 21;
+    static constexpr int32_t kNeedCount = 5;
+
+    AddUnitCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
+
+    bool CanStart() override;
+    void Start() override;
+    // Applied once the arrival dialog's menu state has left the desktop's stack.
+    bool IsApplied() const override;
+
+    // -1 for a skill or need not given.
+    int32_t GetSkillValue(int32_t skill) const { return m_skills.at(static_cast<size_t>(skill)); }
+    float GetNeedValue(int32_t need) const { return m_needs.at(static_cast<size_t>(need)); }
+
+private:
+    int32_t m_age = 0;
+    int32_t m_male = -1;
+    std::string m_name;
+    std::array<int32_t, kSkillCount> m_skills{};
+    std::array<float, kNeedCount> m_needs{};
 };
 
 // "unit_param": adjusts a need ("set", "add", clamped by "minmax"), a skill's work count ("add",

@@ -393,6 +393,13 @@ void CKXUnit::NoteWorkSkill(int32_t patternId)
     m_recentSkills.push_front(skill);
 }
 
+void CKXUnit::AddRecentSkill(int32_t skill)
+{
+    if (ValidSkill(skill) && std::find(m_recentSkills.begin(), m_recentSkills.end(), skill) == m_recentSkills.end()) {
+        m_recentSkills.push_back(skill);
+    }
+}
+
 void CKXUnit::WorkStep(float dt)
 {
     SetHeading(0.0017453292f, false);

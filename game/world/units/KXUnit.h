@@ -142,6 +142,8 @@ public:
     // Notes the work pattern and moves its skill to the front of the recent skills.
     void NoteWorkSkill(int32_t patternId);
     const std::deque<int32_t>& GetRecentSkills() const noexcept { return m_recentSkills; }
+    // Appends the skill to the recent skills unless it is there already or outside 0..20.
+    void AddRecentSkill(int32_t skill);
     int32_t GetCurrentWorkPattern() const noexcept { return m_currentWorkPattern; }
     // One tick of a work command: the villager faces away and looks over its right shoulder.
     void WorkStep(float dt);

@@ -120,12 +120,17 @@ TEST_F(ScriptMapCommandsTest, ObjectSwitchesOnlyTheFlagsGiven)
 TEST_F(ScriptMapCommandsTest, AnObjectGoneSinceLoadingIsWarnedAboutAndLeftAlone)
 {
     const auto building = AddBuilding(ELevelObjectID::MARKET);
-    CXMLScript& script = Load("<object object=\"MARKET\" visible=\"false\"/><scroll_map place=\"MARKET\"/>");
+    building->InitCrops();
+    building->GetCrop()->current = 4;
+    building->SetVisible(false);
+    CXMLScript& script = Load("<object object=\"MARKET\" visible=\"true\"/><scroll_map place=\"MARKET\"/>"
+                              "<crops object=\"MARKET\" add=\"3\"/><building object=\"MARKET\" progress=\"0.5\"/>");
     const int mode = m_level.GetCameraMode();
     m_level.RemoveObject(building.get());
     EXPECT_FALSE(script.Update(0.1f));
-    EXPECT_EQ(m_log.Count("WARNING: script command"), 2) << m_log.Text();
+    EXPECT_EQ(m_log.Count("WARNING: script command"), 4) << m_log.Text();
     EXPECT_EQ(m_level.GetCameraMode(), mode);
+    EXPECT_FALSE(building->IsVisible());
 }
 
 TEST_F(ScriptMapCommandsTest, ScrollMapSendsTheCameraToAnObjectWithoutShapes)

@@ -8,12 +8,18 @@
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Random.h"
+#include "game/menu/GameScreenControls.h"
+#include "game/menu/MenuState.h"
 #include "game/world/behaviour/patterns/MovementPatterns.h"
+#include "game/world/level/DefineIds.h"
+#include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/script/ScriptVillagers.h"
 #include "game/world/script/XMLScript.h"
 #include "game/world/units/KXUnitsList.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
+#include "tests/game/world/script/RecordingScriptDesktop.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -45,6 +51,7 @@ protected:
     {
         m_script = std::make_unique<CXMLScript>();
         m_script->Bind(&m_level);
+        m_script->SetDesktop(&m_desktop);
         ScriptTest::LoadText(*m_script, ScriptTest::Script(body));
         return *m_script;
     }
@@ -62,6 +69,7 @@ protected:
     Ostrel::CRandomGenerator m_saved;
     ref_ptr<CKXUnit> m_second;
     ref_ptr<CKXUnit> m_third;
+    ScriptTest::CRecordingScriptDesktop m_desktop;
     std::unique_ptr<CXMLScript> m_script;
 };
 
@@ -238,6 +246,63 @@ TEST_F(ScriptVillagersTest, UnitParamForAllOrForNoVillager)
     m_level.GetUnitsList()->Refresh();
     Load("<unit_select><unit_param type=\"TIRED\" set=\"0.5\"/></unit_select>").Update(0.1f);
     EXPECT_TRUE(log.Contains("ERROR: UnitParamCmd: <unit_select/> is Not Unit")) << log.Text();
+}
+
+// --- add_unit
+
+// The living villagers of the registry other than the fixture's three (5001 to 5003).
+std::vector<Ostrel::ref_ptr<CKXUnit>> NewVillagers(CKXLevel& level)
+{
+    std::vector<CKXUnitsList::UnitRef> active;
+    level.GetUnitsList()->GetActiveUnits(active);
+    std::vector<Ostrel::ref_ptr<CKXUnit>> found;
+    for (const CKXUnitsList::UnitRef& object : active) {
+        auto* unit = dynamic_cast<CKXUnit*>(object.get());
+        if (unit != nullptr && (unit->GetId() < 5001 || unit->GetId() > 5003)) {
+            found.emplace_back(unit);
+        }
+    }
+    return found;
+}
+
+TEST_F(ScriptVillagersTest, ANewVillagerArrivesWithTheSkillsNeedsAndNameGiven)
+{
+    CDef::Get(KXDef::G_LAST_UNIT_ID).type = KXDef::DEF_TYPE_INT;
+    const Ostrel::ref_ptr<CNewUnitDlg> dialog(new CNewUnitDlg());
+    m_desktop.dialogs[KXXMLScript::AddUnitCmd::kArrivalDialogId] = dialog;
+    CXMLScript& script = Load("<add_unit age=\"25\" male=\"true\" name=\"Bob\" SKILL_BUILDER=\"3\" SKILL_APPLE=\"3x\" "
+                              "SKILL_CORN=\"0\" SKILL_NOT_THERE=\"4\" HEALTH=\"1.7\" TIRED=\"0.25\" FUN=\"a\"/>");
+    EXPECT_TRUE(script.Update(0.1f));
+    const std::vector<Ostrel::ref_ptr<CKXUnit>> added = NewVillagers(m_level);
+    ASSERT_EQ(added.size(), 1u);
+    const CKXUnit& unit = *added[0];
+    EXPECT_EQ(unit.GetAge(), 25);
+    EXPECT_TRUE(unit.IsMale());
+    EXPECT_STREQ(unit.GetName().c_str(), "Bob");
+    EXPECT_EQ(unit.GetWorkCount(ESkill::SKILL_BUILDER), 3);
+    EXPECT_EQ(unit.GetWorkCount(ESkill::SKILL_APPLE), 0);
+    EXPECT_EQ(unit.GetRecentSkills(), std::deque<int32_t>{ESkill::SKILL_BUILDER});
+    EXPECT_FLOAT_EQ(unit.GetNeed(EUnitNeed::HEALTH), 1.0f);
+    EXPECT_FLOAT_EQ(unit.GetNeed(EUnitNeed::TIRED), 0.25f);
+    EXPECT_EQ(CDef::Get(KXDef::G_LAST_UNIT_ID).intValue, unit.GetId());
+    // The arrival dialog shows the villager; the command runs until the player closes it.
+    EXPECT_EQ(dialog->GetUnit(), &unit);
+    EXPECT_EQ(m_desktop.journal, (std::vector<std::string>{"push 15", "apply from 0"}));
+    EXPECT_TRUE(script.Update(0.1f));
+    m_desktop.RemoveMenuState(SHOW_UNIT_ARRIVE_DLG, false);
+    EXPECT_FALSE(script.Update(0.1f));
+}
+
+TEST_F(ScriptVillagersTest, ANewVillagerWaitsForAQuietMomentAndMayLeaveItsDialogOpen)
+{
+    m_desktop.states = {SHOW_WORMS_COUNTER_DLG};
+    CXMLScript& script = Load("<add_unit wait_for_apply=\"false\"/>");
+    EXPECT_TRUE(script.Update(0.1f));
+    EXPECT_TRUE(NewVillagers(m_level).empty());
+    m_desktop.states.clear();
+    EXPECT_FALSE(script.Update(0.1f));
+    EXPECT_EQ(NewVillagers(m_level).size(), 1u);
+    EXPECT_TRUE(m_desktop.HasMenuState(SHOW_UNIT_ARRIVE_DLG));
 }
 
 } // namespace
