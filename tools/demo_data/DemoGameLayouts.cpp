@@ -31,6 +31,7 @@
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTelephone.h"
+#include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/DemoLeisure.h"
 #include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoTerraMenus.h"
@@ -748,6 +749,7 @@ SLevelLayout MakeLevelMap()
     AddVillagerRestPlace(layout);
     AddLeisurePlaces(layout);
     AddPalace(layout);
+    AddCropPlaces(layout);
     return level;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/foundation/PackWriter.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoEating.h"
+#include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/DemoLeisure.h"
 #include "tools/demo_data/DemoFoodData.h"
 #include "tools/demo_data/DemoGameSet.h"
@@ -77,6 +78,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CheckMenuTexts(strings, stringsFile);
     CheckEatingTexts(strings, stringsFile);
     CheckLeisureTexts(strings, stringsFile);
+    CheckCropTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     set.Add("xml/global.xml", MakeGlobalXml());
