@@ -3,14 +3,13 @@
 // places and production buildings (harvests 61, 67 to 72; beds 62 to 65; production 76, 82, 83, 85,
 // 95; cleaning 86, 87, 89 to 93 and the dump 103), each pattern released again as a declined draw
 // would be. Against the floor: the level's GetObjectByID of the object each pattern works on and a
-// vector filled with as many commands as the pattern's Start made.
+// vector filled with as many commands as the pattern's Start put into its lists (nested ones too).
 //
-// Reported per Start: the time (µs/Start) and the heap allocations (allocs/Start, the counting
-// allocator).
+// Reported per Start: the CPU time (time/Start, in seconds with an SI prefix) and the heap
+// allocations (allocs/Start, the counting allocator).
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -29,6 +28,31 @@
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
+
+namespace {
+
+// Commands put into any list, nested ones too (CCommandList::AddCommand and AddPattern, wrapped
+// at link time): what the floor's vector is filled with.
+long long g_commandsAdded = 0;
+
+} // namespace
+
+extern "C" void __real__ZN10KXCommands12CCommandList10AddCommandEPNS_11CBaseComandE(KXCommands::CCommandList* list,
+                                                                                 KXCommands::CBaseComand* command);
+extern "C" void __wrap__ZN10KXCommands12CCommandList10AddCommandEPNS_11CBaseComandE(KXCommands::CCommandList* list,
+                                                                                 KXCommands::CBaseComand* command)
+{
+    ++g_commandsAdded;
+    __real__ZN10KXCommands12CCommandList10AddCommandEPNS_11CBaseComandE(list, command);
+}
+extern "C" void __real__ZN10KXCommands12CCommandList10AddPatternEPN10KXPatterns12CBasePatternE(
+    KXCommands::CCommandList* list, KXPatterns::CBasePattern* pattern);
+extern "C" void __wrap__ZN10KXCommands12CCommandList10AddPatternEPN10KXPatterns12CBasePatternE(
+    KXCommands::CCommandList* list, KXPatterns::CBasePattern* pattern)
+{
+    ++g_commandsAdded;
+    __real__ZN10KXCommands12CCommandList10AddPatternEPN10KXPatterns12CBasePatternE(list, pattern);
+}
 
 namespace {
 
@@ -196,8 +220,9 @@ struct SWorkLevel {
 
 void Report(benchmark::State& state, long long starts, long long allocations)
 {
-    state.counters["µs/Start"] = benchmark::Counter(static_cast<double>(starts) * 1.0e-6,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds of CPU per Start, shown with its SI prefix ("1.1u" is 1.1 µs).
+    state.counters["time/Start"] =
+        benchmark::Counter(static_cast<double>(starts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/Start"] = static_cast<double>(allocations) / static_cast<double>(starts);
     state.counters["Starts/iteration"] = static_cast<double>(starts) / static_cast<double>(state.iterations());
 }
@@ -230,17 +255,18 @@ BENCHMARK(BM_WorkPatternFactoriesAndStarts)->Unit(benchmark::kMicrosecond);
 // A command that does nothing, for the floor's vector.
 class CPlainCommand final : public KXCommands::CBaseComand {};
 
-// The floor: per villager and draw, the object looked up by id and a vector filled with as many
-// commands as the pattern's Start made, then emptied.
+// The floor: per villager and draw, the object looked up by id and a new vector filled with as
+// many commands as the pattern's Start put into its lists.
 void BM_WorkPatternFloor(benchmark::State& state)
 {
     SWorkLevel work;
-    std::vector<int> commandCounts;
+    std::vector<long long> commandCounts;
     for (const SDraw& draw : kDraws) {
-        commandCounts.push_back(std::max(work.DrawAndStart(draw, *work.villagers.front()), 0));
+        const long long before = g_commandsAdded;
+        work.DrawAndStart(draw, *work.villagers.front());
+        commandCounts.push_back(g_commandsAdded - before);
     }
     work.DeliverTelegrams();
-    std::vector<KXCommands::CCommandPtr> commands;
     long long starts = 0;
     const long long allocations = OstrelBench::AllocationCount();
     for (auto _ : state) {
@@ -248,11 +274,12 @@ void BM_WorkPatternFloor(benchmark::State& state)
             for (int at = 0; at < kDrawCount; ++at) {
                 Ostrel::ref_ptr<KXObjects::IGameObject> object = work.level.GetObjectByID(kDraws[at].object);
                 benchmark::DoNotOptimize(object.get());
-                for (int made = 0; made < commandCounts[static_cast<size_t>(at)]; ++made) {
+                // A new pattern's list is a new vector.
+                std::vector<KXCommands::CCommandPtr> commands;
+                for (long long made = 0; made < commandCounts[static_cast<size_t>(at)]; ++made) {
                     commands.emplace_back(new CPlainCommand());
                 }
                 benchmark::DoNotOptimize(commands.data());
-                commands.clear();
                 ++starts;
             }
         }
