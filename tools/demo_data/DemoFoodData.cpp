@@ -8,6 +8,7 @@
 
 #include "game/world/level/GameEnums.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoCrops.h"
 
 namespace DemoData {
 
@@ -211,6 +212,7 @@ void AppendFoodSections(std::string& xml, const std::string& indent)
         xml += indent + "    </receipt>\n";
         ++index;
     }
+    xml += MakeCropReceiptsXml(indent + "    ");
     xml += indent + "</RECEIPTS>\n";
 }
 

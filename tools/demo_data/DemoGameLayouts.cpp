@@ -31,6 +31,7 @@
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTelephone.h"
+#include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/DemoLeisure.h"
 #include "tools/demo_data/DemoWorkPlaces.h"
 #include "tools/demo_data/DemoVillagerRest.h"
@@ -750,6 +751,7 @@ SLevelLayout MakeLevelMap()
     AddLeisurePlaces(layout);
     AddWorkPlaces(layout);
     AddPalace(layout);
+    AddCropPlaces(layout);
     return level;
 }
 

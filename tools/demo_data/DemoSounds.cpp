@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tools/demo_data/DemoAmbient.h"
+#include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/Synth.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoVillagerRest.h"
@@ -146,6 +147,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> steps = MakeVillagerCommandSound(file); !steps.empty()) {
         return steps;
     }
+    if (std::vector<uint8_t> work = MakeCropSound(file); !work.empty()) {
+        return work;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -261,6 +265,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), meeting.begin(), meeting.end());
         const std::vector<SSoundEntry> steps = GetVillagerCommandSoundEntries();
         list.insert(list.end(), steps.begin(), steps.end());
+        const std::vector<SSoundEntry> work = GetCropSoundEntries();
+        list.insert(list.end(), work.begin(), work.end());
         return list;
     }();
     return entries;

@@ -7,6 +7,7 @@
 #include "engine/foundation/PackWriter.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoEating.h"
+#include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/DemoLeisure.h"
 #include "tools/demo_data/DemoWorkPlaces.h"
 #include "tools/demo_data/DemoFoodData.h"
@@ -79,6 +80,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CheckEatingTexts(strings, stringsFile);
     CheckLeisureTexts(strings, stringsFile);
     CheckWorkPlaceTexts(strings, stringsFile);
+    CheckCropTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     set.Add("xml/global.xml", MakeGlobalXml());

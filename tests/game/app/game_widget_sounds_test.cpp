@@ -15,6 +15,7 @@
 #include "engine/sound/SoundDriverDSound.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameWidgetServices.h"
+#include "game/menu/FontRegistry.h"
 #include "game/menu/MenuButton.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
@@ -98,6 +99,9 @@ protected:
         KXMenu::SetWidgetServices(nullptr);
         KXData::g_CommonData = nullptr;
         m_common.reset();
+        // The common set's fonts draw through this test's graphics, which die with it: a later
+        // game in this process must build its own.
+        KXMenu::ClearFontCache();
         m_bank.StopAll();
         m_sound.ReleaseSampleManager();
         m_driver.Shutdown();

@@ -100,7 +100,8 @@ TEST_F(DemoFoodDataTest, EveryFoodAndProductLoadsWithItsNameSpritesAndIcons)
     }
     EXPECT_EQ(loaded, 66);
 
-    ASSERT_EQ(tables.receipts.GetCount(), 38u);
+    // A receipt per product, and the hidden one of the winery's sugar.
+    ASSERT_EQ(tables.receipts.GetCount(), 39u);
     Ostrel::Graphics::CSprite* unknown = sprites->GetSprFile("spr/receipts.spr")->GetSprite("rc_unknown", true);
     std::set<int32_t> pages;
     for (int32_t product = EFoodItem::RC_APPLE_CAKE; product <= EFoodItem::RC_YOGURT; ++product) {

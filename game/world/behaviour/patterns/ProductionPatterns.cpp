@@ -12,6 +12,7 @@
 #include "game/world/behaviour/commands/WorkCommands.h"
 #include "game/world/behaviour/patterns/DoorPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
+#include "game/world/behaviour/patterns/GardenBedPatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
@@ -213,10 +214,12 @@ void MillFlourMake::Start()
     }
 
     if (villager->GetCarryItem() != ECarryItem::CARRY_WHEAT) {
-        // Stand-in: the garden beds' own factory completes this, giving the bed's pattern with its
-        // follow-up delivery cleared so that the wheat comes here rather than to the storage.
-        CBasePattern* bed =
-            CPatternRegistry::Instance().CreatePattern(EPatternID::PATTERN_GRADKA_4, level, villager, 0);
+        // The wheat field's own pattern, without its trip to the storage: the wheat comes here.
+        CBasePattern* bed = CreateGradkaPattern(level, GRADKA_4);
+        if (auto* field = dynamic_cast<GradkaPtr*>(bed)) {
+            field->SetPatternId(EPatternID::PATTERN_GRADKA_4);
+            field->SetFollowUpDelivery(false);
+        }
         if (bed == nullptr) {
             AddCommand(SayWithFiasco(*villager, "SAY_NO_GRADKA_WHEAT"));
             AddCommand(new Cmd::DisableCurrentPattern(kNoBedBlockSeconds));

@@ -80,6 +80,17 @@ TEST(GameObjectTest, InitTakesTheIdAndTheLayoutObjectsFlagsAndRectangle)
     EXPECT_TRUE(crops->IsVisible());
     EXPECT_EQ(crops->GetCrop()->current, 5);
 
+    // A plain object whose layout gives a crop count is a crop store; without one it has none.
+    const ref_ptr<IGameObject> tree(new IGameObject);
+    tree->Init(&level, layout.Object("tree").Int("crops", 6), 132);
+    ASSERT_NE(tree->GetCrop(), nullptr);
+    EXPECT_EQ(tree->GetCrop()->current, 6);
+    const ref_ptr<IGameObject> emptyStore(new IGameObject);
+    emptyStore->Init(&level, layout.Object("store").Int("crops", 0), 133);
+    ASSERT_NE(emptyStore->GetCrop(), nullptr);
+    EXPECT_EQ(emptyStore->GetCrop()->current, 0);
+    EXPECT_EQ(plain->GetCrop(), nullptr);
+
     // The same id again leaves id and assigned id; no layout object leaves the bounds.
     crops->SetId(131);
     crops->SetBounds({1, 2, 3, 4});
