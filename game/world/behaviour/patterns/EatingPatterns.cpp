@@ -10,6 +10,7 @@
 #include "game/world/behaviour/commands/CarryCommands.h"
 #include "game/world/behaviour/commands/CommandSupport.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
@@ -177,12 +178,16 @@ CBasePattern* CreateEatFastFoodPattern(CKXLevel* level)
     if (level == nullptr) {
         level = CPatternRegistry::Instance().GetLevel();
     }
-    const Ostrel::ref_ptr<KXObjects::IGameObject> stand = level != nullptr ? level->GetObjectByID(FAST_FOOD) : nullptr;
+    const int32_t current = CPatternRegistry::Instance().GetCurrentId();
+    const int32_t id =
+        current == EPatternID::PATTERN_EAT_FAST_FOOD_ALT ? current : EPatternID::PATTERN_EAT_FAST_FOOD;
+    // An inactive stand (not built yet) declines quietly; a missing one is said once.
+    const KXObjects::IGameObject* stand =
+        RequirePatternObject<KXObjects::IGameObject>(level, id, FAST_FOOD, "a fast-food stand");
     if (stand == nullptr || !stand->IsActive()) {
         return nullptr;
     }
-    const int32_t id = CPatternRegistry::Instance().GetCurrentId();
-    return new EatFastFood(id == EPatternID::PATTERN_EAT_FAST_FOOD_ALT ? id : EPatternID::PATTERN_EAT_FAST_FOOD);
+    return new EatFastFood(id);
 }
 
 } // namespace KXPatterns

@@ -57,7 +57,7 @@ public:
 };
 
 // The registry's factories: 105 always gives a pattern; 106 and 107 only while the fast-food stand
-// is in the level and active.
+// is in the level and active, and a missing stand is named once in the log.
 CBasePattern* CreateEatFoodFromStoragePattern(CKXLevel* level);
 CBasePattern* CreateEatFastFoodPattern(CKXLevel* level);
 

@@ -5,6 +5,7 @@
 #include "game/world/behaviour/commands/LevelEffectCommands.h"
 #include "game/world/behaviour/commands/SpeechCommands.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
@@ -149,11 +150,14 @@ CBasePattern* CreateFireDownPattern(CKXLevel* level, int32_t objectId)
     if (level == nullptr) {
         return nullptr;
     }
-    const Ostrel::ref_ptr<KXObjects::IGameObject> building = level->GetObjectByID(objectId);
-    if (building != nullptr && IsObjectBurning(building.get())) {
-        return new FireDownPtr(building.get());
+    const int32_t patternId = CPatternRegistry::Instance().GetCurrentId();
+    // Any object may carry a fire; a missing one is said once, a calm one rests its id quietly.
+    KXObjects::IGameObject* building =
+        RequirePatternObject<KXObjects::IGameObject>(level, patternId, objectId, "a building");
+    if (building != nullptr && IsObjectBurning(building)) {
+        return new FireDownPtr(building);
     }
-    level->GetTimers().StartTimer(CPatternRegistry::Instance().GetCurrentId(), kNotBurningBlockSeconds);
+    level->GetTimers().StartTimer(patternId, kNotBurningBlockSeconds);
     return nullptr;
 }
 

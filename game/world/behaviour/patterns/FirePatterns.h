@@ -37,7 +37,8 @@ bool IsObjectBurning(const KXObjects::IGameObject* object) noexcept;
 int32_t FireWaterPlaceOf(int32_t buildingId) noexcept;
 
 // The registry's factory of 77, 79 and 81: a run against the id's building while it burns; else
-// none, and the id is kept from the decision maker for five minutes.
+// none, and the id is kept from the decision maker for five minutes. A missing building is also
+// named once in the log (RequirePatternObject).
 CBasePattern* CreateFireDownPattern(CKXLevel* level, int32_t objectId);
 CBasePattern* CreateFireDownScienceHousePattern(CKXLevel* level);
 CBasePattern* CreateFireDownFoodStoragePattern(CKXLevel* level);

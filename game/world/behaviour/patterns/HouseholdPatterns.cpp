@@ -7,6 +7,7 @@
 #include "game/world/behaviour/commands/SpeechCommands.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
 #include "game/world/behaviour/patterns/DoorPatterns.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
@@ -223,7 +224,9 @@ void LaunderWashingPtr::Stop()
 CBasePattern* CreateDrinkCoffePattern(CKXLevel* level)
 {
     level = FactoryLevel(level);
-    const Ostrel::ref_ptr<KXObjects::IGameObject> machine = level != nullptr ? level->GetObjectByID(COFFE_MACHINE) : nullptr;
+    // Asked under its own id also when the customer's coffee tries it first.
+    const KXObjects::IGameObject* machine = RequirePatternObject<KXObjects::IGameObject>(
+        level, EPatternID::PATTERN_DRINK_COFFEE, COFFE_MACHINE, "a coffee machine");
     if (machine == nullptr || !machine->IsActive()) {
         return nullptr;
     }
@@ -241,9 +244,12 @@ CBasePattern* CreatePlayOnGameMachinePattern(CKXLevel* level)
     if (level == nullptr) {
         return nullptr;
     }
-    const Ostrel::ref_ptr<KXObjects::IGameObject> machine = level->GetObjectByID(GAME_MACHINE);
+    const int32_t id = CPatternRegistry::Instance().GetCurrentId();
+    // Missing or hidden, the id rests two minutes; only the missing machine is said, once.
+    const KXObjects::IGameObject* machine =
+        RequirePatternObject<KXObjects::IGameObject>(level, id, GAME_MACHINE, "a game machine");
     if (machine == nullptr || !machine->IsVisible()) {
-        level->GetTimers().StartTimer(CPatternRegistry::Instance().GetCurrentId(), kHiddenBlockSeconds);
+        level->GetTimers().StartTimer(id, kHiddenBlockSeconds);
         return nullptr;
     }
     return new PlayOnGameMachine(CDef::Get(KXDef::FUN_GAME_MACHINE_PER_SEC).floatValue);

@@ -65,7 +65,7 @@ public:
 };
 
 // The registry's factories: coffee only while the machine is active; the game machine only while
-// it is shown, else its id is blocked for two minutes.
+// it is shown, else its id is blocked for two minutes. A missing machine is named once in the log.
 CBasePattern* CreateDrinkCoffePattern(CKXLevel* level);
 CBasePattern* CreateWatchRiverPattern(CKXLevel* level);
 CBasePattern* CreatePlayOnGameMachinePattern(CKXLevel* level);

@@ -11,6 +11,7 @@
 #include "game/world/behaviour/commands/WorkCommands.h"
 #include "game/world/behaviour/patterns/CustomerPatterns.h"
 #include "game/world/behaviour/patterns/MovementPatterns.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/decor/KXBench.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
@@ -438,8 +439,8 @@ CBasePattern* CreateBenchByIdPattern(CKXLevel* level)
     const int32_t benchId = id == EPatternID::PATTERN_BENCH_1   ? BENCH_1
                             : id == EPatternID::PATTERN_BENCH_2 ? BENCH_2
                                                                 : BENCH_3;
-    auto* bench = level != nullptr ? dynamic_cast<KXObjects::CKXBench*>(level->FindObjectByID(benchId)) : nullptr;
-    if (bench == nullptr || bench->IsPendingRemoval()) {
+    auto* bench = RequirePatternObject<KXObjects::CKXBench>(level, id, benchId, "CKXBench");
+    if (bench == nullptr) {
         return nullptr;
     }
     return new PtrBenchSit(bench);
@@ -475,12 +476,14 @@ CBasePattern* CreateWatchStatuePattern(CKXLevel* level)
     if (level == nullptr || objectId < 0) {
         return nullptr;
     }
-    const Ostrel::ref_ptr<KXObjects::IGameObject> statue = level->GetObjectByID(objectId);
+    // Missing or hidden, the id rests two minutes; only the missing one is said, once.
+    KXObjects::IGameObject* statue = RequirePatternObject<KXObjects::IGameObject>(
+        level, id, objectId, objectId == SQUARE_FLOWERS ? "a flower bed" : "a statue");
     if (statue == nullptr || !statue->IsVisible()) {
         level->GetTimers().StartTimer(id, kHiddenBlockSeconds);
         return nullptr;
     }
-    auto* pattern = new CuriousingAbout(statue.get(), 1, CDef::Get(KXDef::FUN_STATUE_WATCH_PER_SEC).floatValue);
+    auto* pattern = new CuriousingAbout(statue, 1, CDef::Get(KXDef::FUN_STATUE_WATCH_PER_SEC).floatValue);
     pattern->SetName("ACT_WATCH_ON_STATUE");
     return pattern;
 }
@@ -498,11 +501,12 @@ CBasePattern* CreateVaseWatchPattern(KXObjects::IGameObject* vase)
 CBasePattern* CreateWatchFountainPattern(CKXLevel* level)
 {
     level = FactoryLevel(level);
-    const Ostrel::ref_ptr<KXObjects::IGameObject> fountain = level != nullptr ? level->GetObjectByID(FOUNTAIN) : nullptr;
+    KXObjects::IGameObject* fountain = RequirePatternObject<KXObjects::IGameObject>(
+        level, EPatternID::PATTERN_WATCH_FOUNTAIN, FOUNTAIN, "a fountain");
     if (fountain == nullptr) {
         return nullptr;
     }
-    auto* pattern = new CuriousingAbout(fountain.get(), 1, 0.0f);
+    auto* pattern = new CuriousingAbout(fountain, 1, 0.0f);
     pattern->SetName("ACT_WATCH_ON_FOUNTAIN");
     return pattern;
 }

@@ -126,15 +126,17 @@ CBasePattern* CreateMedicalHealingPattern(CKXLevel* level);
 // None while the well is littered.
 CBasePattern* CreateDrinkWaterPattern(CKXLevel* level);
 // The nearest bench that holds itself for the registry's current unit; without one a customer
-// gets nothing and anyone else lies down.
+// gets nothing and anyone else lies down. A missing bench is no fault here (benches are bought):
+// when lying down fails too, its own row names what it misses.
 CBasePattern* CreateBenchPattern(CKXLevel* level);
 // A customer's bench: the bench choice (or lying down) under this id; without either, a stroll
 // with the bench wish while the third bench is not in use, else nothing.
 CBasePattern* CreateCustomerBenchPattern(CKXLevel* level);
-// The bench of the registry's current id, whatever its state.
+// The bench of the registry's current id, whatever its state; a missing bench, or an object of
+// another class under its id, is named once in the log.
 CBasePattern* CreateBenchByIdPattern(CKXLevel* level);
-// The statue, flower bed or fountain of the registry's current id; a hidden statue blocks the id
-// for two minutes.
+// The statue, flower bed or fountain of the registry's current id; a hidden or missing statue
+// blocks the id for two minutes. A missing object is named once in the log.
 CBasePattern* CreateWatchStatuePattern(CKXLevel* level);
 CBasePattern* CreateWatchFountainPattern(CKXLevel* level);
 

@@ -14,6 +14,7 @@
 #include "game/world/behaviour/patterns/BuildingPatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/decor/KXBench.h"
 #include "game/world/decor/ScienceObject.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/units/KXAI.h"
@@ -43,6 +44,8 @@ protected:
     struct SOutcome {
         bool made = false;
         int lines = 0;
+        // The lines of the rows a nesting row made in its place.
+        int nestedLines = 0;
     };
     SOutcome CreateTwice(int32_t id)
     {
@@ -61,6 +64,8 @@ protected:
         outcome.lines = capture.Count("WARNING: pattern " + std::to_string(id) + ":");
         if (!kNesting.contains(id)) {
             m_otherLines += capture.Count("WARNING: pattern ") - outcome.lines;
+        } else {
+            outcome.nestedLines = capture.Count("WARNING: pattern ") - outcome.lines;
         }
         return outcome;
     }
@@ -84,20 +89,18 @@ TEST_F(PatternTableTest, EveryRowGivesItsPatternOrSaysOnceWhatItMisses)
         if (outcome.made) {
             made.push_back(id);
             EXPECT_EQ(outcome.lines, 0);
-        } else if (outcome.lines == 0) {
+        } else if (outcome.lines == 0 && outcome.nestedLines == 0) {
             silent.push_back(id);
         }
     }
     // Without objects only the rows that need none give patterns. 15 never does, 17 finds no
-    // candidate, 134 no partner to talk to, and the customer rows need a customer.
-    // Stand-in: the factories of the harvests (68 to 72), the fires (77, 79, 81), the littered
-    // places (86 to 93), the storage trip (99), the fast food and coffee (106, 107, 109), the
-    // benches (112, 137 to 140), the game machine (117) and the statues and fountain (145 to 151)
-    // decline without the rule's line; each leaves this list when it takes its object through
-    // RequirePatternObject.
-    const std::set<int32_t> quietForNow = {68, 69, 70,  71,  72,  77,  79,  81,  86,  87,  89,  90,  91,  92,  93,
-                                           99, 106, 107, 109, 112, 117, 137, 138, 139, 140, 145, 146, 147, 148, 149,
-                                           150, 151};
+    // candidate, 134 no partner to talk to, and the customer rows need a customer. The bench
+    // choice (112, 137) without a bench lies down, and it is row 114 that names the rest place it
+    // misses.
+    // Stand-in: the factories of the harvests (68 to 72), the littered places (86 to 93) and the
+    // storage trip (99) decline without the rule's line; each leaves this list when it takes its
+    // object through RequirePatternObject.
+    const std::set<int32_t> quietForNow = {68, 69, 70, 71, 72, 86, 87, 89, 90, 91, 92, 93, 99};
     const std::set<int32_t> declineQuietly = {EPatternID::PATTERN_STONE_LETTER, EPatternID::PATTERN_ANY_BUILD,
                                               EPatternID::PATTERN_TALK_TO};
     for (const int32_t id : silent) {
@@ -109,6 +112,85 @@ TEST_F(PatternTableTest, EveryRowGivesItsPatternOrSaysOnceWhatItMisses)
         EXPECT_NE(std::find(made.begin(), made.end(), id), made.end()) << id;
     }
     EXPECT_EQ(m_otherLines, 0);
+}
+
+// A row whose object is missing says so once; with the object in place but not ready (calm,
+// closed, hidden) it declines quietly, and the rows that rest their id do so either way.
+TEST_F(PatternTableTest, AMissingObjectIsSaidOnceAnObjectThatIsNotReadyDeclinesQuietly)
+{
+    enum class EState { Calm, Inactive, Hidden, Shown };
+    const struct {
+        int32_t id;
+        int32_t object;
+        const char* name;
+        EState present;
+        float restSeconds;
+    } rows[] = {
+        {EPatternID::PATTERN_FIRE_DOWN_SCIENCE_HOUSE, SCIENCE_HOUSE, "SCIENCE_HOUSE", EState::Calm, 300.0f},
+        {EPatternID::PATTERN_FIRE_DOWN_FOOD_STORAGE, FOOD_STORAGE, "FOOD_STORAGE", EState::Calm, 300.0f},
+        {EPatternID::PATTERN_FIRE_DOWN_MILL, MILL, "MILL", EState::Calm, 300.0f},
+        {EPatternID::PATTERN_EAT_FAST_FOOD, FAST_FOOD, "FAST_FOOD", EState::Inactive, 0.0f},
+        {EPatternID::PATTERN_EAT_FAST_FOOD_ALT, FAST_FOOD, "FAST_FOOD", EState::Inactive, 0.0f},
+        {EPatternID::PATTERN_DRINK_COFFEE, COFFE_MACHINE, "COFFE_MACHINE", EState::Inactive, 0.0f},
+        {EPatternID::PATTERN_PLAY_ON_GAME_MACHINE, GAME_MACHINE, "GAME_MACHINE", EState::Hidden, 120.0f},
+        {EPatternID::PATTERN_WATCH_VENERA_LEFT, STATUE_VENERA_LEFT, "STATUE_VENERA_LEFT", EState::Hidden, 120.0f},
+        {EPatternID::PATTERN_WATCH_CAT, STATUE_CAT, "STATUE_CAT", EState::Hidden, 120.0f},
+        {EPatternID::PATTERN_WATCH_SQUARE_FLOWERS, SQUARE_FLOWERS, "SQUARE_FLOWERS", EState::Hidden, 120.0f},
+        // The fountain is watched whatever it shows.
+        {EPatternID::PATTERN_WATCH_FOUNTAIN, FOUNTAIN, "FOUNTAIN", EState::Shown, 0.0f},
+    };
+    CTimedStates& timers = m_level.GetTimers();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        timers.StopTimer(row.id);
+        const SOutcome missing = CreateTwice(row.id);
+        EXPECT_FALSE(missing.made);
+        EXPECT_EQ(missing.lines, 1);
+        EXPECT_EQ(timers.IsRunning(row.id), row.restSeconds > 0.0f);
+        if (const CTimedStates::CTimer* timer = timers.GetTimer(row.id)) {
+            EXPECT_FLOAT_EQ(timer->duration, row.restSeconds);
+        }
+        timers.StopTimer(row.id);
+
+        Ostrel::ref_ptr<BehaviourTest::CListeningObject> object(new BehaviourTest::CListeningObject());
+        object->Init(&m_level, nullptr, row.object);
+        object->SetActive(row.present != EState::Inactive);
+        object->SetVisible(row.present != EState::Hidden);
+        m_level.AddObject(object);
+        const SOutcome present = CreateTwice(row.id);
+        EXPECT_EQ(present.made, row.present == EState::Shown);
+        EXPECT_EQ(present.lines, 0);
+        EXPECT_EQ(timers.IsRunning(row.id), row.restSeconds > 0.0f);
+        timers.StopTimer(row.id);
+        m_level.RemoveObject(object.get());
+    }
+    EXPECT_EQ(m_otherLines, 0);
+
+    // The benches by id take only a bench: an object of another class under the id is named too.
+    const struct {
+        int32_t id;
+        int32_t bench;
+    } benches[] = {{EPatternID::PATTERN_BENCH_1, BENCH_1},
+                   {EPatternID::PATTERN_BENCH_2, BENCH_2},
+                   {EPatternID::PATTERN_BENCH_3, BENCH_3}};
+    for (const auto& row : benches) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(CreateTwice(row.id).lines, 1);
+        Ostrel::ref_ptr<BehaviourTest::CListeningObject> stranger(new BehaviourTest::CListeningObject());
+        stranger->Init(&m_level, nullptr, row.bench);
+        m_level.AddObject(stranger);
+        const SOutcome other = CreateTwice(row.id);
+        EXPECT_FALSE(other.made);
+        EXPECT_EQ(other.lines, 1);
+        m_level.RemoveObject(stranger.get());
+        Ostrel::ref_ptr<KXObjects::CKXBench> bench(new KXObjects::CKXBench());
+        bench->Init(&m_level, nullptr, row.bench);
+        m_level.AddObject(bench);
+        const SOutcome seat = CreateTwice(row.id);
+        EXPECT_TRUE(seat.made);
+        EXPECT_EQ(seat.lines, 0);
+        m_level.RemoveObject(bench.get());
+    }
 }
 
 TEST_F(PatternTableTest, WithTheBuildingsAndScienceObjectsInPlaceTheirRowsGiveTheirPatterns)
