@@ -19,6 +19,8 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/script/ScriptCommand.h"
 #include "game/world/script/ScriptConditions.h"
+#include "game/world/script/ScriptDialogs.h"
+#include "game/world/script/ScriptEconomy.h"
 #include "game/world/script/ScriptFlow.h"
 #include "game/world/script/ScriptFoodTasks.h"
 #include "game/world/script/ScriptMapCommands.h"
@@ -200,6 +202,23 @@ constexpr SCommandClass kCommandClasses[] = {
     {13, &Make<CropSetCmd>},
     {4, &Make<BuildingProgressCmd>},
     {47, &Make<PlaySampleCmd>},
+    // Dialogue, menus, hints and the economy.
+    {38, &Make<MenuBlockCmd>},
+    {9, &Make<ControlLock>},
+    {79, &Make<TalkBlock>},
+    {63, &Make<CmdTalk>},
+    {22, &Make<HintCmd>},
+    {39, &Make<SetMenuStateCmd>},
+    {23, &Make<HintTwist>},
+    {59, &Make<ShopItemCmd>},
+    {20, &Make<AutoForceBuyCmd>},
+    {48, &Make<FoodPriceCmd>},
+    {49, &Make<EnableFoodProd>},
+    {61, &Make<FoodStorageCmd>},
+    {33, &Make<InterierObj>},
+    {66, &Make<LotteryTicketCmd>},
+    {11, &Make<CustomerTicketTask>},
+    {12, &Make<CustomerTicketDecor>},
 };
 
 int NestingDepth(const CCommandBlock* parent)
