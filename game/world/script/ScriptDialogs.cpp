@@ -231,6 +231,10 @@ bool TalkBlock::Update(float dt)
             }
             m_phase = PHASE_FADE_OUT;
             m_phaseElapsed = 0.0f;
+            // The mode lasts through the fade-out; Cleanup takes it away when the block ends.
+            if (IScriptDesktop* desktop = GetScriptDesktop(*this)) {
+                desktop->PushMenuState(GetMenuState());
+            }
             break;
         default:
             if (m_phaseElapsed >= m_fadeOut) {
