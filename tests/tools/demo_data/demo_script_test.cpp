@@ -2,8 +2,13 @@
 // locale, and the generator's refusal of attributes that their element does not read.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 
+#include "game/world/level/GameEnums.h"
+#include "game/world/script/XMLScript.h"
+#include "game/world/shop/InterierHost.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demo_data/DataSet.h"
@@ -54,6 +59,59 @@ TEST(DemoScriptTest, TheGeneratorRefusesAttributesTheirElementDoesNotRead)
     EXPECT_NE(nested.find("does not read the attribute 'cont'"), std::string::npos) << nested;
     const std::string unknown = RefusalOf(wrap("<juggle/>"));
     EXPECT_NE(unknown.find("does not know the element 'juggle'"), std::string::npos) << unknown;
+}
+
+// The interior screen's item table.
+class CInteriorItems final : public KXInterier::IInterierHost {
+public:
+    CInteriorItems() { Register(this); }
+    ~CInteriorItems() { Unregister(this); }
+    CInteriorItems(const CInteriorItems&) = delete;
+    CInteriorItems& operator=(const CInteriorItems&) = delete;
+
+    void SerializeRecord(Ostrel::CArchive&, int64_t) override {}
+    bool ApplyShopItem(int32_t) override { return false; }
+    bool IsItemVisible(int32_t id) const override { return id >= 0 && id < 94 && shown[static_cast<size_t>(id)]; }
+    void SetItemVisible(int32_t id, bool visible) override
+    {
+        if (id >= 0 && id < 94) {
+            shown[static_cast<size_t>(id)] = visible;
+            ++writes;
+        }
+    }
+    KXInterier::CInterierItem* GetItem(int32_t) const override { return nullptr; }
+    KXInterier::CBaseCollection* GetCollection(int32_t) const override { return nullptr; }
+
+    std::array<bool, 94> shown{};
+    int writes = 0;
+};
+
+TEST(DemoScriptTest, TheInteriorScriptRunOnceWithoutALevelShowsItsVisibleItems)
+{
+    const std::string text = ReadDemoFile("xml/interier.xml");
+    CInteriorItems items;
+    {
+        const OstrelTest::CFileSystemRoot root(std::filesystem::path(OSTREL_DEMO_DIR) / "data");
+        KXXMLScript::CXMLScript script;
+        script.Bind(nullptr);
+        script.LoadFile("xml/interier.xml");
+        script.Update(0.0f);
+        script.Finish();
+    }
+    int visible = 0;
+    int written = 0;
+    const std::string open = "<interier object=\"";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const size_t name = at + open.size();
+        const std::string item = text.substr(name, text.find('"', name) - name);
+        const bool shown = text.compare(text.find("visible=\"", name) + 9, 4, "true") == 0;
+        EXPECT_EQ(items.IsItemVisible(GetInterierItemTable().ValueOf(item.c_str())), shown) << item;
+        visible += shown ? 1 : 0;
+        ++written;
+    }
+    EXPECT_GT(visible, 0);
+    EXPECT_LT(visible, written);
+    EXPECT_EQ(items.writes, written);
 }
 
 } // namespace
