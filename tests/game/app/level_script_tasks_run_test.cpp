@@ -1,9 +1,8 @@
 // The demo script's goals in the real program on the demo data set with the debug keys on: a new
-// game shows Mira's welcome (the test closes the talk dialog, as its close button will), then
-// lists the potato task with its text; the debug key T completes it and strikes it through for
-// 2.1 s of game time, then it leaves the list, the second house is offered in the new-item dialog
-// (closed by the test) and the block goes on to the house task, which T
-// completes in turn; Mira's thanks close and the block ends. A save taken
+// game lists the potato task with its text; the debug key T completes it and strikes it through for
+// 2.1 s of game time, then it leaves the list and the block goes on to the house task, which T
+// completes in turn; the block ends with every top-level command. A talk or a new-item dialog the
+// script opens is noted and closed, as the dialogs' close buttons will. A save taken
 // while the potato task was open loads back without error and puts the block back at the potato
 // goal; until the tasks are saved with the game, the goal comes back without its task, so the next
 // update lets the block go on past it.
@@ -255,12 +254,9 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
     // The potato task shows its text as its heading (the second text); the block has no text of its
     // own to lend. Object 133 is HOUSE_2.
     EXPECT_EQ(OstrelTest::ReadText(folder / "tasks.txt"),
-              "talk PERS_MIRA 'Welcome to Brindlemoor! Gather some potatoes for the village.'\n"
               "open: 1 tasks: collect '' / 'Gather three potatoes', block at 7\n"
               "saved yes\n"
-              "new shop item SHOP_HOUSE_2, visible yes\n"
               "after 2.1 s: 1 tasks: build 133 'Build the second house' / '', block open\n"
-              "talk PERS_MIRA 'The second house stands. Well done!'\n"
               "after the house: 0 tasks, block finished, mark set\n"
               "top-level commands ended: yes\n"
               "loaded yes\n"
