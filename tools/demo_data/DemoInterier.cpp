@@ -23,6 +23,7 @@
 #include "game/app/generated/SceneTables.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/script/XMLScript.h"
+#include "tools/demo_data/DemoScript.h"
 #include "game/world/shop/KXInterier.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraBuyBtn.h"
@@ -569,16 +570,16 @@ SprTool::SDocument MakeInterierSprites(CTextRasterizer& text)
 
 std::string MakeInterierScript()
 {
-    // One block run once when the screen is built. Its commands wait in "rem" elements until the
-    // script can set interior items; until then the layout's "bVisible" shows the same room.
+    // One block run once when the screen is built: it shows or hides every plain item, the same
+    // room as the layout's "bVisible", without the new-item dialog.
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<level>\n"
                       "  <script>\n"
                       "    <block id=\"INTERIER_DEFAULT\">\n";
     for (const SInterierItem& item : GetInterierItems()) {
         if (item.className == nullptr && !IsForced(item.name)) {
-            xml += std::string("      <rem><interier object=\"") + item.name + "\" visible=\"" +
-                   (item.visible ? "true" : "false") + "\" show_menu=\"false\"/></rem>\n";
+            xml += std::string("      <interier object=\"") + item.name + "\" visible=\"" +
+                   (item.visible ? "true" : "false") + "\" show_menu=\"false\"/>\n";
         }
     }
     xml += "    </block>\n"
@@ -722,6 +723,7 @@ void ValidateInterier(const std::string& folder)
     } catch (const Ostrel::CException& exception) {
         fail(kInterierScriptFile, exception.GetMessage().c_str());
     }
+    CheckScriptAttributes(kInterierScriptFile);
 }
 
 } // namespace DemoData

@@ -1,16 +1,72 @@
 #include "tools/demo_data/DemoScript.h"
 
+#include <map>
+#include <set>
+#include <string>
+
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/File.h"
+#include "engine/foundation/XmlFile.h"
+#include "engine/foundation/XmlNode.h"
 #include "game/world/script/XMLScript.h"
 
 namespace DemoData {
 
+namespace {
+
+// The attributes every command reads.
+const std::set<std::string> kCommonAttributes = {"wait_for_apply", "txt", "id", "task_id", "only_once_id"};
+
+// The attributes each command of the demo scripts reads besides the common ones.
+const std::map<std::string, std::set<std::string>>& CommandAttributes()
+{
+    static const std::map<std::string, std::set<std::string>> table = {
+        {"block", {"offset"}},
+        {"rem", {}},
+        {"var", {"name", "set", "add"}},
+        {"building", {"object", "progress"}},
+        {"survey_log", {}},
+        {"talk", {"person", "show_force", "money"}},
+        {"collect", {}},
+        {"food", {"item", "count"}},
+        {"shop_item", {"item", "visible", "show_menu", "price", "techpoints"}},
+        {"build_task", {"object"}},
+        {"mark", {"set", "reset"}},
+        {"interier", {"object", "visible", "show_menu", "sprite"}},
+    };
+    return table;
+}
+
+void CheckElementAttributes(const char* file, const Ostrel::CXMLNode& element)
+{
+    const std::string name = element.GetName().c_str();
+    const auto found = CommandAttributes().find(name);
+    if (found == CommandAttributes().end()) {
+        throw CGenerationError(file, "the attribute check does not know the element '" + name + "'");
+    }
+    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
+    for (size_t i = 0; i < attributes.GetCount(); ++i) {
+        const std::string attribute = attributes[i].name.c_str();
+        if (!kCommonAttributes.contains(attribute) && !found->second.contains(attribute)) {
+            throw CGenerationError(file, "'" + name + "' (line " + std::to_string(element.GetLine()) +
+                                             ") does not read the attribute '" + attribute + "'");
+        }
+    }
+    for (const Ostrel::CXMLChild& child : element.GetChildren()) {
+        CheckElementAttributes(file, *child);
+    }
+}
+
+} // namespace
+
 std::string MakeLevelScript()
 {
-    // One block, run from the start of a new game. The commands the game cannot run yet wait at
-    // their places inside "rem" elements, one per command, and leave them as they become real.
-    // The first update also sets the two money variables: the money rounded to a step of 50, and
-    // whether the money define the level publishes agrees with the money the script sees.
+    // One block, run from the start of a new game. The first update also sets the two money
+    // variables: the money rounded to a step of 50, and whether the money define the level
+    // publishes agrees with the money the script sees. Mira welcomes the player, asks for
+    // potatoes, offers the second house and thanks the player once it stands. Her talks and the
+    // offer are modal dialogs, which the program's run tests would have to close; until they do,
+    // those three wait in "rem" elements.
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<level>\n"
            "  <script>\n"
@@ -39,6 +95,25 @@ void AddLevelScript(CDataSet& set)
     set.Add(kLevelScriptFile, MakeLevelScript());
 }
 
+void CheckScriptAttributes(const char* fileName)
+{
+    Ostrel::CFile file;
+    if (!file.Open(fileName)) {
+        throw CGenerationError(fileName, "does not open");
+    }
+    Ostrel::CXMLFile document;
+    if (!document.TryParse(file) || document.GetRoot() == nullptr) {
+        throw CGenerationError(fileName, "is no well-formed XML");
+    }
+    const Ostrel::CXMLNode* script = document.GetRoot()->FindChild("script");
+    if (script == nullptr) {
+        throw CGenerationError(fileName, "has no script");
+    }
+    for (const Ostrel::CXMLChild& child : script->GetChildren()) {
+        CheckElementAttributes(fileName, *child);
+    }
+}
+
 void CheckLevelScript()
 {
     try {
@@ -53,6 +128,7 @@ void CheckLevelScript()
     } catch (const Ostrel::CException& exception) {
         throw CGenerationError(kLevelScriptFile, exception.GetMessage().c_str());
     }
+    CheckScriptAttributes(kLevelScriptFile);
 }
 
 } // namespace DemoData

@@ -13,7 +13,10 @@ inline constexpr const char* kLevelScriptFile = "xml/tasks.xml";
 std::string MakeLevelScript();
 void AddLevelScript(CDataSet& set);
 // Loads the written script through the game's own reader, with the data folder as the current
-// folder; CGenerationError naming the file for what the reader refuses.
+// folder; CGenerationError naming the file for what the reader refuses, and for an attribute its
+// element does not read (the reader passes over those, so a misspelt one would go unnoticed).
 void CheckLevelScript();
+// The attribute check alone, for any script file of the data folder.
+void CheckScriptAttributes(const char* fileName);
 
 } // namespace DemoData

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/foundation/RefCounted.h"
 #include "game/world/objects/GameObject.h"
@@ -9,6 +11,7 @@ class CKXLevel;
 
 namespace Ostrel {
 class CArchive;
+class CXMLNode;
 }
 
 namespace Ostrel::Graphics {
@@ -55,6 +58,24 @@ public:
     // The live ticket of that number, or null.
     static Ostrel::ref_ptr<CLotteryTicket> FindBySerial(int32_t serial);
 
+    // --- What the level script's ticket commands use
+    // Reads the ticket's definition from the command's element: the outcome lists "default", "yes"
+    // and "no" (one of each at most) and the attribute "picture". Any other child is the script
+    // error "ticket: ERROR: Child is not recognized!". The content key follows from what was read.
+    // Stand-in: the lottery tickets complete this with the outcomes' own reading, the reels and
+    // the ticket's command block.
+    void ReadDefinition(const Ostrel::CXMLNode& element);
+    // The same for two tickets whose lists, answer flag and picture are alike.
+    uint32_t GetContentKey() const noexcept { return m_contentKey; }
+    bool HasAnswers() const noexcept { return m_hasAnswers; }
+    // Each frame while a script command holds the ticket.
+    // Stand-in: the lottery tickets complete this with the reels and the lottery dialog.
+    void Update(float dt);
+    // Frees what the definition made when the command lets the ticket go.
+    void Teardown();
+    bool IsCustomerTicket() const noexcept { return m_customerTicket; }
+    void SetCustomerTicket(bool customer) noexcept { m_customerTicket = customer; }
+
 private:
     CKXLevel* m_level;
     int32_t m_state = STATE_IDLE;
@@ -63,6 +84,25 @@ private:
     Ostrel::Graphics::CSprite* m_sprite = nullptr;
     int32_t m_frame = 0;
     int32_t m_serial = 0;
+    // The three outcome lists as read, in the order default, yes, no.
+    std::vector<std::string> m_lists{3};
+    std::string m_picture;
+    bool m_hasAnswers = false;
+    bool m_customerTicket = false;
+    uint32_t m_contentKey = 0;
+};
+
+// The level's tickets by content key, so that script commands describing the same ticket share it.
+// Stand-in: the lottery tickets make this the level object TICKET_MANAGER with its save record.
+class CLotteryTicketManager {
+public:
+    // A ticket read from the element; when one with the same content key is kept already, that one
+    // instead. A level of null makes a ticket that is not kept (a script read without a level).
+    Ostrel::ref_ptr<CLotteryTicket> CreateTicket(const Ostrel::CXMLNode& element, CKXLevel* level);
+    size_t GetTicketCount() const noexcept { return m_tickets.size(); }
+
+private:
+    std::vector<Ostrel::ref_ptr<CLotteryTicket>> m_tickets;
 };
 
 // A ticket reference in a save record, as the level's ticket manager keeps it: chunk 0xCA56 with a

@@ -19,6 +19,8 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/script/ScriptCommand.h"
 #include "game/world/script/ScriptConditions.h"
+#include "game/world/script/ScriptDialogs.h"
+#include "game/world/script/ScriptEconomy.h"
 #include "game/world/script/ScriptFlow.h"
 #include "game/world/script/ScriptFoodTasks.h"
 #include "game/world/script/ScriptInvasion.h"
@@ -127,7 +129,6 @@ const Ostrel::CEnumNameMap& CommandMap()
 
 // The command classes that exist, by command id. A name of the table without a row here answers
 // "Not Supported"; the root's own name never gets one (a nested root would be its own child).
-// Stand-in: the flow, goal, map, dialogue and economy commands add their rows here as they land.
 using MakeCommand = std::unique_ptr<CBaseCmd> (*)(const Ostrel::CXMLNode&, CCommandBlock*);
 
 template <typename T>
@@ -207,6 +208,23 @@ constexpr SCommandClass kCommandClasses[] = {
     {41, &Make<MoleInvadersCmd>},
     {6, &Make<CleanTrashCmd>},
     {21, &Make<FindLostObjectCmd>},
+    // Dialogue, menus, hints and the economy.
+    {38, &Make<MenuBlockCmd>},
+    {9, &Make<ControlLock>},
+    {79, &Make<TalkBlock>},
+    {63, &Make<CmdTalk>},
+    {22, &Make<HintCmd>},
+    {39, &Make<SetMenuStateCmd>},
+    {23, &Make<HintTwist>},
+    {59, &Make<ShopItemCmd>},
+    {20, &Make<AutoForceBuyCmd>},
+    {48, &Make<FoodPriceCmd>},
+    {49, &Make<EnableFoodProd>},
+    {61, &Make<FoodStorageCmd>},
+    {33, &Make<InterierObj>},
+    {66, &Make<LotteryTicketCmd>},
+    {11, &Make<CustomerTicketTask>},
+    {12, &Make<CustomerTicketDecor>},
 };
 
 int NestingDepth(const CCommandBlock* parent)

@@ -14,6 +14,7 @@
 #include "engine/foundation/File.h"
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
+#include "game/menu/MenuState.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXLevel.h"
@@ -53,6 +54,20 @@ std::string Variable(const CXMLScript& script, const char* name)
     return value == nullptr ? "absent" : std::to_string(value->GetFloat());
 }
 
+// The game screen while it is active and its desktop shows the game, whatever dialogs the level
+// script has opened over it; else null.
+CKXGamePart* GameScreenUnderDialogs(CKXGameApplication& application)
+{
+    CKXEngine* engine = application.GetEngine();
+    auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+    const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
+    if (desktop == nullptr || !game->IsActive()) {
+        return nullptr;
+    }
+    const std::vector<int32_t> states = desktop->GetMenuStates();
+    return states.size() >= 2 && states[0] == SHOW_TERRA_MENUS && states[1] == MENU_GAME_MODE ? game : nullptr;
+}
+
 // Once the game screen runs, notes the script before and after some level updates, then quits;
 // the notes go to "script.txt" of the current folder.
 class CScriptProbe final : public CKXGameApplication {
@@ -60,7 +75,7 @@ public:
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXGamePart* game = GameScreenUnderDialogs(*this);
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
         if (m_frames < 0) {
             return;

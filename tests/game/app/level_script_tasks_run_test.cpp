@@ -1,7 +1,8 @@
 // The demo script's goals in the real program on the demo data set with the debug keys on: a new
 // game lists the potato task with its text; the debug key T completes it and strikes it through for
 // 2.1 s of game time, then it leaves the list and the block goes on to the house task, which T
-// completes in turn and so lets the block end. A save taken
+// completes in turn; the block ends with every top-level command. A talk or a new-item dialog the
+// script opens is noted and closed, as the dialogs' close buttons will. A save taken
 // while the potato task was open loads back without error and puts the block back at the potato
 // goal; until the tasks are saved with the game, the goal comes back without its task, so the next
 // update lets the block go on past it.
@@ -15,7 +16,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/controls/BaseControl.h"
+#include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
+#include "game/menu/MenuState.h"
+#include "game/world/level/GameEnums.h"
+#include "game/world/shop/KXShop.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXLevel.h"
@@ -84,6 +90,20 @@ bool CurrentHoldsTask(const CXMLScript& script)
     return current != nullptr && current->GetTask() != nullptr;
 }
 
+// The game screen while it is active and its desktop shows the game, whatever dialogs the level
+// script has opened over it; else null.
+CKXGamePart* GameScreenUnderDialogs(CKXGameApplication& application)
+{
+    CKXEngine* engine = application.GetEngine();
+    auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+    const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
+    if (desktop == nullptr || !game->IsActive()) {
+        return nullptr;
+    }
+    const std::vector<int32_t> states = desktop->GetMenuStates();
+    return states.size() >= 2 && states[0] == SHOW_TERRA_MENUS && states[1] == MENU_GAME_MODE ? game : nullptr;
+}
+
 // Plays the demo script's goals step by step and writes its notes to "tasks.txt".
 class CTaskProbe final : public CKXGameApplication {
 public:
@@ -97,13 +117,14 @@ public:
             Finish("timeout in step " + std::to_string(m_step));
             return;
         }
-        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXGamePart* game = GameScreenUnderDialogs(*this);
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
         if (level == nullptr || level->GetTaskManager() == nullptr || level->GetScript() == nullptr) {
             return;
         }
         KXObjects::CKXTaskManager& tasks = *level->GetTaskManager();
         CXMLScript& script = *level->GetScript();
+        CloseScriptDialogs(*game, script);
         if (m_pressedFrames >= 0) {
             // T is held for a few frames, then let go; the step goes on once the task is finishing.
             if (++m_pressedFrames == 3) {
@@ -137,8 +158,9 @@ public:
             PressT();
             return;
         case 1:
-            // Finishing: listed until 2.1 s have passed, then gone and the next goal given.
-            if (tasks.GetTaskCount() > 0 && tasks.GetTask(0)->GetState() == KXObjects::CTaskBase::STATE_FINISHING) {
+            // Finishing: listed until 2.1 s have passed, then gone; the new house is offered and the
+            // next goal given.
+            if (tasks.GetTaskCount() == 0 || tasks.GetTask(0)->GetState() == KXObjects::CTaskBase::STATE_FINISHING) {
                 return;
             }
             m_notes << "after " << (level->GetGameTime() - m_completedAt >= 2.1f ? "2.1 s" : "less than 2.1 s")
@@ -155,6 +177,7 @@ public:
             }
             m_notes << "after the house: " << TaskList(tasks) << ", block finished, mark "
                     << (script.HasVariable("DEMO_INTRO_DONE") ? "set" : "absent") << "\n";
+            m_notes << "top-level commands ended: " << (AllEnded(script) ? "yes" : "no") << "\n";
             m_notes << "loaded " << (level->LoadSaveImage(m_save.data(), m_save.size()) ? "yes" : "no") << "\n";
             m_notes << "reloaded: block " << (BlockFinished(script) ? "finished" : "open") << " at "
                     << BlockIndex(script) << ", its goal holding " << (CurrentHoldsTask(script) ? "a task" : "no task")
@@ -167,6 +190,36 @@ public:
     }
 
 private:
+    // Notes and closes the talk and the new-item dialog the script opens, as their close buttons
+    // will once the dialogs exist.
+    void CloseScriptDialogs(CKXGamePart& game, CXMLScript& script)
+    {
+        KXXMLScript::IScriptDesktop* desktop = script.GetDesktop();
+        if (desktop == nullptr) {
+            return;
+        }
+        if (desktop->HasMenuState(SHOW_PERSON_TALK_DLG)) {
+            const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> dialog = game.GetGameDesktop()->GetPersonTalkDlg();
+            m_notes << "talk " << GetPersonTable().FindName(game.GetGameDesktop()->GetTalkPerson()) << " '"
+                    << (dialog != nullptr ? dialog->GetText().c_str() : "(no dialog)") << "'\n";
+            desktop->RemoveMenuState(SHOW_PERSON_TALK_DLG, true);
+        }
+        if (desktop->HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
+            const CShopBaseItem* house = game.GetLevel()->GetShop()->GetItem(EShopItems::SHOP_HOUSE_2);
+            m_notes << "new shop item SHOP_HOUSE_2, visible " << (house != nullptr && house->enabled ? "yes" : "no")
+                    << "\n";
+            desktop->RemoveMenuState(SHOW_NEW_SHOP_ITEM_DLG, true);
+        }
+    }
+    static bool AllEnded(const CXMLScript& script)
+    {
+        for (size_t i = 0; i < script.GetChildCount(); ++i) {
+            if (!script.GetChild(i)->IsFinished()) {
+                return false;
+            }
+        }
+        return true;
+    }
     void PressT()
     {
         PushKey(SDL_KEYDOWN, SDL_SCANCODE_T);
@@ -205,6 +258,7 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
               "saved yes\n"
               "after 2.1 s: 1 tasks: build 133 'Build the second house' / '', block open\n"
               "after the house: 0 tasks, block finished, mark set\n"
+              "top-level commands ended: yes\n"
               "loaded yes\n"
               "reloaded: block open at 7, its goal holding no task\n"
               "done\n")

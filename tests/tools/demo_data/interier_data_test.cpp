@@ -102,7 +102,7 @@ TEST(DemoInterierGeneratorTest, LayoutsAndGoodsThatTheInteriorCouldNotUseAreRefu
     }
 }
 
-TEST(DemoInterierDataTest, TheScriptsWaitingCommandsGiveTheRoomTheLayoutShows)
+TEST(DemoInterierDataTest, TheScriptsCommandsGiveTheRoomTheLayoutShows)
 {
     const DemoData::CBytes bytes = DemoData::ReadWholeFile(std::string(OSTREL_DEMO_DIR) + "/data/xml/interier.xml");
     const std::string script(bytes.begin(), bytes.end());
@@ -117,7 +117,8 @@ TEST(DemoInterierDataTest, TheScriptsWaitingCommandsGiveTheRoomTheLayoutShows)
         }
     }
     std::map<std::string, bool> commands;
-    const std::string open = "<rem><interier object=\"";
+    EXPECT_EQ(script.find("<rem"), std::string::npos);
+    const std::string open = "<interier object=\"";
     for (size_t at = script.find(open); at != std::string::npos; at = script.find(open, at + 1)) {
         const size_t name = at + open.size();
         const std::string item = script.substr(name, script.find('"', name) - name);
