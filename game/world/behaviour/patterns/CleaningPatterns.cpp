@@ -9,6 +9,7 @@
 #include "game/world/behaviour/commands/LevelEffectCommands.h"
 #include "game/world/behaviour/commands/SpeechCommands.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
@@ -63,10 +64,10 @@ bool UsesTrashCan(CKXLevel& level)
     return bin == nullptr || bin->bought;
 }
 
-CBasePattern* CreateWithSettings(CKXLevel* level, int32_t objectId, const char* key, int32_t workPose,
-                                 int32_t carriedItem, bool standingPose)
+CBasePattern* CreateWithSettings(CKXLevel* level, int32_t patternId, int32_t objectId, const char* key,
+                                 int32_t workPose, int32_t carriedItem, bool standingPose)
 {
-    CBasePattern* pattern = CreateCleanObjectTrashPattern(level, objectId);
+    CBasePattern* pattern = CreateCleanObjectTrashPattern(level, patternId, objectId);
     if (auto* cleaning = dynamic_cast<CleanObjectTrashBase*>(pattern)) {
         cleaning->SetKey(key);
         cleaning->SetSettings(workPose, carriedItem, standingPose);
@@ -155,14 +156,17 @@ void ThrowTrashToDump::Stop()
 
 // --- Factories -----------------------------------------------------------------------------------
 
-CBasePattern* CreateCleanObjectTrashPattern(CKXLevel* level, int32_t objectId)
+CBasePattern* CreateCleanObjectTrashPattern(CKXLevel* level, int32_t patternId, int32_t objectId)
 {
     if (level == nullptr) {
         level = CPatternRegistry::Instance().GetLevel();
     }
-    const KXObjects::IGameObject* object = level != nullptr ? level->FindObjectByID(objectId) : nullptr;
-    if (object == nullptr || object->IsPendingRemoval() || !object->IsActive() || !object->IsVisible() ||
-        object->GetCounter() == nullptr || !(object->GetCounter()->remaining > 0.0f)) {
+    // Any placed object may be littered; a missing one is said once, a clean or hidden one declines
+    // quietly.
+    const KXObjects::IGameObject* object =
+        RequirePatternObject<KXObjects::IGameObject>(level, patternId, objectId, "a littered place");
+    if (object == nullptr || !object->IsActive() || !object->IsVisible() || object->GetCounter() == nullptr ||
+        !(object->GetCounter()->remaining > 0.0f)) {
         return nullptr;
     }
     return new CleanObjectTrashBase(objectId);
@@ -170,17 +174,17 @@ CBasePattern* CreateCleanObjectTrashPattern(CKXLevel* level, int32_t objectId)
 
 CBasePattern* CreateCleanChurchTrashPattern(CKXLevel* level)
 {
-    return CreateWithSettings(level, CHURCH_TRASH, "ACT_CLEAN_CHURCH_TRASH", 3, ECarryItem::CARRY_LEAVES, true);
+    return CreateWithSettings(level, EPatternID::PATTERN_CLEAN_CHURCH_TRASH, CHURCH_TRASH, "ACT_CLEAN_CHURCH_TRASH", 3, ECarryItem::CARRY_LEAVES, true);
 }
 
 CBasePattern* CreateCleanPalaceTrashPattern(CKXLevel* level)
 {
-    return CreateWithSettings(level, PALACE_TRASH, "ACT_CLEAN_PALACE_TRASH", 1, ECarryItem::CARRY_LEAVES, true);
+    return CreateWithSettings(level, EPatternID::PATTERN_CLEAN_PALACE_TRASH, PALACE_TRASH, "ACT_CLEAN_PALACE_TRASH", 1, ECarryItem::CARRY_LEAVES, true);
 }
 
 CBasePattern* CreateCleanWellTrashPattern(CKXLevel* level)
 {
-    return CreateWithSettings(level, WELL_TRASH, "ACT_CLEAN_WELL_TRASH", 3, ECarryItem::CARRY_LEAVES, true);
+    return CreateWithSettings(level, EPatternID::PATTERN_CLEAN_WELL_TRASH, WELL_TRASH, "ACT_CLEAN_WELL_TRASH", 3, ECarryItem::CARRY_LEAVES, true);
 }
 
 CBasePattern* CreateCleanScienceHouseTrashPattern(CKXLevel* level)
@@ -191,23 +195,23 @@ CBasePattern* CreateCleanScienceHouseTrashPattern(CKXLevel* level)
     if (level != nullptr && level->GetEventFlag(ELevelEvent::HINT_SCIENCE_CLEAN) == 0) {
         level->SetEventFlag(ELevelEvent::HINT_SCIENCE_CLEAN, 1);
     }
-    return CreateWithSettings(level, SCIENCE_HOUSE_TRASH, "ACT_CLEAN_SCIENCE_HOUSE_TRASH", 0, ECarryItem::CARRY_TRASH,
+    return CreateWithSettings(level, EPatternID::PATTERN_CLEAN_SCIENCE_HOUSE_TRASH, SCIENCE_HOUSE_TRASH, "ACT_CLEAN_SCIENCE_HOUSE_TRASH", 0, ECarryItem::CARRY_TRASH,
                               true);
 }
 
 CBasePattern* CreateCleanFountainTrashPattern(CKXLevel* level)
 {
-    return CreateWithSettings(level, FOUNTAIN_TRASH, "ACT_CLEAN_FOUNTAIN_TRASH", 3, ECarryItem::CARRY_LEAVES, true);
+    return CreateWithSettings(level, EPatternID::PATTERN_CLEAN_FOUNTAIN_TRASH, FOUNTAIN_TRASH, "ACT_CLEAN_FOUNTAIN_TRASH", 3, ECarryItem::CARRY_LEAVES, true);
 }
 
 CBasePattern* CreateCleanCaveTrashPattern(CKXLevel* level)
 {
-    return CreateWithSettings(level, CAVE_TRASH, "ACT_CLEAN_CAVE_TRASH", 1, ECarryItem::CARRY_ROCKS, true);
+    return CreateWithSettings(level, EPatternID::PATTERN_CLEAN_CAVE_TRASH, CAVE_TRASH, "ACT_CLEAN_CAVE_TRASH", 1, ECarryItem::CARRY_ROCKS, true);
 }
 
 CBasePattern* CreateCleanReliefTrashPattern(CKXLevel* level)
 {
-    return CreateWithSettings(level, RELIEF_TRASH, "ACT_CLEAN_RELIEF_TRASH", 3, ECarryItem::CARRY_LEAVES, false);
+    return CreateWithSettings(level, EPatternID::PATTERN_CLEAN_RELIEF_TRASH, RELIEF_TRASH, "ACT_CLEAN_RELIEF_TRASH", 3, ECarryItem::CARRY_LEAVES, false);
 }
 
 CBasePattern* CreateThrowTrashToDumpPattern(CKXLevel* /*level*/)

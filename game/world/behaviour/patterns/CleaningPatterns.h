@@ -61,7 +61,9 @@ public:
 };
 
 // The common cleaning factory: a pattern only for a live, active, visible object with dirt left.
-CBasePattern* CreateCleanObjectTrashPattern(CKXLevel* level, int32_t objectId);
+// A missing object is named once in the log under `patternId`; one that is there but clean,
+// inactive or hidden declines quietly.
+CBasePattern* CreateCleanObjectTrashPattern(CKXLevel* level, int32_t patternId, int32_t objectId);
 
 // The registry's factories of the seven cleaning ids (the science house's also raises its hint
 // once) and of the trip to the dump, which is always made.

@@ -12,6 +12,7 @@
 #include "game/world/behaviour/commands/LevelEffectCommands.h"
 #include "game/world/behaviour/commands/SpeechCommands.h"
 #include "game/world/behaviour/commands/WorkCommands.h"
+#include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
 #include "game/world/level/LevelEvents.h"
@@ -193,7 +194,9 @@ CBasePattern* CreatePutFoodToStoragePattern(CKXLevel* level)
     if (level == nullptr) {
         level = CPatternRegistry::Instance().GetLevel();
     }
-    const Ostrel::ref_ptr<KXObjects::IGameObject> storage = level != nullptr ? level->GetObjectByID(FOOD_STORAGE) : nullptr;
+    // A missing storage is said once; a burning one declines quietly until the fire is out.
+    const KXObjects::IGameObject* storage = RequirePatternObject<KXObjects::IGameObject>(
+        level, EPatternID::PATTERN_PUT_FOOD_TO_STORAGE, FOOD_STORAGE, "a food storage");
     if (storage == nullptr || IsBurning(*storage)) {
         return nullptr;
     }

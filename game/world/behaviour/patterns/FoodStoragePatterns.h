@@ -52,7 +52,8 @@ public:
 // already holds some of that food.
 bool HasSlotForCarriedFood(Ostrel::ref_ptr<KXObjects::IGameObject> unit);
 
-// The registry's factories: 99 only while the food storage stands and does not burn; 108 always.
+// The registry's factories: 99 only while the food storage stands and does not burn (a missing
+// storage is named once in the log); 108 always.
 CBasePattern* CreatePutFoodToStoragePattern(CKXLevel* level);
 CBasePattern* CreateChooseWhatEatPattern(CKXLevel* level);
 

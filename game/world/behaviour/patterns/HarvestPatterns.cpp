@@ -254,10 +254,13 @@ void GradkaSunflower::CollectUsedObjects(std::vector<int32_t>& ids)
 
 namespace {
 
-KXObjects::IGameObject* LiveObject(CKXLevel* level, int32_t id)
+// The plant of a harvest row when it is active. Any placed object may be the plant; a missing one
+// is said once, one that is not active (not grown, not bought) declines quietly.
+KXObjects::IGameObject* ActivePlant(CKXLevel* level, int32_t patternId, int32_t objectId, const char* needed)
 {
-    KXObjects::IGameObject* object = level != nullptr ? level->FindObjectByID(id) : nullptr;
-    return object != nullptr && !object->IsPendingRemoval() ? object : nullptr;
+    KXObjects::IGameObject* plant =
+        RequirePatternObject<KXObjects::IGameObject>(LevelOrRegistry(level), patternId, objectId, needed);
+    return plant != nullptr && plant->IsActive() ? plant : nullptr;
 }
 
 bool HasFruit(const KXObjects::IGameObject& tree)
@@ -279,20 +282,24 @@ CBasePattern* CreateVineyardGrapePattern(CKXLevel* level)
 
 CBasePattern* CreateAppleHarvestPattern(CKXLevel* level)
 {
-    KXObjects::IGameObject* tree = LiveObject(LevelOrRegistry(level), APPLE_TREE_1);
-    return tree != nullptr && tree->IsActive() ? new AppleHarvestPtr(tree) : nullptr;
+    const int32_t current = CPatternRegistry::Instance().GetCurrentId();
+    const int32_t id =
+        current == EPatternID::PATTERN_APPLE_HARVEST_ANY ? current : EPatternID::PATTERN_APPLE_HARVEST;
+    KXObjects::IGameObject* tree = ActivePlant(level, id, APPLE_TREE_1, "an apple tree");
+    return tree != nullptr ? new AppleHarvestPtr(tree) : nullptr;
 }
 
 CBasePattern* CreateOrangeHarvestWithFruitPattern(CKXLevel* level)
 {
-    KXObjects::IGameObject* tree = LiveObject(LevelOrRegistry(level), ORANGE_TREE);
-    return tree != nullptr && tree->IsActive() && HasFruit(*tree) ? new OrangeHarvestPtr(tree) : nullptr;
+    KXObjects::IGameObject* tree = ActivePlant(level, EPatternID::PATTERN_ORANGE_HARVEST, ORANGE_TREE, "an orange tree");
+    return tree != nullptr && HasFruit(*tree) ? new OrangeHarvestPtr(tree) : nullptr;
 }
 
 CBasePattern* CreateOrangeHarvestPattern(CKXLevel* level)
 {
-    KXObjects::IGameObject* tree = LiveObject(LevelOrRegistry(level), ORANGE_TREE);
-    return tree != nullptr && tree->IsActive() ? new OrangeHarvestPtr(tree) : nullptr;
+    KXObjects::IGameObject* tree =
+        ActivePlant(level, EPatternID::PATTERN_ORANGE_HARVEST_ANY, ORANGE_TREE, "an orange tree");
+    return tree != nullptr ? new OrangeHarvestPtr(tree) : nullptr;
 }
 
 CBasePattern* CreateGradkaCornPattern(CKXLevel* level)
@@ -307,8 +314,9 @@ CBasePattern* CreateGradkaCornPattern(CKXLevel* level)
 
 CBasePattern* CreateGradkaSunflowerPattern(CKXLevel* level)
 {
-    KXObjects::IGameObject* bed = LiveObject(LevelOrRegistry(level), GRADKA_SUNFLOWER);
-    return bed != nullptr && bed->IsActive() ? new GradkaSunflower() : nullptr;
+    return ActivePlant(level, EPatternID::PATTERN_GRADKA_SUNFLOWER, GRADKA_SUNFLOWER, "a sunflower bed") != nullptr
+               ? new GradkaSunflower()
+               : nullptr;
 }
 
 } // namespace KXPatterns

@@ -88,6 +88,7 @@ public:
 
 // The registry's factories. The vineyard and corn harvests need their plant on the level; the tree
 // harvests need their tree active, and 69 also fruit on it; the sunflowers need their bed active.
+// A missing plant is named once in the log; an inactive one declines quietly.
 CBasePattern* CreateVineyardGrapePattern(CKXLevel* level);
 CBasePattern* CreateAppleHarvestPattern(CKXLevel* level);
 CBasePattern* CreateOrangeHarvestWithFruitPattern(CKXLevel* level);

@@ -97,14 +97,10 @@ TEST_F(PatternTableTest, EveryRowGivesItsPatternOrSaysOnceWhatItMisses)
     // candidate, 134 no partner to talk to, and the customer rows need a customer. The bench
     // choice (112, 137) without a bench lies down, and it is row 114 that names the rest place it
     // misses.
-    // Stand-in: the factories of the harvests (68 to 72), the littered places (86 to 93) and the
-    // storage trip (99) decline without the rule's line; each leaves this list when it takes its
-    // object through RequirePatternObject.
-    const std::set<int32_t> quietForNow = {68, 69, 70, 71, 72, 86, 87, 89, 90, 91, 92, 93, 99};
     const std::set<int32_t> declineQuietly = {EPatternID::PATTERN_STONE_LETTER, EPatternID::PATTERN_ANY_BUILD,
                                               EPatternID::PATTERN_TALK_TO};
     for (const int32_t id : silent) {
-        EXPECT_TRUE(declineQuietly.count(id) == 1 || quietForNow.count(id) == 1 ||
+        EXPECT_TRUE(declineQuietly.count(id) == 1 ||
                     (id >= EPatternID::PATTERN_CUSTOMER_GO_AWAY && id <= EPatternID::PATTERN_CUSTOMER_TALK))
             << "pattern " << id << " declined without saying why";
     }
@@ -115,10 +111,12 @@ TEST_F(PatternTableTest, EveryRowGivesItsPatternOrSaysOnceWhatItMisses)
 }
 
 // A row whose object is missing says so once; with the object in place but not ready (calm,
-// closed, hidden) it declines quietly, and the rows that rest their id do so either way.
+// closed, hidden, bare, clean) it declines quietly, and the rows that rest their id do so either
+// way. A plain placed object serves where it is ready.
 TEST_F(PatternTableTest, AMissingObjectIsSaidOnceAnObjectThatIsNotReadyDeclinesQuietly)
 {
-    enum class EState { Calm, Inactive, Hidden, Shown };
+    // Calm: active and shown, but with nothing to do (no fire, no fruit, no dirt).
+    enum class EState { Calm, Inactive, Hidden, Shown, Littered };
     const struct {
         int32_t id;
         int32_t object;
@@ -138,6 +136,23 @@ TEST_F(PatternTableTest, AMissingObjectIsSaidOnceAnObjectThatIsNotReadyDeclinesQ
         {EPatternID::PATTERN_WATCH_SQUARE_FLOWERS, SQUARE_FLOWERS, "SQUARE_FLOWERS", EState::Hidden, 120.0f},
         // The fountain is watched whatever it shows.
         {EPatternID::PATTERN_WATCH_FOUNTAIN, FOUNTAIN, "FOUNTAIN", EState::Shown, 0.0f},
+        // The harvests: a tree or bed not grown yet is no fault; 69 also wants fruit on the tree.
+        {EPatternID::PATTERN_GRADKA_SUNFLOWER, GRADKA_SUNFLOWER, "GRADKA_SUNFLOWER", EState::Inactive, 0.0f},
+        {EPatternID::PATTERN_ORANGE_HARVEST, ORANGE_TREE, "ORANGE_TREE", EState::Calm, 0.0f},
+        {EPatternID::PATTERN_ORANGE_HARVEST_ANY, ORANGE_TREE, "ORANGE_TREE", EState::Inactive, 0.0f},
+        {EPatternID::PATTERN_APPLE_HARVEST, APPLE_TREE_1, "APPLE_TREE_1", EState::Shown, 0.0f},
+        {EPatternID::PATTERN_APPLE_HARVEST_ANY, APPLE_TREE_1, "APPLE_TREE_1", EState::Inactive, 0.0f},
+        // The littered places: a clean or hidden place declines quietly.
+        {EPatternID::PATTERN_CLEAN_CHURCH_TRASH, CHURCH_TRASH, "CHURCH_TRASH", EState::Calm, 0.0f},
+        {EPatternID::PATTERN_CLEAN_PALACE_TRASH, PALACE_TRASH, "PALACE_TRASH", EState::Hidden, 0.0f},
+        {EPatternID::PATTERN_CLEAN_WELL_TRASH, WELL_TRASH, "WELL_TRASH", EState::Littered, 0.0f},
+        {EPatternID::PATTERN_CLEAN_SCIENCE_HOUSE_TRASH, SCIENCE_HOUSE_TRASH, "SCIENCE_HOUSE_TRASH", EState::Calm,
+         0.0f},
+        {EPatternID::PATTERN_CLEAN_FOUNTAIN_TRASH, FOUNTAIN_TRASH, "FOUNTAIN_TRASH", EState::Inactive, 0.0f},
+        {EPatternID::PATTERN_CLEAN_CAVE_TRASH, CAVE_TRASH, "CAVE_TRASH", EState::Calm, 0.0f},
+        {EPatternID::PATTERN_CLEAN_RELIEF_TRASH, RELIEF_TRASH, "RELIEF_TRASH", EState::Littered, 0.0f},
+        // The storage trip: any standing storage that does not burn.
+        {EPatternID::PATTERN_PUT_FOOD_TO_STORAGE, FOOD_STORAGE, "FOOD_STORAGE", EState::Shown, 0.0f},
     };
     CTimedStates& timers = m_level.GetTimers();
     for (const auto& row : rows) {
@@ -156,9 +171,12 @@ TEST_F(PatternTableTest, AMissingObjectIsSaidOnceAnObjectThatIsNotReadyDeclinesQ
         object->Init(&m_level, nullptr, row.object);
         object->SetActive(row.present != EState::Inactive);
         object->SetVisible(row.present != EState::Hidden);
+        if (row.present == EState::Littered) {
+            object->SetCounter(3);
+        }
         m_level.AddObject(object);
         const SOutcome present = CreateTwice(row.id);
-        EXPECT_EQ(present.made, row.present == EState::Shown);
+        EXPECT_EQ(present.made, row.present == EState::Shown || row.present == EState::Littered);
         EXPECT_EQ(present.lines, 0);
         EXPECT_EQ(timers.IsRunning(row.id), row.restSeconds > 0.0f);
         timers.StopTimer(row.id);
