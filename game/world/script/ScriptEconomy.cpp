@@ -461,8 +461,6 @@ void CustomerTicketTask::Start()
         return;
     }
     m_customer->SetTicket(GetTicket());
-    // Stand-in: the customers' ticket walk completes this; until the registry makes pattern 121
-    // the customer stays idle.
     m_customer->GivePattern(KXObjects::CCustomerUnit::kPatternTicketWalk);
 }
 

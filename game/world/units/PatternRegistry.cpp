@@ -200,7 +200,6 @@ KXPatterns::CBasePattern* CreateAnyBuildPattern(CKXLevel* level)
     return decisions != nullptr ? decisions->StartAnyBuildCandidate(unit) : nullptr;
 }
 
-// Stand-in: the pattern classes complete this, each adding the factories of its ids.
 CPatternRegistry::PatternFactory FactoryOf(int32_t id) noexcept
 {
     switch (id) {

@@ -26,6 +26,7 @@
 #include "game/world/script/ScriptEconomy.h"
 #include "game/world/shop/InterierHost.h"
 #include "game/world/shop/KXShop.h"
+#include "game/world/units/PatternRegistry.h"
 #include "tests/game/world/script/FlowTestSupport.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
@@ -400,6 +401,8 @@ TEST_F(ScriptEconomyTest, CustomerTaskSendsACustomerWithTheTicketAndEndsWithItOr
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(customer->GetCustomerType(), ECustomerType::CUSTOMER_WHITH_TICKET);
     EXPECT_EQ(customer->GetTicket(), command->GetTicket());
+    EXPECT_EQ(customer->GetCurrentPatternId(), EPatternID::PATTERN_CUSTOMER_TICKET_WALK)
+        << "the ticket customer walks its ticket round";
     EXPECT_TRUE(script->Update(0.1f));
     // The customer hands the ticket over and the lottery finishes.
     command->GetTicket()->SetOwner(customer.get());
