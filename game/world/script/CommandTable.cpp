@@ -250,6 +250,37 @@ int32_t ReadFromTable(const Ostrel::CXMLNode& element, const char* attribute, co
 
 } // namespace
 
+namespace {
+
+const Ostrel::CXMLAttr* FindGivenAttribute(const Ostrel::CXMLNode& element, const char* name)
+{
+    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
+    const int index = attributes.FindIndex(name);
+    if (index < 0 || attributes[static_cast<size_t>(index)].value.IsEmpty()) {
+        return nullptr;
+    }
+    return &attributes[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+int32_t OptionalInt(const Ostrel::CXMLNode& element, const char* name, int32_t fallback)
+{
+    const Ostrel::CXMLAttr* attribute = FindGivenAttribute(element, name);
+    return attribute != nullptr ? attribute->GetIntValue() : fallback;
+}
+
+float OptionalFloat(const Ostrel::CXMLNode& element, const char* name, float fallback)
+{
+    const Ostrel::CXMLAttr* attribute = FindGivenAttribute(element, name);
+    return attribute != nullptr ? attribute->GetFloatValue() : fallback;
+}
+
+bool OptionalBool(const Ostrel::CXMLNode& element, const char* name, bool fallback)
+{
+    return FindGivenAttribute(element, name) != nullptr ? element.GetAttributes().GetBoolValue(name) : fallback;
+}
+
 std::span<const Ostrel::SEnumName> GetCommandNames()
 {
     return kCommandNames;

@@ -46,6 +46,11 @@ int32_t ReadLevelPlaceAttribute(const Ostrel::CXMLNode& element, const char* att
 int32_t ReadShopItemAttribute(const Ostrel::CXMLNode& element, const char* attribute);
 int32_t ReadFoodItemAttribute(const Ostrel::CXMLNode& element, const char* attribute);
 int32_t ReadInterierItemAttribute(const Ostrel::CXMLNode& element);
+// Optional values: an absent or empty attribute keeps `fallback`; any other value must read as its
+// kind (the XML reader's own message otherwise).
+int32_t OptionalInt(const Ostrel::CXMLNode& element, const char* name, int32_t fallback);
+float OptionalFloat(const Ostrel::CXMLNode& element, const char* name, float fallback);
+bool OptionalBool(const Ostrel::CXMLNode& element, const char* name, bool fallback);
 // "library:sprite" or "library:sprite:frame" (a decimal frame, 0 when not given), the library
 // being a sprite file `data` has loaded. Null for an absent or empty attribute. Otherwise a sprite
 // of its own at that frame, made by the library's CreateSprite: the caller deletes it while the

@@ -27,16 +27,6 @@ namespace ChunkIO = KXCommands::ChunkIO;
 
 namespace {
 
-bool OptionalBool(const Ostrel::CXMLNode& element, const char* name, bool fallback)
-{
-    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
-    const int index = attributes.FindIndex(name);
-    if (index < 0 || attributes[static_cast<size_t>(index)].value.IsEmpty()) {
-        return fallback;
-    }
-    return attributes.GetBoolValue(name);
-}
-
 // The value of a name of the table, 0 when the attribute is absent or empty; any other name fails
 // with the enumeration's own message.
 int32_t OptionalName(const Ostrel::CXMLNode& element, const char* attribute, const Ostrel::CEnumNameMap& map)

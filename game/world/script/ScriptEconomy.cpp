@@ -39,36 +39,6 @@ namespace {
 
 constexpr const char* kShopSprites = "spr/game_shop.spr";
 
-bool OptionalBool(const Ostrel::CXMLNode& element, const char* name, bool fallback)
-{
-    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
-    const int index = attributes.FindIndex(name);
-    if (index < 0 || attributes[static_cast<size_t>(index)].value.IsEmpty()) {
-        return fallback;
-    }
-    return attributes.GetBoolValue(name);
-}
-
-int32_t OptionalInt(const Ostrel::CXMLNode& element, const char* name, int32_t fallback)
-{
-    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
-    const int index = attributes.FindIndex(name);
-    if (index < 0 || attributes[static_cast<size_t>(index)].value.IsEmpty()) {
-        return fallback;
-    }
-    return attributes[static_cast<size_t>(index)].GetIntValue();
-}
-
-float OptionalFloat(const Ostrel::CXMLNode& element, const char* name, float fallback)
-{
-    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
-    const int index = attributes.FindIndex(name);
-    if (index < 0 || attributes[static_cast<size_t>(index)].value.IsEmpty()) {
-        return fallback;
-    }
-    return attributes[static_cast<size_t>(index)].GetFloatValue();
-}
-
 // A dialog the desktop lacks is reported once per control id.
 void GiveItem(IScriptDesktop& desktop, int32_t dialog, const SScriptDialogItem& item)
 {

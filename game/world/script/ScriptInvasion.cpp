@@ -23,34 +23,6 @@ namespace {
 namespace ChunkIO = KXCommands::ChunkIO;
 using TaskRef = Ostrel::ref_ptr<KXObjects::CTaskBase>;
 
-const Ostrel::CXMLAttr* FindGiven(const Ostrel::CXMLNode& element, const char* name)
-{
-    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
-    const int index = attributes.FindIndex(name);
-    if (index < 0 || attributes[static_cast<size_t>(index)].value.IsEmpty()) {
-        return nullptr;
-    }
-    return &attributes[static_cast<size_t>(index)];
-}
-
-// Absent or empty keeps the default; anything else must read whole (the XML reader's message).
-int32_t OptionalInt(const Ostrel::CXMLNode& element, const char* name, int32_t fallback)
-{
-    const Ostrel::CXMLAttr* attribute = FindGiven(element, name);
-    return attribute != nullptr ? attribute->GetIntValue() : fallback;
-}
-
-float OptionalFloat(const Ostrel::CXMLNode& element, const char* name, float fallback)
-{
-    const Ostrel::CXMLAttr* attribute = FindGiven(element, name);
-    return attribute != nullptr ? attribute->GetFloatValue() : fallback;
-}
-
-bool OptionalBool(const Ostrel::CXMLNode& element, const char* name, bool fallback)
-{
-    return FindGiven(element, name) != nullptr ? element.GetAttributes().GetBoolValue(name) : fallback;
-}
-
 // The name when the level's layout has a layer of that name, else empty.
 std::string FindLayoutLayer(const CKXLevel* level, const Ostrel::CString& name)
 {

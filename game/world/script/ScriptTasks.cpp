@@ -18,27 +18,6 @@ namespace {
 
 using TaskRef = Ostrel::ref_ptr<KXObjects::CTaskBase>;
 
-// An optional whole number: absent or empty keeps the default, anything else must read whole.
-int32_t OptionalInt(const Ostrel::CXMLNode& element, const char* name, int32_t fallback)
-{
-    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
-    const int index = attributes.FindIndex(name);
-    if (index < 0 || attributes[static_cast<size_t>(index)].value.IsEmpty()) {
-        return fallback;
-    }
-    return attributes[static_cast<size_t>(index)].GetIntValue();
-}
-
-bool OptionalBool(const Ostrel::CXMLNode& element, const char* name, bool fallback)
-{
-    const Ostrel::CXMLAttrList& attributes = element.GetAttributes();
-    const int index = attributes.FindIndex(name);
-    if (index < 0 || attributes[static_cast<size_t>(index)].value.IsEmpty()) {
-        return fallback;
-    }
-    return attributes.GetBoolValue(name);
-}
-
 bool IsLiveObject(const Ostrel::ref_ptr<KXObjects::IGameObject>& object)
 {
     return object != nullptr && object->GetRefCount() > 0;
