@@ -86,6 +86,10 @@ struct SProbeRun {
     std::string report;
 };
 
+// A probe's report, kept as text or written as a stream.
+inline const std::string& ReportText(const std::string& report) { return report; }
+inline std::string ReportText(const std::ostringstream& report) { return report.str(); }
+
 // Runs the probe on the demo data set from the start into a new game.
 template <typename TProbe>
 SProbeRun RunLevelProbe()
@@ -96,7 +100,7 @@ SProbeRun RunLevelProbe()
     LinkEntries(DemoFolder() / "data", folder / "data", {});
     SProbeRun run;
     run.code = RunNewGameInChild<TProbe>(folder, [&](TProbe& application) {
-        OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(application.report));
+        OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(ReportText(application.report)));
     });
     run.log = LogOf(folder);
     run.report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";

@@ -5,7 +5,6 @@
 // draw from generators with fixed seeds, so that a run plays the same game each time.
 
 #include <cstdint>
-#include <filesystem>
 
 #include "engine/foundation/Clock.h"
 #include "game/world/level/KXLevel.h"
@@ -55,22 +54,5 @@ public:
 private:
     Ostrel::CSystemClock m_clock{&ReadScriptedMilliseconds};
 };
-
-// Runs the probe on the demo data set from the start into a new game.
-template <typename TProbe>
-SProbeRun RunScriptedProbe()
-{
-    namespace fs = std::filesystem;
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    LinkEntries(DemoFolder() / "data", folder / "data", {});
-    SProbeRun run;
-    run.code = RunNewGameInChild<TProbe>(folder, [&](TProbe& application) {
-        OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(application.report.str()));
-    });
-    run.log = LogOf(folder);
-    run.report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
-    return run;
-}
 
 } // namespace ScreenTest

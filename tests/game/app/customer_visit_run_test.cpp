@@ -217,7 +217,7 @@ private:
 
 TEST(CustomerVisitRunTest, ACustomerWaitsAtTheMarketGivesUpStrollsChangesClothesAndLeaves)
 {
-    const ScreenTest::SProbeRun run = ScreenTest::RunScriptedProbe<CCustomerVisitProbe>();
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CCustomerVisitProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "a customer arrived, going shopping 1\n"
                           "waits at the market\n"

@@ -187,7 +187,7 @@ int LeisureCount(const std::string& report)
 
 TEST(LeisureDayRunTest, LeftAloneTheVillagersGoToTheirLeisurePlacesAndATiredOneLiesDown)
 {
-    const ScreenTest::SProbeRun run = ScreenTest::RunScriptedProbe<CLeisureDayProbe>();
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CLeisureDayProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
     const std::string& report = run.report;
     EXPECT_EQ(report.find("timed out"), std::string::npos) << report;

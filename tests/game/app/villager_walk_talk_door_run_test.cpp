@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -286,16 +285,7 @@ private:
 
 TEST(VillagerWalkTalkDoorRunTest, WalkingTalkingAndAVisitToThePalaceOnTheDemoGame)
 {
-    namespace fs = std::filesystem;
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    ScreenTest::SProbeRun run;
-    run.code = ScreenTest::RunNewGameInChild<CWalkTalkDoorProbe>(folder, [&](CWalkTalkDoorProbe& application) {
-        OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(application.report.str()));
-    });
-    run.log = ScreenTest::LogOf(folder);
-    run.report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CWalkTalkDoorProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "palace door 1850,1412\n"
                           "texts missing 0 talk seconds 1\n"
