@@ -10,6 +10,7 @@
 #include "game/world/level/GameEnums.h"
 #include "game/world/script/XMLScript.h"
 #include "game/world/shop/InterierHost.h"
+#include "tests/game/world/shop/InteriorItemsDouble.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demo_data/DataSet.h"
@@ -61,30 +62,7 @@ TEST(DemoScriptTest, TheGeneratorRefusesAttributesTheirElementDoesNotRead)
     EXPECT_NE(unknown.find("does not know the element 'juggle'"), std::string::npos) << unknown;
 }
 
-// The interior screen's item table.
-class CInteriorItems final : public KXInterier::IInterierHost {
-public:
-    CInteriorItems() { Register(this); }
-    ~CInteriorItems() { Unregister(this); }
-    CInteriorItems(const CInteriorItems&) = delete;
-    CInteriorItems& operator=(const CInteriorItems&) = delete;
-
-    void SerializeRecord(Ostrel::CArchive&, int64_t) override {}
-    bool ApplyShopItem(int32_t) override { return false; }
-    bool IsItemVisible(int32_t id) const override { return id >= 0 && id < 94 && shown[static_cast<size_t>(id)]; }
-    void SetItemVisible(int32_t id, bool visible) override
-    {
-        if (id >= 0 && id < 94) {
-            shown[static_cast<size_t>(id)] = visible;
-            ++writes;
-        }
-    }
-    KXInterier::CInterierItem* GetItem(int32_t) const override { return nullptr; }
-    KXInterier::CBaseCollection* GetCollection(int32_t) const override { return nullptr; }
-
-    std::array<bool, 94> shown{};
-    int writes = 0;
-};
+using ShopTest::CInteriorItems;
 
 TEST(DemoScriptTest, TheInteriorScriptRunOnceWithoutALevelShowsItsVisibleItems)
 {

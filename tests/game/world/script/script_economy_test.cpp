@@ -28,6 +28,7 @@
 #include "game/world/shop/KXShop.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/world/script/FlowTestSupport.h"
+#include "tests/game/world/shop/InteriorItemsDouble.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -49,28 +50,7 @@ public:
     std::vector<FoodPair> received;
 };
 
-// The interior screen's item table.
-class CInteriorItems final : public KXInterier::IInterierHost {
-public:
-    CInteriorItems() { Register(this); }
-    ~CInteriorItems() { Unregister(this); }
-    CInteriorItems(const CInteriorItems&) = delete;
-    CInteriorItems& operator=(const CInteriorItems&) = delete;
-
-    void SerializeRecord(Ostrel::CArchive&, int64_t) override {}
-    bool ApplyShopItem(int32_t) override { return false; }
-    bool IsItemVisible(int32_t id) const override { return id >= 0 && id < 94 && shown[static_cast<size_t>(id)]; }
-    void SetItemVisible(int32_t id, bool visible) override
-    {
-        if (id >= 0 && id < 94) {
-            shown[static_cast<size_t>(id)] = visible;
-        }
-    }
-    KXInterier::CInterierItem* GetItem(int32_t) const override { return nullptr; }
-    KXInterier::CBaseCollection* GetCollection(int32_t) const override { return nullptr; }
-
-    std::array<bool, 94> shown{};
-};
+using ShopTest::CInteriorItems;
 
 class ScriptEconomyTest : public ::testing::Test {
 protected:
