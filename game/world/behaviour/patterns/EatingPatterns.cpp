@@ -33,14 +33,6 @@ KXCommands::WorkCmd* ServingPose()
     return new KXCommands::WorkCmd(1.0f, true, 0, -1, true, true);
 }
 
-// A level object as a walk target that is found again by id after loading.
-CGameObjectTarget LevelObjectTarget(CKXLevel* level, int32_t objectId)
-{
-    CGameObjectTarget target;
-    target.SetLookup(level, objectId);
-    return target;
-}
-
 } // namespace
 
 // --- EatFoodFromStorage --------------------------------------------------------------------------

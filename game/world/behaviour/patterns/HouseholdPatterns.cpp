@@ -30,13 +30,6 @@ constexpr float kHiddenBlockSeconds = 120.0f;
 constexpr float kSpeedSeconds = 60.0f;
 constexpr int32_t kRiverSpeedSlot = 1;
 
-CGameObjectTarget LevelObjectTarget(CKXLevel* level, int32_t objectId)
-{
-    CGameObjectTarget target;
-    target.SetLookup(level, objectId);
-    return target;
-}
-
 KXCommands::WorkCmd* StandingWork(float seconds, bool secondFrameSet)
 {
     return new KXCommands::WorkCmd(seconds, secondFrameSet, 0, -1, false, false);

@@ -35,13 +35,6 @@ constexpr float kPoorHealth = 0.8f;
 constexpr float kHiddenBlockSeconds = 120.0f;
 constexpr float kSpeechSeconds = 5.0f;
 
-CGameObjectTarget LevelObjectTarget(CKXLevel* level, int32_t objectId)
-{
-    CGameObjectTarget target;
-    target.SetLookup(level, objectId);
-    return target;
-}
-
 CKXUnit* VillagerOf(const CBasePattern& pattern)
 {
     return dynamic_cast<CKXUnit*>(pattern.GetPatternUnit().get());

@@ -45,4 +45,11 @@ void ForgetPatternObjectWarnings()
     Warned().pairs.clear();
 }
 
+CGameObjectTarget LevelObjectTarget(CKXLevel* level, int32_t objectId)
+{
+    CGameObjectTarget target;
+    target.SetLookup(level, objectId);
+    return target;
+}
+
 } // namespace KXPatterns

@@ -4,8 +4,12 @@
 
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/GameObject.h"
+#include "game/world/objects/GameObjectTarget.h"
 
 namespace KXPatterns {
+
+// A level object as a walk target, found again by its id after loading.
+CGameObjectTarget LevelObjectTarget(CKXLevel* level, int32_t objectId);
 
 // Says once per pattern id, object id and level that a pattern could not be made because its
 // level object is missing or of another class; the decision makers ask many times a second.
