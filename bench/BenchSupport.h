@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
+#include "engine/foundation/File.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/graphics/SpriteBatch.h"
@@ -75,6 +78,21 @@ inline void PrepareRecordingScreen(Ostrel::Graphics::CRecordingGraphics& graphic
     graphics.SetRecording(false);
     graphics.CreateQuadVertexBuffer();
     graphics.CreateSpriteQueue();
+}
+
+// The demo data set's pack (from OSTREL_DEMO_DIR, else build/bench/demo) mounted once for the whole
+// run; false when it is not there.
+inline bool MountDemoData()
+{
+    static const bool mounted = [] {
+        const char* demoSetting = std::getenv("OSTREL_DEMO_DIR");
+        const std::filesystem::path demo =
+            std::filesystem::absolute(demoSetting != nullptr ? demoSetting : "build/bench/demo");
+        Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
+        fileSystem.SetFolderMode(false);
+        return fileSystem.MountPak((demo / "data.dat").c_str());
+    }();
+    return mounted;
 }
 
 // The window scene: kSprites 8 x 8 sprites of one white texture, half transparent, spread over a

@@ -65,15 +65,7 @@ struct SVillage {
             log->SetLevel(-1);
         }
         OstrelBench::PrepareRecordingScreen(graphics);
-        const char* demoSetting = std::getenv("OSTREL_DEMO_DIR");
-        const std::filesystem::path demo =
-            std::filesystem::absolute(demoSetting != nullptr ? demoSetting : "build/bench/demo");
-        static const bool mounted = [&demo] {
-            Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
-            fileSystem.SetFolderMode(false);
-            return fileSystem.MountPak((demo / "data.dat").c_str());
-        }();
-        if (!mounted) {
+        if (!OstrelBench::MountDemoData()) {
             return;
         }
         sprites = new Ostrel::Graphics::CSprFileLocalManager(graphics);
