@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kScript = "<level><script>"
                                 "<unit_select unit_id=\"5002\" select=\"true\">"
+                                "<unit_move object=\"PALACE\"/>"
                                 "<unit_move object=\"FOOD_STORAGE\" wait=\"1\"/>"
                                 "<unit_param type=\"HUNGRY\" add=\"-0.9\" minmax=\"0.05,0.15\"/>"
                                 "</unit_select>"
@@ -44,9 +45,8 @@ protected:
         const Ostrel::Geometry::CPoint at = unit->GetLocation();
         const Ostrel::Geometry::CPoint goal = storage->GetApproachPoint(unit);
         const double distance = std::hypot(static_cast<double>(at.x - goal.x), static_cast<double>(at.y - goal.y));
-        if (m_frame == 0) {
-            m_start = distance;
-        }
+        // The villager may start next to the storage; its first order takes it to the palace.
+        m_start = std::max(m_start, distance);
         m_nearest = std::min(m_nearest, distance);
         if (m_frame == 1) {
             report << "selected " << (level.GetSelectedUnit().get() == unit ? "5002" : "another") << "\n";
