@@ -34,14 +34,29 @@ inline const PartFactoryTable& GameScreenFactories()
     return table;
 }
 
+// The level script's talks and offers: a new game opens with a talk, and the runs close them as a
+// player does, so that the script goes on.
+inline void CloseScriptDialogs(CKXGameDesktop& desktop)
+{
+    for (const int32_t state : {SHOW_PERSON_TALK_DLG, SHOW_NEW_SHOP_ITEM_DLG}) {
+        if (desktop.HasMenuState(state)) {
+            desktop.HideDialogById(state);
+        }
+    }
+}
+
 // The game screen while it is active and its desktop shows the game (the map and its panels), else
-// null.
+// null. A talk or an offer of the level script is closed on the way, which takes a few frames.
 inline CKXGamePart* RunningGameScreen(CKXGameApplication& application)
 {
     CKXEngine* engine = application.GetEngine();
     auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
     const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
-    if (desktop == nullptr || !game->IsActive() ||
+    if (desktop != nullptr && game->IsActive()) {
+        CloseScriptDialogs(*desktop);
+    }
+    // Before the level has started the script holds back its talks, which then come at once.
+    if (desktop == nullptr || !game->IsActive() || game->GetLevel() == nullptr || !game->GetLevel()->IsStarted() ||
         desktop->GetMenuStates() != std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
         return nullptr;
     }

@@ -54,7 +54,8 @@ int VisibleButtons(const KXMenu::CCustomerTicketPanel& panel)
     return visible;
 }
 
-// Runs on past the game screen's plain state: the handed-over ticket may open its dialog.
+// Starts in the game screen's plain state and runs on past it: the handed-over ticket may open its
+// dialog.
 class CTicketProbe final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
@@ -72,6 +73,10 @@ public:
         const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
         if (desktop == nullptr || level == nullptr || !game->IsActive() || level->GetGameTime() <= 0.0f) {
+            return;
+        }
+        // The new game's opening talk blocks the panel: the run starts once it is closed.
+        if (m_frame == 0 && ScreenTest::RunningGameScreen(*this) == nullptr) {
             return;
         }
         Step(*desktop, *level);

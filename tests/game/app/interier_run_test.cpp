@@ -27,6 +27,7 @@
 #include "game/app/MainMenuPart.h"
 #include "game/app/PartFactories.h"
 #include "game/menu/MenuState.h"
+//TALKDLG
 #include "game/world/level/KXLevel.h"
 #include "game/world/shop/KXInterier.h"
 #include "game/world/shop/KXShop.h"
@@ -211,9 +212,19 @@ private:
         }
     }
 
-    static bool AtRest(CKXLevel& level, CKXGameDesktop& desktop)
+    // The level script opens a new game with a talk (and may offer a shop item later): the player
+    // reads it and presses OK, twice while its text still prints. The talk comes as the level
+    // starts, so the game is at rest only from then on.
+    bool AtRest(CKXLevel& level, CKXGameDesktop& desktop)
     {
-        return desktop.GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} && !level.IsPaused();
+        if (desktop.HasMenuState(SHOW_PERSON_TALK_DLG) && desktop.GetPersonTalkDlg() != nullptr) {
+            ClickOnce(desktop.GetPersonTalkDlg()->FindChildByID(102 /*TALKOK*/));
+        }
+        if (desktop.HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
+            desktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
+        }
+        return level.IsStarted() && desktop.GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
+               !level.IsPaused();
     }
 
     void PlayGame(CKXEngine& engine, CKXGamePart& game)

@@ -254,9 +254,12 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
     // The potato task shows its text as its heading (the second text); the block has no text of its
     // own to lend. Object 133 is HOUSE_2.
     EXPECT_EQ(OstrelTest::ReadText(folder / "tasks.txt"),
+              "talk PERS_MIRA 'Welcome to Brindlemoor! Gather some potatoes for the village.'\n"
               "open: 1 tasks: collect '' / 'Gather three potatoes', block at 7\n"
               "saved yes\n"
+              "new shop item SHOP_HOUSE_2, visible yes\n"
               "after 2.1 s: 1 tasks: build 133 'Build the second house' / '', block open\n"
+              "talk PERS_MIRA 'The second house stands. Well done!'\n"
               "after the house: 0 tasks, block finished, mark set\n"
               "top-level commands ended: yes\n"
               "loaded yes\n"

@@ -32,6 +32,7 @@
 #include "game/app/MainMenuDesktop.h"
 #include "game/app/MainMenuPart.h"
 #include "game/menu/MenuState.h"
+//TALKDLG
 #include "game/app/PartFactories.h"
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/GameScreenControls.h"
@@ -434,9 +435,19 @@ private:
         }
     }
 
-    bool AtRest(CKXLevel& level, CKXGameDesktop& desktop) const
+    // The level script opens a new game with a talk (and may offer a shop item later): the player
+    // reads it and presses OK, twice while its text still prints. The talk comes as the level
+    // starts, so the game is at rest only from then on.
+    bool AtRest(CKXLevel& level, CKXGameDesktop& desktop)
     {
-        return desktop.GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} && !level.IsPaused();
+        if (desktop.HasMenuState(SHOW_PERSON_TALK_DLG) && desktop.GetPersonTalkDlg() != nullptr) {
+            ClickOnce(desktop.GetPersonTalkDlg()->FindChildByID(102 /*TALKOK*/));
+        }
+        if (desktop.HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
+            desktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
+        }
+        return level.IsStarted() && desktop.GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
+               !level.IsPaused();
     }
     static bool Paused(CKXLevel& level, CKXGameDesktop& desktop)
     {

@@ -54,8 +54,7 @@ public:
         const std::string counter = desktop->GetTopPanel()->GetChildByID(3011)->GetText().c_str();
         switch (m_phase) {
         case 0:
-            if (desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
-                counter == std::to_string(level->GetMoney())) {
+            if (ScreenTest::RunningGameScreen(*this) != nullptr && counter == std::to_string(level->GetMoney())) {
                 m_notes << "start " << counter << "\n";
                 // The settings leave the debug keys off; the level asks the real keyboard.
                 m_notes << "keys " << (level->IsDebugKeysOn() ? "on" : "off") << (level->IsKeyDown(42) ? " shift" : "") << "\n";
