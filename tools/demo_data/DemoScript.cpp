@@ -65,8 +65,7 @@ std::string MakeLevelScript()
     // variables: the money rounded to a step of 50, and whether the money define the level
     // publishes agrees with the money the script sees. Mira welcomes the player, asks for
     // potatoes, offers the second house and thanks the player once it stands. Her talks and the
-    // offer are modal dialogs, which the program's run tests would have to close; until they do,
-    // those three wait in "rem" elements.
+    // offer are modal dialogs: the script goes on once the player has closed each.
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<level>\n"
            "  <script>\n"
@@ -77,13 +76,13 @@ std::string MakeLevelScript()
            "      <building object=\"FOOD_STORAGE\" progress=\"1.0\"/>\n"
            "      <building object=\"MARKET\" progress=\"1.0\"/>\n"
            "      <survey_log txt=\"DEMO money %G_MONEY% population %G_POPULATION%\"/>\n"
-           "      <rem><talk person=\"PERS_MIRA\" txt=\"DEMO_WELCOME\"/></rem>\n"
+           "      <talk person=\"PERS_MIRA\" txt=\"DEMO_WELCOME\"/>\n"
            "      <collect txt=\"DEMO_TASK_POTATOES\">\n"
            "        <food item=\"FOOD_POTATO\" count=\"3\"/>\n"
            "      </collect>\n"
-           "      <rem><shop_item item=\"SHOP_HOUSE_2\"/></rem>\n"
+           "      <shop_item item=\"SHOP_HOUSE_2\"/>\n"
            "      <build_task object=\"HOUSE_2\" txt=\"DEMO_TASK_HOUSE\"/>\n"
-           "      <rem><talk person=\"PERS_MIRA\" txt=\"DEMO_DONE\"/></rem>\n"
+           "      <talk person=\"PERS_MIRA\" txt=\"DEMO_DONE\"/>\n"
            "      <mark set=\"DEMO_INTRO_DONE\"/>\n"
            "    </block>\n"
            "  </script>\n"
