@@ -20,6 +20,7 @@
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuStatic.h"
+#include "game/screens/PersonTalkDlg.h"
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
@@ -619,9 +620,13 @@ void CKXGameDesktop::ShowUnitGoOff(Ostrel::CReferenced* unit)
 void CKXGameDesktop::SetPersonTalk(const std::string& text, int32_t person)
 {
     m_talkPerson = person;
-    if (m_personTalkDlg != nullptr) {
-        m_personTalkDlg->SetText(Ostrel::CString(text.c_str()));
+    if (m_personTalkDlg == nullptr) {
+        return;
     }
+    if (auto* talk = dynamic_cast<KXMenu::CPersonTalkDlg*>(m_personTalkDlg.get())) {
+        talk->SetPerson(person);
+    }
+    m_personTalkDlg->SetText(Ostrel::CString(text.c_str()));
 }
 
 Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXGameDesktop::GetDialogById(int32_t id) const

@@ -124,8 +124,7 @@ public:
     bool HasAnyMenuState(std::span<const int32_t> states) const override { return CKXDesktop::HasAnyMenuState(states); }
     int32_t GetMenuStateCount() const override { return static_cast<int32_t>(GetMenuStates().size()); }
     bool CanShowScriptDialog() const override { return !IsBusy(true); }
-    // The talk dialog shows the text; the person stays with the desktop for the dialog to read.
-    // Stand-in: the talk dialog's own class takes the person once it lands.
+    // The talk dialog takes the text and the person; the desktop remembers the person too.
     void SetPersonTalk(const std::string& text, int32_t person) override;
     int32_t GetTalkPerson() const noexcept { return m_talkPerson; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetDialogById(int32_t id) const override;

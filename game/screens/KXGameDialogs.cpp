@@ -4,6 +4,8 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/screens/CustomerTicketPanel.h"
 #include "game/screens/KXCheatWnd.h"
+#include "game/screens/NewShopItemDlg.h"
+#include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
@@ -131,6 +133,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CKXCheatWnd", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXCheatWnd>},
         {"KXMenu::CTelephoneDlg", &KXMenu::RegisterTelephoneDlgClass},
         {"KXMenu::CCustomerTicketPanel", &KXMenu::RegisterCustomerTicketPanelClass},
+        {"KXMenu::CPersonTalkDlg", &KXMenu::RegisterPersonTalkDlgClass},
+        {"KXMenu::CNewShopItemDlg", &KXMenu::RegisterNewShopItemDlgClass},
     };
     return kRegistrations;
 }

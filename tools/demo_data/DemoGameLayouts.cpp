@@ -30,6 +30,7 @@
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoShop.h"
+#include "tools/demo_data/DemoTalkDialogs.h"
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/DemoLeisure.h"
@@ -117,8 +118,8 @@ SLayoutLayer ToolTip()
     return {"ToolTipWnd", true, {std::move(window), Control("icon", "CMenuImage", 101, 4, 2, 20, 20), std::move(text)}};
 }
 
-// A dialog on a frame of "spr/controls.spr" centred on the canvas, its title in the frame's band and
-// its children given relative to it.
+// A dialog on a frame of "spr/controls.spr" centred on the canvas, its title (when it has one) in the
+// frame's band and its children given relative to it.
 SLayoutLayer FramedDialog(const char* layer, const char* className, const char* frame, const char* title,
                           std::vector<SLayoutObject> children = {})
 {
@@ -134,8 +135,10 @@ SLayoutLayer FramedDialog(const char* layer, const char* className, const char* 
                         true,
                         {{layer, "spr/controls.spr", plain ? "dlg_scaled" : frame, left, top, width, height,
                           {Text("class", plain ? "CMenuScaledDialog" : className)}}}};
-    children.insert(children.begin(),
-                    Label("title", 0, 20, 8, width - 40, static_cast<float>(kDialogTitleHeight) - 12, "title_font", title));
+    if (title != nullptr) {
+        children.insert(children.begin(), Label("title", 0, 20, 8, width - 40,
+                                                static_cast<float>(kDialogTitleHeight) - 12, "title_font", title));
+    }
     for (SLayoutObject& child : children) {
         child.left += left;
         child.top += top;
@@ -251,7 +254,9 @@ const SLayoutFile& GetGameMenusLayout()
             Counter("WormsCounterDlg", "Worms"),
             Counter("MolesCounterDlg", "Moles"),
             GetCustomerTicketLayer(),
-            FramedDialog("PersonTalkDlg", "CMenuDialog", "dlg_yesno", "Talk"),
+            // The speaker's name stands in the title band.
+            FramedDialog("PersonTalkDlg", "KXMenu::CPersonTalkDlg", "dlg_options", nullptr,
+                         GetPersonTalkDialogChildren()),
             FramedDialog("HintDlg", "KXMenu::CHintMenuDlg", "dlg_yesno", "Hint", GetHintDialogChildren()),
             FramedDialog("MarketDlg", "CMenuDialog", "dlg_profiles", "Market"),
             FramedDialog("UnitsListDlg", "CMenuDialog", "dlg_profiles", "Villagers"),
@@ -278,7 +283,8 @@ const SLayoutFile& GetGameMenusLayout()
             FramedDialog("NewUnitDlg", "CNewUnitDlg", "dlg_yesno", "A new villager"),
             FramedDialog("UnitGoOff", "CMenuDialog", "dlg_yesno", "A villager leaves", GetUnitGoOffDialogChildren()),
             FramedDialog("NewReceiptDlg", "CMenuDialog", "dlg_yesno", "A new recipe"),
-            FramedDialog("NewShopItemDlg", "CMenuDialog", "dlg_yesno", "New in the shop"),
+            FramedDialog("NewShopItemDlg", "KXMenu::CNewShopItemDlg", "dlg_yesno", "New in the shop",
+                         GetNewShopItemDialogChildren()),
             FramedDialog("NewInterierItemDlg", "CMenuDialog", "dlg_yesno", "New for the home"),
             FramedDialog("CloackRoomDlg", "CMenuDialog", "dlg_yesno", "Cloakroom"),
             FramedDialog("TelephoneDlg", "KXMenu::CTelephoneDlg", "dlg_profiles", "Telephone", GetTelephoneDialogChildren()),

@@ -20,6 +20,7 @@
 #include "tools/demo_data/DemoProfiles.h"
 #include "tools/demo_data/DemoSettings.h"
 #include "tools/demo_data/DemoSounds.h"
+#include "tools/demo_data/DemoTalkDialogs.h"
 #include "tools/demo_data/DemoWalkTalk.h"
 #include "tools/demo_data/Validation.h"
 #include "tools/sprtool/SprWriter.h"
@@ -81,6 +82,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CheckLeisureTexts(strings, stringsFile);
     CheckWorkPlaceTexts(strings, stringsFile);
     CheckCropTexts(strings, stringsFile);
+    CheckPersonTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     set.Add("xml/global.xml", MakeGlobalXml());

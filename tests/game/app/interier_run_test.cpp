@@ -27,7 +27,7 @@
 #include "game/app/MainMenuPart.h"
 #include "game/app/PartFactories.h"
 #include "game/menu/MenuState.h"
-//TALKDLG
+#include "game/screens/PersonTalkDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/shop/KXInterier.h"
 #include "game/world/shop/KXShop.h"
@@ -218,7 +218,7 @@ private:
     bool AtRest(CKXLevel& level, CKXGameDesktop& desktop)
     {
         if (desktop.HasMenuState(SHOW_PERSON_TALK_DLG) && desktop.GetPersonTalkDlg() != nullptr) {
-            ClickOnce(desktop.GetPersonTalkDlg()->FindChildByID(102 /*TALKOK*/));
+            ClickOnce(desktop.GetPersonTalkDlg()->FindChildByID(KXMenu::CPersonTalkDlg::ID_OK));
         }
         if (desktop.HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
             desktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);

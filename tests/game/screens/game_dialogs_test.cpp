@@ -71,6 +71,8 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"KXMenu::CGamePauseDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CKXCheatWnd", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CTelephoneDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CPersonTalkDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CNewShopItemDlg", {&typeid(CMenuDialog)}, 0x30000000u},
         {"KXMenu::CKXProfileDlg::CEdit", {&typeid(Ostrel::Controls::CEdit)}, 0x32000000u},
     };
     for (const auto& row : rows) {

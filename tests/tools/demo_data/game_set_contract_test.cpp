@@ -30,6 +30,7 @@
 #include "game/menu/MenuToolTip.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoTalkDialogs.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ const SDialogNeed kDialogs[] = {
     {"WormsCounterDlg", {}},
     {"MolesCounterDlg", {}},
     {"CustomerTicketPanel", {}},
-    {"PersonTalkDlg", {}},
+    {"PersonTalkDlg", {100, 102, 103, 104}},
     {"HintDlg", {}},
     {"MarketDlg", {}},
     {"UnitsListDlg", {}},
@@ -104,7 +105,7 @@ const SDialogNeed kDialogs[] = {
     {"NewUnitDlg", {}},
     {"UnitGoOff", {1001, 1002, 1004}},
     {"NewReceiptDlg", {}},
-    {"NewShopItemDlg", {}},
+    {"NewShopItemDlg", {2000}},
     {"NewInterierItemDlg", {}},
     {"CloackRoomDlg", {}},
     {"TelephoneDlg",
@@ -304,6 +305,25 @@ DemoData::CSpriteIndex GameSprites()
         index[file.file].insert(file.sprites.begin(), file.sprites.end());
     }
     return index;
+}
+
+// The talk dialog names every story person by its locale text; a strings file without one, or with
+// an empty one, is refused.
+TEST(DemoGameSetGeneratorTest, AStringsFileWithoutAPersonsNameIsRefused)
+{
+    DemoData::CStringTable strings;
+    for (const std::string& key : DemoData::GetPersonNameKeys()) {
+        strings.emplace_back(key, "Someone");
+    }
+    ASSERT_EQ(strings.size(), 6u);
+    EXPECT_EQ(strings.front().first, "PERS_MIRA");
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckPersonTexts(strings, "strings.xml"); }), "(accepted)");
+    strings[4].second.clear();
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckPersonTexts(strings, "strings.xml"); }),
+              "strings.xml: the person's name 'PERS_COOK' is missing");
+    strings.erase(strings.begin() + 4);
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckPersonTexts(strings, "strings.xml"); }),
+              "strings.xml: the person's name 'PERS_COOK' is missing");
 }
 
 TEST(DemoGameSetGeneratorTest, ADialogOfAClassTheGameDoesNotRegisterIsRefused)

@@ -39,11 +39,15 @@
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/KXMessageBox.h"
 #include "game/screens/KXCheatWnd.h"
+#include "game/screens/NewShopItemDlg.h"
+#include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TelephoneDlg.h"
+#include "game/world/level/FoodItems.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/TrafficShow.h"
 #include "game/world/shop/KXShop.h"
+#include "game/world/units/KXUnit.h"
 #include "platform/d3d8/D3D8Testing.h"
 
 namespace ScreenWalk {
@@ -586,6 +590,19 @@ private:
                !part->GetLevel()->IsPaused() && part->GetLevel()->IsVisible();
     }
 
+    // The game desktop's talk dialog, or null.
+    KXMenu::CPersonTalkDlg* TalkDialog() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? dynamic_cast<KXMenu::CPersonTalkDlg*>(desktop->GetPersonTalkDlg().get()) : nullptr;
+    }
+
+    CBaseControl* NewShopItemDialog() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? desktop->FindChildByID(CKXGameDesktop::ID_NEW_SHOP_ITEM) : nullptr;
+    }
+
     // The game desktop's telephone dialog, or null.
     CBaseControl* TelephoneDialog() const
     {
@@ -1124,6 +1141,43 @@ private:
             return walker.Click(walker.ComicSkipButton(), false);
         }));
 
+        // The new game's script starts with Mira's welcome in the talk dialog over the running
+        // level. OK while her words still type shows them whole; OK again closes the dialog, and
+        // its menu state leaves the stack once the fade has ended.
+        walk.push_back(UntilGame("person_talk", "Mira's welcome in the talk dialog after the new game's loading", 300,
+                                 [](CWalker& walker) {
+                                     const CKXGameDesktop* desktop = walker.GameDesktop();
+                                     return IsShown(walker.TalkDialog()) && desktop->HasMenuState(SHOW_PERSON_TALK_DLG) &&
+                                            !walker.GetEngine()->IsFadeActive();
+                                 }));
+        walk.push_back(Wait("person_talk", 3));
+        walk.push_back(Do("person_talk", "Mira's name, portrait and words still typing", [](CWalker& walker) {
+            KXMenu::CPersonTalkDlg* talk = walker.TalkDialog();
+            const std::string name = ChildText(talk, KXMenu::CPersonTalkDlg::ID_NAME);
+            const std::string text = ChildText(talk, KXMenu::CPersonTalkDlg::ID_TEXT);
+            walker.Note("talk by '" + name + "': '" + text + "'");
+            const Ostrel::Graphics::CSprite* avatars = GetPersonAvatarSprite();
+            return name == "Mira" && text.find("Welcome") == 0 && !talk->GetTextLabel()->IsFinished() &&
+                   avatars != nullptr && talk->GetPortrait()->GetSprite() == avatars &&
+                   avatars->GetFrameIndex() == EPerson::PERS_MIRA;
+        }));
+        walk.push_back(Do("person_talk", "OK while the words type", [](CWalker& walker) {
+            return walker.Click(walker.TalkDialog()->GetOkButton(), false);
+        }));
+        walk.push_back(UntilGame("person_talk", "the whole text shown at once, the dialog still open", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     KXMenu::CPersonTalkDlg* talk = walker.TalkDialog();
+                                     return talk->GetTextLabel()->IsFinished() && IsShown(talk) &&
+                                            walker.GameDesktop()->HasMenuState(SHOW_PERSON_TALK_DLG);
+                                 }));
+        walk.push_back(Wait("person_talk", kSettleFrames));
+        walk.push_back(CaptureAction("person_talk", "person_talk"));
+        walk.push_back(Do("person_talk", "OK on the whole text", [](CWalker& walker) {
+            return walker.Click(walker.TalkDialog()->GetOkButton(), false);
+        }));
+        walk.push_back(UntilGame("person_talk", "the talk dialog closed and the game at rest", kOpenFrames,
+                                 [](CWalker& walker) { return !IsShown(walker.TalkDialog()) && walker.GameAtRest(); }));
+
         // The game screen: the level running under the build menu, both panels with their
         // counters and the pause button, no dialog open.
         walk.push_back(UntilGame("game_screen", "the game screen with its panels after the new game's loading", 300,
@@ -1322,6 +1376,38 @@ private:
                                      return !IsShown(walker.TelephoneDialog()) && walker.GameAtRest();
                                  }));
 
+        // A new shop item announced as the level script announces one: the item handed to its
+        // dialog and the dialog's menu state pushed. A click in its first 0.75 s is ignored; a
+        // later one closes it.
+        walk.push_back(Do("new_shop_item", "the new shop item dialog's menu state", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            return desktop != nullptr &&
+                   desktop->GiveItemToDialog(CKXGameDesktop::ID_NEW_SHOP_ITEM, {EShopItems::SHOP_HOUSE_2, nullptr, {}}) &&
+                   desktop->PushAndApplyMenuState(SHOW_NEW_SHOP_ITEM_DLG);
+        }));
+        walk.push_back(UntilGame("new_shop_item", "the new shop item dialog shown", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.NewShopItemDialog()); }));
+        walk.push_back(Do("new_shop_item", "an early click on the dialog", [](CWalker& walker) {
+            return walker.Click(walker.NewShopItemDialog(), false);
+        }));
+        walk.push_back(Wait("new_shop_item", 1));
+        walk.push_back(Do("new_shop_item", "the dialog still open after the early click, naming the item",
+                          [](CWalker& walker) {
+                              const std::string name =
+                                  ChildText(walker.NewShopItemDialog(), KXMenu::CNewShopItemDlg::ID_NAME);
+                              walker.Note("new shop item '" + name + "'");
+                              return IsShown(walker.NewShopItemDialog()) && name == "House 2";
+                          }));
+        walk.push_back(Wait("new_shop_item", kSettleFrames));
+        walk.push_back(CaptureAction("new_shop_item", "new_shop_item"));
+        walk.push_back(Do("new_shop_item", "a click on the dialog", [](CWalker& walker) {
+            return walker.Click(walker.NewShopItemDialog(), false);
+        }));
+        walk.push_back(UntilGame("new_shop_item", "the game at rest after the click closed the dialog", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     return !IsShown(walker.NewShopItemDialog()) && walker.GameAtRest();
+                                 }));
+
         // The top bar's Pause button opens the pause menu too, and the "4" key closes it again.
         walk.push_back(Do("pause_button", "the top bar's Pause button", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
@@ -1420,12 +1506,14 @@ const std::vector<SScreen>& GetScreens()
         {ESession::FirstPlay, "name_entry", "the name entry"},
         {ESession::FirstPlay, "name_entry_typed", "the name entry with a typed name"},
         {ESession::FirstPlay, "comic", "the intro comic's first page with a printed balloon"},
+        {ESession::Game, "person_talk", "Mira's welcome in the talk dialog, its text shown whole after OK"},
         {ESession::Game, "game_screen", "the game screen with its panels after a new game"},
         {ESession::Game, "tool_tip", "the villagers' counter's tool tip while the mouse rests on it"},
         {ESession::Game, "message_box", "a message box over the game"},
         {ESession::Game, "day_off_fade", "the day-off fade darkening the game"},
         {ESession::Game, "cheat_window", "the testers' cheat window over the game"},
         {ESession::Game, "telephone", "the telephone dialog with its three campaigns over the game"},
+        {ESession::Game, "new_shop_item", "the new shop item dialog naming the second house"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
     };
