@@ -619,7 +619,6 @@ void CKXGameDesktop::ShowUnitGoOff(Ostrel::CReferenced* unit)
 
 void CKXGameDesktop::SetPersonTalk(const std::string& text, int32_t person)
 {
-    m_talkPerson = person;
     if (m_personTalkDlg == nullptr) {
         return;
     }

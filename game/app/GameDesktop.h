@@ -124,9 +124,8 @@ public:
     bool HasAnyMenuState(std::span<const int32_t> states) const override { return CKXDesktop::HasAnyMenuState(states); }
     int32_t GetMenuStateCount() const override { return static_cast<int32_t>(GetMenuStates().size()); }
     bool CanShowScriptDialog() const override { return !IsBusy(true); }
-    // The talk dialog takes the text and the person; the desktop remembers the person too.
+    // The talk dialog takes the text and the person.
     void SetPersonTalk(const std::string& text, int32_t person) override;
-    int32_t GetTalkPerson() const noexcept { return m_talkPerson; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetDialogById(int32_t id) const override;
     bool GiveItemToDialog(int32_t id, const KXXMLScript::SScriptDialogItem& item) override;
 
@@ -198,5 +197,4 @@ private:
     Ostrel::ref_ptr<KXMenu::CHintTwistMenuControl> m_hintTwist;
     CKXEngine* m_engine = nullptr;
     bool m_dialogsCreated = false;
-    int32_t m_talkPerson = -1;
 };

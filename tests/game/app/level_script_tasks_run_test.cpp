@@ -1,8 +1,8 @@
 // The demo script's goals in the real program on the demo data set with the debug keys on: a new
 // game lists the potato task with its text; the debug key T completes it and strikes it through for
 // 2.1 s of game time, then it leaves the list and the block goes on to the house task, which T
-// completes in turn; the block ends with every top-level command. A talk or a new-item dialog the
-// script opens is noted and closed, as the dialogs' close buttons will. A save taken
+// completes in turn; the block ends with every top-level command. The talks and the new-item
+// dialog the script opens are noted and closed as a player closes them. A save taken
 // while the potato task was open loads back without error and puts the block back at the potato
 // goal; until the tasks are saved with the game, the goal comes back without its task, so the next
 // update lets the block go on past it.
@@ -20,6 +20,8 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/menu/MenuState.h"
+#include "game/screens/NewShopItemDlg.h"
+#include "game/screens/PersonTalkDlg.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/shop/KXShop.h"
 #include "game/app/KXGameApplication.h"
@@ -190,25 +192,34 @@ public:
     }
 
 private:
-    // Notes and closes the talk and the new-item dialog the script opens, as their close buttons
-    // will once the dialogs exist.
+    // Notes each talk the script opens and closes it as a player does: OK shows the rest of the
+    // text while it still types, and closes the dialog once it is all there. The new-item dialog
+    // is noted and hidden, which closes it as a click on it does.
     void CloseScriptDialogs(CKXGamePart& game, CXMLScript& script)
     {
         KXXMLScript::IScriptDesktop* desktop = script.GetDesktop();
+        CKXGameDesktop& gameDesktop = *game.GetGameDesktop();
         if (desktop == nullptr) {
             return;
         }
-        if (desktop->HasMenuState(SHOW_PERSON_TALK_DLG)) {
-            const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> dialog = game.GetGameDesktop()->GetPersonTalkDlg();
-            m_notes << "talk " << GetPersonTable().FindName(game.GetGameDesktop()->GetTalkPerson()) << " '"
-                    << (dialog != nullptr ? dialog->GetText().c_str() : "(no dialog)") << "'\n";
-            desktop->RemoveMenuState(SHOW_PERSON_TALK_DLG, true);
+        auto* talk = dynamic_cast<KXMenu::CPersonTalkDlg*>(gameDesktop.GetPersonTalkDlg().get());
+        if (!desktop->HasMenuState(SHOW_PERSON_TALK_DLG)) {
+            m_talkNoted = false;
+        } else if (talk != nullptr && talk->HasStyle(Ostrel::Controls::StyleVisible)) {
+            if (!m_talkNoted) {
+                m_talkNoted = true;
+                m_notes << "talk " << GetPersonTable().FindName(talk->GetPerson()) << " '"
+                        << talk->GetTextLabel()->GetText().c_str() << "'\n";
+            }
+            talk->GetOkButton()->Click();
         }
         if (desktop->HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
-            const CShopBaseItem* house = game.GetLevel()->GetShop()->GetItem(EShopItems::SHOP_HOUSE_2);
-            m_notes << "new shop item SHOP_HOUSE_2, visible " << (house != nullptr && house->enabled ? "yes" : "no")
-                    << "\n";
-            desktop->RemoveMenuState(SHOW_NEW_SHOP_ITEM_DLG, true);
+            const auto* offer =
+                gameDesktop.GetChild<KXMenu::CNewShopItemDlg>(CKXGameDesktop::ID_NEW_SHOP_ITEM);
+            const CShopBaseItem* item = game.GetLevel()->GetShop()->GetItem(offer->GetItem());
+            m_notes << "new shop item " << GetShopItemTable().FindName(offer->GetItem()) << ", visible "
+                    << (item != nullptr && item->enabled ? "yes" : "no") << "\n";
+            gameDesktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
         }
     }
     static bool AllEnded(const CXMLScript& script)
@@ -238,6 +249,7 @@ private:
     float m_completedAt = 0.0f;
     int m_step = 0;
     int m_pressedFrames = -1;
+    bool m_talkNoted = false;
 };
 
 TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAnOpenTaskLoads)

@@ -424,6 +424,7 @@ private:
             PlayAMinute(level, *desktop);
             break;
         case EPlan::Continue:
+            CloseScriptDialogs(*desktop);
             WaitForTheNextStep(level);
             break;
         case EPlan::ContinueAndQuit:
@@ -435,10 +436,10 @@ private:
         }
     }
 
-    // The level script opens a new game with a talk (and may offer a shop item later): the player
-    // reads it and presses OK, twice while its text still prints. The talk comes as the level
-    // starts, so the game is at rest only from then on.
-    bool AtRest(CKXLevel& level, CKXGameDesktop& desktop)
+    // The level script opens a new game with a talk and offers a shop item once its first goal is
+    // met (at once in a continued game, whose goals come back without their tasks): the player
+    // reads the talk and presses OK, twice while its text still prints, and clicks the offer away.
+    void CloseScriptDialogs(CKXGameDesktop& desktop)
     {
         if (desktop.HasMenuState(SHOW_PERSON_TALK_DLG) && desktop.GetPersonTalkDlg() != nullptr) {
             ClickOnce(desktop.GetPersonTalkDlg()->FindChildByID(KXMenu::CPersonTalkDlg::ID_OK));
@@ -446,6 +447,11 @@ private:
         if (desktop.HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
             desktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
         }
+    }
+    // The talk comes as the level starts, so the game is at rest only from then on.
+    bool AtRest(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        CloseScriptDialogs(desktop);
         return level.IsStarted() && desktop.GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
                !level.IsPaused();
     }

@@ -15,6 +15,7 @@
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
 #include "game/menu/MenuState.h"
+#include "game/screens/PersonTalkDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/script/ScriptDesktop.h"
 #include "game/world/script/XMLScript.h"
@@ -125,7 +126,9 @@ private:
 
         handed->SetPersonTalk("Good morning, neighbour", 2);
         const ref_ptr<CBaseControl> talk = desktop.GetPersonTalkDlg();
-        m_notes << "talk dialog '" << talk->GetText().c_str() << "', person " << desktop.GetTalkPerson() << "\n";
+        const auto* talkDialog = dynamic_cast<const KXMenu::CPersonTalkDlg*>(talk.get());
+        m_notes << "talk dialog '" << (talkDialog != nullptr ? talkDialog->GetTextLabel()->GetText().c_str() : "(none)")
+                << "', person " << (talkDialog != nullptr ? talkDialog->GetPerson() : -1) << "\n";
         const bool pushed = handed->PushAndApplyMenuState(SHOW_PERSON_TALK_DLG);
         m_notes << "talk pushed " << YesNo(pushed) << ", shown " << YesNo(talk->HasStyle(Ostrel::Controls::StyleVisible))
                 << ", can show " << YesNo(handed->CanShowScriptDialog()) << ", pushed again "
@@ -147,7 +150,7 @@ private:
                            Ostrel::Controls::StyleChild, kItemDialogId);
         const SScriptDialogItem lamp{12, nullptr, "Lamp"};
         m_notes << "item to the test dialog " << YesNo(handed->GiveItemToDialog(kItemDialogId, lamp))
-                << ", to the demo's plain dialog " << YesNo(handed->GiveItemToDialog(CKXGameDesktop::ID_NEW_SHOP_ITEM, lamp))
+                << ", to the shop item dialog " << YesNo(handed->GiveItemToDialog(CKXGameDesktop::ID_NEW_SHOP_ITEM, lamp))
                 << ", to no dialog " << YesNo(handed->GiveItemToDialog(kNoDialogId, lamp)) << "; taken "
                 << itemDialog->items.size() << ": " << (itemDialog->items.empty() ? -1 : itemDialog->items[0].item)
                 << " " << (itemDialog->items.empty() ? "" : itemDialog->items[0].name) << "\n";
@@ -184,7 +187,7 @@ TEST(ScriptDesktopGameTest, ANewGameHandsTheScriptTheGameDesktopWhichAnswersAsTh
               "talk dialog 'Good morning, neighbour', person 2\n"
               "talk pushed yes, shown yes, can show no, pushed again no\n"
               "dialogs by id: 11011 NewReceiptDlg 11012 NewShopItemDlg 11013 NewInterierItemDlg 4242 none\n"
-              "item to the test dialog yes, to the demo's plain dialog no, to no dialog no; taken 1: 12 Lamp\n"
+              "item to the test dialog yes, to the shop item dialog yes, to no dialog no; taken 1: 12 Lamp\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
