@@ -21,6 +21,7 @@
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/VillagerLooks.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -62,10 +63,17 @@ public:
                     villager->GetRender()->SetTrace(&m_traces.back());
                 }
             }
+            // The level ran behind the opening talk, and the decision maker may have sent the
+            // villagers off: they are watched idle, where they look around.
+            ScreenTest::HoldDecisionMaker(level);
+            for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
+                villager->CancelCommand();
+            }
             // A fast clock for the needs: full in twenty seconds.
             CDef::Get(KXDef::NEEDS_HUNGRY_FULL_IN_SEC).floatValue = 20.0f;
             CDef::Get(KXDef::NEEDS_FUN_FULL_SEC).floatValue = 20.0f;
             report += "villagers " + std::to_string(m_villagers.size()) + "\n";
+            m_startTime = level.GetGameTime();
             for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
                 m_startHunger.push_back(villager->GetNeed(EUnitNeed::HUNGRY));
             }
@@ -83,14 +91,17 @@ public:
             }
             m_traces[index].clear();
         }
-        if (m_frames == 60) {
+        // Watched alive by game time, which the frames cover unevenly (a look-around turn comes
+        // every 0.5 to 2.5 s), then for some frames after the death, whose announcement may pause
+        // the level.
+        if (!m_killed && level.GetGameTime() - m_startTime >= kWatchedAliveFor) {
             // The first one fails in health: it dies on its next update.
             m_villagers[0]->SetNeed(EUnitNeed::HEALTH, 0.0f);
             m_villagers[0]->SetShownNeed(EUnitNeed::HEALTH, 0.005f);
             m_deathFrame = m_frames + 1;
             m_killed = true;
         }
-        if (m_frames == 100) {
+        if (m_frames == m_deathFrame + kFramesAfterDeath) {
             Describe();
             m_done = true;
             for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
@@ -121,7 +132,11 @@ public:
     std::string report;
 
 private:
+    static constexpr float kWatchedAliveFor = 5.0f;
+    static constexpr int kFramesAfterDeath = 40;
+
     bool m_done = false;
+    float m_startTime = 0.0f;
     int m_frames = 0;
     int m_deathFrame = 1 << 30;
     bool m_killed = false;
