@@ -60,6 +60,29 @@ struct SLayoutObject {
     std::vector<SLayoutObject> members = {};
 };
 
+// A control of a layer without a picture: its class, its id (0 for none) and further properties.
+inline SLayoutObject Child(const char* name, const char* className, int32_t id, float left, float top, float width,
+                           float height, std::vector<SLayoutProperty> extra = {})
+{
+    SLayoutObject object{name, "", "", left, top, width, height, {Text("class", className), Number("id", id)}};
+    object.properties.insert(object.properties.end(), extra.begin(), extra.end());
+    return object;
+}
+
+// A control whose text (when given) stands centred both ways in the font.
+inline SLayoutObject Centred(const char* name, const char* className, int32_t id, float left, float top, float width,
+                             float height, const char* font, const char* text = nullptr)
+{
+    SLayoutObject object = Child(name, className, id, left, top, width, height);
+    if (text != nullptr) {
+        object.properties.push_back(Text("text", text));
+    }
+    object.properties.push_back(Text("font", font));
+    object.properties.push_back(Flag("center", true));
+    object.properties.push_back(Flag("vcenter", true));
+    return object;
+}
+
 // A rectangle of the 1024 x 765 canvas that a player must be able to read.
 struct SKeepClear {
     // The object that draws the title there, the one object allowed over it; empty for none.

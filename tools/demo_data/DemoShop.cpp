@@ -142,14 +142,6 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
     xml += hasChildren ? indent + "</item>\n" : "/>\n";
 }
 
-SLayoutObject Child(const char* name, const char* className, int32_t id, float left, float top, float width,
-                    float height, std::vector<SLayoutProperty> extra = {})
-{
-    SLayoutObject object{name, "", "", left, top, width, height, {Text("class", className), Number("id", id)}};
-    object.properties.insert(object.properties.end(), extra.begin(), extra.end());
-    return object;
-}
-
 SLayoutObject Picture(const char* name, int32_t id, const char* file, const char* sprite, float left, float top,
                       float size)
 {

@@ -9,19 +9,6 @@ namespace DemoData {
 
 namespace {
 
-SLayoutObject Centred(const char* name, const char* className, int32_t id, float left, float top, float width,
-                      float height, const char* font, const char* text = nullptr)
-{
-    SLayoutObject object{name, "", "", left, top, width, height, {Text("class", className), Number("id", id)}};
-    if (text != nullptr) {
-        object.properties.push_back(Text("text", text));
-    }
-    object.properties.push_back(Text("font", font));
-    object.properties.push_back(Flag("center", true));
-    object.properties.push_back(Flag("vcenter", true));
-    return object;
-}
-
 SLayoutObject MenuButton(const char* name, int32_t id, float left, float top, float width, float height,
                          const char* text)
 {

@@ -2,16 +2,6 @@
 
 namespace DemoData {
 
-namespace {
-
-SLayoutObject Child(const char* name, const char* className, int32_t id, float left, float top, float width,
-                    float height)
-{
-    return {name, "", "", left, top, width, height, {Text("class", className), Number("id", id)}};
-}
-
-} // namespace
-
 std::vector<SLayoutObject> GetUnitGoOffDialogChildren()
 {
     SLayoutObject message = Child("message", "CMenuStatic", 1004, 20, 60, 280, 90);

@@ -80,17 +80,15 @@ const std::vector<SSoundRecipe>& Recipes()
     return recipes;
 }
 
-SLayoutObject Child(const char* name, const char* className, int32_t id, float left, float top, float width,
-                    float height, const char* text)
+SLayoutObject Labelled(const char* name, const char* className, int32_t id, float left, float top, float width,
+                       float height, const char* text)
 {
-    SLayoutObject object{name, "", "", left, top, width, height,
-                         {Text("class", className), Number("id", id), Text("text", text), Text("font", "middle_font")}};
-    return object;
+    return Child(name, className, id, left, top, width, height, {Text("text", text), Text("font", "middle_font")});
 }
 
 SLayoutObject LayoutText(const char* text, int32_t minWidth, int32_t maxWidth)
 {
-    SLayoutObject object = Child("text", "CMenuStatic", 1, 20, 64, 380, 60, text);
+    SLayoutObject object = Labelled("text", "CMenuStatic", 1, 20, 64, 380, 60, text);
     object.properties.push_back(Flag("wordwrap", true));
     object.properties.push_back(Flag("resizeable", true));
     object.properties.push_back(Number("min_size_x", minWidth));
@@ -112,7 +110,7 @@ SLayoutObject LayoutText(const char* text, int32_t minWidth, int32_t maxWidth)
 
 SLayoutObject LayoutButton(const char* name, int32_t id, const char* text, const char* redistribution, float left)
 {
-    SLayoutObject object = Child(name, "CMenuButton", id, left, 160, 140, 44, text);
+    SLayoutObject object = Labelled(name, "CMenuButton", id, left, 160, 140, 44, text);
     object.spriteFile = "spr/controls.spr";
     object.sprite = "menu_button";
     object.properties.push_back(Number("margin-left", 20));
