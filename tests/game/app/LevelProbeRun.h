@@ -4,7 +4,10 @@
 // from its start into a new game in a child process, and what the probe reported and the program
 // logged read back.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
+#include <initializer_list>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -105,6 +108,16 @@ SProbeRun RunLevelProbe()
     run.log = LogOf(folder);
     run.report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
     return run;
+}
+
+// The probe reported every line, did not time out, and the program logged no exception.
+inline void ExpectReported(const SProbeRun& run, std::initializer_list<const char*> lines)
+{
+    for (const char* line : lines) {
+        EXPECT_NE(run.report.find(line), std::string::npos) << line << "\n" << run.report;
+    }
+    EXPECT_EQ(run.report.find("timed out"), std::string::npos) << run.report;
+    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
 
 // How often the part occurs in the text.

@@ -280,19 +280,14 @@ TEST(EatingStorageGameTest, PotatoesGoIntoTheStorageAFullStorageIsRefusedAndVill
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CEatingStorageProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
-    const std::string& report = run.report;
-    for (const char* line :
-         {"villagers 3\n", "fast food money 10\n", "full meal seconds 6.000000\n", "walked to the storage\n",
-          "stored 3 potatoes\n", "hands empty\n", "storage slots 4 of 4, room 0\n", "says there is no slot\n",
-          "the storage button flickers\n", "shows the full text\n", "the full delivery ended\n",
-          "threw the potatoes away\n", "balloon gone\n", "storage potatoes 0\n", "the choice is used up\n",
-          "ate apples\n", "hunger rose\n", "the what-to-eat dialog opens\n", "the dialog is told who asks\n",
-          "the asking villager goes to eat\n"}) {
-        EXPECT_NE(report.find(line), std::string::npos) << line << report;
-    }
-    EXPECT_EQ(report.find("no text for"), std::string::npos) << report;
-    EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
-    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+    EXPECT_EQ(run.report.find("no text for"), std::string::npos) << run.report;
+    ScreenTest::ExpectReported(
+        run, {"villagers 3\n", "fast food money 10\n", "full meal seconds 6.000000\n", "walked to the storage\n",
+              "stored 3 potatoes\n", "hands empty\n", "storage slots 4 of 4, room 0\n", "says there is no slot\n",
+              "the storage button flickers\n", "shows the full text\n", "the full delivery ended\n",
+              "threw the potatoes away\n", "balloon gone\n", "storage potatoes 0\n", "the choice is used up\n",
+              "ate apples\n", "hunger rose\n", "the what-to-eat dialog opens\n", "the dialog is told who asks\n",
+              "the asking villager goes to eat\n"});
 }
 
 } // namespace

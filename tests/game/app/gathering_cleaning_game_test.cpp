@@ -124,12 +124,7 @@ TEST(GatheringCleaningGameTest, AMushroomUsedWithAVillagerIsPickedAndStoredAndTr
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CGatheringProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
-    const std::string& report = run.report;
-    for (const char* line : {"carries 1\n", "mushroom gone\n", "stored all\n", "trash thrown away\n"}) {
-        EXPECT_NE(report.find(line), std::string::npos) << line << report;
-    }
-    EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
-    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+    ScreenTest::ExpectReported(run, {"carries 1\n", "mushroom gone\n", "stored all\n", "trash thrown away\n"});
 }
 
 } // namespace

@@ -168,16 +168,12 @@ TEST(HarvestProductionRunTest, ApplesAndSugarReachTheStorageAndAPlaceholderBedIs
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CHarvestProductionProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
-    const std::string& report = run.report;
     // The demo tree holds six apples and a pick takes COUNT_PER_ITER_APPLE (2) of them; the
     // winery's receipt wants three corn a batch.
-    for (const char* line : {"tree crops 6\n", "tree crops 4\n", "apples stored 2\n", "said no apples\n",
-                             "winery crops 2 sugar stored 0\n", "winery crops 1 sugar stored 1\n", "bed declined\n"}) {
-        EXPECT_NE(report.find(line), std::string::npos) << line << report;
-    }
-    EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
+    ScreenTest::ExpectReported(run, {"tree crops 6\n", "tree crops 4\n", "apples stored 2\n", "said no apples\n",
+                                     "winery crops 2 sugar stored 0\n", "winery crops 1 sugar stored 1\n",
+                                     "bed declined\n"});
     EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: pattern 62: GRADKA_1 missing"), 1u) << run.log;
-    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
 
 } // namespace

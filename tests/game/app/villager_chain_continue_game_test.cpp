@@ -157,11 +157,7 @@ TEST(VillagerChainGameTest, ABoxedChainOfCarryingDrinkingWorkAndEatingRunsEveryS
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_NE(run.report.find("villagers 3, food found\nstep 0\nstep 1\nstep 2\nstep 3\nstep 4\n"), std::string::npos)
         << run.report;
-    for (const char* line : {"thirst higher\n", "hunger higher\n", "market lower\n"}) {
-        EXPECT_NE(run.report.find(line), std::string::npos) << line << run.report;
-    }
-    EXPECT_EQ(run.report.find("timed out"), std::string::npos) << run.report;
-    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+    ScreenTest::ExpectReported(run, {"thirst higher\n", "hunger higher\n", "market lower\n"});
 }
 
 // --- The bench ------------------------------------------------------------------------------------

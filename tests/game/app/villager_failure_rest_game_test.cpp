@@ -164,13 +164,8 @@ TEST(VillagerFailureRestGameTest, ARefusedVillagerPlaysTheFailureSceneAndASickOn
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CFailureRestProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
-    const std::string& report = run.report;
-    for (const char* line : {"villagers 3\n", "says first\n", "balloon shows the text\n", "says no\n", "stepped 50 px down\n",
-                             "paused 3 s\n", "lies down at the rest place\n", "shows the sick text\n"}) {
-        EXPECT_NE(report.find(line), std::string::npos) << line << report;
-    }
-    EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
-    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+    ScreenTest::ExpectReported(run, {"villagers 3\n", "says first\n", "balloon shows the text\n", "says no\n", "stepped 50 px down\n",
+                                     "paused 3 s\n", "lies down at the rest place\n", "shows the sick text\n"});
 }
 
 } // namespace

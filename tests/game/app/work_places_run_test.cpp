@@ -252,15 +252,9 @@ TEST(WorkPlacesRunTest, TheFireIsFoughtOutAVillagerStudiesAndAnotherFishesAtTheP
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CWorkPlacesProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
-    const std::string& report = run.report;
-    for (const char* line :
-         {"house placed 1\n", "river spot 1\n", "rods 3\n", "defines 1\n", "texts missing 0\n", "burning 1 flames 3 steps ",
-          "fire out; both filled 1; runs above two 1; stopped within frames 1; dry 1; the other still fighting 1\n",
-          "fire flag 1\n", "study blocked while burning 1\n", "tech points rose 1\n", "caught 1; stored 1; fish skill 1\n", "rod given back 1\n"}) {
-        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
-    }
-    EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
-    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+    ScreenTest::ExpectReported(run, {"house placed 1\n", "river spot 1\n", "rods 3\n", "defines 1\n", "texts missing 0\n", "burning 1 flames 3 steps ",
+                                     "fire out; both filled 1; runs above two 1; stopped within frames 1; dry 1; the other still fighting 1\n",
+                                     "fire flag 1\n", "study blocked while burning 1\n", "tech points rose 1\n", "caught 1; stored 1; fish skill 1\n", "rod given back 1\n"});
 }
 
 } // namespace
