@@ -93,14 +93,11 @@ struct SProbeRun {
 inline const std::string& ReportText(const std::string& report) { return report; }
 inline std::string ReportText(const std::ostringstream& report) { return report.str(); }
 
-// Runs the probe on the demo data set from the start into a new game.
+// Runs the probe from the start into a new game on the data already in `folder`.
 template <typename TProbe>
-SProbeRun RunLevelProbe()
+SProbeRun RunLevelProbeIn(const OstrelTest::CScratchFolder& folder)
 {
     namespace fs = std::filesystem;
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    LinkEntries(DemoFolder() / "data", folder / "data", {});
     SProbeRun run;
     run.code = RunNewGameInChild<TProbe>(folder, [&](TProbe& application) {
         OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(ReportText(application.report)));
@@ -108,6 +105,15 @@ SProbeRun RunLevelProbe()
     run.log = LogOf(folder);
     run.report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
     return run;
+}
+
+// Runs the probe on the demo data set from the start into a new game.
+template <typename TProbe>
+SProbeRun RunLevelProbe()
+{
+    const OstrelTest::CScratchFolder folder;
+    UseDemoData(folder);
+    return RunLevelProbeIn<TProbe>(folder);
 }
 
 // The probe reported every line, did not time out, and the program logged no exception.

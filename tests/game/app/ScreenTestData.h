@@ -84,6 +84,13 @@ inline void LinkEntries(const fs::path& from, const fs::path& to, const std::vec
     }
 }
 
+// The demo data set's settings that read the data folder, and the folder itself, linked.
+inline void UseDemoData(const OstrelTest::CScratchFolder& folder)
+{
+    fs::copy_file(DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
+    LinkEntries(DemoFolder() / "data", folder / "data", {});
+}
+
 // Settings that read the data folder (`packfile="0"`), and the folder itself. A null loading
 // layout keeps the demo data's.
 inline void WriteDataFolder(const OstrelTest::CScratchFolder& folder, const DemoData::SLayoutFile* loading)

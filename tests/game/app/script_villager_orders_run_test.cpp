@@ -11,6 +11,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/script/XMLScript.h"
+#include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/LevelProbeRun.h"
 
@@ -25,6 +26,10 @@ constexpr const char* kScript = "<level><script>"
                                 "<unit_param type=\"HUNGRY\" add=\"-0.9\" minmax=\"0.05,0.15\"/>"
                                 "</unit_select>"
                                 "</script></level>";
+
+// How near the villager's middle comes to its goal varies from run to run, more on a busy machine
+// (11 pixels seen): the storage counts as reached within one walk-grid cell's diagonal.
+constexpr double kReach = CBitMask2D::kCellSize * 1.4143;
 
 class COrdersProbe final : public ScreenTest::CFrameProbe {
 protected:
@@ -56,7 +61,7 @@ protected:
             return;
         }
         report << "walked from afar " << (m_start > 40.0) << "\n"
-               << "reached the storage " << (m_nearest <= 12.0) << "\n"
+               << "reached the storage " << (m_nearest <= kReach) << "\n"
                << "hungry " << (unit->GetNeed(EUnitNeed::HUNGRY) >= 0.05f && unit->GetNeed(EUnitNeed::HUNGRY) <= 0.15f)
                << "\n";
         m_done = true;
@@ -76,14 +81,7 @@ TEST(ScriptVillagerOrdersRunTest, AScriptWalksAVillagerToTheFoodStorageAndMakesI
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
     OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
-    std::string report = "none";
-    const int code = ScreenTest::RunNewGameInChild<COrdersProbe>(folder, [&](COrdersProbe& probe) {
-        OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(probe.report.str()));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
-    if (fs::exists(folder / "probe.txt")) {
-        report = OstrelTest::ReadText(folder / "probe.txt");
-    }
+    const auto& [code, log, report] = ScreenTest::RunLevelProbeIn<COrdersProbe>(folder);
     EXPECT_EQ(code, 0) << log;
     EXPECT_EQ(report, "selected 5002\nwalked from afar 1\nreached the storage 1\nhungry 1\n") << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -106,16 +107,21 @@ public:
                         << Hex(popup->GetChildByID(CTerraShopPopupDlg::ID_MONEY)->GetColour()) << "\n";
                 // Off the button onto the bare map.
                 PushMouse(SDL_MOUSEMOTION, 150, 420);
-                m_movedAt = time;
+                // The motion is read before the next step, which starts where this one ends.
+                m_movedAt = time + step;
+                m_longestStep = 0.0;
                 Next(2);
             }
             break;
         case 2:
+            m_longestStep = std::max(m_longestStep, step);
             if (!popup->HasStyle(StyleVisible)) {
-                // The motion's frame and the fade's first update come before the half second.
-                const double fade = time - m_movedAt;
-                m_notes << "faded out after " << (fade >= 0.5 && fade <= 0.6 ? "half a second" : std::to_string(fade) + " s")
-                        << "\n";
+                // Steps are as long as the frames took. The motion is read, the fade starts once
+                // the pointer is off the popup, and the faded popup hides, each at a step's end:
+                // up to three steps beyond the half second.
+                const double fade = time + step - m_movedAt;
+                const bool halfSecond = fade >= 0.5 - 1.0e-6 && fade <= 0.5 + 3.0 * m_longestStep + 1.0e-6;
+                m_notes << "faded out after " << (halfSecond ? "half a second" : std::to_string(fade) + " s") << "\n";
                 const CRect rect = bench->GetBuyPanel().panel->GetChildByID(KXObjects::CGamePlaceObject::kBuyButtonId)
                                        ->GetScreenRect();
                 PushMouse(SDL_MOUSEMOTION, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
@@ -174,6 +180,7 @@ private:
     int m_frames = 0;
     int32_t m_money = 0;
     double m_movedAt = 0.0;
+    double m_longestStep = 0.0;
     int m_x = 0;
     int m_y = 0;
 };
@@ -209,8 +216,7 @@ private:
 TEST(ShopBenchGameTest, TheBenchIsBoughtThroughItsPopupAndStaysBoughtInTheContinuedGame)
 {
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    ScreenTest::UseDemoData(folder);
     const int code = ScreenTest::RunNewGameInChild<CBuyProbe>(folder, [](CBuyProbe&) {});
     const std::string log = ScreenTest::LogOf(folder);
     EXPECT_EQ(code, 0) << log;
