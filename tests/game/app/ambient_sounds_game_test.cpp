@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "game/app/GamePart.h"
@@ -14,13 +13,12 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/SoundID.h"
 #include "game/world/objects/AmbientSounds.h"
+#include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The well of the demo map and where its sound is heard.
 constexpr int32_t kWellX = 1350;
@@ -87,16 +85,8 @@ private:
 
 TEST(AmbientSoundsGameTest, TheWellsWaterPlaysNearItAndFadesAsTheCameraScrollsAway)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CAmbientProbe>(folder, [&](CAmbientProbe& application) {
-        OstrelTest::WriteBytes(folder / "ambient.txt", OstrelTest::Bytes(application.report));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
+    const auto& [code, log, report] = ScreenTest::RunLevelProbe<CAmbientProbe>();
     EXPECT_EQ(code, 0) << log;
-    const std::string report =
-        fs::exists(folder / "ambient.txt") ? OstrelTest::ReadText(folder / "ambient.txt") : "no report";
     // Radius 600 at full volume: the level falls by a quarter each 150 pixels, the pan leans left
     // as the well drops behind to that side, and at the radius the sound stops.
     EXPECT_EQ(report, "0: level 1.00 pan 0.00 playing\n"

@@ -270,15 +270,7 @@ private:
 
 TEST(DecisionMakerGameTest, TheVillageRunsItselfOnTheDemoData)
 {
-    namespace fs = std::filesystem;
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CDecisionProbe>(folder, [&](CDecisionProbe& application) {
-        OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(application.report.str()));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
-    const std::string report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
+    const auto& [code, log, report] = ScreenTest::RunLevelProbe<CDecisionProbe>();
     EXPECT_EQ(code, 0) << log;
     EXPECT_EQ(report, "villagers 3\n"
                       "waiting at start 3\n"

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,12 +19,11 @@
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
+#include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What the level built, once the game screen runs.
 std::string Describe(CKXLevel& level)
@@ -62,16 +60,8 @@ using CWalkGridProbe = ScreenTest::CLevelReportProbe<&Describe>;
 
 TEST(GeoNewGameWalkGridTest, ANewGameBuildsTheWalkGridFromTheMapsBlocksAndReadsItsPositionSets)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CWalkGridProbe>(folder, [&](CWalkGridProbe& application) {
-        OstrelTest::WriteBytes(folder / "walk_grid.txt", OstrelTest::Bytes(application.report));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
+    const auto& [code, log, report] = ScreenTest::RunLevelProbe<CWalkGridProbe>();
     EXPECT_EQ(code, 0) << log;
-    const std::string report =
-        fs::exists(folder / "walk_grid.txt") ? OstrelTest::ReadText(folder / "walk_grid.txt") : "no report";
     const size_t blocked = report.rfind("blocked ", 0) == 0 ? std::stoul(report.substr(8)) : 0;
     EXPECT_GT(blocked, 500u) << report;
     EXPECT_NE(report.find("walk grid covers the blocks\nfinder same\ndirty no\n"), std::string::npos) << report;

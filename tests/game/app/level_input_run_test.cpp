@@ -135,15 +135,8 @@ private:
 
 TEST(LevelInputRunTest, InjectedMouseAndKeysSelectDragAndDropAVillagerAndScrollTheMap)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CInputProbe>(folder, [&](CInputProbe& application) {
-        OstrelTest::WriteBytes(folder / "input.txt", OstrelTest::Bytes(application.report.str()));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
+    const auto& [code, log, report] = ScreenTest::RunLevelProbe<CInputProbe>();
     EXPECT_EQ(code, 0) << log;
-    const std::string report = fs::exists(folder / "input.txt") ? OstrelTest::ReadText(folder / "input.txt") : "none";
     EXPECT_EQ(report, "villager on screen 1\n"
                       "selected 1 pressed 1\n"
                       "dragging 1 1\n"

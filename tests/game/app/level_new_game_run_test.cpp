@@ -201,8 +201,7 @@ private:
 TEST(LevelNewGameRunTest, TheProgramsNewGameLoadsStartsThreeVillagersAndUnloadsToNothing)
 {
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    ScreenTest::UseDemoData(folder);
     // A named player who has not played yet: Play runs the intro comic.
     const fs::path store = folder / "home/Tolvenna/Brindlemoor 2/profiles.cfg";
     fs::create_directories(store.parent_path());

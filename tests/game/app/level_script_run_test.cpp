@@ -141,8 +141,7 @@ private:
 TEST(LevelScriptRunTest, TheDemoScriptLoadsRunsEveryUpdateAndItsRecordReadsBack)
 {
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    ScreenTest::UseDemoData(folder);
     const int code = ScreenTest::RunNewGameInChild<CScriptProbe>(folder, [](CScriptProbe&) {});
     const std::string log = ScreenTest::LogOf(folder);
     EXPECT_EQ(code, 0) << log;

@@ -126,15 +126,8 @@ private:
 
 TEST(MapObjectKindsRunTest, InjectedMouseCarriesTheTrashCanOverBlockedGroundIntoItsTrigger)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CKindsProbe>(folder, [&](CKindsProbe& application) {
-        OstrelTest::WriteBytes(folder / "kinds.txt", OstrelTest::Bytes(application.report.str()));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
+    const auto& [code, log, report] = ScreenTest::RunLevelProbe<CKindsProbe>();
     EXPECT_EQ(code, 0) << log;
-    const std::string report = fs::exists(folder / "kinds.txt") ? OstrelTest::ReadText(folder / "kinds.txt") : "none";
     EXPECT_EQ(report, "rods 3 positions 1 catch 10\n"
                       "mushroom manager 1\n"
                       "picked up 1\n"

@@ -4,7 +4,6 @@
 // blocked ground in the walk grid.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "game/app/GameDesktop.h"
@@ -14,13 +13,12 @@
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/GlintObject.h"
 #include "game/world/units/BitMask2D.h"
+#include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What the level built, once the game screen runs.
 std::string Describe(CKXLevel& level)
@@ -62,16 +60,8 @@ using CMapObjectsProbe = ScreenTest::CLevelReportProbe<&Describe>;
 
 TEST(MapObjectsNewGameTest, ANewGameCreatesTheObjectsOfTheMapAndTheWalkGridCountsTheirBlocks)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CMapObjectsProbe>(folder, [&](CMapObjectsProbe& application) {
-        OstrelTest::WriteBytes(folder / "map_objects.txt", OstrelTest::Bytes(application.report));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
+    const auto& [code, log, report] = ScreenTest::RunLevelProbe<CMapObjectsProbe>();
     EXPECT_EQ(code, 0) << log;
-    const std::string report =
-        fs::exists(folder / "map_objects.txt") ? OstrelTest::ReadText(folder / "map_objects.txt") : "no report";
     const std::string expected = "HOUSE_1 id 130 placed available states 1\n"
                                  "HOUSE_1_MATER id 131 placed available states 1\n"
                                  "HOUSE_2 id 133 placed available states 1\n"

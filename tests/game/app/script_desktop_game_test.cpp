@@ -173,8 +173,7 @@ private:
 TEST(ScriptDesktopGameTest, ANewGameHandsTheScriptTheGameDesktopWhichAnswersAsTheScriptNeeds)
 {
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    ScreenTest::UseDemoData(folder);
     const int code = ScreenTest::RunNewGameInChild<CDesktopProbe>(folder, [](CDesktopProbe&) {});
     const std::string log = ScreenTest::LogOf(folder);
     EXPECT_EQ(code, 0) << log;

@@ -123,8 +123,7 @@ private:
 TEST(LevelStateGameTest, AddedMoneyRollsOnTheTopBarAndThePauseMenuHoldsTheClock)
 {
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    ScreenTest::UseDemoData(folder);
     const fs::path notes = folder / "state.txt";
     const int code = ScreenTest::RunNewGameInChild<CLevelStateProbe>(folder, [](CLevelStateProbe&) {});
     const std::string log = ScreenTest::LogOf(folder);

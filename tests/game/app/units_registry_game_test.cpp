@@ -127,8 +127,7 @@ ScreenTest::SProbeRun RunInto(const OstrelTest::CScratchFolder& folder, int stat
 TEST(UnitsRegistryGameTest, SpaceStepsThroughTheVillagersInIdOrderAndAContinuedGameKeepsTheCounters)
 {
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    ScreenTest::UseDemoData(folder);
 
     const ScreenTest::SProbeRun played = RunInto<CSpaceProbe>(folder, SCREEN_STATE_NEW_GAME);
     EXPECT_EQ(played.code, 0) << played.log;

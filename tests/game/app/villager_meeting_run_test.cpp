@@ -179,15 +179,8 @@ private:
 
 TEST(VillagerMeetingRunTest, HoverDragDropAndARefusingChildOnTheDemoGame)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CMeetingProbe>(folder, [&](CMeetingProbe& application) {
-        OstrelTest::WriteBytes(folder / "meeting.txt", OstrelTest::Bytes(application.report.str()));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
+    const auto& [code, log, report] = ScreenTest::RunLevelProbe<CMeetingProbe>();
     EXPECT_EQ(code, 0) << log;
-    const std::string report = fs::exists(folder / "meeting.txt") ? OstrelTest::ReadText(folder / "meeting.txt") : "none";
     EXPECT_EQ(report, "hand cursor 1\n"
                       "carried 1 off the map 1 shadow 1 pick-up sound 1\n"
                       "talking icon 1\n"

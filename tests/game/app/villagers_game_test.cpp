@@ -155,16 +155,8 @@ private:
 
 TEST(VillagersGameTest, TheNewGamesVillagersLiveAndAreDrawnAsPaperDolls)
 {
-    const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
-    const int code = ScreenTest::RunNewGameInChild<CVillagerProbe>(folder, [&](CVillagerProbe& application) {
-        OstrelTest::WriteBytes(folder / "villagers.txt", OstrelTest::Bytes(application.report));
-    });
-    const std::string log = ScreenTest::LogOf(folder);
+    const auto& [code, log, report] = ScreenTest::RunLevelProbe<CVillagerProbe>();
     EXPECT_EQ(code, 0) << log;
-    const std::string report =
-        fs::exists(folder / "villagers.txt") ? OstrelTest::ReadText(folder / "villagers.txt") : "none";
     EXPECT_NE(report.find("villagers 3\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
     // Shadow, body, trousers, shirt, head and hair of each sex, from the demo sprite file.
