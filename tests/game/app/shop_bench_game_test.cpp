@@ -116,9 +116,9 @@ public:
         case 2:
             m_longestStep = std::max(m_longestStep, step);
             if (!popup->HasStyle(StyleVisible)) {
-                // Steps are as long as the frames took. The motion is read, the fade starts once
-                // the pointer is off the popup, and the faded popup hides, each at a step's end:
-                // up to three steps beyond the half second.
+                // Steps are as long as the frames took. The motion is read, the first step
+                // without the buy button's request starts the fade, and the faded popup hides,
+                // each at a step's end: up to three steps beyond the half second.
                 const double fade = time + step - m_movedAt;
                 const bool halfSecond = fade >= 0.5 - 1.0e-6 && fade <= 0.5 + 3.0 * m_longestStep + 1.0e-6;
                 m_notes << "faded out after " << (halfSecond ? "half a second" : std::to_string(fade) + " s") << "\n";
