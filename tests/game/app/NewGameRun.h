@@ -15,6 +15,7 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/screens/PersonTalkDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -42,6 +43,19 @@ inline void CloseScriptDialogs(CKXGameDesktop& desktop)
         if (desktop.HasMenuState(state)) {
             desktop.HideDialogById(state);
         }
+    }
+}
+
+// Answers the level script's dialogs as a player does: `click` presses a talk's OK (twice while its
+// text still prints, so the caller paces its clicks), and the offer is clicked away.
+template <typename Click>
+void AnswerScriptDialogs(CKXGameDesktop& desktop, Click&& click)
+{
+    if (desktop.HasMenuState(SHOW_PERSON_TALK_DLG) && desktop.GetPersonTalkDlg() != nullptr) {
+        click(desktop.GetPersonTalkDlg()->FindChildByID(KXMenu::CPersonTalkDlg::ID_OK));
+    }
+    if (desktop.HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
+        desktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
     }
 }
 

@@ -27,13 +27,13 @@
 #include "game/app/MainMenuPart.h"
 #include "game/app/PartFactories.h"
 #include "game/menu/MenuState.h"
-#include "game/screens/PersonTalkDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/shop/KXInterier.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraBuyBtn.h"
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -217,12 +217,7 @@ private:
     // starts, so the game is at rest only from then on.
     bool AtRest(CKXLevel& level, CKXGameDesktop& desktop)
     {
-        if (desktop.HasMenuState(SHOW_PERSON_TALK_DLG) && desktop.GetPersonTalkDlg() != nullptr) {
-            ClickOnce(desktop.GetPersonTalkDlg()->FindChildByID(KXMenu::CPersonTalkDlg::ID_OK));
-        }
-        if (desktop.HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
-            desktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
-        }
+        ScreenTest::AnswerScriptDialogs(desktop, [this](CBaseControl* ok) { ClickOnce(ok); });
         return level.IsStarted() && desktop.GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
                !level.IsPaused();
     }

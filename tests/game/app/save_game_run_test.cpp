@@ -32,7 +32,6 @@
 #include "game/app/MainMenuDesktop.h"
 #include "game/app/MainMenuPart.h"
 #include "game/menu/MenuState.h"
-#include "game/screens/PersonTalkDlg.h"
 #include "game/app/PartFactories.h"
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/GameScreenControls.h"
@@ -49,6 +48,7 @@
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -437,16 +437,10 @@ private:
     }
 
     // The level script opens a new game with a talk and offers a shop item once its first goal is
-    // met (at once in a continued game, whose goals come back without their tasks): the player
-    // reads the talk and presses OK, twice while its text still prints, and clicks the offer away.
+    // met (at once in a continued game, whose goals come back without their tasks).
     void CloseScriptDialogs(CKXGameDesktop& desktop)
     {
-        if (desktop.HasMenuState(SHOW_PERSON_TALK_DLG) && desktop.GetPersonTalkDlg() != nullptr) {
-            ClickOnce(desktop.GetPersonTalkDlg()->FindChildByID(KXMenu::CPersonTalkDlg::ID_OK));
-        }
-        if (desktop.HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
-            desktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
-        }
+        ScreenTest::AnswerScriptDialogs(desktop, [this](CBaseControl* ok) { ClickOnce(ok); });
     }
     // The talk comes as the level starts, so the game is at rest only from then on.
     bool AtRest(CKXLevel& level, CKXGameDesktop& desktop)
