@@ -1,9 +1,20 @@
 # Project-wide build rules: warnings, sanitizers, ccache and the one-library-per-folder helper.
 
-find_program(OSTREL_CCACHE ccache)
-if(OSTREL_CCACHE)
-    set(CMAKE_C_COMPILER_LAUNCHER "${OSTREL_CCACHE}")
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${OSTREL_CCACHE}")
+# The compiler launcher is chosen once, when a build folder is first configured: a ccache installed
+# later serves the next new build folder, instead of changing every compile command of this one and
+# rebuilding it whole. Clearing OSTREL_COMPILER_LAUNCHER in the cache chooses again.
+if(NOT DEFINED CACHE{OSTREL_COMPILER_LAUNCHER})
+    find_program(OSTREL_CCACHE_PROGRAM ccache)
+    set(launcher "")
+    if(OSTREL_CCACHE_PROGRAM)
+        set(launcher "${OSTREL_CCACHE_PROGRAM}")
+    endif()
+    set(OSTREL_COMPILER_LAUNCHER "${launcher}" CACHE STRING "Compiler launcher of this build folder (ccache or empty)")
+    unset(OSTREL_CCACHE_PROGRAM CACHE)
+endif()
+if(OSTREL_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER "${OSTREL_COMPILER_LAUNCHER}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${OSTREL_COMPILER_LAUNCHER}")
 endif()
 
 # Many results are exact float32 values: no contraction into fused multiply-adds, no fast-math.
@@ -23,6 +34,25 @@ if(OSTREL_SANITIZE)
         # Sanitized tests run much faster at -O1, and the debugger still follows them.
         add_compile_options(-O1)
     endif()
+    # The sanitizers' reports need functions, files and lines, not variables: line tables alone
+    # take a quarter off every compile and most of the link. OSTREL_FULL_DEBUG_INFO=ON brings the
+    # variables back for a session in the debugger.
+    option(OSTREL_FULL_DEBUG_INFO "Full debug information in the sanitizer build" OFF)
+    if(NOT OSTREL_FULL_DEBUG_INFO)
+        foreach(config DEBUG RELWITHDEBINFO)
+            foreach(lang C CXX)
+                string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_${config}
+                       "${CMAKE_${lang}_FLAGS_${config}}")
+            endforeach()
+        endforeach()
+    endif()
+endif()
+
+# mold links the test programs, each holding the whole engine under the sanitizers, several times
+# faster than the default linker; the build uses it where it is installed.
+find_program(OSTREL_MOLD mold)
+if(OSTREL_MOLD)
+    add_link_options(-fuse-ld=mold)
 endif()
 
 set_property(GLOBAL PROPERTY OSTREL_ALL_LIBRARIES "")

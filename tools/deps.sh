@@ -5,7 +5,7 @@
 # seconds, 600 by default) instead of failing on apt's lock.
 
 OSTREL_PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config mold
     libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
     libexpat1-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev libmuparser-dev
     libgtest-dev libgmock-dev unicode-data
