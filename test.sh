@@ -5,9 +5,17 @@ cd "$(dirname "$0")"
 source tools/deps.sh
 ostrel_ensure_packages
 
+# ccache, where installed, shares what was compiled between build folders and clones: paths under
+# the checkout are hashed relative to it, and the build folder stays out of the hash.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+
 jobs=$(nproc)
 build=build/test
+started=$SECONDS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON -DOSTREL_BENCH=OFF
 cmake --build "$build" -j "$jobs"
+# The tests' own time is ctest's "Total Test time" line.
+echo "test.sh: build took $((SECONDS - started)) s"
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 300
