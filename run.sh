@@ -5,22 +5,22 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
+source tools/settings.sh
 ostrel_ensure_packages
+
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF
-# The default target builds the program and the data set (tools/demo_data).
-cmake --build "$build" -j "$(nproc)"
+# Only what the game needs: the program and the data set (tools/demo_data), not the other tools
+# or the fuzz seed writer.
+cmake --build "$build" -j "$(nproc)" --target brindlemoor2 demo_data_set
 
 # The program reads Settings.xml, data.dat and the data folder beside itself.
 program_dir="$build/game/app"
 demo="$PWD/$build/demo"
-case "${OSTREL_SETTINGS:-}" in
-    keys) cp "$demo/Settings.keys.xml" "$program_dir/Settings.xml" ;;
-    folder) cp "$demo/Settings.folder.xml" "$program_dir/Settings.xml" ;;
-    # A player's own settings stay.
-    *) [ -f "$program_dir/Settings.xml" ] || cp "$demo/Settings.xml" "$program_dir/Settings.xml" ;;
-esac
+ostrel_place_settings "$program_dir" "$demo" "${OSTREL_SETTINGS:-}"
 ln -sfn "$demo/data.dat" "$program_dir/data.dat"
 # The language pack, mounted after data.dat, replaces the loading screen's sprites.
 ln -sfn "$demo/data.en.dat" "$program_dir/data.en.dat"
