@@ -272,9 +272,32 @@ const std::vector<SSoundEntry>& GetSoundEntries()
     return entries;
 }
 
+namespace {
+
+std::string BankFileName(const SSoundEntry& entry, std::set<std::string>& named)
+{
+    const std::string file = entry.file;
+    if (named.insert(file).second) {
+        return file;
+    }
+    // The engine shares a sample among the parts that name its file and logs each share as a
+    // duplicate: an entry whose recipe an earlier entry has already used gets a copy under a name
+    // of its own, after its part.
+    const size_t dot = file.rfind('.');
+    const std::string own = file.substr(0, dot) + "_" + entry.part + file.substr(dot);
+    if (!named.insert(own).second) {
+        throw CGenerationError("xml/sounds.xml", "the sound '" + std::string(entry.id) + "' of the part '" +
+                                                     entry.part + "' has no file of its own: '" + own +
+                                                     "' is named already");
+    }
+    return own;
+}
+
+} // namespace
+
 void AddSounds(CDataSet& set)
 {
-    std::set<std::string> made;
+    std::set<std::string> named;
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     xml += "<sound_bank music_fade_duration=\"1.5\" music_cross_fade=\"true\">\n  <parts>\n";
     for (const char* part : kSoundParts) {
@@ -283,12 +306,11 @@ void AddSounds(CDataSet& set)
             if (std::string(entry.part) != part) {
                 continue;
             }
-            if (made.insert(entry.file).second) {
-                set.Add(entry.file, MakeFile(entry.file));
-            }
+            const std::string file = BankFileName(entry, named);
+            set.Add(file, MakeFile(entry.file));
             const bool music = entry.kind == ESoundKind::Music;
             xml += std::string("      <") + (music ? "music" : "sample") + " id=\"" + entry.id + "\" file=\"" +
-                   entry.file + "\"";
+                   file + "\"";
             if (std::string(entry.id) == "INTER_FIREPLACE") {
                 xml += " loop=\"true\" volume=\"70\"";
             } else if (std::string(entry.id).rfind("BUTTON_", 0) == 0) {

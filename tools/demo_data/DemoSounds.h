@@ -50,7 +50,8 @@ inline const SSoundRecipe* FindSoundRecipe(const std::vector<SSoundRecipe>& reci
     return nullptr;
 }
 
-// Every sound file of the entries, each made once, and "xml/sounds.xml".
+// A file for every entry, no two entries naming the same one (entries that share a recipe get
+// copies named after their parts), and "xml/sounds.xml".
 void AddSounds(CDataSet& set);
 
 } // namespace DemoData

@@ -359,6 +359,8 @@ TEST(GameScreensTest, SplashMenuHelpAndQuitOnTheDataSet)
     EXPECT_EQ(ReadLines(folder / "notes.txt"), (std::vector<std::string>{"splash", "menu", "help shown", "quit"}))
         << log;
     EXPECT_EQ(FaultLines(log), std::vector<std::string>{}) << log;
+    // The menu's sounds load beside the common ones: no two sound entries name one file.
+    EXPECT_EQ(log.find("Duplicate Sample FileName Found"), std::string::npos) << log;
 }
 
 TEST(GameScreensTest, AFirstPlayFromTheMenuRunsTheIntroComic)
@@ -376,6 +378,7 @@ TEST(GameScreensTest, AFirstPlayFromTheMenuRunsTheIntroComic)
               (std::vector<std::string>{"splash", "menu", "help shown", "play", "comic", "skip", "new game"}))
         << log;
     EXPECT_EQ(FaultLines(log), std::vector<std::string>{}) << log;
+    EXPECT_EQ(log.find("Duplicate Sample FileName Found"), std::string::npos) << log;
 }
 
 // The game start alone, on a data folder whose locale file names the active language.

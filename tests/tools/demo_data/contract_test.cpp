@@ -29,6 +29,7 @@
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
 #include "platform/SdlAudioDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -382,8 +383,11 @@ protected:
     Ostrel::Sound::SoundDriver_DSound::CSoundDriver_DSound m_driver{&m_manager};
 };
 
+// All six parts are loaded at once here: a file that two entries name would be shared and logged as a
+// duplicate, so none may be.
 TEST_F(DemoSoundTest, EverySoundPartLoadsAndPlaysWhatTheScreensAskFor)
 {
+    OstrelTest::CLogCapture log;
     Ostrel::Sound::CSampleBank bank;
     bank.Load();
     std::map<std::string, ref_ptr<Ostrel::Sound::CSampleBankPart>> parts;
@@ -410,6 +414,8 @@ TEST_F(DemoSoundTest, EverySoundPartLoadsAndPlaysWhatTheScreensAskFor)
     }
     parts.clear();
     bank.StopAll();
+    EXPECT_EQ(log.Count("Duplicate Sample FileName Found"), 0) << log.Text();
+    EXPECT_EQ(log.Count("Duplicate Sound FX name found"), 0) << log.Text();
 }
 
 // The game mounts data.<language>.dat after data.dat: its files replace those of the main pack.

@@ -175,6 +175,24 @@ public:
         return step;
     }
 
+    // The lines of the program's log that hold `text`.
+    std::string LogLines(const std::string& text) const
+    {
+        std::string found;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder / "home")) {
+            if (entry.path().extension() != ".log") {
+                continue;
+            }
+            std::ifstream file(entry.path());
+            for (std::string line; std::getline(file, line);) {
+                if (line.find(text) != std::string::npos) {
+                    found += "\n    " + line;
+                }
+            }
+        }
+        return found;
+    }
+
     // The lines of the program's log that report a fault.
     std::string LogFaults() const
     {
@@ -281,6 +299,10 @@ TEST(ScreensTest, TheWalkThroughTheScreensMatchesTheReferencesOnBothBackEnds)
             const std::string faults = run->LogFaults();
             EXPECT_TRUE(faults.empty()) << run->Name() << " logged faults:" << faults;
         }
+        // Each screen's sound part loads beside the common one: no two sound entries may share a
+        // file, which the engine would log as a duplicate.
+        const std::string shared = run->LogLines("Duplicate Sample FileName Found");
+        EXPECT_TRUE(shared.empty()) << run->Name() << " shared sound files:" << shared;
     }
 
     const auto runOf = [&](const SBackEnd& backEnd, ESession session) -> const CWalkRun& {
