@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/demo_data/DemoVillagerMeeting.h"
+#include "tools/demo_data/Scenery.h"
 #include "tools/demo_data/SpriteSheet.h"
 
 namespace DemoData {
@@ -40,25 +41,6 @@ void StampGlyph(CCanvas& canvas, const SGlyphImage& glyph, int originX, int base
             canvas.Blend(originX + glyph.left + column, baselineY - glyph.top + row, color, coverage / 255.0f);
         }
     }
-}
-
-SColor Shade(SColor color, int amount)
-{
-    const auto shift = [amount](uint8_t value) { return static_cast<uint8_t>(std::clamp(value + amount, 0, 255)); };
-    return {shift(color.r), shift(color.g), shift(color.b), color.a};
-}
-
-// A picture whose colours are from a hash of its name, so that each placeholder looks different.
-SColor NameColor(const std::string& name, int brightness)
-{
-    uint32_t hash = 2166136261u;
-    for (const char character : name) {
-        hash = (hash ^ static_cast<uint8_t>(character)) * 16777619u;
-    }
-    const auto channel = [&](int shift) {
-        return static_cast<uint8_t>(brightness + static_cast<int>((hash >> shift) & 0x3F));
-    };
-    return {channel(0), channel(8), channel(16), 255};
 }
 
 CCanvas MakeCursor(const SCursor& cursor)
@@ -124,27 +106,319 @@ CCanvas MakeCursor(const SCursor& cursor)
     return canvas;
 }
 
-// A full-screen opaque picture: a sky, hills, a sun and the name in large and small text; the title
-// sits in the box that SceneTitleBox gives for the same size and centre.
-CCanvas MakeScenePicture(CTextRasterizer& text, const std::string& name, const std::string& title, int width, int height,
+// The full-screen pictures, each a scene of its own on the 1024 x 765 canvas; wider canvases carry
+// the ground on to their right edge.
+enum class EScene { Dawn, Meadow, Evening, Night, Summer, GreyMorning, Huts, Settlers, Building };
+
+const SColor kRoofRed{178, 58, 42, 255};
+const SColor kRoofBlue{66, 92, 158, 255};
+const SColor kRoofBrown{140, 84, 48, 255};
+const SColor kPathColour{206, 178, 128, 255};
+
+void DrawStars(CCanvas& canvas, int horizon)
+{
+    for (int star = 0; star < 140; ++star) {
+        const uint32_t hash = HashPosition(star, 17, 0x57A85u);
+        const auto x = static_cast<float>(hash % static_cast<uint32_t>(canvas.GetWidth()));
+        const auto y = static_cast<float>((hash >> 11) % static_cast<uint32_t>(horizon));
+        const float size = 0.8f + static_cast<float>((hash >> 24) % 3u) * 0.5f;
+        canvas.FillEllipse(x, y, size, size, {255, 250, 220, 230});
+    }
+}
+
+void DrawDawn(CCanvas& canvas)
+{
+    const auto w = static_cast<float>(canvas.GetWidth());
+    DrawSky(canvas, 520, {118, 150, 210, 255}, {252, 206, 160, 255});
+    DrawSun(canvas, 860, 330, 40, {255, 230, 160, 255});
+    DrawCloud(canvas, 190, 110, 230, 200);
+    DrawCloud(canvas, 720, 80, 260, 190);
+    DrawCloud(canvas, 1180, 140, 240, 190);
+    DrawHill(canvas, 220, 430, 520, {128, 158, 136, 255});
+    DrawHill(canvas, 900, 415, 620, {116, 148, 130, 255});
+    DrawHill(canvas, w - 60, 440, 420, {124, 154, 134, 255});
+    DrawCottage(canvas, 110, 458, 48, kRoofRed);
+    DrawCottage(canvas, 168, 466, 40, kRoofBlue);
+    DrawCottage(canvas, 880, 440, 46, kRoofBrown);
+    DrawCottage(canvas, 940, 446, 40, kRoofRed);
+    DrawMillTower(canvas, 1020, 446, 96);
+    DrawMillSails(canvas, 1020, 350, 56, 0.4f);
+    DrawHill(canvas, 560, 500, 420, {94, 152, 70, 255});
+    DrawHill(canvas, 160, 520, 720, {84, 144, 68, 255});
+    DrawHill(canvas, 1000, 560, 760, {102, 160, 72, 255});
+    DrawPath(canvas, 512, 520, 640, 800, 10, 170, kPathColour);
+    DrawField(canvas, 30, 600, 300, 690, {130, 92, 54, 255}, {96, 150, 60, 255});
+    DrawField(canvas, 860, 660, w - 20, 760, {130, 92, 54, 255}, {200, 170, 70, 255});
+    DrawTree(canvas, 60, 610, 130);
+    DrawTree(canvas, 350, 566, 90);
+    DrawTree(canvas, 820, 620, 140);
+    DrawTree(canvas, 1230, 640, 150);
+}
+
+void DrawMeadow(CCanvas& canvas)
+{
+    DrawSky(canvas, 500, {140, 196, 240, 255}, {226, 240, 250, 255});
+    DrawSun(canvas, 860, 130, 42, {255, 240, 170, 255});
+    DrawCloud(canvas, 170, 120, 220, 220);
+    DrawCloud(canvas, 560, 70, 200, 200);
+    DrawHill(canvas, 300, 440, 560, {132, 180, 120, 255});
+    DrawHill(canvas, 850, 430, 520, {124, 172, 112, 255});
+    const struct {
+        float x;
+        float width;
+        SColor roof;
+    } cottages[] = {{90, 80, kRoofRed},   {220, 70, kRoofBlue}, {340, 86, kRoofBrown}, {470, 66, kRoofRed},
+                    {610, 80, kRoofBlue}, {740, 70, kRoofRed},  {880, 86, kRoofBrown}};
+    for (const auto& cottage : cottages) {
+        DrawCottage(canvas, cottage.x, 500, cottage.width, cottage.roof);
+    }
+    for (const float x : {155.0f, 405.0f, 675.0f, 955.0f}) {
+        DrawTree(canvas, x, 505, 110);
+    }
+    canvas.FillRect(0, 500, canvas.GetWidth(), canvas.GetHeight(), {96, 160, 70, 255});
+    canvas.VerticalGradient(0, 500, canvas.GetWidth(), canvas.GetHeight(), {118, 178, 84, 255}, {78, 140, 56, 255});
+    for (int flower = 0; flower < 90; ++flower) {
+        const uint32_t hash = HashPosition(flower, 29, 0xF10Au);
+        const auto x = static_cast<float>(hash % static_cast<uint32_t>(canvas.GetWidth()));
+        const auto y = 520.0f + static_cast<float>((hash >> 12) % 240u);
+        const SColor petal = hash % 3u == 0 ? SColor{250, 240, 120, 255}
+                                            : (hash % 3u == 1 ? SColor{250, 250, 250, 255} : SColor{230, 120, 160, 255});
+        canvas.FillEllipse(x, y, 3.0f, 3.0f, petal);
+    }
+    DrawFence(canvas, 20, 1010, 650, 40);
+}
+
+void DrawEvening(CCanvas& canvas)
+{
+    DrawSky(canvas, 560, {236, 150, 96, 255}, {255, 222, 160, 255});
+    DrawSun(canvas, 512, 520, 70, {255, 236, 170, 255});
+    DrawCloud(canvas, 220, 150, 260, 140);
+    DrawCloud(canvas, 820, 110, 240, 140);
+    DrawHill(canvas, 200, 480, 600, {120, 120, 84, 255});
+    DrawHill(canvas, 860, 470, 560, {110, 116, 80, 255});
+    DrawMillTower(canvas, 170, 500, 150);
+    DrawMillSails(canvas, 170, 350, 90, 0.9f);
+    DrawCottage(canvas, 760, 520, 90, kRoofBrown, true);
+    DrawCottage(canvas, 890, 530, 76, kRoofRed, true);
+    DrawHill(canvas, 500, 560, 800, {96, 120, 62, 255});
+    DrawField(canvas, 40, 620, 470, 760, {126, 90, 52, 255}, {214, 176, 70, 255});
+    DrawField(canvas, 560, 640, 990, 760, {126, 90, 52, 255}, {214, 176, 70, 255});
+    DrawTree(canvas, 650, 560, 120, {70, 110, 50, 255});
+    DrawTree(canvas, 340, 560, 100, {70, 110, 50, 255});
+}
+
+void DrawNight(CCanvas& canvas)
+{
+    DrawSky(canvas, 560, {14, 22, 58, 255}, {64, 72, 130, 255});
+    DrawStars(canvas, 420);
+    canvas.SoftDisc(820, 150, 120, {220, 226, 255, 70});
+    canvas.FillEllipse(820, 150, 42, 42, {244, 240, 220, 255});
+    canvas.FillEllipse(806, 140, 8, 7, {220, 214, 196, 255});
+    canvas.FillEllipse(834, 164, 6, 5, {220, 214, 196, 255});
+    DrawHill(canvas, 260, 480, 620, {34, 52, 58, 255});
+    DrawHill(canvas, 880, 500, 560, {30, 46, 54, 255});
+    // A watchtower on the hill, and two cottages, all in the dark but for their windows.
+    canvas.FillRect(110, 330, 152, 500, {50, 52, 66, 255});
+    canvas.FillPolygon({{100, 334}, {131, 290}, {162, 334}}, {70, 50, 56, 255});
+    const struct {
+        float x;
+        float baseY;
+        float width;
+    } cottages[] = {{720, 560, 90}, {840, 570, 76}};
+    for (const auto& [x, baseY, width] : cottages) {
+        DrawCottage(canvas, x, baseY, width, {70, 56, 70, 255}, true);
+        // Night over the walls and the roof.
+        const SColor dark{12, 20, 50, 140};
+        canvas.FillRect(static_cast<int>(x - width * 0.42f), static_cast<int>(baseY - width * 0.55f),
+                        static_cast<int>(x + width * 0.42f), static_cast<int>(baseY), dark);
+        canvas.FillPolygon({{x - width * 0.54f, baseY - width * 0.55f + 2.0f}, {x, baseY - width * 0.97f},
+                            {x + width * 0.54f, baseY - width * 0.55f + 2.0f}},
+                           dark);
+    }
+    canvas.SoftDisc(131, 350, 30, {255, 210, 110, 160});
+    canvas.FillRect(124, 342, 138, 358, {255, 214, 120, 255});
+    for (const SPoint window : {SPoint{696, 532}, SPoint{744, 532}, SPoint{819, 546}, SPoint{861, 546}}) {
+        canvas.SoftDisc(window.x, window.y, 16, {255, 214, 120, 150});
+    }
+    DrawHill(canvas, 512, 600, 820, {24, 38, 40, 255});
+}
+
+void DrawSummer(CCanvas& canvas)
+{
+    const float w = 1024.0f;
+    const float h = 765.0f;
+    DrawSky(canvas, 520, {112, 176, 236, 255}, {206, 230, 246, 255});
+    DrawSun(canvas, 110, 110, 40, {255, 240, 160, 255});
+    DrawHill(canvas, 320, 400, 520, {150, 192, 150, 255});
+    DrawHill(canvas, 780, 390, 520, {140, 184, 146, 255});
+    DrawCottage(canvas, 740, 422, 40, kRoofRed);
+    DrawCottage(canvas, 786, 428, 34, kRoofBlue);
+    DrawMillTower(canvas, 898, 470, 172);
+    // The three hills the pennants stand on.
+    canvas.FillEllipse(w * 0.2f, h * 0.8f, w * 0.45f, h * 0.3f, {66, 128, 54, 255});
+    canvas.FillEllipse(w * 0.55f, h * 0.85f, w * 0.45f, h * 0.3f, {90, 146, 56, 255});
+    canvas.FillEllipse(w * 0.9f, h * 0.9f, w * 0.45f, h * 0.3f, {112, 164, 58, 255});
+    DrawPath(canvas, 600, 470, 420, 765, 8, 150, kPathColour);
+    DrawField(canvas, 720, 660, 1010, 700, {128, 90, 50, 255}, {226, 190, 80, 255});
+    DrawCottage(canvas, 120, 640, 96, kRoofRed);
+    DrawCottage(canvas, 260, 664, 80, kRoofBlue);
+    DrawCottage(canvas, 740, 636, 88, kRoofBrown);
+    DrawCottage(canvas, 860, 620, 70, kRoofRed);
+    DrawTree(canvas, 36, 610, 110);
+    DrawTree(canvas, 360, 620, 90);
+    DrawTree(canvas, 660, 590, 100);
+    DrawTree(canvas, 990, 600, 110);
+    DrawWell(canvas, 640, 700, 40);
+}
+
+void DrawGreyMorning(CCanvas& canvas)
+{
+    DrawSky(canvas, 500, {146, 152, 164, 255}, {198, 200, 204, 255});
+    canvas.SoftDisc(760, 140, 90, {240, 240, 230, 90});
+    DrawCloud(canvas, 200, 90, 300, 150);
+    DrawCloud(canvas, 640, 60, 340, 150);
+    DrawHill(canvas, 260, 440, 560, {112, 128, 108, 255});
+    DrawHill(canvas, 860, 450, 520, {104, 122, 102, 255});
+    DrawCottage(canvas, 140, 470, 70, {120, 80, 60, 255});
+    DrawHill(canvas, 512, 500, 800, {100, 124, 84, 255});
+    DrawField(canvas, 40, 540, 440, 700, {116, 86, 60, 255}, {92, 66, 44, 255});
+    DrawField(canvas, 600, 520, 990, 620, {116, 86, 60, 255}, {92, 66, 44, 255});
+    DrawPath(canvas, 780, 470, 300, 765, 10, 180, {176, 156, 120, 255});
+    DrawCart(canvas, 520, 700, 190);
+    DrawFigure(canvas, 690, 720, 130, {110, 70, 130, 255}, {200, 200, 200, 255}, true);
+}
+
+void DrawHuts(CCanvas& canvas)
+{
+    DrawSky(canvas, 480, {150, 196, 232, 255}, {220, 234, 244, 255});
+    DrawCloud(canvas, 860, 70, 220, 210);
+    DrawHill(canvas, 512, 440, 700, {126, 170, 104, 255});
+    canvas.FillRect(0, 480, canvas.GetWidth(), canvas.GetHeight(), {108, 160, 82, 255});
+    DrawCottage(canvas, 150, 560, 150, kRoofBrown);
+    DrawCottage(canvas, 420, 540, 120, {150, 110, 70, 255});
+    DrawCottage(canvas, 880, 560, 140, kRoofBrown);
+    DrawWell(canvas, 640, 700, 80);
+    DrawFigure(canvas, 260, 730, 120, {240, 240, 236, 255}, {90, 60, 30, 255});
+    DrawFigure(canvas, 380, 740, 126, {150, 120, 80, 255}, {60, 40, 20, 255}, true);
+    DrawGoat(canvas, 860, 740, 110, true);
+}
+
+void DrawSettlers(CCanvas& canvas)
+{
+    DrawSky(canvas, 470, {128, 184, 236, 255}, {214, 234, 248, 255});
+    DrawSun(canvas, 120, 60, 32, {255, 240, 170, 255});
+    DrawHill(canvas, 260, 420, 560, {132, 176, 112, 255});
+    DrawHill(canvas, 820, 430, 520, {126, 170, 106, 255});
+    DrawCottage(canvas, 780, 440, 60, kRoofRed);
+    DrawCottage(canvas, 860, 446, 54, kRoofBlue);
+    canvas.FillRect(0, 470, canvas.GetWidth(), canvas.GetHeight(), {104, 158, 78, 255});
+    // The river with its bridge, and the road up to the village.
+    DrawPath(canvas, 820, 460, 380, 765, 12, 190, kPathColour);
+    canvas.FillPolygon({{0, 520}, {1024, 490}, {1024, 540}, {0, 580}}, {80, 136, 200, 255});
+    canvas.FillPolygon({{0, 534}, {1024, 503}, {1024, 510}, {0, 542}}, {150, 196, 236, 255});
+    // The bridge where the road crosses: planks between two rails.
+    canvas.FillRect(690, 496, 758, 552, {156, 108, 62, 255});
+    for (int plank = 0; plank < 7; ++plank) {
+        canvas.FillRect(690, 500 + plank * 8, 758, 501 + plank * 8, {110, 72, 38, 255});
+    }
+    for (const int rail : {690, 754}) {
+        canvas.FillRect(rail, 484, rail + 4, 556, {100, 66, 34, 255});
+    }
+    DrawFigure(canvas, 340, 740, 120, {200, 80, 60, 255}, {70, 40, 20, 255}, true);
+    DrawFigure(canvas, 420, 742, 110, {70, 120, 190, 255}, {200, 160, 80, 255});
+    DrawFigure(canvas, 490, 736, 70, {230, 190, 70, 255}, {120, 70, 30, 255});
+    DrawFigure(canvas, 560, 730, 74, {120, 170, 90, 255}, {40, 30, 20, 255});
+    DrawRooster(canvas, 880, 740, 80);
+    DrawLetter(canvas, 860, 24, 80);
+}
+
+void DrawBuilding(CCanvas& canvas)
+{
+    DrawSky(canvas, 500, {96, 166, 236, 255}, {255, 226, 170, 255});
+    DrawSun(canvas, 512, 60, 46, {255, 236, 150, 255});
+    DrawHill(canvas, 300, 440, 600, {124, 178, 104, 255});
+    DrawHill(canvas, 820, 450, 520, {118, 172, 100, 255});
+    canvas.FillRect(0, 490, canvas.GetWidth(), canvas.GetHeight(), {100, 162, 76, 255});
+    DrawCottage(canvas, 150, 600, 130, kRoofRed);
+    DrawScaffold(canvas, 720, 720, 200);
+    DrawWell(canvas, 420, 700, 60);
+    DrawFigure(canvas, 260, 740, 120, {200, 80, 60, 255}, {70, 40, 20, 255}, true);
+    DrawFigure(canvas, 540, 744, 116, {70, 120, 190, 255}, {200, 160, 80, 255});
+    DrawFigure(canvas, 920, 740, 110, {120, 170, 90, 255}, {40, 30, 20, 255}, true);
+    DrawGoat(canvas, 360, 746, 80, false);
+}
+
+void DrawScene(CCanvas& canvas, EScene scene)
+{
+    switch (scene) {
+    case EScene::Dawn: DrawDawn(canvas); break;
+    case EScene::Meadow: DrawMeadow(canvas); break;
+    case EScene::Evening: DrawEvening(canvas); break;
+    case EScene::Night: DrawNight(canvas); break;
+    case EScene::Summer: DrawSummer(canvas); break;
+    case EScene::GreyMorning: DrawGreyMorning(canvas); break;
+    case EScene::Huts: DrawHuts(canvas); break;
+    case EScene::Settlers: DrawSettlers(canvas); break;
+    case EScene::Building: DrawBuilding(canvas); break;
+    }
+}
+
+// A full-screen opaque picture: its scene, a little grain, and the title on a banner in the box
+// that SceneTitleBox gives for the same centre. The comic's pages are framed as panels.
+CCanvas MakeScenePicture(CTextRasterizer& text, EScene scene, const std::string& title, int width, int height,
                          uint32_t seed, SSpot titleCentre)
 {
-    const SColor base = NameColor(name, 120);
     CCanvas canvas(width, height, {0, 0, 0, 255});
-    canvas.VerticalGradient(0, 0, width, height * 2 / 3, Shade(base, 60), Shade(base, -10));
-    canvas.SoftDisc(width * 0.78f, height * 0.22f, height * 0.18f, {255, 240, 170, 255});
-    for (int hill = 0; hill < 3; ++hill) {
-        const SColor green{static_cast<uint8_t>(60 + hill * 25), static_cast<uint8_t>(120 + hill * 20), 50, 255};
-        canvas.FillEllipse(width * (0.2f + 0.35f * hill), height * (0.8f + 0.05f * hill), width * 0.45f,
-                           height * 0.3f, green);
+    DrawScene(canvas, scene);
+    canvas.HashedNoise(0, 0, width, height, 5, seed);
+    const bool comic = scene == EScene::GreyMorning || scene == EScene::Huts || scene == EScene::Settlers ||
+                       scene == EScene::Building;
+    if (comic) {
+        canvas.FrameRect(0, 0, width, height, 12, {250, 246, 234, 255});
+        canvas.FrameRect(12, 12, width - 12, height - 12, 4, {40, 26, 14, 255});
     }
-    canvas.HashedNoise(0, 0, width, height, 6, seed);
     const SBox box = SceneTitleBox(titleCentre);
-    canvas.FillRoundRect(box.left, box.top, box.right, box.bottom, 24, {255, 255, 255, 170});
+    DrawBanner(canvas, box.left, box.top, box.right, box.bottom);
     text.DrawCentredText(canvas, EFace::SerifBold, 48, box.left + 10, box.top + 5, box.right - 10, box.bottom - 5,
                          title, {60, 36, 12, 255});
-    LabelPlaceholder(canvas, text, name);
     return canvas;
+}
+
+// The loading screen's crest: a cottage on a hill under the sun, inside a ring with a ribbon.
+CCanvas MakeEmblem()
+{
+    constexpr int kSize = 200;
+    CCanvas view(kSize, kSize, {0, 0, 0, 0});
+    DrawSky(view, 130, {110, 170, 230, 255}, {236, 232, 200, 255});
+    DrawSun(view, 140, 62, 16, {255, 226, 110, 255});
+    DrawHill(view, 60, 118, 110, {96, 158, 70, 255});
+    DrawHill(view, 160, 130, 90, {80, 140, 60, 255});
+    DrawCottage(view, 92, 140, 62, {178, 58, 42, 255});
+    DrawTree(view, 150, 138, 46);
+    DrawField(view, 20, 150, 180, 200, {130, 92, 54, 255}, {214, 180, 70, 255});
+    CCanvas emblem(kSize, kSize, {255, 255, 255, 0});
+    emblem.FillEllipse(100, 100, 97, 97, {92, 52, 20, 255});
+    emblem.FillEllipse(100, 100, 90, 90, {226, 180, 80, 255});
+    emblem.FillEllipse(100, 100, 83, 83, {92, 52, 20, 255});
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float distance = std::hypot(static_cast<float>(x) + 0.5f - 100, static_cast<float>(y) + 0.5f - 100);
+            const float inside = std::clamp(80.5f - distance, 0.0f, 1.0f);
+            if (inside > 0.0f) {
+                emblem.Blend(x, y, view.GetPixel(x, y), inside);
+            }
+        }
+    }
+    // The ribbon across the ring's foot.
+    const SColor ribbon{176, 40, 40, 255};
+    emblem.FillPolygon({{8, 150}, {40, 146}, {40, 176}, {8, 180}, {20, 165}}, Shade(ribbon, -40));
+    emblem.FillPolygon({{192, 150}, {160, 146}, {160, 176}, {192, 180}, {180, 165}}, Shade(ribbon, -40));
+    emblem.FillRoundRect(30, 140, 170, 172, 6, ribbon);
+    emblem.VerticalGradient(32, 142, 168, 154, {255, 255, 255, 70}, {255, 255, 255, 0});
+    for (const float x : {70.0f, 100.0f, 130.0f}) {
+        emblem.FillPolygon({{x, 148}, {x + 5, 156}, {x, 164}, {x - 5, 156}}, {240, 200, 90, 255});
+    }
+    return emblem;
 }
 
 SSpot CentreOf(int width, int height)
@@ -301,16 +575,6 @@ const std::vector<SDialogFrame>& GetDialogFrames()
     return frames;
 }
 
-void LabelPlaceholder(CCanvas& canvas, CTextRasterizer& text, const std::string& name)
-{
-    const int size = 11;
-    const int width = text.MeasureText(EFace::Sans, size, name);
-    const SFaceMetrics metrics = text.GetMetrics(EFace::Sans, size);
-    const int bottom = canvas.GetHeight() - 2;
-    canvas.FillRect(2, bottom - metrics.ascent - metrics.descent - 2, 6 + width, bottom, {0, 0, 0, 140});
-    text.DrawText(canvas, EFace::Sans, size, 4, bottom - metrics.descent - 1, name, {255, 255, 255, 255});
-}
-
 SFontSet MakeFonts(CTextRasterizer& text)
 {
     SFontSet fonts;
@@ -407,7 +671,7 @@ SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& 
     CSpriteSheet sheet(512);
     // Wide enough to cover the widest window the game opens.
     {
-        CCanvas back = MakeScenePicture(text, "loading_back", title, 1366, 800, 11, kLoadingTitleCentre);
+        CCanvas back = MakeScenePicture(text, EScene::Dawn, title, 1366, 800, 11, kLoadingTitleCentre);
         std::vector<CCanvas> frames;
         frames.push_back(std::move(back));
         sheet.AddSprite("loading_back", std::move(frames), EStorage::Jpeg);
@@ -416,7 +680,7 @@ SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& 
         CCanvas frame(620, 40);
         frame.FillRoundRect(0, 0, 620, 40, 12, {70, 42, 16, 255});
         frame.FillRoundRect(4, 4, 616, 36, 9, {40, 24, 8, 255});
-        LabelPlaceholder(frame, text, "progress_back");
+        frame.VerticalGradient(6, 6, 614, 16, {0, 0, 0, 90}, {0, 0, 0, 0});
         std::vector<CCanvas> frames;
         frames.push_back(std::move(frame));
         sheet.AddSprite("progress_back", std::move(frames));
@@ -426,15 +690,8 @@ SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& 
     sheet.AddSprite("bar_tiles", MakeBarTiles());
     {
         // The sprite file's alpha path: a JPEG colour image with a PNG alpha image.
-        CCanvas emblem(200, 200, {255, 255, 255, 0});
-        emblem.FillEllipse(100, 100, 96, 96, {120, 70, 30, 255});
-        emblem.FillEllipse(100, 100, 84, 84, {250, 226, 160, 255});
-        emblem.FillPolygon({{100, 30}, {120, 85}, {175, 85}, {130, 118}, {148, 172}, {100, 140}, {52, 172},
-                            {70, 118}, {25, 85}, {80, 85}},
-                           {220, 120, 40, 255});
-        LabelPlaceholder(emblem, text, "loading_emblem");
         std::vector<CCanvas> frames;
-        frames.push_back(std::move(emblem));
+        frames.push_back(MakeEmblem());
         sheet.AddSprite("loading_emblem", std::move(frames), EStorage::JpegWithAlpha);
     }
     return sheet.Build();
@@ -446,11 +703,15 @@ SprTool::SDocument MakeBrandSprites(CTextRasterizer& text)
     const struct {
         const char* name;
         const char* title;
-    } pictures[] = {{"splash_1", "A village game"}, {"splash_2", "Brindlemoor 2"}, {"maker_splash", "Tolvenna"}};
+        EScene scene;
+    } pictures[] = {{"splash_1", "A village game", EScene::Meadow},
+                    {"splash_2", "Brindlemoor 2", EScene::Evening},
+                    {"maker_splash", "Tolvenna", EScene::Night}};
     uint32_t seed = 21;
     for (const auto& picture : pictures) {
         std::vector<CCanvas> frames;
-        frames.push_back(MakeScenePicture(text, picture.name, picture.title, 1024, 765, seed++, CentreOf(1024, 765)));
+        frames.push_back(
+            MakeScenePicture(text, picture.scene, picture.title, 1024, 765, seed++, CentreOf(1024, 765)));
         sheet.AddSprite(picture.name, std::move(frames), EStorage::Jpeg);
     }
     return sheet.Build();
@@ -519,7 +780,7 @@ SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text)
     CSpriteSheet sheet(512);
     {
         std::vector<CCanvas> frames;
-        frames.push_back(MakeScenePicture(text, "menu_back", "Main menu", 1024, 765, 31, kMenuTitleCentre));
+        frames.push_back(MakeScenePicture(text, EScene::Summer, "Brindlemoor 2", 1024, 765, 31, kMenuTitleCentre));
         sheet.AddSprite("menu_back", std::move(frames), EStorage::Jpeg);
     }
     {
@@ -548,13 +809,11 @@ SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text)
     }
     {
         CCanvas clouds(1024, 120);
-        for (int index = 0; index < 6; ++index) {
-            const auto x = static_cast<float>(90 + 170 * index);
-            const auto y = static_cast<float>(50 + 20 * (index % 2));
-            clouds.SoftDisc(x, y, 60, {255, 255, 255, 200});
-            clouds.SoftDisc(x + 40, y - 10, 45, {255, 255, 255, 200});
+        for (int index = 0; index < 5; ++index) {
+            const auto x = static_cast<float>(110 + 200 * index);
+            const auto y = static_cast<float>(52 + 18 * (index % 2));
+            DrawCloud(clouds, x, y, static_cast<float>(150 + 30 * (index % 3)), 210);
         }
-        LabelPlaceholder(clouds, text, "menu_clouds");
         std::vector<CCanvas> frames;
         frames.push_back(std::move(clouds));
         sheet.AddSprite("menu_clouds", std::move(frames));
@@ -568,19 +827,28 @@ SprTool::SDocument MakeComixSprites(CTextRasterizer& text)
     const struct {
         const char* name;
         const char* title;
-    } pages[] = {{"page_1", "Intro: page 1"}, {"page_2", "Intro: page 2"}, {"page_3", "Intro: page 3"},
-                 {"page_4", "Intro: page 4"}};
+        EScene scene;
+    } pages[] = {{"page_1", "A grey morning", EScene::GreyMorning},
+                 {"page_2", "Three huts and a goat", EScene::Huts},
+                 {"page_3", "Settlers wanted", EScene::Settlers},
+                 {"page_4", "Time to build", EScene::Building}};
     uint32_t seed = 41;
     for (const auto& page : pages) {
         std::vector<CCanvas> frames;
-        frames.push_back(MakeScenePicture(text, page.name, page.title, 1024, 765, seed++, kComixTitleCentre));
+        frames.push_back(MakeScenePicture(text, page.scene, page.title, 1024, 765, seed++, kComixTitleCentre));
         sheet.AddSprite(page.name, std::move(frames), EStorage::Jpeg);
     }
     {
+        // A speech balloon whose tail points down and to the left; the balloons stretch it over
+        // their windows, and their text stands inside the body above the tail.
+        const SColor rim{60, 40, 20, 255};
+        const SColor paper{252, 246, 226, 255};
         CCanvas balloon(128, 96, {255, 255, 255, 0});
-        balloon.FillRoundRect(0, 0, 128, 96, 24, {60, 40, 20, 255});
-        balloon.FillRoundRect(3, 3, 125, 93, 21, {252, 246, 226, 255});
-        LabelPlaceholder(balloon, text, "balloon");
+        balloon.FillRoundRect(0, 0, 128, 84, 24, rim);
+        balloon.FillPolygon({{22, 78}, {60, 78}, {8, 96}}, rim);
+        balloon.FillPolygon({{28, 76}, {53, 76}, {15, 91}}, paper);
+        balloon.FillRoundRect(3, 3, 125, 81, 21, paper);
+        balloon.VerticalGradient(10, 5, 118, 30, {255, 255, 255, 90}, {255, 255, 255, 0});
         std::vector<CCanvas> frames;
         frames.push_back(std::move(balloon));
         sheet.AddSprite("balloon", std::move(frames));

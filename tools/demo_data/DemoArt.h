@@ -109,7 +109,4 @@ inline constexpr int kFramePieceWidth = 24;
 // The loading screen's bar and its tiles.
 inline constexpr int kBarHeight = 32;
 
-// Writes the sprite name in small text into the picture's lower left corner.
-void LabelPlaceholder(CCanvas& canvas, CTextRasterizer& text, const std::string& name);
-
 } // namespace DemoData

@@ -264,18 +264,31 @@ SprTool::SDocument MakeReceiptSprites(CTextRasterizer& text)
     return sheet.Build();
 }
 
-void AddPersonAvatarSprite(CSpriteSheet& sheet, CTextRasterizer& text)
+void AddPersonAvatarSprite(CSpriteSheet& sheet)
 {
     constexpr int kFrameCount = 7;
     constexpr int kSize = 64;
+    // Each face with hair of its own colour, long or short, and a coat of its own.
+    const SColor hair[kFrameCount] = {{96, 52, 24, 255},  {30, 24, 20, 255},    {214, 170, 80, 255}, {150, 60, 30, 255},
+                                      {200, 200, 196, 255}, {70, 40, 20, 255}, {236, 200, 120, 255}};
     std::vector<CCanvas> frames;
     for (int frame = 0; frame < kFrameCount; ++frame) {
         CCanvas canvas(kSize, kSize);
         const std::string name = "person_" + std::to_string(frame);
+        const bool longHair = frame % 2 == 0;
         canvas.FillRoundRect(0, 0, kSize, kSize, 10.0f, NameTint(name, 60));
-        canvas.FillEllipse(32.0f, 26.0f, 14.0f, 15.0f, {240, 200, 160, 255});
+        canvas.VerticalGradient(2, 2, kSize - 2, 30, {255, 255, 255, 60}, {255, 255, 255, 0});
+        if (longHair) {
+            canvas.FillRoundRect(15, 14, 49, 50, 10.0f, hair[frame]);
+        }
         canvas.FillEllipse(32.0f, 60.0f, 24.0f, 16.0f, NameTint(name + "_coat", 40));
-        LabelPlaceholder(canvas, text, std::to_string(frame + 1));
+        canvas.FillRect(28, 38, 36, 46, {232, 190, 150, 255});
+        canvas.FillEllipse(32.0f, 28.0f, 13.0f, 15.0f, {240, 200, 160, 255});
+        canvas.FillEllipse(32.0f, 16.0f, 14.0f, 7.0f, hair[frame]);
+        canvas.FillEllipse(27.0f, 27.0f, 1.8f, 2.0f, {40, 28, 18, 255});
+        canvas.FillEllipse(37.0f, 27.0f, 1.8f, 2.0f, {40, 28, 18, 255});
+        canvas.DrawLine(28.0f, 35.0f, 32.0f, 37.0f, 1.5f, {150, 70, 60, 255});
+        canvas.DrawLine(32.0f, 37.0f, 36.0f, 35.0f, 1.5f, {150, 70, 60, 255});
         frames.push_back(std::move(canvas));
     }
     sheet.AddSprite("person_avatars", std::move(frames), EStorage::Png, 1.0f);
@@ -318,10 +331,10 @@ void AddMessageBoxSprite(CSpriteSheet& sheet)
     sheet.AddSprite("person_talk_dlg", std::move(pieces), EStorage::Png, 1.0f);
 }
 
-SprTool::SDocument MakeGameMenuSprites(CTextRasterizer& text)
+SprTool::SDocument MakeGameMenuSprites()
 {
     CSpriteSheet sheet(512);
-    AddPersonAvatarSprite(sheet, text);
+    AddPersonAvatarSprite(sheet);
     AddSignSprites(sheet);
     AddMessageBoxSprite(sheet);
     return sheet.Build();

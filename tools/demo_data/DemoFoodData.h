@@ -20,8 +20,8 @@ SprTool::SDocument MakeProductIconSprites(CTextRasterizer& text);
 // "spr/receipts.spr": "rc_unknown" and one picture per product, named as "RECEIPTS" names them.
 SprTool::SDocument MakeReceiptSprites(CTextRasterizer& text);
 // Adds the sprite "person_avatars" (seven frames) to the sheet of "spr/game_menus.spr".
-void AddPersonAvatarSprite(CSpriteSheet& sheet, CTextRasterizer& text);
+void AddPersonAvatarSprite(CSpriteSheet& sheet);
 // "spr/game_menus.spr" as far as the food tables need it.
-SprTool::SDocument MakeGameMenuSprites(CTextRasterizer& text);
+SprTool::SDocument MakeGameMenuSprites();
 
 } // namespace DemoData

@@ -25,8 +25,12 @@
 #include "game/world/level/FoodItems.h"
 #include "game/world/units/VillagerLooks.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoInterier.h"
+#include "tools/demo_data/DemoInterierArt.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/DemoVillagers.h"
+#include "tools/demo_data/Placeholders.h"
+#include "tools/demo_data/Scenery.h"
 #include "tools/demo_data/SpriteSheet.h"
 #include "tools/pfxgen/PfxSamples.h"
 
@@ -79,15 +83,200 @@ PfxGen::ColorKey Key(float time, uint32_t argb)
 
 // --- Sprites -------------------------------------------------------------------------------------
 
-CCanvas Placeholder(CTextRasterizer& text, const std::string& name, int width, int height, SColor face, SColor edge)
+// The size of the shop's pictures and of the placeholders among them.
+constexpr int kPictureWidth = 96;
+constexpr int kPictureHeight = 64;
+
+// The mole comes up out of its mound, a little more each frame.
+CCanvas MoleFrame(int frame)
 {
-    CCanvas canvas(width, height, {0, 0, 0, 0});
-    canvas.FillRoundRect(0, 0, width, height, std::min(width, height) / 6.0f, edge);
-    canvas.FillRoundRect(2, 2, width - 2, height - 2, std::min(width, height) / 7.0f, face);
-    if (width >= 48 && height >= 20) {
-        LabelPlaceholder(canvas, text, name);
+    CCanvas canvas(64, 48);
+    const float rise = 6.0f * static_cast<float>(frame);
+    canvas.FillEllipse(32.0f, 22.0f - rise * 0.6f + 14.0f, 12.0f, 13.0f, {84, 70, 64, 255});
+    canvas.FillEllipse(32.0f, 30.0f - rise * 0.6f, 6.0f, 4.0f, {236, 150, 150, 255});
+    canvas.FillEllipse(27.0f, 24.0f - rise * 0.6f, 1.8f, 1.8f, {20, 14, 10, 255});
+    canvas.FillEllipse(37.0f, 24.0f - rise * 0.6f, 1.8f, 1.8f, {20, 14, 10, 255});
+    // The mound in front hides what is still under ground.
+    canvas.FillEllipse(32.0f, 44.0f, 28.0f, 12.0f, {120, 84, 50, 255});
+    canvas.FillEllipse(28.0f, 40.0f, 12.0f, 5.0f, {146, 106, 66, 255});
+    return canvas;
+}
+
+// A golden arrow that bobs above what it points at.
+CCanvas PointerFrame(int frame)
+{
+    CCanvas canvas(64, 48);
+    const float lift = static_cast<float>(frame % 2 == 0 ? frame : 4 - frame) * 3.0f;
+    const float top = 4.0f + lift;
+    canvas.FillPolygon({{22, top}, {42, top}, {42, top + 16}, {52, top + 16}, {32, top + 34}, {12, top + 16},
+                        {22, top + 16}},
+                       {90, 60, 20, 255});
+    canvas.FillPolygon({{25, top + 3}, {39, top + 3}, {39, top + 19}, {46, top + 19}, {32, top + 30},
+                        {18, top + 19}, {25, top + 19}},
+                       {250, 206, 70, 255});
+    return canvas;
+}
+
+// A ring on the ground that widens and fades, under a pin.
+CCanvas MarkerFrame(int frame)
+{
+    CCanvas canvas(64, 48);
+    const float spread = 1.0f + 0.25f * static_cast<float>(frame);
+    const auto alpha = static_cast<uint8_t>(230 - 40 * frame);
+    canvas.FillEllipse(32.0f, 40.0f, 16.0f * spread, 6.0f * spread, {250, 220, 90, alpha});
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - 32.0f) / (12.0f * spread);
+            const float dy = (static_cast<float>(y) + 0.5f - 40.0f) / (4.0f * spread);
+            if (dx * dx + dy * dy < 1.0f) {
+                canvas.Set(x, y, {0, 0, 0, 0});
+            }
+        }
+    }
+    canvas.FillPolygon({{24, 12}, {40, 12}, {32, 38}}, {190, 40, 40, 255});
+    canvas.FillEllipse(32.0f, 12.0f, 9.0f, 9.0f, {220, 56, 50, 255});
+    canvas.FillEllipse(32.0f, 12.0f, 3.5f, 3.5f, {255, 240, 230, 255});
+    return canvas;
+}
+
+CCanvas Worm(float lean)
+{
+    CCanvas canvas(48, 48);
+    canvas.FillEllipse(24.0f, 42.0f, 16.0f, 5.0f, {70, 48, 30, 255});
+    const SColor body{226, 140, 140, 255};
+    const float tipX = 24.0f + lean * 10.0f;
+    canvas.DrawLine(24.0f, 42.0f, 24.0f + lean * 4.0f, 26.0f, 9.0f, body);
+    canvas.DrawLine(24.0f + lean * 4.0f, 26.0f, tipX, 14.0f, 8.0f, body);
+    for (int ring = 0; ring < 3; ++ring) {
+        const float y = 38.0f - 7.0f * static_cast<float>(ring);
+        const float x = 24.0f + lean * 1.5f * static_cast<float>(ring);
+        canvas.DrawLine(x - 4.0f, y, x + 4.0f, y, 1.2f, {190, 100, 100, 255});
+    }
+    canvas.FillEllipse(tipX - 2.0f, 13.0f, 1.4f, 1.6f, {30, 20, 20, 255});
+    canvas.FillEllipse(tipX + 2.0f, 13.0f, 1.4f, 1.6f, {30, 20, 20, 255});
+    return canvas;
+}
+
+CCanvas SmashedWorm()
+{
+    CCanvas canvas(48, 48);
+    canvas.FillEllipse(24.0f, 40.0f, 18.0f, 5.0f, {70, 48, 30, 255});
+    canvas.FillEllipse(24.0f, 36.0f, 14.0f, 4.0f, {226, 140, 140, 255});
+    for (int star = 0; star < 3; ++star) {
+        const float x = 12.0f + 12.0f * static_cast<float>(star);
+        const float y = 18.0f - 4.0f * static_cast<float>(star % 2);
+        canvas.FillPolygon({{x, y - 6}, {x + 2, y - 2}, {x + 6, y}, {x + 2, y + 2}, {x, y + 6}, {x - 2, y + 2},
+                            {x - 6, y}, {x - 2, y - 2}},
+                           {250, 226, 80, 255});
     }
     return canvas;
+}
+
+// The pictures of the map and its animals, each drawn at its own size.
+std::vector<CCanvas> SmallPictureFrames(const std::string& sprite)
+{
+    std::vector<CCanvas> frames;
+    if (sprite == "worm_0" || sprite == "worm_1" || sprite == "worm_2") {
+        frames.push_back(Worm(static_cast<float>(sprite.back() - '1')));
+    } else if (sprite == "worm_smash") {
+        frames.push_back(SmashedWorm());
+    } else if (sprite == "map_flag") {
+        CCanvas flag(48, 64);
+        flag.FillRect(6, 2, 10, 64, {90, 60, 30, 255});
+        flag.FillPolygon({{10, 4}, {46, 12}, {40, 20}, {46, 28}, {10, 32}}, {60, 120, 200, 255});
+        flag.FillEllipse(8.0f, 3.0f, 4.0f, 3.0f, {230, 190, 70, 255});
+        frames.push_back(std::move(flag));
+    } else if (sprite == "terra_water") {
+        // Glints on the river that the map's animation moves along.
+        CCanvas water(kPictureWidth, kPictureHeight);
+        for (int glint = 0; glint < 9; ++glint) {
+            const uint32_t hash = HashPosition(glint, 41, 0x3A7E5u);
+            const auto x = static_cast<float>(8u + hash % 80u);
+            const auto y = static_cast<float>(6u + (hash >> 9) % 52u);
+            water.DrawLine(x - 7.0f, y, x + 7.0f, y - 1.0f, 2.0f, {220, 240, 255, 170});
+        }
+        frames.push_back(std::move(water));
+    } else if (sprite == "terra_cloud") {
+        CCanvas cloud(kPictureWidth, kPictureHeight);
+        DrawCloud(cloud, 48.0f, 32.0f, 80.0f, 170);
+        frames.push_back(std::move(cloud));
+    } else if (sprite == "collect_item") {
+        CCanvas gem(48, 48);
+        gem.SoftDisc(24.0f, 24.0f, 22.0f, {255, 250, 200, 160});
+        gem.FillPolygon({{24, 6}, {38, 20}, {24, 42}, {10, 20}}, {70, 150, 220, 255});
+        gem.FillPolygon({{24, 6}, {31, 20}, {24, 42}, {17, 20}}, {130, 200, 250, 255});
+        gem.DrawLine(10.0f, 20.0f, 38.0f, 20.0f, 1.5f, {40, 90, 150, 255});
+        frames.push_back(std::move(gem));
+    }
+    return frames;
+}
+
+// The interior good's picture is the item it brings into the room.
+const char* InteriorItemOf(const std::string& good)
+{
+    const struct {
+        const char* good;
+        const char* item;
+    } goods[] = {{"SHOPINT_FIREPLACE_NEW", "FIREPLACE_NEW"}, {"SHOPINT_CARPET_FLOUR", "CARPET_FLOUR"},
+                 {"SHOPINT_CLOCK", "CLOCK"},                 {"SHOPINT_COLUMN_NEW", "COL_NEW_LEFT"},
+                 {"SHOPINT_FURNITURE", "MEBEL_RIGHT"},       {"SHOPINT_FLOUR_NEW", "FLOUR_OLD"},
+                 {"SHOPINT_LADDER_NEW", "LADDER_NEW"},       {"SHOPINT_SCULPT_LADDER", "SCULPT_LADDER_LEFT"},
+                 {"SHOPINT_LAMP_NEW", "LAMP_GLINT"}};
+    for (const auto& entry : goods) {
+        if (good == entry.good) {
+            return entry.item;
+        }
+    }
+    return nullptr;
+}
+
+// A shop item's picture: what it puts on the map or in the room, on a card in a wooden frame.
+// Empty for an item without a drawing.
+std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
+{
+    CCanvas card(kPictureWidth, kPictureHeight, {0, 0, 0, 0});
+    card.FillRoundRect(0, 0, kPictureWidth, kPictureHeight, 8.0f, {104, 64, 28, 255});
+    card.FillRoundRect(4, 4, kPictureWidth - 4, kPictureHeight - 4, 5.0f, {246, 236, 208, 255});
+    card.VerticalGradient(4, 4, kPictureWidth - 4, kPictureHeight / 2, {255, 255, 255, 80}, {255, 255, 255, 0});
+    CCanvas motif(1, 1);
+    if (sprite == "shop_item_frame") {
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(card));
+        return frames;
+    }
+    if (sprite == "SHOP_BENCH_1") {
+        motif = MakeVillageFrames("bench").at(0);
+    } else if (sprite == kOfferedShopItem) {
+        motif = MakeVillageFrames("house_2").at(0);
+    } else if (const char* item = InteriorItemOf(sprite)) {
+        for (const SInterierItem& placed : GetInterierItems()) {
+            if (std::string_view(placed.name) == item) {
+                // The floor is long and flat: its left end shows its boards.
+                const int width = std::min(static_cast<int>(placed.width), 240);
+                motif = MakeInterierItemFrames(item, width, static_cast<int>(placed.height)).at(0);
+            }
+        }
+    } else {
+        return {};
+    }
+    // Fitted into the card's face, its proportions kept.
+    constexpr int kFaceWidth = kPictureWidth - 16;
+    constexpr int kFaceHeight = kPictureHeight - 14;
+    const float scale = std::min(static_cast<float>(kFaceWidth) / static_cast<float>(motif.GetWidth()),
+                                 static_cast<float>(kFaceHeight) / static_cast<float>(motif.GetHeight()));
+    const int width = std::max(1, static_cast<int>(static_cast<float>(motif.GetWidth()) * scale));
+    const int height = std::max(1, static_cast<int>(static_cast<float>(motif.GetHeight()) * scale));
+    const CCanvas fitted = ScaledCanvas(motif, width, height);
+    const int left = (kPictureWidth - width) / 2;
+    const int top = (kPictureHeight - height) / 2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            card.Blend(left + x, top + y, fitted.GetPixel(x, y));
+        }
+    }
+    std::vector<CCanvas> frames;
+    frames.push_back(std::move(card));
+    return frames;
 }
 
 // The map: meadows and a river across it, drawn smooth so that it compresses well.
@@ -137,28 +326,21 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
         panel.FillRoundRect(0, 0, width, height, 10, {58, 34, 12, 255});
         panel.VerticalGradient(3, 3, width - 3, height - 3, {122, 78, 32, 255}, {84, 52, 20, 255});
         frames.push_back(std::move(panel));
-    } else if (sprite == "person_avatars") {
-        for (int face = 0; face < 7; ++face) {
-            const auto shade = static_cast<uint8_t>(120 + 18 * face);
-            CCanvas avatar = Placeholder(text, sprite, 64, 64, {shade, 180, 140, 255}, {70, 42, 16, 255});
-            avatar.FillEllipse(32.0f, 26.0f, 14.0f, 16.0f, {240, 210, 170, 255});
-            frames.push_back(std::move(avatar));
-        }
     } else if (sprite == "mole" || sprite == "helper_anim" || sprite == "map_marker") {
         // A few frames that the layouts' animations step through.
         for (int frame = 0; frame < 4; ++frame) {
-            const auto shade = static_cast<uint8_t>(90 + 30 * frame);
-            CCanvas picture = Placeholder(text, sprite, 64, 48, {shade, 100, 60, 255}, {40, 24, 8, 255});
-            picture.FillEllipse(32.0f, 30.0f - 3.0f * static_cast<float>(frame), 12.0f, 9.0f, {60, 40, 30, 255});
-            frames.push_back(std::move(picture));
+            frames.push_back(sprite == "mole" ? MoleFrame(frame) : sprite == "helper_anim" ? PointerFrame(frame)
+                                                                                          : MarkerFrame(frame));
         }
     } else if (std::vector<CCanvas> terra = MakeTerraMenuFrames(text, sprite); !terra.empty()) {
         frames = std::move(terra);
+    } else if (std::vector<CCanvas> small = SmallPictureFrames(sprite); !small.empty()) {
+        frames = std::move(small);
+    } else if (std::vector<CCanvas> shop = file == "spr/game_shop.spr" ? ShopPictureFrames(sprite) : std::vector<CCanvas>();
+               !shop.empty()) {
+        frames = std::move(shop);
     } else {
-        const uint32_t hash = HashPosition(static_cast<int>(file.size()), static_cast<int>(sprite.size()), 0x5EED);
-        const SColor face{static_cast<uint8_t>(120 + hash % 100u), static_cast<uint8_t>(120 + (hash >> 8) % 100u),
-                          static_cast<uint8_t>(120 + (hash >> 16) % 100u), 255};
-        frames.push_back(Placeholder(text, sprite, 96, 64, face, {60, 40, 20, 255}));
+        frames.push_back(DrawPlaceholder(text, file, sprite, kPictureWidth, kPictureHeight));
     }
     return frames;
 }

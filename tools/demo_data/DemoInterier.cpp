@@ -30,7 +30,9 @@
 #include "tools/demo_data/Canvas.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoInterierArt.h"
 #include "tools/demo_data/DemoTerraMenus.h"
+#include "tools/demo_data/Placeholders.h"
 #include "tools/demo_data/SpriteSheet.h"
 #include "tools/demo_data/Validation.h"
 
@@ -281,43 +283,8 @@ Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeInterierScene(const PlaceSDK::CPlaceD
 
 // --- Pictures ------------------------------------------------------------------------------------
 
-SColor FaceOf(std::string_view name)
-{
-    if (name.starts_with("DIRT_") || name.starts_with("WEB_")) {
-        return {90, 80, 64, 170};
-    }
-    if (name.find("_OLD") != std::string_view::npos || name.find("BROKEN") != std::string_view::npos ||
-        name.starts_with("FLOUR_HOLE") || name == "OLD_BOOKS") {
-        return {140, 112, 84, 255};
-    }
-    if (name == "BASE") {
-        return {110, 76, 44, 255};
-    }
-    return {196, 170, 96, 255};
-}
-
-void Label(CCanvas& canvas, CTextRasterizer& text, const std::string& name)
-{
-    if (canvas.GetWidth() >= 48 && canvas.GetHeight() >= 20) {
-        LabelPlaceholder(canvas, text, name);
-    } else if (canvas.GetWidth() >= 16 && canvas.GetHeight() >= 12) {
-        text.DrawCentredText(canvas, EFace::SansBold, 9, 1, 1, canvas.GetWidth() - 1, canvas.GetHeight() - 1,
-                             name.substr(name.rfind('_') + 1), {20, 12, 4, 255});
-    }
-}
-
-CCanvas LabelledPicture(CTextRasterizer& text, const std::string& name, int width, int height, SColor face)
-{
-    CCanvas canvas(width, height, {0, 0, 0, 0});
-    const float radius = static_cast<float>(std::min(width, height)) / 6.0f;
-    canvas.FillRoundRect(0, 0, width, height, radius, {60, 40, 20, face.a});
-    canvas.FillRoundRect(2, 2, width - 2, height - 2, radius * 0.8f, face);
-    Label(canvas, text, name);
-    return canvas;
-}
-
 // The room: walls, floor and beams around a window that is left open.
-CCanvas RoomPicture(CTextRasterizer& text)
+CCanvas RoomPicture()
 {
     CCanvas room(1024, 765, {0, 0, 0, 255});
     room.VerticalGradient(0, 0, 1024, 600, {150, 128, 100, 255}, {116, 96, 74, 255});
@@ -334,7 +301,6 @@ CCanvas RoomPicture(CTextRasterizer& text)
     room.DrawLine(static_cast<float>(kWindowLeft + kWindowWidth / 2), static_cast<float>(kWindowTop),
                   static_cast<float>(kWindowLeft + kWindowWidth / 2), static_cast<float>(kWindowTop + kWindowHeight), 6,
                   {80, 56, 30, 255});
-    text.DrawCentredText(room, EFace::SansBold, 14, 300, 736, 724, 760, "inter_room", {40, 24, 8, 255});
     return room;
 }
 
@@ -356,7 +322,7 @@ std::vector<CCanvas> PictureFrames(CTextRasterizer& text, const std::string& spr
 {
     std::vector<CCanvas> frames;
     if (sprite == "inter_room") {
-        frames.push_back(RoomPicture(text));
+        frames.push_back(RoomPicture());
     } else if (sprite == "inter_sky") {
         CCanvas sky(width, height, {0, 0, 0, 255});
         sky.VerticalGradient(0, 0, width, height, {96, 150, 220, 255}, {190, 220, 250, 255});
@@ -382,13 +348,10 @@ std::vector<CCanvas> PictureFrames(CTextRasterizer& text, const std::string& spr
         frames.push_back(std::move(tree));
     } else if (sprite == "inter_close_btn") {
         frames = ButtonLooks(text, width, height, "Close");
-    } else if (sprite.starts_with("vitrazh_")) {
-        const auto index = static_cast<uint32_t>(std::stoi(sprite.substr(8)));
-        const SColor glass{static_cast<uint8_t>(80 + index * 37 % 160), static_cast<uint8_t>(60 + index * 71 % 170),
-                           static_cast<uint8_t>(120 + index * 23 % 130), 230};
-        frames.push_back(LabelledPicture(text, sprite, width, height, glass));
+    } else if (std::vector<CCanvas> item = MakeInterierItemFrames(sprite, width, height); !item.empty()) {
+        frames = std::move(item);
     } else {
-        frames.push_back(LabelledPicture(text, sprite, width, height, FaceOf(sprite)));
+        frames.push_back(DrawPlaceholder(text, kInterierSpriteFile, sprite, width, height));
     }
     return frames;
 }

@@ -37,7 +37,7 @@ const std::vector<SInterierItem>& GetInterierItems();
 // "window", where clouds drift, a mill turns and trees sway.
 const SLayoutFile& GetInterierLayout();
 
-// A labelled picture per item, piece and control of the layout.
+// A picture per item, piece and control of the layout.
 SprTool::SDocument MakeInterierSprites(CTextRasterizer& text);
 
 // The default decoration as the script's "interier" commands, each waiting in a "rem" until the

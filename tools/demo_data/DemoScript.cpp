@@ -66,7 +66,7 @@ std::string MakeLevelScript()
     // publishes agrees with the money the script sees. Mira welcomes the player, asks for
     // potatoes, offers the second house and thanks the player once it stands. Her talks wait for
     // the level to start, so a new game opens with the welcome.
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
            "<level>\n"
            "  <script>\n"
            "    <block id=\"DEMO_INTRO\">\n"
@@ -80,7 +80,9 @@ std::string MakeLevelScript()
            "      <collect txt=\"DEMO_TASK_POTATOES\">\n"
            "        <food item=\"FOOD_POTATO\" count=\"3\"/>\n"
            "      </collect>\n"
-           "      <shop_item item=\"SHOP_HOUSE_2\"/>\n"
+           "      <shop_item item=\"" +
+           std::string(kOfferedShopItem) +
+           "\"/>\n"
            "      <build_task object=\"HOUSE_2\" txt=\"DEMO_TASK_HOUSE\"/>\n"
            "      <talk person=\"PERS_MIRA\" txt=\"DEMO_DONE\"/>\n"
            "      <mark set=\"DEMO_INTRO_DONE\"/>\n"

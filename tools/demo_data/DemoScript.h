@@ -9,6 +9,8 @@
 namespace DemoData {
 
 inline constexpr const char* kLevelScriptFile = "xml/tasks.xml";
+// The shop item the script puts on sale on the way: the only hidden one a player gets to see.
+inline constexpr const char* kOfferedShopItem = "SHOP_HOUSE_2";
 
 std::string MakeLevelScript();
 void AddLevelScript(CDataSet& set);

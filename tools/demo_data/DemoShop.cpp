@@ -106,6 +106,18 @@ std::string Name(int32_t id)
     return GetShopItemTable().FindName(id);
 }
 
+bool IsInteriorGood(int32_t id)
+{
+    return id >= SHOPINT_FIREPLACE_NEW && id <= SHOPINT_LAMP_NEW;
+}
+
+// The bench stands on the map, on sale from the start, and the interior goods are on sale in the
+// home; every other item waits hidden and locked.
+bool IsHidden(int32_t id)
+{
+    return id != SHOP_BENCH_1 && !IsInteriorGood(id);
+}
+
 void AppendItem(std::string& xml, const std::string& indent, int32_t id)
 {
     // Prices rise with the id so that every item shows both numbers somewhere.
@@ -115,15 +127,15 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
     xml += indent + "<item id=\"" + Name(id) + "\" money=\"" + std::to_string(money) + "\" techpoints=\"" +
            std::to_string(techpoints) + "\" sprite=\"" + Name(id) + "\"";
     if (id == SHOP_BENCH_1) {
-        // The bench stands on the map, on sale from the start.
         xml += " place=\"BENCH_1\"";
-    } else if (id >= SHOPINT_FIREPLACE_NEW && id <= SHOPINT_LAMP_NEW) {
+    } else if (IsInteriorGood(id)) {
         for (const SInteriorGood& good : kInteriorGoods) {
             if (good.id == id) {
                 xml += std::string(" inter_on=\"") + good.on + "\" inter_off=\"" + good.off + "\"";
             }
         }
-    } else {
+    }
+    if (IsHidden(id)) {
         xml += " visible=\"false\" enabled=\"false\"";
     }
     if (IsUnlimited(id)) {
@@ -209,6 +221,27 @@ std::vector<std::string> GetShopSpriteNames()
     names.emplace_back("INTER_COINS");
     names.emplace_back("shop_item_frame");
     return names;
+}
+
+std::vector<std::string> GetHiddenShopItemNames()
+{
+    std::vector<std::string> names;
+    for (int32_t id = 0; id < MAX_COUNT; ++id) {
+        if (IsItem(id) && IsHidden(id)) {
+            names.push_back(Name(id));
+        }
+    }
+    return names;
+}
+
+bool IsInteriorShopItem(const std::string& name)
+{
+    for (int32_t id = SHOPINT_FIREPLACE_NEW; id <= SHOPINT_LAMP_NEW; ++id) {
+        if (name == Name(id)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace DemoData

@@ -18,7 +18,13 @@ void AppendShopItems(std::string& xml, const std::string& indent);
 // with their icons 2013 and 2014, the buy button 2005 and the caption 2006.
 SLayoutLayer MakeShopPopupLayer();
 
-// One labelled picture per item, named like the item's id, and "INTER_COINS".
+// The pictures of "spr/game_shop.spr": one per item, named like the item's id, "INTER_COINS" and
+// the popup's empty frame "shop_item_frame".
 std::vector<std::string> GetShopSpriteNames();
+
+// The items that wait hidden and locked, by their ids (which their pictures are named after).
+std::vector<std::string> GetHiddenShopItemNames();
+// Whether the name is one of the nine interior goods.
+bool IsInteriorShopItem(const std::string& name);
 
 } // namespace DemoData

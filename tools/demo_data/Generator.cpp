@@ -53,7 +53,7 @@ void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& font
     AddSpriteFile(set, index, "spr/comix.spr", MakeComixSprites(text));
     AddSpriteFile(set, index, "spr/product_icons.spr", MakeProductIconSprites(text));
     AddSpriteFile(set, index, "spr/receipts.spr", MakeReceiptSprites(text));
-    AddSpriteFile(set, index, "spr/game_menus.spr", MakeGameMenuSprites(text));
+    AddSpriteFile(set, index, "spr/game_menus.spr", MakeGameMenuSprites());
 }
 
 // Replaces `target` by `staged`: the old folder or file goes only once the new one is complete.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/SdlAudioDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/demo_data/Placeholders.h"
 
 namespace {
 
@@ -355,6 +357,76 @@ TEST_F(DemoPackTest, MenuLayoutsNameTheGameWidgetsOnPicturesWithTheirFrames)
     }
     for (const auto& [className, frames] : framesOf) {
         EXPECT_GT(seen[className], 0) << className << " is in no layout";
+    }
+}
+
+// The pictures still drawn as placeholders are pictures no player meets: no item the shop shows
+// from the start, no item a script offers or names a picture for, no picture a menu or the game's
+// panels show. Each is in its file, so that the list does not outlive its pictures.
+TEST_F(DemoPackTest, PlaceholdersAreOnlyPicturesNoPlayerMeets)
+{
+    const std::vector<DemoData::SPlaceholderSprite>& placeholders = DemoData::GetPlaceholderSprites();
+    ASSERT_FALSE(placeholders.empty());
+    // The values of an attribute wherever it stands in the text, or in the tags that start so.
+    const auto valuesOf = [](const std::string& text, const std::string& attribute, const std::string& tag = "<") {
+        std::vector<std::pair<std::string, std::string>> values;
+        for (size_t start = text.find(tag); start != std::string::npos; start = text.find(tag, start + 1)) {
+            const std::string element = text.substr(start, text.find('>', start) - start);
+            const size_t at = element.find(" " + attribute + "=\"");
+            if (at != std::string::npos) {
+                const size_t begin = at + attribute.size() + 3;
+                values.emplace_back(element.substr(begin, element.find('"', begin) - begin), element);
+            }
+        }
+        return values;
+    };
+    std::set<std::string> met;
+    for (const auto& [sprite, element] : valuesOf(OstrelTest::ReadText(kDemoFolder / "data/xml/global.xml"), "sprite",
+                                                  "<item ")) {
+        if (element.find("visible=\"false\"") == std::string::npos) {
+            met.insert(sprite);
+        }
+    }
+    // The bench on the map and the nine interior goods.
+    EXPECT_GE(met.size(), 10u);
+    for (const char* script : {"xml/tasks.xml", "xml/interier.xml"}) {
+        const std::string text = OstrelTest::ReadText(kDemoFolder / "data" / script);
+        for (const char* attribute : {"item", "sprite"}) {
+            for (const auto& [name, element] : valuesOf(text, attribute)) {
+                met.insert(name);
+            }
+        }
+    }
+    std::set<std::pair<std::string, std::string>> shown;
+    for (const char* file : {"place/loading.place", "place/brand.place", "place/MainMenuDlg.place",
+                             "place/CommonMenuDlg.place", "place/help.place", "place/comix_intro.place",
+                             "place/GameMenus.place"}) {
+        const SPlaceFile place(ReadThroughFileSystem(file));
+        for (const PlaceSDK::CPlaceLayer* layer : place.doc.GetLayers()) {
+            for (PlaceSDK::CPlaceObject* object : layer->GetObjects()) {
+                if (object->GetKind() != PlaceSDK::PlaceObjectSprite) {
+                    continue;
+                }
+                const auto* picture = static_cast<PlaceSDK::CPlaceSpriteObject*>(object);
+                if (picture->GetSprite() != nullptr) {
+                    shown.emplace(picture->GetSprite()->GetFile()->GetName().c_str(),
+                                  picture->GetSprite()->GetName().c_str());
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(shown.empty());
+
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    graphics.SetRecording(false);
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(graphics);
+    for (const DemoData::SPlaceholderSprite& placeholder : placeholders) {
+        const std::string where = placeholder.file + " " + placeholder.sprite;
+        EXPECT_FALSE(met.contains(placeholder.sprite)) << where;
+        EXPECT_FALSE(shown.contains({placeholder.file, placeholder.sprite})) << where;
+        const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow(placeholder.file.c_str());
+        ASSERT_NE(file, nullptr) << where;
+        EXPECT_NE(file->GetSprite(placeholder.sprite.c_str(), false), nullptr) << where;
     }
 }
 

@@ -15,9 +15,11 @@
 #include "engine/sdk/place/CustomProperties.h"
 #include "tools/demo_data/DemoActionTexts.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoLayouts.h"
 #include "tools/demo_data/DemoLocale.h"
 #include "tools/demo_data/Generator.h"
+#include "tools/demo_data/Placeholders.h"
 #include "tools/demo_data/SpriteSheet.h"
 #include "tools/demo_data/Synth.h"
 
@@ -102,6 +104,19 @@ TEST(DemoGeneratorTest, BadInputIsRefusedWithTheFileNamed)
     EXPECT_EQ(RefusalOf([&] { CheckMenuTexts(lacking, "strings.xml"); }),
               "strings.xml: the text 'MENU_OPTIONS' of object 'options' of layer 'MainMenuDlg' in "
               "'place/MainMenuDlg.place' is missing");
+}
+
+// A sprite without a picture falls back to the placeholder painter, which draws only the listed
+// pictures that no player meets and stops the generation for any other, naming its file.
+TEST(DemoGeneratorTest, OnlyListedPicturesAreDrawnAsPlaceholders)
+{
+    CTextRasterizer text;
+    EXPECT_EQ(RefusalOf([&] { MakeGameSprites({"spr/animals.spr", {"worm_0", "unknown_beast"}}, text); }),
+              "spr/animals.spr: the sprite 'unknown_beast' has no picture, and only the listed pictures that no "
+              "player meets may be placeholders");
+    const SPlaceholderSprite& listed = GetPlaceholderSprites().front();
+    EXPECT_EQ(MakeGameSprites({listed.file.c_str(), {listed.sprite}}, text).sprites.size(), 1u);
+    EXPECT_NE(RefusalOf([&] { DrawPlaceholder(text, "spr/animals.spr", listed.sprite, 96, 64); }), "(accepted)");
 }
 
 TEST(DemoGeneratorTest, LargeFramesAreCutIntoPiecesOfSquarePowerOfTwoAtlases)
