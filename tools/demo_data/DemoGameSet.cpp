@@ -6,7 +6,10 @@
 #include "tools/demo_data/DemoTerraMenus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -48,31 +51,78 @@ struct SLook {
     // Ticks of 1/50 s.
     float life;
     float velocity;
+    // Half the side of a particle's picture at birth, in pixels.
     float size;
     bool additive;
     // A circle of this radius, 0 for a point.
     float spread;
+    // Particles given off at once and never again; 0 for a steady flow at `rate`.
+    uint32_t burst;
+    // A thin ring instead of a soft dot.
+    bool ring;
 };
 
-// Each emitter gets a look of its own from its name, so that effects can be told apart.
-SLook LookOf(const std::string& emitter)
+// The effects the game starts once and leaves to end by themselves (a drop, a purchase, a hit, a
+// found item, a new ticket, a circle on the river): they give off their particles at once, so that
+// they end when the last one dies and their manager lets them go. Every other effect flows until its
+// owner removes it, or is shared and drawn wherever the game asks.
+uint32_t BurstOf(const std::string& file)
 {
+    static const std::map<std::string, uint32_t, std::less<>> bursts = {
+        {"particles/unit_drop.pfx", 14},   {"particles/water_circles.pfx", 1},
+        {"particles/shop_item_buy.pfx", 18}, {"particles/upgrade_buy.pfx", 18},
+        {"particles/mole.pfx", 12},        {"particles/worm_hit.pfx", 12},
+        {"particles/collect_1.pfx", 16},   {"particles/customer_ticket.pfx", 16},
+    };
+    const auto found = bursts.find(file);
+    return found != bursts.end() ? found->second : 0;
+}
+
+// Each emitter gets a look of its own from its name, so that effects can be told apart.
+SLook LookOf(const std::string& file, const std::string& emitter)
+{
+    SLook look{0xFFFFE080u, 0x0080FF80u, 20.0f, 35.0f, 40.0f, 6.0f, true, 10.0f, 0, false};
     if (emitter.rfind("WorkDust", 0) == 0 || emitter == "DropDust") {
-        return {0xC0A08050u, 0x00706040u, 12.0f, 40.0f, 25.0f, 6.0f, false, 12.0f};
+        look = {0xC0A08050u, 0x00706040u, 12.0f, 40.0f, 25.0f, 10.0f, false, 12.0f, 0, false};
+    } else if (emitter == "water_circles") {
+        // A ring that widens where it starts and fades.
+        look = {0xA0C0E0FFu, 0x0080C0FFu, 4.0f, 60.0f, 0.0f, 16.0f, true, 0.0f, 0, true};
+    } else if (emitter == "BookLight" || emitter == "HintSnake" || emitter == "HOGSnake") {
+        look = {0xFFFFF0A0u, 0x00FFC040u, 30.0f, 30.0f, 15.0f, 6.0f, true, 8.0f, 0, false};
+    } else if (emitter == "mole_hit" || emitter == "worm_hit") {
+        look = {0xFF806040u, 0x00403020u, 40.0f, 25.0f, 60.0f, 6.0f, false, 4.0f, 0, false};
+    } else if (emitter == "Talking") {
+        look = {0xE0FFFFFFu, 0x00FFFFFFu, 3.0f, 50.0f, 10.0f, 8.0f, false, 2.0f, 0, false};
     }
-    if (emitter == "water_circles") {
-        return {0xA0C0E0FFu, 0x0080C0FFu, 4.0f, 60.0f, 4.0f, 10.0f, true, 6.0f};
+    look.burst = BurstOf(file);
+    return look;
+}
+
+// A white picture whose alpha is a soft dot or a thin ring, and 0 from the inscribed circle out, so
+// that a particle shows its shape and never the square it is drawn on; the colour curve colours it.
+std::vector<uint8_t> MakeParticlePicture(bool ring)
+{
+    constexpr int kSide = 32;
+    constexpr float kRadius = kSide / 2.0f;
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(kSide) * kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float r = std::hypot(static_cast<float>(x) + 0.5f - kRadius, static_cast<float>(y) + 0.5f - kRadius) /
+                            kRadius;
+            float alpha = 0.0f;
+            if (r < 1.0f && ring) {
+                const float d = (r - 0.65f) / 0.13f;
+                alpha = std::exp(-d * d);
+            } else if (r < 1.0f) {
+                const float t = 1.0f - r;
+                alpha = t * t * (3.0f - 2.0f * t);
+            }
+            const auto byte = static_cast<uint32_t>(std::lround(alpha * 255.0f));
+            pixels.push_back(byte << 24 | 0x00FFFFFFu);
+        }
     }
-    if (emitter == "BookLight" || emitter == "HintSnake" || emitter == "HOGSnake") {
-        return {0xFFFFF0A0u, 0x00FFC040u, 30.0f, 30.0f, 15.0f, 5.0f, true, 8.0f};
-    }
-    if (emitter == "mole_hit" || emitter == "worm_hit") {
-        return {0xFF806040u, 0x00403020u, 40.0f, 25.0f, 60.0f, 5.0f, false, 4.0f};
-    }
-    if (emitter == "Talking") {
-        return {0xE0FFFFFFu, 0x00FFFFFFu, 3.0f, 50.0f, 10.0f, 7.0f, false, 2.0f};
-    }
-    return {0xFFFFE080u, 0x0080FF80u, 20.0f, 35.0f, 40.0f, 5.0f, true, 10.0f};
+    return PfxGen::MakeTgaImage(kSide, kSide, pixels);
 }
 
 PfxGen::ColorKey Key(float time, uint32_t argb)
@@ -436,12 +486,12 @@ PfxGen::Effect MakeGameEffect(const SGameEffect& effect)
     PfxGen::Effect file;
     uint32_t textureId = 1;
     for (const char* name : effect.emitters) {
-        const SLook look = LookOf(name);
-        // A soft square: four frames that fade out, one texture per emitter.
-        PfxGen::Texture texture =
-            PfxGen::MakeSolidTexture(textureId, {look.from | 0xFF000000u, look.to | 0xFF000000u}, look.size);
-        texture.name = std::string(name) + "_dot";
-        texture.frameRate = 4.0f;
+        const SLook look = LookOf(effect.file, name);
+        // One picture per emitter, drawn `size` pixels each side of the particle at a size of 1.
+        PfxGen::Texture texture;
+        texture.id = textureId;
+        texture.name = std::string(name) + (look.ring ? "_ring" : "_dot");
+        texture.frames.push_back(PfxGen::Frame{MakeParticlePicture(look.ring), look.size, look.size});
         file.textures.push_back(texture);
 
         PfxGen::Emitter emitter;
@@ -456,9 +506,13 @@ PfxGen::Effect MakeGameEffect(const SGameEffect& effect)
         layer.name = std::string(name) + "_layer";
         layer.textureId = textureId;
         layer.additive = look.additive;
+        if (look.burst > 0) {
+            layer.options |= 0x1u;
+            layer.burstCount = look.burst;
+        }
         layer.curves["Velocity"] = PfxGen::Curve::Constant(look.velocity);
-        layer.curves["Size"] = PfxGen::Curve::Constant(look.size);
-        layer.curves["SizeOverLife"] = PfxGen::Curve{{{0.0f, 0.6f}, {1.0f, 1.4f}}, true};
+        layer.curves["SizeOverLife"] = look.ring ? PfxGen::Curve{{{0.0f, 0.3f}, {1.0f, 1.5f}}, false}
+                                                 : PfxGen::Curve{{{0.0f, 0.6f}, {1.0f, 1.4f}}, true};
         layer.color.keys = {Key(0.0f, look.from), Key(1.0f, look.to)};
         emitter.layers.push_back(layer);
         file.emitters.push_back(emitter);

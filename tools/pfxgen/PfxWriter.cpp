@@ -325,7 +325,7 @@ std::vector<uint8_t> WriteEffect(const Effect& effect)
     return std::move(out.Result());
 }
 
-std::vector<uint8_t> MakeTgaImage(int width, int height, uint32_t argb)
+std::vector<uint8_t> MakeTgaImage(int width, int height, const std::vector<uint32_t>& argb)
 {
     std::vector<uint8_t> image(18, 0);
     image[2] = 2;
@@ -336,13 +336,20 @@ std::vector<uint8_t> MakeTgaImage(int width, int height, uint32_t argb)
     image[16] = 32;
     // Top-left origin, 8 bits of alpha.
     image[17] = 0x28;
-    for (int i = 0; i < width * height; ++i) {
-        image.push_back(static_cast<uint8_t>(argb));
-        image.push_back(static_cast<uint8_t>(argb >> 8));
-        image.push_back(static_cast<uint8_t>(argb >> 16));
-        image.push_back(static_cast<uint8_t>(argb >> 24));
+    image.reserve(image.size() + argb.size() * 4);
+    for (uint32_t pixel : argb) {
+        image.push_back(static_cast<uint8_t>(pixel));
+        image.push_back(static_cast<uint8_t>(pixel >> 8));
+        image.push_back(static_cast<uint8_t>(pixel >> 16));
+        image.push_back(static_cast<uint8_t>(pixel >> 24));
     }
     return image;
+}
+
+std::vector<uint8_t> MakeTgaImage(int width, int height, uint32_t argb)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    return MakeTgaImage(width, height, std::vector<uint32_t>(count, argb));
 }
 
 } // namespace PfxGen

@@ -166,7 +166,9 @@ float DefaultCurveValue(const std::string& name);
 
 std::vector<uint8_t> WriteEffect(const Effect& effect);
 
-// An uncompressed 32-bit TGA image of one colour (0xAARRGGBB), top row first.
+// An uncompressed 32-bit TGA image of one colour (0xAARRGGBB).
 std::vector<uint8_t> MakeTgaImage(int width, int height, uint32_t argb);
+// The same of width x height pixels (0xAARRGGBB), top row first.
+std::vector<uint8_t> MakeTgaImage(int width, int height, const std::vector<uint32_t>& argb);
 
 } // namespace PfxGen

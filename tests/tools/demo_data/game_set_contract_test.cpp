@@ -4,8 +4,10 @@
 // follow.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/controls/ControlsBuilder.h"
@@ -13,6 +15,9 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/graphics/RecordingGraphics.h"
+#include "engine/particles/GlintEmitter.h"
+#include "engine/particles/GlintFile.h"
+#include "engine/particles/GlintImage.h"
 #include "engine/particles/ParticleFiles.h"
 #include "engine/reflection/StartupRegistration.h"
 #include "engine/place/PlaceFile.h"
@@ -170,6 +175,78 @@ TEST_F(DemoGameSetTest, EveryParticleFileLoadsWithTheEmittersTheGameStarts)
         for (const char* emitter : emitters) {
             EXPECT_NE(file->GetRuntimeFile()->FindEmitter(emitter), nullptr) << name << " " << emitter;
         }
+    }
+}
+
+// Of an embedded picture: its pixels with some alpha outside the circle inscribed in it, and those
+// more opaque than not; -1, -1 when it does not decode.
+std::pair<int, int> OutsideAndShown(const std::vector<uint8_t>& image)
+{
+    std::unique_ptr<uint8_t[]> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!GlintParticles::DecodeImage32(image, pixels, width, height)) {
+        return {-1, -1};
+    }
+    int outside = 0;
+    int shown = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f;
+            const size_t pixel = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            const uint8_t alpha = pixels[pixel * 4 + 3];
+            outside += dx * dx + dy * dy >= 1.0f && alpha != 0 ? 1 : 0;
+            shown += alpha > 128 ? 1 : 0;
+        }
+    }
+    return {outside, shown};
+}
+
+// Every picture of the effects is transparent from the circle inscribed in it outwards, so that no
+// particle shows the square it is drawn on.
+TEST_F(DemoGameSetTest, EveryEffectPictureIsClearOutsideItsInscribedCircle)
+{
+    for (const auto& [name, emitters] : kEffects) {
+        const ref_ptr<Ostrel::Particles::CGlintFile> file = m_particles.GetManager()->LoadGlintFile(name);
+        const auto& runtime = dynamic_cast<const GlintParticles::CGlintFile&>(*file->GetRuntimeFile());
+        ASSERT_GT(runtime.GetTextureCount(), 0) << name;
+        for (int index = 0; index < runtime.GetTextureCount(); ++index) {
+            const GlintParticles::CGlintTexture& texture = runtime.GetTexture(index);
+            for (int32_t frame = 0; frame < texture.GetFrameCount(); ++frame) {
+                const auto [outside, shown] = OutsideAndShown(texture.GetFrame(frame).data);
+                EXPECT_EQ(outside, 0) << name << " texture " << index << " frame " << frame;
+                EXPECT_GT(shown, 0) << name << " texture " << index << " frame " << frame;
+            }
+        }
+    }
+}
+
+// The effects the game starts once and never removes end by themselves: their manager lets an
+// effect go once it has had no particle for a second.
+TEST_F(DemoGameSetTest, TheEffectsTheGameStartsOnceRunOutOfParticles)
+{
+    const std::vector<std::pair<const char*, const char*>> once = {
+        {"particles/unit_drop.pfx", "DropDust"},       {"particles/water_circles.pfx", "water_circles"},
+        {"particles/shop_item_buy.pfx", "ShopItemBuy"}, {"particles/upgrade_buy.pfx", "UpgradeBuy"},
+        {"particles/mole.pfx", "mole_hit"},             {"particles/worm_hit.pfx", "worm_hit"},
+        {"particles/collect_1.pfx", nullptr},           {"particles/customer_ticket.pfx", nullptr},
+    };
+    for (const auto& [name, emitter] : once) {
+        const ref_ptr<Ostrel::Particles::CGlintFile> file = m_particles.GetManager()->LoadGlintFile(name);
+        const char* emitterName = emitter != nullptr ? emitter : file->GetRuntimeFile()->GetEmitter(0)->GetName();
+        const ref_ptr<Ostrel::Particles::CGlintParticleEmitter> handle = file->CreateEmitter(emitterName, 0.0f);
+        GlintParticles::IGlintParticleEmitter& instance = *handle->GetEmitter();
+        constexpr float kStep = 0.1f;
+        float time = 0.0f;
+        instance.Update(time, kStep, 100.0f, 100.0f, 0.0f, true);
+        EXPECT_TRUE(instance.HasParticles()) << name;
+        while (instance.HasParticles() && time < 30.0f) {
+            time += kStep;
+            instance.Move(time, kStep);
+            instance.Update(time, kStep, 100.0f, 100.0f, 0.0f, true);
+        }
+        EXPECT_FALSE(instance.HasParticles()) << name << " still has particles after " << time << " s";
     }
 }
 
