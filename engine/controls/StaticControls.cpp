@@ -84,16 +84,22 @@ uint32_t CStatic::TextFlagsOf(uint32_t style) noexcept
     return flags;
 }
 
+void CStatic::DrawBackground(CDrawContext& context, float opacity)
+{
+    if (PlaceSprite(GetPlaceObject()) == nullptr) {
+        return;
+    }
+    context.EnableBlending();
+    if (m_spriteFrame >= 0) {
+        SetPlaceObjectFrame(*GetPlaceObject(), m_spriteFrame);
+    }
+    context.DrawPlaceObject(*GetPlaceObject(), opacity);
+    context.Flush();
+}
+
 void CStatic::Draw(CDrawContext& context)
 {
-    if (PlaceSprite(GetPlaceObject()) != nullptr) {
-        context.EnableBlending();
-        if (m_spriteFrame >= 0) {
-            SetPlaceObjectFrame(*GetPlaceObject(), m_spriteFrame);
-        }
-        context.DrawPlaceObject(*GetPlaceObject(), 1.0f);
-        context.Flush();
-    }
+    DrawBackground(context, 1.0f);
     const ref_ptr<Graphics::CFont> font = GetFont();
     if (font == nullptr || GetText().IsEmpty()) {
         return;

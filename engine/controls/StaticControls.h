@@ -37,6 +37,10 @@ public:
     int32_t GetSpriteFrame() const noexcept { return m_spriteFrame; }
     void SetSpriteFrame(int32_t frame) noexcept { m_spriteFrame = frame; }
 
+protected:
+    // The place object's sprite, at the frame set, under the text; nothing without one.
+    void DrawBackground(CDrawContext& context, float opacity);
+
 private:
     int32_t m_spriteFrame = -1;
 };

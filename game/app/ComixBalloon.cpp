@@ -123,10 +123,7 @@ void CComixBallonWnd::FinishPrinting()
     if (body == nullptr) {
         return;
     }
-    CMenuPrintedStatic* text = body->GetTextControl();
-    if (!text->IsFinished()) {
-        text->SetPrintTime(text->GetPrintTime() + 1000.0f);
-    }
+    body->GetTextControl()->ShowWholeText();
 }
 
 void CComixBallonWnd::StartShowAnimation()

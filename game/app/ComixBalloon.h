@@ -60,7 +60,7 @@ public:
 
     // True while the body's text still prints.
     bool IsPrinting() const;
-    // Shows the whole text at the label's next update.
+    // Ends the printing: the whole text shows at the label's next drawing.
     void FinishPrinting();
 
     void StartShowAnimation() override;

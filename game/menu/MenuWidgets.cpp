@@ -1,6 +1,7 @@
 #include "game/menu/MenuWidgets.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/controls/DrawContext.h"
 #include "engine/graphics/TextEffect.h"
@@ -16,11 +17,6 @@ uint32_t ScaleAlpha(uint32_t colour, float opacity) noexcept
     const float alpha = static_cast<float>(colour >> 24) * std::clamp(opacity, 0.0f, 1.0f);
     const auto alphaByte = static_cast<uint32_t>(std::clamp(static_cast<int>(alpha + 0.5f), 0, 255));
     return (colour & 0x00FFFFFFu) | (alphaByte << 24);
-}
-
-bool IsBlank(char16_t character) noexcept
-{
-    return character == u' ' || character == u'\t' || character == u'\n' || character == u'\r';
 }
 
 } // namespace
@@ -145,62 +141,71 @@ void CMenuScaledDialog::Draw(CDrawContext& context)
     DrawChildren(context);
 }
 
+void CMenuPrintedStatic::PostCreate()
+{
+    CMenuStatic::PostCreate();
+    m_printTime = 0.0f;
+    m_glyphCount = 0;
+    m_finished = GetText().IsEmpty();
+}
+
 void CMenuPrintedStatic::SetText(const Ostrel::CString& text)
 {
     CMenuStatic::SetText(text);
-    m_letterCount = 0;
-    const Ostrel::CStringBaseW wide = Ostrel::Utf8ToWide(text);
-    for (const char16_t character : wide.View()) {
-        if (!IsBlank(character)) {
-            ++m_letterCount;
-        }
-    }
     m_printTime = 0.0f;
-    m_finished = m_letterCount == 0;
+    m_glyphCount = 0;
+    m_finished = text.IsEmpty();
 }
 
 float CMenuPrintedStatic::GetPrintDuration() const noexcept
 {
-    return m_letterCount == 0 ? 0.0f : static_cast<float>(m_letterCount - 1) * LETTER_DELAY + LETTER_FADE;
+    return m_glyphCount == 0 ? 0.0f : static_cast<float>(m_glyphCount - 1) * LETTER_DELAY + LETTER_FADE;
 }
 
-bool CMenuPrintedStatic::OnLButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/, int32_t /*hit*/)
+void CMenuPrintedStatic::ShowWholeText() noexcept
 {
     if (!m_finished) {
         m_printTime += SKIP_TIME;
         m_finished = true;
     }
+}
+
+bool CMenuPrintedStatic::OnLButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/, int32_t /*hit*/)
+{
+    ShowWholeText();
     return false;
 }
 
 void CMenuPrintedStatic::Update(float dt)
 {
     Ostrel::Controls::CStatic::Update(dt);
-    if (m_finished) {
-        return;
+    if (!m_finished) {
+        m_printTime += dt;
     }
-    m_printTime += dt;
-    m_finished = m_printTime > GetPrintDuration();
 }
 
 void CMenuPrintedStatic::Draw(CDrawContext& context)
 {
-    const Ostrel::ref_ptr<Ostrel::Graphics::CFont> font = GetFont();
-    if (font == nullptr || GetText().IsEmpty()) {
-        return;
-    }
+    DrawBackground(context, context.globalOpacity);
     Ostrel::Graphics::CTextTool& tool = context.GetTextTool();
-    tool.SetFont(font.get());
     tool.ClearStoredGlyphs();
-    tool.SetLetterMode(true);
-    context.EnableBlending();
-    const Ostrel::Controls::CRect& client = GetClientRect();
-    DrawString(GetText(), tool, static_cast<float>(client.left), static_cast<float>(client.top),
-               static_cast<float>(client.Width()), static_cast<float>(client.Height()),
-               ScaleAlpha(GetColour(), context.globalOpacity), TextFlagsOf(GetStyle()));
+    const Ostrel::ref_ptr<Ostrel::Graphics::CFont> font = GetFont();
+    if (font != nullptr && !GetText().IsEmpty()) {
+        tool.SetFont(font.get());
+        tool.SetLetterMode(true);
+        context.EnableBlending();
+        const Ostrel::Controls::CRect& client = GetClientRect();
+        DrawString(GetText(), tool, static_cast<float>(client.left), static_cast<float>(client.top),
+                   static_cast<float>(client.Width()), static_cast<float>(client.Height()),
+                   ScaleAlpha(GetColour(), context.globalOpacity), TextFlagsOf(GetStyle()));
+    }
+    std::vector<Ostrel::Graphics::STextGlyphRecord>& glyphs = tool.GetStoredGlyphs();
     Ostrel::Graphics::CTextToolFadeEffect effect(LETTER_DELAY, LETTER_FADE);
     effect.Advance(m_printTime);
-    effect.Apply(tool.GetStoredGlyphs());
+    effect.Apply(glyphs);
+    // Only what was laid out can tell when the last glyph is whole: a space has its own step too.
+    m_glyphCount = static_cast<int32_t>(glyphs.size());
+    m_finished = m_finished || effect.IsFinished();
     tool.DrawStoredGlyphs();
     tool.ClearStoredGlyphs();
     tool.SetLetterMode(false);

@@ -62,37 +62,44 @@ private:
     bool m_smooth = false;
 };
 
-// A label that prints its text letter by letter: each letter fades in after the one before it. A
-// click jumps to the end of the printing.
+// A label that prints its text letter by letter: each glyph fades in after the one before it, spaces
+// too, as the text tool lays them out. A click jumps to the end of the printing.
 class CMenuPrintedStatic : public CMenuStatic {
 public:
-    // Seconds between the starts of two letters, and how long one letter takes to fade in.
+    // Seconds between the starts of two glyphs, and how long one glyph takes to fade in.
     static constexpr float LETTER_DELAY = 0.05f;
     static constexpr float LETTER_FADE = 0.4f;
     // A click moves the printing this far on: past the end of any text.
     static constexpr float SKIP_TIME = 1000.0f;
 
-    // Shows the whole text from the next update on; the click is never taken.
+    // A text given at creation prints as one set later does.
+    void PostCreate() override;
+    // Shows the whole text from the next drawing on; the click is never taken.
     bool OnLButtonDown(int32_t x, int32_t y, int32_t flags, int32_t hit) override;
-    // Starts printing the new text from its first letter.
+    // Starts printing the new text from its first glyph.
     void SetText(const Ostrel::CString& text) override;
     // Advances the printing while the label is shown; the label does not blink.
     void Update(float dt) override;
+    // The layout's frame, then the glyphs as far as they have printed; the printing ends in the
+    // drawing that shows its last glyph whole.
     void Draw(Ostrel::Controls::CDrawContext& context) override;
 
+    // Ends the printing: the whole text shows from the next drawing on. Nothing once finished.
+    void ShowWholeText() noexcept;
     float GetPrintTime() const noexcept { return m_printTime; }
-    // A time past the end shows the whole text from the next update on.
+    // A time past the end shows the whole text from the next drawing on.
     void SetPrintTime(float seconds) noexcept { m_printTime = seconds; }
     // Set once the whole text shows.
     bool IsFinished() const noexcept { return m_finished; }
-    // How long the current text takes to print.
+    // How long the text takes to print, counted in the glyphs of its last drawing: 0 before the
+    // first.
     float GetPrintDuration() const noexcept;
 
 private:
     float m_printTime = 0.0f;
-    bool m_finished = true;
-    // The letters that print, spaces and line ends left out.
-    int32_t m_letterCount = 0;
+    bool m_finished = false;
+    // The glyphs the text tool laid out for the last drawing.
+    int32_t m_glyphCount = 0;
 };
 
 namespace KXMenu {

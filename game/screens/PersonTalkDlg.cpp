@@ -50,10 +50,7 @@ bool CPersonTalkDlg::OnShow()
 
 void CPersonTalkDlg::SkipTyping() const
 {
-    CMenuPrintedStatic* label = GetTextLabel();
-    if (!label->IsFinished()) {
-        label->SetPrintTime(label->GetPrintTime() + CMenuPrintedStatic::SKIP_TIME);
-    }
+    GetTextLabel()->ShowWholeText();
 }
 
 bool CPersonTalkDlg::OnCommand(int32_t id, CBaseControl* /*sender*/)

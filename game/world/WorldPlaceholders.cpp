@@ -41,7 +41,7 @@ constexpr std::array kPlaceholderNames = {
 constexpr std::array kPlacedPlaceholderNames = {
     "KXObjects::CKXHouse",        "KXObjects::CKXBuildMaterials", "KXObjects::CKXFoodStorage",
     "KXObjects::CMarket",         "KXObjects::CKXGradka",         "KXObjects::CKXGrapeVineyard",
-    "KXObjects::CAppleTree",
+    "KXObjects::CAppleTree",      "KXObjects::CKXWinery",
 };
 
 // The placed placeholders that are buildings, so that the script's building conditions see them.
@@ -49,6 +49,15 @@ constexpr bool IsBuildingPlaceholder(size_t index)
 {
     const std::string_view name = kPlacedPlaceholderNames[index];
     return name == "KXObjects::CKXHouse" || name == "KXObjects::CKXFoodStorage" || name == "KXObjects::CMarket";
+}
+
+// The placed placeholders whose real class keeps a crop counter: their layouts' "crops" fill it, and
+// their save records carry it.
+constexpr bool HasCropCounter(size_t index)
+{
+    const std::string_view name = kPlacedPlaceholderNames[index];
+    return name == "KXObjects::CKXGradka" || name == "KXObjects::CKXGrapeVineyard" ||
+           name == "KXObjects::CAppleTree" || name == "KXObjects::CKXWinery";
 }
 
 template <size_t Index>
@@ -130,6 +139,13 @@ public:
 template <size_t Index>
 class CPlacedPlaceholderObject final : public PlacedBase<Index> {
 public:
+    CPlacedPlaceholderObject()
+    {
+        if constexpr (HasCropCounter(Index)) {
+            this->InitCrops();
+        }
+    }
+
     void Start() override
     {
         static std::atomic<bool> s_reported{false};

@@ -15,7 +15,12 @@ namespace {
 constexpr uint32_t kFirstCropPlaceId = 28400;
 // The custom property of a crop count.
 constexpr int32_t kCropsDefinition = 3101;
+// The custom property naming an object's class, when the map does not define it yet.
+constexpr int32_t kClassDefinition = 3102;
 constexpr int32_t kIntType = 1;
+constexpr int32_t kTextType = 0;
+// The winery's class: only a class with a crop counter keeps the count its layout gives.
+constexpr const char* kWineryClass = "KXObjects::CKXWinery";
 
 PlaceTool::SValue Crops(int32_t count)
 {
@@ -28,6 +33,29 @@ PlaceTool::SValue Crops(int32_t count)
     return value;
 }
 
+PlaceTool::SValue ClassName(int32_t definition, const char* name)
+{
+    PlaceTool::SValue value;
+    value.definitionId = definition;
+    value.name = "class";
+    value.typeName = "String";
+    value.type = kTextType;
+    value.text = name;
+    return value;
+}
+
+// The id of the map's definition of that name, added with the given id and type when missing.
+int32_t Definition(PlaceTool::SLayout& levelMap, const char* name, int32_t id, int32_t type)
+{
+    const auto found = std::find_if(levelMap.definitions.begin(), levelMap.definitions.end(),
+                                    [&](const PlaceTool::SDefinition& definition) { return definition.name == name; });
+    if (found != levelMap.definitions.end()) {
+        return found->id;
+    }
+    levelMap.definitions.push_back({id, name, type});
+    return id;
+}
+
 // A point object standing for the rectangle centred on (x, y).
 PlaceTool::SObject Box(const char* name, uint32_t id, float x, float y, float width, float height)
 {
@@ -38,7 +66,7 @@ PlaceTool::SObject Box(const char* name, uint32_t id, float x, float y, float wi
 }
 
 // The winery: a group whose "DOOR" member's middle is where villagers go in, with an empty store.
-PlaceTool::SObject Winery(uint32_t& id)
+PlaceTool::SObject Winery(uint32_t& id, int32_t classDefinition)
 {
     constexpr float kX = 2200.0f;
     constexpr float kY = 1200.0f;
@@ -55,6 +83,7 @@ PlaceTool::SObject Winery(uint32_t& id)
         member.parentId = winery.savedId;
     }
     winery.members = std::move(members);
+    winery.values.values.push_back(ClassName(classDefinition, kWineryClass));
     winery.values.values.push_back(Crops(0));
     return winery;
 }
@@ -91,11 +120,8 @@ std::vector<uint8_t> MakeCropSound(const std::string& file)
 
 void AddCropPlaces(PlaceTool::SLayout& levelMap)
 {
-    const bool defined = std::any_of(levelMap.definitions.begin(), levelMap.definitions.end(),
-                                     [](const PlaceTool::SDefinition& definition) { return definition.name == "crops"; });
-    if (!defined) {
-        levelMap.definitions.push_back({kCropsDefinition, "crops", kIntType});
-    }
+    Definition(levelMap, "crops", kCropsDefinition, kIntType);
+    const int32_t classDefinition = Definition(levelMap, "class", kClassDefinition, kTextType);
     for (PlaceTool::SLayer& layer : levelMap.layers) {
         if (layer.name != "Objects") {
             continue;
@@ -106,9 +132,9 @@ void AddCropPlaces(PlaceTool::SLayout& levelMap)
             }
         }
         uint32_t id = kFirstCropPlaceId;
-        // Without a class: the level makes them plain placed objects under their fixed ids.
+        // The dump has no class: the level makes it a plain placed object under its fixed id.
         layer.objects.push_back(Box("TRASH_DUMP", id++, 900.0f, 1250.0f, 90.0f, 60.0f));
-        layer.objects.push_back(Winery(id));
+        layer.objects.push_back(Winery(id, classDefinition));
         return;
     }
 }

@@ -9,9 +9,9 @@
 #include "tools/placetool/PlaceLayout.h"
 
 // What the work on crops, litter and production needs of the level map until the plants' and
-// buildings' own classes land: the apple tree's crop count, the dump and the winery as plain placed
-// objects (the winery with a door and an empty crop store), the winery's receipt, and the texts the
-// work patterns show and say.
+// buildings' own classes land: the apple tree's crop count, the dump as a plain placed object, the
+// winery of its own class (with a door and an empty crop store), the winery's receipt, and the
+// texts the work patterns show and say.
 namespace DemoData {
 
 // The apples on the tree of a new game.

@@ -206,7 +206,7 @@ bool CCommandList::Update(float dt, float t)
 {
     if (!IsRunning()) {
         SetRunning(true);
-        Start();
+        StartRun();
         if (m_children.empty()) {
             m_finished = true;
             return false;

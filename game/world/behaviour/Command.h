@@ -130,6 +130,8 @@ public:
     void Release() override;
 
 protected:
+    // The list's Start in its first update: a pattern builds its children there.
+    virtual void StartRun() { Start(); }
     // The current child when the index is inside the children, else null.
     CBaseComand* GetCurrentChild() const noexcept;
     // The list's own stop: the current child stopped, every child released.

@@ -17,6 +17,9 @@ namespace {
 constexpr int32_t kUnitPatternChunkId = 44821;
 constexpr int32_t kUnitPatternStateChunkId = 44822;
 
+// The serial of the last pattern made; patterns are made on the main thread only.
+uint64_t s_lastSerial = 0;
+
 bool IsAlive(const KXObjects::IGameObject* object) noexcept
 {
     return object != nullptr && object->GetRefCount() > 0 && !object->IsPendingRemoval();
@@ -28,7 +31,8 @@ namespace KXPatterns {
 
 // --- CBasePattern --------------------------------------------------------------------------------
 
-CBasePattern::CBasePattern(int32_t patternId) : KXCommands::CCommandList(nullptr), m_patternId(patternId)
+CBasePattern::CBasePattern(int32_t patternId)
+    : KXCommands::CCommandList(nullptr), m_serial(++s_lastSerial), m_patternId(patternId)
 {
     KXCommands::CBaseComand::SetOwner(this);
     SetName("ACT_NOTHING");
@@ -75,6 +79,15 @@ void CBasePattern::AddShowTrafficTelegram()
     traffic.target = CGameObjectTarget(m_unit.get(), 0, -100);
     AddCommand(new KXCommands::SendTelegramCmd(nullptr, provider.get(), KXObjects::ETelegramID::SHOW_FOOD_TRAFFIC,
                                                new KXObjects::CUserDataEx<ShowTraffic_t>(traffic), -1.0f));
+}
+
+void CBasePattern::BuildSteps()
+{
+    if (m_stepsBuilt) {
+        return;
+    }
+    m_stepsBuilt = true;
+    Start();
 }
 
 void CBasePattern::Release()
@@ -157,7 +170,7 @@ CBasePattern* SerializeUnitPattern(Ostrel::CArchive& archive, CKXLevel* level, K
         if (restored != nullptr) {
             try {
                 restored->SetUnit(unit);
-                restored->Start();
+                restored->BuildSteps();
                 restored->SetRunning(true);
                 restored->Serialize(archive);
             } catch (const Ostrel::CException&) {
@@ -266,7 +279,7 @@ void ExecutePattern::Serialize(Ostrel::CArchive& archive)
         if (hasPattern) {
             SerializeCommandObjects(archive, nullptr);
             if (m_pattern != nullptr) {
-                m_pattern->Start();
+                m_pattern->BuildSteps();
                 m_pattern->SetRunning(true);
                 m_pattern->Serialize(archive);
                 restored = true;

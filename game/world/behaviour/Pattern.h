@@ -31,6 +31,9 @@ public:
     Ostrel::ref_ptr<KXObjects::CKXBaseUnit> GetPatternUnit() const { return m_unit; }
     CKXLevel* GetPatternLevel();
 
+    // Unique to this pattern among all made in the run: an address may be taken again once a
+    // pattern is freed, a serial never is.
+    uint64_t GetSerial() const noexcept { return m_serial; }
     int32_t GetPatternId() const noexcept { return m_patternId; }
     void SetPatternId(int32_t id) noexcept { m_patternId = id; }
     int32_t GetSpareId() const noexcept { return m_spareId; }
@@ -47,6 +50,10 @@ public:
     // Appends the step that shows a money sign of 25 over the unit on the level.
     void AddShowTrafficTelegram();
 
+    // Builds the steps through Start, once in the pattern's life: a pattern restored before its
+    // first update has them already when that update comes.
+    void BuildSteps();
+
     // A pattern is always its own owner, also as the step of another pattern.
     void SetOwner(CBasePattern* /*owner*/) noexcept override {}
     void Serialize(Ostrel::CArchive& archive) override;
@@ -54,8 +61,13 @@ public:
     void Stop() override {}
     void Release() override;
 
+protected:
+    void StartRun() override { BuildSteps(); }
+
 private:
+    uint64_t m_serial;
     int32_t m_patternId;
+    bool m_stepsBuilt = false;
     Ostrel::ref_ptr<KXObjects::CKXBaseUnit> m_unit;
     Ostrel::CString m_actionText;
     int32_t m_spareId = 0;

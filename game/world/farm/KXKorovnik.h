@@ -17,7 +17,8 @@ class CKXKorovnik : public CGamePlaceObject {
 public:
     static constexpr int32_t kCowPlaces = 2;
 
-    CKXKorovnik() = default;
+    // The milk is counted in the object's crop counter.
+    CKXKorovnik() { InitCrops(); }
 
     // One more cow when a place is free; the first count places are then occupied and the level's
     // cow flag is raised. False, changing nothing, when every place is taken.

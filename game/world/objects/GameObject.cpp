@@ -131,10 +131,8 @@ void IGameObject::Init(CKXLevel* level, CPlaceObject* placeObject, int32_t id)
         const int32_t left = static_cast<int32_t>(topLeft.x);
         const int32_t top = static_cast<int32_t>(topLeft.y);
         SetBounds({left, top, left + static_cast<int32_t>(size.x), top + static_cast<int32_t>(size.y)});
-        // A layout that gives a crop count makes the object a crop store, whatever its class.
-        if (m_crop == nullptr && FindProperty(*placeObject, "crops", PlaceSDK::PropertyInt) != nullptr) {
-            m_crop = std::make_unique<CKXBaseCrop>();
-        }
+        // Only a class that keeps a counter has one to fill: an object made again from a save has no
+        // layout, and its record must read as it was written.
         ReadCrops();
     }
     m_initialised = true;

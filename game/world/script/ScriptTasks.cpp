@@ -37,6 +37,12 @@ Ostrel::ref_ptr<KXObjects::IGameObject> FindGoalObject(const CBaseCmd& command, 
     return object;
 }
 
+// The fire of a live object; null when there is none to set.
+KXObjects::CObjectFire* FindFire(const Ostrel::ref_ptr<KXObjects::IGameObject>& object)
+{
+    return IsLiveObject(object) ? object->GetFire() : nullptr;
+}
+
 void CopyTextIntoKeptTask(const CBaseCmd& command)
 {
     const TaskRef& task = command.GetTask();
@@ -199,17 +205,32 @@ ResearchTask::ResearchTask(const Ostrel::CXMLNode* element, CCommandBlock* paren
     m_createTask = OptionalBool(*element, "create_task", false);
     m_item = ReadShopItemAttribute(*element, "item");
     RefuseTaskIdWithoutTask(*element, *this, m_createTask);
+    // A script read without a level (a data check) has no objects to look at.
+    if (GetLevel() != nullptr && !IsLiveObject(FindResearchPlace())) {
+        ThrowScriptError(element->GetLine(), "Object Error!");
+    }
+}
+
+int32_t ResearchTask::GetPlaceId() const
+{
+    CKXShop* shop = GetLevel() != nullptr ? GetLevel()->GetShop() : nullptr;
+    const CShopBaseItem* item = shop != nullptr && m_item >= 0 ? shop->GetItem(m_item) : nullptr;
+    return item != nullptr ? item->objectId : 0;
+}
+
+Ostrel::ref_ptr<KXObjects::IGameObject> ResearchTask::FindResearchPlace() const
+{
+    return GetLevel() != nullptr ? GetLevel()->GetObjectByID(GetPlaceId()) : nullptr;
 }
 
 void ResearchTask::Start()
 {
-    CKXLevel* level = GetLevel();
-    CKXShop* shop = level != nullptr ? level->GetShop() : nullptr;
-    const CShopBaseItem* item = shop != nullptr && m_item >= 0 ? shop->GetItem(m_item) : nullptr;
-    const int32_t placeId = item != nullptr ? item->objectId : 0;
-    const Ostrel::ref_ptr<KXObjects::IGameObject> object = level != nullptr ? level->GetObjectByID(placeId) : nullptr;
+    const Ostrel::ref_ptr<KXObjects::IGameObject> object = FindResearchPlace();
     if (!IsLiveObject(object)) {
-        ThrowScriptError(GetLine(), "Object Error!");
+        // The load found it: the place has gone since, and with it the research.
+        Ostrel::LogMessage("WARNING: script command '%s' (line %i): the research place of shop item %i is gone",
+                           FindCommandName(GetType()), GetLine(), m_item);
+        return;
     }
     // A place already at stage 1 keeps what it shows; other objects have no stage and are shown.
     auto* building = dynamic_cast<KXObjects::CKXBuilding*>(object.get());
@@ -222,7 +243,7 @@ void ResearchTask::Start()
         }
     }
     if (m_createTask) {
-        const TaskRef task(new KXTasks::CTaskObjectWatcher(level, placeId));
+        const TaskRef task(new KXTasks::CTaskObjectWatcher(GetLevel(), GetPlaceId()));
         task->SetText(GetText().c_str());
         SetTask(task);
     }
@@ -243,6 +264,10 @@ FireUpObjectCmd::FireUpObjectCmd(const Ostrel::CXMLNode* element, CCommandBlock*
     }
     m_createTask = OptionalBool(*element, "create_task", false);
     RefuseTaskIdWithoutTask(*element, *this, m_createTask);
+    // A script read without a level (a data check) has no objects to look at.
+    if (GetLevel() != nullptr && FindFire(GetLevel()->GetObjectByID(m_object)) == nullptr) {
+        ThrowScriptError(element->GetLine(), "FireManager has not been found in Object");
+    }
 }
 
 bool FireUpObjectCmd::CanStart()
@@ -255,9 +280,12 @@ void FireUpObjectCmd::Start()
 {
     const Ostrel::ref_ptr<KXObjects::IGameObject> object =
         GetLevel() != nullptr ? GetLevel()->GetObjectByID(m_object) : nullptr;
-    KXObjects::CObjectFire* fire = IsLiveObject(object) ? object->GetFire() : nullptr;
+    KXObjects::CObjectFire* fire = FindFire(object);
     if (fire == nullptr) {
-        ThrowScriptError(GetLine(), "FireManager has not been found in Object");
+        // The load found it: the object has gone since, and nothing is left to burn.
+        Ostrel::LogMessage("WARNING: script command '%s' (line %i): level object %i has no fire to set",
+                           FindCommandName(GetType()), GetLine(), m_object);
+        return;
     }
     fire->SetIntensity(m_value);
     if (!m_createTask) {

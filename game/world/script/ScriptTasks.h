@@ -77,10 +77,16 @@ private:
 // gives a task that the place decides.
 class ResearchTask : public CBaseCmd {
 public:
+    // Refuses the script when the item's research place is not on the level.
     ResearchTask(const Ostrel::CXMLNode* element, CCommandBlock* parent);
     void Start() override;
 
 private:
+    // The level object id of the item's research place; 0 without a shop record.
+    int32_t GetPlaceId() const;
+    // The object at that place; null without one.
+    Ostrel::ref_ptr<KXObjects::IGameObject> FindResearchPlace() const;
+
     bool m_createTask = false;
     int32_t m_item = 0;
 };
@@ -89,6 +95,7 @@ private:
 // put it out. Starts only while a script dialog could show.
 class FireUpObjectCmd : public CBaseCmd {
 public:
+    // Refuses the script when the object has no fire to set.
     FireUpObjectCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
     bool CanStart() override;
     void Start() override;

@@ -180,7 +180,7 @@ Ostrel::ref_ptr<CKXUnit> BaseUnitSelectorCmd::GetUnit() const
 
 void BaseUnitSelectorCmd::GivePattern(CKXUnit& unit, KXPatterns::CBasePattern* pattern)
 {
-    m_given = pattern;
+    m_givenSerial = pattern != nullptr ? pattern->GetSerial() : 0;
     unit.SetPattern(pattern, true, true);
 }
 
@@ -190,13 +190,15 @@ bool BaseUnitSelectorCmd::Update(float /*dt*/)
         return false;
     }
     const Ostrel::ref_ptr<CKXUnit> unit = GetUnit();
-    if (unit == nullptr || m_given == nullptr) {
+    if (unit == nullptr || m_givenSerial == 0) {
         return false;
     }
-    // Only the address is compared: the pattern may have been deleted since.
-    const void* current = unit->GetCommand();
-    return current == static_cast<const void*>(static_cast<const KXCommands::CBaseComand*>(m_given)) ||
-           unit->GetRequestedPattern() == m_given;
+    // The given pattern may have been freed since, and another made at its address: only its
+    // serial tells it.
+    const auto* current = dynamic_cast<const KXPatterns::CBasePattern*>(unit->GetCommand());
+    const KXPatterns::CBasePattern* requested = unit->GetRequestedPattern();
+    return (current != nullptr && current->GetSerial() == m_givenSerial) ||
+           (requested != nullptr && requested->GetSerial() == m_givenSerial);
 }
 
 UnitMoveCmd::UnitMoveCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent) : BaseUnitSelectorCmd(element, parent)

@@ -66,7 +66,8 @@ protected:
 
 private:
     SelectUnitCmd* m_selector = nullptr;
-    const KXPatterns::CBasePattern* m_given = nullptr;
+    // The serial of the pattern the order gave (0: none).
+    uint64_t m_givenSerial = 0;
 };
 
 // "unit_move": walks the villager to the level object "object" or the point "pos", where it stays

@@ -135,10 +135,10 @@ TEST_F(ComixBalloonTest, APrintingTextTakesAFinishAndAFinishedOneIsLeftAlone)
 
     window->FinishPrinting();
     EXPECT_FLOAT_EQ(text->GetPrintTime(), 1000.1f);
-    // The whole text shows from the next update on.
-    EXPECT_TRUE(window->IsPrinting());
-    window->UpdateTree(0.1f);
+    // The printing ends at once: the whole text shows at the next drawing, and the time stays.
     EXPECT_FALSE(window->IsPrinting());
+    window->UpdateTree(0.1f);
+    EXPECT_FLOAT_EQ(text->GetPrintTime(), 1000.1f);
 
     const float finishedAt = text->GetPrintTime();
     window->FinishPrinting();

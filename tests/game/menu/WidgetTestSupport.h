@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -115,20 +117,39 @@ protected:
     // The quads the control's own drawing queues, in its client coordinates.
     std::vector<SQuad> Draw(Ostrel::Controls::CBaseControl& control)
     {
+        std::vector<SQuad> quads;
+        for (const auto& corners : DrawCorners(control)) {
+            quads.push_back({corners[0].x, corners[0].y, corners[2].x, corners[2].y});
+        }
+        return quads;
+    }
+    // The alpha of each quad the control's own drawing queues (its first corner's), 0 to 255.
+    std::vector<uint32_t> DrawAlphas(Ostrel::Controls::CBaseControl& control)
+    {
+        std::vector<uint32_t> alphas;
+        for (const auto& corners : DrawCorners(control)) {
+            alphas.push_back(corners[0].color >> 24);
+        }
+        return alphas;
+    }
+    // The four corners of each quad the control's own drawing queues.
+    std::vector<std::vector<Ostrel::Graphics::SSpriteVertex>> DrawCorners(Ostrel::Controls::CBaseControl& control)
+    {
         m_graphics->SetRecording(true);
         m_graphics->ClearRecord();
         {
             Ostrel::Controls::CDrawContext context(*m_graphics);
             control.Draw(context);
         }
-        std::vector<SQuad> quads;
+        std::vector<std::vector<Ostrel::Graphics::SSpriteVertex>> quads;
         for (const auto& draw : m_graphics->GetDraws()) {
             std::vector<Ostrel::Graphics::SSpriteVertex> vertices(draw.vertexBytes.size() /
                                                                   sizeof(Ostrel::Graphics::SSpriteVertex));
             std::memcpy(vertices.data(), draw.vertexBytes.data(),
                         vertices.size() * sizeof(Ostrel::Graphics::SSpriteVertex));
             for (size_t first = 0; first + 3 < vertices.size(); first += 4) {
-                quads.push_back({vertices[first].x, vertices[first].y, vertices[first + 2].x, vertices[first + 2].y});
+                quads.emplace_back(vertices.begin() + static_cast<std::ptrdiff_t>(first),
+                                   vertices.begin() + static_cast<std::ptrdiff_t>(first + 4));
             }
         }
         m_graphics->SetRecording(false);

@@ -3,6 +3,7 @@
 // registrations of every widget class with their bases and styles.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -132,7 +133,6 @@ TEST_F(MenuLabelsImagesTest, LabelsFromALayoutTakeItsColourAndAClickPrintsTheWho
 
     const ref_ptr<CMenuPrintedStatic> printed = Label<CMenuPrintedStatic>();
     printed->SetText("hello");
-    EXPECT_FLOAT_EQ(printed->GetPrintDuration(), 0.6f);
     EXPECT_FALSE(printed->OnLButtonDown(1, 1, 1, 1));
     EXPECT_TRUE(printed->IsFinished());
     EXPECT_GT(printed->GetPrintTime(), 0.6f);
@@ -140,6 +140,47 @@ TEST_F(MenuLabelsImagesTest, LabelsFromALayoutTakeItsColourAndAClickPrintsTheWho
     printed->SetText("hello");
     EXPECT_FALSE(printed->IsFinished());
     EXPECT_EQ(printed->GetPrintTime(), 0.0f);
+}
+
+TEST_F(MenuLabelsImagesTest, APrintedLabelEndsWhenItsLastGlyphIsWholeSpacesCountedOverItsLayoutsFrame)
+{
+    const ref_ptr<Ostrel::Graphics::CFont> font = ControlsTest::MakeSquareFont(*m_graphics, u"ab ");
+    ControlsTest::CTestObject object = layout->Object("label", {0, 0, 100, 30});
+    object->GetObject()->m_color = 0xFFFFFFFFu;
+    GiveSprite(object, "sign");
+    const ref_ptr<CMenuPrintedStatic> label(new CMenuPrintedStatic());
+    label->CreateFromPlaceObject(&manager, Root(), object, nullptr, "", StyleVisible | StyleChild, 0);
+    label->SetFont(font.get(), false);
+    // Four glyphs, the space one of them: the last is whole 3 delays and a fade after the start.
+    label->SetText("ab a");
+    label->UpdateTree(0.52f);
+    std::vector<uint32_t> alphas = DrawAlphas(*label);
+    // The layout's frame first, whole, then the glyphs.
+    ASSERT_EQ(alphas.size(), 5u);
+    EXPECT_EQ(alphas[0], 255u);
+    EXPECT_EQ(alphas[3], 255u);
+    EXPECT_LT(alphas[4], 255u);
+    EXPECT_FALSE(label->IsFinished());
+    EXPECT_FLOAT_EQ(label->GetPrintDuration(), 3 * CMenuPrintedStatic::LETTER_DELAY + CMenuPrintedStatic::LETTER_FADE);
+    label->UpdateTree(0.04f);
+    alphas = DrawAlphas(*label);
+    ASSERT_EQ(alphas.size(), 5u);
+    EXPECT_EQ(alphas[4], 255u);
+    EXPECT_TRUE(label->IsFinished());
+
+    // A text given at creation prints too, and the label finishes without a click.
+    const ref_ptr<CMenuPrintedStatic> created(new CMenuPrintedStatic());
+    created->SetColour(0xFFFFFFFFu);
+    created->Create(&manager, Root(), 0, 0, 100, 30, "ab", StyleVisible | StyleChild, 0);
+    created->SetFont(font.get(), false);
+    EXPECT_FALSE(created->IsFinished());
+    EXPECT_EQ(DrawAlphas(*created), (std::vector<uint32_t>{0, 0}));
+    created->UpdateTree(1.0f);
+    EXPECT_EQ(DrawAlphas(*created), (std::vector<uint32_t>{255, 255}));
+    EXPECT_TRUE(created->IsFinished());
+    // The font goes before the graphics it was made with.
+    label->Destroy();
+    created->Destroy();
 }
 
 TEST_F(MenuLabelsImagesTest, AnImageDrawsThePartsItsLayoutAsksForFromTheLayoutsFrame)

@@ -97,14 +97,23 @@ TEST_F(MenuWidgetsTest, ALabelPrintsItsTextWhileShownAndANewTextStartsAgain)
     label->Create(&manager, Root(), 0, 0, 200, 40, "", StyleVisible | Ostrel::Controls::StyleChild, 0);
     EXPECT_TRUE(label->IsFinished());
 
-    // Five letters: the last starts 4 delays in and takes one fade; spaces do not print.
+    // Without a font nothing is laid out: the first drawing after the start ends the printing.
     label->SetText("ab cd e");
     EXPECT_FALSE(label->IsFinished());
-    EXPECT_FLOAT_EQ(label->GetPrintDuration(), 4 * CMenuPrintedStatic::LETTER_DELAY + CMenuPrintedStatic::LETTER_FADE);
     label->UpdateTree(0.5f);
     EXPECT_FALSE(label->IsFinished());
-    label->UpdateTree(0.15f);
+    EXPECT_FLOAT_EQ(label->GetPrintTime(), 0.5f);
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    graphics.CreateQuadVertexBuffer();
+    graphics.CreateSpriteQueue();
+    {
+        Ostrel::Controls::CDrawContext context(graphics);
+        label->Draw(context);
+    }
     EXPECT_TRUE(label->IsFinished());
+    EXPECT_EQ(label->GetPrintDuration(), 0.0f);
+    label->UpdateTree(0.5f);
+    EXPECT_FLOAT_EQ(label->GetPrintTime(), 0.5f);
 
     label->SetText("again");
     EXPECT_FALSE(label->IsFinished());

@@ -126,12 +126,27 @@ TEST_F(PersonTalkDlgTest, OkFirstShowsTheWholeTextThenClosesTheDialogAfterItsFad
     EXPECT_EQ(Text().GetPrintTime(), 0.0f);
 }
 
+// The text types out while the dialog is drawn; it counts as typed once its last glyph is whole, the
+// spaces each taking their turn, and only then does OK close the dialog at once.
 TEST_F(PersonTalkDlgTest, OkOnTextThatHasTypedItselfOutClosesAtOnce)
 {
     Build();
+    const ref_ptr<Ostrel::Graphics::CFont> font =
+        ControlsTest::MakeSquareFont(screen.graphics, u"Welcomthviag,frnd. ");
+    Text().SetFont(font.get(), false);
     Talk();
-    Steps(static_cast<int>(Text().GetPrintDuration() / 0.1f) + 2);
+    const std::string text = kText;
+    const float whole = static_cast<float>(text.size() - 1) * CMenuPrintedStatic::LETTER_DELAY +
+                        CMenuPrintedStatic::LETTER_FADE;
+    float typed = 0.0f;
+    for (int step = 0; step < 40 && !Text().IsFinished(); ++step) {
+        Step(0.1f);
+        Render();
+        typed += 0.1f;
+    }
     ASSERT_TRUE(Text().IsFinished());
+    EXPECT_GT(typed, whole);
+    EXPECT_FLOAT_EQ(Text().GetPrintDuration(), whole);
     ClickOk();
     Steps(3);
     EXPECT_FALSE(Shown());

@@ -53,7 +53,7 @@ const PlaceTool::SValue* CropsOf(const PlaceTool::SObject& object)
     return found != values.end() ? &*found : nullptr;
 }
 
-TEST(DemoCropDataTest, TheTreeGetsItsCropsAndTheDumpAndWineryArePlainPlacedObjects)
+TEST(DemoCropDataTest, TheTreeGetsItsCropsTheDumpIsAPlainPlacedObjectAndTheWineryHasItsClass)
 {
     PlaceTool::SLayout layout;
     layout.layers.resize(2);
@@ -71,13 +71,21 @@ TEST(DemoCropDataTest, TheTreeGetsItsCropsAndTheDumpAndWineryArePlainPlacedObjec
     const PlaceTool::SValue* treeCrops = CropsOf(objects.front());
     ASSERT_NE(treeCrops, nullptr);
     EXPECT_EQ(treeCrops->intValue, kDemoAppleTreeCrops);
-    for (const char* name : {"TRASH_DUMP", "WINERY"}) {
+    // Only the winery's class keeps a crop counter for its layout's count.
+    const auto classOf = [&](const char* name) -> std::string {
         const auto found = std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.name == name; });
-        ASSERT_NE(found, objects.end()) << name;
-        EXPECT_FALSE(std::any_of(found->values.values.begin(), found->values.values.end(),
-                                 [](const auto& value) { return value.name == "class"; }))
-            << name;
-    }
+        if (found == objects.end()) {
+            return "(missing)";
+        }
+        const auto& values = found->values.values;
+        const auto value = std::find_if(values.begin(), values.end(), [](const auto& v) { return v.name == "class"; });
+        return value != values.end() ? value->text : "";
+    };
+    EXPECT_EQ(classOf("TRASH_DUMP"), "");
+    EXPECT_EQ(classOf("WINERY"), "KXObjects::CKXWinery");
+    EXPECT_EQ(std::count_if(layout.definitions.begin(), layout.definitions.end(),
+                            [](const auto& definition) { return definition.name == "class" && definition.type == 0; }),
+              1);
     const auto winery = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o.name == "WINERY"; });
     ASSERT_NE(CropsOf(*winery), nullptr);
     EXPECT_EQ(CropsOf(*winery)->intValue, 0);

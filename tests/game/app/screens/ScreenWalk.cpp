@@ -1074,6 +1074,16 @@ private:
                                                IsShown(desktop->GetBalloon(COMIX_INTRO_1_2));
                             return shown ? EResult::Done : EResult::Continue;
                         }});
+        // The second balloon's text prints to its last glyph, the spaces taking their turns too.
+        walk.push_back(Until("comic", "the second balloon's text printed whole", kOpenFrames + 60, [](CWalker& walker) {
+            CKXEngine* engine = walker.GetEngine();
+            auto* intro =
+                engine != nullptr ? dynamic_cast<CKXComixPart*>(engine->GetPart(PART_SLOT_INTRO_COMIC)) : nullptr;
+            CKXComixDesktop* desktop = intro != nullptr ? intro->GetComixDesktop() : nullptr;
+            const KXMenu::CComixBallonWnd* balloon =
+                desktop != nullptr ? desktop->GetBalloon(COMIX_INTRO_1_2) : nullptr;
+            return IsShown(balloon) && !balloon->IsPrinting();
+        }));
         walk.push_back(Wait("comic", 20));
         walk.push_back(CaptureAction("comic", "comic"));
         walk.push_back(Do("comic", "the end of the walk", [](CWalker& walker) {

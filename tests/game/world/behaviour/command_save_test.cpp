@@ -24,6 +24,9 @@ using KXCommands::CCommandList;
 using KXPatterns::CBasePattern;
 
 constexpr int32_t kScriptedId = 3;
+// A pattern whose first step runs the inner pattern by its id: [run (x 1 s, y 0.4 s)].
+constexpr int32_t kRunnerId = 8;
+constexpr int32_t kInnerId = 9;
 constexpr int32_t kMarker = 0x5EEDF00D;
 
 CCallLog* g_log = nullptr;
@@ -42,6 +45,20 @@ CBasePattern* MakeScriptedPattern(CKXLevel* /*level*/)
     });
 }
 
+CBasePattern* MakeInnerPattern(CKXLevel* /*level*/)
+{
+    return new CTestPattern([](CTestPattern& pattern) {
+        pattern.AddCommand(new CLoggedCommand(*g_log, "x", 1.0f));
+        pattern.AddCommand(new CLoggedCommand(*g_log, "y", 0.4f));
+    });
+}
+
+CBasePattern* MakeRunnerPattern(CKXLevel* /*level*/)
+{
+    return new CTestPattern(
+        [](CTestPattern& pattern) { pattern.AddCommand(new KXCommands::ExecutePattern(kInnerId)); });
+}
+
 class CommandSaveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,6 +66,8 @@ protected:
         g_log = &m_log;
         CPatternRegistry::Instance().Clear();
         CPatternRegistry::Instance().Register(kScriptedId, &MakeScriptedPattern, 0, -1);
+        CPatternRegistry::Instance().Register(kRunnerId, &MakeRunnerPattern, 0, -1);
+        CPatternRegistry::Instance().Register(kInnerId, &MakeInnerPattern, 0, -1);
         for (Ostrel::ref_ptr<KXObjects::CKXBaseUnit>* unit : {&m_unit, &m_copy}) {
             *unit = new KXObjects::CKXBaseUnit();
             (*unit)->Init(nullptr, nullptr, 5001);
@@ -64,9 +83,9 @@ protected:
     }
 
     // The unit's pattern after `ticks` updates of 0.4 s.
-    CBasePattern* RunScripted(int ticks)
+    CBasePattern* RunScripted(int ticks, int32_t id = kScriptedId)
     {
-        m_unit->SetCommand(CPatternRegistry::Instance().CreatePattern(kScriptedId, nullptr, m_unit.get(), 0));
+        m_unit->SetCommand(CPatternRegistry::Instance().CreatePattern(id, nullptr, m_unit.get(), 0));
         for (int tick = 0; tick < ticks; ++tick) {
             m_unit->Update(0.4f, 0.0f);
         }
@@ -191,6 +210,32 @@ TEST_F(CommandSaveTest, APatternSavedMidListContinuesAtTheSameStepWithTheSameTim
     ASSERT_NE(runner->GetPattern(), nullptr);
     EXPECT_FLOAT_EQ(runner->GetPattern()->GetChild(0)->GetRemaining(),
                     dynamic_cast<KXCommands::ExecutePattern*>(pattern->GetChild(3))->GetPattern()->GetChild(0)->GetRemaining());
+}
+
+TEST_F(CommandSaveTest, APatternSavedBeforeItsFirstUpdateRunsItsStepsOnceAfterLoading)
+{
+    // The unit's pattern itself before its first tick, and a pattern run by a step, saved in the
+    // tick its runner started, before its own first update.
+    const struct {
+        int32_t id;
+        int ticks;
+    } cases[] = {{kScriptedId, 0}, {kRunnerId, 1}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.id);
+        ASSERT_NE(RunScripted(entry.ticks, entry.id), nullptr);
+        ASSERT_NE(LoadPattern(SavePattern(*m_unit)), nullptr);
+        // Both run alike to their ends, which come in the same tick.
+        for (int tick = 0; tick < 40 && !m_unit->IsIdle(); ++tick) {
+            m_log.clear();
+            m_unit->Update(0.4f, 0.0f);
+            const CCallLog original = m_log;
+            m_log.clear();
+            m_copy->Update(0.4f, 0.0f);
+            ASSERT_EQ(m_log, original) << "tick " << tick;
+            ASSERT_EQ(m_copy->IsIdle(), m_unit->IsIdle()) << "tick " << tick;
+        }
+        EXPECT_TRUE(m_unit->IsIdle());
+    }
 }
 
 TEST_F(CommandSaveTest, AChildWhoseRecordCannotBeReadStartsFreshAndTheRestIsRestored)

@@ -80,16 +80,10 @@ TEST(GameObjectTest, InitTakesTheIdAndTheLayoutObjectsFlagsAndRectangle)
     EXPECT_TRUE(crops->IsVisible());
     EXPECT_EQ(crops->GetCrop()->current, 5);
 
-    // A plain object whose layout gives a crop count is a crop store; without one it has none.
+    // An object whose class keeps no crop counter has none, whatever its layout gives.
     const ref_ptr<IGameObject> tree(new IGameObject);
     tree->Init(&level, layout.Object("tree").Int("crops", 6), 132);
-    ASSERT_NE(tree->GetCrop(), nullptr);
-    EXPECT_EQ(tree->GetCrop()->current, 6);
-    const ref_ptr<IGameObject> emptyStore(new IGameObject);
-    emptyStore->Init(&level, layout.Object("store").Int("crops", 0), 133);
-    ASSERT_NE(emptyStore->GetCrop(), nullptr);
-    EXPECT_EQ(emptyStore->GetCrop()->current, 0);
-    EXPECT_EQ(plain->GetCrop(), nullptr);
+    EXPECT_EQ(tree->GetCrop(), nullptr);
 
     // The same id again leaves id and assigned id; no layout object leaves the bounds.
     crops->SetId(131);
@@ -327,6 +321,45 @@ TEST(GameObjectSaveTest, TheRecordIsWrittenByteForByteAndReadBack)
     Ostrel::CArchive againArchive(again, false);
     unnamed->Serialize(againArchive);
     EXPECT_EQ(unnamed->GetId(), 7002);
+}
+
+// A kind of object whose class keeps a crop counter.
+class CCropKeeper final : public IGameObject {
+public:
+    CCropKeeper() { InitCrops(); }
+};
+
+// A save game makes its objects again by class, without their layouts: the record must read as the
+// object made from its layout wrote it, with the crop counter when the class keeps one.
+TEST(GameObjectSaveTest, AnObjectMadeAgainWithoutItsLayoutReadsTheRecordOfOneMadeWithIt)
+{
+    CKXLevel level(nullptr, nullptr);
+    ControlsTest::CTestLayout layout;
+    const struct {
+        bool keepsCrops;
+        int32_t savedCrops;
+    } cases[] = {{false, -1}, {true, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keepsCrops);
+        const auto make = [&] {
+            return c.keepsCrops ? ref_ptr<IGameObject>(new CCropKeeper) : ref_ptr<IGameObject>(new IGameObject);
+        };
+        const ref_ptr<IGameObject> placed = make();
+        placed->Init(&level, layout.Object("store").Int("crops", 6), 7002);
+        Ostrel::CMemoryFile file;
+        {
+            Ostrel::CArchive archive(file, true);
+            placed->Serialize(archive);
+        }
+        const std::vector<uint8_t> record = Bytes(file);
+
+        const ref_ptr<IGameObject> remade = make();
+        remade->Init(&level, nullptr, 7002);
+        Ostrel::CMemoryFile in(record.data(), static_cast<int>(record.size()));
+        Ostrel::CArchive archive(in, false);
+        EXPECT_EQ(Thrown([&] { remade->Serialize(archive); }), "(none)");
+        EXPECT_EQ(remade->GetCrop() != nullptr ? remade->GetCrop()->current : -1, c.savedCrops);
+    }
 }
 
 TEST(GameObjectSaveTest, AForeignChunkAShortRecordAndLeftoverBytesAreRefused)

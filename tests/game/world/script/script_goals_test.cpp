@@ -418,6 +418,10 @@ TEST_F(ScriptGoalsTest, MarketSellTriggerAndWatcherTasksCarryWhatTheScriptPasses
 
 TEST_F(ScriptGoalsTest, LoadErrorsOfTheTaskCommands)
 {
+    // The bakery burns and is the research place of the ads call; the church cannot burn.
+    AddObject(BAKERY, true)->SetOnFire(0);
+    AddObject(CHURCH, true);
+    level.GetShop()->SetItem(1, std::make_unique<CShopBaseItem>()).objectId = BAKERY;
     const struct {
         const char* body;
         const char* error;
@@ -431,8 +435,13 @@ TEST_F(ScriptGoalsTest, LoadErrorsOfTheTaskCommands)
         {"<sell_task item='FOOD_NOTHING' count='1'/>", "ScriptError:1 - bad Food Item: 'FOOD_NOTHING'"},
         {"<research item='SHOP_ADS_CALL' task_id='r'/>", "ScriptError:1 - task_ID not needed here! because \"create_task\"=false"},
         {"<research item='SHOP_ADS_CALL' task_id='r' create_task='true'/>", "(none)"},
+        // The objects are checked when the script loads, not when the commands start mid-game.
+        {"<research item='SHOP_ADS_NEWSPAPER'/>", "ScriptError:1 - Object Error!"},
         {"<fire object='BAKERY' task_id='f' create_task='false'/>",
          "ScriptError:1 - task_ID not needed here! because \"create_task\"=false"},
+        {"<fire object='BAKERY' task_id='f' create_task='true'/>", "(none)"},
+        {"<fire object='CHURCH'/>", "ScriptError:1 - FireManager has not been found in Object"},
+        {"<fire object='HOUSE_1'/>", "ScriptError:1 - FireManager has not been found in Object"},
         {"<build_task object='NO_PLACE'/>", "ScriptError:1 - Bad LEVEL_PLACE item: 'NO_PLACE'"},
         {"<buy_task item='NO_ITEM'/>", "ScriptError:1 - bad SHOP item: 'NO_ITEM'"},
         {"<task_on_trigger trigger='NO_EVENT'/>", "ScriptError:1 - Unknown TRIGGER item: 'NO_EVENT'"},
@@ -454,10 +463,27 @@ TEST_F(ScriptGoalsTest, ResearchShowsItsPlaceAndWatchesIt)
     ASSERT_EQ(tasks().GetTaskCount(), 1);
     EXPECT_EQ(tasks().GetTask(0)->GetText(), "Study");
 
-    CXMLScript missing;
-    missing.Bind(&level);
-    LoadText(missing, Script("<research item='SHOP_ADS_NEWSPAPER'/>"));
-    EXPECT_EQ(Thrown([&] { missing.Update(0.1f); }), "ScriptError:1 - Object Error!");
+}
+
+// A place or an object that goes after the script has loaded ends nothing but its own command.
+TEST_F(ScriptGoalsTest, ResearchAndFireOnObjectsGoneSinceTheLoadOnlyWarn)
+{
+    ref_ptr<IGameObject> bakery = AddObject(BAKERY, true);
+    bakery->SetOnFire(0);
+    level.GetShop()->SetItem(1, std::make_unique<CShopBaseItem>()).objectId = BAKERY;
+    LoadText(script, Script("<research item='SHOP_ADS_CALL' create_task='true' wait_for_apply='false'/>"
+                            "<fire object='BAKERY' create_task='true' wait_for_apply='false'/>"));
+    level.RemoveObject(bakery.get());
+    OstrelTest::CLogCapture log;
+    EXPECT_EQ(Thrown([&] {
+                  for (int frame = 0; frame < 3; ++frame) {
+                      Frame();
+                  }
+              }),
+              "(none)");
+    EXPECT_EQ(log.Count("WARNING: script command 'research' (line 1): the research place of shop item 1 is gone"), 1);
+    EXPECT_EQ(log.Count("WARNING: script command 'fire' (line 1): level object"), 1);
+    EXPECT_EQ(tasks().GetTaskCount(), 0);
 }
 
 // A building place at stage 1 is left as it is; one at another stage is shown, activated, and has
@@ -506,16 +532,10 @@ TEST_F(ScriptGoalsTest, FireWaitsForTheDialogGuardAndNamesTheObject)
     // Without a locale the text's id stands for it.
     EXPECT_EQ(tasks().GetTask(0)->GetText(), "TASK_FIRE_DOWN");
 
-    CXMLScript noFire;
-    noFire.Bind(&level);
-    noFire.SetDesktop(&desktop);
-    AddObject(CHURCH, true);
-    LoadText(noFire, Script("<fire object='CHURCH'/>"));
-    EXPECT_EQ(Thrown([&] { noFire.Update(0.1f); }), "ScriptError:1 - FireManager has not been found in Object");
     // Without a desktop no dialog could show: the fire waits.
     CXMLScript noDesktop;
     noDesktop.Bind(&level);
-    LoadText(noDesktop, Script("<fire object='CHURCH'/>"));
+    LoadText(noDesktop, Script("<fire object='BAKERY'/>"));
     EXPECT_TRUE(noDesktop.Update(0.1f));
 }
 

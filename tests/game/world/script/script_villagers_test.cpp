@@ -3,6 +3,7 @@
 // walk, stay and carry orders as patterns of the chosen villager.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -178,6 +179,56 @@ TEST_F(ScriptVillagersTest, TheOrdersGiveThePatternsAndRunWhileTheVillagerHoldsT
     ASSERT_NE(stay, nullptr);
     EXPECT_FLOAT_EQ(stay->GetStayTime(), 7.0f);
     m_second->SetPattern(new KXPatterns::UnitStayPtr(1.0f), false, true);
+    EXPECT_FALSE(script.Update(0.1f));
+}
+
+// A stay whose storage is always the same: once one is freed, the next is made at its address.
+alignas(std::max_align_t) unsigned char g_patternSlot[1024];
+bool g_patternSlotTaken = false;
+
+class CSameSlotStay final : public KXPatterns::UnitStayPtr {
+public:
+    CSameSlotStay() : UnitStayPtr(100.0f) {}
+
+    static void* operator new(size_t size)
+    {
+        EXPECT_LE(size, sizeof(g_patternSlot));
+        EXPECT_FALSE(g_patternSlotTaken);
+        g_patternSlotTaken = true;
+        return g_patternSlot;
+    }
+    static void operator delete(void* /*storage*/) noexcept { g_patternSlotTaken = false; }
+};
+
+// An order that gives the chosen villager such a stay.
+class CSameSlotOrder final : public KXXMLScript::BaseUnitSelectorCmd {
+public:
+    explicit CSameSlotOrder(KXXMLScript::CCommandBlock* selector) : BaseUnitSelectorCmd(nullptr, selector) {}
+
+    void Start() override
+    {
+        if (const ref_ptr<CKXUnit> unit = GetUnit()) {
+            GivePattern(*unit, new CSameSlotStay());
+        }
+    }
+};
+
+TEST_F(ScriptVillagersTest, AnOrderEndsWhenItsPatternIsGoneEvenIfAnotherTakesItsAddress)
+{
+    CXMLScript& script = Load("<unit_select unit_id=\"5002\"/>");
+    auto* selector = dynamic_cast<KXXMLScript::SelectUnitCmd*>(script.GetChild(0));
+    ASSERT_NE(selector, nullptr);
+    selector->AddChild(std::make_unique<CSameSlotOrder>(selector));
+    EXPECT_TRUE(script.Update(0.1f));
+    const KXPatterns::CBasePattern* given = m_second->GetRequestedPattern();
+    ASSERT_NE(dynamic_cast<const CSameSlotStay*>(given), nullptr);
+    EXPECT_TRUE(script.Update(0.1f));
+
+    // The player's order frees the stay, and the next one is made where it was.
+    m_second->SetPattern(new KXPatterns::UnitStayPtr(1.0f), false, true);
+    ASSERT_FALSE(g_patternSlotTaken);
+    m_second->SetPattern(new CSameSlotStay(), false, true);
+    ASSERT_EQ(m_second->GetRequestedPattern(), given);
     EXPECT_FALSE(script.Update(0.1f));
 }
 
