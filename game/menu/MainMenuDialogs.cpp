@@ -132,6 +132,15 @@ bool CKXOptionsDlg::OnShow()
     }
     Ostrel::Sound::CSoundManager& sound = Ostrel::Sound::CSoundManager::GetInstance();
     const Ostrel::CStdGamePlayerProfile* profile = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr;
+    // Noted before the sliders load: loading them rounds the volumes to whole percentages.
+    m_found.noted = true;
+    m_found.profile = profile != nullptr;
+    if (profile != nullptr) {
+        m_found.first = profile->GetFirstVolume();
+        m_found.second = profile->GetSecondVolume();
+    }
+    m_found.firstCategory = sound.GetCategoryVolume(FIRST_VOLUME_CATEGORY);
+    m_found.secondCategory = sound.GetCategoryVolume(SECOND_VOLUME_CATEGORY);
     ShowVolume(*this, FIRST_VOLUME_SLIDER,
                profile != nullptr ? profile->GetFirstVolume() : sound.GetCategoryVolume(FIRST_VOLUME_CATEGORY));
     ShowVolume(*this, SECOND_VOLUME_SLIDER,
@@ -174,12 +183,28 @@ void CKXOptionsDlg::Confirm()
     m_host->SaveProfiles();
 }
 
+void CKXOptionsDlg::Cancel()
+{
+    if (!m_found.noted) {
+        return;
+    }
+    if (m_found.profile) {
+        if (Ostrel::CStdGamePlayerProfile* profile = m_profiles != nullptr ? m_profiles->GetCurrentProfile() : nullptr) {
+            profile->SetFirstVolume(m_found.first);
+            profile->SetSecondVolume(m_found.second);
+        }
+    }
+    SetCategory(FIRST_VOLUME_CATEGORY, m_found.firstCategory);
+    SetCategory(SECOND_VOLUME_CATEGORY, m_found.secondCategory);
+}
+
 bool CKXOptionsDlg::OnCommand(int32_t id, CBaseControl* /*sender*/)
 {
     if (id == CONFIRM_BUTTON) {
         Confirm();
         Hide();
     } else if (id == CANCEL_BUTTON) {
+        Cancel();
         Hide();
     }
     return true;
@@ -190,6 +215,7 @@ bool CKXOptionsDlg::OnKeyDown(int32_t key, int32_t /*flags*/)
     if (key != DIALOG_KEY_ESCAPE) {
         return false;
     }
+    Cancel();
     Hide();
     return true;
 }

@@ -22,7 +22,8 @@ inline constexpr int32_t DIALOG_KEY_ESCAPE = 1;
 inline constexpr int32_t DIALOG_KEY_ENTER = 28;
 
 // The options dialog: two volume sliders that act at once, and check boxes for full screen, 32-bit
-// colour and the drawn cursor that take effect on confirm.
+// colour and the drawn cursor that take effect on confirm. Cancel and Escape put back the volumes
+// the dialog found when it opened.
 class CKXOptionsDlg : public CMenuDialog {
 public:
     static constexpr int32_t CONFIRM_BUTTON = 2001;
@@ -61,20 +62,34 @@ public:
     // A moved volume slider (code 0) sets its sound category at once and, with a current profile,
     // the profile's volume; other codes go on to the parent.
     bool OnNotify(int32_t code, Ostrel::Controls::CBaseControl* sender, Ostrel::CReferenced* params) override;
-    // Loads the check boxes from the configuration and the sliders from the profile (whole
-    // percentages), and offers full screen where it can be used.
+    // Notes the volumes in force, loads the check boxes from the configuration and the sliders from
+    // the profile (whole percentages), and offers full screen where it can be used.
     bool OnShow() override;
-    // Confirm stores, applies, saves and closes; cancel only closes. Every command is answered.
+    // Confirm stores, applies, saves and closes; cancel restores the volumes found and closes.
+    // Every command is answered.
     bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
-    // Escape closes the dialog.
+    // Escape cancels.
     bool OnKeyDown(int32_t key, int32_t flags) override;
 
 private:
+    // The volumes in force when the dialog opened: the profile's and the sound categories'.
+    struct SFoundVolumes {
+        // Nothing to put back before the dialog has shown.
+        bool noted = false;
+        bool profile = false;
+        float first = 1.0f;
+        float second = 1.0f;
+        float firstCategory = 1.0f;
+        float secondCategory = 1.0f;
+    };
+
     void Confirm();
+    void Cancel();
 
     CKXEngine* m_engine = nullptr;
     Ostrel::CStdGamePlayerProfiles* m_profiles = nullptr;
     std::unique_ptr<KXMenu::IOptionsHost> m_host;
+    SFoundVolumes m_found;
 };
 
 namespace KXMenu {

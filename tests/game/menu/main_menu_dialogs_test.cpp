@@ -218,7 +218,7 @@ TEST(OptionsDialogTest, FullScreenIsOfferedInAWindowOrOnADesktopStrictlyLargerTh
     }
 }
 
-TEST_F(MainMenuDialogsTest, OptionsLoadOnShowConfirmStoresAppliesAndSavesAndCancelOnlyCloses)
+TEST_F(MainMenuDialogsTest, OptionsLoadOnShowConfirmStoresAppliesAndSavesAndCancelPutsTheVolumesBack)
 {
     Ostrel::Sound::CSoundManager& sound = Ostrel::Sound::CSoundManager::GetInstance();
     const ref_ptr<CKXOptionsDlg> options = MakeDialog<CKXOptionsDlg>();
@@ -244,6 +244,9 @@ TEST_F(MainMenuDialogsTest, OptionsLoadOnShowConfirmStoresAppliesAndSavesAndCanc
     Ostrel::CStdGamePlayerProfile& player = profiles.AddProfile("Ann");
     player.SetFirstVolume(0.557f);
     player.SetSecondVolume(1.0f);
+    // As the application applied the profile.
+    sound.SetCategoryVolume(1, 0.557f);
+    sound.SetCategoryVolume(0, 1.0f);
 
     // 0.557 shows as 55, and the slider's move makes the volume 0.55 at once.
     options->Show();
@@ -258,13 +261,19 @@ TEST_F(MainMenuDialogsTest, OptionsLoadOnShowConfirmStoresAppliesAndSavesAndCanc
     EXPECT_FALSE(fullScreen->HasStyle(Ostrel::Controls::StyleVisible));
     EXPECT_FALSE(fullScreenLabel->HasStyle(Ostrel::Controls::StyleVisible));
 
-    // Cancel drops the boxes' changes and saves nothing; the slider's volume stays.
-    first->SetPositionNotify(56);
+    // Cancel drops the boxes' changes, saves nothing, and puts back the volumes found on opening,
+    // in the profile and in the sound.
+    first->SetPositionNotify(20);
+    second->SetPositionNotify(30);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(1), 0.2f);
     colour->ModifyStyle(Ostrel::Controls::StyleChecked, Ostrel::Controls::StyleChecked);
     SendCommandMessage(options.get(), nullptr, CKXOptionsDlg::CANCEL_BUTTON, 0);
     EXPECT_FALSE(options->HasStyle(Ostrel::Controls::StyleVisible));
     EXPECT_FALSE(config.IsColour32());
-    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.56f);
+    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.557f);
+    EXPECT_FLOAT_EQ(player.GetSecondVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(1), 0.557f);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(0), 1.0f);
     EXPECT_TRUE(calls.empty());
 
     // Confirm stores the boxes in the configuration, then applies and saves.
@@ -280,15 +289,24 @@ TEST_F(MainMenuDialogsTest, OptionsLoadOnShowConfirmStoresAppliesAndSavesAndCanc
     EXPECT_FLOAT_EQ(player.GetSecondVolume(), 0.2f);
     EXPECT_EQ(calls, (std::vector<std::string>{"apply Ann", "save"}));
 
-    // Escape closes, other keys are left alone.
+    // Escape cancels, other keys are left alone.
     options->Show();
+    first->SetPositionNotify(70);
     EXPECT_FALSE(options->OnKeyDown(28, 0));
     EXPECT_TRUE(options->OnKeyDown(DIALOG_KEY_ESCAPE, 0));
     EXPECT_FALSE(options->HasStyle(Ostrel::Controls::StyleVisible));
+    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.55f);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(1), 0.55f);
 
-    // Without a current profile confirm still saves the configuration.
+    // Without a current profile cancel puts back the sound's volume, and confirm still saves the
+    // configuration.
     profiles.SetCurrentProfile(nullptr);
     calls.clear();
+    options->Show();
+    first->SetPositionNotify(10);
+    SendCommandMessage(options.get(), nullptr, CKXOptionsDlg::CANCEL_BUTTON, 0);
+    EXPECT_FLOAT_EQ(sound.GetCategoryVolume(1), 0.55f);
+    EXPECT_FLOAT_EQ(player.GetFirstVolume(), 0.55f);
     options->Show();
     SendCommandMessage(options.get(), nullptr, CKXOptionsDlg::CONFIRM_BUTTON, 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"apply none", "save"}));
