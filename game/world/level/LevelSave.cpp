@@ -349,6 +349,8 @@ bool CKXLevel::ReadSave(Ostrel::CAbstractFile& file)
         ReadChunkIn(archive, KXSaveFiles::kOuterChunkId, INT64_MAX);
         Serialize(archive);
         RebuildWalkGrid();
+        // The counter rolls for gains; the loaded money is no gain and shows at once.
+        m_displayedMoney = static_cast<float>(GetMoney());
         m_gameRunning = true;
         return true;
     } catch (const Ostrel::CException& exception) {

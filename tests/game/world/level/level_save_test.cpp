@@ -76,10 +76,13 @@ TEST_F(LevelSaveTest, ASaveReadIntoAFreshLevelAndSavedAgainGivesTheSameBytes)
     CKXLevel loaded(nullptr, nullptr);
     LoadMap(loaded);
     loaded.SetSpeedMode(1);
+    // What the counter showed before; the loaded money replaces it at once, with no roll.
+    loaded.SetDisplayedMoney(40.0f);
     ASSERT_TRUE(loaded.LoadSaveImage(first.data(), first.size()));
     EXPECT_TRUE(loaded.IsRunning());
 
     EXPECT_EQ(loaded.GetMoney(), 1234);
+    EXPECT_FLOAT_EQ(loaded.GetDisplayedMoney(), 1234.0f);
     EXPECT_FLOAT_EQ(loaded.GetTechpoints(), 77.5f);
     EXPECT_FLOAT_EQ(loaded.GetGameTime(), level.GetGameTime());
     EXPECT_FLOAT_EQ(loaded.GetLastAutosaveTime(), level.GetGameTime());
@@ -152,6 +155,7 @@ TEST_F(LevelSaveTest, SavingAndLoadingGoThroughTheProfilesSaveFile)
     ASSERT_TRUE(loaded.LoadGame());
     EXPECT_TRUE(loaded.IsRunning());
     EXPECT_EQ(loaded.GetMoney(), 1234);
+    EXPECT_FLOAT_EQ(loaded.GetDisplayedMoney(), 1234.0f);
     EXPECT_EQ(loaded.GetUnitCount(), 3);
 
     // Another profile has no save: no game to continue, and no backup to restore.
