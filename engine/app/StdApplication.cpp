@@ -34,6 +34,19 @@ uint32_t CountProcessors()
     return count > 0 ? static_cast<uint32_t>(count) : 1;
 }
 
+// The settings file speaks after the profile store, so its display choices stand over the store's.
+// The store takes them over: whatever later builds a mode from the store (the game's options,
+// Alt+Enter) then starts from the display that is up instead of switching it.
+void KeepDisplaySettings(const CSettingsRecord& record, CStdGameConfigFile& config)
+{
+    if (record.fullscreen != -1) {
+        config.SetFullScreen(record.fullscreen != 0);
+    }
+    if (record.bpp32 != -1) {
+        config.SetColour32(record.bpp32 != 0);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<CStdGamePlayerProfile> CStdApplication::CPlayerProfiles::CreateProfile()
@@ -72,6 +85,9 @@ void CStdApplication::Create()
         SetWindowSize(record.width, record.height);
     }
     LoadProfiles();
+    if (m_config != nullptr) {
+        KeepDisplaySettings(record, *m_config);
+    }
     ReportSystem();
 
     const CDisplayMode mode = BuildDisplayMode(record);

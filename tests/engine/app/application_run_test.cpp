@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -12,8 +13,10 @@
 #include "engine/app/RendererChoice.h"
 #include "engine/app/StdApplication.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/foundation/ConfigStdGame.h"
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/Profile.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/TypeInfo.h"
@@ -273,6 +276,81 @@ INSTANTIATE_TEST_SUITE_P(
                       SStandardRunCase{"GameStartThrowsWithoutMessage", "1", true, 1, ".",
                                        "EXCEPTION FOUND: (no message)"}),
     [](const ::testing::TestParamInfo<SStandardRunCase>& info) { return std::string(info.param.name); });
+
+// The standard application that notes the display it starts in and the store's display flags,
+// then quits.
+class CDisplayNotingApplication final : public Ostrel::CStdApplication {
+public:
+    CDisplayNotingApplication()
+    {
+        SetApplicationName("Brindlemoor: Test");
+        SetPackFile(false);
+        SetUpdateRate(50);
+    }
+
+    Ostrel::CString GetSettingsFileName() const override { return "Settings.xml"; }
+
+    void OnGameInit() override
+    {
+        const Ostrel::CDisplayMode mode = GetRenderer()->GetDisplayMode();
+        // The back end reports the colour depth the device gave, so only the store tells the one asked for.
+        Ostrel::LogError("display %s, store %s %d bits", mode.fullscreen ? "full screen" : "windowed",
+                         GetConfig()->IsFullScreen() ? "full screen" : "windowed", GetConfig()->IsColour32() ? 24 : 16);
+        Ostrel::Platform::PostQuitEvent();
+    }
+};
+
+class CNoProfiles final : public Ostrel::CStdGamePlayerProfiles {
+public:
+    std::unique_ptr<Ostrel::CStdGamePlayerProfile> CreateProfile() override
+    {
+        return std::make_unique<Ostrel::CStdGamePlayerProfile>();
+    }
+};
+
+TEST(StartupDisplayTest, TheSettingsFileSpeaksAfterTheProfileStoreAndTheStoreKeepsWhatItSaid)
+{
+    const struct {
+        const char* name;
+        // Attributes of `render` besides the window size.
+        const char* render;
+        // Whether there is a store; it asks for a window in 32-bit colour.
+        bool store;
+        const char* line;
+    } cases[] = {
+        // A fresh store asks for full screen in 16-bit colour.
+        {"a fresh store under settings for a window", "fullscreen=\"0\"", false,
+         "display windowed, store windowed 16 bits"},
+        {"a windowed store under settings for full screen", "fullscreen=\"1\" bpp32=\"0\"", true,
+         "display full screen, store full screen 16 bits"},
+        {"settings silent", "", true, "display windowed, store windowed 24 bits"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const CScratchFolder folder;
+        WriteText(folder / "Settings.xml", std::string("<app_settings><render window_size=\"640,480\" ") + test.render +
+                                               "/><settings packfile=\"0\" save_local=\"1\"/></app_settings>");
+        if (test.store) {
+            CNoProfiles profiles;
+            const Ostrel::ref_ptr<Ostrel::CStdGameConfigFile> config(new Ostrel::CStdGameConfigFile());
+            config->AttachProfiles(&profiles);
+            config->SetFullScreen(false);
+            config->SetColour32(true);
+            ASSERT_TRUE(config->Save((folder / "test_engine_app.cfg").c_str()));
+            config->AttachProfiles(nullptr);
+        }
+        const int exitCode = RunInChildProcess([&] {
+            if (!EnterScratchFolder(folder.Path())) {
+                return 90;
+            }
+            CDisplayNotingApplication application;
+            return Ostrel::RunApplication(application, 0, nullptr);
+        });
+        EXPECT_EQ(exitCode, 0);
+        const std::string log = ReadText(folder / kLogFile);
+        EXPECT_NE(log.find(test.line), std::string::npos) << log;
+    }
+}
 
 // Classes of a game whose registration or construction goes wrong.
 class CClashingClass {};
