@@ -966,7 +966,9 @@ private:
 TEST(MenuDialogsRunTest, TheZoomingSplashStaysInsideTheGameArea)
 {
     const OstrelTest::CScratchFolder folder;
-    LinkDataSet(folder, "profiles.named.cfg");
+    // A fresh store keeps the settings' window as it is: the stored players ask for 16-bit colour,
+    // which a window cannot take, and applying them refits a window as large as the desktop.
+    LinkDataSet(folder, nullptr);
     const int exitCode = OstrelTest::RunInChildProcess([&] {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
