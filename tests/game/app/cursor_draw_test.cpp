@@ -192,8 +192,9 @@ TEST(CursorDrawTest, OneDrawnArrowShowsTheMenuAroundItsShapeOnTheSoftwareRendere
     const uint32_t before = ParseNote(notes, "before");
     // The drawn arrow is the only cursor over the window: the system's stays hidden.
     EXPECT_EQ(notes[0], "system 0");
-    // The sky, not a black corner of the arrow's frame.
-    EXPECT_GT((before >> 16) & 0xFF, 100u);
+    // The menu's backdrop there is far from black, so that a black corner of the arrow's frame would
+    // show against it.
+    EXPECT_GT(((before >> 16) & 0xFF) + ((before >> 8) & 0xFF) + (before & 0xFF), 60u) << notes[1];
     EXPECT_LE(LargestChannelDifference(ParseNote(notes, "corner"), before), 8) << notes[2];
     // The arrow's dark outline below its tip.
     const auto dark = [](uint32_t pixel) {
