@@ -22,6 +22,10 @@ CBytes MakeStore(const char* fileName, bool firstPlay)
 {
     CSeedProfiles profiles;
     const Ostrel::ref_ptr<CKXConfigFile> config(new CKXConfigFile());
+    // As a player's earlier start in a window writes it: a store that asked for full screen in 16
+    // bits would have every windowed start change its display at once.
+    config->SetFullScreen(false);
+    config->SetColour32(true);
     config->AttachProfiles(&profiles);
     static_cast<CKXPlayerProfile&>(profiles.AddProfile("Ada")).SetFirstPlay(firstPlay);
     std::vector<uint8_t> image;
@@ -48,7 +52,7 @@ CBytes MakeStore(const char* fileName, bool firstPlay)
     std::vector<uint8_t> copy = image;
     const bool loads = reader->LoadConfigFile(copy);
     reader->AttachProfiles(nullptr);
-    if (!loads || check.GetCount() != 1 ||
+    if (!loads || check.GetCount() != 1 || reader->IsFullScreen() || !reader->IsColour32() ||
         static_cast<CKXPlayerProfile&>(check.GetProfile(0)).IsFirstPlay() != firstPlay) {
         throw CGenerationError(fileName, "does not read back as written");
     }
