@@ -23,6 +23,10 @@ void CControlsService::PollInput()
         m_input.keys[code] = keyboard.IsKeyDown(code) ? 1 : 0;
         m_input.previousKeys[code] = keyboard.WasKeyDown(code) ? 1 : 0;
     }
+    m_input.keyTransitions.clear();
+    for (const SKeyTransition& transition : keyboard.GetKeyTransitions()) {
+        m_input.keyTransitions.push_back({transition.code, transition.down});
+    }
     const CMouseState& mouse = input.GetMouse();
     for (int button = 0; button < 3; ++button) {
         m_input.buttons[button] = mouse.IsButtonDown(button) ? 1 : 0;

@@ -97,11 +97,51 @@ void CKeyboardState::ShutdownDriver()
     }
 }
 
+void CKeyboardState::QueueKeyTransition(int32_t code, bool down)
+{
+    if (!InRange(code)) {
+        return;
+    }
+    while (m_pendingTransitions.size() >= KEY_TRANSITION_CAPACITY) {
+        m_pendingTransitions.pop_front();
+    }
+    m_pendingTransitions.push_back({code, down});
+}
+
+bool CKeyboardState::HasTransition(int32_t code, bool down) const noexcept
+{
+    return std::any_of(m_transitions.begin(), m_transitions.end(), [&](const SKeyTransition& transition) {
+        return transition.code == code && transition.down == down;
+    });
+}
+
 void CKeyboardState::Poll()
 {
     std::memcpy(m_previousKeys, m_keys, sizeof(m_keys));
-    if (m_driver != nullptr) {
-        m_driver->Poll(m_keys);
+    m_transitions.clear();
+    // Replayed from the last state: the auto-repeat's presses of a held key change nothing. A
+    // driver may mark a held key with any non-zero value, so the replay keeps only down or up.
+    uint8_t replayed[256];
+    for (int32_t code = 0; code < 256; ++code) {
+        replayed[code] = m_keys[code] != 0 ? 1 : 0;
+    }
+    for (const SKeyTransition& transition : m_pendingTransitions) {
+        const uint8_t state = transition.down ? 1 : 0;
+        if (replayed[transition.code] != state) {
+            replayed[transition.code] = state;
+            m_transitions.push_back(transition);
+        }
+    }
+    m_pendingTransitions.clear();
+    if (m_driver == nullptr) {
+        return;
+    }
+    m_driver->Poll(m_keys);
+    for (int32_t code = 0; code < 256; ++code) {
+        const uint8_t state = m_keys[code] != 0 ? 1 : 0;
+        if (replayed[code] != state) {
+            m_transitions.push_back({code, state != 0});
+        }
     }
 }
 
@@ -155,6 +195,7 @@ void CInputManager::OnKeyDown(int32_t code)
 {
     if (Input::CKeyboardDriver* driver = m_keyboard.GetDriver()) {
         driver->OnKeyDown(code);
+        m_keyboard.QueueKeyTransition(code, true);
         AppendKeyEvent({SKeyEvent::KeyDown, code, 0});
     }
 }
@@ -163,6 +204,7 @@ void CInputManager::OnKeyUp(int32_t code)
 {
     if (Input::CKeyboardDriver* driver = m_keyboard.GetDriver()) {
         driver->OnKeyUp(code);
+        m_keyboard.QueueKeyTransition(code, false);
         AppendKeyEvent({SKeyEvent::KeyUp, code, 0});
     }
 }

@@ -81,24 +81,50 @@ private:
     std::vector<SMouseButtonEvent> m_buttonEvents;
 };
 
+// A press or a release of a key, by key code.
+struct SKeyTransition {
+    int32_t code = 0;
+    bool down = false;
+
+    bool operator==(const SKeyTransition&) const = default;
+};
+
 class CKeyboardState {
 public:
+    // Transitions that wait longer than this many for a poll lose the oldest; the poll still ends
+    // in the driver's key state.
+    static constexpr size_t KEY_TRANSITION_CAPACITY = 64;
+
     void SetDriver(std::unique_ptr<Input::CKeyboardDriver> driver) { m_driver = std::move(driver); }
     Input::CKeyboardDriver* GetDriver() const noexcept { return m_driver.get(); }
     void ShutdownDriver();
 
-    // Previous keys := keys, then the driver writes the keys.
+    // The window's key messages, kept in order until the next poll; codes outside 0-255 are dropped.
+    void QueueKeyTransition(int32_t code, bool down);
+    // Previous keys := keys, then the driver writes the keys; this poll's presses and releases are
+    // the queued ones in order (a repeated press of a held key is none), and for a driver that
+    // reports only its state (or a queue that lost some) whatever else takes the keys from the
+    // last state to this one.
     void Poll();
 
     bool IsKeyDown(int32_t code) const noexcept { return InRange(code) && m_keys[code] != 0; }
     bool WasKeyDown(int32_t code) const noexcept { return InRange(code) && m_previousKeys[code] != 0; }
+    // The presses and releases of the last poll, oldest first. A tap shorter than the time between
+    // two polls is a press and a release here although the key state shows neither.
+    const std::vector<SKeyTransition>& GetKeyTransitions() const noexcept { return m_transitions; }
+    // A press (release) of the key among the last poll's transitions.
+    bool WasKeyPressed(int32_t code) const noexcept { return HasTransition(code, true); }
+    bool WasKeyReleased(int32_t code) const noexcept { return HasTransition(code, false); }
 
 private:
     static bool InRange(int32_t code) noexcept { return code >= 0 && code < 256; }
+    bool HasTransition(int32_t code, bool down) const noexcept;
 
     std::unique_ptr<Input::CKeyboardDriver> m_driver;
     uint8_t m_keys[256] = {};
     uint8_t m_previousKeys[256] = {};
+    std::deque<SKeyTransition> m_pendingTransitions;
+    std::vector<SKeyTransition> m_transitions;
 };
 
 class CAccelerometerState {

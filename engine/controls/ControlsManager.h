@@ -32,11 +32,20 @@ struct SControlButtonEvent {
     bool down = false;
 };
 
+// A press or a release of a key, by DirectInput key code.
+struct SControlKeyTransition {
+    int32_t code = 0;
+    bool down = false;
+};
+
 // The application's input as the manager reads it once per poll.
 struct SControlsInputState {
     // Indexed by DirectInput key code; non-zero while held.
     uint8_t keys[256] = {};
     uint8_t previousKeys[256] = {};
+    // The presses and releases of keys since the last poll, oldest first; they take the keys from
+    // the previous state to this one. A tap between two polls is here and in neither state.
+    std::vector<SControlKeyTransition> keyTransitions;
     // Left, right, middle.
     uint8_t buttons[3] = {};
     uint8_t previousButtons[3] = {};
@@ -49,6 +58,17 @@ struct SControlsInputState {
     // In screen pixels.
     int32_t x = 0;
     int32_t y = 0;
+
+    // A press of the key since the last poll, however short.
+    bool WasKeyPressed(int32_t code) const noexcept
+    {
+        for (const SControlKeyTransition& transition : keyTransitions) {
+            if (transition.code == code && transition.down) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 // What the manager needs of the application that owns it.

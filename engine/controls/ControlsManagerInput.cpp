@@ -52,6 +52,7 @@ void CControlsManager::PollInput()
     std::memcpy(m_input.buttons, application.buttons, sizeof(m_input.buttons));
     std::memcpy(m_input.previousButtons, application.previousButtons, sizeof(m_input.previousButtons));
     m_input.buttonEvents = application.buttonEvents;
+    m_input.keyTransitions = application.keyTransitions;
     m_previousX = m_input.x;
     m_previousY = m_input.y;
     m_previousSecondX = m_input.secondX;

@@ -47,9 +47,8 @@ void MoveFade(SplashEntry& entry, float dt)
 
 bool IsSkipPressed(Ostrel::CInputManager& input)
 {
-    const Ostrel::CKeyboardState& keyboard = input.GetKeyboard();
-    for (int32_t code = 0; code < 256; ++code) {
-        if (keyboard.IsKeyDown(code) && !keyboard.WasKeyDown(code)) {
+    for (const Ostrel::SKeyTransition& transition : input.GetKeyboard().GetKeyTransitions()) {
+        if (transition.down) {
             return true;
         }
     }

@@ -657,7 +657,7 @@ void CKXGameDesktop::Update(float dt)
         return;
     }
     const Ostrel::Controls::SControlsInputState& input = application->GetControlsInput();
-    if (input.keys[PAUSE_KEY] == 0 || input.previousKeys[PAUSE_KEY] != 0) {
+    if (!input.WasKeyPressed(PAUSE_KEY)) {
         return;
     }
     if (HasMenuState(SHOW_PAUSE_MENU_DLG)) {

@@ -18,8 +18,11 @@ ILevelScreen::SMouse CGameLevelScreen::GetMouse() const
     if (g_Application != nullptr) {
         const Ostrel::CMouseState& state = g_Application->GetInput().GetMouse();
         mouse.leftDown = state.IsButtonDown(0);
-        mouse.leftPressed = state.WasPressed(0);
-        mouse.leftReleased = state.WasReleased(0);
+        for (const Ostrel::SMouseButtonEvent& event : state.GetButtonEvents()) {
+            if (event.button == 0) {
+                mouse.leftEvents.push_back(event.down);
+            }
+        }
     }
     mouse.insideWindow = m_inside;
     return mouse;
@@ -33,6 +36,11 @@ bool CGameLevelScreen::IsKeyDown(int32_t scanCode) const
 bool CGameLevelScreen::WasKeyDown(int32_t scanCode) const
 {
     return g_Application != nullptr && g_Application->GetInput().GetKeyboard().WasKeyDown(scanCode);
+}
+
+bool CGameLevelScreen::WasKeyPressed(int32_t scanCode) const
+{
+    return g_Application != nullptr && g_Application->GetInput().GetKeyboard().WasKeyPressed(scanCode);
 }
 
 int32_t CGameLevelScreen::GetScreenWidth() const

@@ -22,6 +22,7 @@ public:
     SMouse GetMouse() const override;
     bool IsKeyDown(int32_t scanCode) const override;
     bool WasKeyDown(int32_t scanCode) const override;
+    bool WasKeyPressed(int32_t scanCode) const override;
     int32_t GetScreenWidth() const override;
     int32_t GetScreenHeight() const override;
     int32_t GetCanvasOffsetX() const override;

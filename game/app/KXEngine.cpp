@@ -125,11 +125,10 @@ void CKXEngine::Update(float step, float time)
 void CKXEngine::UpdateDebugKeys()
 {
     Ostrel::CKeyboardState& keys = m_application->GetInput().GetKeyboard();
-    const auto newlyPressed = [&keys](int code) { return keys.IsKeyDown(code) && !keys.WasKeyDown(code); };
-    if (m_application->IsKeysOn() && keys.IsKeyDown(kKeyLeftShift) && newlyPressed(kKeyR)) {
+    if (m_application->IsKeysOn() && keys.IsKeyDown(kKeyLeftShift) && keys.WasKeyPressed(kKeyR)) {
         m_application->ReportUsedResources();
     }
-    if (keys.IsKeyDown(kKeyE) && newlyPressed(kKeyM)) {
+    if (keys.IsKeyDown(kKeyE) && keys.WasKeyPressed(kKeyM)) {
         m_debugSizeIndex = (m_debugSizeIndex + 1) % std::size(kDebugWindowSizes);
         if (Ostrel::IFrameRenderer* renderer = m_application->GetRenderer()) {
             Ostrel::CDisplayMode mode = renderer->GetDisplayMode();

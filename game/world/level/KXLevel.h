@@ -912,6 +912,8 @@ private:
     // The unload's part: selection, hover list and flyers go.
     void ReleaseInput();
     void PressInPlayArea(const Ostrel::ref_ptr<KXObjects::IGameObject>& selection);
+    // The selection dropped (after a drag) or clicked (after a press without one).
+    void ReleaseLeft(const Ostrel::ref_ptr<KXObjects::IGameObject>& selection);
     void UpdateViewOffset() noexcept;
     void UpdateKeyboardScroll(float dt, bool& scrolled);
     void UpdateEdgeScroll(float dt);

@@ -147,7 +147,7 @@ bool CKXLevel::CheatKeyHeld(int32_t scanCode) const
 
 bool CKXLevel::CheatKeyPressed(int32_t scanCode) const
 {
-    return m_screen != nullptr && m_screen->IsKeyDown(scanCode) && !m_screen->WasKeyDown(scanCode);
+    return m_screen != nullptr && m_screen->WasKeyPressed(scanCode);
 }
 
 void CKXLevel::ProcessCheatKeys(int32_t request)

@@ -178,7 +178,7 @@ void CKXLevel::ReadMouse()
 
 bool CKXLevel::IsScreenKeyPressed(int32_t scanCode) const
 {
-    return m_screen != nullptr && m_screen->IsKeyDown(scanCode) && !m_screen->WasKeyDown(scanCode);
+    return m_screen != nullptr && m_screen->WasKeyPressed(scanCode);
 }
 
 void CKXLevel::UpdateObjects(float gameDt, float gameTime)

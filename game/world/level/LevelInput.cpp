@@ -195,43 +195,59 @@ void CKXLevel::UpdateHover()
                          return CompareHoverCandidates(*a, *b);
                      });
 
-    const float pointX = static_cast<float>(px);
-    const float pointY = static_cast<float>(py);
-    if (m_mouse.leftReleased && !locked && IsLive(selection.get())) {
-        if (dragging) {
-            ref_ptr<IGameObject> target;
-            float best = std::numeric_limits<float>::max();
-            for (const ref_ptr<IGameObject>& object : m_hoverList) {
-                if (object == selection) {
-                    continue;
-                }
-                const Ostrel::Geometry::CVector2 position = object->GetPosition();
-                const float dx = position.x - pointX;
-                const float dy = position.y - pointY;
-                const float distance = dx * dx + dy * dy;
-                if (distance < best) {
-                    best = distance;
-                    target = object;
-                }
-            }
-            ClearPressState();
-            selection->OnDrop(px, py, target);
-            m_dragBegun = false;
-        } else {
-            ClearPressState();
-            if (m_dragBegun) {
-                selection->OnDrop(px, py, nullptr);
-                m_dragBegun = false;
-            } else {
-                selection->OnClickRelease();
-            }
+    if (locked) {
+        return;
+    }
+    // In the order they came: a press and its release between two polls are a click, which
+    // leaves neither the map nor an object held.
+    for (const bool down : m_mouse.leftEvents) {
+        // Read for each event: the one before may have changed the selection.
+        const ref_ptr<IGameObject> current = m_selection.get();
+        if (!down) {
+            ReleaseLeft(current);
+            SetMapDrag(false);
+        } else if (m_mouseInPlayArea) {
+            PressInPlayArea(current);
         }
     }
-    if (m_mouse.leftReleased && !locked) {
-        SetMapDrag(false);
+}
+
+void CKXLevel::ReleaseLeft(const ref_ptr<IGameObject>& selection)
+{
+    if (!IsLive(selection.get())) {
+        return;
     }
-    if (m_mouse.leftPressed && !locked && m_mouseInPlayArea) {
-        PressInPlayArea(selection);
+    const int32_t px = m_mouseMapX;
+    const int32_t py = m_mouseMapY;
+    if (IsMouseDragging()) {
+        const float pointX = static_cast<float>(px);
+        const float pointY = static_cast<float>(py);
+        ref_ptr<IGameObject> target;
+        float best = std::numeric_limits<float>::max();
+        for (const ref_ptr<IGameObject>& object : m_hoverList) {
+            if (object == selection) {
+                continue;
+            }
+            const Ostrel::Geometry::CVector2 position = object->GetPosition();
+            const float dx = position.x - pointX;
+            const float dy = position.y - pointY;
+            const float distance = dx * dx + dy * dy;
+            if (distance < best) {
+                best = distance;
+                target = object;
+            }
+        }
+        ClearPressState();
+        selection->OnDrop(px, py, target);
+        m_dragBegun = false;
+        return;
+    }
+    ClearPressState();
+    if (m_dragBegun) {
+        selection->OnDrop(px, py, nullptr);
+        m_dragBegun = false;
+    } else {
+        selection->OnClickRelease();
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 class CKXShowTrafficBase;
 
@@ -21,11 +23,17 @@ public:
         int32_t previousX = 0;
         int32_t previousY = 0;
         bool leftDown = false;
-        // Down now and up at the previous poll, or the other way round.
-        bool leftPressed = false;
-        bool leftReleased = false;
+        // The left button's presses (true) and releases (false) since the previous poll, oldest
+        // first: a click between two polls is a press and a release here, and leftDown shows neither.
+        std::vector<bool> leftEvents{};
         // The mouse driver reports the mouse over the game window.
         bool insideWindow = false;
+
+        // A press among the events.
+        bool WasLeftPressed() const noexcept
+        {
+            return std::find(leftEvents.begin(), leftEvents.end(), true) != leftEvents.end();
+        }
     };
     // A rectangle in screen pixels, right and bottom exclusive.
     struct SRect {
@@ -41,6 +49,9 @@ public:
     // By DirectInput scan code, in the current and the previous keyboard state.
     virtual bool IsKeyDown(int32_t scanCode) const = 0;
     virtual bool WasKeyDown(int32_t scanCode) const = 0;
+    // A press of the key since the previous poll, also one let go again before this poll; a screen
+    // that keeps no presses answers from the two states.
+    virtual bool WasKeyPressed(int32_t scanCode) const { return IsKeyDown(scanCode) && !WasKeyDown(scanCode); }
     // The canvas size and where it lies in the window.
     virtual int32_t GetScreenWidth() const = 0;
     virtual int32_t GetScreenHeight() const = 0;

@@ -203,7 +203,7 @@ bool CCustomerUnit::OnMouseOver(bool dragging)
         return false;
     }
     const ILevelScreen::SMouse mouse = level->GetScreen()->GetMouse();
-    if (!(mouse.leftDown && mouse.leftPressed) || level->IsInputLocked() || !level->IsMouseInPlayArea()) {
+    if (!mouse.WasLeftPressed() || level->IsInputLocked() || !level->IsMouseInPlayArea()) {
         return false;
     }
     if (HasValidTicket() && m_ticketState < TICKET_ASKED) {

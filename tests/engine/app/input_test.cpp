@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "engine/app/Input.h"
@@ -239,6 +241,72 @@ TEST_F(InputManagerTest, EveryPressAndReleaseBetweenTwoPollsIsAnEventInOrder)
     m_input.PollInput();
     EXPECT_EQ(mouse.GetButtonEvents(), (std::vector<SMouseButtonEvent>{{1, false}, {2, true}, {1, true}}));
     EXPECT_TRUE(mouse.IsButtonDown(1));
+}
+
+TEST_F(InputManagerTest, EveryKeyPressAndReleaseBetweenTwoPollsIsATransitionInOrder)
+{
+    using Ostrel::SKeyTransition;
+    const Ostrel::CKeyboardState& keyboard = m_input.GetKeyboard();
+    // A tap quicker than a frame: neither state shows it, the transitions do.
+    m_input.OnKeyDown(5);
+    m_input.OnKeyUp(5);
+    m_input.PollInput();
+    EXPECT_FALSE(keyboard.IsKeyDown(5));
+    EXPECT_FALSE(keyboard.WasKeyDown(5));
+    EXPECT_EQ(keyboard.GetKeyTransitions(), (std::vector<SKeyTransition>{{5, true}, {5, false}}));
+    EXPECT_TRUE(keyboard.WasKeyPressed(5));
+    EXPECT_TRUE(keyboard.WasKeyReleased(5));
+    m_input.PollInput();
+    EXPECT_TRUE(keyboard.GetKeyTransitions().empty()) << "each transition is one poll's";
+    EXPECT_FALSE(keyboard.WasKeyPressed(5));
+
+    // A held key's auto-repeat presses change nothing; released and pressed again it is both;
+    // codes outside the keyboard are none.
+    m_input.OnKeyDown(0x1E);
+    m_input.PollInput();
+    m_input.OnKeyDown(0x1E);
+    m_input.OnKeyDown(-1);
+    m_input.OnKeyDown(300);
+    m_input.OnKeyUp(0x1E);
+    m_input.OnKeyDown(0x1E);
+    m_input.OnKeyDown(0x1E);
+    m_input.PollInput();
+    EXPECT_EQ(keyboard.GetKeyTransitions(), (std::vector<SKeyTransition>{{0x1E, false}, {0x1E, true}}));
+    EXPECT_TRUE(keyboard.IsKeyDown(0x1E));
+}
+
+TEST(InputManager, AKeyboardThatReportsOnlyItsStateStillGivesThePressesAndReleases)
+{
+    class CStateKeyboard final : public Ostrel::Input::CKeyboardDriver {
+    public:
+        bool Init(const Ostrel::Input::CDriverParams& /*params*/) override { return true; }
+        void Shutdown() override {}
+        void Acquire() override {}
+        void Unacquire() override {}
+        bool Poll(uint8_t (&keys)[256]) override
+        {
+            std::fill(std::begin(keys), std::end(keys), uint8_t{0});
+            keys[0x39] = space ? 0x80 : 0;
+            return true;
+        }
+        void OnKeyDown(int32_t /*code*/) override {}
+        void OnKeyUp(int32_t /*code*/) override {}
+        bool space = false;
+    };
+    CInputManager input;
+    auto driver = std::make_unique<CStateKeyboard>();
+    CStateKeyboard& state = *driver;
+    input.GetKeyboard().SetDriver(std::move(driver));
+    state.space = true;
+    input.PollInput();
+    EXPECT_EQ(input.GetKeyboard().GetKeyTransitions(), (std::vector<Ostrel::SKeyTransition>{{0x39, true}}));
+    input.PollInput();
+    EXPECT_TRUE(input.GetKeyboard().GetKeyTransitions().empty());
+    // A release message the device's state also shows is counted once.
+    input.OnKeyUp(0x39);
+    state.space = false;
+    input.PollInput();
+    EXPECT_EQ(input.GetKeyboard().GetKeyTransitions(), (std::vector<Ostrel::SKeyTransition>{{0x39, false}}));
 }
 
 TEST(InputManager, ADriverThatReportsOnlyItsStateStillGivesThePressesAndReleases)

@@ -60,8 +60,22 @@ public:
         std::memcpy(m_state.previousKeys, m_state.keys, sizeof(m_state.keys));
         std::memcpy(m_state.previousButtons, m_state.buttons, sizeof(m_state.buttons));
         m_state.buttonEvents.clear();
+        m_state.keyTransitions.clear();
     }
-    void SetKey(int32_t code, bool down) { m_state.keys[code] = down ? 1 : 0; }
+    // A change is also a press or a release of this frame, in order.
+    void SetKey(int32_t code, bool down)
+    {
+        if ((m_state.keys[code] != 0) != down) {
+            m_state.keyTransitions.push_back({code, down});
+        }
+        m_state.keys[code] = down ? 1 : 0;
+    }
+    // A key pressed and let go within this frame: in neither state, only among the transitions.
+    void TapKey(int32_t code)
+    {
+        SetKey(code, true);
+        SetKey(code, false);
+    }
     // 0 left, 1 right, 2 middle; a change is also a press or a release of this frame, in order.
     void SetButton(int button, bool down)
     {

@@ -153,7 +153,7 @@ TEST(SplashTiming, MissingLayersCountAsDone)
     EXPECT_EQ(some[1].shownTime, 0.5f);
 }
 
-TEST(SplashTiming, HeldKeyOrButtonSkipsOnlyInTheStepItWentDown)
+TEST(SplashTiming, HeldKeyOrButtonSkipsOnlyInTheStepItWentDownAndATapSkipsToo)
 {
     Ostrel::CInputManager input;
     input.GetKeyboard().SetDriver(std::make_unique<Ostrel::Drivers::Callback::CKeyboard>());
@@ -168,6 +168,11 @@ TEST(SplashTiming, HeldKeyOrButtonSkipsOnlyInTheStepItWentDown)
     input.OnKeyUp(57);
     input.PollInput();
     EXPECT_FALSE(BrandSplash::IsSkipPressed(input));
+    // A tap between two polls shows in neither key state, and skips all the same.
+    input.OnKeyDown(28);
+    input.OnKeyUp(28);
+    input.PollInput();
+    EXPECT_TRUE(BrandSplash::IsSkipPressed(input));
     input.OnMouseButtonDown(0);
     input.PollInput();
     EXPECT_TRUE(BrandSplash::IsSkipPressed(input));

@@ -488,6 +488,18 @@ TEST_F(GameDesktopTest, TheFourKeyTogglesThePauseMenuOncePerPress)
     EXPECT_FALSE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
     EXPECT_FALSE(Visible(desktop->GetPauseDlg().get()));
     EXPECT_FALSE(level->IsPaused());
+
+    // A tap within one frame is in neither key state, and toggles all the same.
+    press(false);
+    const auto tap = [&] {
+        input.NextFrame();
+        input.TapKey(CKXGameDesktop::PAUSE_KEY);
+        desktop->Update(0.1f);
+    };
+    tap();
+    EXPECT_TRUE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
+    tap();
+    EXPECT_FALSE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
 }
 
 TEST_F(GameDesktopTest, CommandsOpenThePauseAndSelectTasksInsideTheList)

@@ -190,6 +190,24 @@ public:
         m_actions.emplace_back([this, code] { GetInput().OnKeyUp(code); });
         m_actions.emplace_back([] {});
     }
+    // The window system's key events, pressed and let go within one frame, through the program's
+    // own event pump.
+    void TapKey(SDL_Scancode scancode)
+    {
+        m_actions.emplace_back([scancode] {
+            for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                SDL_Event event{};
+                event.type = type;
+                SDL_Window* window = SDL_GL_GetCurrentWindow();
+                event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+                event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                event.key.keysym.scancode = scancode;
+                event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+                SDL_PushEvent(&event);
+            }
+        });
+        m_actions.emplace_back([] {});
+    }
     // The text comes as the window system's text event, through the program's own event pump.
     void Type(const std::string& text)
     {
@@ -769,6 +787,40 @@ TEST(MenuDialogsRunTest, PlayersOptionsHelpAndTheQuestionsOnTheRealPathThenQuit)
                                         "options", "volume lowered, store rewritten", "help", "help page 2011",
                                         "help page 2010", "help left", "continue asked", "new game asked",
                                         "both declined", "1 player, current Ada"}))
+        << run.log;
+}
+
+// A player who types at once: the name entry that the players dialog's empty row opens takes the name
+// typed while it still grows, with no click into its field, and Enter tapped within one frame adds
+// the player.
+TEST(MenuDialogsRunTest, ANameTypedAtOnceIntoAFreshlyOpenedNameEntryArrives)
+{
+    const auto profiles = [](CMenuPlayer& player) { return player.Desktop()->GetProfileDialog(); };
+    const auto name = [](CMenuPlayer& player) { return player.Desktop()->GetPlayerNameDialog(); };
+    std::vector<SStep> script = {
+        Wait("menu", [](CMenuPlayer& player) { return player.InMenu(); }),
+        Do("click players", [](CMenuPlayer& player) {
+            player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_PROFILES));
+        }),
+        {"players", [profiles](CMenuPlayer& player) { return player.Idle() && Settled(profiles(player)); },
+         [](CMenuPlayer& player) { player.Click(RowButton(player, 1, KXMenu::CKXProfileDlg::NAME_BUTTON)); }},
+        {"typed", [name](CMenuPlayer& player) { return Shown(name(player)); },
+         [name](CMenuPlayer& player) {
+             player.Note(name(player)->HasLiveShowCurve() ? "typed while the entry grows" : "typed once it had grown");
+             player.Type("Wren");
+         }},
+        {"entry", [name](CMenuPlayer& player) { return player.Idle() && Settled(name(player)); },
+         [name](CMenuPlayer& player) {
+             player.Note("field '" + std::string(ChildOf(name(player), KXMenu::CPlayerNameDlg::NAME_EDIT)->GetText().c_str()) +
+                         "'");
+             player.TapKey(SDL_SCANCODE_RETURN);
+         }},
+        {"named", [](CMenuPlayer& player) { return player.InMenu(); },
+         [](CMenuPlayer& player) { player.Note(std::string("current ") + CurrentProfile(player)->GetName().c_str()); }},
+    };
+    const SRun run = RunScript(std::move(script));
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.notes, (std::vector<std::string>{"menu", "typed while the entry grows", "field 'Wren'", "current Wren"}))
         << run.log;
 }
 

@@ -17,6 +17,10 @@ public:
     SMouse GetMouse() const override { return mouse; }
     bool IsKeyDown(int32_t scanCode) const override { return keys.count(scanCode) != 0; }
     bool WasKeyDown(int32_t scanCode) const override { return previousKeys.count(scanCode) != 0; }
+    bool WasKeyPressed(int32_t scanCode) const override
+    {
+        return tappedKeys.count(scanCode) != 0 || ILevelScreen::WasKeyPressed(scanCode);
+    }
     int32_t GetScreenWidth() const override { return width; }
     int32_t GetScreenHeight() const override { return height; }
     int32_t GetCanvasOffsetX() const override { return 0; }
@@ -57,17 +61,19 @@ public:
         mouse.x = x;
         mouse.y = y;
     }
-    // One poll of the left button: pressed or released on the edge, held in between.
+    // The left button pressed or released within this poll; a change is also an event of it, in
+    // order, so that a press and a release in one poll make a click that leaves leftDown as it was.
     void SetLeft(bool down)
     {
-        mouse.leftPressed = down && !mouse.leftDown;
-        mouse.leftReleased = !down && mouse.leftDown;
+        if (down != mouse.leftDown) {
+            mouse.leftEvents.push_back(down);
+        }
         mouse.leftDown = down;
     }
     void EndFrame()
     {
-        mouse.leftPressed = false;
-        mouse.leftReleased = false;
+        mouse.leftEvents.clear();
+        tappedKeys.clear();
         mouse.previousX = mouse.x;
         mouse.previousY = mouse.y;
         previousKeys = keys;
@@ -76,6 +82,8 @@ public:
     SMouse mouse;
     std::set<int32_t> keys;
     std::set<int32_t> previousKeys;
+    // Pressed and let go within this poll: in neither key state.
+    std::set<int32_t> tappedKeys;
     int32_t width = 1024;
     int32_t height = 765;
     bool fps = false;

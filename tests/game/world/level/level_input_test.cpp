@@ -64,6 +64,13 @@ protected:
         screen.SetLeft(false);
         Frame(0.0f, x, y);
     }
+    // Pressed and released between two polls, as a quick click comes: the button state shows neither.
+    void QuickClick(int32_t x, int32_t y)
+    {
+        screen.SetLeft(true);
+        screen.SetLeft(false);
+        Frame(0.0f, x, y);
+    }
 
     Log log;
     CTestScreen screen;
@@ -347,6 +354,46 @@ TEST_F(LevelInputTest, ANonSelectableObjectLeavesTheOldSelectionAndTheActiveUnit
     EXPECT_EQ(other.GetActiveUnit(), nullptr);
 }
 
+TEST_F(LevelInputTest, APressAndReleaseWithinOnePollAreAClickThatLeavesNothingHeld)
+{
+    const ref_ptr<CLoggingObject> villager = Add("villager", {100, 100, 140, 140}, KXObjects::IGameObject::KIND_UNIT);
+    villager->SetSelectable(true);
+    villager->SetDraggable(true);
+    level.SetCameraPosition(500.0f, 500.0f);
+    Frame(0.1f, 700, 500);
+
+    // On the ground: the map is not left dragging, and moving the mouse afterwards moves nothing.
+    QuickClick(700, 500);
+    EXPECT_FALSE(level.IsMapDrag());
+    for (int frame = 1; frame <= 3; ++frame) {
+        Frame(0.1f, 700 - 20 * frame, 500 - 10 * frame);
+    }
+    EXPECT_EQ(level.GetCameraPositionX(), 500.0f);
+    EXPECT_EQ(level.GetCameraPositionY(), 500.0f);
+    EXPECT_FALSE(level.IsMapDragCursor());
+    EXPECT_NE(level.GetCursor(), 4);
+
+    // On a draggable villager: selected and clicked, not held; a second's wait begins no drag.
+    level.SetCameraPosition(0.0f, 0.0f);
+    Frame(0.1f, 120, 66 + 120);
+    log.clear();
+    QuickClick(120, 66 + 120);
+    EXPECT_EQ(level.GetSelectedUnit(), villager);
+    EXPECT_EQ(log.back(), "villager:OnClickRelease");
+    EXPECT_FALSE(level.GetPressTracker().pressed);
+    Frame(0.6f, 160, 66 + 160);
+    Frame(0.6f, 200, 66 + 200);
+    EXPECT_FALSE(level.IsMouseDragging());
+    EXPECT_FALSE(level.IsDragBegun());
+
+    // A held press released and pressed again within one poll: held again, so the map drags.
+    Press(700, 500);
+    screen.SetLeft(false);
+    screen.SetLeft(true);
+    Frame(0.0f, 700, 500);
+    EXPECT_TRUE(level.IsMapDrag());
+}
+
 TEST_F(LevelInputTest, SpaceSelectsTheNextActiveVillagerInTurnAndTheCameraFollowsIt)
 {
     std::vector<ref_ptr<CKXUnit>> villagers;
@@ -372,6 +419,10 @@ TEST_F(LevelInputTest, SpaceSelectsTheNextActiveVillagerInTurnAndTheCameraFollow
     EXPECT_EQ(level.GetCameraTarget().GetObject(), villagers[0].get());
     level.SelectNextUnit(1, false, false);
     EXPECT_EQ(level.GetSelectedUnit(), villagers[2]);
+    // A tap within one poll, in neither key state, steps on too.
+    screen.tappedKeys = {0x39};
+    Frame(0.1f, 500, 300);
+    EXPECT_EQ(level.GetSelectedUnit(), villagers[0]);
 }
 
 TEST_F(LevelInputTest, DrawObjectsDrawsWhatMeetsTheWidenedViewInDepthOrder)
