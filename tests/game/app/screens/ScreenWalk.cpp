@@ -383,6 +383,12 @@ private:
         m_events.push_back({KeyEvent(SDL_KEYUP, scancode)});
     }
 
+    // Pressed and let go within one frame, as a quick tap comes.
+    void TapKey(SDL_Scancode scancode)
+    {
+        m_events.push_back({KeyEvent(SDL_KEYDOWN, scancode), KeyEvent(SDL_KEYUP, scancode)});
+    }
+
     // --- Read-back ------------------------------------------------------------------------------------
 
     // The frame as drawn so far: the scene is ended first, so that every queued sprite is on it;
@@ -893,8 +899,8 @@ private:
         }));
         walk.push_back(Wait("new_player", 2));
         walk.push_back(CaptureAction("new_player", "new_player"));
-        walk.push_back(Do("new_player", "Enter", [](CWalker& walker) {
-            walker.PressKey(SDL_SCANCODE_RETURN);
+        walk.push_back(Do("new_player", "Enter tapped within a frame", [](CWalker& walker) {
+            walker.TapKey(SDL_SCANCODE_RETURN);
             return true;
         }));
         walk.push_back(Until("new_player", "the new player added and both dialogs closed", kOpenFrames,
@@ -1030,12 +1036,11 @@ private:
         });
         // The capture above shows the empty field; the typed name shows in the next one.
         walk.push_back(Do("name_entry", "typing", [](CWalker& walker) {
-            // Into the name field, clicked first when the dialog has one.
-            // The suggested name is rubbed out key by key, as a player would.
+            // Straight into the name field, which has the keyboard without a click. The suggested
+            // name is rubbed out key by key, each key tapped within a frame, as a player would.
             if (CBaseControl* field = FindEdit(walker.PlayerNameDialog())) {
-                walker.Click(field, false);
                 for (int i = 0; i < field->GetText().GetLength(); ++i) {
-                    walker.PressKey(SDL_SCANCODE_BACKSPACE);
+                    walker.TapKey(SDL_SCANCODE_BACKSPACE);
                 }
             }
             walker.m_events.push_back({TextEvent("Ada")});
@@ -1427,8 +1432,8 @@ private:
         walk.push_back(UntilGame("pause_button", "the pause menu after a click on the Pause button", kOpenFrames,
                                  [](CWalker& walker) { return walker.GamePaused(); }));
         walk.push_back(Wait("pause_button", kSettleFrames));
-        walk.push_back(Do("pause_button", "the 4 key", [](CWalker& walker) {
-            walker.PressKey(SDL_SCANCODE_4);
+        walk.push_back(Do("pause_button", "the 4 key tapped within a frame", [](CWalker& walker) {
+            walker.TapKey(SDL_SCANCODE_4);
             return true;
         }));
         walk.push_back(UntilGame("pause_button", "the game running again after the 4 key closed the pause menu",
@@ -1436,8 +1441,8 @@ private:
         walk.push_back(Wait("pause_button", kSettleFrames));
 
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
-        walk.push_back(Do("game_paused", "the 4 key", [](CWalker& walker) {
-            walker.PressKey(SDL_SCANCODE_4);
+        walk.push_back(Do("game_paused", "the 4 key tapped within a frame", [](CWalker& walker) {
+            walker.TapKey(SDL_SCANCODE_4);
             return true;
         }));
         walk.push_back(UntilGame("game_paused", "the pause menu and a paused level after the 4 key", kOpenFrames,
