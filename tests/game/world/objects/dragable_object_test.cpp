@@ -104,6 +104,21 @@ TEST_F(DragableObjectTest, AClickWithin2PixelsPicksItUpAnd3PixelsDeselects)
     }
 }
 
+TEST_F(DragableObjectTest, AClickWithinOnePollPicksItUpAndLeavesTheMapStill)
+{
+    MakeInputLevel();
+    const int32_t x = ScreenX(MapKinds::kCanX);
+    const int32_t y = ScreenY(MapKinds::kCanY);
+    Frame(0.05f, x, y);
+    m_screen.SetLeft(true);
+    m_screen.SetLeft(false);
+    Frame(0.0f, x, y);
+    EXPECT_TRUE(m_can->IsPickedUp());
+    EXPECT_EQ(m_level->GetSelectedUnit().get(), m_can);
+    EXPECT_FALSE(m_level->IsMapDrag());
+    EXPECT_FALSE(m_level->GetPressTracker().pressed);
+}
+
 TEST_F(DragableObjectTest, ADropOnFreeGroundKeepsTheExactPointAndItsShapesFollow)
 {
     MakeInputLevel();
