@@ -98,11 +98,26 @@ public:
     std::string report = "never ran";
 };
 
+// The program's own parts in every slot but the splash's and the main menu's, which record and
+// follow the script: the interior and help screens come and go with the game as they do for a
+// player.
+inline const PartFactoryTable& ProgramScreensFromNewGame()
+{
+    static const PartFactoryTable table = [] {
+        PartFactoryTable rows = GetProgramPartFactories();
+        rows[PART_SLOT_BRAND_SPLASH] = &MakeRecordingPart<PART_SLOT_BRAND_SPLASH>;
+        rows[PART_SLOT_MAIN_MENU] = &MakeRecordingPart<PART_SLOT_MAIN_MENU>;
+        return rows;
+    }();
+    return table;
+}
+
 // Runs a `TApplication` in a child process in `folder` (its settings and data already there) from
-// the start into a new game; `after` then gets the application, still in the child. Gives the
-// child's exit code.
+// the start into a new game, on the parts of `parts`; `after` then gets the application, still in
+// the child. Gives the child's exit code.
 template <typename TApplication, typename After>
-int RunNewGameInChild(const OstrelTest::CScratchFolder& folder, After&& after)
+int RunNewGameInChild(const OstrelTest::CScratchFolder& folder, After&& after,
+                      const PartFactoryTable& parts = GameScreenFactories())
 {
     return OstrelTest::RunInChildProcess([&] {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
@@ -110,7 +125,7 @@ int RunNewGameInChild(const OstrelTest::CScratchFolder& folder, After&& after)
         if (chdir(folder.Path().c_str()) != 0) {
             return 90;
         }
-        const CFactoryScope factories(GameScreenFactories());
+        const CFactoryScope factories(parts);
         Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
         Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
         Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
