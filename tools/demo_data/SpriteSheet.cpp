@@ -7,6 +7,10 @@ namespace DemoData {
 
 namespace {
 
+// Every packed tile is framed by one pixel on each side that repeats the picture beyond the
+// tile's edge: the frame's next pixel where the frame goes on (a cut between two pieces), its edge
+// pixel where it ends. A sample that falls a little outside a piece, as a stretched or filtered
+// quad's edge does, then finds the colour the whole picture has there instead of a neighbour.
 constexpr int kGutter = 1;
 
 // One rectangle of a frame's picture on its way into an atlas.
@@ -36,8 +40,8 @@ struct SAtlas {
 
 bool TryPlace(SAtlas& atlas, STile& tile, int size)
 {
-    const int width = tile.width + kGutter;
-    const int height = tile.height + kGutter;
+    const int width = tile.width + 2 * kGutter;
+    const int height = tile.height + 2 * kGutter;
     if (atlas.shelfX + width > size) {
         atlas.shelfX = 0;
         atlas.shelfY += atlas.shelfHeight;
@@ -46,8 +50,8 @@ bool TryPlace(SAtlas& atlas, STile& tile, int size)
     if (atlas.shelfY + height > size || width > size) {
         return false;
     }
-    tile.atlasX = atlas.shelfX;
-    tile.atlasY = atlas.shelfY;
+    tile.atlasX = atlas.shelfX + kGutter;
+    tile.atlasY = atlas.shelfY + kGutter;
     atlas.shelfX += width;
     atlas.shelfHeight = std::max(atlas.shelfHeight, height);
     atlas.usedWidth = std::max(atlas.usedWidth, atlas.shelfX);
@@ -100,6 +104,18 @@ STile TrimmedTile(const CCanvas& picture, size_t sprite, size_t frame, int tileL
     return tile;
 }
 
+// The tile and the pixel round it, each taken from the frame at the nearest place inside it.
+void CopyWithBorder(const CCanvas& frame, const STile& tile, CCanvas& atlas)
+{
+    for (int y = -kGutter; y < tile.height + kGutter; ++y) {
+        const int sourceY = std::clamp(tile.sourceY + y, 0, frame.GetHeight() - 1);
+        for (int x = -kGutter; x < tile.width + kGutter; ++x) {
+            const int sourceX = std::clamp(tile.sourceX + x, 0, frame.GetWidth() - 1);
+            atlas.Set(tile.atlasX + x, tile.atlasY + y, frame.GetPixel(sourceX, sourceY));
+        }
+    }
+}
+
 } // namespace
 
 void CSpriteSheet::AddSprite(const std::string& name, std::vector<CCanvas> frames, EStorage storage, float frameRate)
@@ -134,7 +150,7 @@ void CSpriteSheet::AddTrimmedSprite(const std::string& name, std::vector<CCanvas
 
 SprTool::SDocument CSpriteSheet::Build() const
 {
-    const int tileLimit = m_atlasSize - kGutter;
+    const int tileLimit = m_atlasSize - 2 * kGutter;
     std::vector<STile> tiles;
     for (size_t sprite = 0; sprite < m_entries.size(); ++sprite) {
         for (size_t frame = 0; frame < m_entries[sprite].frames.size(); ++frame) {
@@ -221,8 +237,12 @@ SprTool::SDocument CSpriteSheet::Build() const
     }
     for (const STile& tile : tiles) {
         const SEntry& entry = m_entries[tile.sprite];
-        pictures[tile.atlas].CopyFrom(entry.frames[tile.frame], tile.sourceX, tile.sourceY, tile.width, tile.height,
-                                      tile.atlasX, tile.atlasY);
+        if (atlases[tile.atlas].own) {
+            pictures[tile.atlas].CopyFrom(entry.frames[tile.frame], tile.sourceX, tile.sourceY, tile.width,
+                                          tile.height, tile.atlasX, tile.atlasY);
+        } else {
+            CopyWithBorder(entry.frames[tile.frame], tile, pictures[tile.atlas]);
+        }
         SprTool::SPiece piece;
         piece.bitmap = static_cast<int32_t>(tile.atlas);
         piece.left = tile.atlasX;

@@ -7,8 +7,9 @@
 #include "tools/sprtool/SprWriter.h"
 
 // Collects the sprites of one sprite file as pictures and lays them into square power-of-two
-// atlases: frames larger than an atlas are cut into several pieces, and every picture keeps a
-// one-pixel gutter so that filtering never pulls in a neighbour.
+// atlases: frames larger than an atlas are cut into several pieces, and every piece is framed by a
+// one-pixel border that carries on its picture, so that filtering never pulls in a neighbour and
+// the pieces of one frame meet without a seam however they are stretched.
 namespace DemoData {
 
 enum class EStorage {

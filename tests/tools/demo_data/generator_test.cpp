@@ -2,6 +2,7 @@
 // what the readers rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -133,7 +134,7 @@ TEST(DemoGeneratorTest, LargeFramesAreCutIntoPiecesOfSquarePowerOfTwoAtlases)
     const SprTool::SFrame& wide = document.sprites[0].frames[0];
     EXPECT_EQ(wide.width, 600);
     EXPECT_EQ(wide.height, 300);
-    // Tiles of at most 255 pixels (one pixel of gutter): 3 across, 2 down.
+    // Tiles of at most 254 pixels (a border of one pixel on each side): 3 across, 2 down.
     ASSERT_EQ(wide.pieces.size(), 6u);
     int area = 0;
     for (const SprTool::SPiece& piece : wide.pieces) {
@@ -155,6 +156,72 @@ TEST(DemoGeneratorTest, LargeFramesAreCutIntoPiecesOfSquarePowerOfTwoAtlases)
         EXPECT_EQ(image.GetWidth(), image.GetHeight());
         EXPECT_EQ(image.GetWidth() & (image.GetWidth() - 1), 0);
         EXPECT_LE(image.GetWidth(), 256);
+    }
+}
+
+// Filtering or stretching reads a little past a piece's edge: there the atlas holds what the frame
+// has beyond that edge (the next piece's pixels at a cut, the frame's own edge pixels where it
+// ends), never a neighbour's picture or an empty gutter.
+TEST(DemoGeneratorTest, EveryPieceIsFramedByWhatItsFrameShowsBeyondItsEdges)
+{
+    CSpriteSheet sheet(64);
+    // Every pixel its own colour.
+    CCanvas picture(150, 70);
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            picture.Set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
+        }
+    }
+    std::vector<CCanvas> frames;
+    frames.push_back(picture);
+    sheet.AddSprite("picture", std::move(frames));
+    std::vector<CCanvas> other;
+    other.emplace_back(10, 10, SColor{255, 0, 0, 255});
+    sheet.AddSprite("neighbour", std::move(other));
+    const SprTool::SDocument document = sheet.Build();
+
+    std::vector<Ostrel::CBitmapIO> atlases(document.bitmaps.size());
+    for (size_t index = 0; index < atlases.size(); ++index) {
+        const SprTool::SBitmap& bitmap = document.bitmaps[index];
+        ASSERT_TRUE(atlases[index].LoadFromMemory(bitmap.image.data(), bitmap.image.size(), false, 0));
+        ASSERT_EQ(atlases[index].GetPixelsSize(),
+                  static_cast<size_t>(atlases[index].GetWidth()) * static_cast<size_t>(atlases[index].GetHeight()) * 4);
+    }
+    const auto atlasPixel = [&](int32_t bitmap, int x, int y) {
+        const Ostrel::CBitmapIO& atlas = atlases[static_cast<size_t>(bitmap)];
+        uint32_t pixel = 0;
+        if (x < 0 || y < 0 || x >= atlas.GetWidth() || y >= atlas.GetHeight()) {
+            ADD_FAILURE() << "atlas pixel " << x << ", " << y << " lies outside its atlas";
+            return pixel;
+        }
+        std::memcpy(&pixel, atlas.GetPixels() + (static_cast<size_t>(y) * static_cast<size_t>(atlas.GetWidth()) + static_cast<size_t>(x)) * 4, 4);
+        return pixel;
+    };
+    const std::vector<SprTool::SPiece>& pieces = document.sprites[0].frames[0].pieces;
+    ASSERT_EQ(pieces.size(), 6u) << "pieces of at most 62 pixels: 3 across, 2 down";
+    // The frame's pixel as its piece stores it.
+    const auto framePixel = [&](int x, int y) {
+        x = std::clamp(x, 0, picture.GetWidth() - 1);
+        y = std::clamp(y, 0, picture.GetHeight() - 1);
+        for (const SprTool::SPiece& piece : pieces) {
+            if (x >= piece.x && x < piece.x + piece.right - piece.left && y >= piece.y &&
+                y < piece.y + piece.bottom - piece.top) {
+                return atlasPixel(piece.bitmap, piece.left + x - piece.x, piece.top + y - piece.y);
+            }
+        }
+        ADD_FAILURE() << "no piece holds " << x << ", " << y;
+        return 0u;
+    };
+    for (const SprTool::SPiece& piece : pieces) {
+        for (int y = piece.top - 1; y <= piece.bottom; ++y) {
+            for (int x = piece.left - 1; x <= piece.right; ++x) {
+                if (x >= piece.left && x < piece.right && y >= piece.top && y < piece.bottom) {
+                    continue;
+                }
+                ASSERT_EQ(atlasPixel(piece.bitmap, x, y), framePixel(piece.x + x - piece.left, piece.y + y - piece.top))
+                    << "border pixel " << x << ", " << y << " of the piece at " << piece.x << ", " << piece.y;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // from the mounted pack as the game reads them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/foundation/File.h"
@@ -78,6 +79,44 @@ TEST_F(DemoGlTest, SplashPictureOfSeveralJpegPiecesCoversTheScreen)
     const std::vector<uint32_t> pixels = OstrelTest::ReadGlScreenImage<kSize>().pixels;
     // Opaque scenery everywhere: no piece left black.
     EXPECT_EQ(CountPixels(pixels, [](uint32_t pixel) { return (pixel & 0x00FFFFFFu) < 0x00101010u; }), 0);
+}
+
+// The button picture is wider than its file's atlases and is stored in two pieces. Stretched half
+// as wide again, as the pause menu stretches it, and filtered, its face shows no line where the
+// pieces meet: each piece's filtering reaches the neighbour's pixels, not the atlas around it.
+TEST_F(DemoGlTest, StretchedButtonShowsNoSeamWhereItsPiecesMeet)
+{
+    const ref_ptr<SprFile::CSprFile> file = m_sprites->LoadSprFileNow("spr/controls.spr");
+    ASSERT_NE(file, nullptr);
+    CSprite* button = file->GetSprite("menu_button", true);
+    ASSERT_NE(button, nullptr);
+    ASSERT_GT(button->GetFrameCount(), 0);
+    button->SetFrameIndex(0);
+    int width = 0;
+    int height = 0;
+    button->GetFrameSize(width, height, 0);
+    ASSERT_GT(width, kSize) << "a button narrower than an atlas is not cut";
+    // Source columns 90 and on across the screen: the cut (at an atlas's width less its border)
+    // falls in the middle.
+    constexpr float kStretch = 1.5f;
+    {
+        CSpriteBatch batch(m_gl, true);
+        batch.AddSpriteWithFlags(button, static_cast<int>(-90 * kStretch), 0, kStretch, 1.0f, Ostrel::CColor(0xFFFFFFFFu),
+                                 SpriteLinearFilter);
+    }
+    m_gl.gEndScene();
+    const std::vector<uint32_t> pixels = OstrelTest::ReadGlScreenImage<kSize>().pixels;
+    // Below the highlight the face is one colour from rim to rim.
+    const int row = height * 2 / 3;
+    const uint32_t face = pixels[static_cast<size_t>(row * kSize)];
+    ASSERT_GT(face & 0x00FFFFFFu, 0x00404040u) << "the face is drawn";
+    for (int x = 0; x < kSize; ++x) {
+        const uint32_t pixel = pixels[static_cast<size_t>(row * kSize + x)];
+        for (const int shift : {0, 8, 16}) {
+            const int difference = std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((face >> shift) & 0xFF));
+            EXPECT_LE(difference, 2) << "column " << x << " of the face: " << std::hex << pixel << " beside " << face;
+        }
+    }
 }
 
 TEST_F(DemoGlTest, LocaleFontDrawsItsBakedColour)
