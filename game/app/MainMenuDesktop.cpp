@@ -78,7 +78,8 @@ void CKXMainMenuDesktop::Init(CKXEngine* engine, KXData::CKXData* data)
     m_profiles = LoadTypedDialog<KXMenu::CKXProfileDlg>("ProfileConfigDlg", this, MAIN_MENU_PLACE_FILE, "KXMenu::CKXProfileDlg");
     m_profiles->SetID(ID_PROFILE_DIALOG);
     m_profiles->SetProfiles(m_playerProfiles);
-    m_profiles->SetEmptyRowText(CKXLocaleManager::GetInstance().GetString("PROFILE_NEW_PLAYER"));
+    m_noNameText = CKXLocaleManager::GetInstance().GetString("PROFILE_NEW_PLAYER");
+    m_profiles->SetEmptyRowText(m_noNameText);
     m_profiles->SetHost(std::make_unique<CKXOptionsHost>(engine != nullptr ? engine->GetApplication() : nullptr));
     // The delete question belongs to the profile dialog. The layout places it on the canvas; inside
     // the list it stands over the list's middle, where its buttons take clicks.
@@ -328,8 +329,8 @@ void CKXMainMenuDesktop::OnPreDraw()
     }
     const Ostrel::CStdGamePlayerProfile* profile =
         m_playerProfiles != nullptr ? m_playerProfiles->GetCurrentProfile() : nullptr;
-    // With no current player the button shows no name.
-    const Ostrel::CString name = profile != nullptr ? profile->GetName() : Ostrel::CString();
+    const Ostrel::CString name =
+        profile != nullptr && !profile->GetName().IsEmpty() ? profile->GetName() : m_noNameText;
     if (!(button->GetText() == name)) {
         button->SetText(name);
     }

@@ -86,7 +86,9 @@ public:
     bool OnCommand(int32_t id, Ostrel::Controls::CBaseControl* sender) override;
     // Profile changes (10) reload the interior; the notification goes on to the parent.
     bool OnNotify(int32_t code, Ostrel::Controls::CBaseControl* sender, Ostrel::CReferenced* params) override;
-    // The profile button shows the current player's name.
+    // The profile button shows the current player's name; while the player has none (a fresh store's
+    // first player) or there is no player, the players list's text for a free row, so that the
+    // button says where a name is given.
     void OnPreDraw() override;
     void OnMenuStateRemoved(int32_t state) override;
     void ApplyMenuState(int32_t state) override;
@@ -121,4 +123,5 @@ private:
     Ostrel::ref_ptr<Ostrel::Controls::CScreenFadeControl> m_fade;
     CKXEngine* m_engine = nullptr;
     Ostrel::CStdGamePlayerProfiles* m_playerProfiles = nullptr;
+    Ostrel::CString m_noNameText;
 };

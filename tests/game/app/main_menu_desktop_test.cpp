@@ -21,6 +21,7 @@
 #include "game/app/MainMenuDesktop.h"
 #include "game/app/ScreenLayout.h"
 #include "game/world/level/KXData.h"
+#include "game/world/level/KXLocaleManager.h"
 #include "game/menu/MenuRegistration.h"
 #include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
@@ -273,17 +274,23 @@ TEST_F(MainMenuDesktopTest, ClosingTheRequiredNameDialogStartsTheIntroAtOnce)
     EXPECT_TRUE(desktop->GetMainMenuDialog()->HasStyle(StyleVisible));
 }
 
-TEST_F(MainMenuDesktopTest, TheProfileButtonShowsTheCurrentPlayerOrNoName)
+TEST_F(MainMenuDesktopTest, TheProfileButtonShowsTheCurrentPlayerOrTheNewPlayerText)
 {
     WriteLayouts();
     Build();
+    const std::string newPlayer = CKXLocaleManager::GetInstance().GetString("PROFILE_NEW_PLAYER").c_str();
+    ASSERT_FALSE(newPlayer.empty());
     // The button lives in the profile panel.
     CBaseControl& button = MenuChild(Menu::COMMAND_PROFILE_BUTTON);
     button.SetText("stale");
     button.SetParent(&MenuChild(Menu::ID_PROFILE_PANEL));
     desktop->OnPreDraw();
-    EXPECT_TRUE(button.GetText().IsEmpty());
-    players.AddProfile("Ann");
+    EXPECT_EQ(button.GetText().c_str(), newPlayer) << "no player";
+    // A fresh store's first player has no name yet.
+    players.SetCurrentProfile(&players.AddProfile(""));
+    desktop->OnPreDraw();
+    EXPECT_EQ(button.GetText().c_str(), newPlayer) << "a player without a name";
+    players.SetCurrentProfile(&players.AddProfile("Ann"));
     desktop->OnPreDraw();
     EXPECT_STREQ(button.GetText().c_str(), "Ann");
 }
