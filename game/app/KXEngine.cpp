@@ -143,14 +143,12 @@ void CKXEngine::Render()
 {
     ++m_frameCounter;
     Ostrel::Graphics::CGraphics* graphics = GetGraphics();
+    // A window larger than the canvas keeps what an earlier frame left where this frame draws
+    // nothing (a help's backdrop, a veil, the map before it scrolled away): every frame starts black.
+    if (graphics != nullptr) {
+        ClearScreen(*graphics, 0.0f, 0.0f, 0.0f);
+    }
     if (m_frameCounter <= BLACK_FRAMES) {
-        if (graphics != nullptr) {
-            const float* current = graphics->GetClearColor();
-            const float previous[4] = {current[0], current[1], current[2], current[3]};
-            graphics->SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            graphics->gClear(Ostrel::Graphics::ClearColor);
-            graphics->SetClearColor(previous[0], previous[1], previous[2], previous[3]);
-        }
         return;
     }
 

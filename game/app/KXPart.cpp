@@ -4,6 +4,7 @@
 #include "engine/graphics/Graphics.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/app/ScreenFill.h"
 
 CKXPart::~CKXPart()
 {
@@ -47,7 +48,5 @@ void CKXPart::ClearBehind(const Ostrel::Controls::CBaseControl* desktop) const
     if (desktop == nullptr || application == nullptr || !desktop->IsVisibleInTree()) {
         return;
     }
-    Ostrel::Graphics::CGraphics& graphics = application->GetDataGraphics();
-    graphics.SetClearColor(0.16f, 0.12f, 0.08f, 1.0f);
-    graphics.gClear(Ostrel::Graphics::ClearColor);
+    ClearScreen(application->GetDataGraphics(), 0.16f, 0.12f, 0.08f);
 }

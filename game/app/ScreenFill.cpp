@@ -20,3 +20,12 @@ void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height
     }
     solid.DrawItemImmediate(item);
 }
+
+void ClearScreen(Ostrel::Graphics::CGraphics& graphics, float red, float green, float blue)
+{
+    const float* current = graphics.GetClearColor();
+    const float previous[4] = {current[0], current[1], current[2], current[3]};
+    graphics.SetClearColor(red, green, blue, 1.0f);
+    graphics.gClear(Ostrel::Graphics::ClearColor);
+    graphics.SetClearColor(previous[0], previous[1], previous[2], previous[3]);
+}
