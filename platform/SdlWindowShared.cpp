@@ -11,6 +11,8 @@ namespace Ostrel::Platform {
 
 namespace {
 
+DesktopModeHook g_desktopModeHook = nullptr;
+
 bool ToModeInfo(int result, const SDL_DisplayMode& sdlMode, SDisplayModeInfo& mode)
 {
     if (result != 0) {
@@ -28,8 +30,16 @@ bool ToModeInfo(int result, const SDL_DisplayMode& sdlMode, SDisplayModeInfo& mo
 
 } // namespace
 
+void SetDesktopModeHook(DesktopModeHook hook)
+{
+    g_desktopModeHook = hook;
+}
+
 bool ReadSdlDesktopMode(SDisplayModeInfo& mode)
 {
+    if (g_desktopModeHook != nullptr) {
+        return g_desktopModeHook(mode);
+    }
     SDL_DisplayMode sdlMode{};
     return ToModeInfo(SDL_GetDesktopDisplayMode(0, &sdlMode), sdlMode, mode);
 }

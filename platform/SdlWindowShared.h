@@ -23,6 +23,12 @@ struct SDisplayModeInfo {
 // The desktop mode and the index-th mode of the first display (SDL's video running); false past the
 // end.
 bool ReadSdlDesktopMode(SDisplayModeInfo& mode);
+
+// Answers for the display's desktop mode in its place: tests stand the program on a desktop of the
+// size they need, SDL's off-screen display having one of 1024 x 768 only. Null restores the
+// display's own.
+using DesktopModeHook = bool (*)(SDisplayModeInfo& mode);
+void SetDesktopModeHook(DesktopModeHook hook);
 bool ReadSdlDisplayMode(int index, SDisplayModeInfo& mode);
 
 // The setting full screen takes: the first of that size and depth, replaced by a later one of a

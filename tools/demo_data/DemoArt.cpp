@@ -364,9 +364,10 @@ void DrawScene(CCanvas& canvas, EScene scene)
 }
 
 // A full-screen opaque picture: its scene, a little grain, and the title on a banner in the box
-// that SceneTitleBox gives for the same centre. The comic's pages are framed as panels.
+// that SceneTitleBox gives for the same centre, with the tagline, when there is one, in smaller
+// letters below it. The comic's pages are framed as panels.
 CCanvas MakeScenePicture(CTextRasterizer& text, EScene scene, const std::string& title, int width, int height,
-                         uint32_t seed, SSpot titleCentre)
+                         uint32_t seed, SSpot titleCentre, const std::string& tagline = "")
 {
     CCanvas canvas(width, height, {0, 0, 0, 255});
     DrawScene(canvas, scene);
@@ -379,8 +380,16 @@ CCanvas MakeScenePicture(CTextRasterizer& text, EScene scene, const std::string&
     }
     const SBox box = SceneTitleBox(titleCentre);
     DrawBanner(canvas, box.left, box.top, box.right, box.bottom);
-    text.DrawCentredText(canvas, EFace::SerifBold, 48, box.left + 10, box.top + 5, box.right - 10, box.bottom - 5,
-                         title, {60, 36, 12, 255});
+    const SColor ink{60, 36, 12, 255};
+    if (tagline.empty()) {
+        text.DrawCentredText(canvas, EFace::SerifBold, 48, box.left + 10, box.top + 5, box.right - 10, box.bottom - 5,
+                             title, ink);
+    } else {
+        text.DrawCentredText(canvas, EFace::SerifBold, 48, box.left + 10, box.top + 5, box.right - 10, box.top + 80,
+                             title, ink);
+        text.DrawCentredText(canvas, EFace::Serif, 24, box.left + 10, box.top + 76, box.right - 10, box.bottom - 8,
+                             tagline, ink);
+    }
     return canvas;
 }
 
@@ -666,15 +675,24 @@ SprTool::SDocument MakeCursors()
     return sheet.Build();
 }
 
-SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title)
+SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& tagline)
 {
     CSpriteSheet sheet(512);
-    // Wide enough to cover the widest window the game opens.
     {
-        CCanvas back = MakeScenePicture(text, EScene::Dawn, title, 1366, 800, 11, kLoadingTitleCentre);
+        const SBox& box = kLoadingPictureBox;
+        const SSpot titleCentre{kLoadingTitleCentre.x - box.left, kLoadingTitleCentre.y - box.top};
+        CCanvas back = MakeScenePicture(text, EScene::Dawn, "Brindlemoor 2", box.right - box.left,
+                                        box.bottom - box.top, 11, titleCentre, tagline);
         std::vector<CCanvas> frames;
         frames.push_back(std::move(back));
         sheet.AddSprite("loading_back", std::move(frames), EStorage::Jpeg);
+    }
+    {
+        // What the window shows beyond the picture: the screen's backdrop stretches it over the
+        // whole window.
+        std::vector<CCanvas> frames;
+        frames.emplace_back(16, 16, SColor{0, 0, 0, 255});
+        sheet.AddSprite("loading_fill", std::move(frames));
     }
     {
         CCanvas frame(620, 40);

@@ -49,8 +49,10 @@ struct SCursor {
 const std::vector<SCursor>& GetCursors();
 
 SprTool::SDocument MakeCursors();
-// `title` is written across the backdrop.
-SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& title = "Brindlemoor 2");
+// The loading screen's pictures. The backdrop carries the game's name; a language's own pack gives
+// its `tagline` below the name (none in the main pack, whose pictures are the same in every
+// language).
+SprTool::SDocument MakeLoadingSprites(CTextRasterizer& text, const std::string& tagline = "");
 SprTool::SDocument MakeBrandSprites(CTextRasterizer& text);
 // The shared widget pictures: the scaled button of nine parts (corners, edges, centre), the
 // dialog frames, the text field's box and the game widgets' pictures below.
@@ -71,14 +73,17 @@ struct SBox {
     int bottom = 0;
 };
 
-// Where the scene pictures carry their titles: the title box is 600 x 120 around its centre.
-// The menu's title stands above the button column; the comic pages' above their balloons. The
-// loading backdrop is drawn from the window's top left corner at its own size, so its title is
-// centred on the default 1024 x 768 window.
+// Where the scene pictures carry their titles on the 1024 x 765 canvas: the title box is 600 x 120
+// around its centre. The menu's title stands above the button column; the comic pages' above their
+// balloons; the loading screen's between its emblem and its progress bar.
 inline constexpr SSpot kMenuTitleCentre = {512, 200};
 inline constexpr SSpot kComixTitleCentre = {512, 382};
 inline constexpr SSpot kLoadingTitleCentre = {512, 440};
 SBox SceneTitleBox(SSpot centre);
+// The loading screen's picture in canvas coordinates: as large as the widest window the game
+// opens (1366 x 800) and centred on the canvas, so that it lines up with the canvas whatever the
+// window's size.
+inline constexpr SBox kLoadingPictureBox = {-171, -17, 1195, 783};
 
 // Every dialog frame of "spr/controls.spr", drawn at its dialog's size; the top band of
 // kDialogTitleHeight pixels holds the dialog's title.

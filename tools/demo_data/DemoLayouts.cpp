@@ -246,8 +246,10 @@ SKeepClear TitleArea(const char* drawnBy, const SBox& box)
 
 const SLayoutFile& GetLoadingLayout()
 {
-    // The loading screen's dialog on the 1024 x 765 canvas: the backdrop is moved to cover the
-    // whole window by the screen itself.
+    // The loading screen's dialog on the 1024 x 765 canvas. The backdrop is stretched over the
+    // whole window by the screen itself; the picture lies centred on the canvas, so that the name
+    // on it stays between the emblem and the bar in any window.
+    const SBox& picture = kLoadingPictureBox;
     static const SLayoutFile layout = {
         "place/loading.place",
         {{"LoadingDlg",
@@ -256,12 +258,20 @@ const SLayoutFile& GetLoadingLayout()
               {"LoadingDlg", "", "", 0, 0, 1024, 765, {Text("class", "CMenuDialog")}},
               {"backdrop",
                "spr/loading.spr",
+               "loading_fill",
+               static_cast<float>(picture.left),
+               static_cast<float>(picture.top),
+               static_cast<float>(picture.right - picture.left),
+               static_cast<float>(picture.bottom - picture.top),
+               {Text("class", "CMenuImageColor"), Number("id", 1010)}},
+              {"picture",
+               "spr/loading.spr",
                "loading_back",
-               -171,
-               -17,
-               1366,
-               800,
-               {Text("class", "CMenuImage"), Number("id", 1010)}},
+               static_cast<float>(picture.left),
+               static_cast<float>(picture.top),
+               static_cast<float>(picture.right - picture.left),
+               static_cast<float>(picture.bottom - picture.top),
+               {Text("class", "CMenuImage")}},
               {"emblem", "spr/loading.spr", "loading_emblem", 412, 150, 200, 200, {Text("class", "CMenuImage")}},
               {"progress_frame",
                "spr/loading.spr",
@@ -290,7 +300,7 @@ const SLayoutFile& GetLoadingLayout()
                {Text("class", "CMenuStatic"), Number("id", 1002), Text("font", "simple_decor"), Flag("wordwrap", true),
                 Flag("center", true)}},
           },
-          {TitleArea("backdrop", SceneTitleBox(kLoadingTitleCentre))}}},
+          {TitleArea("picture", SceneTitleBox(kLoadingTitleCentre))}}},
     };
     return layout;
 }
@@ -810,7 +820,7 @@ std::string ClassOf(const SLayoutObject& object)
 // The engine's image and the game's.
 bool IsPicture(const std::string& className)
 {
-    return className.find("CImage") != std::string::npos || className == "CMenuImage";
+    return className.find("CImage") != std::string::npos || className.rfind("CMenuImage", 0) == 0;
 }
 
 // Panels and pictures hold the controls drawn on them.
@@ -854,7 +864,12 @@ void CheckReadable(const SLayoutFile& layout)
             }
             for (const SKeepClear& clear : keepClear) {
                 const SArea kept{clear.left, clear.top, clear.right, clear.bottom};
-                if (drawn && object.name != clear.what && area.Overlaps(kept)) {
+                // What is drawn before the title's picture lies under it.
+                const auto drawer = std::find_if(layer.objects.begin(), layer.objects.end(),
+                                                 [&](const SLayoutObject& each) { return each.name == clear.what; });
+                const bool under = drawer != layer.objects.end() &&
+                                   index < static_cast<size_t>(drawer - layer.objects.begin());
+                if (drawn && !under && object.name != clear.what && area.Overlaps(kept)) {
                     throw CGenerationError(layout.name, Where(layer, object) + " covers a title");
                 }
             }

@@ -96,7 +96,7 @@ CDataSet MakeLanguageSet()
 {
     CTextRasterizer text;
     CDataSet set;
-    set.Add("spr/loading.spr", SprTool::WriteSprFile(MakeLoadingSprites(text, "Brindlemoor 2 (language pack)")));
+    set.Add("spr/loading.spr", SprTool::WriteSprFile(MakeLoadingSprites(text, "A village game")));
     return set;
 }
 

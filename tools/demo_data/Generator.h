@@ -30,8 +30,9 @@ SGenerateSummary Generate(const SGenerateOptions& options);
 // The data set alone, in memory, checked before it is returned.
 CDataSet MakeDataSet(const std::string& stringsFile);
 
-// The language pack's files: one file of the data set in another form, so that a run shows that
-// the last mounted pack wins.
+// The English pack's files: the loading screen's pictures with the English tagline below the
+// game's name, which the main pack's pictures leave out. The game mounts the pack after the main
+// one, and its files win.
 CDataSet MakeLanguageSet();
 
 // The pack of the data set: index transform and byte substitution on.

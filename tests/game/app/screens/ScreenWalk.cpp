@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -48,6 +49,7 @@
 #include "game/world/level/TrafficShow.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/units/KXUnit.h"
+#include "platform/SdlWindowShared.h"
 #include "platform/d3d8/D3D8Testing.h"
 
 namespace ScreenWalk {
@@ -167,7 +169,19 @@ public:
         m_session = session;
         m_notes.open(notes);
         m_captures = captures;
-        m_actions = session == ESession::Menus ? MenusWalk() : session == ESession::Game ? GameWalk() : FirstPlayWalk();
+        m_actions = session == ESession::Menus       ? MenusWalk()
+                    : session == ESession::Game        ? GameWalk()
+                    : session == ESession::LargeWindow ? LargeWindowWalk()
+                                                       : FirstPlayWalk();
+    }
+
+    // The large window's player plays in a window, as chosen in the options and kept in the store.
+    void LoadProfiles() override
+    {
+        CKXGameApplication::LoadProfiles();
+        if (m_session == ESession::LargeWindow && GetConfig() != nullptr) {
+            GetConfig()->SetFullScreen(false);
+        }
     }
 
     // The game's frame loop, with the clock moved on before each tick.
@@ -200,6 +214,14 @@ public:
                 m_loadingCaptured = true;
                 Capture("loading");
                 Note("ok loading");
+            }
+            // The level's loading loop in the large window, half way.
+            const CKXEngine* engine = GetEngine();
+            if (m_session == ESession::LargeWindow && !m_loadingCaptured && IsLoading() &&
+                m_loadingFraction >= 0.5f && engine != nullptr && engine->GetState() == SCREEN_STATE_NEW_GAME) {
+                m_loadingCaptured = true;
+                Capture("level_loading");
+                Note("ok level_loading");
             }
             return;
         }
@@ -392,25 +414,59 @@ private:
     // --- Read-back ------------------------------------------------------------------------------------
 
     // The frame as drawn so far: the scene is ended first, so that every queued sprite is on it;
-    // the frame's end then only flips.
-    void Capture(const std::string& name)
+    // the frame's end then only flips. Empty without a renderer.
+    ScreenImages::SImage ReadFrame()
     {
         Ostrel::IFrameRenderer* renderer = GetRenderer();
         Ostrel::Graphics::CGraphics* graphics = renderer != nullptr ? renderer->GetGraphics() : nullptr;
         if (graphics == nullptr) {
-            Fail("no renderer to capture " + name + " from");
-            return;
+            return {};
         }
         if (graphics->IsSceneBegun()) {
             graphics->gEndScene();
             graphics->SetSceneBegun(false);
         }
-        const ScreenImages::SImage image = ReadBackBuffer(*graphics);
+        return ReadBackBuffer(*graphics);
+    }
+
+    void Capture(const std::string& name)
+    {
+        const ScreenImages::SImage image = ReadFrame();
         if (image.IsEmpty() || !ScreenImages::WritePng(m_captures / (name + ".png"), image)) {
             Fail("the back buffer of " + name + " could not be read back");
             return;
         }
         Note("capture " + name);
+    }
+
+    // Whether the frame, in the window's size, shows black everywhere beyond the 1024 x 765 canvas,
+    // or from the row on beside the canvas's columns; the first pixel that is not is noted. The
+    // controls' canvas lies half a row lower than the drawn one in a window of even height: one
+    // more row counts as the canvas.
+    bool BlackBeyondCanvas(int firstRow = 0, bool besideOnly = false)
+    {
+        const ScreenImages::SImage image = ReadFrame();
+        if (image.width != kLargeWindowWidth || image.height != kLargeWindowHeight) {
+            Note("the frame is " + std::to_string(image.width) + " x " + std::to_string(image.height) + ", not the " +
+                 "large window's size");
+            return false;
+        }
+        for (int y = std::max(firstRow, 0); y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const bool canvasRow = besideOnly || (y >= CanvasOffsetY && y <= CanvasOffsetY + 765);
+                if (x >= CanvasOffsetX && x < CanvasOffsetX + 1024 && canvasRow) {
+                    continue;
+                }
+                const uint8_t* pixel = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
+                                                    static_cast<size_t>(x)) * 4];
+                if (pixel[0] > 2 || pixel[1] > 2 || pixel[2] > 2) {
+                    Note("beyond the canvas at " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                         std::to_string(pixel[0]) + " " + std::to_string(pixel[1]) + " " + std::to_string(pixel[2]));
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     static ScreenImages::SImage ReadBackBuffer(Ostrel::Graphics::CGraphics& graphics)
@@ -1029,8 +1085,15 @@ private:
                             return EResult::Continue;
                         }});
 
-        // A fresh store's player has no name: play asks for one, the typed name is taken and the
-        // dialog's button leads on to the intro comic.
+        // A fresh store's player has no name: the player button says a new player is to be named,
+        // play asks for the name, the typed name is taken and the dialog's button leads on to the
+        // intro comic.
+        walk.push_back(Do("name_entry", "the player button naming no player yet", [](CWalker& walker) {
+            const CBaseControl* button = walker.MenuButton(Desktop::COMMAND_PROFILE_BUTTON);
+            const std::string text = button != nullptr ? std::string(button->GetText().View()) : "(no button)";
+            walker.Note("player button '" + text + "'");
+            return IsShown(button) && text == "- new player -";
+        }));
         OpenAndCapture(walk, "name_entry", Desktop::COMMAND_PLAY, "name entry", false, [](CWalker& walker) {
             return walker.TopState(Desktop::STATE_NEW_PLAYER_NAME) && IsShown(walker.PlayerNameDialog());
         });
@@ -1481,6 +1544,126 @@ private:
         return walk;
     }
 
+    std::vector<SAction> LargeWindowWalk()
+    {
+        std::vector<SAction> walk;
+        walk.push_back(MouseAsideStep());
+        walk.push_back(SkipSplash());
+
+        // The help paints its own backdrop over the whole window; once it is closed the menu's
+        // canvas stands on black again.
+        walk.push_back(MenuBack("help_border"));
+        walk.push_back(Do("help_border", "the menu's Help button", [](CWalker& walker) {
+            return walker.Click(walker.MenuButton(Desktop::COMMAND_HELP), false);
+        }));
+        walk.push_back(Until("help_border", "the help", kOpenFrames,
+                             [](CWalker& walker) { return IsShown(walker.HelpDialog()); }));
+        walk.push_back(Wait("help_border", kSettleFrames));
+        walk.push_back(Do("help_border", "the help's dialog in the middle of the window", [](CWalker& walker) {
+            const Ostrel::Controls::CRect rect = walker.HelpDialog()->GetScreenRect();
+            walker.Note("help dialog at " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " to " +
+                        std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+            return std::abs(rect.left + rect.right - kLargeWindowWidth) <= 2 &&
+                   std::abs(rect.top + rect.bottom - kLargeWindowHeight) <= 2;
+        }));
+        walk.push_back(CloseAction("help_border", [](CWalker& walker) { return walker.HelpDialog(); }));
+        walk.push_back(ClosedAction("help_border", "help"));
+        walk.push_back(Wait("help_border", kSettleFrames));
+        walk.push_back(Do("help_border", "black beyond the menu's canvas after the help",
+                          [](CWalker& walker) { return walker.BlackBeyondCanvas(); }));
+
+        // A new game: the level's loading screen is captured half way (OnAfterDraw).
+        walk.push_back(MenuBack("level_loading"));
+        walk.push_back(Do("level_loading", "the menu's Play button", [](CWalker& walker) {
+            return walker.Click(walker.MenuButton(Desktop::COMMAND_PLAY), false);
+        }));
+        walk.push_back(Until("level_loading", "the question whether to continue", kOpenFrames, [](CWalker& walker) {
+            return walker.TopState(Desktop::STATE_CONTINUE_QUESTION) &&
+                   IsShown(walker.MenuChild(Desktop::ID_CONTINUE_QUESTION));
+        }));
+        walk.push_back(Wait("level_loading", kSettleFrames));
+        walk.push_back(Do("level_loading", "the question's No button", [](CWalker& walker) {
+            return walker.Click(walker.Answer(Desktop::ID_CONTINUE_QUESTION, Desktop::COMMAND_NO), false);
+        }));
+        walk.push_back(Until("level_loading", "the question whether to start a new game", kOpenFrames,
+                             [](CWalker& walker) {
+                                 return walker.TopState(Desktop::STATE_NEW_GAME_QUESTION) &&
+                                        IsShown(walker.MenuChild(Desktop::ID_NEW_GAME_QUESTION));
+                             }));
+        walk.push_back(Wait("level_loading", kSettleFrames));
+        walk.push_back(Do("level_loading", "the second question's Yes button", [](CWalker& walker) {
+            return walker.Click(walker.Answer(Desktop::ID_NEW_GAME_QUESTION, Desktop::COMMAND_YES), false);
+        }));
+        walk.push_back(Until("level_loading", "the intro comic's skip button", 120, [](CWalker& walker) {
+            return IsShown(walker.ComicSkipButton()) && !walker.GetEngine()->IsFadeActive();
+        }));
+        walk.push_back(Do("level_loading", "black beyond the comic page's canvas",
+                          [](CWalker& walker) { return walker.BlackBeyondCanvas(); }));
+        walk.push_back(Do("level_loading", "the comic's skip button", [](CWalker& walker) {
+            return walker.Click(walker.ComicSkipButton(), false);
+        }));
+        // The script's welcome is read and closed.
+        walk.push_back(UntilGame("level_loading", "the welcome in the talk dialog after the level's loading", 300,
+                                 [](CWalker& walker) {
+                                     return IsShown(walker.TalkDialog()) && !walker.GetEngine()->IsFadeActive();
+                                 }));
+        walk.push_back(Do("level_loading", "the level's loading screen captured", [](CWalker& walker) {
+            return walker.m_loadingCaptured;
+        }));
+        walk.push_back({"level_loading", "the talk dialog closed by its OK button", 60, [](CWalker& walker) {
+                            KXMenu::CPersonTalkDlg* talk = walker.TalkDialog();
+                            if (!IsShown(talk)) {
+                                return walker.GameAtRest() ? EResult::Done : EResult::Continue;
+                            }
+                            if (++walker.m_skipCounter % 10 == 0) {
+                                walker.Click(talk->GetOkButton(), false);
+                            }
+                            return EResult::Continue;
+                        }});
+
+        // The map scrolled to its bottom edge (the down arrow held) ends above the window's bottom:
+        // beside the bottom bar nothing is drawn, and there the window stays black, also after the
+        // pause menu has darkened it.
+        walk.push_back(Do("map_bottom", "the down arrow pressed", [](CWalker& walker) {
+            walker.m_events.push_back({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_DOWN)});
+            return true;
+        }));
+        walk.push_back(UntilGame("map_bottom", "the map scrolled to its bottom edge", 300, [](CWalker& walker) {
+            const CKXLevel* level = walker.GamePart()->GetLevel();
+            return level->GetViewOffsetY() + CKXLevel::kMapHeight <= kLargeWindowHeight - CKXLevel::kBottomPanelHeight;
+        }));
+        walk.push_back(Wait("map_bottom", kSettleFrames));
+        walk.push_back(Do("map_bottom", "the down arrow let go", [](CWalker& walker) {
+            walker.m_events.push_back({KeyEvent(SDL_KEYUP, SDL_SCANCODE_DOWN)});
+            return true;
+        }));
+        walk.push_back(Wait("map_bottom", kSettleFrames));
+        walk.push_back(Do("map_bottom", "the 4 key", [](CWalker& walker) {
+            walker.PressKey(SDL_SCANCODE_4);
+            return true;
+        }));
+        walk.push_back(UntilGame("map_bottom", "the pause menu after the 4 key", kOpenFrames,
+                                 [](CWalker& walker) { return walker.GamePaused(); }));
+        walk.push_back(Wait("map_bottom", kSettleFrames));
+        walk.push_back(Do("map_bottom", "the 4 key again", [](CWalker& walker) {
+            walker.PressKey(SDL_SCANCODE_4);
+            return true;
+        }));
+        walk.push_back(UntilGame("map_bottom", "the game running again after the pause menu", kOpenFrames,
+                                 [](CWalker& walker) { return walker.GameAtRest(); }));
+        walk.push_back(Wait("map_bottom", kSettleFrames));
+        walk.push_back(Do("map_bottom", "black beside the bottom bar below the map's edge", [](CWalker& walker) {
+            const CKXLevel* level = walker.GamePart()->GetLevel();
+            return walker.BlackBeyondCanvas(level->GetViewOffsetY() + CKXLevel::kMapHeight, true);
+        }));
+
+        walk.push_back(Do("quit", "the end of the walk", [](CWalker& walker) {
+            walker.RequestQuit();
+            return true;
+        }));
+        return walk;
+    }
+
     Ostrel::CSystemClock m_clock{&ScriptedMilliseconds};
     ESession m_session = ESession::Menus;
     std::ofstream m_notes;
@@ -1531,12 +1714,27 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "new_shop_item", "the new shop item dialog naming the second house"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
+        {ESession::LargeWindow, "level_loading", "the level's loading screen half way in a 1280 x 1024 window"},
     };
     return screens;
 }
 
+namespace {
+
+// The large window's desktop: larger than its window, as a player's may be.
+bool LargeDesktop(Ostrel::Platform::SDisplayModeInfo& mode)
+{
+    mode = {kLargeDesktopWidth, kLargeDesktopHeight, 32, 60};
+    return true;
+}
+
+} // namespace
+
 int RunWalk(ESession session, const fs::path& notes, const fs::path& captures)
 {
+    if (session == ESession::LargeWindow) {
+        Ostrel::Platform::SetDesktopModeHook(&LargeDesktop);
+    }
     // The engine's random generators (the particles keep their own) start the same on every run.
     Ostrel::GetRandomGenerator().Seed(1);
     GlintParticles::GetGlintRandom().Seed(1);

@@ -18,7 +18,16 @@ enum class ESession {
     // A new game from the menu: the game screen with its panels, the pause menu on the "4" key,
     // back to the menu and out.
     Game,
+    // A window larger than the canvas on a desktop larger still: the help over the menu and back,
+    // a new game behind the level's loading screen, the pause menu over the game and back.
+    LargeWindow,
 };
+
+// The large window's size and the desktop it stands on.
+inline constexpr int kLargeWindowWidth = 1280;
+inline constexpr int kLargeWindowHeight = 1024;
+inline constexpr int kLargeDesktopWidth = 1600;
+inline constexpr int kLargeDesktopHeight = 1200;
 
 // One screen the walk captures, in the order it meets them.
 struct SScreen {

@@ -58,11 +58,21 @@ struct SBackEnd {
 constexpr SBackEnd kOpenGL{"OpenGL", "OpenGL"};
 constexpr SBackEnd kDirect3D8{"Direct3D 8", "D3D8"};
 
-constexpr ESession kSessions[] = {ESession::Menus, ESession::FirstPlay, ESession::Game};
+constexpr ESession kSessions[] = {ESession::Menus, ESession::FirstPlay, ESession::Game, ESession::LargeWindow};
 
 const char* SessionName(ESession session)
 {
-    return session == ESession::Menus ? "menus" : session == ESession::Game ? "game" : "first_play";
+    switch (session) {
+    case ESession::Menus:
+        return "menus";
+    case ESession::Game:
+        return "game";
+    case ESession::LargeWindow:
+        return "large_window";
+    case ESession::FirstPlay:
+        break;
+    }
+    return "first_play";
 }
 
 // One start of the program in a child process, in a folder laid out as `./run.sh` lays it out.
@@ -72,10 +82,14 @@ public:
         : m_backEnd(backEnd), m_session(session), m_folder(folder)
     {
         fs::create_directories(m_folder / "captures");
+        const std::string windowSize = session == ESession::LargeWindow
+                                           ? std::to_string(ScreenWalk::kLargeWindowWidth) + "," +
+                                                 std::to_string(ScreenWalk::kLargeWindowHeight)
+                                           : std::string("1024,768");
         std::ofstream(m_folder / "Settings.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                                  << "<app_settings>\n"
                                                  << "    <render driver=\"" << backEnd.driver
-                                                 << "\" fullscreen=\"0\" window_size=\"1024,768\"/>\n"
+                                                 << "\" fullscreen=\"0\" window_size=\"" << windowSize << "\"/>\n"
                                                  << "    <settings packfile=\"1\" loglevel=\"1\"/>\n"
                                                  // The game walk opens the testers' cheat window, which
                                                  // acts only with the debug keys.
@@ -295,7 +309,7 @@ TEST(ScreensTest, TheWalkThroughTheScreensMatchesTheReferencesOnBothBackEnds)
         ExpectWalkCompleted(*run);
         // The game screen loads every file of the game's set: a layout, an effect or a generated
         // scene class that the game cannot use is logged, not fatal, so the log must stay clean.
-        if (run->Session() == ESession::Game) {
+        if (run->Session() == ESession::Game || run->Session() == ESession::LargeWindow) {
             const std::string faults = run->LogFaults();
             EXPECT_TRUE(faults.empty()) << run->Name() << " logged faults:" << faults;
         }
