@@ -314,11 +314,11 @@ TEST(ScreensTest, TheWalkThroughTheScreensMatchesTheReferencesOnBothBackEnds)
             EXPECT_TRUE(faults.empty()) << run->Name() << " logged faults:" << faults;
         }
         // Each screen's sound part loads beside the common one: no two sound entries may share a
-        // file, which the engine would log as a duplicate. Entering a game makes the interior
-        // anew while a copy of the old one keeps its samples, so that they are shared instead of
-        // decoded twice: that sharing is logged too, and only the walks that stay out of a game
-        // can show a clean log.
-        if (run->Session() != ESession::Game) {
+        // file, which the engine would log as a duplicate. Entering a game from the menu makes
+        // the interior anew while a copy of the menu's keeps its samples, so that they are shared
+        // instead of decoded twice: that sharing is logged too, and only the walks that do not
+        // play from the menu can show a clean log.
+        if (run->Session() != ESession::Game && run->Session() != ESession::LargeWindow) {
             const std::string shared = run->LogLines("Duplicate Sample FileName Found");
             EXPECT_TRUE(shared.empty()) << run->Name() << " shared sound files:" << shared;
         }
