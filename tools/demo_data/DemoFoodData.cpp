@@ -1,6 +1,7 @@
 #include "tools/demo_data/DemoFoodData.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -267,7 +268,12 @@ SprTool::SDocument MakeReceiptSprites(CTextRasterizer& text)
 void AddPersonAvatarSprite(CSpriteSheet& sheet)
 {
     constexpr int kFrameCount = 7;
-    constexpr int kSize = 64;
+    // The talk dialog's portrait size: drawn at the size it is shown, the face is never filtered,
+    // which each renderer would do in its own way.
+    constexpr int kSize = 96;
+    // The face is laid out on a grid of 64.
+    constexpr float kScale = kSize / 64.0f;
+    const auto at = [](float value) { return static_cast<int>(std::lround(value * kScale)); };
     // Each face with hair of its own colour, long or short, and a coat of its own.
     const SColor hair[kFrameCount] = {{96, 52, 24, 255},  {30, 24, 20, 255},    {214, 170, 80, 255}, {150, 60, 30, 255},
                                       {200, 200, 196, 255}, {70, 40, 20, 255}, {236, 200, 120, 255}};
@@ -276,19 +282,19 @@ void AddPersonAvatarSprite(CSpriteSheet& sheet)
         CCanvas canvas(kSize, kSize);
         const std::string name = "person_" + std::to_string(frame);
         const bool longHair = frame % 2 == 0;
-        canvas.FillRoundRect(0, 0, kSize, kSize, 10.0f, NameTint(name, 60));
-        canvas.VerticalGradient(2, 2, kSize - 2, 30, {255, 255, 255, 60}, {255, 255, 255, 0});
+        canvas.FillRoundRect(0, 0, kSize, kSize, 10.0f * kScale, NameTint(name, 60));
+        canvas.VerticalGradient(at(2), at(2), kSize - at(2), at(30), {255, 255, 255, 60}, {255, 255, 255, 0});
         if (longHair) {
-            canvas.FillRoundRect(15, 14, 49, 50, 10.0f, hair[frame]);
+            canvas.FillRoundRect(at(15), at(14), at(49), at(50), 10.0f * kScale, hair[frame]);
         }
-        canvas.FillEllipse(32.0f, 60.0f, 24.0f, 16.0f, NameTint(name + "_coat", 40));
-        canvas.FillRect(28, 38, 36, 46, {232, 190, 150, 255});
-        canvas.FillEllipse(32.0f, 28.0f, 13.0f, 15.0f, {240, 200, 160, 255});
-        canvas.FillEllipse(32.0f, 16.0f, 14.0f, 7.0f, hair[frame]);
-        canvas.FillEllipse(27.0f, 27.0f, 1.8f, 2.0f, {40, 28, 18, 255});
-        canvas.FillEllipse(37.0f, 27.0f, 1.8f, 2.0f, {40, 28, 18, 255});
-        canvas.DrawLine(28.0f, 35.0f, 32.0f, 37.0f, 1.5f, {150, 70, 60, 255});
-        canvas.DrawLine(32.0f, 37.0f, 36.0f, 35.0f, 1.5f, {150, 70, 60, 255});
+        canvas.FillEllipse(32.0f * kScale, 60.0f * kScale, 24.0f * kScale, 16.0f * kScale, NameTint(name + "_coat", 40));
+        canvas.FillRect(at(28), at(38), at(36), at(46), {232, 190, 150, 255});
+        canvas.FillEllipse(32.0f * kScale, 28.0f * kScale, 13.0f * kScale, 15.0f * kScale, {240, 200, 160, 255});
+        canvas.FillEllipse(32.0f * kScale, 16.0f * kScale, 14.0f * kScale, 7.0f * kScale, hair[frame]);
+        canvas.FillEllipse(27.0f * kScale, 27.0f * kScale, 1.8f * kScale, 2.0f * kScale, {40, 28, 18, 255});
+        canvas.FillEllipse(37.0f * kScale, 27.0f * kScale, 1.8f * kScale, 2.0f * kScale, {40, 28, 18, 255});
+        canvas.DrawLine(28.0f * kScale, 35.0f * kScale, 32.0f * kScale, 37.0f * kScale, 1.5f * kScale, {150, 70, 60, 255});
+        canvas.DrawLine(32.0f * kScale, 37.0f * kScale, 36.0f * kScale, 35.0f * kScale, 1.5f * kScale, {150, 70, 60, 255});
         frames.push_back(std::move(canvas));
     }
     sheet.AddSprite("person_avatars", std::move(frames), EStorage::Png, 1.0f);
