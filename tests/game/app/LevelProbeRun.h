@@ -79,6 +79,13 @@ protected:
     virtual void Step(CKXLevel& level) = 0;
     virtual double TimeOut() const { return 90.0; }
 
+    // The probe has seen what it came for: no more steps, and the program ends.
+    void Finish()
+    {
+        m_done = true;
+        RequestQuit();
+    }
+
     int m_frame = 0;
     bool m_done = false;
 };

@@ -27,13 +27,7 @@ namespace {
 
 using KXObjects::CCustomerUnit;
 
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushMouse;
 
 KXMenu::CCustomerTicketPanel* FindPanel(Ostrel::Controls::CBaseControl& desktop)
 {

@@ -127,12 +127,6 @@ private:
         }
     }
 
-    void Finish()
-    {
-        m_done = true;
-        RequestQuit();
-    }
-
     int m_x = 0;
     int m_y = 0;
     float m_cameraX = 0.0f;
@@ -237,12 +231,6 @@ private:
         case EPhase::Done:
             break;
         }
-    }
-
-    void Finish()
-    {
-        m_done = true;
-        RequestQuit();
     }
 
     enum class EPhase { FindGround, QuickClick, Done };

@@ -31,22 +31,13 @@
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SdlMouseEvent.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void PushKey(uint32_t type, SDL_Scancode scancode)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushKey;
 
 // The process's resident memory in kB, from the kernel's status of the process; 0 when unknown.
 long ResidentKilobytes()

@@ -35,22 +35,13 @@
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SdlMouseEvent.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void PushKey(uint32_t type, SDL_Scancode scancode)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushKey;
 
 std::string Describe(const KXObjects::CTaskBase& task)
 {

@@ -29,13 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushMouse;
 
 // Map points of the demo map: the trash can, the pond's blocked ground, the trigger's square.
 constexpr int32_t kCanX = 1650;
@@ -114,12 +108,6 @@ private:
         default:
             break;
         }
-    }
-
-    void Finish()
-    {
-        m_done = true;
-        RequestQuit();
     }
 
 };

@@ -34,6 +34,7 @@
 #include "game/menu/MainMenuDialogs.h"
 #include "game/world/level/KXLevel.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/ClientPoint.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -93,38 +94,9 @@ public:
 
     // --- Input as SDL events ---------------------------------------------------------------------------
 
-    // The window point the renderer maps onto the game point, found through the renderer's own
-    // mapping.
     void GameToClient(int gameX, int gameY, int& clientX, int& clientY) const
     {
-        clientX = gameX;
-        clientY = gameY;
-        const Ostrel::IFrameRenderer* renderer = GetRenderer();
-        SDL_Window* window = GameWindow();
-        if (renderer == nullptr || window == nullptr) {
-            return;
-        }
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window, &width, &height);
-        const auto search = [&](int target, int size, bool horizontal) {
-            int low = 0;
-            int high = size - 1;
-            while (low < high) {
-                const int middle = (low + high) / 2;
-                int32_t x = 0;
-                int32_t y = 0;
-                renderer->ClientToGame(horizontal ? middle : 0, horizontal ? 0 : middle, x, y);
-                if ((horizontal ? x : y) < target) {
-                    low = middle + 1;
-                } else {
-                    high = middle;
-                }
-            }
-            return low;
-        };
-        clientX = search(gameX, width, true);
-        clientY = search(gameY, height, false);
+        ScreenTest::GameToClient(GetRenderer(), GameWindow(), gameX, gameY, clientX, clientY);
     }
     void Mouse(uint32_t type, int gameX, int gameY)
     {

@@ -31,13 +31,7 @@
 
 namespace {
 
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushMouse;
 
 // The level's effect objects (the level gives them ids 6000 to 6498) that show the emitter.
 std::vector<std::pair<int32_t, uint32_t>> EffectObjectsOf(CKXLevel& level, const char* emitter)
@@ -129,12 +123,6 @@ private:
             report << "dust still there after " << kGiveUpAfter << " s\n";
             Finish();
         }
-    }
-
-    void Finish()
-    {
-        m_done = true;
-        RequestQuit();
     }
 
     int m_x = 0;
@@ -356,12 +344,6 @@ private:
                << " corners as before " << (cornersChanged == 0) << " circle drawn " << (changed > 0) << "\n";
         m_sampled = true;
         return true;
-    }
-
-    void Finish()
-    {
-        m_done = true;
-        RequestQuit();
     }
 
     bool m_loadingFrame = false;

@@ -32,13 +32,7 @@ using KXMenu::CTerraShopPopupDlg;
 using Ostrel::Controls::CRect;
 using Ostrel::Controls::StyleVisible;
 
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushMouse;
 
 std::string Hex(uint32_t value)
 {

@@ -32,13 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushMouse;
 
 void AddItem(CKXShop& shop, int32_t index, int32_t price, bool unlimited)
 {

@@ -20,6 +20,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/support/SdlMouseEvent.h"
 
 namespace {
 
@@ -27,17 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kListSortMode = 6;
 
-void PushKey(uint32_t type, SDL_Scancode scancode)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushKey;
 
 std::string Counters(CKXLevel& level)
 {

@@ -162,12 +162,6 @@ private:
         }
     }
 
-    void Finish()
-    {
-        m_done = true;
-        RequestQuit();
-    }
-
     Ostrel::Geometry::CPoint m_at{};
     Ostrel::Geometry::CPoint m_from{};
     Ostrel::Geometry::CPoint m_ground{};

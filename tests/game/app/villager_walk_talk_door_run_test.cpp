@@ -262,12 +262,6 @@ private:
         }
     }
 
-    void Finish()
-    {
-        m_done = true;
-        RequestQuit();
-    }
-
     EPhase m_phase = EPhase::Start;
     int m_phaseFrame = 0;
     Ostrel::Geometry::CPoint m_at{};

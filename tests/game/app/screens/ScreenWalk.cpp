@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ScreenImages.h"
+#include "tests/game/app/ClientPoint.h"
 #include "tests/support/SdlMouseEvent.h"
 #include "engine/app/EntryPoint.h"
 #include "engine/controls/Button.h"
@@ -342,38 +343,9 @@ private:
         return true;
     }
 
-    // The window point the renderer maps onto the game point: the smallest one on each axis, found
-    // through the renderer's own mapping, so that a window scaled or barred is clicked right too.
     void GameToClient(int gameX, int gameY, int& clientX, int& clientY) const
     {
-        clientX = gameX;
-        clientY = gameY;
-        const Ostrel::IFrameRenderer* renderer = GetRenderer();
-        SDL_Window* window = SDL_GL_GetCurrentWindow();
-        if (renderer == nullptr || window == nullptr) {
-            return;
-        }
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window, &width, &height);
-        const auto search = [&](int target, int size, bool horizontal) {
-            int low = 0;
-            int high = size - 1;
-            while (low < high) {
-                const int middle = (low + high) / 2;
-                int32_t x = 0;
-                int32_t y = 0;
-                renderer->ClientToGame(horizontal ? middle : 0, horizontal ? 0 : middle, x, y);
-                if ((horizontal ? x : y) < target) {
-                    low = middle + 1;
-                } else {
-                    high = middle;
-                }
-            }
-            return low;
-        };
-        clientX = search(gameX, width, true);
-        clientY = search(gameY, height, false);
+        ScreenTest::GameToClient(GetRenderer(), SDL_GL_GetCurrentWindow(), gameX, gameY, clientX, clientY);
     }
 
     // At a point of the game's canvas.
