@@ -1,8 +1,9 @@
-// Reloading the level as a player does with the debug keys, on the program's own run on the demo
-// data set with "Settings.keys.xml": Ctrl+S saves once, then Ctrl+L brings the saved game back ten
-// times. Every reload leaves the shared file managers, the textures, the level's effects, its queued
-// telegrams and its timers as the first reload left them; what a reload kept of the level before
-// would show here as a count that grows. The run also prints the resident memory per reload.
+// Reloading the level as a player does, on the program's own run on the demo data set with
+// "Settings.keys.xml": Ctrl+S saves once, then Ctrl+L brings the saved game back ten times; or the
+// game is left ten times through the pause menu and continued through the main menu. Every reload
+// leaves the shared file managers, the textures, the level's effects, its queued telegrams and its
+// timers as the first reload left them; what a reload kept of the level before would show here as
+// a count that grows. The runs also print the resident memory and the heap in use per reload.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -21,8 +22,14 @@
 #include "engine/particles/ParticleFiles.h"
 #include "engine/place/PlaceFileManager.h"
 #include "engine/sprite/SprFileManager.h"
+#include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
+#include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/app/MainMenuDesktop.h"
+#include "game/app/MainMenuPart.h"
+#include "game/app/PartFactories.h"
+#include "game/menu/GamePauseDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/TelegramDispatcher.h"
@@ -30,6 +37,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScreenTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -80,8 +88,63 @@ constexpr int kReloads = 10;
 constexpr int32_t kMarkSlot = 11;
 constexpr int32_t kMark = 9157;
 
-// Saves once, then reloads the saved game kReloads times; on the first running frame of every
-// reloaded level it writes one line of counts into `counts` and the resident memory into `memory`.
+// How the level goes and comes back, and how many frames are played in between.
+enum class EWay { Keys, Menus };
+struct SPlan {
+    EWay way = EWay::Keys;
+    int playFrames = 0;
+};
+SPlan& Plan()
+{
+    static SPlan plan;
+    return plan;
+}
+
+bool IsShown(const Ostrel::Controls::CBaseControl* control)
+{
+    return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible);
+}
+
+// A click whose press and release fall in one frame, in the middle of the control.
+bool PushClick(Ostrel::Controls::CBaseControl* control)
+{
+    if (!IsShown(control)) {
+        return false;
+    }
+    const Ostrel::Controls::CRect rect = control->GetScreenRect();
+    const int x = rect.left + rect.Width() / 2;
+    const int y = rect.top + rect.Height() / 2;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    const uint32_t windowId = window != nullptr ? SDL_GetWindowID(window) : 0;
+    for (const uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
+        event.button.windowID = windowId;
+        SDL_PushEvent(&event);
+    }
+    return true;
+}
+
+// The first main menu asks for a new game at once; every later one is the program's own.
+Ostrel::ref_ptr<CKXPart> MakeMainMenu(CKXEngine* engine)
+{
+    static int made = 0;
+    return made++ == 0 ? ScreenTest::MakeRecordingPart<PART_SLOT_MAIN_MENU>(engine)
+                       : GetProgramPartFactories()[PART_SLOT_MAIN_MENU](engine);
+}
+
+const PartFactoryTable& ProgramScreensFromNewGameThenMenu()
+{
+    static const PartFactoryTable table = [] {
+        PartFactoryTable rows = ScreenTest::ProgramScreensFromNewGame();
+        rows[PART_SLOT_MAIN_MENU] = &MakeMainMenu;
+        return rows;
+    }();
+    return table;
+}
+
+// Saves once and reloads that save by Ctrl+L, or leaves through the pause menu and continues
+// through the main menu, kReloads times; on the first running frame of every level that came back
+// it writes one line of counts into `counts` and the resident memory into `memory`.
 class CReloadProbe final : public CKXGameApplication {
 public:
     CReloadProbe()
@@ -102,9 +165,14 @@ public:
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
-        if (time > 900.0) {
+        if (time > 900.0 + kReloads * Plan().playFrames * 0.1) {
             counts << "timed out after " << m_reloads << " reloads\n";
             RequestQuit();
+        }
+        ++m_tick;
+        if (m_leaving) {
+            Leave();
+            return;
         }
         CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
@@ -117,7 +185,7 @@ public:
             if (marked) {
                 return;
             }
-            // The first running frame of a level that came in by a reload (or of the new game).
+            // The first running frame of a level that came back (or of the new game).
             if (m_saved) {
                 ++m_reloads;
                 Count(*level);
@@ -128,7 +196,16 @@ public:
             }
             m_frame = 0;
         }
-        Keys(*level);
+        if (m_frame < Plan().playFrames) {
+            Play(*level);
+        } else if (Plan().way == EWay::Keys) {
+            Keys(*level);
+        } else {
+            m_saved = true;
+            m_leaving = true;
+            m_frame = -1;
+            return;
+        }
         ++m_frame;
     }
 
@@ -136,17 +213,30 @@ public:
     std::ostringstream memory;
 
 private:
+    // Starts an effect on the map now and then; the villagers walk as the level sends them.
+    void Play(CKXLevel& level)
+    {
+        if (m_frame % 50 == 10) {
+            const Ostrel::Geometry::CPoint point = level.ScreenToMap(300 + m_frame % 400, 400);
+            level.GetGlintManager().CreateEffect("particles/water_circles.pfx", "water_circles",
+                                                 CGameObjectTarget(static_cast<float>(point.x),
+                                                                   static_cast<float>(point.y)),
+                                                 true, 0.0f);
+        }
+    }
+
     void Keys(CKXLevel& level)
     {
         // Ctrl+S on the new game once; every level then leaves by Ctrl+L.
         const SDL_Scancode key = m_saved ? SDL_SCANCODE_L : SDL_SCANCODE_S;
-        if (m_frame == 2) {
+        const int at = m_frame - Plan().playFrames;
+        if (at == 2) {
             PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
             PushKey(SDL_KEYDOWN, key);
             if (m_saved) {
                 level.SetUserDataValue(kMarkSlot, kMark);
             }
-        } else if (m_frame == 4) {
+        } else if (at == 4) {
             PushKey(SDL_KEYUP, key);
             PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
             if (!m_saved) {
@@ -155,6 +245,53 @@ private:
             } else {
                 m_frame = -2;
             }
+        }
+    }
+
+    // Pause, Leave, Yes; in the main menu Play, then Yes to continue. One click every few frames,
+    // as a dialog that still grows takes no click.
+    void Leave()
+    {
+        CKXEngine* engine = GetEngine();
+        if (engine == nullptr || engine->IsFadeActive() || m_tick - m_lastClick < 8) {
+            return;
+        }
+        bool clicked = false;
+        if (engine->GetState() == SCREEN_STATE_MAIN_MENU) {
+            auto* menu = dynamic_cast<CKXMainMenuPart*>(engine->GetPart(PART_SLOT_MAIN_MENU));
+            CKXMainMenuDesktop* desktop = menu != nullptr ? menu->GetMenuDesktop() : nullptr;
+            if (desktop == nullptr || !menu->IsActive() || menu->GetFrameCounter() < 10) {
+                return;
+            }
+            const std::vector<int32_t> states = desktop->GetMenuStates();
+            const int32_t top = states.empty() ? -1 : states.back();
+            if (top == CKXMainMenuDesktop::STATE_MAIN_MENU && desktop->GetMainMenuDialog() != nullptr) {
+                clicked = PushClick(desktop->GetMainMenuDialog()->GetChildByID(CKXMainMenuDesktop::COMMAND_PLAY));
+            } else if (top == CKXMainMenuDesktop::STATE_CONTINUE_QUESTION) {
+                Ostrel::Controls::CBaseControl* question =
+                    desktop->FindChildByID(CKXMainMenuDesktop::ID_CONTINUE_QUESTION);
+                if (question != nullptr &&
+                    PushClick(question->FindChildByID(CKXMainMenuDesktop::COMMAND_YES))) {
+                    clicked = true;
+                    m_leaving = false;
+                }
+            }
+        } else if (auto* game = dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME));
+                   game != nullptr && game->IsActive() && game->GetGameDesktop() != nullptr) {
+            CKXGameDesktop& desktop = *game->GetGameDesktop();
+            const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> pause = desktop.GetPauseDlg();
+            Ostrel::Controls::CBaseControl* question =
+                pause != nullptr ? pause->FindChildByID(KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID) : nullptr;
+            if (IsShown(question)) {
+                clicked = PushClick(question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES));
+            } else if (IsShown(pause.get())) {
+                clicked = PushClick(pause->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_LEAVE));
+            } else if (const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> top = desktop.GetTopPanel()) {
+                clicked = PushClick(top->FindChildByID(CKXGameDesktop::CMD_PAUSE));
+            }
+        }
+        if (clicked) {
+            m_lastClick = m_tick;
         }
     }
 
@@ -192,38 +329,77 @@ private:
     int m_frame = -1;
     int m_reloads = 0;
     bool m_saved = false;
+    // On the way out through the pause menu and back in through the main menu.
+    bool m_leaving = false;
+    int m_tick = 0;
+    int m_lastClick = -100;
 };
 
-TEST(LevelReloadRunTest, TenReloadsByKeysLeaveTheLevelsCountsAsTheFirstReloadLeftThem)
+struct SReloads {
+    int code = -1;
+    std::vector<std::string> counts;
+    std::string log;
+};
+
+SReloads RunReloads(const SPlan& plan)
 {
+    Plan() = plan;
     const OstrelTest::CScratchFolder folder;
     fs::copy_file(ScreenTest::DemoFolder() / "Settings.keys.xml", folder / "Settings.xml");
     for (const char* pack : {"data.dat", "data.en.dat"}) {
         fs::create_symlink(ScreenTest::DemoFolder() / pack, folder / pack);
     }
-    const int code = ScreenTest::RunNewGameInChild<CReloadProbe>(folder, [&](CReloadProbe& application) {
+    if (plan.way == EWay::Menus) {
+        // A player who has played before: the main menu's Play asks whether to continue.
+        const fs::path store = folder / "home/Tolvenna/Brindlemoor 2/profiles.cfg";
+        fs::create_directories(store.parent_path());
+        fs::copy_file(ScreenTest::DemoFolder() / "profiles.named.cfg", store);
+    }
+    SReloads run;
+    run.code = ScreenTest::RunNewGameInChild<CReloadProbe>(folder, [&](CReloadProbe& application) {
         OstrelTest::WriteBytes(folder / "counts.txt", OstrelTest::Bytes(application.counts.str()));
         OstrelTest::WriteBytes(folder / "memory.txt", OstrelTest::Bytes(application.memory.str()));
-    }, ScreenTest::ProgramScreensFromNewGame());
-    const std::string log = ScreenTest::LogOf(folder);
-    EXPECT_EQ(code, 0) << log;
+    }, ProgramScreensFromNewGameThenMenu());
+    run.log = ScreenTest::LogOf(folder);
     const std::string counts = fs::exists(folder / "counts.txt") ? OstrelTest::ReadText(folder / "counts.txt") : "";
     // Resident memory is the machine's business (the sanitizers' above all): shown, not checked.
     if (fs::exists(folder / "memory.txt")) {
         std::cout << OstrelTest::ReadText(folder / "memory.txt") << counts;
     }
-    std::vector<std::string> lines;
     std::istringstream text(counts);
     for (std::string line; std::getline(text, line);) {
-        lines.push_back(line);
+        run.counts.push_back(line);
     }
-    ASSERT_EQ(lines.size(), static_cast<size_t>(kReloads)) << counts << log;
-    for (const std::string& line : lines) {
-        EXPECT_EQ(line, lines.front()) << counts;
+    return run;
+}
+
+TEST(LevelReloadRunTest, TenReloadsByKeysLeaveTheLevelsCountsAsTheFirstReloadLeftThem)
+{
+    const SReloads run = RunReloads({EWay::Keys, 0});
+    EXPECT_EQ(run.code, 0) << run.log;
+    ASSERT_EQ(run.counts.size(), static_cast<size_t>(kReloads)) << run.log;
+    for (const std::string& line : run.counts) {
+        EXPECT_EQ(line, run.counts.front());
     }
     // Every Ctrl+L brought the saved game back, not a new one.
-    EXPECT_EQ(ScreenTest::CountOf(log, "Load Saved Game"), static_cast<size_t>(kReloads)) << log;
-    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+    EXPECT_EQ(ScreenTest::CountOf(run.log, "Load Saved Game"), static_cast<size_t>(kReloads)) << run.log;
+    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+}
+
+// Leaving through the pause menu and continuing through the main menu, with a few seconds of play
+// and an effect started each time: every leave saves the game as it then is, so the level's own
+// counts may change, but the files, textures and emitters it holds come back as they were.
+TEST(LevelReloadRunTest, TenLeavesAndContinuesThroughTheMenusLeaveTheSharedCountsAsTheFirstLeft)
+{
+    const SReloads run = RunReloads({EWay::Menus, 50});
+    EXPECT_EQ(run.code, 0) << run.log;
+    ASSERT_EQ(run.counts.size(), static_cast<size_t>(kReloads)) << run.log;
+    const auto shared = [](const std::string& line) { return line.substr(0, line.find(", effects ")); };
+    for (const std::string& line : run.counts) {
+        EXPECT_EQ(shared(line), shared(run.counts.front())) << line;
+    }
+    EXPECT_EQ(ScreenTest::CountOf(run.log, "Load Saved Game"), static_cast<size_t>(kReloads)) << run.log;
+    EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
 
 } // namespace
