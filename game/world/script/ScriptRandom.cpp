@@ -245,6 +245,22 @@ public:
     CInsertingLabel& operator=(const CInsertingLabel&) = delete;
 };
 
+// Every element below the section, nested ones included: the commands inserting it makes.
+size_t CountElements(const Ostrel::CXMLNode& section)
+{
+    size_t count = 0;
+    std::vector<const Ostrel::CXMLNode*> pending = {&section};
+    while (!pending.empty()) {
+        const Ostrel::CXMLNode* node = pending.back();
+        pending.pop_back();
+        for (const Ostrel::CXMLChild& child : node->GetChildren()) {
+            ++count;
+            pending.push_back(child.get());
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 InsertSubBlockCmd::InsertSubBlockCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent)
@@ -280,6 +296,13 @@ InsertSubBlockCmd::InsertSubBlockCmd(const Ostrel::CXMLNode* element, CCommandBl
         }
         if (std::find(t_inserting.begin(), t_inserting.end(), key) != t_inserting.end()) {
             ThrowScriptError(element->GetLine(), "<sub> label '%s' inserts itself", label.c_str());
+        }
+        // Sections that use the next label twice double the script with each step: a few lines of
+        // file would make millions of commands, so the whole script's insertions are bounded.
+        CXMLScript* script = parent->GetScript();
+        if (script != nullptr && script->AddInsertedCommands(CountElements(*section)) > kMaxInsertedCommands) {
+            ThrowScriptError(element->GetLine(), "<sub> label '%s' inserts more than %zu commands into the script",
+                             label.c_str(), kMaxInsertedCommands);
         }
         const CInsertingLabel inserting(key);
         parent->ReadCommands(*section);

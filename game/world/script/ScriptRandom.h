@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -77,8 +78,13 @@ private:
 // case) into its block, in front of itself.
 class InsertSubBlockCmd : public CBaseCmd {
 public:
+    // The commands all the "sub" elements of one script may insert together, far above what a
+    // level needs.
+    static constexpr size_t kMaxInsertedCommands = 20000;
+
     // Script errors: "sub_block - label: NOT DEFINED", "<sub_script> Not Found After <script>",
-    // "<sub> must be in block-base parent tag", and a section that inserts itself.
+    // "<sub> must be in block-base parent tag", a section that inserts itself (directly or through
+    // other sections), and insertions beyond kMaxInsertedCommands.
     InsertSubBlockCmd(const Ostrel::CXMLNode* element, CCommandBlock* parent);
 };
 

@@ -57,6 +57,7 @@ CXMLScript::~CXMLScript()
 void CXMLScript::LoadFile(const char* fileName)
 {
     m_loaded = false;
+    m_insertedCommands = 0;
     ReleaseChildren();
     const char* name = fileName != nullptr ? fileName : "";
     Ostrel::CFile file;

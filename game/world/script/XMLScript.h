@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,9 +70,14 @@ public:
 
     CScriptParser& GetParser();
 
+    // The commands the "sub" elements have put into the tree since the file began to be read,
+    // with `count` more added; the sub refuses what would pass its bound.
+    size_t AddInsertedCommands(size_t count) noexcept { return m_insertedCommands += count; }
+
 private:
     IScriptDesktop* m_desktop = nullptr;
     bool m_loaded = false;
+    size_t m_insertedCommands = 0;
     std::map<std::string, Ostrel::ref_ptr<KXObjects::CUserData>> m_variables;
     std::unique_ptr<CScriptParser> m_parser;
     // Ordered by key, so that a save writes them in the same order every time.

@@ -7,6 +7,7 @@
 #include "engine/foundation/XmlNode.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/script/CommandTable.h"
+#include "game/world/script/ScriptRandom.h"
 #include "tests/game/world/script/FlowTestSupport.h"
 #include "tests/support/ExceptionText.h"
 
@@ -112,6 +113,60 @@ TEST(ScriptFlowLoadErrorsTest, ASubMadeWithoutABlockIsRefused)
     sub.SetPosition(7, 0);
     EXPECT_EQ(Thrown([&] { KXXMLScript::CreateScriptCommand(sub, nullptr); }),
               "ScriptError:7 - <sub> must be in block-base parent tag");
+}
+
+} // namespace
+
+namespace {
+
+// `sections` sub-script sections, each inserting the next one twice: the script doubles with
+// every section.
+std::string DoublingChain(int sections)
+{
+    std::string file = "<level><script>\n<sub label='s1'/></script>";
+    for (int k = 1; k <= sections; ++k) {
+        const std::string next = "s" + std::to_string(k + 1);
+        file += "<sub_script label='s" + std::to_string(k) + "'><sub label='" + next + "'/><sub label='" + next +
+                "'/></sub_script>";
+    }
+    return file + "</level>";
+}
+
+TEST(ScriptFlowLoadErrorsTest, SectionsInsertNoMoreThanTheBoundIntoOneScript)
+{
+    constexpr size_t limit = KXXMLScript::InsertSubBlockCmd::kMaxInsertedCommands;
+    const std::string refused = " inserts more than " + std::to_string(limit) + " commands into the script";
+
+    // Fifteen doubling sections would make 65,535 commands from about a kilobyte of file.
+    CXMLScript chain;
+    const std::string chainError = Thrown([&] { ScriptTest::LoadText(chain, DoublingChain(15)); });
+    EXPECT_TRUE(chainError.starts_with("ScriptError:2 - <sub> label 's")) << chainError;
+    EXPECT_TRUE(chainError.ends_with(refused)) << chainError;
+    EXPECT_FALSE(chain.IsLoaded());
+
+    // Fewer sections double below the bound and load whole.
+    CXMLScript shorter;
+    ScriptTest::LoadText(shorter, DoublingChain(12));
+    EXPECT_EQ(shorter.GetChildCount(), 8191u);
+
+    // The bound counts every insertion of the script, nested elements included: a section of half
+    // the bound fits twice, and a third use on line 4 is refused there.
+    std::string half = "<sub_script label='half'><block>";
+    for (size_t i = 0; i + 1 < limit / 2; ++i) {
+        half += "<block/>";
+    }
+    half += "</block></sub_script>";
+    const std::string twice = "<level><script>\n<sub label='half'/>\n<block><sub label='HALF'/></block>";
+    CXMLScript fits;
+    ScriptTest::LoadText(fits, twice + "</script>" + half + "</level>");
+    EXPECT_EQ(fits.GetChildCount(), 3u);
+    CXMLScript third;
+    EXPECT_EQ(Thrown([&] { ScriptTest::LoadText(third, twice + "\n<sub label='Half'/></script>" + half + "</level>"); }),
+              "ScriptError:4 - <sub> label 'Half'" + refused);
+
+    // The count starts again with every file the script reads.
+    ScriptTest::LoadText(fits, twice + "</script>" + half + "</level>");
+    EXPECT_EQ(fits.GetChildCount(), 3u);
 }
 
 } // namespace

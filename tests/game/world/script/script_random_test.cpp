@@ -123,4 +123,20 @@ TEST_F(ScriptRandomTest, SubInsertsEveryMatchingSectionInFrontOfItself)
     EXPECT_FALSE(HasMark(script, "other"));
 }
 
+TEST_F(ScriptRandomTest, ASectionReachedOnTwoPathsIsNoLoopAndInsertsOnEach)
+{
+    // outer -> inner -> leaf and outer -> leaf: "leaf" is inserted twice per "outer", never
+    // through itself.
+    CXMLScript script;
+    ScriptTest::LoadText(script, "<level><script><sub label='outer'/><sub label='outer'/></script>"
+                                 "<sub_script label='outer'><block><sub label='inner'/></block><sub label='leaf'/></sub_script>"
+                                 "<sub_script label='inner'><sub label='leaf'/></sub_script>"
+                                 "<sub_script label='leaf'><var name='n' add='1'/></sub_script></level>");
+    // (block(var, sub, sub), var, sub, sub) twice.
+    ASSERT_EQ(script.GetChildCount(), 8u);
+    EXPECT_EQ(dynamic_cast<KXXMLScript::CCommandBlock&>(*script.GetChild(0)).GetChildCount(), 3u);
+    EXPECT_FALSE(script.Update(0.1f));
+    EXPECT_EQ(FloatOf(script, "n"), 4.0f);
+}
+
 } // namespace
