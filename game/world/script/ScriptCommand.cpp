@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <list>
 #include <strings.h>
 
 #include "engine/foundation/Archive.h"
@@ -417,40 +418,13 @@ void CCommandBlock::SerializeChildren(Ostrel::CArchive& archive)
     const Ostrel::CFileChunk block = ChunkIO::ReadPlain(archive, kBlockChunk);
     // A record is at least a chunk header and its started byte.
     const int32_t count = ChunkIO::ReadCount(archive, block, Ostrel::CFileChunk::HEADER_SIZE + 1);
-    std::vector<CBaseCmd*> candidates;
+    // Records come in the children's order, so the first child left almost always takes the next
+    // record: a list lets a taken child leave in constant time wherever it stands.
+    std::list<CBaseCmd*> candidates;
     for (const std::unique_ptr<CBaseCmd>& child : m_children) {
         candidates.push_back(child.get());
     }
-    Ostrel::CAbstractFile& stream = archive.GetStream();
     for (int32_t record = 0; record < count; ++record) {
-        const int recordStart = stream.Tell();
-        bool taken = false;
-        for (auto candidate = candidates.begin(); candidate != candidates.end() && !taken; ++candidate) {
-            try {
-                Ostrel::CFileChunk chunk;
-                if (!archive.ReadChunkHeader(chunk, 0)) {
-                    Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
-                }
-                if (chunk.GetId() != kChildChunk || chunk.GetSize() < 0 || chunk.GetEnd() > block.GetEnd()) {
-                    Ostrel::ThrowException("CCommandBlock Child Chunk Not Valid!");
-                }
-                bool started = false;
-                ChunkIO::SerializeByte(archive, started);
-                if (started) {
-                    (*candidate)->Serialize(archive);
-                }
-                if (stream.Tell() != chunk.GetEnd()) {
-                    Ostrel::ThrowException("CCommandBlock Child Not Found!");
-                }
-                candidates.erase(candidate);
-                taken = true;
-            } catch (const Ostrel::CException&) {
-                stream.Seek(recordStart, Ostrel::SEEK_ORIGIN_BEGIN);
-            }
-        }
-        if (taken) {
-            continue;
-        }
         Ostrel::CFileChunk chunk;
         if (!archive.ReadChunkHeader(chunk, 0)) {
             Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
@@ -458,11 +432,50 @@ void CCommandBlock::SerializeChildren(Ostrel::CArchive& archive)
         if (chunk.GetSize() < 0 || chunk.GetEnd() > block.GetEnd()) {
             Ostrel::ThrowException("CCommandBlock Child Chunk Not Valid!");
         }
+        if (chunk.GetId() == kChildChunk && !candidates.empty() && TakeRecord(archive, chunk, candidates)) {
+            continue;
+        }
         Ostrel::LogMessage("WARNING: script command record %i of block '%s' (line %i) not restored", record,
                            GetId().c_str(), GetLine());
         ChunkIO::SkipToEnd(archive, chunk);
     }
     ChunkIO::SkipToEnd(archive, block);
+}
+
+bool CCommandBlock::TakeRecord(Ostrel::CArchive& archive, const Ostrel::CFileChunk& chunk,
+                               std::list<CBaseCmd*>& candidates)
+{
+    Ostrel::CAbstractFile& stream = archive.GetStream();
+    const int stateStart = stream.Tell();
+    bool started = false;
+    try {
+        ChunkIO::SerializeByte(archive, started);
+    } catch (const Ostrel::CException&) {
+        return false;
+    }
+    if (!started) {
+        // Nothing in the record depends on the child: the first one left takes it when it is whole.
+        if (stream.Tell() != chunk.GetEnd()) {
+            return false;
+        }
+        candidates.pop_front();
+        return true;
+    }
+    const int commandStart = stream.Tell();
+    for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate) {
+        try {
+            (*candidate)->Serialize(archive);
+            if (stream.Tell() != chunk.GetEnd()) {
+                Ostrel::ThrowException("CCommandBlock Child Not Found!");
+            }
+            candidates.erase(candidate);
+            return true;
+        } catch (const Ostrel::CException&) {
+            stream.Seek(commandStart, Ostrel::SEEK_ORIGIN_BEGIN);
+        }
+    }
+    stream.Seek(stateStart, Ostrel::SEEK_ORIGIN_BEGIN);
+    return false;
 }
 
 // --- CCommandSequence

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace Ostrel {
 class CArchive;
+class CFileChunk;
 class CXMLNode;
 } // namespace Ostrel
 
@@ -174,6 +176,9 @@ protected:
     void SerializeChildren(Ostrel::CArchive& archive);
 
 private:
+    // One child record: the first candidate that reads it whole takes it and leaves the list.
+    bool TakeRecord(Ostrel::CArchive& archive, const Ostrel::CFileChunk& chunk, std::list<CBaseCmd*>& candidates);
+
     std::vector<std::unique_ptr<CBaseCmd>> m_children;
 };
 

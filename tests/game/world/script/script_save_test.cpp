@@ -92,6 +92,55 @@ TEST(ScriptSaveTest, ACommandInsertedInFrontStaysFreshWhileTheOthersMatchByTypeA
     EXPECT_EQ(log.Count("WARNING: "), 1);
 }
 
+TEST(ScriptSaveTest, ABlockOfManyChildrenComesBackWholeAndMatchesAroundAChange)
+{
+    // A parallel block runs all its children; a sequence runs its first half and waits.
+    std::string first;
+    std::string second;
+    for (int i = 0; i < 4000; ++i) {
+        (i < 2000 ? first : second) += "<var name='v' id='c" + std::to_string(i) + "' add='1'/>";
+    }
+    const std::string body = first + second;
+    const std::string file = Script("<together id='all'>" + body + "</together><block id='half'>" + first +
+                                    "<wait time='100'/>" + second + "</block>");
+    CXMLScript script;
+    LoadText(script, file);
+    script.Update(0.1f);
+    const auto& all = dynamic_cast<KXXMLScript::CCommandBlock&>(*script.GetChild(0));
+    const auto& half = dynamic_cast<KXXMLScript::CCommandBlock&>(*script.GetChild(1));
+    const std::vector<uint8_t> saved = Save(script);
+
+    OstrelTest::CLogCapture log;
+    CXMLScript loaded;
+    LoadText(loaded, file);
+    Restore(loaded, saved);
+    EXPECT_EQ(Save(loaded), saved);
+    const auto& loadedHalf = dynamic_cast<KXXMLScript::CCommandBlock&>(*loaded.GetChild(1));
+    for (size_t i = 0; i < half.GetChildCount(); ++i) {
+        EXPECT_EQ(loadedHalf.GetChild(i)->IsStarted(), half.GetChild(i)->IsStarted()) << i;
+    }
+    EXPECT_TRUE(half.GetChild(0)->IsFinished());
+    EXPECT_FALSE(half.GetChild(half.GetChildCount() - 1)->IsStarted());
+    EXPECT_EQ(script.FindVariable("v")->GetFloat(), 6000.0f);
+    EXPECT_FALSE(log.Contains("WARNING"));
+
+    // One command gone from the middle and a new one in front of the block: the others still find
+    // their records, the new one stays fresh and the gone one's record is left with a warning.
+    std::string changedBody = body;
+    const std::string gone = "<var name='v' id='c2000' add='1'/>";
+    changedBody.erase(changedBody.find(gone), gone.size());
+    CXMLScript changed;
+    LoadText(changed, Script("<together id='all'><var name='v' id='new' add='1'/>" + changedBody + "</together>"));
+    Restore(changed, saved);
+    const auto& changedAll = dynamic_cast<KXXMLScript::CCommandBlock&>(*changed.GetChild(0));
+    ASSERT_EQ(changedAll.GetChildCount(), all.GetChildCount());
+    EXPECT_FALSE(changedAll.GetChild(0)->IsStarted());
+    for (size_t i = 1; i < changedAll.GetChildCount(); ++i) {
+        EXPECT_TRUE(changedAll.GetChild(i)->IsFinished()) << i;
+    }
+    EXPECT_EQ(log.Count("WARNING: "), 2);
+}
+
 // The record of a script with one variable "v", one key and one command.
 std::vector<uint8_t> SmallRecord()
 {
