@@ -1,6 +1,6 @@
 // Seeds of the level script's reader and of the script's save record: the demo data set's script,
-// small scripts that reach each refusal of the loader and the factory, and records written by the
-// script's own serializer.
+// small scripts that reach each refusal of the loader and the factory (sections that double the
+// script among them), and records written by the script's own serializer.
 #include <string>
 #include <utility>
 
@@ -35,6 +35,19 @@ CBytes Record(const std::string& text, bool withValues)
     return OstrelFuzz::SaveScriptRecord(script);
 }
 
+// Fifteen sections "a" to "o", each inserting the next one twice: a kilobyte of file that would
+// double into tens of thousands of commands.
+std::string DoublingSections()
+{
+    std::string text = "<level><script><sub label='a'/></script>";
+    for (char label = 'a'; label < 'a' + 15; ++label) {
+        const std::string next(1, static_cast<char>(label + 1));
+        text += std::string("<sub_script label='") + label + "'><sub label='" + next + "'/><sub label='" + next +
+                "'/></sub_script>";
+    }
+    return text + "</level>";
+}
+
 } // namespace
 
 bool WriteScriptSeeds(const CFolder& folder)
@@ -53,7 +66,8 @@ bool WriteScriptSeeds(const CFolder& folder)
         {"bad_formula.xml", "<level><script><var name='a' set='exp:(1 + nofun(2)'/></script></level>"},
         {"once_ids.xml", "<level><script><var name='a' only_once_id='12a'/></script></level>"},
     };
-    if (!SaveTextSeeds(folder, seeds)) {
+    const std::string doubling = DoublingSections();
+    if (!SaveTextSeeds(folder, seeds) || !SaveSeed(folder, "sub_doubling.xml", CBytes(doubling.begin(), doubling.end()))) {
         return false;
     }
     const CBytes record = Record(OstrelFuzz::kRecordScript, true);
