@@ -752,7 +752,8 @@ private:
     // Empties the serialized-object table and the other reference tables of one save or load.
     void ClearSerializeTables();
     bool ResolveSaveLocation(Ostrel::CString& dataFolder, Ostrel::CString& profileName) const;
-    bool ReadSave(Ostrel::CAbstractFile& file);
+    // The save's bytes, at most INT_MAX of them.
+    bool ReadSave(const uint8_t* bytes, size_t count);
     void SerializeLevelChunk(Ostrel::CArchive& archive);
     void SerializeLevelState(Ostrel::CArchive& archive);
     void SerializeTimedEvents(Ostrel::CArchive& archive);

@@ -291,8 +291,10 @@ bool CKXLevel::BuildSaveImage(std::vector<uint8_t>& bytes)
         Ostrel::CArchive archive(image, true, true);
         archive.BeginChunk(Ostrel::CFileChunk(KXSaveFiles::kOuterChunkId, 0));
         Serialize(archive);
+        KXSaveFiles::WriteChecksumRecord(archive);
         archive.EndChunk();
         bytes.assign(image.GetBuffer(), image.GetBuffer() + image.GetSize());
+        KXSaveFiles::SealSaveImage(bytes);
         return true;
     } catch (const Ostrel::CException& exception) {
         Ostrel::LogError("ERROR: Can't Save Game File to Memory! Exception: %s", exception.What());
@@ -324,7 +326,7 @@ bool CKXLevel::LoadGame()
     try {
         Ostrel::CMemoryFile image(file, file.GetSize());
         file.Close();
-        return ReadSave(image);
+        return ReadSave(image.GetBuffer(), static_cast<size_t>(image.GetSize()));
     } catch (const Ostrel::CException& exception) {
         Ostrel::LogError("Serialize: Load Game Exception: %s", exception.What());
     }
@@ -338,14 +340,19 @@ bool CKXLevel::LoadSaveImage(const uint8_t* bytes, size_t count)
         Ostrel::LogError("Serialize: Load Game Exception: %s", "the save is larger than 2 GB");
         return false;
     }
-    Ostrel::CMemoryFile image(bytes, static_cast<int>(count));
-    return ReadSave(image);
+    return ReadSave(bytes, count);
 }
 
-bool CKXLevel::ReadSave(Ostrel::CAbstractFile& file)
+bool CKXLevel::ReadSave(const uint8_t* bytes, size_t count)
 {
+    if (KXSaveFiles::CheckSaveChecksum(bytes, count) == KXSaveFiles::ESaveChecksum::Damaged) {
+        Ostrel::LogError("Serialize: Load Game Exception: %s",
+                         "the save's bytes do not match its checksum or its records do not fill it");
+        return false;
+    }
     try {
-        Ostrel::CArchive archive(file, false, true);
+        Ostrel::CMemoryFile image(bytes, static_cast<int>(count));
+        Ostrel::CArchive archive(image, false, true);
         ReadChunkIn(archive, KXSaveFiles::kOuterChunkId, INT64_MAX);
         Serialize(archive);
         RebuildWalkGrid();

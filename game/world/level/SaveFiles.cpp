@@ -1,5 +1,6 @@
 #include "game/world/level/SaveFiles.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "engine/foundation/File.h"
 #include "engine/foundation/Log.h"
 #include "platform/AppFolders.h"
+
+#include <zlib.h>
 
 namespace KXSaveFiles {
 
@@ -57,7 +60,81 @@ const char* DescribeFailure(Ostrel::EReplaceResult result) noexcept
     return "replaced";
 }
 
+uint32_t Crc32(const uint8_t* bytes, size_t count) noexcept
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (count > 0) {
+        const uInt part = static_cast<uInt>(std::min<size_t>(count, UINT_MAX));
+        crc = crc32(crc, bytes, part);
+        bytes += part;
+        count -= part;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+constexpr int kChecksumBytes = 4;
+
 } // namespace
+
+void WriteChecksumRecord(Ostrel::CArchive& archive)
+{
+    archive.BeginChunk(Ostrel::CFileChunk(kChecksumChunkId, 0));
+    archive.SerializeIntValue(0);
+    archive.EndChunk();
+}
+
+void SealSaveImage(std::vector<uint8_t>& bytes)
+{
+    constexpr size_t recordBytes = Ostrel::CFileChunk::HEADER_SIZE + kChecksumBytes;
+    if (bytes.size() < recordBytes || bytes.size() > INT_MAX) {
+        return;
+    }
+    Ostrel::CMemoryFile tail(bytes.data() + bytes.size() - recordBytes, static_cast<int>(recordBytes));
+    Ostrel::CArchive tailArchive(tail, false, true);
+    Ostrel::CFileChunk record;
+    if (!tailArchive.ReadChunkHeader(record, kChecksumChunkId) || record.GetSize() != kChecksumBytes) {
+        return;
+    }
+    const size_t covered = bytes.size() - kChecksumBytes;
+    // The value goes through the archive's byte substitution as every other byte of the file.
+    Ostrel::CMemoryFile value;
+    Ostrel::CArchive archive(value, true, true);
+    archive.SerializeIntValue(static_cast<int32_t>(Crc32(bytes.data(), covered)));
+    std::copy(value.GetBuffer(), value.GetBuffer() + kChecksumBytes, bytes.begin() + static_cast<std::ptrdiff_t>(covered));
+}
+
+ESaveChecksum CheckSaveChecksum(const uint8_t* bytes, size_t count)
+{
+    if (count < Ostrel::CFileChunk::HEADER_SIZE || count > INT_MAX) {
+        return ESaveChecksum::Absent;
+    }
+    Ostrel::CMemoryFile image(bytes, static_cast<int>(count));
+    Ostrel::CArchive archive(image, false, true);
+    Ostrel::CFileChunk outer;
+    if (!archive.ReadChunkHeader(outer, kOuterChunkId) || outer.GetSize() < 0 ||
+        outer.GetEnd() > static_cast<int64_t>(count)) {
+        return ESaveChecksum::Absent;
+    }
+    // The outer chunk's records, each skipped by its size, tile it exactly up to the checksum
+    // record or, in an older save, to its end: a size that does not is damage.
+    while (int64_t{image.Tell()} < outer.GetEnd()) {
+        Ostrel::CFileChunk record;
+        if (outer.GetEnd() - image.Tell() < Ostrel::CFileChunk::HEADER_SIZE || !archive.ReadChunkHeader(record, 0) ||
+            record.GetSize() < 0 || record.GetEnd() > outer.GetEnd()) {
+            return ESaveChecksum::Damaged;
+        }
+        if (record.GetId() == kChecksumChunkId) {
+            if (record.GetSize() != kChecksumBytes || record.GetEnd() != outer.GetEnd()) {
+                return ESaveChecksum::Damaged;
+            }
+            const uint32_t stored = static_cast<uint32_t>(archive.ReadInt32());
+            const size_t covered = static_cast<size_t>(record.GetEnd()) - kChecksumBytes;
+            return stored == Crc32(bytes, covered) ? ESaveChecksum::Matches : ESaveChecksum::Damaged;
+        }
+        image.Seek(static_cast<int>(record.GetEnd()), Ostrel::SEEK_ORIGIN_BEGIN);
+    }
+    return ESaveChecksum::Absent;
+}
 
 uint32_t HashProfileName(std::string_view name) noexcept
 {
@@ -121,7 +198,8 @@ bool IsCompleteSaveImage(const uint8_t* bytes, size_t count)
     Ostrel::CArchive archive(image, false, true);
     Ostrel::CFileChunk outer;
     return archive.ReadChunkHeader(outer, kOuterChunkId) &&
-           int64_t{outer.GetSize()} == static_cast<int64_t>(count) - Ostrel::CFileChunk::HEADER_SIZE;
+           int64_t{outer.GetSize()} == static_cast<int64_t>(count) - Ostrel::CFileChunk::HEADER_SIZE &&
+           CheckSaveChecksum(bytes, count) != ESaveChecksum::Damaged;
 }
 
 bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,

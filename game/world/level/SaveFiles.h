@@ -3,9 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/foundation/ConfigFileReplace.h"
 #include "engine/foundation/String.h"
+
+namespace Ostrel {
+class CArchive;
+}
 
 // The files of a profile's save game: where it lives, how a new save replaces the old one so that
 // a crash or a full disk never leaves the player without a readable copy, and how the ".bak" copy
@@ -14,6 +19,25 @@ namespace KXSaveFiles {
 
 // The outer chunk's id: the characters K, X, -, 2 in file order, read as one little-endian word.
 inline constexpr int32_t kOuterChunkId = 'K' | ('X' << 8) | ('-' << 16) | ('2' << 24);
+// The last record inside the outer chunk: the CRC-32 (zlib's) of every byte of the file before
+// the checksum's own four, as they lie on disk. Readers that do not know it stop before it.
+inline constexpr int32_t kChecksumChunkId = 0x5C4C;
+
+// Writing: the checksum record with a placeholder value, as the outer chunk's last record.
+void WriteChecksumRecord(Ostrel::CArchive& archive);
+// Puts the checksum into the placeholder of a finished image that ends with its record; an image
+// that does not is left as it is.
+void SealSaveImage(std::vector<uint8_t>& bytes);
+
+enum class ESaveChecksum {
+    // An older save (or no save at all: its reader tells why); its records are checked as read.
+    Absent,
+    Matches,
+    // The bytes changed after writing, the record itself is damaged, or the outer chunk's records
+    // do not fill it exactly.
+    Damaged,
+};
+ESaveChecksum CheckSaveChecksum(const uint8_t* bytes, size_t count);
 
 // The 32-bit hash that names a profile's save, over the bytes of the name.
 uint32_t HashProfileName(std::string_view name) noexcept;
@@ -30,7 +54,8 @@ Ostrel::CString GetBackupFileName(const Ostrel::CString& saveFileName);
 Ostrel::CString GetSetAsideFileName(const Ostrel::CString& saveFileName);
 
 // True when the bytes start with the outer chunk's header (read through the archive's byte
-// substitution) and that chunk's size covers exactly the rest: a save written to its end.
+// substitution) and that chunk's size covers exactly the rest, and no checksum record says the
+// bytes changed: a save written to its end and not damaged since.
 bool IsCompleteSaveImage(const uint8_t* bytes, size_t count);
 
 // Replaces the save with `bytes` through a temporary file. Only once the new save is in place,

@@ -180,11 +180,13 @@ std::vector<uint8_t> Plain(std::vector<uint8_t> bytes)
     return bytes;
 }
 
+// Sealed again: the records' own rules are what these damaged saves meet, not the checksum.
 std::vector<uint8_t> Encoded(std::vector<uint8_t> bytes)
 {
     for (uint8_t& byte : bytes) {
         byte = Ostrel::PackTables::SUBSTITUTE[byte];
     }
+    KXSaveFiles::SealSaveImage(bytes);
     return bytes;
 }
 
@@ -277,12 +279,12 @@ TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLo
         {"a level chunk of size 0",
          [](auto& p, size_t level, size_t, size_t, size_t) { Overwrite(p, level + 8, Le32(0)); }, false,
          "Save file size is too small! File corrupted!", nullptr},
-        // The size is compared with the bytes after the header, not with the whole file.
+        // The outer chunk's records no longer fill it.
         {"a level chunk longer than the bytes after it",
          [](auto& p, size_t level, size_t, size_t, size_t) {
              Overwrite(p, level + 8, Le32(static_cast<int32_t>(p.size() - level - 12 + 1)));
          },
-         false, "Save file size is too small! File corrupted!", nullptr},
+         false, "its records do not fill it", nullptr},
         {"a damaged interior record",
          [](auto& p, size_t, size_t, size_t, size_t) { p[24] ^= 0x01; }, true, "interior record skipped",
          [](CKXLevel& l) { EXPECT_EQ(l.GetMoney(), 1234); }},
@@ -363,6 +365,46 @@ TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLo
         }
         if (c.loads && c.check != nullptr) {
             c.check(loaded);
+        }
+    }
+}
+
+TEST_F(LevelSaveTest, AChangedByteIsRefusedAndASaveWithoutItsChecksumRecordLoads)
+{
+    CKXLevel level(nullptr, nullptr);
+    PlayGame(level);
+    const std::vector<uint8_t> saved = Save(level);
+    const std::vector<uint8_t> plain = Plain(saved);
+
+    // One letter of a name: every record still reads.
+    std::vector<uint8_t> renamed = plain;
+    renamed[Find(plain, Text("AREA_MARKET")) + 3] ^= 0x20;
+    std::vector<uint8_t> flipped = renamed;
+    for (uint8_t& byte : flipped) {
+        byte = Ostrel::PackTables::SUBSTITUTE[byte];
+    }
+    // A save from before the checksum: the record's 16 bytes gone from the outer chunk.
+    std::vector<uint8_t> older(plain.begin(), plain.end() - 16);
+    Overwrite(older, 8, Le32(ReadLe32(older, 8) - 16));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"as written", saved, true},
+        {"a changed byte", flipped, false},
+        {"older, without the record", Encoded(older), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKXLevel loaded(nullptr, nullptr);
+        LoadMap(loaded);
+        OstrelTest::CLogCapture log;
+        EXPECT_EQ(loaded.LoadSaveImage(c.bytes.data(), c.bytes.size()), c.loads);
+        EXPECT_EQ(loaded.IsRunning(), c.loads);
+        EXPECT_EQ(log.Contains("do not match its checksum"), !c.loads) << log.Text();
+        if (c.loads) {
+            EXPECT_EQ(loaded.GetMoney(), 1234);
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
+#include "engine/foundation/PackTables.h"
 #include "game/world/level/SaveFiles.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/LogCapture.h"
@@ -23,18 +24,27 @@ using Ostrel::CString;
 using OstrelTest::CScratchFolder;
 
 // A save image as the level writes one: the outer chunk through the archive's byte substitution
-// around `body`.
+// around a record holding `body`, then the checksum record; without it, as older saves were.
 std::vector<uint8_t> MakeSave(const std::string& body, int32_t outerId = KXSaveFiles::kOuterChunkId,
-                              bool substitute = true)
+                              bool substitute = true, bool checksum = true)
 {
     Ostrel::CMemoryFile memory;
     {
         Ostrel::CArchive archive(memory, true, substitute);
         archive.BeginChunk(Ostrel::CFileChunk(outerId, 0));
+        archive.BeginChunk(Ostrel::CFileChunk(0x6677, 6));
         archive.Write(body.data(), static_cast<int>(body.size()));
         archive.EndChunk();
+        if (checksum) {
+            KXSaveFiles::WriteChecksumRecord(archive);
+        }
+        archive.EndChunk();
     }
-    return std::vector<uint8_t>(memory.GetBuffer(), memory.GetBuffer() + memory.GetSize());
+    std::vector<uint8_t> bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetSize());
+    if (checksum) {
+        KXSaveFiles::SealSaveImage(bytes);
+    }
+    return bytes;
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
@@ -172,6 +182,46 @@ TEST(SaveImageTest, CompleteOnlyWhenTheOuterHeaderCoversTheRest)
     }
 }
 
+TEST(SaveImageTest, TheChecksumRecordFindsEveryChangedByte)
+{
+    const std::vector<uint8_t> save = MakeSave("level record");
+    EXPECT_EQ(KXSaveFiles::CheckSaveChecksum(save.data(), save.size()), KXSaveFiles::ESaveChecksum::Matches);
+    // Older saves have none and stay complete.
+    const std::vector<uint8_t> older = MakeSave("level record", KXSaveFiles::kOuterChunkId, true, false);
+    EXPECT_EQ(KXSaveFiles::CheckSaveChecksum(older.data(), older.size()), KXSaveFiles::ESaveChecksum::Absent);
+    EXPECT_TRUE(KXSaveFiles::IsCompleteSaveImage(older.data(), older.size()));
+
+    // Any one bit, headers and the checksum itself included; but a changed id of the checksum
+    // record makes it a record this reader does not know, with every byte it guards unchanged.
+    const size_t checksumId = save.size() - 16;
+    for (size_t offset = 0; offset < save.size(); ++offset) {
+        if (offset >= checksumId && offset < checksumId + 4) {
+            continue;
+        }
+        for (const uint8_t bit : {uint8_t{0x01}, uint8_t{0x80}}) {
+            std::vector<uint8_t> flipped = save;
+            flipped[offset] ^= bit;
+            EXPECT_FALSE(KXSaveFiles::IsCompleteSaveImage(flipped.data(), flipped.size())) << offset;
+        }
+    }
+
+    // The checksum record cut short inside a chunk that still covers the rest.
+    std::vector<uint8_t> plain = save;
+    for (uint8_t& byte : plain) {
+        byte = Ostrel::PackTables::RESTORE[byte];
+    }
+    const auto recordSize = plain.end() - 8;
+    ASSERT_EQ(*recordSize, 4);
+    *recordSize = 3;
+    plain.pop_back();
+    plain[8] = static_cast<uint8_t>(plain[8] - 1);
+    for (uint8_t& byte : plain) {
+        byte = Ostrel::PackTables::SUBSTITUTE[byte];
+    }
+    EXPECT_EQ(KXSaveFiles::CheckSaveChecksum(plain.data(), plain.size()), KXSaveFiles::ESaveChecksum::Damaged);
+    EXPECT_FALSE(KXSaveFiles::IsCompleteSaveImage(plain.data(), plain.size()));
+}
+
 class SaveWriteTest : public testing::Test {
 protected:
     std::filesystem::path Path(const std::string& suffix = "") const { return m_scratch / ("0.sav" + suffix); }
@@ -218,6 +268,19 @@ TEST_F(SaveWriteTest, ACutPreviousSaveLeavesTheBackupAlone)
     ASSERT_TRUE(Write(m_second));
     std::vector<uint8_t> cut(m_second.begin(), m_second.end() - 3);
     OstrelTest::WriteBytes(Path(), cut);
+
+    ASSERT_TRUE(Write(m_third));
+    EXPECT_EQ(ReadBytes(Path()), m_third);
+    EXPECT_EQ(ReadBytes(Path(".bak")), m_first);
+}
+
+TEST_F(SaveWriteTest, APreviousSaveWithAChangedByteLeavesTheBackupAlone)
+{
+    ASSERT_TRUE(Write(m_first));
+    ASSERT_TRUE(Write(m_second));
+    std::vector<uint8_t> flipped = m_second;
+    flipped[20] ^= 0x04;
+    OstrelTest::WriteBytes(Path(), flipped);
 
     ASSERT_TRUE(Write(m_third));
     EXPECT_EQ(ReadBytes(Path()), m_third);
