@@ -768,6 +768,8 @@ private:
     int m_referenceDepth = 0;
     // Reading: the end of the innermost chunk the level reads, which nested records stay inside.
     int64_t m_readLimit = INT64_MAX;
+    // Reading: the records skipped because they could not be read.
+    int m_skippedRecords = 0;
     void (*m_interiorRecord)(Ostrel::CArchive&) = nullptr;
 
     // Loading and new game (LevelLoad.cpp).

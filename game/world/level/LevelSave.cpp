@@ -165,14 +165,16 @@ void SerializeShop(Ostrel::CArchive& archive, CKXShop* shop, int64_t limit)
     }
 }
 
-// A level without a script (a test level) still writes and skips the script's chunk.
-void SerializeScript(Ostrel::CArchive& archive, CXMLScript* script, int64_t limit)
+// A level without a script (a test level) still writes and skips the script's chunk. True when
+// reading skipped part of the record.
+bool SerializeScript(Ostrel::CArchive& archive, CXMLScript* script, int64_t limit)
 {
     if (script != nullptr) {
         script->Serialize(archive);
-        return;
+        return archive.IsReading() && script->WasPartlyRead();
     }
     SerializeEmptyRecord(archive, kScriptChunkId, limit);
+    return false;
 }
 
 // The registered class name with its namespace; empty for a class the registry does not know.
@@ -354,7 +356,13 @@ bool CKXLevel::ReadSave(const uint8_t* bytes, size_t count)
         Ostrel::CMemoryFile image(bytes, static_cast<int>(count));
         Ostrel::CArchive archive(image, false, true);
         ReadChunkIn(archive, KXSaveFiles::kOuterChunkId, INT64_MAX);
+        m_skippedRecords = 0;
         Serialize(archive);
+        // What was read stays in the level, as after any failed load; the caller turns to the
+        // backup, and the damaged file must never pass for a whole save.
+        if (m_skippedRecords > 0) {
+            Ostrel::ThrowException("the save is damaged: %d of its records could not be read", m_skippedRecords);
+        }
         RebuildWalkGrid();
         // The counter rolls for gains; the loaded money is no gain and shows at once.
         m_displayedMoney = static_cast<float>(GetMoney());
@@ -430,6 +438,7 @@ void CKXLevel::Serialize(Ostrel::CArchive& archive)
             }
         } catch (const Ostrel::CException& exception) {
             Ostrel::LogError("Serialize: interior record skipped: %s", exception.What());
+            ++m_skippedRecords;
         }
         SeekTo(archive, interior.GetEnd());
     }
@@ -477,7 +486,9 @@ void CKXLevel::SerializeLevelChunk(Ostrel::CArchive& archive)
         FinishChunk(archive, reserved);
     }
 
-    SerializeScript(archive, m_script.get(), m_readLimit);
+    if (SerializeScript(archive, m_script.get(), m_readLimit)) {
+        ++m_skippedRecords;
+    }
     m_rain.Serialize(archive);
     m_decisionMaker->Serialize(archive);
 
@@ -739,11 +750,13 @@ void CKXLevel::SerializeObjects(Ostrel::CArchive& archive)
                 SerializeObjectPtr(archive, nullptr);
             } catch (const Ostrel::CException& exception) {
                 Ostrel::LogError("Serialize: object %d of the save skipped: %s", index, exception.What());
+                ++m_skippedRecords;
             }
             SeekTo(archive, entry.GetEnd());
         }
     } catch (const Ostrel::CException& exception) {
         Ostrel::LogError("Serialize: the rest of the objects skipped: %s", exception.What());
+        ++m_skippedRecords;
     }
     SeekTo(archive, chunk.GetEnd());
 }
@@ -862,6 +875,7 @@ ref_ptr<IGameObject> CKXLevel::ReadObjectPtr(Ostrel::CArchive& archive)
     } catch (const Ostrel::CException& exception) {
         Ostrel::LogError("Serialize: the record of object %d ('%s') not read: %s", id, className.c_str(),
                          exception.What());
+        ++m_skippedRecords;
         // An object of the map keeps its start state; one made for the save goes with its record.
         if (created) {
             if (const auto entry = m_loadMap.find(id); entry != m_loadMap.end() && entry->second == object) {

@@ -150,6 +150,7 @@ void CXMLScript::Serialize(Ostrel::CArchive& archive)
         archive.EndChunk();
         return;
     }
+    m_partlyRead = false;
     const Ostrel::CFileChunk chunk = ChunkIO::ReadPlain(archive, kScriptChunk);
     const int32_t count = ChunkIO::ReadCount(archive, chunk, kVariableBytes);
     for (int32_t i = 0; i < count; ++i) {
@@ -178,6 +179,7 @@ void CXMLScript::Serialize(Ostrel::CArchive& archive)
         CCommandBlock::Serialize(archive);
     } catch (const Ostrel::CException& error) {
         Ostrel::LogMessage("WARNING: the script's command states were not restored: %s", error.What());
+        m_partlyRead = true;
     }
     ChunkIO::SkipToEnd(archive, chunk);
 }

@@ -67,6 +67,8 @@ public:
     // keeps what it could read: an error inside the root block's record is logged and the rest of
     // the chunk skipped.
     void Serialize(Ostrel::CArchive& archive) override;
+    // The last read skipped the root block's record: the save that held it is damaged.
+    bool WasPartlyRead() const noexcept { return m_partlyRead; }
 
     CScriptParser& GetParser();
 
@@ -78,6 +80,7 @@ private:
     IScriptDesktop* m_desktop = nullptr;
     bool m_loaded = false;
     size_t m_insertedCommands = 0;
+    bool m_partlyRead = false;
     std::map<std::string, Ostrel::ref_ptr<KXObjects::CUserData>> m_variables;
     std::unique_ptr<CScriptParser> m_parser;
     // Ordered by key, so that a save writes them in the same order every time.

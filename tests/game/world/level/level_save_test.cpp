@@ -246,7 +246,7 @@ void Overwrite(std::vector<uint8_t>& plain, size_t offset, const std::vector<uin
     std::copy(bytes.begin(), bytes.end(), plain.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLogLine)
+TEST_F(LevelSaveTest, DamagedSavesLoadOnlyWhenNoRecordIsSkippedAndFailWithTheirLogLine)
 {
     CKXLevel level(nullptr, nullptr);
     PlayGame(level);
@@ -286,16 +286,16 @@ TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLo
          },
          false, "its records do not fill it", nullptr},
         {"a damaged interior record",
-         [](auto& p, size_t, size_t, size_t, size_t) { p[24] ^= 0x01; }, true, "interior record skipped",
+         [](auto& p, size_t, size_t, size_t, size_t) { p[24] ^= 0x01; }, false, "interior record skipped",
          [](CKXLevel& l) { EXPECT_EQ(l.GetMoney(), 1234); }},
         {"an unknown class in the object list",
-         [](auto& p, size_t, size_t cart, size_t, size_t) { p[cart + 5 + 27] = 'X'; }, true,
+         [](auto& p, size_t, size_t cart, size_t, size_t) { p[cart + 5 + 27] = 'X'; }, false,
          "Create Instance of class", [](CKXLevel& l) {
              EXPECT_EQ(l.GetObjectByID(7100), nullptr);
              EXPECT_EQ(l.GetUnitCount(), 3);
          }},
         {"a damaged record of an object the load makes",
-         [](auto& p, size_t, size_t, size_t data, size_t) { p[data + 12] ^= 0x01; }, true, "record of object 7100",
+         [](auto& p, size_t, size_t, size_t data, size_t) { p[data + 12] ^= 0x01; }, false, "record of object 7100",
          [](CKXLevel& l) {
              // Not left half-read in the level.
              EXPECT_EQ(l.GetObjectByID(7100), nullptr);
@@ -303,7 +303,7 @@ TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLo
              EXPECT_EQ(l.GetUnitCount(), 3);
          }},
         {"a damaged record of a map object",
-         [](auto& p, size_t, size_t, size_t, size_t name) { p[name + 12 + 1 + 12] ^= 0x01; }, true,
+         [](auto& p, size_t, size_t, size_t, size_t name) { p[name + 12 + 1 + 12] ^= 0x01; }, false,
          "record of object 252", [](CKXLevel& l) {
              // The map's object stays, in its start state.
              ASSERT_NE(l.GetObjectByID(AREA_MARKET), nullptr);
@@ -315,9 +315,11 @@ TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLo
              Overwrite(p, name - 1 - 28 - 4, Le32(999));
          },
          true, nullptr, [](CKXLevel& l) { EXPECT_FALSE(l.GetObjectByID(AREA_MARKET)->IsVisible()); }},
+        // The object is not read, so the listener's later reference to it, written as known,
+        // finds no record.
         {"a fixed name that no longer exists",
-         [](auto& p, size_t, size_t, size_t, size_t name) { p[name + 11] = 'X'; }, true, nullptr,
-         [](CKXLevel& l) { EXPECT_TRUE(l.GetObjectByID(AREA_MARKET)->IsVisible()); }},
+         [](auto& p, size_t, size_t, size_t, size_t name) { p[name + 11] = 'X'; }, false, "record of object 252",
+         nullptr},
         {"a fixed id for a made object",
          [](auto& p, size_t, size_t cart, size_t, size_t) { Overwrite(p, cart + 1, Le32(253)); }, true, nullptr,
          [](CKXLevel& l) {
@@ -336,7 +338,7 @@ TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLo
          // The list ends with its chunk.
          "objects skipped"},
         {"a damaged listener reference",
-         [](auto& p, size_t, size_t, size_t, size_t) { p[Find(p, Header(0xBA12))] ^= 0x01; }, true,
+         [](auto& p, size_t, size_t, size_t, size_t) { p[Find(p, Header(0xBA12))] ^= 0x01; }, false,
          "the rest of the objects skipped", [](CKXLevel& l) {
              EXPECT_EQ(l.GetUnitCount(), 0);
              EXPECT_EQ(l.GetMoney(), 1234);
@@ -363,6 +365,10 @@ TEST_F(LevelSaveTest, DamagedSavesLoadWhatTheRecoveryRulesKeepAndFailWithTheirLo
         if (c.absentLine != nullptr) {
             EXPECT_FALSE(log.Contains(c.absentLine)) << log.Text();
         }
+        // A record skipped makes the save damaged: it must not pass for a whole one.
+        const bool recordLost = log.Contains("interior record skipped") || log.Contains("of the save skipped") ||
+                                log.Contains("the rest of the objects skipped") || log.Contains("') not read:");
+        EXPECT_EQ(recordLost, log.Contains("the save is damaged")) << log.Text();
         if (c.loads && c.check != nullptr) {
             c.check(loaded);
         }
@@ -589,15 +595,16 @@ TEST_F(LevelSaveTest, TheLivingInteriorScreenWritesAndReadsItsRecordInsideTheInt
         EXPECT_EQ(interior.value, 0x5A);
         EXPECT_EQ(interior.limits, std::vector<int64_t>{chunk.GetEnd()});
     }
-    // A damaged record costs the interior its record, not the game.
+    // A record that cannot be read is skipped, and the save counts as damaged.
     {
         CByteInterior interior;
         interior.fail = true;
         CKXLevel loaded(nullptr, nullptr);
         LoadMap(loaded);
         OstrelTest::CLogCapture log;
-        EXPECT_TRUE(loaded.LoadSaveImage(bytes.data(), bytes.size()));
+        EXPECT_FALSE(loaded.LoadSaveImage(bytes.data(), bytes.size()));
         EXPECT_TRUE(log.Contains("interior record skipped: a damaged interior")) << log.Text();
+        EXPECT_TRUE(log.Contains("the save is damaged: 1 of its records could not be read")) << log.Text();
         EXPECT_EQ(interior.value, 0);
     }
     // Without a screen the record is skipped whole.
