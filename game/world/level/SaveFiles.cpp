@@ -4,6 +4,8 @@
 #include <bit>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,15 @@ uint32_t Crc32(const uint8_t* bytes, size_t count) noexcept
 }
 
 constexpr int kChecksumBytes = 4;
+// Set-aside saves kept beside one save: beyond these nothing more is set aside.
+constexpr int kMaxSetAsideFiles = 99;
+
+// Anything under the name, a dangling link or a folder included.
+bool PathExists(const char* path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
 
 } // namespace
 
@@ -226,24 +237,52 @@ bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, si
     return true;
 }
 
+Ostrel::CString FindSetAsideFileName(const Ostrel::CString& saveFileName)
+{
+    const Ostrel::CString first = GetSetAsideFileName(saveFileName);
+    for (int number = 1; number <= kMaxSetAsideFiles; ++number) {
+        Ostrel::CString name = first;
+        if (number > 1) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof(suffix), ".%d", number);
+            name = first + suffix;
+        }
+        if (!PathExists(name.c_str())) {
+            return name;
+        }
+    }
+    return Ostrel::CString();
+}
+
 bool RestoreBackupSave(const Ostrel::CString& saveFileName, Ostrel::IFileReplaceSteps& steps)
 {
     Ostrel::LogError("Try to restore Baskuped save-file!");
-    // The failing save is kept for inspection whether or not a copy can take its place.
-    const Ostrel::CString setAside = GetSetAsideFileName(saveFileName);
-    if (steps.Rename(saveFileName.c_str(), setAside.c_str())) {
-        Ostrel::LogError("WARNING: Save file set aside as '%s'", setAside.c_str());
-    }
-
+    // Nothing moves unless a whole copy can take the failing save's place.
     const Ostrel::CString backup = GetBackupFileName(saveFileName);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(backup.c_str(), bytes)) {
+    if (!ReadWholeFile(backup.c_str(), bytes) || !IsCompleteSaveImage(bytes.data(), bytes.size())) {
+        Ostrel::LogError("WARNING: No whole backup save '%s'; the save file stays", backup.c_str());
         return false;
+    }
+
+    // The failing save is kept for inspection, beside any kept before.
+    Ostrel::CString setAside;
+    if (PathExists(saveFileName.c_str())) {
+        setAside = FindSetAsideFileName(saveFileName);
+        if (setAside.IsEmpty() || !steps.Rename(saveFileName.c_str(), setAside.c_str())) {
+            Ostrel::LogError("WARNING: Can't set the save file '%s' aside", saveFileName.c_str());
+            return false;
+        }
+        Ostrel::LogError("WARNING: Save file set aside as '%s'", setAside.c_str());
     }
     const Ostrel::EReplaceResult restored =
         Ostrel::ReplaceFileContents(saveFileName.c_str(), bytes.data(), bytes.size(), steps);
     if (restored != Ostrel::EReplaceResult::Replaced) {
         Ostrel::LogError("WARNING: Can't restore save file '%s': %s", saveFileName.c_str(), DescribeFailure(restored));
+        // The failing save goes back under its name rather than leave the name empty.
+        if (!setAside.IsEmpty()) {
+            steps.Rename(setAside.c_str(), saveFileName.c_str());
+        }
         return false;
     }
     return true;

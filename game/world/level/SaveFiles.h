@@ -65,9 +65,14 @@ bool IsCompleteSaveImage(const uint8_t* bytes, size_t count);
 bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,
                    Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
 
-// Sets the failing save aside as "<save>.bad" (replacing an older one) and puts the ".bak" copy
-// in its place through a temporary file; the ".bak" stays. False when there is no ".bak" to read
-// or it could not be put in place.
+// The first of "<save>.bad", "<save>.bad.2", "<save>.bad.3" ... that names nothing yet; empty when
+// too many are kept already.
+Ostrel::CString FindSetAsideFileName(const Ostrel::CString& saveFileName);
+
+// Only when the ".bak" copy is a whole save: sets the failing save (when there is one) aside under
+// a name no earlier set-aside file holds and puts the copy in its place through a temporary file;
+// the ".bak" stays. False, with every file as it was, when there is no whole ".bak" or it could
+// not be put in place.
 bool RestoreBackupSave(const Ostrel::CString& saveFileName,
                        Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -349,38 +350,73 @@ TEST_F(SaveWriteTest, AKillAtAnyDiskStepLeavesTheOldOrTheNewGame)
     }
 }
 
-TEST_F(SaveWriteTest, RestoringSetsTheFailingSaveAsideAndKeepsTheBackup)
+// What the folder holds: each name with its bytes, "<folder>" for a folder.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
 {
-    ASSERT_TRUE(Write(m_first));
-    ASSERT_TRUE(Write(m_second));
-    const std::vector<uint8_t> damaged(m_second.begin(), m_second.begin() + 20);
-    OstrelTest::WriteBytes(Path(), damaged);
-    OstrelTest::WriteText(Path(".bad"), "an older failure");
-
-    ASSERT_TRUE(KXSaveFiles::RestoreBackupSave(Name()));
-    EXPECT_EQ(ReadBytes(Path()), m_first);
-    EXPECT_EQ(ReadBytes(Path(".bak")), m_first);
-    EXPECT_EQ(ReadBytes(Path(".bad")), damaged);
-    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"0.sav", "0.sav.bad", "0.sav.bak"}));
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        contents[entry.path().filename().string()] =
+            entry.is_directory() ? std::string("<folder>") : OstrelTest::ReadText(entry.path());
+    }
+    return contents;
 }
 
-TEST_F(SaveWriteTest, RestoringFailsWithoutABackupOrWhenTheCopyFails)
+std::string AsText(const std::vector<uint8_t>& bytes)
 {
-    OstrelTest::WriteText(Path(), "damaged");
-    EXPECT_FALSE(KXSaveFiles::RestoreBackupSave(Name()));
-    EXPECT_EQ(OstrelTest::ReadText(Path(".bad")), "damaged");
-    EXPECT_FALSE(std::filesystem::exists(Path()));
+    return std::string(bytes.begin(), bytes.end());
+}
 
-    OstrelTest::WriteBytes(Path(".bak"), m_first);
-    // Step 0 sets the save aside (nothing there now), step 1 creates the temporary copy.
-    CFailingSteps steps(1);
-    EXPECT_FALSE(KXSaveFiles::RestoreBackupSave(Name(), steps));
-    EXPECT_EQ(ReadBytes(Path(".bak")), m_first);
-    EXPECT_FALSE(std::filesystem::exists(Path(".tmp")));
-
-    // The loader's next attempt finds the backup still there.
-    ASSERT_TRUE(KXSaveFiles::RestoreBackupSave(Name()));
-    EXPECT_EQ(ReadBytes(Path()), m_first);
+TEST_F(SaveWriteTest, RestoringMovesTheFailingSaveAsideOnlyForAWholeBackup)
+{
+    const std::string good = AsText(m_first);
+    const std::string damaged = AsText(std::vector<uint8_t>(m_second.begin(), m_second.begin() + 20));
+    std::string flipped = good;
+    flipped[20] = static_cast<char>(flipped[20] ^ 0x04);
+    using CFiles = std::map<std::string, std::string>;
+    const struct {
+        const char* name;
+        CFiles before;
+        int failingStep;
+        bool restored;
+        CFiles after;
+    } cases[] = {
+        {"a damaged save and a whole backup", {{"0.sav", damaged}, {"0.sav.bak", good}}, -1, true,
+         {{"0.sav", good}, {"0.sav.bak", good}, {"0.sav.bad", damaged}}},
+        {"earlier set-aside saves stay",
+         {{"0.sav", damaged}, {"0.sav.bak", good}, {"0.sav.bad", "first failure"}, {"0.sav.bad.2", "second"}}, -1,
+         true,
+         {{"0.sav", good}, {"0.sav.bak", good}, {"0.sav.bad", "first failure"}, {"0.sav.bad.2", "second"},
+          {"0.sav.bad.3", damaged}}},
+        {"no backup", {{"0.sav", damaged}}, -1, false, {{"0.sav", damaged}}},
+        {"a cut backup", {{"0.sav", damaged}, {"0.sav.bak", good.substr(0, good.size() - 1)}}, -1, false,
+         {{"0.sav", damaged}, {"0.sav.bak", good.substr(0, good.size() - 1)}}},
+        {"a backup with a changed byte", {{"0.sav", damaged}, {"0.sav.bak", flipped}}, -1, false,
+         {{"0.sav", damaged}, {"0.sav.bak", flipped}}},
+        {"no save and a whole backup", {{"0.sav.bak", good}}, -1, true, {{"0.sav", good}, {"0.sav.bak", good}}},
+        {"a folder in the save's place", {{"0.sav", "<folder>"}, {"0.sav.bak", good}}, -1, true,
+         {{"0.sav", good}, {"0.sav.bak", good}, {"0.sav.bad", "<folder>"}}},
+        // Step 0 sets the save aside, step 1 creates the temporary copy.
+        {"the copy cannot be made", {{"0.sav", damaged}, {"0.sav.bak", good}}, 1, false,
+         {{"0.sav", damaged}, {"0.sav.bak", good}}},
+        {"the save cannot be set aside", {{"0.sav", damaged}, {"0.sav.bak", good}}, 0, false,
+         {{"0.sav", damaged}, {"0.sav.bak", good}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(m_scratch.Path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        for (const auto& [name, text] : c.before) {
+            if (text == "<folder>") {
+                std::filesystem::create_directory(m_scratch / name);
+            } else {
+                OstrelTest::WriteText(m_scratch / name, text);
+            }
+        }
+        CFailingSteps steps(c.failingStep);
+        EXPECT_EQ(KXSaveFiles::RestoreBackupSave(Name(), steps), c.restored);
+        EXPECT_EQ(FolderContents(m_scratch.Path()), c.after);
+    }
 }
 
 } // namespace
