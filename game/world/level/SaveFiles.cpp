@@ -218,8 +218,19 @@ bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, si
 {
     // The previous save is kept in memory, as its file is replaced before the copy is refreshed.
     std::vector<uint8_t> previous;
-    const bool previousComplete =
-        ReadWholeFile(saveFileName.c_str(), previous) && IsCompleteSaveImage(previous.data(), previous.size());
+    const bool previousRead = ReadWholeFile(saveFileName.c_str(), previous);
+    const bool previousComplete = previousRead && IsCompleteSaveImage(previous.data(), previous.size());
+    // A damaged save that no backup replaced (neither copy read whole) is still the player's
+    // game: it is kept beside the others set aside rather than written over.
+    if (previousRead && !previousComplete && !previous.empty()) {
+        const Ostrel::CString setAside = FindSetAsideFileName(saveFileName);
+        if (setAside.IsEmpty() || Ostrel::ReplaceFileContents(setAside.c_str(), previous.data(), previous.size(),
+                                                              steps) != Ostrel::EReplaceResult::Replaced) {
+            Ostrel::LogError("WARNING: Can't set the damaged save file '%s' aside", saveFileName.c_str());
+        } else {
+            Ostrel::LogError("WARNING: Damaged save file set aside as '%s'", setAside.c_str());
+        }
+    }
 
     const Ostrel::EReplaceResult saved = Ostrel::ReplaceFileContents(saveFileName.c_str(), bytes, count, steps);
     if (saved != Ostrel::EReplaceResult::Replaced) {

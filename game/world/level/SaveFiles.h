@@ -60,7 +60,8 @@ bool IsCompleteSaveImage(const uint8_t* bytes, size_t count);
 
 // Replaces the save with `bytes` through a temporary file. Only once the new save is in place,
 // and only when the previous save was complete, does the previous save become the ".bak" copy
-// (through a temporary file of its own). On failure the old save stays and the failure is logged
+// (through a temporary file of its own); a previous save that is not complete is first copied to
+// a free set-aside name. On failure the old save stays and the failure is logged
 // at level 0; the result says whether the new save is in place.
 bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,
                    Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());

@@ -665,7 +665,8 @@ constexpr const char* kOrderedStep = ": pattern 3 step 2 of 4 [timed ";
 constexpr const char* kNextStep = "next step 3 after ";
 
 // One minute of play, saved and left through the menus, then continued three times from copies of
-// its files: as saved, with the save unreadable, and with both the save and its backup unreadable.
+// its files: as saved, with the save unreadable, with one byte of it changed, and with both the save
+// and its backup unreadable.
 TEST(SaveGameRunTest, AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrAnew)
 {
     // A folder per start: scratch folders of one test share their name.
@@ -736,6 +737,26 @@ TEST(SaveGameRunTest, AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrA
         EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
     }
     {
+        SCOPED_TRACE("a byte of the save changed, its backup good");
+        const fs::path folder = subfolder("flipped");
+        const fs::path here = CopyPlayed(played, save, folder);
+        std::string bytes = OstrelTest::ReadText(here);
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
+        OstrelTest::WriteBytes(here, OstrelTest::Bytes(bytes));
+        const SRun run = RunProgram(folder, EPlan::ContinueAndQuit);
+        EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
+        EXPECT_NE(run.report.find("entered 3 from 2"), std::string::npos) << run.report;
+        EXPECT_EQ(Section(run.report, "loaded"), AsLoaded(saved));
+        EXPECT_NE(run.report.find("set aside " + Fingerprint(bytes) + "\n"), std::string::npos) << run.report;
+        EXPECT_NE(run.report.find("backup " + Fingerprint(first.savedBytes) + "\n"), std::string::npos) << run.report;
+        EXPECT_EQ(CountLines(run.log, "do not match its checksum"), 1u) << run.log;
+        EXPECT_EQ(CountLines(run.log, "Try to restore"), 1u) << run.log;
+        // Quitting saved the game again: the changed file was never made the backup.
+        EXPECT_EQ(Fingerprint(fs::path(here.string() + ".bad")), Fingerprint(bytes));
+        EXPECT_EQ(Fingerprint(fs::path(here.string() + ".bak")), Fingerprint(first.savedBytes));
+        EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
+    }
+    {
         SCOPED_TRACE("the save and its backup unreadable");
         const fs::path folder = subfolder("anew");
         const fs::path here = CopyPlayed(played, save, folder);
@@ -750,12 +771,14 @@ TEST(SaveGameRunTest, AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrA
         EXPECT_NE(loaded.find("\nmoney 300 "), std::string::npos) << loaded;
         // The new game's villagers on their places, before their first orders.
         EXPECT_NE(loaded.find("villager 5001 at 1500.000,1000.000: idle"), std::string::npos) << loaded;
-        EXPECT_NE(run.report.find("set aside " + Fingerprint(corruptSave) + "\n"), std::string::npos) << run.report;
+        // No whole backup took the save's place: it keeps its name until the new game saves.
+        EXPECT_NE(run.report.find("set aside none\n"), std::string::npos) << run.report;
         EXPECT_NE(run.report.find("backup " + Fingerprint(corruptBackup) + "\n"), std::string::npos) << run.report;
-        // And once the new game has ended: its save made no backup of the unreadable one.
+        // And once the new game has ended: its save set the unreadable one aside and made no
+        // backup of it.
         EXPECT_EQ(Fingerprint(fs::path(here.string() + ".bad")), Fingerprint(corruptSave));
         EXPECT_EQ(Fingerprint(fs::path(here.string() + ".bak")), Fingerprint(corruptBackup));
-        EXPECT_EQ(CountLines(run.log, "Load Saved Game"), 2u) << run.log;
+        EXPECT_EQ(CountLines(run.log, "Load Saved Game"), 1u) << run.log;
         EXPECT_EQ(CountLines(run.log, "Try to restore"), 1u) << run.log;
         EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
     }

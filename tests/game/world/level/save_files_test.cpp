@@ -273,6 +273,8 @@ TEST_F(SaveWriteTest, ACutPreviousSaveLeavesTheBackupAlone)
     ASSERT_TRUE(Write(m_third));
     EXPECT_EQ(ReadBytes(Path()), m_third);
     EXPECT_EQ(ReadBytes(Path(".bak")), m_first);
+    // Not written over: the damaged save is kept.
+    EXPECT_EQ(ReadBytes(Path(".bad")), cut);
 }
 
 TEST_F(SaveWriteTest, APreviousSaveWithAChangedByteLeavesTheBackupAlone)
@@ -286,6 +288,7 @@ TEST_F(SaveWriteTest, APreviousSaveWithAChangedByteLeavesTheBackupAlone)
     ASSERT_TRUE(Write(m_third));
     EXPECT_EQ(ReadBytes(Path()), m_third);
     EXPECT_EQ(ReadBytes(Path(".bak")), m_first);
+    EXPECT_EQ(ReadBytes(Path(".bad")), flipped);
 }
 
 TEST_F(SaveWriteTest, AFailureAtAnyDiskStepKeepsAReadableGame)
