@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/EntryPoint.h"
@@ -113,11 +114,11 @@ inline const PartFactoryTable& ProgramScreensFromNewGame()
 }
 
 // Runs a `TApplication` in a child process in `folder` (its settings and data already there) from
-// the start into a new game, on the parts of `parts`; `after` then gets the application, still in
-// the child. Gives the child's exit code.
+// the start into the screen state the main menu asks for at once, on the parts of `parts`; `after`
+// then gets the application, still in the child. Gives the child's exit code.
 template <typename TApplication, typename After>
-int RunNewGameInChild(const OstrelTest::CScratchFolder& folder, After&& after,
-                      const PartFactoryTable& parts = GameScreenFactories())
+int RunFromMenuInChild(const OstrelTest::CScratchFolder& folder, int state, After&& after,
+                       const PartFactoryTable& parts = GameScreenFactories())
 {
     return OstrelTest::RunInChildProcess([&] {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
@@ -129,12 +130,20 @@ int RunNewGameInChild(const OstrelTest::CScratchFolder& folder, After&& after,
         Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
         Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
         Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
-        Scripts()[PART_SLOT_MAIN_MENU].requestState = SCREEN_STATE_NEW_GAME;
+        Scripts()[PART_SLOT_MAIN_MENU].requestState = state;
         const std::unique_ptr<TApplication> application = CKXGameApplication::Create<TApplication>();
         const int code = Ostrel::RunApplication(*application, 0, nullptr);
         after(*application);
         return code;
     });
+}
+
+// The same into a new game.
+template <typename TApplication, typename After>
+int RunNewGameInChild(const OstrelTest::CScratchFolder& folder, After&& after,
+                      const PartFactoryTable& parts = GameScreenFactories())
+{
+    return RunFromMenuInChild<TApplication>(folder, SCREEN_STATE_NEW_GAME, std::forward<After>(after), parts);
 }
 
 } // namespace ScreenTest

@@ -483,21 +483,8 @@ private:
 template <typename TProbe>
 std::string RunFromMenu(const OstrelTest::CScratchFolder& folder, int state, int& exitCode)
 {
-    exitCode = OstrelTest::RunInChildProcess([&] {
-        setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
-        if (chdir(folder.Path().c_str()) != 0) {
-            return 90;
-        }
-        const ScreenTest::CFactoryScope factories(ScreenTest::GameScreenFactories());
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestState = state;
-        const std::unique_ptr<TProbe> application = CKXGameApplication::Create<TProbe>();
-        const int code = Ostrel::RunApplication(*application, 0, nullptr);
-        OstrelTest::WriteBytes(folder / "report.txt", OstrelTest::Bytes(application->report));
-        return code;
+    exitCode = ScreenTest::RunFromMenuInChild<TProbe>(folder, state, [&](TProbe& application) {
+        OstrelTest::WriteBytes(folder / "report.txt", OstrelTest::Bytes(application.report));
     });
     const std::string report = fs::exists(folder / "report.txt") ? OstrelTest::ReadText(folder / "report.txt") : "none";
     fs::remove(folder / "report.txt");

@@ -225,20 +225,8 @@ TEST(ShopBenchGameTest, TheBenchIsBoughtThroughItsPopupAndStaysBoughtInTheContin
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 
-    const int again = OstrelTest::RunInChildProcess([&] {
-        setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
-        if (chdir(folder.Path().c_str()) != 0) {
-            return 90;
-        }
-        const ScreenTest::CFactoryScope factories(ScreenTest::GameScreenFactories());
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestState = SCREEN_STATE_CONTINUE;
-        const std::unique_ptr<CContinueProbe> application = CKXGameApplication::Create<CContinueProbe>();
-        return Ostrel::RunApplication(*application, 0, nullptr);
-    });
+    const int again =
+        ScreenTest::RunFromMenuInChild<CContinueProbe>(folder, SCREEN_STATE_CONTINUE, [](CContinueProbe&) {});
     EXPECT_EQ(again, 0) << ScreenTest::LogOf(folder);
     ASSERT_TRUE(fs::exists(folder / "continued.txt")) << ScreenTest::LogOf(folder);
     EXPECT_EQ(OstrelTest::ReadText(folder / "continued.txt"), "bench bought, shown, money 250\n")
