@@ -96,7 +96,7 @@ public:
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetWhatEatDlg() const { return m_whatEatDlg; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetPauseDlg() const { return m_pauseDlg; }
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetOptionsDlg() const { return m_optionsDlg; }
-    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetLotteryDlg() const { return m_lotteryDlg; }
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetLotteryDlg() const override { return m_lotteryDlg; }
     Ostrel::ref_ptr<Ostrel::Controls::CScreenFadeControl> GetScreenFade() const { return m_screenFade; }
     Ostrel::ref_ptr<CTerraMenuDesktop> GetBuildMenu() const { return m_buildMenu; }
     Ostrel::ref_ptr<KXMenu::CHintTwistMenuControl> GetHintTwist() const { return m_hintTwist; }
@@ -128,6 +128,8 @@ public:
     void SetPersonTalk(const std::string& text, int32_t person) override;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetDialogById(int32_t id) const override;
     bool GiveItemToDialog(int32_t id, const KXXMLScript::SScriptDialogItem& item) override;
+    using CKXDesktop::ShowMessageBox;
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> ShowMessageBox(const std::string& text, int32_t flags) override;
 
     // --- Desktop slots -------------------------------------------------------------------------------
 
@@ -179,6 +181,10 @@ private:
     void SetNormalSpeed();
     void CheckAutosave();
     void FadeCommand(int32_t command);
+    // The lottery dialog's buttons: 2 takes the offer (yes, or the one answer), 3 declines it.
+    bool OnLotteryCommand(int32_t id);
+    // The dialog's text shows the ticket's text; the decline button only for a choice.
+    void ShowLotteryTicket();
     // The pause menu darkens the game and silences it; the music resumes when it closes.
     void PauseSounds();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/controls/ScreenFadeControl.h"
 #include "engine/controls/StaticControls.h"
@@ -58,8 +59,13 @@ public:
     bool IsSmooth() const noexcept { return m_smooth; }
     void SetSmooth(bool smooth) noexcept { m_smooth = smooth; }
 
+    // What the dialog shows, given by whoever opens it; null at first.
+    const Ostrel::ref_ptr<Ostrel::CReferenced>& GetContext() const noexcept { return m_context; }
+    void SetContext(Ostrel::ref_ptr<Ostrel::CReferenced> context) noexcept { m_context = std::move(context); }
+
 private:
     bool m_smooth = false;
+    Ostrel::ref_ptr<Ostrel::CReferenced> m_context;
 };
 
 // A label that prints its text letter by letter: each glyph fades in after the one before it, spaces

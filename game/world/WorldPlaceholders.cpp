@@ -24,7 +24,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CKXWormManager",
     "KXObjects::CKXEventTrashManager",
     "CKXHintTwistManager",
-    "KXObjects::CLotteryTicketManager",
     "KXObjects::CVitrazhOnMapManager",
     "KXObjects::CKXIllness",
     "KXObjects::CHiddenCollections",

@@ -4,7 +4,6 @@
 #include "engine/foundation/Log.h"
 #include "game/menu/MenuState.h"
 #include "game/world/level/KXLevel.h"
-#include "game/world/objects/LotteryTicket.h"
 #include "game/world/script/ScriptDesktop.h"
 
 CHintText::CHintText(std::shared_ptr<SHintDialogSlot> slot, CKXLevel* level, KXXMLScript::IScriptDesktop* desktop)
@@ -100,12 +99,4 @@ CKXHintManager* CKXLevel::GetHintManager()
         m_hintManager = std::make_shared<CKXHintManager>(this);
     }
     return m_hintManager.get();
-}
-
-KXObjects::CLotteryTicketManager* CKXLevel::GetTicketManager()
-{
-    if (m_ticketManager == nullptr) {
-        m_ticketManager = std::make_shared<KXObjects::CLotteryTicketManager>();
-    }
-    return m_ticketManager.get();
 }

@@ -987,11 +987,11 @@ private:
 public:
     // Made on first use and kept until the level goes.
     CKXHintManager* GetHintManager();
+    // The level object TICKET_MANAGER; null before the managers are made.
     KXObjects::CLotteryTicketManager* GetTicketManager();
 
 private:
     std::shared_ptr<CKXHintManager> m_hintManager;
-    std::shared_ptr<KXObjects::CLotteryTicketManager> m_ticketManager;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not

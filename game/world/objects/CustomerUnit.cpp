@@ -16,6 +16,7 @@
 #include "game/world/units/Balloons.h"
 #include "game/world/units/LinearVehicle.h"
 #include "game/world/units/PatternRegistry.h"
+#include "game/world/trash/LotteryTicketManager.h"
 
 namespace ChunkIO = KXCommands::ChunkIO;
 
@@ -129,9 +130,9 @@ void CCustomerUnit::Update(float dt, float t)
 void CCustomerUnit::HandOverTicket()
 {
     if (m_ticketState == TICKET_ASKED) {
-        m_ticket->SetWaitingForDesktop(false);
-        if (m_ticket->IsReady()) {
-            m_ticket->SetOwner(this);
+        m_ticket->SetNeedsRunningLevel(false);
+        if (m_ticket->CanShow()) {
+            m_ticket->SetUnit(this);
             m_ticket->Activate();
             m_ticketState = TICKET_HANDED_OVER;
             CustomerWishes::Remove(*this, m_ticketWishId);
@@ -147,7 +148,7 @@ void CCustomerUnit::HandOverTicket()
     }
     const int32_t state = m_ticket->GetState();
     if ((state <= CLotteryTicket::STATE_IDLE || state >= CLotteryTicket::STATE_DONE) &&
-        m_ticket->GetOwner().get() == this) {
+        m_ticket->GetUnit().get() == this) {
         m_ticket->Reset();
         m_ticket = nullptr;
         if (GetCurrentPatternId() == kPatternTicketWalk) {
@@ -158,10 +159,10 @@ void CCustomerUnit::HandOverTicket()
 
 void CCustomerUnit::ShowTicket()
 {
-    if (!HasValidTicket() || m_ticketWishId != 0 || m_ticketState >= TICKET_ASKED || !m_ticket->IsReady()) {
+    if (!HasValidTicket() || m_ticketWishId != 0 || m_ticketState >= TICKET_ASKED || !m_ticket->CanShow()) {
         return;
     }
-    Ostrel::Graphics::CSprite* sprite = m_ticket->GetSprite();
+    Ostrel::Graphics::CSprite* sprite = m_ticket->GetIcon().sprite;
     if (sprite == nullptr) {
         sprite = WishIcon(GetLevel(), EWish::WISH_NOTE);
     }
@@ -258,7 +259,7 @@ bool CCustomerUnit::IsTicketDone() const
     if (!HasValidTicket()) {
         return true;
     }
-    return m_ticket->GetOwner().get() == this && m_ticket->GetState() == CLotteryTicket::STATE_DONE;
+    return m_ticket->GetUnit().get() == this && m_ticket->GetState() == CLotteryTicket::STATE_DONE;
 }
 
 void CCustomerUnit::Serialize(Ostrel::CArchive& archive)
@@ -298,7 +299,7 @@ void CCustomerUnit::Serialize(Ostrel::CArchive& archive)
         m_ticketState = ticketState;
         m_ticketWishId = 0;
     }
-    Ostrel::ref_ptr<CLotteryTicket> ticket = SerializeTicketRef(archive, m_ticket);
+    Ostrel::ref_ptr<CLotteryTicket> ticket = SerializeTicketRef(GetLevel(), archive, m_ticket);
     if (archive.IsReading()) {
         m_ticket = std::move(ticket);
     }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/foundation/RefCounted.h"
-#include "game/world/objects/LotteryTicket.h"
+#include "game/world/trash/LotteryTicket.h"
 #include "game/world/units/KXUnit.h"
 
 namespace KXObjects {

@@ -30,6 +30,7 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "game/world/trash/LotteryTicketManager.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/KXUnit.h"
 
@@ -565,6 +566,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             GetBuildingTypeRegistration(),
             {"KXObjects::CCustomerUnit", &RegisterCustomerUnitClass},
             {"KXObjects::CCustomerManager", &RegisterCustomerManagerClass},
+            {"KXObjects::CLotteryTicketManager", &RegisterLotteryTicketManagerClass},
             {"KXObjects::CLostObjectsMgr", &RegisterLostObjectsMgrClass},
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();

@@ -1,5 +1,6 @@
 #include "game/world/script/ScriptCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <list>
@@ -140,6 +141,30 @@ bool CBaseCmd::IsApplied() const
 int32_t CBaseCmd::IndexOfChild(const CBaseCmd*) const
 {
     return -1;
+}
+
+const std::vector<int32_t>& CBaseCmd::GetPathKey()
+{
+    if (!m_pathKeyBuilt) {
+        m_pathKeyBuilt = true;
+        for (const CBaseCmd* command = this; command->GetParent() != nullptr; command = command->GetParent()) {
+            m_pathKey.push_back(command->GetParent()->IndexOfChild(command));
+        }
+    }
+    return m_pathKey;
+}
+
+int32_t PathDistance(const std::vector<int32_t>& a, const std::vector<int32_t>* b) noexcept
+{
+    if (b == nullptr) {
+        return -1;
+    }
+    const size_t shorter = std::min(a.size(), b->size());
+    size_t equal = 0;
+    for (size_t i = 0; i < shorter; ++i) {
+        equal += a[i] == (*b)[i] ? 1 : 0;
+    }
+    return static_cast<int32_t>(std::max(a.size(), b->size()) - equal);
 }
 
 bool CBaseCmd::Update(float)

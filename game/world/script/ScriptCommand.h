@@ -104,6 +104,9 @@ public:
     void SetElapsed(float elapsed) noexcept { m_elapsed = elapsed; }
     int32_t GetLine() const noexcept { return m_line; }
     int32_t GetColumn() const noexcept { return m_column; }
+    // The command's place in the tree: its index in its parent, the parent's in its own parent and
+    // so on up to the root. Built at the first call, once the tree stands, and kept.
+    const std::vector<int32_t>& GetPathKey();
 
 protected:
     // The root script points at itself and takes its level from the level.
@@ -136,7 +139,13 @@ private:
     uint32_t m_onlyOnceId = 0;
     int32_t m_line = -1;
     int32_t m_column = -1;
+    std::vector<int32_t> m_pathKey;
+    bool m_pathKeyBuilt = false;
 };
+
+// How far apart two places of the tree lie: the longer key's length less the positions, counted
+// from the start while both last, that hold the same index. -1 without a second key.
+int32_t PathDistance(const std::vector<int32_t>& a, const std::vector<int32_t>* b) noexcept;
 
 // The parallel block: every child runs side by side; done when none runs or waits any more.
 class CCommandBlock : public CBaseCmd {

@@ -80,6 +80,11 @@ public:
     // Hands the item to the dialog with the control id; false when there is no such dialog or it
     // takes no items.
     virtual bool GiveItemToDialog(int32_t id, const SScriptDialogItem& item) = 0;
+    // The desktop's lottery dialog, counted; null when there is none.
+    virtual Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetLotteryDlg() const = 0;
+    // Opens the game's message box with the text and pushes the menu state `flags` for it; the box,
+    // counted.
+    virtual Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> ShowMessageBox(const std::string& text, int32_t flags) = 0;
 };
 
 } // namespace KXXMLScript

@@ -23,7 +23,8 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/CustomerManager.h"
 #include "game/world/objects/CustomerUnit.h"
-#include "game/world/objects/LotteryTicket.h"
+#include "game/world/trash/LotteryTicket.h"
+#include "game/world/trash/LotteryTicketManager.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/script/CommandTable.h"
 #include "game/world/script/ScriptDialogs.h"
@@ -340,15 +341,18 @@ LotteryTicketCmd::LotteryTicketCmd(const Ostrel::CXMLNode* element, CCommandBloc
     if (element == nullptr) {
         return;
     }
-    if (GetLevel() != nullptr) {
-        m_ticket = GetLevel()->GetTicketManager()->CreateTicket(*element, GetLevel());
-    } else {
-        KXObjects::CLotteryTicketManager alone;
-        m_ticket = alone.CreateTicket(*element, nullptr);
-    }
+    const Ostrel::ref_ptr<CLotteryTicket> ticket(new CLotteryTicket(this, *element));
+    KXObjects::CLotteryTicketManager* manager = GetLevel() != nullptr ? GetLevel()->GetTicketManager() : nullptr;
+    m_ticket = manager != nullptr ? manager->AddTicket(ticket) : ticket;
 }
 
-LotteryTicketCmd::~LotteryTicketCmd() = default;
+LotteryTicketCmd::~LotteryTicketCmd()
+{
+    // A tree let go without its teardown: the ticket must not keep pointing at this command.
+    if (HasLiveTicket() && m_ticket->GetCreator() == this) {
+        m_ticket->Clear();
+    }
+}
 
 bool LotteryTicketCmd::HasLiveTicket() const
 {
@@ -362,23 +366,23 @@ void LotteryTicketCmd::Start()
     }
 }
 
-bool LotteryTicketCmd::Update(float dt)
+bool LotteryTicketCmd::Update(float /*dt*/)
 {
     if (HasLiveTicket()) {
-        m_ticket->Update(dt);
+        m_ticket->Tick();
     }
     return GetWaitForApply() && !IsApplied();
 }
 
 bool LotteryTicketCmd::IsApplied() const
 {
-    return !HasLiveTicket() || m_ticket->GetState() == KXObjects::CLotteryTicket::STATE_DONE;
+    return !HasLiveTicket() || m_ticket->GetState() == CLotteryTicket::STATE_DONE;
 }
 
 void LotteryTicketCmd::Finish()
 {
     if (HasLiveTicket()) {
-        m_ticket->Teardown();
+        m_ticket->Clear();
     }
     m_ticket = nullptr;
     CBaseCmd::Finish();
@@ -409,9 +413,6 @@ void LotteryTicketCmd::Serialize(Ostrel::CArchive& archive)
 CustomerTicketTask::CustomerTicketTask(const Ostrel::CXMLNode* element, CCommandBlock* parent)
     : LotteryTicketCmd(element, parent)
 {
-    if (HasLiveTicket()) {
-        GetTicket()->SetCustomerTicket(true);
-    }
 }
 
 CustomerTicketTask::~CustomerTicketTask() = default;

@@ -13,9 +13,10 @@ namespace Ostrel::Graphics {
 class CSprite;
 }
 
+class CLotteryTicket;
+
 namespace KXObjects {
 class CCustomerUnit;
-class CLotteryTicket;
 } // namespace KXObjects
 
 namespace KXXMLScript {
@@ -125,7 +126,8 @@ private:
     Ostrel::Graphics::CSprite* m_sprite = nullptr;
 };
 
-// "ticket": offers a lottery ticket and runs until it is done; alike tickets are one ticket.
+// "ticket": offers a lottery ticket and runs until it is done; alike tickets are one ticket, which
+// the level's ticket manager keeps.
 class LotteryTicketCmd : public CBaseCmd {
 public:
     static constexpr int32_t kTicketChunk = 0xFDA2;
@@ -140,13 +142,13 @@ public:
     void Reset() override;
     void Serialize(Ostrel::CArchive& archive) override;
 
-    const Ostrel::ref_ptr<KXObjects::CLotteryTicket>& GetTicket() const noexcept { return m_ticket; }
+    const Ostrel::ref_ptr<CLotteryTicket>& GetTicket() const noexcept { return m_ticket; }
 
 protected:
     bool HasLiveTicket() const;
 
 private:
-    Ostrel::ref_ptr<KXObjects::CLotteryTicket> m_ticket;
+    Ostrel::ref_ptr<CLotteryTicket> m_ticket;
 };
 
 // "customer_task": a customer walks in with the ticket; the command runs until that customer's

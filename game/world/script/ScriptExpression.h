@@ -47,7 +47,17 @@ public:
     bool Read(const Ostrel::CXMLNode& element, const char* attribute, CXMLScript* script);
     float Evaluate() const;
 
+    // A constant that counts as read.
+    void SetConstant(float value) noexcept
+    {
+        m_read = true;
+        m_constant = value;
+        m_text.clear();
+    }
+
     bool IsRead() const noexcept { return m_read; }
+    // The number read; for a formula the value last set, not its result.
+    float GetConstant() const noexcept { return m_constant; }
     bool IsFormula() const noexcept { return !m_text.empty(); }
     const std::string& GetText() const noexcept { return m_text; }
 

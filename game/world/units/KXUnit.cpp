@@ -368,6 +368,15 @@ float CKXUnit::GetSkillLevel(int32_t skill) const noexcept
     return ValidSkill(skill) ? m_skillLevels[static_cast<size_t>(skill)] : 0.0f;
 }
 
+void CKXUnit::AddSkill(float amount, int32_t skill)
+{
+    if (!ValidSkill(skill)) {
+        return;
+    }
+    const auto index = static_cast<size_t>(skill);
+    m_skillLevels[index] = GetSkillCurves().iterations[index].Evaluate(static_cast<float>(m_workCounts[index]) + amount);
+}
+
 void CKXUnit::UpdateSkillLevels()
 {
     for (size_t skill = 0; skill < static_cast<size_t>(kSkillCount); ++skill) {

@@ -137,6 +137,9 @@ public:
     void AddSkillPoints(int32_t skill, int32_t delta) noexcept;
     int32_t GetWorkCount(int32_t skill) const noexcept;
     float GetSkillLevel(int32_t skill) const noexcept;
+    // The skill's level as its curve gives it at the work count plus the amount; the work count
+    // itself stays. A skill outside 0..20 is ignored.
+    void AddSkill(float amount, int32_t skill);
     // Recomputes the levels of the skills whose work count changed.
     void UpdateSkillLevels();
     // Notes the work pattern and moves its skill to the front of the recent skills.

@@ -17,7 +17,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/CustomerManager.h"
 #include "game/world/objects/CustomerUnit.h"
-#include "game/world/objects/LotteryTicket.h"
+#include "game/world/trash/LotteryTicket.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/UserData.h"
 #include "tests/game/app/LevelProbeRun.h"
@@ -96,7 +96,7 @@ private:
                 Finish("no customer");
                 return;
             }
-            m_ticket = new KXObjects::CLotteryTicket(&level);
+            m_ticket = new CLotteryTicket(&level);
             m_customer->SetTicket(m_ticket);
             level.PostTelegram(nullptr, m_customer.get(), KXObjects::ETelegramID::TICKET_WISH, nullptr, 0.0f);
             return;
@@ -114,7 +114,7 @@ private:
                 Finish("no button shown: ticket state " + std::to_string(m_customer->GetTicketState()) + ", slot " +
                        std::to_string(slot != nullptr ? slot->GetInt() : -1) + ", panel " +
                        (panel->HasStyle(Ostrel::Controls::StyleVisible) ? "visible" : "hidden") + ", ready " +
-                       std::to_string(m_ticket->IsReady()));
+                       std::to_string(m_ticket->CanShow()));
             }
             return;
         }
@@ -123,8 +123,8 @@ private:
         } else if (m_frame == m_clickFrame + 5) {
             PushMouse(SDL_MOUSEBUTTONUP, m_x, m_y);
         } else if (m_frame > m_clickFrame + 5 && m_customer->GetTicketState() == CCustomerUnit::TICKET_HANDED_OVER) {
-            m_notes << "handed over to " << (m_ticket->GetOwner().get() == m_customer.get() ? "its customer" : "another")
-                   << ", ticket " << (m_ticket->GetState() != KXObjects::CLotteryTicket::STATE_IDLE ? "started" : "idle")
+            m_notes << "handed over to " << (m_ticket->GetUnit().get() == m_customer.get() ? "its customer" : "another")
+                   << ", ticket " << (m_ticket->GetState() != CLotteryTicket::STATE_IDLE ? "started" : "idle")
                    << "\n";
             Finish("done");
         } else if (m_frame > m_clickFrame + 200) {
@@ -144,7 +144,7 @@ private:
 
     std::ostringstream m_notes;
     Ostrel::ref_ptr<CCustomerUnit> m_customer;
-    Ostrel::ref_ptr<KXObjects::CLotteryTicket> m_ticket;
+    Ostrel::ref_ptr<CLotteryTicket> m_ticket;
     bool m_done = false;
     int m_frame = 0;
     int m_clickFrame = 0;

@@ -13,7 +13,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/CustomerManager.h"
-#include "game/world/objects/LotteryTicket.h"
+#include "game/world/trash/LotteryTicket.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/script/XMLScript.h"
@@ -136,11 +136,13 @@ TEST_F(CustomerTicketPanelTest, APressedButtonAsksItsCustomerForTheTicket)
     const ref_ptr<KXObjects::CCustomerManager> customers(new KXObjects::CCustomerManager());
     customers->Init(&m_level, nullptr, CUSTOMER_MANAGER);
     m_level.AddObject(customers);
-    std::vector<ref_ptr<KXObjects::CLotteryTicket>> tickets;
+    std::vector<ref_ptr<CLotteryTicket>> tickets;
     std::vector<ref_ptr<KXObjects::CCustomerUnit>> shown;
     for (int i = 0; i < 3; ++i) {
         ref_ptr<KXObjects::CCustomerUnit> customer = customers->CreateCustomer(1);
-        tickets.emplace_back(new KXObjects::CLotteryTicket(&m_level));
+        tickets.emplace_back(new CLotteryTicket(&m_level));
+        // The test level never starts running.
+        tickets.back()->SetNeedsRunningLevel(false);
         customer->SetTicket(tickets.back());
         KXObjects::CTelegram telegram(nullptr, customer.get(), KXObjects::ETelegramID::TICKET_WISH, nullptr, 0.0f);
         customer->HandleTelegram(&telegram);

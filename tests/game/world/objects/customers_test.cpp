@@ -18,7 +18,9 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/objects/CustomerManager.h"
 #include "game/world/objects/CustomerUnit.h"
-#include "game/world/objects/LotteryTicket.h"
+#include "game/world/trash/LotteryTicket.h"
+#include "game/world/trash/LotteryTicketManager.h"
+#include "game/world/objects/AmbientSounds.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/script/XMLScript.h"
@@ -31,7 +33,7 @@ namespace {
 
 using KXObjects::CCustomerManager;
 using KXObjects::CCustomerUnit;
-using KXObjects::CLotteryTicket;
+
 using Ostrel::ref_ptr;
 
 void SetTypes(int32_t weight1, int32_t weightTicket, int32_t moneyMin = 10, int32_t moneyMax = 20)
@@ -104,6 +106,8 @@ protected:
     ref_ptr<CLotteryTicket> ShownTicket(CCustomerUnit& customer)
     {
         ref_ptr<CLotteryTicket> ticket(new CLotteryTicket(&m_level));
+        // The test level never starts running.
+        ticket->SetNeedsRunningLevel(false);
         customer.SetTicket(ticket);
         Deliver(customer, KXObjects::ETelegramID::TICKET_WISH);
         return ticket;
@@ -397,8 +401,8 @@ TEST_F(CustomersTest, TheTicketShowsOnceAndTwoClicksAskForItOnce)
     m_desktop.states.clear();
     customer->Update(0.1f, 0.0f);
     EXPECT_EQ(customer->GetTicketState(), CCustomerUnit::TICKET_HANDED_OVER);
-    EXPECT_EQ(ticket->GetOwner(), customer);
-    EXPECT_EQ(ticket->GetState(), CLotteryTicket::STATE_RUNNING);
+    EXPECT_EQ(ticket->GetUnit().get(), customer.get());
+    EXPECT_EQ(ticket->GetState(), CLotteryTicket::STATE_WAITING);
     EXPECT_FALSE(customer->HasShownTicket());
     EXPECT_FALSE(customer->IsTicketDone());
 
@@ -444,6 +448,8 @@ TEST_F(CustomersTest, TheBagFollowsTheMoneySpent)
 
 std::vector<uint8_t> Save(KXObjects::IGameObject& object)
 {
+    // Each save and load has a registry of its own, as the level's have.
+    KXObjects::CObjectSerializer::Clear();
     Ostrel::CMemoryFile file;
     {
         Ostrel::CArchive archive(file, true);
@@ -454,6 +460,7 @@ std::vector<uint8_t> Save(KXObjects::IGameObject& object)
 
 void Load(KXObjects::IGameObject& object, const std::vector<uint8_t>& bytes)
 {
+    KXObjects::CObjectSerializer::Clear();
     Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
     Ostrel::CArchive archive(file, false);
     object.Serialize(archive);
@@ -464,7 +471,12 @@ TEST_F(CustomersTest, TheCustomersRecordRoundTripsAndRefusesWhatNoCustomerHas)
     const ref_ptr<CCustomerUnit> customer = Customer(true, 77.5f);
     customer->SetMoney(90, 35);
     customer->SetCustomerType(1);
+    // The reference names the ticket the level's ticket manager keeps.
+    const ref_ptr<KXObjects::CLotteryTicketManager> tickets(new KXObjects::CLotteryTicketManager());
+    tickets->Init(&m_level, nullptr, TICKET_MANAGER);
+    m_level.AddObject(tickets);
     const ref_ptr<CLotteryTicket> ticket = ShownTicket(*customer);
+    tickets->AddTicket(ticket);
     const std::vector<uint8_t> bytes = Save(*customer);
 
     ref_ptr<CCustomerUnit> loaded(new CCustomerUnit(&m_level));
@@ -480,9 +492,14 @@ TEST_F(CustomersTest, TheCustomersRecordRoundTripsAndRefusesWhatNoCustomerHas)
     // The wish is not saved: it shows again on the next telegram 20.
     EXPECT_FALSE(loaded->HasShownTicket());
 
-    // The record's fields from its end: ticket reference (12 + 1 + 4), shopped 1, ticket state 4,
-    // patience 4, type 4.
-    const size_t stateAt = bytes.size() - 17 - 1 - 4;
+    // The record's fields before the ticket reference: shopped 1, ticket state 4, patience 4, type 4.
+    size_t reference = bytes.size();
+    const uint8_t referenceId[] = {0x56, 0xCA, 0x00, 0x00};
+    for (size_t at = 0; at + 4 <= bytes.size() && reference == bytes.size(); ++at) {
+        reference = std::memcmp(bytes.data() + at, referenceId, 4) == 0 ? at : reference;
+    }
+    ASSERT_LT(reference, bytes.size());
+    const size_t stateAt = reference - 1 - 4;
     const size_t typeAt = stateAt - 4 - 4;
     const struct {
         size_t at;

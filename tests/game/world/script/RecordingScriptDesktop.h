@@ -27,6 +27,9 @@ public:
     std::map<int32_t, Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>> dialogs;
     // Control ids whose dialogs take items; what they were handed.
     std::map<int32_t, std::vector<KXXMLScript::SScriptDialogItem>> itemDialogs;
+    // What GetLotteryDlg and ShowMessageBox answer.
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> lotteryDialog;
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> messageBox;
     std::string talkText;
     int32_t talkPerson = -1;
 
@@ -88,6 +91,13 @@ public:
     {
         const auto found = dialogs.find(id);
         return found != dialogs.end() ? found->second : nullptr;
+    }
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetLotteryDlg() const override { return lotteryDialog; }
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> ShowMessageBox(const std::string& text, int32_t flags) override
+    {
+        journal.push_back("box " + std::to_string(flags) + " " + text);
+        PushMenuState(flags);
+        return messageBox;
     }
     bool GiveItemToDialog(int32_t id, const KXXMLScript::SScriptDialogItem& item) override
     {

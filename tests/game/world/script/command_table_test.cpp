@@ -136,7 +136,7 @@ constexpr SCommandCase kCases[] = {
      "<task_on_trigger trigger='NO_EVENT'/>", "Unknown TRIGGER item: 'NO_EVENT'"},
     {"techpoints", "<techpoints add='5'/>", "<techpoints set='1' mul='2'/>",
      "Simulatancy use of 'set' and 'add' params are not allowed !!"},
-    {"ticket", "<ticket picture='spr/x.spr:a'><default/><yes/><no/></ticket>", "<ticket><default/><default/></ticket>",
+    {"ticket", "<ticket txt='Hi'><default/><YES/><no/></ticket>", "<ticket><default/><extra/></ticket>",
      "ticket: ERROR: Child is not recognized!"},
     {"together", "<together><mark set='M'/></together>", "<together only_once_id='v'/>",
      "only_once_id - can't read INTEGER value"},

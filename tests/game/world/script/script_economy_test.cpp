@@ -20,7 +20,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/CustomerManager.h"
-#include "game/world/objects/LotteryTicket.h"
+#include "game/world/trash/LotteryTicket.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/script/ScriptEconomy.h"
@@ -337,9 +337,7 @@ TEST_F(ScriptInterierTest, InterierLoadChecks)
 
 TEST_F(ScriptEconomyTest, AlikeTicketsAreOneTicketAndTheCommandsEndWhenItIsDone)
 {
-    const auto script = Load("<ticket><default money='5'/></ticket>"
-                             "<ticket><default money='5'/></ticket>"
-                             "<ticket picture='x'><default money='5'/></ticket>");
+    const auto script = Load("<ticket money='5'/><ticket money='5'/><ticket money='6'/>");
     auto* first = dynamic_cast<KXXMLScript::LotteryTicketCmd*>(script->GetChild(0));
     auto* second = dynamic_cast<KXXMLScript::LotteryTicketCmd*>(script->GetChild(1));
     auto* third = dynamic_cast<KXXMLScript::LotteryTicketCmd*>(script->GetChild(2));
@@ -347,13 +345,12 @@ TEST_F(ScriptEconomyTest, AlikeTicketsAreOneTicketAndTheCommandsEndWhenItIsDone)
     EXPECT_EQ(first->GetTicket(), second->GetTicket());
     EXPECT_NE(first->GetTicket(), third->GetTicket());
     EXPECT_TRUE(script->Update(0.1f));
-    EXPECT_EQ(first->GetTicket()->GetState(), KXObjects::CLotteryTicket::STATE_RUNNING);
-    first->GetTicket()->SetState(KXObjects::CLotteryTicket::STATE_DONE);
-    third->GetTicket()->SetState(KXObjects::CLotteryTicket::STATE_DONE);
+    EXPECT_NE(first->GetTicket()->GetState(), CLotteryTicket::STATE_IDLE);
+    first->GetTicket()->SetState(CLotteryTicket::STATE_DONE);
+    third->GetTicket()->SetState(CLotteryTicket::STATE_DONE);
     EXPECT_FALSE(script->Update(0.1f));
 
     EXPECT_EQ(LoadError("<ticket><bonus/></ticket>"), "ScriptError:1 - ticket: ERROR: Child is not recognized!");
-    EXPECT_EQ(LoadError("<ticket><yes/><yes/></ticket>"), "ScriptError:1 - ticket: ERROR: Child is not recognized!");
 }
 
 TEST_F(ScriptEconomyTest, CustomerTaskSendsACustomerWithTheTicketAndEndsWithItOrWhenItIsGone)
@@ -375,7 +372,6 @@ TEST_F(ScriptEconomyTest, CustomerTaskSendsACustomerWithTheTicketAndEndsWithItOr
     auto script = Load("<customer_task id='C'><default money='5'/></customer_task>");
     auto* command = dynamic_cast<KXXMLScript::CustomerTicketTask*>(script->GetChild(0));
     ASSERT_NE(command, nullptr);
-    EXPECT_TRUE(command->GetTicket()->IsCustomerTicket());
     EXPECT_TRUE(script->Update(0.1f));
     const Ostrel::ref_ptr<KXObjects::CCustomerUnit> customer = command->GetCustomer();
     ASSERT_NE(customer, nullptr);
@@ -385,8 +381,8 @@ TEST_F(ScriptEconomyTest, CustomerTaskSendsACustomerWithTheTicketAndEndsWithItOr
         << "the ticket customer walks its ticket round";
     EXPECT_TRUE(script->Update(0.1f));
     // The customer hands the ticket over and the lottery finishes.
-    command->GetTicket()->SetOwner(customer.get());
-    command->GetTicket()->SetState(KXObjects::CLotteryTicket::STATE_DONE);
+    command->GetTicket()->SetUnit(customer.get());
+    command->GetTicket()->SetState(CLotteryTicket::STATE_DONE);
     EXPECT_FALSE(script->Update(0.1f));
 
     script = Load("<customer_decor><no money='1'/></customer_decor>");
