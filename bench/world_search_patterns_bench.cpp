@@ -57,7 +57,7 @@ struct SVillageLevel {
         for (const KXPatterns::SWorkSite& site : KXPatterns::GetBuildSites()) {
             Ostrel::ref_ptr<KXObjects::CKXBuilding> building(new KXObjects::CKXBuilding);
             building->Init(&level, nullptr, site.objectId);
-            building->SetStageCount(1);
+            building->SetBuildVolume(10);
             building->BeginConstruction(0.5f);
             level.AddObject(building);
         }

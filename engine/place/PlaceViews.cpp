@@ -1,6 +1,7 @@
 #include "engine/place/PlaceViews.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/foundation/Exception.h"
 #include "engine/sdk/place/PlaceFileFactory.h"
@@ -134,6 +135,16 @@ Geometry::CVector2 CPlaceObject::GetSize() const
 {
     const PlaceSDK::CPlaceRect& rect = m_object->GetRect();
     return {rect.m_Width, rect.m_Height};
+}
+
+Geometry::CPoint CPlaceObject::GetPointProperty(const char* name)
+{
+    const PlaceSDK::CCustomPropertyValue& point = GetProperty(name, PlaceSDK::PropertyControlPoint);
+    const Geometry::CVector2 topLeft = GetTopLeft();
+    const Geometry::CVector2 size = GetSize();
+    const float x = topLeft.x + size.x * point.controlPointX;
+    const float y = topLeft.y + size.y * point.controlPointY;
+    return {static_cast<int32_t>(std::floor(x + 0.5f)), static_cast<int32_t>(std::floor(y + 0.5f))};
 }
 
 CPlaceSpriteObject* CPlaceObject::AsSpriteObject()

@@ -95,6 +95,9 @@ public:
     Geometry::CVector2 GetTopLeft() const override;
     // Width and height of the placement, without scale.
     Geometry::CVector2 GetSize() const override;
+    // The control point of that name placed in the object's box: top-left + size x point, each
+    // rounded to the nearest whole pixel (halves up). Throws as GetProperty does.
+    Geometry::CPoint GetPointProperty(const char* name);
 
     virtual CSprite* GetCurrentSprite() { return nullptr; }
     virtual CSprite* GetSprite() const { return nullptr; }

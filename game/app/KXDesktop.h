@@ -76,7 +76,7 @@ public:
     void ApplyMenuStates(int32_t from);
     bool HasMenuState(int32_t state) const;
     bool HasAnyMenuState(const int32_t* states, int32_t count) const;
-    bool HasAnyMenuState(std::span<const int32_t> states) const
+    bool HasAnyMenuState(std::span<const int32_t> states) const override
     {
         return HasAnyMenuState(states.data(), static_cast<int32_t>(states.size()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/controls/BaseControl.h"
 #include "engine/foundation/RefCounted.h"
@@ -17,6 +18,8 @@ public:
     virtual bool SetMenuState(int32_t state, bool apply) = 0;
     // A modal state holds the input of what lies below the menus.
     virtual bool IsInputBlocked() { return false; }
+    // Whether any of the states is on the stack.
+    virtual bool HasAnyMenuState(std::span<const int32_t> /*states*/) const { return false; }
 };
 
 // Pushes the state on the stack of the control's parent and applies it when the top changed;

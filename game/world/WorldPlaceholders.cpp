@@ -38,16 +38,15 @@ constexpr std::array kPlaceholderNames = {
 // part in the game.
 // Stand-in: each row is replaced by its subsystem's real class.
 constexpr std::array kPlacedPlaceholderNames = {
-    "KXObjects::CKXHouse",        "KXObjects::CKXBuildMaterials", "KXObjects::CKXFoodStorage",
-    "KXObjects::CMarket",         "KXObjects::CKXGradka",         "KXObjects::CKXGrapeVineyard",
-    "KXObjects::CAppleTree",      "KXObjects::CKXWinery",
+    "KXObjects::CKXFoodStorage", "KXObjects::CMarket",    "KXObjects::CKXGradka",
+    "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree", "KXObjects::CKXWinery",
 };
 
 // The placed placeholders that are buildings, so that the script's building conditions see them.
 constexpr bool IsBuildingPlaceholder(size_t index)
 {
     const std::string_view name = kPlacedPlaceholderNames[index];
-    return name == "KXObjects::CKXHouse" || name == "KXObjects::CKXFoodStorage" || name == "KXObjects::CMarket";
+    return name == "KXObjects::CKXFoodStorage" || name == "KXObjects::CMarket";
 }
 
 // The placed placeholders whose real class keeps a crop counter: their layouts' "crops" fill it, and

@@ -679,6 +679,13 @@ public:
     int32_t GetViewOffsetY() const noexcept { return m_viewOffsetY; }
     // The camera lock: set while the camera goes to its target in mode 2.
     bool IsCameraLocked() const noexcept { return m_cameraMode == CAMERA_GO_TO_LOCKED; }
+    // The player has left the camera and the selection alone for the rest time. Scrolling by
+    // keys, picking under the mouse and a new selection restart the wait with kCameraRestSeconds,
+    // following a villager with kFollowRestSeconds.
+    static constexpr float kCameraRestSeconds = 1.0f;
+    static constexpr float kFollowRestSeconds = 120.0f;
+    bool IsCameraResting() const noexcept { return m_cameraRestTimer >= m_cameraRestTime; }
+    void RestartCameraRest(float restSeconds) noexcept;
     bool IsLocked() const noexcept { return IsInputLocked(); }
 
     // --- Build and buy panels (TerraBtnPanel.cpp)
@@ -937,6 +944,8 @@ private:
     int32_t m_viewOffsetY = kTopBarHeight;
     int m_cameraMode = CAMERA_NONE;
     CGameObjectTarget m_cameraTarget;
+    float m_cameraRestTimer = 0.0f;
+    float m_cameraRestTime = kCameraRestSeconds;
     float m_keyboardTimer = 0.0f;
     float m_edgeTimer = 0.0f;
     float m_followTimer = 0.0f;

@@ -100,6 +100,7 @@ int32_t CKXLevel::GetScreenHeight() const
 void CKXLevel::Update(float dt, float now)
 {
     m_lastFrameStep = dt;
+    m_cameraRestTimer += dt;
     m_dateTime.Update(dt, now);
     const float gameDt = m_dateTime.GetScaledStep();
     m_press.elapsed += dt;

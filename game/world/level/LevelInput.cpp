@@ -253,6 +253,7 @@ void CKXLevel::ReleaseLeft(const ref_ptr<IGameObject>& selection)
 
 void CKXLevel::PressInPlayArea(const ref_ptr<IGameObject>& selection)
 {
+    RestartCameraRest(kCameraRestSeconds);
     if (m_hoverList.empty()) {
         SetMapDrag(true);
         return;
@@ -311,6 +312,7 @@ bool CKXLevel::SetSelectedUnitInternal(ref_ptr<IGameObject> object)
         return false;
     }
     m_selection = object.get();
+    RestartCameraRest(kCameraRestSeconds);
     if (object->GetKind() == IGameObject::KIND_UNIT) {
         m_lastSelectedUnit = object.get();
     }
@@ -347,12 +349,21 @@ ref_ptr<IGameObject> CKXLevel::GetActiveUnit() const
 void CKXLevel::SetCameraTarget(const CGameObjectTarget& target, int mode)
 {
     m_cameraTarget = target;
-    m_cameraMode = mode;
+    SetCameraMode(mode);
 }
 
 void CKXLevel::SetCameraMode(int mode)
 {
+    if (mode == CAMERA_FOLLOW && m_cameraMode != CAMERA_FOLLOW) {
+        RestartCameraRest(kFollowRestSeconds);
+    }
     m_cameraMode = mode;
+}
+
+void CKXLevel::RestartCameraRest(float restSeconds) noexcept
+{
+    m_cameraRestTimer = 0.0f;
+    m_cameraRestTime = restSeconds;
 }
 
 void CKXLevel::ScrollMapTo(int32_t x, int32_t y, int mode)
@@ -455,6 +466,7 @@ void CKXLevel::UpdateKeyboardScroll(float dt, bool& scrolled)
         m_keyboardTimer = 0.0f;
         return;
     }
+    RestartCameraRest(kCameraRestSeconds);
     m_keyboardTimer = std::min(m_keyboardTimer + dt, kEasingCap);
     const float speed = CameraEasedSpeed(m_keyboardTimer);
     MoveCamera(speed * dt * static_cast<float>(dx), speed * dt * static_cast<float>(dy), true);

@@ -12,7 +12,7 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/EnumName.h"
 #include "engine/sprite/SprFile.h"
-#include "game/world/buildings/BuildingState.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/farm/VineyardBerries.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
@@ -394,8 +394,8 @@ int32_t CKXLevel::GetUnitCapacity() const
     int64_t capacity = CDef::Get(KXDef::POPULATION_MAX_START).intValue;
     for (const SHouse& house : kHouses) {
         const KXObjects::IGameObject* object = FindObjectByID(house.id);
-        const auto* building = dynamic_cast<const IBuildingState*>(object);
-        if (building != nullptr && object->IsVisible() && building->IsBuilt()) {
+        const auto* building = dynamic_cast<const KXObjects::CKXBuilding*>(object);
+        if (building != nullptr && building->IsVisible() && building->IsComplete()) {
             capacity += CDef::Get(house.define).intValue;
         }
     }

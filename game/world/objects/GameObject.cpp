@@ -563,12 +563,13 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXChick", &RegisterChickClass},
             {"KXObjects::CKXKorovnik", &RegisterKorovnikClass},
             {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
-            GetBuildingTypeRegistration(),
             {"KXObjects::CCustomerUnit", &RegisterCustomerUnitClass},
             {"KXObjects::CCustomerManager", &RegisterCustomerManagerClass},
             {"KXObjects::CLotteryTicketManager", &RegisterLotteryTicketManagerClass},
             {"KXObjects::CLostObjectsMgr", &RegisterLostObjectsMgrClass},
         };
+        const std::span<const Ostrel::Reflection::SStartupRegistration> buildings = GetBuildingTypeRegistrations();
+        rows.insert(rows.end(), buildings.begin(), buildings.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
         rows.insert(rows.end(), kinds.begin(), kinds.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();

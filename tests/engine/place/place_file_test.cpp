@@ -285,6 +285,31 @@ TEST_F(PlaceFileLoadTest, TypedPropertiesAndPlacementOfViews)
     m_manager->ReleasePlaceFile(file.get());
 }
 
+// A control point names a place inside the object's box, rounded to whole pixels, halves up.
+TEST_F(PlaceFileLoadTest, APointPropertyIsPlacedInTheObjectsBox)
+{
+    const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/menu.place", false);
+    CPlaceObject* button = file->GetLayer("Menu")->GetObject("Button");
+    PlaceSDK::CCustomPropertyValue value;
+    value.definition = file->GetDocument().GetDefinitions().Add("traffic_pos", PlaceSDK::PropertyControlPoint, 0);
+    value.controlPointX = 0.125f;
+    value.controlPointY = 0.75f;
+    button->GetObject()->GetPropertyValues().Add(value);
+    // Top-left (150, 75), size (100, 50): (162.5, 112.5).
+    EXPECT_EQ(button->GetPointProperty("traffic_pos"), (Ostrel::Geometry::CPoint{163, 113}));
+    const auto message = [&](const char* name) -> std::string {
+        try {
+            button->GetPointProperty(name);
+        } catch (const Ostrel::CException& exception) {
+            return exception.GetMessage().c_str();
+        }
+        return "(none)";
+    };
+    EXPECT_EQ(message("FoodTrafficPos"), "Can't find property 'FoodTrafficPos'");
+    EXPECT_EQ(message("Title"), "Invalid property type 'Title' ('Control Point' expected, found 'String')");
+    m_manager->ReleasePlaceFile(file.get());
+}
+
 TEST_F(PlaceFileLoadTest, SpritesAreMadeOnceWithTheirFramesClampedAndThenHoldTheFrame)
 {
     const ref_ptr<CPlaceFile> file = m_manager->LoadPlaceFile("place/menu.place", false);

@@ -33,6 +33,13 @@ public:
 
 // A villager on a loaded level with a pattern that owns the commands under test; the defines are
 // zero unless a test sets them, and the food table is the test's own.
+// The running flag is the load's to set; tests of what a running level does set it themselves.
+class CTestLevel : public CKXLevel {
+public:
+    CTestLevel() : CKXLevel(nullptr, nullptr) {}
+    using CKXLevel::SetRunning;
+};
+
 class CVillagerCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -117,7 +124,7 @@ protected:
 
     CDefineTable m_defines;
     CFoodTables m_foods;
-    CKXLevel m_level{nullptr, nullptr};
+    CTestLevel m_level;
     std::vector<Ostrel::ref_ptr<CKXUnit>> m_made;
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_objects;
     Ostrel::ref_ptr<CKXUnit> m_unit;

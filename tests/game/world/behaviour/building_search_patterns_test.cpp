@@ -116,7 +116,6 @@ protected:
     ref_ptr<KXObjects::CKXBuilding> AddSite(int32_t id, int32_t materialsId = 0)
     {
         ref_ptr<KXObjects::CKXBuilding> building = AddObject(new KXObjects::CKXBuilding, id);
-        building->SetStageCount(1);
         building->SetBuildVolume(10);
         building->SetMaterialsId(materialsId);
         building->BeginConstruction(0.0f);
@@ -319,6 +318,7 @@ TEST_F(BuildingSearchTest, TheCompletionThroughTheListenerSendsTheBuilderAway)
     EXPECT_TRUE(build->OnTelegram(&foreign));
     EXPECT_EQ(m_level.GetTelegramDispatcher().GetQueuedCount(), queued);
 
+    m_level.SetRunning(true);
     house->CompleteConstruction();
     for (int pass = 0; pass < 4 && m_unit->GetCommand() == build; ++pass) {
         DeliverTelegrams();

@@ -116,21 +116,20 @@ TEST_F(WorkCommandsTest, BuildStepsAddTheBuilderFactorAndTheLastCompletesTheBuil
     struct SCase {
         int32_t id;
         int32_t volume;
-        int32_t stages;
         int steps;
     };
+    m_level.SetRunning(true);
     // Steps to full progress: volume / factor rounded up; without a volume the first step completes it.
     const int full = static_cast<int>(std::ceil(10.0f / factor));
-    for (const SCase c : {SCase{HOUSE_1, 10, 2, full}, SCase{HOUSE_2, 0, 2, 1}, SCase{HOUSE_3, 10, 0, full}}) {
+    for (const SCase c : {SCase{HOUSE_1, 10, full}, SCase{HOUSE_2, 0, 1}}) {
         listener->heard.clear();
         ref_ptr<KXObjects::CKXBuilding> house(new KXObjects::CKXBuilding);
         house->Init(&m_level, nullptr, c.id);
         m_level.AddObject(house);
         m_objects.push_back(house);
-        house->SetStageCount(c.stages);
         house->SetBuildVolume(c.volume);
         house->BeginConstruction(0.0f);
-        // A building with a volume but no stage views is still built step by step.
+        // Even a building that needs no work is built by the step once it is put under construction.
         house->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILDING);
         house->SetProgress(0.0f);
         int steps = 0;
@@ -142,10 +141,10 @@ TEST_F(WorkCommandsTest, BuildStepsAddTheBuilderFactorAndTheLastCompletesTheBuil
             }
         }
         DeliverTelegrams();
-        EXPECT_EQ(steps, c.steps) << c.volume << " " << c.stages;
+        EXPECT_EQ(steps, c.steps) << c.volume;
         EXPECT_FLOAT_EQ(house->GetProgress(), 1.0f);
-        EXPECT_EQ(listener->heard, c.stages > 0 ? std::vector<int32_t>{9} : std::vector<int32_t>{})
-            << c.volume << " " << c.stages;
+        // Only a building that needed work tells the listener.
+        EXPECT_EQ(listener->heard, c.volume > 0 ? std::vector<int32_t>{9} : std::vector<int32_t>{}) << c.volume;
     }
 }
 

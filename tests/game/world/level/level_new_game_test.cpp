@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world/buildings/BuildingState.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/farm/VineyardBerries.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
@@ -56,15 +56,6 @@ public:
     void SetBerryCount(int32_t berries) override { count = berries; }
     int32_t most = 0;
     int32_t count = -1;
-};
-
-class CHouse final : public IGameObject, public IBuildingState {
-public:
-    using IGameObject::IGameObject;
-    int GetBuildingState() const override { return state; }
-    float GetRemainingConstruction() const override { return remaining; }
-    int state = 0;
-    float remaining = 1.0f;
 };
 
 // Records the save a running game makes when it goes.
@@ -466,20 +457,21 @@ TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryBuiltVisibleHouse)
         CKXLevel level(nullptr, nullptr);
         EXPECT_EQ(level.GetUnitCapacity(), 5);
         const auto addHouse = [&](int32_t id) {
-            ref_ptr<CHouse> house(new CHouse(&level));
+            ref_ptr<KXObjects::CKXBuilding> house(new KXObjects::CKXBuilding);
             house->Init(&level, nullptr, id);
+            house->SetBuildVolume(10);
             house->SetVisible(true);
             level.AddObject(house);
             return house;
         };
-        const ref_ptr<CHouse> first = addHouse(HOUSE_1);
-        const ref_ptr<CHouse> second = addHouse(HOUSE_2);
-        const ref_ptr<CHouse> third = addHouse(HOUSE_3);
+        const ref_ptr<KXObjects::CKXBuilding> first = addHouse(HOUSE_1);
+        const ref_ptr<KXObjects::CKXBuilding> second = addHouse(HOUSE_2);
+        const ref_ptr<KXObjects::CKXBuilding> third = addHouse(HOUSE_3);
         // Under construction counts nothing; built by state or by nothing left to do counts.
         EXPECT_EQ(level.GetUnitCapacity(), 5);
-        first->state = IBuildingState::kBuilt;
-        second->remaining = 0.0f;
-        third->state = IBuildingState::kBuilt;
+        first->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILT);
+        second->SetBuildVolume(0);
+        third->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILT);
         third->SetVisible(false);
         EXPECT_EQ(level.GetUnitCapacity(), 5 + 2 + 3);
     }

@@ -143,27 +143,8 @@ TEST_F(ScriptConditionTest, TheTestIsMadeOncePerStartAndAgainAfterTheLoopResetsI
     EXPECT_EQ(FlowTest::FloatOf(*held, "n"), 1.0f);
 }
 
-TEST_F(ScriptConditionTest, TheBuildingStandInCompletesAtOnceWithoutStagesAndTheMapBuildingsAreBuildings)
+TEST_F(ScriptConditionTest, TheMapBuildingsAreBuildings)
 {
-    KXObjects::CKXBuilding plain;
-    plain.SetVisible(false);
-    plain.BeginConstruction(0.25f);
-    EXPECT_TRUE(plain.IsVisible());
-    EXPECT_EQ(plain.GetConstructionState(), KXObjects::CKXBuilding::STATE_BUILT);
-    EXPECT_EQ(plain.GetProgress(), 1.0f);
-
-    KXObjects::CKXBuilding staged;
-    staged.SetStageCount(2);
-    staged.BeginConstruction(1.5f);
-    EXPECT_EQ(staged.GetConstructionState(), KXObjects::CKXBuilding::STATE_BUILDING);
-    EXPECT_EQ(staged.GetProgress(), 1.0f);
-    EXPECT_FALSE(staged.IsActive());
-    staged.SetProgress(0.0f);
-    staged.BeginConstruction(0.5f);
-    EXPECT_EQ(staged.GetProgress(), 0.0f);
-    staged.SetConstructionState(KXObjects::CKXBuilding::STATE_BUILT);
-    EXPECT_TRUE(staged.IsActive());
-
     WorldTest::RegisterWorldTypes();
     for (const char* name : {"KXObjects::CKXHouse", "KXObjects::CKXFoodStorage", "KXObjects::CMarket"}) {
         const Ostrel::ref_ptr<KXObjects::IGameObject> object = CreateObjectByClassName(name);

@@ -189,7 +189,7 @@ TEST_F(ScriptFlowTest, EventConditionsReadTheLevel)
     m_world.Level().AddObject(pan);
 
     const auto built = m_world.Load("<event on_builded='HOUSE_1'/>");
-    house->SetStageCount(3);
+    house->SetBuildVolume(3);
     house->SetVisible(true);
     EXPECT_TRUE(built->Update(1.0f));
     house->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILT);

@@ -371,7 +371,7 @@ TEST_F(ScriptGoalsTest, GoalsOnMissingOrFinishedObjectsGiveNoTask)
     level.AddObject(house);
     house->SetVisible(true);
     house->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILT);
-    house->SetStageCount(2);
+    house->SetBuildVolume(2);
     LoadText(script, Script("<build_task object='BAKERY'/><build_task object='CHURCH'/>"
                             "<object_task object='CHURCH'/><build_task object='HOUSE_1'/>"));
     // Nothing to build and nothing to watch: the script goes on at once.

@@ -216,7 +216,7 @@ TEST_F(PatternTableTest, WithTheBuildingsAndScienceObjectsInPlaceTheirRowsGiveTh
     for (const KXPatterns::SWorkSite& site : KXPatterns::GetBuildSites()) {
         Ostrel::ref_ptr<KXObjects::CKXBuilding> building(new KXObjects::CKXBuilding);
         building->Init(&m_level, nullptr, site.objectId);
-        building->SetStageCount(1);
+        building->SetBuildVolume(10);
         building->BeginConstruction(0.5f);
         m_level.AddObject(building);
         m_objects.push_back(building);

@@ -1,0 +1,70 @@
+// The building classes the level creates by name, each with exactly the bases it registers.
+
+#include <array>
+
+#include "engine/reflection/ClassRegistration.h"
+#include "game/world/buildings/BuildMaterials.h"
+#include "game/world/buildings/KXBuilding.h"
+#include "game/world/buildings/KXHouse.h"
+
+namespace KXObjects {
+
+namespace {
+
+void RegisterBuildingClass()
+{
+    using namespace Ostrel::Reflection;
+    using T = CKXBuilding;
+    InitClass<T>("KXObjects::CKXBuilding");
+    RegisterBase<T, CGamePlaceObject>();
+    RegisterBase<T, IGameObject>();
+    AddDefaultConstructor<T>();
+}
+
+// The pile is a placed object, but the registry knows it only as a game object.
+void RegisterBuildMaterialsClass()
+{
+    using namespace Ostrel::Reflection;
+    using T = CKXBuildMaterials;
+    InitClass<T>("KXObjects::CKXBuildMaterials");
+    RegisterBase<T, IGameObject>();
+    AddDefaultConstructor<T>();
+}
+
+// Both houses name the building's bases; the base house is not among the house's.
+template <typename T>
+void RegisterHouseClass(const char* name)
+{
+    using namespace Ostrel::Reflection;
+    InitClass<T>(name);
+    RegisterBase<T, CKXBuilding>();
+    RegisterBase<T, CGamePlaceObject>();
+    RegisterBase<T, IGameObject>();
+    AddDefaultConstructor<T>();
+}
+
+void RegisterBaseHouseClass()
+{
+    RegisterHouseClass<CKXBaseHouse>("KXObjects::CKXBaseHouse");
+}
+
+void RegisterHouse()
+{
+    RegisterHouseClass<CKXHouse>("KXObjects::CKXHouse");
+}
+
+constexpr std::array kRegistrations = {
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBuilding", &RegisterBuildingClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBuildMaterials", &RegisterBuildMaterialsClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBaseHouse", &RegisterBaseHouseClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXHouse", &RegisterHouse},
+};
+
+} // namespace
+
+std::span<const Ostrel::Reflection::SStartupRegistration> GetBuildingTypeRegistrations()
+{
+    return kRegistrations;
+}
+
+} // namespace KXObjects
