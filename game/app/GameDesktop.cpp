@@ -35,6 +35,9 @@ constexpr uint32_t kBuildMenuStyle = Ostrel::Controls::StyleVisible | Ostrel::Co
 constexpr uint32_t kDayOffFadeStyle = Ostrel::Controls::StyleChild;
 constexpr float kPauseVeilAlpha = 0.5f;
 constexpr float kInteriorFadeSeconds = 1.0f;
+// The answers of a yes/no question.
+constexpr int32_t kQuestionYes = 201;
+constexpr int32_t kQuestionNo = 202;
 
 void GiveLevel(CBaseControl* control, CKXLevel* level)
 {
@@ -167,6 +170,9 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     const int32_t questionTop = (pauseRect.Height() - questionRect.Height()) / 2;
     SetRectIfChanged(yesNo.get(), {questionLeft, questionTop, questionLeft + questionRect.Width(),
                                    questionTop + questionRect.Height()});
+
+    m_saveQuestion = Build("YesNoDlg", this, ID_SAVE_QUESTION, COMMON_PLACE_FILE);
+    m_saveQuestion->ModifyStyle(Ostrel::Controls::StyleVisible, 0);
 
     m_lotteryDlg = Build("LotteryDlg", this);
     GiveLevel(m_lotteryDlg.get(), level);
@@ -358,7 +364,7 @@ void CKXGameDesktop::ApplyMenuState(int32_t state)
     case QUIT_TO_MAIN_MENU:
         SetNormalSpeed();
         SetPaused(true);
-        RequestState(SCREEN_STATE_MAIN_MENU);
+        LeaveAfterSaving(SCREEN_STATE_MAIN_MENU);
         break;
     case SHOW_PERSON_TALK_DLG:
         SetPaused(false);
@@ -512,7 +518,7 @@ void CKXGameDesktop::ApplyMenuState(int32_t state)
         m_screenFade->Show();
         break;
     case _MENU_TERMINATE_GAME_:
-        RequestState(SCREEN_STATE_QUIT);
+        LeaveAfterSaving(SCREEN_STATE_QUIT);
         break;
     default:
         // 1, 12, 31 and every value outside 0..32 only sit on the stack for the queries to see.
@@ -724,6 +730,7 @@ bool CKXGameDesktop::OnLotteryCommand(int32_t id)
 void CKXGameDesktop::Update(float dt)
 {
     CKXDesktop::Update(dt);
+    ShowPendingSaveQuestion();
     Ostrel::Controls::CControlsManager* manager = GetManager();
     const Ostrel::Controls::IControlsApplication* application =
         manager != nullptr ? manager->GetApplication() : nullptr;
@@ -738,6 +745,105 @@ void CKXGameDesktop::Update(float dt)
         HideDialogById(SHOW_PAUSE_MENU_DLG);
     } else {
         SetMenuState(SHOW_PAUSE_MENU_DLG, true);
+    }
+}
+
+// --- Saves the player hears of ---------------------------------------------------------------------
+
+void CKXGameDesktop::LeaveAfterSaving(int state)
+{
+    if (m_level == nullptr || !m_level->IsRunning()) {
+        RequestState(state);
+        return;
+    }
+    if (m_level->SaveGame()) {
+        // Saved once: leaving the level must not save again and make this save the backup.
+        m_level->EndGame();
+        RequestState(state);
+        return;
+    }
+    AskAfterFailedSave(state);
+}
+
+void CKXGameDesktop::AskAfterFailedSave(int leaveTo)
+{
+    m_leaveTo = leaveTo;
+    m_pendingQuestion = ESaveQuestion::SaveFailed;
+    ShowPendingSaveQuestion();
+}
+
+void CKXGameDesktop::TellSaveRecovery(KXSaveFiles::ESaveRecovery recovery)
+{
+    CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
+    switch (recovery) {
+    case KXSaveFiles::ESaveRecovery::FromBackup:
+        ShowMessageBox(locale.GetString("MSGBOX_SAVE_FROM_BACKUP"), DUMMY_MENU_BLOCK);
+        break;
+    case KXSaveFiles::ESaveRecovery::NewGame:
+        ShowMessageBox(locale.GetString("MSGBOX_SAVE_LOST"), DUMMY_MENU_BLOCK);
+        break;
+    case KXSaveFiles::ESaveRecovery::PartlyRead:
+        SetPaused(true);
+        m_pendingQuestion = ESaveQuestion::PartlyRead;
+        ShowPendingSaveQuestion();
+        break;
+    }
+}
+
+void CKXGameDesktop::ShowPendingSaveQuestion()
+{
+    auto* question = dynamic_cast<CMenuDialog*>(m_saveQuestion.get());
+    if (m_pendingQuestion == ESaveQuestion::None || question == nullptr ||
+        question->HasStyle(Ostrel::Controls::StyleVisible)) {
+        return;
+    }
+    CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
+    Ostrel::CString title;
+    Ostrel::CString text;
+    if (m_pendingQuestion == ESaveQuestion::SaveFailed) {
+        title = locale.GetString("MSGBOX_SAVE_FAILED");
+        text = locale.GetString(CKXLevel::GetSaveFailureKey(m_level != nullptr ? m_level->GetSaveFailure()
+                                                                                 : CKXLevel::ESaveFailure::Build));
+        text += " ";
+        text += locale.GetString(m_leaveTo == SCREEN_STATE_NONE ? "MSGBOX_SAVE_FAILED_PLAY_ON" : "MSGBOX_SAVE_FAILED_LEAVE");
+    } else {
+        title = locale.GetString("MSGBOX_SAVE_DAMAGED");
+        text = locale.GetString("MSGBOX_SAVE_DAMAGED_ASK");
+    }
+    m_askedQuestion = m_pendingQuestion;
+    m_pendingQuestion = ESaveQuestion::None;
+    question->GetChildByID(203)->SetText(title);
+    question->GetChildByID(204)->SetText(text);
+    question->BringToFront();
+    question->Popup(DUMMY_MENU_BLOCK);
+    PushMenuState(DUMMY_MENU_BLOCK);
+}
+
+void CKXGameDesktop::AnswerSaveQuestion(bool yes)
+{
+    const ESaveQuestion asked = m_askedQuestion;
+    m_askedQuestion = ESaveQuestion::None;
+    if (asked == ESaveQuestion::SaveFailed) {
+        if (yes) {
+            if (m_leaveTo != SCREEN_STATE_NONE) {
+                LeaveAfterSaving(m_leaveTo);
+            } else if (m_level != nullptr && !m_level->SaveGame() && m_level->IsRunning()) {
+                AskAfterFailedSave(SCREEN_STATE_NONE);
+            }
+        } else if (m_leaveTo != SCREEN_STATE_NONE) {
+            if (m_level != nullptr) {
+                m_level->EndGame();
+            }
+            RequestState(m_leaveTo);
+        }
+    } else if (asked == ESaveQuestion::PartlyRead && m_level != nullptr) {
+        if (yes) {
+            m_level->ContinuePartlyReadSave();
+            SetPaused(false);
+        } else {
+            m_level->SetPartlyReadSaveAside();
+            RequestState(SCREEN_STATE_NEW_GAME);
+        }
     }
 }
 
@@ -821,6 +927,11 @@ bool CKXGameDesktop::OnCommand(int32_t id, CBaseControl* sender)
 {
     if (sender != nullptr && m_lotteryDlg != nullptr && sender->GetParent().get() == m_lotteryDlg.get()) {
         return OnLotteryCommand(id);
+    }
+    if (sender != nullptr && m_saveQuestion != nullptr && sender->GetParent().get() == m_saveQuestion.get() &&
+        (id == kQuestionYes || id == kQuestionNo)) {
+        AnswerSaveQuestion(id == kQuestionYes);
+        return true;
     }
     if (id == CMD_PAUSE) {
         SetMenuState(SHOW_PAUSE_MENU_DLG, true);

@@ -10,6 +10,7 @@
 #include "game/app/ScreenSlot.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/world/shop/TerraMenuDesktop.h"
+#include "game/world/level/SaveFiles.h"
 #include "game/world/script/ScriptDesktop.h"
 
 namespace KXData {
@@ -49,6 +50,8 @@ public:
         ID_TELEPHONE = 11020,
         ID_INTERIER_DESKTOP = 11021,
         ID_HELP_DESKTOP = 11022,
+        // The question asked when a save fails or a damaged save read only in part.
+        ID_SAVE_QUESTION = 11023,
     };
     // Children of the panels.
     enum EPanelChildId : int32_t {
@@ -111,6 +114,20 @@ public:
     bool IsBusy(bool checkLevel) const;
     // Hands a live villager to the "UnitGoOff" dialog and opens it, unless it is open already.
     void ShowUnitGoOff(Ostrel::CReferenced* unit);
+
+    // --- Saves the player hears of -----------------------------------------------------------------
+
+    // Saves the game, then goes to the screen state; when the save fails the player is asked to
+    // try again or leave without saving.
+    void LeaveAfterSaving(int state);
+    // Tells the player that the save failed, with the reason, and asks to try again or, without
+    // saving, leave to the screen state (SCREEN_STATE_NONE: play on). The question waits for
+    // any earlier one to be put away.
+    void AskAfterFailedSave(int leaveTo);
+    // Tells the player once how a continue recovered from a damaged save, or asks whether to go
+    // on with what could be read.
+    void TellSaveRecovery(KXSaveFiles::ESaveRecovery recovery);
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetSaveQuestion() const { return m_saveQuestion; }
 
     // --- What the level script asks ----------------------------------------------------------------
 
@@ -203,4 +220,13 @@ private:
     Ostrel::ref_ptr<KXMenu::CHintTwistMenuControl> m_hintTwist;
     CKXEngine* m_engine = nullptr;
     bool m_dialogsCreated = false;
+
+    enum class ESaveQuestion { None, SaveFailed, PartlyRead };
+    // Shown once the question dialog is put away: it cannot come back while it shrinks.
+    void ShowPendingSaveQuestion();
+    void AnswerSaveQuestion(bool yes);
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_saveQuestion;
+    ESaveQuestion m_pendingQuestion = ESaveQuestion::None;
+    ESaveQuestion m_askedQuestion = ESaveQuestion::None;
+    int m_leaveTo = -1;
 };

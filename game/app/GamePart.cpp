@@ -2,6 +2,7 @@
 
 #include "engine/controls/BaseControl.h"
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/place/PlaceFile.h"
@@ -103,6 +104,11 @@ void CKXGamePart::CreateLevel()
         const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> top = desktop != nullptr ? desktop->GetTopPanel() : nullptr;
         const auto* tasks = top != nullptr ? dynamic_cast<KXMenu::CKXTaskListCtrl*>(top->GetChildByID(3013)) : nullptr;
         return tasks != nullptr ? tasks->GetCurrentIndex() : 0;
+    });
+    m_level->SetAutosaveFailedNotice([](CKXLevel& level) {
+        if (CKXGameDesktop* desktop = level.GetDesktop()) {
+            desktop->AskAfterFailedSave(SCREEN_STATE_NONE);
+        }
     });
     m_level->SetFinalComicRequest([](CKXLevel& level) {
         CKXEngine* engine = level.GetEngine();
@@ -256,8 +262,8 @@ void CKXGamePart::OnResize(int width, int height)
 
 void CKXGamePart::OnSuspend()
 {
-    if (m_level != nullptr) {
-        m_level->SaveGame();
+    if (m_level != nullptr && !m_level->SaveGame() && m_level->IsRunning()) {
+        Ostrel::LogError("WARNING: The game could not be saved as the system suspends");
     }
 }
 
@@ -278,9 +284,26 @@ bool CKXGamePart::LoadGame()
     return m_level != nullptr && m_level->LoadGame();
 }
 
-bool CKXGamePart::RestoreBackupSave()
+bool CKXGamePart::LoadBackupInPlace()
 {
-    return m_level != nullptr && m_level->RestoreBackupSave();
+    return m_level != nullptr && m_level->LoadBackupInPlace();
+}
+
+KXSaveFiles::ERestoreResult CKXGamePart::RestoreBackupSave()
+{
+    return m_level != nullptr ? m_level->RestoreBackupSave() : KXSaveFiles::ERestoreResult::NoWholeBackup;
+}
+
+bool CKXGamePart::HoldsPartlyReadSave() const
+{
+    return m_level != nullptr && m_level->HoldsPartlyReadSave();
+}
+
+void CKXGamePart::TellSaveRecovery(ESaveRecovery recovery)
+{
+    if (m_desktop != nullptr) {
+        m_desktop->TellSaveRecovery(recovery);
+    }
 }
 
 Ostrel::ref_ptr<CKXGameDesktop> CKXGamePart::GetGameDesktop() const

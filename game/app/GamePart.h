@@ -74,14 +74,19 @@ public:
     void OnMouseLeave() override;
     void OnMouseEnter() override;
     void OnResize(int width, int height) override;
-    // Asks its level, whenever it holds one, to save; the level refuses unless a game runs.
+    // Asks its level, whenever it holds one, to save; the level refuses unless a game runs. A
+    // failure is only logged: nobody can be asked while the system suspends.
     void OnSuspend() override;
     void AddDelayedLoaders(std::vector<Ostrel::ref_ptr<Ostrel::IDelayedLoader>>& loaders) override;
 
     // The game's start on the level, for the engine; without a level nothing starts or loads.
     void StartNewGame() override;
     bool LoadGame() override;
-    bool RestoreBackupSave() override;
+    bool LoadBackupInPlace() override;
+    KXSaveFiles::ERestoreResult RestoreBackupSave() override;
+    bool HoldsPartlyReadSave() const override;
+    // The desktop tells the player, or asks for the choice, once.
+    void TellSaveRecovery(ESaveRecovery recovery) override;
 
     // The menus layout, the level and the desktop with its dialogs, bound to each other.
     void CreateLevel();

@@ -373,7 +373,13 @@ void CKXEngine::EnterGame(int state)
         return;
     }
 
-    if (level == nullptr || level->LoadGame()) {
+    const bool fromBackup = m_continueFromBackup;
+    m_continueFromBackup = false;
+    if (level == nullptr || (fromBackup ? level->LoadBackupInPlace() : level->LoadGame())) {
+        // The re-entered continue loaded the backup.
+        if (m_continueReentered && level != nullptr) {
+            level->TellSaveRecovery(ESaveRecovery::FromBackup);
+        }
         m_continueReentered = false;
         StartFadeIn();
         SetCursorMode(CURSOR_MODE_ARROW);
@@ -381,11 +387,22 @@ void CKXEngine::EnterGame(int state)
     }
     // The backup is tried once per continue: a restored save that fails again starts a new game
     // instead of restoring and re-entering without end.
-    const bool retry = !m_continueReentered && level->RestoreBackupSave();
+    const KXSaveFiles::ERestoreResult restore =
+        m_continueReentered ? KXSaveFiles::ERestoreResult::NoWholeBackup : level->RestoreBackupSave();
+    if (restore == KXSaveFiles::ERestoreResult::NoWholeBackup && level->HoldsPartlyReadSave()) {
+        // No whole copy is left: the game screen stays with what could be read until the player
+        // chooses it or a new game.
+        m_continueReentered = false;
+        level->TellSaveRecovery(ESaveRecovery::PartlyRead);
+        StartFadeIn();
+        SetCursorMode(CURSOR_MODE_ARROW);
+        return;
+    }
     std::unique_ptr<KXData::CKXData> keptGame = KeepCopyOf(game);
     std::unique_ptr<KXData::CKXData> keptInterior = KeepCopyOf(GetPart(EScreenSlot::Interior));
-    if (retry) {
+    if (restore != KXSaveFiles::ERestoreResult::NoWholeBackup) {
         m_continueReentered = true;
+        m_continueFromBackup = restore == KXSaveFiles::ERestoreResult::ReadInPlace;
         RequestState(SCREEN_STATE_NEW_GAME);
         RequestState(SCREEN_STATE_CONTINUE);
         ProcessStateSwitch();
@@ -393,8 +410,12 @@ void CKXEngine::EnterGame(int state)
         m_continueReentered = false;
         RequestState(SCREEN_STATE_NEW_GAME);
         ProcessStateSwitch();
+        if (auto* fresh = dynamic_cast<IKXGameLevelStart*>(GetPart(EScreenSlot::Game))) {
+            fresh->TellSaveRecovery(ESaveRecovery::NewGame);
+        }
     }
     m_continueReentered = false;
+    m_continueFromBackup = false;
 }
 
 void CKXEngine::LoadPart(int slot, bool keepQueued)

@@ -12,6 +12,7 @@
 #include "game/app/ScreenFader.h"
 #include "game/app/ScreenSlots.h"
 #include "game/app/ScreenSlot.h"
+#include "game/world/level/SaveFiles.h"
 
 namespace KXData {
 class CKXCommonData;
@@ -48,6 +49,8 @@ enum EScreenState : int {
 static_assert(CScreenFader::NO_TARGET == SCREEN_STATE_NONE, "a fade without a target switches to no state");
 static_assert(CScreenSlots::NO_STATE == SCREEN_STATE_NONE, "the engine starts in no state");
 
+using ESaveRecovery = KXSaveFiles::ESaveRecovery;
+
 // What the engine asks of the game screen's level on the way into a game. The game part
 // implements it; a game part without a level starts nothing and loads every save.
 class IKXGameLevelStart {
@@ -55,8 +58,13 @@ public:
     virtual void StartNewGame() = 0;
     // False when the save could not be loaded.
     virtual bool LoadGame() = 0;
-    // True when the save's backup copy took the save's place.
-    virtual bool RestoreBackupSave() = 0;
+    // Loads the save's backup copy where it lies; false when it could not be loaded.
+    virtual bool LoadBackupInPlace() = 0;
+    // Whether the save's backup copy took the save's place, or is to be read where it lies.
+    virtual KXSaveFiles::ERestoreResult RestoreBackupSave() = 0;
+    // After a failed load: the level holds what could be read of a damaged save.
+    virtual bool HoldsPartlyReadSave() const = 0;
+    virtual void TellSaveRecovery(ESaveRecovery recovery) = 0;
 
 protected:
     ~IKXGameLevelStart() = default;
@@ -197,4 +205,6 @@ private:
     std::vector<int> m_pendingLoads;
     // A continue re-enters itself at most once per request.
     bool m_continueReentered = false;
+    // The re-entered continue reads the backup where it lies, as it could not be restored.
+    bool m_continueFromBackup = false;
 };

@@ -24,6 +24,7 @@
 #include "game/world/level/ValueSlots.h"
 #include "game/world/market/FoodStorage.h"
 #include "game/world/level/ObjectRegistry.h"
+#include "game/world/level/SaveFiles.h"
 #include "game/world/objects/EventManagers.h"
 #include "game/world/objects/FlyBase.h"
 #include "game/world/objects/GameObject.h"
@@ -134,14 +135,49 @@ public:
     // Where the save lives: "<dataFolder>saves/<hash of the profile name>.sav". Without one set,
     // the game's application gives its per-user folder and current profile.
     void SetSaveLocation(const Ostrel::CString& dataFolder, const Ostrel::CString& profileName);
+    // The disk steps through which saves are written, restored and set aside; the real disk
+    // unless a test puts failing ones in place.
+    void SetSaveFileSteps(Ostrel::IFileReplaceSteps& steps) noexcept { m_saveSteps = &steps; }
+    // Why the last save failed, for the player.
+    enum class ESaveFailure {
+        None,
+        // No game running or no player profile: there was nothing to save.
+        NothingToSave,
+        // The saves folder could not be made, or no file could be created in it.
+        Folder,
+        // The disk took not every byte (a full disk).
+        Write,
+        // The new save could not take the old one's place.
+        Replace,
+        // The game could not be put into a save.
+        Build,
+    };
     // Writes the current profile's save, only while a game is running. Everything that goes wrong
-    // is logged and answered false; the previous save then stays as it was.
+    // is logged and answered false, with the reason kept for GetSaveFailure; the previous save
+    // then stays as it was.
     virtual bool SaveGame();
+    ESaveFailure GetSaveFailure() const noexcept { return m_saveFailure; }
+    // The locale key of the reason, for the player.
+    static const char* GetSaveFailureKey(ESaveFailure failure) noexcept;
+    // The game ends here, once it is saved or the player chose to leave without saving: leaving
+    // the level saves nothing more over the files as they are.
+    void EndGame() noexcept { m_gameRunning = false; }
     // Reads the current profile's save into a level started from its layout: true once the save
     // was read, the walk grid rebuilt and the game running.
     virtual bool LoadGame();
-    // Sets the failing save aside and puts the ".bak" copy in its place; true when it did.
-    virtual bool RestoreBackupSave();
+    // The same from the ".bak" copy where it lies, for a folder where it could not be restored.
+    virtual bool LoadBackupInPlace();
+    // Sets the failing save aside and puts the ".bak" copy in its place when that copy is whole;
+    // says whether it did, or whether the copy is to be read in place.
+    virtual KXSaveFiles::ERestoreResult RestoreBackupSave();
+    // The last load read every record it could but had to skip some: the level holds what could
+    // be read, not yet running.
+    bool HoldsPartlyReadSave() const noexcept { return m_partlyReadSave; }
+    // The player chose to go on with a partly read save: the damaged file is set aside so that no
+    // later save makes it the backup, and the game runs with what was read. False without one.
+    bool ContinuePartlyReadSave();
+    // The player chose a new game instead: the damaged file is set aside all the same.
+    void SetPartlyReadSaveAside();
     // The whole save in memory, outer chunk and byte substitution included; false (logged) when
     // it cannot be built.
     bool BuildSaveImage(std::vector<uint8_t>& bytes);
@@ -262,6 +298,8 @@ public:
     bool IsKeyDown(int32_t scanCode) const { return m_keyProbe != nullptr && m_keyProbe(scanCode); }
     // Called when the final comic's event is raised, for the screens to show it.
     void SetFinalComicRequest(void (*request)(CKXLevel& level)) noexcept { m_finalComicRequest = request; }
+    // Told when the autosave checkpoint's save fails, so that the player hears of it.
+    void SetAutosaveFailedNotice(void (*notice)(CKXLevel& level)) noexcept { m_autosaveFailedNotice = notice; }
 
     // Value slots 0..11; a bad slot is logged and ignored (reads give null).
     void SetUserData(int32_t slot, Ostrel::ref_ptr<KXObjects::CUserData> value) { m_valueSlots.Set(slot, std::move(value)); }
@@ -777,6 +815,14 @@ private:
     int64_t m_readLimit = INT64_MAX;
     // Reading: the records skipped because they could not be read.
     int m_skippedRecords = 0;
+    ESaveFailure m_saveFailure = ESaveFailure::None;
+    Ostrel::IFileReplaceSteps* m_saveSteps = &Ostrel::GetDiskReplaceSteps();
+    bool m_partlyReadSave = false;
+    // The file the last load read.
+    Ostrel::CString m_loadedFileName;
+    bool LoadSaveFile(const Ostrel::CString& fileName);
+    // What a load does once the records are read: the walk grid, the shown money, the game runs.
+    void FinishLoad();
     void (*m_interiorRecord)(Ostrel::CArchive&) = nullptr;
 
     // Loading and new game (LevelLoad.cpp).
@@ -882,6 +928,7 @@ private:
     bool m_debugKeys = false;
     bool (*m_keyProbe)(int32_t) = nullptr;
     void (*m_finalComicRequest)(CKXLevel&) = nullptr;
+    void (*m_autosaveFailedNotice)(CKXLevel&) = nullptr;
     // The draw list: what the last Render drew, in drawing order.
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> m_sortedObjects;
 

@@ -325,8 +325,12 @@ void CKXLevel::ClampVineyardBerries()
 
 void CKXLevel::Unload()
 {
+    // The ways out that can ask the player save before they leave and end the game; what is
+    // left here (the window closed, say) can only be logged.
     if (m_gameRunning) {
-        SaveGame();
+        if (!SaveGame()) {
+            Ostrel::LogError("WARNING: The game was left without being saved");
+        }
         m_gameRunning = false;
     }
     if (m_unloaded) {

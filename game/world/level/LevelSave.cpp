@@ -253,6 +253,7 @@ bool CKXLevel::ResolveSaveLocation(Ostrel::CString& dataFolder, Ostrel::CString&
 
 bool CKXLevel::SaveGame()
 {
+    m_saveFailure = ESaveFailure::NothingToSave;
     if (!m_gameRunning) {
         Ostrel::LogError("Level: Save Game refused: no game is running");
         return false;
@@ -269,13 +270,29 @@ bool CKXLevel::SaveGame()
             Ostrel::LogError("WARNING: Can't save game: no player profile");
             return false;
         }
+        m_saveFailure = ESaveFailure::Folder;
         const Ostrel::CString fileName = KXSaveFiles::PrepareSaveFileName(dataFolder, profileName);
         Ostrel::LogMessage("Level: Save Game :%s", fileName.c_str());
         std::vector<uint8_t> bytes;
+        m_saveFailure = ESaveFailure::Build;
         if (!BuildSaveImage(bytes)) {
             return false;
         }
-        return KXSaveFiles::WriteSaveFile(fileName, bytes.data(), bytes.size());
+        switch (KXSaveFiles::WriteSaveFile(fileName, bytes.data(), bytes.size(), *m_saveSteps)) {
+        case Ostrel::EReplaceResult::Replaced:
+            m_saveFailure = ESaveFailure::None;
+            return true;
+        case Ostrel::EReplaceResult::CannotCreate:
+            m_saveFailure = ESaveFailure::Folder;
+            break;
+        case Ostrel::EReplaceResult::CannotWrite:
+            m_saveFailure = ESaveFailure::Write;
+            break;
+        case Ostrel::EReplaceResult::CannotRename:
+            m_saveFailure = ESaveFailure::Replace;
+            break;
+        }
+        return false;
     } catch (const Ostrel::CException& exception) {
         Ostrel::LogError("ERROR: Can't save game: %s", exception.What());
     } catch (const std::exception& exception) {
@@ -284,6 +301,23 @@ bool CKXLevel::SaveGame()
         Ostrel::LogError("ERROR: Can't save game: unknown failure");
     }
     return false;
+}
+
+const char* CKXLevel::GetSaveFailureKey(ESaveFailure failure) noexcept
+{
+    switch (failure) {
+    case ESaveFailure::Folder:
+        return "MSGBOX_SAVE_FAILED_FOLDER";
+    case ESaveFailure::Write:
+        return "MSGBOX_SAVE_FAILED_WRITE";
+    case ESaveFailure::Replace:
+        return "MSGBOX_SAVE_FAILED_REPLACE";
+    case ESaveFailure::None:
+    case ESaveFailure::NothingToSave:
+    case ESaveFailure::Build:
+        break;
+    }
+    return "MSGBOX_SAVE_FAILED_GAME";
 }
 
 bool CKXLevel::BuildSaveImage(std::vector<uint8_t>& bytes)
@@ -310,14 +344,33 @@ bool CKXLevel::BuildSaveImage(std::vector<uint8_t>& bytes)
 bool CKXLevel::LoadGame()
 {
     m_gameRunning = false;
+    m_partlyReadSave = false;
     Ostrel::CString dataFolder;
     Ostrel::CString profileName;
     if (!ResolveSaveLocation(dataFolder, profileName)) {
         Ostrel::LogError("Can't open Save File");
         return false;
     }
-    const Ostrel::CString fileName = KXSaveFiles::GetSaveFileName(dataFolder, profileName);
+    return LoadSaveFile(KXSaveFiles::GetSaveFileName(dataFolder, profileName));
+}
+
+bool CKXLevel::LoadBackupInPlace()
+{
+    m_gameRunning = false;
+    m_partlyReadSave = false;
+    Ostrel::CString dataFolder;
+    Ostrel::CString profileName;
+    if (!ResolveSaveLocation(dataFolder, profileName)) {
+        Ostrel::LogError("Can't open Save File");
+        return false;
+    }
+    return LoadSaveFile(KXSaveFiles::GetBackupFileName(KXSaveFiles::GetSaveFileName(dataFolder, profileName)));
+}
+
+bool CKXLevel::LoadSaveFile(const Ostrel::CString& fileName)
+{
     Ostrel::LogMessage("Level: Load Saved Game: %s", fileName.c_str());
+    m_loadedFileName = fileName;
     Ostrel::CStdioFile file;
     if (!file.Open(fileName.c_str(), "rb")) {
         Ostrel::LogError("Can't open Save File");
@@ -361,12 +414,10 @@ bool CKXLevel::ReadSave(const uint8_t* bytes, size_t count)
         // What was read stays in the level, as after any failed load; the caller turns to the
         // backup, and the damaged file must never pass for a whole save.
         if (m_skippedRecords > 0) {
+            m_partlyReadSave = true;
             Ostrel::ThrowException("the save is damaged: %d of its records could not be read", m_skippedRecords);
         }
-        RebuildWalkGrid();
-        // The counter rolls for gains; the loaded money is no gain and shows at once.
-        m_displayedMoney = static_cast<float>(GetMoney());
-        m_gameRunning = true;
+        FinishLoad();
         return true;
     } catch (const Ostrel::CException& exception) {
         Ostrel::LogError("Serialize: Load Game Exception: %s", exception.What());
@@ -377,20 +428,48 @@ bool CKXLevel::ReadSave(const uint8_t* bytes, size_t count)
     return false;
 }
 
-bool CKXLevel::RestoreBackupSave()
+void CKXLevel::FinishLoad()
+{
+    RebuildWalkGrid();
+    // The counter rolls for gains; the loaded money is no gain and shows at once.
+    m_displayedMoney = static_cast<float>(GetMoney());
+    m_gameRunning = true;
+}
+
+bool CKXLevel::ContinuePartlyReadSave()
+{
+    if (!m_partlyReadSave) {
+        return false;
+    }
+    SetPartlyReadSaveAside();
+    Ostrel::LogError("WARNING: The game goes on with what could be read of a damaged save");
+    FinishLoad();
+    return true;
+}
+
+void CKXLevel::SetPartlyReadSaveAside()
+{
+    if (!m_partlyReadSave || m_loadedFileName.IsEmpty()) {
+        return;
+    }
+    m_partlyReadSave = false;
+    KXSaveFiles::SetSaveAside(m_loadedFileName, *m_saveSteps);
+}
+
+KXSaveFiles::ERestoreResult CKXLevel::RestoreBackupSave()
 {
     try {
         Ostrel::CString dataFolder;
         Ostrel::CString profileName;
         if (!ResolveSaveLocation(dataFolder, profileName)) {
             Ostrel::LogError("Try to restore Baskuped save-file! No player profile");
-            return false;
+            return KXSaveFiles::ERestoreResult::NoWholeBackup;
         }
-        return KXSaveFiles::RestoreBackupSave(KXSaveFiles::PrepareSaveFileName(dataFolder, profileName));
+        return KXSaveFiles::RestoreBackupSave(KXSaveFiles::PrepareSaveFileName(dataFolder, profileName), *m_saveSteps);
     } catch (const Ostrel::CException& exception) {
         Ostrel::LogError("WARNING: Can't restore the backup save: %s", exception.What());
     }
-    return false;
+    return KXSaveFiles::ERestoreResult::NoWholeBackup;
 }
 
 void CKXLevel::CheckAutosave()

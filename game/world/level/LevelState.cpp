@@ -50,7 +50,9 @@ void CKXLevel::ProcessEvents()
         case ELevelEvent::AUTO_SAVE_CHECKPOINT:
             if (set) {
                 m_events.ClearQuietly(id);
-                SaveGame();
+                if (!SaveGame() && m_gameRunning && m_autosaveFailedNotice != nullptr) {
+                    m_autosaveFailedNotice(*this);
+                }
             }
             break;
         case ELevelEvent::UNIT_FUN_IS_LOW:

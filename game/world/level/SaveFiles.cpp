@@ -213,8 +213,8 @@ bool IsCompleteSaveImage(const uint8_t* bytes, size_t count)
            CheckSaveChecksum(bytes, count) != ESaveChecksum::Damaged;
 }
 
-bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,
-                   Ostrel::IFileReplaceSteps& steps)
+Ostrel::EReplaceResult WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,
+                                     Ostrel::IFileReplaceSteps& steps)
 {
     // The previous save is kept in memory, as its file is replaced before the copy is refreshed.
     std::vector<uint8_t> previous;
@@ -235,7 +235,7 @@ bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, si
     const Ostrel::EReplaceResult saved = Ostrel::ReplaceFileContents(saveFileName.c_str(), bytes, count, steps);
     if (saved != Ostrel::EReplaceResult::Replaced) {
         Ostrel::LogError("WARNING: Can't write save file '%s': %s", saveFileName.c_str(), DescribeFailure(saved));
-        return false;
+        return saved;
     }
     if (previousComplete) {
         const Ostrel::CString backup = GetBackupFileName(saveFileName);
@@ -245,7 +245,7 @@ bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, si
             Ostrel::LogError("WARNING: Can't refresh backup save '%s': %s", backup.c_str(), DescribeFailure(copied));
         }
     }
-    return true;
+    return Ostrel::EReplaceResult::Replaced;
 }
 
 Ostrel::CString FindSetAsideFileName(const Ostrel::CString& saveFileName)
@@ -265,7 +265,7 @@ Ostrel::CString FindSetAsideFileName(const Ostrel::CString& saveFileName)
     return Ostrel::CString();
 }
 
-bool RestoreBackupSave(const Ostrel::CString& saveFileName, Ostrel::IFileReplaceSteps& steps)
+ERestoreResult RestoreBackupSave(const Ostrel::CString& saveFileName, Ostrel::IFileReplaceSteps& steps)
 {
     Ostrel::LogError("Try to restore Baskuped save-file!");
     // Nothing moves unless a whole copy can take the failing save's place.
@@ -273,7 +273,7 @@ bool RestoreBackupSave(const Ostrel::CString& saveFileName, Ostrel::IFileReplace
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(backup.c_str(), bytes) || !IsCompleteSaveImage(bytes.data(), bytes.size())) {
         Ostrel::LogError("WARNING: No whole backup save '%s'; the save file stays", backup.c_str());
-        return false;
+        return ERestoreResult::NoWholeBackup;
     }
 
     // The failing save is kept for inspection, beside any kept before.
@@ -281,21 +281,34 @@ bool RestoreBackupSave(const Ostrel::CString& saveFileName, Ostrel::IFileReplace
     if (PathExists(saveFileName.c_str())) {
         setAside = FindSetAsideFileName(saveFileName);
         if (setAside.IsEmpty() || !steps.Rename(saveFileName.c_str(), setAside.c_str())) {
-            Ostrel::LogError("WARNING: Can't set the save file '%s' aside", saveFileName.c_str());
-            return false;
+            Ostrel::LogError("WARNING: Can't set the save file '%s' aside; the backup is read where it lies",
+                             saveFileName.c_str());
+            return ERestoreResult::ReadInPlace;
         }
         Ostrel::LogError("WARNING: Save file set aside as '%s'", setAside.c_str());
     }
     const Ostrel::EReplaceResult restored =
         Ostrel::ReplaceFileContents(saveFileName.c_str(), bytes.data(), bytes.size(), steps);
     if (restored != Ostrel::EReplaceResult::Replaced) {
-        Ostrel::LogError("WARNING: Can't restore save file '%s': %s", saveFileName.c_str(), DescribeFailure(restored));
+        Ostrel::LogError("WARNING: Can't restore save file '%s': %s; the backup is read where it lies",
+                         saveFileName.c_str(), DescribeFailure(restored));
         // The failing save goes back under its name rather than leave the name empty.
         if (!setAside.IsEmpty()) {
             steps.Rename(setAside.c_str(), saveFileName.c_str());
         }
+        return ERestoreResult::ReadInPlace;
+    }
+    return ERestoreResult::Restored;
+}
+
+bool SetSaveAside(const Ostrel::CString& saveFileName, Ostrel::IFileReplaceSteps& steps)
+{
+    const Ostrel::CString setAside = FindSetAsideFileName(saveFileName);
+    if (setAside.IsEmpty() || !steps.Rename(saveFileName.c_str(), setAside.c_str())) {
+        Ostrel::LogError("WARNING: Can't set the damaged save file '%s' aside", saveFileName.c_str());
         return false;
     }
+    Ostrel::LogError("WARNING: Damaged save file set aside as '%s'", setAside.c_str());
     return true;
 }
 

@@ -62,19 +62,44 @@ bool IsCompleteSaveImage(const uint8_t* bytes, size_t count);
 // and only when the previous save was complete, does the previous save become the ".bak" copy
 // (through a temporary file of its own); a previous save that is not complete is first copied to
 // a free set-aside name. On failure the old save stays and the failure is logged
-// at level 0; the result says whether the new save is in place.
-bool WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,
-                   Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
+// at level 0; the result says whether the new save is in place, or which step failed.
+Ostrel::EReplaceResult WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,
+                                     Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
 
 // The first of "<save>.bad", "<save>.bad.2", "<save>.bad.3" ... that names nothing yet; empty when
 // too many are kept already.
 Ostrel::CString FindSetAsideFileName(const Ostrel::CString& saveFileName);
 
+enum class ERestoreResult {
+    // No whole ".bak" copy: every file stays as it was.
+    NoWholeBackup,
+    // The copy took the failing save's place.
+    Restored,
+    // The copy is whole but could not take the save's place (a read-only folder, say): every file
+    // stays as it was, and the copy is to be read where it lies.
+    ReadInPlace,
+};
+
 // Only when the ".bak" copy is a whole save: sets the failing save (when there is one) aside under
 // a name no earlier set-aside file holds and puts the copy in its place through a temporary file;
-// the ".bak" stays. False, with every file as it was, when there is no whole ".bak" or it could
-// not be put in place.
-bool RestoreBackupSave(const Ostrel::CString& saveFileName,
-                       Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
+// the ".bak" stays. When a step fails the files are put back as they were.
+ERestoreResult RestoreBackupSave(const Ostrel::CString& saveFileName,
+                                 Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
+
+// How a continue ended when the save did not read whole; the player is told once.
+enum class ESaveRecovery {
+    // Played from the backup copy, which took the save's place or was read where it lies.
+    FromBackup,
+    // Neither copy read: a new game started.
+    NewGame,
+    // The save read only in part and no whole copy is left: the player chooses between what could
+    // be read and a new game.
+    PartlyRead,
+};
+
+// Moves the save to a free set-aside name, so that no later save rotates it into the ".bak"; false
+// (logged) when it cannot be moved.
+bool SetSaveAside(const Ostrel::CString& saveFileName,
+                  Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps());
 
 } // namespace KXSaveFiles

@@ -38,6 +38,10 @@ struct SPartScript {
     // The game part's level: load and backup results.
     bool loadSucceeds = true;
     bool backupRestored = false;
+    // The backup is whole but cannot be put in place: it is read where it lies.
+    bool backupInPlace = false;
+    // A failed load held what could be read of a damaged save.
+    bool partlyRead = false;
     // Items of the part's own loader, which loads nothing.
     int loaderItems = 0;
     // When not empty: the state that the slot's n-th part (from 0) requests in place of
@@ -162,10 +166,28 @@ public:
         }
         return m_script.loadSucceeds;
     }
-    bool RestoreBackupSave() override
+    bool LoadBackupInPlace() override
+    {
+        Log("LoadBackupInPlace");
+        if (LoadFailuresLeft() > 0) {
+            --LoadFailuresLeft();
+            return false;
+        }
+        return m_script.loadSucceeds;
+    }
+    KXSaveFiles::ERestoreResult RestoreBackupSave() override
     {
         Log("RestoreBackupSave");
-        return m_script.backupRestored;
+        if (m_script.backupInPlace) {
+            return KXSaveFiles::ERestoreResult::ReadInPlace;
+        }
+        return m_script.backupRestored ? KXSaveFiles::ERestoreResult::Restored
+                                       : KXSaveFiles::ERestoreResult::NoWholeBackup;
+    }
+    bool HoldsPartlyReadSave() const override { return m_script.partlyRead; }
+    void TellSaveRecovery(ESaveRecovery recovery) override
+    {
+        Log("TellSaveRecovery " + std::to_string(static_cast<int>(recovery)));
     }
 
     int updates = 0;

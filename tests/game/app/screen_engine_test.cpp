@@ -192,22 +192,30 @@ TEST_F(ScreenEngineTest, InteriorAndGameSwitchBackAndForthWithoutLoadingOrFade)
     EXPECT_FALSE(engine->IsFadeActive());
 }
 
-// A save that fails to load is tried once from its backup; when the restored save fails again the
-// game starts new instead of restoring and re-entering without end.
+// A save that fails to load is tried once from its backup, restored or read where it lies; when
+// that fails again the game starts new instead of restoring and re-entering without end. A save
+// read in part with no whole copy left keeps the game screen for the player's choice. Every
+// recovery is told to the game screen once.
 TEST_F(ScreenEngineTest, AContinueFallsBackToTheBackupOnceThenToANewGame)
 {
     const struct {
         const char* name;
         int loadFailures;
         bool backupRestored;
+        bool backupInPlace;
+        bool partlyRead;
         int state;
         int loads;
+        const char* told;
     } cases[] = {
-        {"the save loads", 0, false, SCREEN_STATE_CONTINUE, 1},
-        {"the restored backup loads", 1, true, SCREEN_STATE_CONTINUE, 2},
-        {"no backup", 1, false, SCREEN_STATE_NEW_GAME, 1},
-        {"the restored backup fails again", 2, true, SCREEN_STATE_NEW_GAME, 2},
-        {"every load fails", 100, true, SCREEN_STATE_NEW_GAME, 2},
+        {"the save loads", 0, false, false, false, SCREEN_STATE_CONTINUE, 1, nullptr},
+        {"the restored backup loads", 1, true, false, false, SCREEN_STATE_CONTINUE, 2, "3:TellSaveRecovery 0"},
+        {"the backup loads in place", 1, false, true, false, SCREEN_STATE_CONTINUE, 2, "3:TellSaveRecovery 0"},
+        {"no backup", 1, false, false, false, SCREEN_STATE_NEW_GAME, 1, "3:TellSaveRecovery 1"},
+        {"the restored backup fails again", 2, true, false, false, SCREEN_STATE_NEW_GAME, 2, "3:TellSaveRecovery 1"},
+        {"the backup fails again in place", 2, false, true, false, SCREEN_STATE_NEW_GAME, 2, "3:TellSaveRecovery 1"},
+        {"every load fails", 100, true, false, false, SCREEN_STATE_NEW_GAME, 2, "3:TellSaveRecovery 1"},
+        {"read in part, no whole backup", 1, false, false, true, SCREEN_STATE_CONTINUE, 1, "3:TellSaveRecovery 2"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -215,13 +223,22 @@ TEST_F(ScreenEngineTest, AContinueFallsBackToTheBackupOnceThenToANewGame)
         application->engineUnderTest = engine.get();
         Enter({7, 4});
         Scripts()[PART_SLOT_GAME].backupRestored = entry.backupRestored;
+        Scripts()[PART_SLOT_GAME].backupInPlace = entry.backupInPlace;
+        Scripts()[PART_SLOT_GAME].partlyRead = entry.partlyRead;
         ScreenTest::LoadFailuresLeft() = entry.loadFailures;
         ScreenTest::Instances() = {};
         CallLog().clear();
         Enter({3});
-        EXPECT_EQ(Count("3:LoadGame"), entry.loads);
+        EXPECT_EQ(Count("3:LoadGame") + Count("3:LoadBackupInPlace"), entry.loads);
+        EXPECT_EQ(Count("3:LoadBackupInPlace"), entry.backupInPlace && entry.loads > 1 ? 1 : 0);
         EXPECT_EQ(Count("3:RestoreBackupSave"), entry.loadFailures > 0 ? 1 : 0);
         EXPECT_EQ(Count("3:StartNewGame"), entry.state == SCREEN_STATE_NEW_GAME ? 1 : 0);
+        EXPECT_EQ(std::count_if(CallLog().begin(), CallLog().end(),
+                                [](const std::string& call) { return call.rfind("3:TellSaveRecovery", 0) == 0; }),
+                  entry.told != nullptr ? 1 : 0);
+        if (entry.told != nullptr) {
+            EXPECT_EQ(Count(entry.told), 1);
+        }
         EXPECT_EQ(engine->GetState(), entry.state);
         EXPECT_EQ(engine->GetPreviousState(), entry.state == SCREEN_STATE_NEW_GAME ? SCREEN_STATE_CONTINUE
                                                                                    : entry.loads == 1 ? SCREEN_STATE_MAIN_MENU

@@ -61,10 +61,11 @@ public:
         SetRunning(m_record->loadGameAnswer);
         return m_record->loadGameAnswer;
     }
-    bool RestoreBackupSave() override
+    KXSaveFiles::ERestoreResult RestoreBackupSave() override
     {
         m_record->calls.emplace_back("RestoreBackupSave");
-        return m_record->restoreBackupAnswer;
+        return m_record->restoreBackupAnswer ? KXSaveFiles::ERestoreResult::Restored
+                                             : KXSaveFiles::ERestoreResult::NoWholeBackup;
     }
     bool SaveGame() override
     {

@@ -166,7 +166,7 @@ TEST_F(LevelSaveTest, SavingAndLoadingGoThroughTheProfilesSaveFile)
     EXPECT_FALSE(other.LoadGame());
     EXPECT_FALSE(other.IsRunning());
     EXPECT_NE(log.Text().find("Can't open Save File"), std::string::npos);
-    EXPECT_FALSE(other.RestoreBackupSave());
+    EXPECT_EQ(other.RestoreBackupSave(), KXSaveFiles::ERestoreResult::NoWholeBackup);
 }
 
 // --- Damaged saves ---------------------------------------------------------------------------------
@@ -412,6 +412,119 @@ TEST_F(LevelSaveTest, AChangedByteIsRefusedAndASaveWithoutItsChecksumRecordLoads
         if (c.loads) {
             EXPECT_EQ(loaded.GetMoney(), 1234);
         }
+    }
+}
+
+// What the player is told: why a save failed, whatever step of it failed, and the folder left as
+// it was. Root writes anywhere, so the steps are made to fail by what lies in their way.
+TEST_F(LevelSaveTest, AFailedSaveKeepsItsReasonAndTheFilesAsTheyWere)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        void (*block)(const fs::path& saves);
+        CKXLevel::ESaveFailure failure;
+        const char* key;
+    } cases[] = {
+        {"the saves folder is a file", [](const fs::path& saves) { OstrelTest::WriteText(saves, "a file"); },
+         CKXLevel::ESaveFailure::Folder, "MSGBOX_SAVE_FAILED_FOLDER"},
+        {"the temporary file cannot be made",
+         [](const fs::path& saves) { fs::create_directories(saves / "c78b0800.sav.tmp/in the way"); },
+         CKXLevel::ESaveFailure::Folder, "MSGBOX_SAVE_FAILED_FOLDER"},
+        {"the save's name is a folder with files",
+         [](const fs::path& saves) { fs::create_directories(saves / "c78b0800.sav/in the way"); },
+         CKXLevel::ESaveFailure::Replace, "MSGBOX_SAVE_FAILED_REPLACE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OstrelTest::CScratchFolder folder;
+        c.block(folder / "saves");
+        CKXLevel level(nullptr, nullptr);
+        level.SetSaveLocation((folder.Path().string() + "/").c_str(), "abc");
+        EXPECT_FALSE(level.SaveGame());
+        EXPECT_EQ(level.GetSaveFailure(), CKXLevel::ESaveFailure::NothingToSave);
+        PlayGame(level);
+        const bool wasFile = fs::is_regular_file(folder / "saves");
+        EXPECT_FALSE(level.SaveGame());
+        EXPECT_EQ(level.GetSaveFailure(), c.failure);
+        EXPECT_STREQ(CKXLevel::GetSaveFailureKey(level.GetSaveFailure()), c.key);
+        EXPECT_EQ(fs::is_regular_file(folder / "saves"), wasFile);
+        EXPECT_FALSE(fs::exists(folder / "saves/c78b0800.sav.bak"));
+        // The game still runs: the player may try again or leave without saving.
+        EXPECT_TRUE(level.IsRunning());
+        level.EndGame();
+    }
+}
+
+// A whole backup that could not be put in place is read where it lies; a save that read only in
+// part is set aside whichever way the player goes on, so that no later save rotates it into the
+// backup.
+TEST_F(LevelSaveTest, TheBackupReadsInPlaceAndAPartlyReadSaveIsSetAside)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = m_folder.Path().string() + "/";
+    const fs::path save = m_folder / "saves/c78b0800.sav";
+    CKXLevel level(nullptr, nullptr);
+    PlayGame(level);
+    const std::vector<uint8_t> good = Save(level);
+    level.EndGame();
+    // The cart's class unknown: the cart is lost, everything else reads.
+    std::vector<uint8_t> partly = Plain(good);
+    std::vector<uint8_t> cartRecord{1};
+    for (const uint8_t byte : Le32(7100)) {
+        cartRecord.push_back(byte);
+    }
+    const std::vector<uint8_t> placeClass = Text("KXObjects::CGamePlaceObject");
+    cartRecord.insert(cartRecord.end(), placeClass.begin(), placeClass.end());
+    partly[Find(partly, cartRecord) + 5 + 27] = 'X';
+    partly = Encoded(partly);
+    fs::create_directories(save.parent_path());
+
+    {
+        SCOPED_TRACE("the backup in place");
+        OstrelTest::WriteBytes(save, {1, 2, 3});
+        OstrelTest::WriteBytes(save.string() + ".bak", good);
+        CKXLevel loaded(nullptr, nullptr);
+        LoadMap(loaded);
+        loaded.SetSaveLocation(folder.c_str(), "abc");
+        EXPECT_FALSE(loaded.LoadGame());
+        EXPECT_FALSE(loaded.HoldsPartlyReadSave());
+        ASSERT_TRUE(loaded.LoadBackupInPlace());
+        EXPECT_TRUE(loaded.IsRunning());
+        EXPECT_EQ(loaded.GetMoney(), 1234);
+        loaded.EndGame();
+        EXPECT_EQ(OstrelTest::ReadText(save), std::string("\x01\x02\x03"));
+        EXPECT_EQ(OstrelTest::ReadText(save.string() + ".bak"), std::string(good.begin(), good.end()));
+    }
+    for (const bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn ? "going on with what was read" : "a new game instead");
+        for (const auto& entry : fs::directory_iterator(save.parent_path())) {
+            fs::remove_all(entry.path());
+        }
+        OstrelTest::WriteBytes(save, partly);
+        CKXLevel loaded(nullptr, nullptr);
+        LoadMap(loaded);
+        loaded.SetSaveLocation(folder.c_str(), "abc");
+        EXPECT_FALSE(loaded.LoadGame());
+        ASSERT_TRUE(loaded.HoldsPartlyReadSave());
+        EXPECT_FALSE(loaded.IsRunning());
+        if (goOn) {
+            EXPECT_TRUE(loaded.ContinuePartlyReadSave());
+            EXPECT_TRUE(loaded.IsRunning());
+            EXPECT_EQ(loaded.GetMoney(), 1234);
+            EXPECT_EQ(loaded.GetObjectByID(7100), nullptr);
+            // The next save finds no save to make the backup.
+            EXPECT_TRUE(loaded.SaveGame());
+            EXPECT_FALSE(fs::exists(save.string() + ".bak"));
+            loaded.EndGame();
+        } else {
+            loaded.SetPartlyReadSaveAside();
+            EXPECT_FALSE(loaded.IsRunning());
+            EXPECT_FALSE(fs::exists(save));
+        }
+        EXPECT_FALSE(loaded.HoldsPartlyReadSave());
+        EXPECT_EQ(OstrelTest::ReadText(save.string() + ".bad"), std::string(partly.begin(), partly.end()));
+        EXPECT_FALSE(loaded.ContinuePartlyReadSave());
     }
 }
 

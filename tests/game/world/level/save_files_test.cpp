@@ -230,7 +230,7 @@ protected:
 
     bool Write(const std::vector<uint8_t>& bytes, Ostrel::IFileReplaceSteps& steps = Ostrel::GetDiskReplaceSteps())
     {
-        return KXSaveFiles::WriteSaveFile(Name(), bytes.data(), bytes.size(), steps);
+        return KXSaveFiles::WriteSaveFile(Name(), bytes.data(), bytes.size(), steps) == Ostrel::EReplaceResult::Replaced;
     }
 
     std::vector<std::string> FilesInFolder() const
@@ -369,39 +369,43 @@ std::string AsText(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST_F(SaveWriteTest, RestoringMovesTheFailingSaveAsideOnlyForAWholeBackup)
+TEST_F(SaveWriteTest, RestoringMovesTheFailingSaveAsideOnlyForAWholeBackupAndElseReadsItInPlace)
 {
     const std::string good = AsText(m_first);
     const std::string damaged = AsText(std::vector<uint8_t>(m_second.begin(), m_second.begin() + 20));
     std::string flipped = good;
     flipped[20] = static_cast<char>(flipped[20] ^ 0x04);
     using CFiles = std::map<std::string, std::string>;
+    constexpr auto kRestored = KXSaveFiles::ERestoreResult::Restored;
+    constexpr auto kNone = KXSaveFiles::ERestoreResult::NoWholeBackup;
+    constexpr auto kInPlace = KXSaveFiles::ERestoreResult::ReadInPlace;
     const struct {
         const char* name;
         CFiles before;
         int failingStep;
-        bool restored;
+        KXSaveFiles::ERestoreResult restored;
         CFiles after;
     } cases[] = {
-        {"a damaged save and a whole backup", {{"0.sav", damaged}, {"0.sav.bak", good}}, -1, true,
+        {"a damaged save and a whole backup", {{"0.sav", damaged}, {"0.sav.bak", good}}, -1, kRestored,
          {{"0.sav", good}, {"0.sav.bak", good}, {"0.sav.bad", damaged}}},
         {"earlier set-aside saves stay",
          {{"0.sav", damaged}, {"0.sav.bak", good}, {"0.sav.bad", "first failure"}, {"0.sav.bad.2", "second"}}, -1,
-         true,
+         kRestored,
          {{"0.sav", good}, {"0.sav.bak", good}, {"0.sav.bad", "first failure"}, {"0.sav.bad.2", "second"},
           {"0.sav.bad.3", damaged}}},
-        {"no backup", {{"0.sav", damaged}}, -1, false, {{"0.sav", damaged}}},
-        {"a cut backup", {{"0.sav", damaged}, {"0.sav.bak", good.substr(0, good.size() - 1)}}, -1, false,
+        {"no backup", {{"0.sav", damaged}}, -1, kNone, {{"0.sav", damaged}}},
+        {"a cut backup", {{"0.sav", damaged}, {"0.sav.bak", good.substr(0, good.size() - 1)}}, -1, kNone,
          {{"0.sav", damaged}, {"0.sav.bak", good.substr(0, good.size() - 1)}}},
-        {"a backup with a changed byte", {{"0.sav", damaged}, {"0.sav.bak", flipped}}, -1, false,
+        {"a backup with a changed byte", {{"0.sav", damaged}, {"0.sav.bak", flipped}}, -1, kNone,
          {{"0.sav", damaged}, {"0.sav.bak", flipped}}},
-        {"no save and a whole backup", {{"0.sav.bak", good}}, -1, true, {{"0.sav", good}, {"0.sav.bak", good}}},
-        {"a folder in the save's place", {{"0.sav", "<folder>"}, {"0.sav.bak", good}}, -1, true,
+        {"no save and a whole backup", {{"0.sav.bak", good}}, -1, kRestored, {{"0.sav", good}, {"0.sav.bak", good}}},
+        {"a folder in the save's place", {{"0.sav", "<folder>"}, {"0.sav.bak", good}}, -1, kRestored,
          {{"0.sav", good}, {"0.sav.bak", good}, {"0.sav.bad", "<folder>"}}},
-        // Step 0 sets the save aside, step 1 creates the temporary copy.
-        {"the copy cannot be made", {{"0.sav", damaged}, {"0.sav.bak", good}}, 1, false,
+        // Step 0 sets the save aside, step 1 creates the temporary copy: a read-only folder fails
+        // the one or the other, and the whole backup is then read where it lies.
+        {"the copy cannot be made", {{"0.sav", damaged}, {"0.sav.bak", good}}, 1, kInPlace,
          {{"0.sav", damaged}, {"0.sav.bak", good}}},
-        {"the save cannot be set aside", {{"0.sav", damaged}, {"0.sav.bak", good}}, 0, false,
+        {"the save cannot be set aside", {{"0.sav", damaged}, {"0.sav.bak", good}}, 0, kInPlace,
          {{"0.sav", damaged}, {"0.sav.bak", good}}},
     };
     for (const auto& c : cases) {
