@@ -16,6 +16,11 @@ bool CKXBuilding::IsActive() const
     return CGamePlaceObject::IsActive() && IsComplete();
 }
 
+void CKXBuilding::AddToMiniMap(CMiniMapPainter& painter)
+{
+    SetMiniMapIconShown(painter, IsVisible() && (m_constructionState == STATE_BUILT || m_buildVolume == 0));
+}
+
 void CKXBuilding::SetProgress(float progress) noexcept
 {
     m_progress = std::isnan(progress) ? 0.0f : std::clamp(progress, 0.0f, 1.0f);

@@ -21,6 +21,8 @@ public:
 
     // Active while visible, and built or without construction stages.
     bool IsActive() const override;
+    // Its icon shows while it is visible and built, or has nothing to build.
+    void AddToMiniMap(CMiniMapPainter& painter) override;
 
     // Unless construction has begun: visible, progress clamped to 0..1, under construction; a
     // building without stages completes at once.
