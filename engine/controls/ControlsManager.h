@@ -132,6 +132,8 @@ public:
     void PollInput();
     // Once per step: the highlight pulse, the timers, the queued messages, the tree's update.
     void Update(float time, float dt);
+    // The time the last update was given.
+    float GetCurrentTime() const noexcept { return m_currentTime; }
     // Draws the tree; with an only-control just it and its subtree, without the excluded control.
     void Render(CBaseControl* only = nullptr, CBaseControl* excluded = nullptr);
     CBaseControl* ControlFromPoint(int32_t x, int32_t y);

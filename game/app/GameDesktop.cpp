@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/ToolTipWnd.h"
@@ -21,6 +22,7 @@
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuStatic.h"
+#include "game/screens/MiniMapCtrl.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/world/trash/LotteryTicket.h"
 
@@ -220,6 +222,24 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     HideAllDialogs();
     SetMenuState(SHOW_TERRA_MENUS, true);
     SetMenuState(MENU_GAME_MODE, true);
+}
+
+void CKXGameDesktop::ReleaseLevel()
+{
+    std::vector<CBaseControl*> pending = {this};
+    while (!pending.empty()) {
+        CBaseControl* control = pending.back();
+        pending.pop_back();
+        if (control != this) {
+            GiveLevel(control, nullptr);
+        }
+        if (auto* wrapper = dynamic_cast<CMenuTrafficWrapper*>(control)) {
+            wrapper->SetShow(nullptr);
+        }
+        for (const ref_ptr<CBaseControl>& child : control->GetChildren()) {
+            pending.push_back(child.get());
+        }
+    }
 }
 
 // --- Level and engine ---------------------------------------------------------------------------------

@@ -85,6 +85,10 @@ public:
     // throws the engine exception and stops the build.
     void CreateDialogs(CKXLevel* level, KXData::CKXData* data);
 
+    // The level unloads: every control of the desktop that holds it lets go of it, and the gain-sign
+    // wrappers of its shows. The desktop itself keeps it until the desktop goes.
+    void ReleaseLevel();
+
     // The screen engine whose parts and screen states the menu states drive; null until one is
     // set, and then the part and state requests do nothing.
     CKXEngine* GetEngine() const;

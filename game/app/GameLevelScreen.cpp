@@ -4,6 +4,7 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/screens/MiniMapCtrl.h"
 #include "game/world/objects/GameObject.h"
 
 ILevelScreen::SMouse CGameLevelScreen::GetMouse() const
@@ -120,6 +121,21 @@ bool CGameLevelScreen::GetTopPanelRect(int32_t controlId, SRect& rect) const
 bool CGameLevelScreen::GetDownPanelRect(int32_t controlId, SRect& rect) const
 {
     return GetPanelChildRect(m_desktop != nullptr ? m_desktop->GetDownPanel() : nullptr, controlId, rect);
+}
+
+void CGameLevelScreen::SetDownPanelShow(int32_t controlId, CKXShowTrafficBase* show)
+{
+    const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = m_desktop != nullptr ? m_desktop->GetDownPanel() : nullptr;
+    if (auto* wrapper = dynamic_cast<CMenuTrafficWrapper*>(panel != nullptr ? panel->FindChildByID(controlId) : nullptr)) {
+        wrapper->SetShow(show);
+    }
+}
+
+void CGameLevelScreen::ReleaseLevel()
+{
+    if (m_desktop != nullptr) {
+        m_desktop->ReleaseLevel();
+    }
 }
 
 void CGameLevelScreen::ShowUnitLost(KXObjects::IGameObject* unit)

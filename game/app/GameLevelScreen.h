@@ -35,6 +35,10 @@ public:
     void ResizeDesktop(int32_t width, int32_t height) override;
     bool GetTopPanelRect(int32_t controlId, SRect& rect) const override;
     bool GetDownPanelRect(int32_t controlId, SRect& rect) const override;
+    // The down panel's gain-sign wrapper of that id, when there is one, draws the show.
+    void SetDownPanelShow(int32_t controlId, CKXShowTrafficBase* show) override;
+    // The desktop's controls let go of the level and of its shows.
+    void ReleaseLevel() override;
     // The game desktop's leaving-villager dialog.
     void ShowUnitLost(KXObjects::IGameObject* unit) override;
 

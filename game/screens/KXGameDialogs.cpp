@@ -4,6 +4,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/screens/CustomerTicketPanel.h"
 #include "game/screens/KXCheatWnd.h"
+#include "game/screens/MiniMapCtrl.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TelephoneDlg.h"
@@ -46,23 +47,6 @@ bool CKXGameBaseDlg::OnRButtonUp(int32_t /*x*/, int32_t /*y*/, int32_t /*flags*/
     return EndCapture();
 }
 
-namespace {
-
-// The signs fly to the middle of the counter's bottom edge, in the dialog's own coordinates, so
-// that they follow the bar wherever the desktop puts it.
-void AimAtCounter(CKXShowTrafficBase* signs, const Ostrel::Controls::CBaseControl& dialog, int32_t counterId)
-{
-    const Ostrel::Controls::CBaseControl* counter = dialog.FindChildByID(counterId);
-    if (signs == nullptr || counter == nullptr) {
-        return;
-    }
-    const Ostrel::Controls::CRect& rect = counter->GetWindowRect();
-    signs->SetTarget(static_cast<float>(dialog.GetFrameMarginLeft() + (rect.left + rect.right) / 2),
-                     static_cast<float>(dialog.GetFrameMarginTop() + rect.bottom));
-}
-
-} // namespace
-
 void CKXGameTopDlg::Draw(Ostrel::Controls::CDrawContext& context)
 {
     Ostrel::Controls::CDialog::Draw(context);
@@ -70,13 +54,9 @@ void CKXGameTopDlg::Draw(Ostrel::Controls::CDrawContext& context)
     if (level == nullptr) {
         return;
     }
-    CKXShowTrafficBase* money = level->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER);
-    CKXShowTrafficBase* techpoints = level->GetSignList(CKXLevel::SIGNS_TECH_COUNTER);
-    AimAtCounter(money, *this, ID_MONEY_COUNTER);
-    AimAtCounter(techpoints, *this, ID_TECHPOINTS_COUNTER);
-    for (const CKXShowTrafficBase* signs : {money, techpoints}) {
-        if (signs != nullptr) {
-            signs->Draw(context);
+    for (const CKXLevel::ESignList list : {CKXLevel::SIGNS_MONEY_COUNTER, CKXLevel::SIGNS_TECH_COUNTER}) {
+        if (CKXShowTrafficBase* show = level->GetSignList(list)) {
+            show->DrawItems();
         }
     }
 }
@@ -135,6 +115,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CCustomerTicketPanel", &KXMenu::RegisterCustomerTicketPanelClass},
         {"KXMenu::CPersonTalkDlg", &KXMenu::RegisterPersonTalkDlgClass},
         {"KXMenu::CNewShopItemDlg", &KXMenu::RegisterNewShopItemDlgClass},
+        {"CMiniMapCtrl", &RegisterMiniMapCtrlClass},
+        {"CMenuTrafficWrapper", &RegisterMenuTrafficWrapperClass},
     };
     return kRegistrations;
 }

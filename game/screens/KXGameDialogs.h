@@ -28,11 +28,10 @@ private:
 // An in-game dialog over the map.
 class CKXGameLevelDlg : public CKXGameBaseDlg {};
 
-// The top bar: the dialog, then over it the level's floating money and tech-point signs that are
-// due (age 0 or more).
+// The top bar: the dialog, then over it the level's screen money and tech-point signs.
 class CKXGameTopDlg : public CKXGameBaseDlg {
 public:
-    // The counters the signs fly to: tech points and money.
+    // The counters: tech points and money.
     static constexpr int32_t ID_TECHPOINTS_COUNTER = 3010;
     static constexpr int32_t ID_MONEY_COUNTER = 3011;
 

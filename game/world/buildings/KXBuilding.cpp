@@ -78,6 +78,11 @@ KXBaloon::CSpriteBaloon* CKXBuilding::GetProgressBalloon() const noexcept
     return m_progressBalloon.get();
 }
 
+void CKXBuilding::AddToMiniMap(CMiniMapPainter& painter)
+{
+    SetMiniMapIconShown(painter, IsVisible() && (m_constructionState == STATE_BUILT || m_buildVolume == 0));
+}
+
 void CKXBuilding::SetProgress(float progress) noexcept
 {
     m_progress = Clamp01(progress);

@@ -49,6 +49,8 @@ public:
     // to its upgrade record.
     void SetActive(bool active) override;
     void Draw() override;
+    // Its icon shows while it is visible and built, or has nothing to build.
+    void AddToMiniMap(CMiniMapPainter& painter) override;
     void Update(float dt, float time) override;
     // Messages 9 (done), 10 (half built), 15 (begin) and 57 (new game).
     bool HandleTelegram(CTelegram* telegram) override;

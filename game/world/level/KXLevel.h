@@ -53,7 +53,8 @@ class CKXFlyBase;
 class CFlySpriteObj;
 class ILevelScreen;
 class CKXUnit;
-class CMiniMapTable;
+class CMiniMapIconTable;
+class CMiniMapPainter;
 class CTerraMenuDesktop;
 class CAmbientSoundManager;
 
@@ -254,10 +255,10 @@ public:
     void PlayCurrentMusicTrack();
     int32_t GetMusicTrack() const noexcept { return m_musicTrack; }
     void SetMusicTrack(int32_t track) noexcept { m_musicTrack = track; }
-    // Every registered object adds its marker to the mini map's record, in registration order.
-    void DrawMiniMapObjects(void* markers);
-    // The mini map's markers by level object id (null before load step 0 and after unload).
-    CMiniMapTable* GetMiniMapTable() const noexcept { return m_miniMapTable.get(); }
+    // Every object of the level adds its marker to the painter, in list order.
+    void CollectMiniMapMarkers(CMiniMapPainter& painter);
+    // The mini map's icons by level object id (null before load step 0 and after unload).
+    CMiniMapIconTable* GetMiniMapTable() const noexcept { return m_miniMapTable.get(); }
     // The colours of "HairColors" in "place/KXPosHelper.place", in layer order.
     void ReadHairColors();
     const std::vector<uint32_t>& GetHairColors() const noexcept { return m_hairColors; }
@@ -327,6 +328,9 @@ public:
         SIGN_LIST_COUNT
     };
     CKXShowTrafficBase* GetSignList(ESignList list) const noexcept;
+    // The sign's sprite of "spr/game_menus.spr" (CException when the file or the sprite is
+    // missing); null without a resource set or a renderer.
+    Ostrel::Graphics::CSprite* FindSignSprite(const char* name) const;
     float GetMoneyCounterRate() const noexcept { return m_moneyCounterRate; }
 
     // --- The registry of objects --------------------------------------------------------------------
@@ -602,7 +606,7 @@ public:
     virtual void RenderFlyers();
     // The older name of RenderFlyers, which the screens call.
     void RenderOverlay() { RenderFlyers(); }
-    // The desktop takes the size, the counter signs fly to the top panel's counters.
+    // The desktop takes the size.
     virtual void OnResize(int width, int height);
     // The terrain picture and the layer drawn straight over it.
     void DrawTerrain();
@@ -836,7 +840,7 @@ private:
     void ReleaseLevel();
     // The view's size in the game's drawing units; the game's canvas without a renderer.
     void GetScreenSize(int32_t& width, int32_t& height) const;
-    std::unique_ptr<CMiniMapTable> m_miniMapTable;
+    std::unique_ptr<CMiniMapIconTable> m_miniMapTable;
     Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_unitSprites;
     Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> m_objectSprites;
     Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> m_levelMapReference;
@@ -853,7 +857,6 @@ private:
     void UpdateStateFrameStart(float dt);
     void ReleaseState();
     void HandleFunIsLow();
-    Ostrel::Graphics::CSprite* FindSignSprite(const char* name) const;
 
     // Creates the managers of load step 1, each initialised under its fixed id, started and
     // registered.

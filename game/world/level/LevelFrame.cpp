@@ -36,8 +36,6 @@ constexpr const char* kLayerPostTerraMap = "PostTerraMap";
 constexpr const char* kObjectTerra = "terra";
 constexpr const char* kDebugFont = "small_font";
 constexpr int32_t kShowScenarioTimeEvent = 6;
-constexpr int32_t kMoneyCounterControl = 3011;
-constexpr int32_t kTechCounterControl = 3010;
 
 // Saturated to the int range: mouse positions far outside the window must not overflow.
 int32_t SaturatedInt(int64_t value) noexcept
@@ -330,25 +328,11 @@ void CKXLevel::DrawTerrain()
 
 void CKXLevel::DrawSignsOverObjects()
 {
-    Ostrel::Graphics::CGraphics* graphics = GetGraphics();
-    if (graphics == nullptr || m_signLists[SIGNS_FOOD] == nullptr) {
-        return;
-    }
-    bool any = false;
     for (const ESignList list : {SIGNS_FOOD, SIGNS_TECH, SIGNS_MONEY}) {
-        any = any || !m_signLists[list]->GetItems().empty();
+        if (CKXShowTrafficBase* show = m_signLists[list].get()) {
+            show->DrawItems();
+        }
     }
-    if (!any) {
-        return;
-    }
-    Ostrel::Controls::CDrawContext context(*graphics);
-    context.originX = m_viewOffsetX;
-    context.originY = m_viewOffsetY;
-    context.ApplyToDrawers();
-    for (const ESignList list : {SIGNS_FOOD, SIGNS_TECH, SIGNS_MONEY}) {
-        m_signLists[list]->Draw(context);
-    }
-    context.Flush();
 }
 
 void CKXLevel::DrawDebugTexts(Ostrel::Graphics::CGraphics& graphics)
@@ -399,20 +383,8 @@ void CKXLevel::RenderFlyers()
 
 void CKXLevel::OnResize(int width, int height)
 {
-    if (m_screen == nullptr) {
-        return;
-    }
-    m_screen->ResizeDesktop(width, height);
-    const struct {
-        ESignList list;
-        int32_t control;
-    } counters[] = {{SIGNS_MONEY_COUNTER, kMoneyCounterControl}, {SIGNS_TECH_COUNTER, kTechCounterControl}};
-    for (const auto& counter : counters) {
-        ILevelScreen::SRect rect;
-        CKXShowTrafficBase* signs = m_signLists[counter.list].get();
-        if (signs != nullptr && m_screen->GetTopPanelRect(counter.control, rect)) {
-            signs->SetTarget(static_cast<float>((int64_t{rect.left} + rect.right) / 2), static_cast<float>(rect.bottom));
-        }
+    if (m_screen != nullptr) {
+        m_screen->ResizeDesktop(width, height);
     }
 }
 

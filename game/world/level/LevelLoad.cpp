@@ -43,7 +43,6 @@ using Ostrel::Graphics::PlaceFile::CPlaceObject;
 
 constexpr const char* kLevelMapFile = "place/LevelMap.place";
 constexpr const char* kPositionHelperFile = "place/KXPosHelper.place";
-constexpr const char* kMiniMapFile = "place/mini_map.place";
 constexpr const char* kObjectSprites = "spr/objects.spr";
 // The name the level has always asked for; the sprite files take either slash.
 constexpr const char* kUnitSprites = "spr\\units.spr";
@@ -90,26 +89,6 @@ CPlaceObject& RequireObject(const CPlaceLayer& layer, const char* object)
 
 } // namespace
 
-CMiniMapTable::CMiniMapTable(CKXLevel* level, CPlaceLayer* layer) : m_level(level), m_layer(layer)
-{
-    if (layer == nullptr) {
-        return;
-    }
-    const Ostrel::CEnumNameMap& ids = GetLevelObjectIdNameMap();
-    for (const PlaceSDK::CPlaceObject* object : layer->m_layer->GetObjects()) {
-        int32_t id = 0;
-        if (ids.FindValue(object->m_name.c_str(), id) && id >= 0 && id < kSize) {
-            m_markers[static_cast<size_t>(id)] = CPlaceObject::ViewOf(object);
-        }
-    }
-}
-
-int32_t CMiniMapTable::GetMarkerCount() const noexcept
-{
-    const auto shown = [](const CPlaceObject* marker) { return marker != nullptr; };
-    return static_cast<int32_t>(std::count_if(m_markers.begin(), m_markers.end(), shown));
-}
-
 // --- Loading --------------------------------------------------------------------------------------
 
 void CKXLevel::Load(int step)
@@ -154,11 +133,13 @@ void CKXLevel::LoadWorldStructure()
     for (int level = 0; level < 4; ++level) {
         m_spatialIndex->Subdivide();
     }
-    CPlaceLayer* miniMap = nullptr;
+    m_miniMapTable = std::make_unique<CMiniMapIconTable>(this);
+    m_miniMapTable->Build();
     if (m_data != nullptr) {
-        miniMap = &m_data->FindPlaceLayer(kMiniMapFile, "MiniMap");
+        // The mini map draws these in every frame: a set without them fails here, once.
+        m_data->FindPlaceLayer(kPositionHelperFile, CMiniMapPainter::kRedCrossLayer);
+        m_data->FindPlaceLayer(kPositionHelperFile, CMiniMapPainter::kInvadersLayer);
     }
-    m_miniMapTable = std::make_unique<CMiniMapTable>(this, miniMap);
     LoadWalkGridAndPositionSets();
     CreateSignLists();
     if (m_data != nullptr) {
@@ -337,7 +318,11 @@ void CKXLevel::Unload()
         return;
     }
     m_unloaded = true;
-    // Stand-in: the game dialogs complete this by letting the desktop tear its dialogs down here.
+    // The screen's controls keep plain pointers to the level, its shows and its icon table: they
+    // let go before any of these goes.
+    if (m_screen != nullptr) {
+        m_screen->ReleaseLevel();
+    }
     if (m_dispatcher != nullptr) {
         PostTelegram(nullptr, nullptr, KXObjects::ETelegramID::LEVEL_UNLOAD, nullptr, 0.0f);
         m_dispatcher->Flush();
@@ -512,11 +497,11 @@ void CKXLevel::PlayCurrentMusicTrack()
     m_data->PlayMusic(static_cast<KXData::ESoundID>(soundId));
 }
 
-void CKXLevel::DrawMiniMapObjects(void* markers)
+void CKXLevel::CollectMiniMapMarkers(CMiniMapPainter& painter)
 {
     std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
     CollectObjects(objects);
     for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
-        object->AddToMiniMap(markers);
+        object->AddToMiniMap(painter);
     }
 }

@@ -74,6 +74,10 @@ public:
     virtual bool GetTopPanelRect(int32_t controlId, SRect& rect) const = 0;
     // The screen rectangle of a child of the down panel; false without one.
     virtual bool GetDownPanelRect(int32_t /*controlId*/, SRect& /*rect*/) const { return false; }
+    // Hands the show to the down panel's child that draws it; null lets go of it.
+    virtual void SetDownPanelShow(int32_t /*controlId*/, CKXShowTrafficBase* /*show*/) {}
+    // The level unloads: the screen's controls let go of it and of everything it owns.
+    virtual void ReleaseLevel() {}
     // Announces a villager that is gone, unless an announcement is already pending.
     virtual void ShowUnitLost(KXObjects::IGameObject* /*unit*/) {}
 };

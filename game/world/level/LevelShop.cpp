@@ -288,9 +288,7 @@ bool CKXLevel::HandleTelegram(KXObjects::CTelegram* telegram)
         ShowTraffic_t traffic = telegram->GetUserDataValue<ShowTraffic_t>();
         const Ostrel::Geometry::CPoint point = traffic.target.GetPoint();
         if (CKXShowTrafficBase* signs = m_signLists[SIGNS_MONEY].get()) {
-            CShowItemBase& sign = signs->AddItem(FindSignSprite("sign_money"), traffic.value);
-            sign.SetPosition(static_cast<float>(point.x), static_cast<float>(point.y));
-            sign.mergeKey = traffic.tag;
+            signs->AddMoneyItemAt(traffic.value, point.x, point.y, traffic.tag);
         }
         break;
     }

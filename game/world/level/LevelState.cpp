@@ -5,6 +5,8 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/sprite/SprFile.h"
+#include "game/menu/FontRegistry.h"
+#include "game/world/level/LevelScreen.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr const char* kSignSpriteFile = "spr/game_menus.spr";
+// The bottom panel's control that draws the collection show.
+constexpr int32_t kCollectionShowControl = 3132;
 
 // How long an advertisement keeps its flag: its own define, else the next medium's.
 float AdvertisementTime(int32_t eventId)
@@ -111,30 +115,34 @@ CKXShowTrafficBase* CKXLevel::GetSignList(ESignList list) const noexcept
 void CKXLevel::CreateSignLists()
 {
     struct SRow {
-        std::unique_ptr<CKXShowTrafficBase> list;
-        float x;
-        float y;
-        bool flag;
-        float duration;
-        const char* fontStyle;
+        std::unique_ptr<CKXShowTrafficBase> show;
+        int32_t x;
+        int32_t y;
+        bool onMap;
+        float lifetime;
+        // Null: the class's own.
+        const char* font;
     };
     SRow rows[SIGN_LIST_COUNT] = {
-        {std::make_unique<CKXTrafficShowMoney>(), 100.0f, 100.0f, false, 4.0f, nullptr},
-        {std::make_unique<CKXTrafficTechpoints>(), 100.0f, 100.0f, false, 4.0f, "numeric_font"},
-        {std::make_unique<CKXTrafficShowMoney>(), 0.0f, 0.0f, true, 4.0f, nullptr},
-        {std::make_unique<CKXFoodTrafficShow>(), 0.0f, 0.0f, true, 4.0f, nullptr},
-        {std::make_unique<CKXTrafficTechpoints>(), 0.0f, 0.0f, true, 4.0f, nullptr},
-        {std::make_unique<CKXShowTrafficBase>(), 100.0f, 100.0f, false, 7.0f, "numeric_font_small"},
+        {std::make_unique<CKXTrafficShowMoney>(), 100, 100, false, 4.0f, nullptr},
+        {std::make_unique<CKXTrafficTechpoints>(), 100, 100, false, 4.0f, "numeric_font"},
+        {std::make_unique<CKXTrafficShowMoney>(), 0, 0, true, 4.0f, nullptr},
+        {std::make_unique<CKXFoodTrafficShow>(), 0, 0, true, 4.0f, nullptr},
+        {std::make_unique<CKXTrafficTechpoints>(), 0, 0, true, 4.0f, nullptr},
+        {std::make_unique<CKXShowTrafficBase>(), 100, 100, false, 7.0f, "numeric_font_small"},
     };
     for (size_t index = 0; index < std::size(rows); ++index) {
         SRow& row = rows[index];
-        row.list->Init(this, row.x, row.y);
-        row.list->SetFlag(row.flag);
-        row.list->SetDuration(row.duration);
-        if (row.fontStyle != nullptr) {
-            row.list->SetFontStyle(row.fontStyle);
+        row.show->Init(this, row.x, row.y);
+        row.show->SetOnMap(row.onMap);
+        row.show->SetLifetime(row.lifetime);
+        if (row.font != nullptr) {
+            row.show->SetFont(FindFont(row.font));
         }
-        m_signLists[index] = std::move(row.list);
+        m_signLists[index] = std::move(row.show);
+    }
+    if (m_screen != nullptr) {
+        m_screen->SetDownPanelShow(kCollectionShowControl, m_signLists[SIGNS_SMALL].get());
     }
 }
 
@@ -177,7 +185,7 @@ void CKXLevel::AddMoney(int32_t amount, bool showSign)
         return;
     }
     if (CKXShowTrafficBase* signs = m_signLists[SIGNS_MONEY_COUNTER].get()) {
-        signs->AddItem(FindSignSprite("sign_money"), amount);
+        signs->AddMoneyItem(amount);
     }
     if (m_data != nullptr) {
         m_data->PlaySound(amount > 0 ? KXData::MONEY_ADD : KXData::MONEY_OUT);
@@ -192,7 +200,7 @@ int32_t CKXLevel::AddTechPoints(float amount, bool showSign)
     const int32_t shown = std::isfinite(rounded) && std::fabs(rounded) < 2147483647.0 ? static_cast<int32_t>(rounded) : 0;
     if (showSign && shown != 0) {
         if (CKXShowTrafficBase* signs = m_signLists[SIGNS_TECH_COUNTER].get()) {
-            signs->AddItem(FindSignSprite("sign_techpoint"), shown);
+            signs->AddTechPointsItem(shown);
         }
         if (m_data != nullptr && !m_data->IsSoundPlaying(KXData::MONEY_ADD) && !m_data->IsSoundPlaying(KXData::MONEY_OUT)) {
             m_data->PlaySound(KXData::TECHPOINTS_ADD);

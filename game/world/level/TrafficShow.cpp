@@ -1,90 +1,265 @@
 #include "game/world/level/TrafficShow.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 #include "engine/controls/BaseControl.h"
-#include "engine/controls/DrawContext.h"
+#include "engine/graphics/Font.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/TextTool.h"
 #include "engine/sprite/Sprite.h"
 #include "game/menu/FontRegistry.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/ParticleEffectsManager.h"
 
-std::string CShowItemBase::GetLabel() const
+namespace {
+
+// Map signs this far outside the screen are skipped before any drawing work.
+constexpr int32_t kCullLeft = -100;
+constexpr int32_t kCullTop = -34;
+constexpr int32_t kCullRight = 100;
+constexpr int32_t kCullBottom = 45;
+
+int32_t RoundedPixels(float value) noexcept
 {
-    if (!text.empty()) {
-        return text;
-    }
-    char label[16];
-    std::snprintf(label, sizeof(label), value > 0 ? "+%d" : "%d", value);
-    return label;
+    const double rounded = std::floor(static_cast<double>(value) + 0.5);
+    return std::isfinite(rounded) ? static_cast<int32_t>(std::clamp(rounded, -1073741824.0, 1073741823.0)) : 0;
 }
 
-void CKXShowTrafficBase::Init(CKXLevel* level, float x, float y)
+Ostrel::Graphics::CGraphics* GraphicsOfShow(const CKXShowTrafficBase& show) noexcept
 {
-    m_level = level;
-    m_x = x;
-    m_y = y;
-    m_fontStyle = "small_font";
+    return show.GetOwner() != nullptr ? show.GetOwner()->GetGraphics() : nullptr;
 }
 
-CShowItemBase& CKXShowTrafficBase::AddItem(Ostrel::Graphics::CSprite* sprite, int32_t value)
+} // namespace
+
+// --- Items ---------------------------------------------------------------------------------------
+
+CKXShowTrafficBase::CShowItemBase::CShowItemBase(CKXShowTrafficBase* owner, Ostrel::Graphics::CSprite* signSprite) noexcept
+    : show(owner), sign(signSprite)
 {
-    auto item = std::make_unique<CShowItemBase>();
-    item->sprite = sprite;
-    item->value = value;
-    if (!m_items.empty()) {
-        item->age = std::min(0.0f, m_items.back()->age - kItemSpacing);
-    }
-    m_items.push_back(std::move(item));
-    return *m_items.back();
 }
 
-void CKXShowTrafficBase::UpdateItems(float step)
+bool CKXShowTrafficBase::CShowItemBase::TryMerge(const CShowItemBase& other)
 {
-    for (const std::unique_ptr<CShowItemBase>& item : m_items) {
-        const float before = item->age;
-        item->age += step;
-        // Only the time it is shown counts toward the rise.
-        item->rise += kRiseSpeed * std::max(0.0f, item->age - std::max(before, 0.0f));
+    if (other.sign != sign || other.tag != tag) {
+        return false;
     }
-    std::erase_if(m_items, [this](const std::unique_ptr<CShowItemBase>& item) { return item->age > m_duration; });
+    // Saturated: a merged sum must not wrap around to the other sign.
+    value = static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + other.value, INT32_MIN, INT32_MAX));
+    text = Ostrel::CString();
+    return true;
 }
 
-void CKXShowTrafficBase::Draw(Ostrel::Controls::CDrawContext& context) const
+void CKXShowTrafficBase::CShowItemBase::MeasureText()
 {
-    Ostrel::Graphics::CFont* font = nullptr;
-    const KXMenu::CFontCache& fonts = KXMenu::GetFontCache();
-    if (const auto found = fonts.find(Ostrel::CString(m_fontStyle.c_str())); found != fonts.end()) {
-        font = found->second.get();
+    textWidth = 0;
+    textHeight = 0;
+    Ostrel::Graphics::CGraphics* graphics = show != nullptr ? GraphicsOfShow(*show) : nullptr;
+    Ostrel::Graphics::CFont* font = show != nullptr ? show->GetFont() : nullptr;
+    if (graphics == nullptr || font == nullptr) {
+        return;
     }
-    for (const std::unique_ptr<CShowItemBase>& item : m_items) {
-        if (item->age < 0.0f) {
+    Ostrel::Graphics::CTextTool tool(*graphics);
+    tool.SetFont(font);
+    Ostrel::Controls::CBaseControl::DrawString(text, tool, 0.0f, 0.0f, 0.0f, 0.0f, tool.GetColor(),
+                                               Ostrel::Graphics::TextMeasureOnly);
+    textWidth = RoundedPixels(tool.GetMeasuredRight());
+    textHeight = RoundedPixels(tool.GetMeasuredBottom());
+}
+
+bool CKXShowTrafficBase::CShowItemBase::Advance(float dt)
+{
+    age += dt;
+    if (age < 0.0f) {
+        return true;
+    }
+    if (age > lifetime) {
+        return false;
+    }
+    y -= kRiseSpeed * dt;
+    return true;
+}
+
+bool CKXShowTrafficBase::CShowItemBase::GetScreenPoint(int32_t& px, int32_t& py) const
+{
+    px = offsetX + RoundedPixels(x);
+    py = offsetY + RoundedPixels(y);
+    if (show == nullptr) {
+        return true;
+    }
+    if (anchored) {
+        px += show->GetAnchorX();
+        py += show->GetAnchorY();
+    }
+    const CKXLevel* level = show->GetOwner();
+    if (!show->IsOnMap() || level == nullptr) {
+        return true;
+    }
+    px -= level->GetCameraX();
+    py = py - static_cast<int>(level->GetCameraPositionY()) + kTopBarHeight;
+    return px >= kCullLeft && py >= kCullTop && px < level->GetScreenWidth() + kCullRight &&
+           py < level->GetScreenHeight() - kCullBottom;
+}
+
+float CKXShowTrafficBase::CShowItemBase::GetAlpha() const noexcept
+{
+    float alpha = 1.0f;
+    if (age < 1.0f) {
+        alpha = age;
+    } else if (age > lifetime - 1.0f) {
+        alpha = 1.0f - (age - (lifetime - 1.0f));
+    }
+    return std::clamp(alpha, 0.0f, 1.0f);
+}
+
+void CKXShowTrafficBase::CShowItemBase::Draw()
+{
+    int32_t px = 0;
+    int32_t py = 0;
+    if (show == nullptr || !GetScreenPoint(px, py)) {
+        return;
+    }
+    Ostrel::Graphics::CGraphics* graphics = GraphicsOfShow(*show);
+    if (graphics != nullptr) {
+        graphics->SetGlobalAlpha(GetAlpha());
+    }
+    if (effect != 0) {
+        CKXLevel* level = show->GetOwner();
+        if (level == nullptr || !level->GetGlintManager().StartEffectAt(static_cast<uint32_t>(effect), false,
+                                                                        static_cast<float>(px), static_cast<float>(py))) {
+            effect = 0;
+        }
+    }
+    if (text.IsEmpty()) {
+        show->FormatText(*this, text);
+        MeasureText();
+    }
+    if (graphics == nullptr) {
+        return;
+    }
+    int signWidth = 0;
+    int signHeight = 0;
+    if (sign != nullptr) {
+        sign->GetFrameSize(signWidth, signHeight, -1);
+    }
+    const int32_t left = px - (signWidth + textWidth) / 2;
+    const int32_t top = py - signHeight / 2;
+    Ostrel::Graphics::CSpriteBatch batch(*graphics, false);
+    if (sign != nullptr) {
+        batch.AddSpriteScaled(sign, Ostrel::Geometry::CPoint{left, top}, 1.0f, 1.0f, sign->GetDefaultItem().flags);
+    }
+    {
+        Ostrel::Graphics::CTextTool tool(batch);
+        if (Ostrel::Graphics::CFont* font = show->GetFont()) {
+            tool.SetFont(font);
+            Ostrel::Controls::CBaseControl::DrawString(text, tool, static_cast<float>(left + signWidth),
+                                                       static_cast<float>(py), 0.0f, 0.0f,
+                                                       value < 0 ? negativeColour : colour,
+                                                       Ostrel::Graphics::TextVerticalCentre);
+        }
+        if (graphics->GetQueuedSpriteCount() > 0) {
+            batch.Flush(false);
+        }
+        graphics->SetGlobalAlpha(1.0f);
+    }
+    if (graphics->GetQueuedSpriteCount() > 0) {
+        batch.Flush(false);
+    }
+}
+
+// --- Shows ---------------------------------------------------------------------------------------
+
+CKXShowTrafficBase::~CKXShowTrafficBase() = default;
+
+void CKXShowTrafficBase::FormatText(const CShowItemBase& item, Ostrel::CString& text) const
+{
+    Ostrel::StringFormat(text, item.value > 0 ? "+%i" : "%i", item.value);
+}
+
+void CKXShowTrafficBase::Init(CKXLevel* owner, int32_t x, int32_t y)
+{
+    m_owner = owner;
+    m_font = FindFont("small_font");
+    m_anchorX = x;
+    m_anchorY = y;
+    OnInit();
+}
+
+void CKXShowTrafficBase::SetFont(Ostrel::ref_ptr<Ostrel::Graphics::CFont> font)
+{
+    m_font = std::move(font);
+}
+
+CKXShowTrafficBase::CShowItemBase& CKXShowTrafficBase::AddItem(Ostrel::Graphics::CSprite* signSprite, int32_t value)
+{
+    float start = 0.0f;
+    if (!m_items.empty() && m_items.back().age < kItemSpacing) {
+        start = m_items.back().age - kItemSpacing;
+    }
+    CShowItemBase& item = m_items.emplace_back(this, signSprite);
+    item.value = value;
+    item.age = start;
+    item.colour = m_colour;
+    item.lifetime = m_lifetime;
+    return item;
+}
+
+CKXShowTrafficBase::CShowItemBase& CKXShowTrafficBase::AddMoneyItem(int32_t value)
+{
+    return AddItem(m_owner != nullptr ? m_owner->FindSignSprite("sign_money") : nullptr, value);
+}
+
+CKXShowTrafficBase::CShowItemBase& CKXShowTrafficBase::AddTechPointsItem(int32_t value)
+{
+    return AddItem(m_owner != nullptr ? m_owner->FindSignSprite("sign_techpoint") : nullptr, value);
+}
+
+CKXShowTrafficBase::CShowItemBase& CKXShowTrafficBase::AddMoneyItemAt(int32_t value, int32_t x, int32_t y, int32_t tag)
+{
+    CShowItemBase& item = AddMoneyItem(value);
+    item.offsetX = x;
+    item.offsetY = y;
+    item.tag = tag;
+    return item;
+}
+
+void CKXShowTrafficBase::UpdateItems(float dt)
+{
+    for (size_t index = 0; index < m_items.size();) {
+        if (m_items[index].Advance(dt)) {
+            ++index;
+        } else {
+            // The next item moves into this place and is examined in its turn.
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
+    for (size_t index = 0; index < m_items.size();) {
+        CShowItemBase& item = m_items[index];
+        if (item.age >= 0.0f || index + 1 >= m_items.size()) {
+            ++index;
             continue;
         }
-        const float fade = m_duration > 0.0f ? std::clamp(1.0f - item->age / m_duration, 0.0f, 1.0f) : 1.0f;
-        const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(item->colour >> 24) * fade);
-        const uint32_t colour = (item->colour & 0x00FFFFFFu) | (alpha << 24);
-        const float x = item->HasOwnPosition() ? item->x : m_x;
-        const float y = (item->HasOwnPosition() ? item->y : m_y) - item->rise;
-        float textX = x;
-        if (item->sprite != nullptr) {
-            int width = 0;
-            int height = 0;
-            item->sprite->GetFrameSize(width, height, -1);
-            context.EnableBlending();
-            context.GetSpriteBatch().AddSprite(item->sprite, x - static_cast<float>(width), y - static_cast<float>(height) / 2.0f,
-                                               1.0f, 1.0f, Ostrel::CColor(colour));
-            context.Flush();
-            textX = x + 2.0f;
-        }
-        if (font != nullptr) {
-            Ostrel::Graphics::CTextTool& tool = context.GetTextTool();
-            tool.SetFont(font);
-            Ostrel::Controls::CBaseControl::DrawString(Ostrel::CString(item->GetLabel().c_str()), tool, textX,
-                                                       y - static_cast<float>(font->GetLineHeight()) / 2.0f, 0.0f,
-                                                       0.0f, colour, 0);
-            context.Flush();
+        if (item.tag == m_items[index + 1].tag && item.TryMerge(m_items[index + 1])) {
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index + 1));
+            ++index;
+        } else {
+            index += 2;
         }
     }
+}
+
+void CKXShowTrafficBase::DrawItems()
+{
+    for (CShowItemBase& item : m_items) {
+        if (item.age >= 0.0f) {
+            item.Draw();
+        }
+    }
+}
+
+void CKXTrafficShowMoney::OnInit()
+{
+    SetFont(FindFont("numeric_font"));
 }

@@ -42,7 +42,8 @@ public:
     bool OnMouseOver(bool dragging) override;
     void Serialize(Ostrel::CArchive& archive) override;
     void OnShutdown() override;
-    void AddToMiniMap(void* /*markers*/) override {}
+    // Customers are not shown on the mini map.
+    void AddToMiniMap(CMiniMapPainter& /*painter*/) override {}
 
     // The ticket in state 1 and shopped; the previous ticket is let go.
     void SetTicket(Ostrel::ref_ptr<CLotteryTicket> ticket);

@@ -12,6 +12,7 @@
 #include "game/world/units/Balloons.h"
 
 class CKXLevel;
+class CMiniMapPainter;
 
 namespace Ostrel {
 class CArchive;
@@ -103,7 +104,8 @@ public:
     virtual void OnShutdown() {}
     virtual void CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t value);
     virtual void DescribeTask(Ostrel::ref_ptr<CTaskBase> task, int32_t value);
-    virtual void AddToMiniMap(void* /*markers*/) {}
+    // The object's marker on the mini map; the base has none.
+    virtual void AddToMiniMap(CMiniMapPainter& /*painter*/) {}
 
     // --- The base's own operations ----------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "game/world/farm/StrategyGrowBase.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
+#include "game/world/level/MiniMapTable.h"
 #include "game/world/level/LevelShells.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/AmbientSounds.h"
@@ -541,9 +542,18 @@ bool CGamePlaceObject::HitTest(int32_t x, int32_t y) const
     return state != nullptr && state->HitTest(x, y);
 }
 
-void CGamePlaceObject::AddToMiniMap(void* /*markers*/)
+void CGamePlaceObject::AddToMiniMap(CMiniMapPainter& painter)
 {
-    // Stand-in: the mini map completes this with its marker table.
+    SetMiniMapIconShown(painter, IsVisible());
+}
+
+void CGamePlaceObject::SetMiniMapIconShown(CMiniMapPainter& painter, bool shown) const
+{
+    const CMiniMapIconTable* table = painter.GetIconTable();
+    Ostrel::Graphics::PlaceFile::CPlaceObject* icon = table != nullptr ? table->GetIcon(GetId()) : nullptr;
+    if (icon != nullptr && icon->GetObject() != nullptr) {
+        icon->GetObject()->m_hidden = !shown;
+    }
 }
 
 int32_t CGamePlaceObject::PlayHintEffect()

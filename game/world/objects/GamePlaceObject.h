@@ -90,7 +90,11 @@ public:
     void UpdateSortKey() override {}
     void Serialize(Ostrel::CArchive& archive) override;
     void Shutdown() override;
-    void AddToMiniMap(void* markers) override;
+    // Shows the icon of its level object id while visible, hides it otherwise.
+    void AddToMiniMap(CMiniMapPainter& painter) override;
+    // The icon of the object's level object id, when the painter's table has one, is drawn while
+    // shown.
+    void SetMiniMapIconShown(CMiniMapPainter& painter, bool shown) const;
 
     // Starts the hint effect of the level's effect manager and returns its id.
     virtual int32_t PlayHintEffect();

@@ -64,8 +64,6 @@ constexpr int32_t kDropOffsetY = 30;
 constexpr int32_t kCursorUnit = 2;
 constexpr int32_t kIconHealing = 11;
 constexpr int32_t kIconTalking = 8;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kOpaqueMagenta = 0xFFFF00FFu;
 
 // Speed modifier slots.
@@ -1070,17 +1068,14 @@ void CKXUnit::Start()
     ShowSpriteBalloon(nullptr);
 }
 
-void CKXUnit::AddToMiniMap(void* markers)
+void CKXUnit::AddToMiniMap(CMiniMapPainter& painter)
 {
-    auto* record = static_cast<SMiniMapMarkers*>(markers);
-    if (record == nullptr) {
-        return;
-    }
     const CVector2 at = GetPosition();
-    const bool alert = IsPoorlySick();
-    record->units.push_back({at.x, at.y, alert ? kOpaqueWhite : kOpaqueBlack, alert ? kOpaqueWhite : kOpaqueMagenta,
-                             alert});
-    record->alert = record->alert || alert;
+    if (IsPoorlySick()) {
+        painter.AddRedCross(at.x, at.y);
+    } else {
+        painter.AddDot(at.x, at.y);
+    }
 }
 
 int32_t GetUnitRelation(const KXObjects::IGameObject* a, const KXObjects::IGameObject* b)

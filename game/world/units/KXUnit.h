@@ -114,9 +114,8 @@ public:
     bool HandleTelegram(KXObjects::CTelegram* telegram) override;
     // The villager's balloon starts as an empty sprite balloon.
     void Start() override;
-    // A marker at the position: white and flagged (the mini map's alert raised) for a sick villager
-    // in poor health, else black and magenta.
-    void AddToMiniMap(void* markers) override;
+    // At the position: a red cross for a sick villager whose health is below 0.8, else a dot.
+    void AddToMiniMap(CMiniMapPainter& painter) override;
 
     // A negative change is scaled by the need's personality, and for HUNGRY by a quarter more while
     // the shown hunger is below a quarter. The target stays at or above 0 and, without the flag,

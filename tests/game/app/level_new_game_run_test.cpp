@@ -128,7 +128,7 @@ public:
              << "\n";
         text << "hair " << level.GetHairColors().size() << "\n";
         text << "script " << (level.GetScript() != nullptr && level.GetScript()->IsLoaded()) << "\n";
-        text << "markers " << (level.GetMiniMapTable() != nullptr ? level.GetMiniMapTable()->GetMarkerCount() : -1)
+        text << "markers " << (level.GetMiniMapTable() != nullptr ? level.GetMiniMapTable()->GetIconCount() : -1)
              << "\n";
         text << "unit sprites " << (level.GetUnitSprites() != nullptr) << "\n";
         std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
@@ -235,7 +235,7 @@ TEST(LevelNewGameRunTest, TheProgramsNewGameLoadsStartsThreeVillagersAndUnloadsT
     const std::string report =
         fs::exists(folder / "new_game.txt") ? OstrelTest::ReadText(folder / "new_game.txt") : "no report";
     // The demo map's three places, the defines' money and tech points, the helper's six hair
-    // colours, the script file and the mini map's markers.
+    // colours, the script file and the mini map's icons.
     EXPECT_NE(report.find("running 1\nmoney 300 of 300\ntech 10 of 10\nhair 6\nscript 1\n"), std::string::npos)
         << report;
     EXPECT_EQ(report.find("markers 0"), std::string::npos) << report;

@@ -19,6 +19,7 @@
 #include "game/menu/MenuWidgets.h"
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/KXGameDialogs.h"
+#include "game/screens/MiniMapCtrl.h"
 #include "game/world/level/KXLevel.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/WidgetFixture.h"
@@ -74,6 +75,8 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"KXMenu::CPersonTalkDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CNewShopItemDlg", {&typeid(CMenuDialog)}, 0x30000000u},
         {"KXMenu::CKXProfileDlg::CEdit", {&typeid(Ostrel::Controls::CEdit)}, 0x32000000u},
+        {"CMiniMapCtrl", {&typeid(Ostrel::Controls::CImage), &typeid(CBaseControl)}, 0x30000000u},
+        {"CMenuTrafficWrapper", {&typeid(CBaseControl)}, 0x38000000u},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,4 +1,5 @@
-// The top bar aims the level's counter signs at its money and tech-point counters when it draws.
+// The top bar draws the level's screen signs where they stand: they rise from their anchor into the
+// bar, wherever its counters are.
 #include <gtest/gtest.h>
 
 #include "game/screens/KXGameDialogs.h"
@@ -13,7 +14,7 @@ protected:
     TopDialogSignsTest() : OstrelTest::CWidgetFixture(1024, 768) {}
 };
 
-TEST_F(TopDialogSignsTest, TheCounterSignsFlyToTheMiddleOfTheCountersBottomEdges)
+TEST_F(TopDialogSignsTest, TheScreenSignsKeepTheirAnchorWhereverTheCountersAre)
 {
     CKXLevel level(nullptr, nullptr);
     level.Load(0);
@@ -21,19 +22,18 @@ TEST_F(TopDialogSignsTest, TheCounterSignsFlyToTheMiddleOfTheCountersBottomEdges
     dialog->CreateDialog(&manager, Root(), 0, 0, 1024, 66, 0);
     Make("techpoints", {12, 32, 122, 60}, Ostrel::Controls::StyleChild, dialog.get(), CKXGameTopDlg::ID_TECHPOINTS_COUNTER);
     Make("money", {134, 30, 244, 58}, Ostrel::Controls::StyleChild, dialog.get(), CKXGameTopDlg::ID_MONEY_COUNTER);
-    Render();
-    // Without the level the targets stay where load step 0 put them.
-    EXPECT_FLOAT_EQ(level.GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)->GetX(), 100.0f);
-
     dialog->SetLevel(&level);
     level.AddMoney(40, true);
+    level.AddTechPoints(3.0f, true);
     Render();
-    const CKXShowTrafficBase& money = *level.GetSignList(CKXLevel::SIGNS_MONEY_COUNTER);
-    const CKXShowTrafficBase& tech = *level.GetSignList(CKXLevel::SIGNS_TECH_COUNTER);
-    EXPECT_FLOAT_EQ(money.GetX(), static_cast<float>(dialog->GetFrameMarginLeft() + 189));
-    EXPECT_FLOAT_EQ(money.GetY(), static_cast<float>(dialog->GetFrameMarginTop() + 58));
-    EXPECT_FLOAT_EQ(tech.GetX(), static_cast<float>(dialog->GetFrameMarginLeft() + 67));
-    EXPECT_FLOAT_EQ(tech.GetY(), static_cast<float>(dialog->GetFrameMarginTop() + 60));
+    for (const CKXLevel::ESignList list : {CKXLevel::SIGNS_MONEY_COUNTER, CKXLevel::SIGNS_TECH_COUNTER}) {
+        const CKXShowTrafficBase& show = *level.GetSignList(list);
+        EXPECT_EQ(show.GetAnchorX(), 100);
+        EXPECT_EQ(show.GetAnchorY(), 100);
+        ASSERT_EQ(show.GetItems().size(), 1u);
+        // Drawn once: its text is formatted.
+        EXPECT_FALSE(show.GetItems()[0].text.IsEmpty());
+    }
     dialog->Destroy();
 }
 

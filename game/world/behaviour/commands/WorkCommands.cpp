@@ -10,6 +10,7 @@
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/level/GameDefines.h"
+#include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
@@ -227,12 +228,14 @@ void ResearchObjectWork::Spend(CKXLevel& level, const CKXUnit& unit, float point
     if (change == 0.0) {
         return;
     }
-    // Stand-in: the science house's own sign list completes this; the level's food signs over the
-    // map show the tech points spent until the buildings land.
-    if (CKXShowTrafficBase* signs = level.GetSignList(CKXLevel::SIGNS_FOOD)) {
+    if (CKXShowTrafficBase* signs = level.GetSignList(CKXLevel::SIGNS_TECH)) {
+        const std::vector<CFoodItemInfo>& products = GetFoodTables().foodItems;
+        Ostrel::Graphics::CSprite* icon = kResearchIcon < products.size() ? products[kResearchIcon].icon : nullptr;
         const Ostrel::Geometry::CVector2 at = unit.GetPosition();
-        signs->AddItem(nullptr, static_cast<int32_t>(std::max(change, -2147483647.0)))
-            .SetPosition(at.x, at.y - kSignHeight);
+        CShowItemBase& sign = signs->AddItem(icon, static_cast<int32_t>(std::max(change, -2147483647.0)));
+        sign.offsetX = static_cast<int32_t>(at.x);
+        sign.offsetY = static_cast<int32_t>(at.y - kSignHeight);
+        sign.tag = m_object->GetId();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,6 +71,8 @@ public:
     static constexpr float kBlockSeconds = 30.0f;
     // The indicator of the tech points spent rises from this far above the villager.
     static constexpr float kSignHeight = 100.0f;
+    // The product icon of the tech points spent.
+    static constexpr size_t kResearchIcon = 14;
 
     ResearchObjectWork(KXObjects::IGameObject* researchObject, bool secondFrameSet, int32_t soundId,
                        int32_t workEffect, bool playSound, bool renewSound);

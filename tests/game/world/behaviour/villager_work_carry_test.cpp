@@ -263,11 +263,12 @@ TEST_F(ResearchCommandsTest, TooFewTechPointsEndTheStudyWithTheRefusalAndABlocke
     }
 }
 
-// The whole points shown on the counter drop: the difference rises over the villager.
+// The whole points shown on the counter drop: the difference rises over the villager on the map's
+// tech-point show, tagged with the object studied.
 TEST_F(ResearchCommandsTest, ASpendingThatCrossesAWholePointShowsTheDifferenceAboveTheVillager)
 {
     Set(KXDef::RESEARCHING_OBJECT_MASTER_TIME_PER_TECHPOINT, 1.0f);
-    CKXShowTrafficBase* signs = m_level.GetSignList(CKXLevel::SIGNS_FOOD);
+    CKXShowTrafficBase* signs = m_level.GetSignList(CKXLevel::SIGNS_TECH);
     ASSERT_NE(signs, nullptr);
     const ref_ptr<BehaviourTest::CListeningObject> figurine = AddResearchObject(FIGURINE_3, 0.0f);
     const float share = std::min(1.0f, m_factor + 0.65f);
@@ -280,11 +281,13 @@ TEST_F(ResearchCommandsTest, ASpendingThatCrossesAWholePointShowsTheDifferenceAb
     EXPECT_TRUE(signs->GetItems().empty());
     ASSERT_TRUE(study->Update(0.2f, 0.0f));
     ASSERT_EQ(signs->GetItems().size(), 1u);
-    const CShowItemBase& sign = *signs->GetItems().front();
+    const CShowItemBase& sign = signs->GetItems().front();
     EXPECT_EQ(sign.value, -1);
+    EXPECT_EQ(sign.tag, FIGURINE_3);
     const Ostrel::Geometry::CVector2 at = m_unit->GetPosition();
-    EXPECT_FLOAT_EQ(sign.x, at.x);
-    EXPECT_FLOAT_EQ(sign.y, at.y - KXCommands::ResearchObjectWork::kSignHeight);
+    EXPECT_EQ(sign.offsetX, static_cast<int32_t>(at.x));
+    EXPECT_EQ(sign.offsetY, static_cast<int32_t>(at.y - KXCommands::ResearchObjectWork::kSignHeight));
+    EXPECT_TRUE(m_level.GetSignList(CKXLevel::SIGNS_FOOD)->GetItems().empty());
 }
 
 // The time studied is paid once it reaches half the study time (all of it accumulated so far), and

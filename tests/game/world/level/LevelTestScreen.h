@@ -3,6 +3,7 @@
 // A screen for the level that the test drives: a mouse it places, keys it holds, the canvas size it
 // chooses, and a record of what the level hands back (cursor kinds, overlay draws, resizes).
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,18 @@ public:
         return false;
     }
 
+    void SetDownPanelShow(int32_t controlId, CKXShowTrafficBase* show) override
+    {
+        downPanelShows.push_back({controlId, show});
+    }
+    void ReleaseLevel() override
+    {
+        ++levelReleases;
+        if (onReleaseLevel) {
+            onReleaseLevel();
+        }
+    }
+
     // Moves the mouse as the screen engine sees one frame: the old position becomes the previous.
     void MoveMouse(int32_t x, int32_t y)
     {
@@ -94,6 +107,9 @@ public:
     std::vector<std::pair<int32_t, int32_t>> resizes;
     std::vector<std::pair<int32_t, SRect>> panelRects;
     std::vector<std::pair<int32_t, SRect>> downPanelRects;
+    std::vector<std::pair<int32_t, CKXShowTrafficBase*>> downPanelShows;
+    int levelReleases = 0;
+    std::function<void()> onReleaseLevel;
 };
 
 // An object that notes every call the level makes on it into a shared log, as "name:call".

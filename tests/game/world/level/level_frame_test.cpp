@@ -136,7 +136,7 @@ TEST_F(LevelFrameTest, WhilePausedOnlyTheClockCountersSignsAndTheWalkGridRun)
 
     EXPECT_EQ(log, Log{});
     EXPECT_FALSE(level.IsWalkGridDirty());
-    EXPECT_FLOAT_EQ(signs->GetItems().front()->age, 0.5f);
+    EXPECT_FLOAT_EQ(signs->GetItems().front().age, 0.5f);
     EXPECT_FLOAT_EQ(level.GetGameTime(), 0.0f);
     EXPECT_FLOAT_EQ(level.GetPressTracker().elapsed, 0.5f);
     EXPECT_EQ(level.GetCameraPositionX(), 0.0f);
@@ -355,19 +355,16 @@ TEST_F(LevelFrameTest, RenderFillsTheDrawListAndHandsTheCursorAndOverlayToTheScr
     EXPECT_TRUE(level.GetSortedObjects().empty());
 }
 
-TEST_F(LevelFrameTest, AResizeReachesTheDesktopAndSendsTheCounterSignsToTheTopPanelsCounters)
+TEST_F(LevelFrameTest, AResizeReachesTheDesktopAndTheScreenSignsKeepTheirAnchor)
 {
     screen.panelRects = {{3011, {100, 10, 200, 40}}, {3010, {301, 5, 400, 30}}};
     level.OnResize(1280, 800);
     EXPECT_EQ(screen.resizes, (std::vector<std::pair<int32_t, int32_t>>{{1280, 800}}));
-    const CKXShowTrafficBase* money = level.GetSignList(CKXLevel::SIGNS_MONEY_COUNTER);
-    const CKXShowTrafficBase* tech = level.GetSignList(CKXLevel::SIGNS_TECH_COUNTER);
-    EXPECT_EQ(money->GetX(), 150.0f);
-    EXPECT_EQ(money->GetY(), 40.0f);
-    EXPECT_EQ(tech->GetX(), 350.0f);
-    EXPECT_EQ(tech->GetY(), 30.0f);
-    // The signs over objects keep their point.
-    EXPECT_EQ(level.GetSignList(CKXLevel::SIGNS_MONEY)->GetX(), 0.0f);
+    // The screen signs rise from where load step 0 put them, into the top bar.
+    for (const CKXLevel::ESignList list : {CKXLevel::SIGNS_MONEY_COUNTER, CKXLevel::SIGNS_TECH_COUNTER}) {
+        EXPECT_EQ(level.GetSignList(list)->GetAnchorX(), 100);
+        EXPECT_EQ(level.GetSignList(list)->GetAnchorY(), 100);
+    }
 }
 
 } // namespace

@@ -348,6 +348,37 @@ TEST_F(LevelNewGameTest, MissingLayersAndObjectsFailWithTheirNames)
     EXPECT_EQ(Thrown([&] { mapless.StartNewGame(); }), "StartNewGame: the level has no map");
 }
 
+// The screen's controls hold plain pointers into the level: the collection show is handed over at
+// load, and the screen lets go of everything before any object or show goes at unload.
+class CUnloadingLevel final : public CKXLevel {
+public:
+    CUnloadingLevel() : CKXLevel(nullptr, nullptr) {}
+    using CKXLevel::Unload;
+};
+
+TEST_F(LevelNewGameTest, TheScreenHoldsTheCollectionShowFromLoadAndLetsGoBeforeTheObjectsGo)
+{
+    LevelDouble::CTestScreen screen;
+    CUnloadingLevel level;
+    level.SetScreen(&screen);
+    LoadLevel(level, Map({}));
+    ASSERT_EQ(screen.downPanelShows.size(), 1u);
+    EXPECT_EQ(screen.downPanelShows[0].first, 3132);
+    EXPECT_EQ(screen.downPanelShows[0].second, level.GetSignList(CKXLevel::SIGNS_SMALL));
+    size_t objectsLeft = 0;
+    bool showsLeft = false;
+    screen.onReleaseLevel = [&] {
+        objectsLeft = level.GetObjectCount();
+        showsLeft = level.GetSignList(CKXLevel::SIGNS_SMALL) != nullptr && level.GetMiniMapTable() != nullptr;
+    };
+    level.Unload();
+    level.Unload();
+    EXPECT_EQ(screen.levelReleases, 1);
+    EXPECT_GT(objectsLeft, 0u);
+    EXPECT_TRUE(showsLeft);
+    level.SetScreen(nullptr);
+}
+
 TEST_F(LevelNewGameTest, UnloadSavesOnlyARunningGameAndLeavesNothingRegistered)
 {
     int saves = 0;
@@ -478,46 +509,52 @@ TEST(LevelAccessorTest, CapacityCountsTheStartAndEveryBuiltVisibleHouse)
     CDef::GetTable() = saved;
 }
 
-// Shows its marker on the mini map, and notes that it was asked.
+// Puts a dot on the mini map at its id, and notes that it was asked.
 class CMarked final : public IGameObject {
 public:
     CMarked(CKXLevel* level, std::vector<int32_t>& asked) : IGameObject(level), m_asked(&asked) {}
-    void AddToMiniMap(void* markers) override
+    void AddToMiniMap(CMiniMapPainter& painter) override
     {
         m_asked->push_back(GetId());
-        static_cast<SMiniMapMarkers*>(markers)->Show(GetId());
+        painter.AddDot(static_cast<float>(GetId()), 0.0f);
     }
 
 private:
     std::vector<int32_t>* m_asked;
 };
 
-TEST_F(LevelNewGameTest, EveryRegisteredObjectAddsItsMiniMapMarkerInRegistrationOrder)
+TEST_F(LevelNewGameTest, TheIconTableTakesLevelObjectNamesTheLaterOneWinning)
 {
     Ostrel::Graphics::PlaceFile::CPlaceFile* miniMap =
         Load("mini_map.place",
              {GeoTest::Layer(1, "MiniMap",
                              {GeoTest::Box("HOUSE_1", 1, 10, 10, 4, 4), GeoTest::Box("MARKET", 2, 20, 20, 4, 4),
-                              GeoTest::Box("NOT_AN_ID", 3, 30, 30, 4, 4)})});
+                              GeoTest::Box("NOT_AN_ID", 3, 30, 30, 4, 4), GeoTest::Box("HOUSE_1", 4, 40, 40, 4, 4),
+                              GeoTest::Box("", 5, 50, 50, 4, 4)})});
     CKXLevel level(nullptr, nullptr);
-    const CMiniMapTable table(&level, miniMap->GetLayer("MiniMap"));
-    EXPECT_EQ(table.GetMarkerCount(), 2);
-    EXPECT_NE(table.GetMarker(HOUSE_1), nullptr);
-    EXPECT_EQ(table.GetMarker(-1), nullptr);
-    EXPECT_EQ(table.GetMarker(CMiniMapTable::kSize), nullptr);
+    CMiniMapIconTable table(&level);
+    table.BuildFromLayer(*miniMap->GetLayer("MiniMap"));
+    EXPECT_EQ(table.GetIconCount(), 2);
+    ASSERT_NE(table.GetIcon(HOUSE_1), nullptr);
+    EXPECT_EQ(table.GetIcon(HOUSE_1)->GetObject()->GetSavedId(), 4);
+    EXPECT_EQ(table.GetIcon(-1), nullptr);
+    EXPECT_EQ(table.GetIcon(CMiniMapIconTable::kSize), nullptr);
+}
 
+TEST_F(LevelNewGameTest, EveryRegisteredObjectAddsItsMiniMapMarkerInRegistrationOrder)
+{
+    CKXLevel level(nullptr, nullptr);
     std::vector<int32_t> asked;
     for (const int32_t id : {MARKET, HOUSE_1, HOUSE_2}) {
         ref_ptr<CMarked> object(new CMarked(&level, asked));
         object->Init(&level, nullptr, id);
         level.AddObject(object);
     }
-    SMiniMapMarkers markers(&table);
-    level.DrawMiniMapObjects(&markers);
+    CMiniMapPainter painter(nullptr, nullptr);
+    level.CollectMiniMapMarkers(painter);
     EXPECT_EQ(asked, (std::vector<int32_t>{MARKET, HOUSE_1, HOUSE_2}));
-    EXPECT_FALSE(markers.markers[HOUSE_1].hidden);
-    EXPECT_FALSE(markers.markers[MARKET].hidden);
-    EXPECT_TRUE(markers.markers[HOUSE_2].hidden);
+    ASSERT_EQ(painter.GetMarkers().size(), 3u);
+    EXPECT_FLOAT_EQ(painter.GetMarkers()[1].x, static_cast<float>(HOUSE_1));
 }
 
 TEST(LevelMusicTest, TheTrackCounterNamesATrackOfTheGameOrNone)

@@ -510,9 +510,10 @@ TEST_F(ShopPurchasesTest, TheLevelsOwnTelegramsAndTheirPayloads)
     deliver(KXObjects::ETelegramID::SHOW_FOOD_TRAFFIC, new KXObjects::CUserDataEx<ShowTraffic_t>(traffic));
     const auto& signs = m_level->GetSignList(CKXLevel::SIGNS_MONEY)->GetItems();
     ASSERT_EQ(signs.size(), 1u);
-    EXPECT_EQ(signs[0]->value, 25);
-    EXPECT_EQ(signs[0]->x, 300.0f);
-    EXPECT_EQ(signs[0]->y, 400.0f);
+    EXPECT_EQ(signs[0].value, 25);
+    EXPECT_EQ(signs[0].offsetX, 300);
+    EXPECT_EQ(signs[0].offsetY, 400);
+    EXPECT_EQ(signs[0].tag, 5004);
 
     // Telegrams the level does not know are answered all the same.
     deliver(KXObjects::ETelegramID::RESTART_FIRES, nullptr);

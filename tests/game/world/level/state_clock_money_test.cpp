@@ -224,38 +224,36 @@ protected:
     CKXLevel level{nullptr, nullptr};
 };
 
-TEST_F(CountersTest, LoadStepZeroMakesTheSixSignLists)
+TEST_F(CountersTest, LoadStepZeroMakesTheSixShowsWithTheirAnchorsAndLifetimes)
 {
     struct SRow {
         CKXLevel::ESignList list;
-        float x;
-        bool flag;
-        float duration;
-        const char* font;
+        int32_t anchor;
+        bool onMap;
+        float lifetime;
     };
     const SRow rows[] = {
-        {CKXLevel::SIGNS_MONEY_COUNTER, 100.0f, false, 4.0f, "small_font"},
-        {CKXLevel::SIGNS_TECH_COUNTER, 100.0f, false, 4.0f, "numeric_font"},
-        {CKXLevel::SIGNS_MONEY, 0.0f, true, 4.0f, "small_font"},
-        {CKXLevel::SIGNS_FOOD, 0.0f, true, 4.0f, "small_font"},
-        {CKXLevel::SIGNS_TECH, 0.0f, true, 4.0f, "small_font"},
-        {CKXLevel::SIGNS_SMALL, 100.0f, false, 7.0f, "numeric_font_small"},
+        {CKXLevel::SIGNS_MONEY_COUNTER, 100, false, 4.0f}, {CKXLevel::SIGNS_TECH_COUNTER, 100, false, 4.0f},
+        {CKXLevel::SIGNS_MONEY, 0, true, 4.0f},           {CKXLevel::SIGNS_FOOD, 0, true, 4.0f},
+        {CKXLevel::SIGNS_TECH, 0, true, 4.0f},            {CKXLevel::SIGNS_SMALL, 100, false, 7.0f},
     };
     for (const SRow& row : rows) {
-        const CKXShowTrafficBase* list = level.GetSignList(row.list);
-        ASSERT_NE(list, nullptr) << row.list;
-        EXPECT_EQ(list->GetLevel(), &level);
-        EXPECT_FLOAT_EQ(list->GetX(), row.x);
-        EXPECT_EQ(list->GetFlag(), row.flag);
-        EXPECT_FLOAT_EQ(list->GetDuration(), row.duration);
-        EXPECT_EQ(list->GetFontStyle(), row.font);
+        const CKXShowTrafficBase* show = level.GetSignList(row.list);
+        ASSERT_NE(show, nullptr) << row.list;
+        EXPECT_EQ(show->GetOwner(), &level);
+        EXPECT_EQ(show->GetAnchorX(), row.anchor);
+        EXPECT_EQ(show->GetAnchorY(), row.anchor);
+        EXPECT_EQ(show->IsOnMap(), row.onMap);
+        EXPECT_FLOAT_EQ(show->GetLifetime(), row.lifetime);
     }
+    EXPECT_NE(dynamic_cast<const CKXTrafficShowMoney*>(level.GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)), nullptr);
+    EXPECT_NE(dynamic_cast<const CKXTrafficTechpoints*>(level.GetSignList(CKXLevel::SIGNS_TECH_COUNTER)), nullptr);
     EXPECT_NE(dynamic_cast<const CKXTrafficShowMoney*>(level.GetSignList(CKXLevel::SIGNS_MONEY)), nullptr);
     EXPECT_NE(dynamic_cast<const CKXFoodTrafficShow*>(level.GetSignList(CKXLevel::SIGNS_FOOD)), nullptr);
     EXPECT_NE(dynamic_cast<const CKXTrafficTechpoints*>(level.GetSignList(CKXLevel::SIGNS_TECH)), nullptr);
 }
 
-TEST_F(CountersTest, MoneyAndTechPointSignsGoToTheCounters)
+TEST_F(CountersTest, MoneyAndTechPointSignsGoToTheScreenShows)
 {
     const CKXShowTrafficBase& money = *level.GetSignList(CKXLevel::SIGNS_MONEY_COUNTER);
     const CKXShowTrafficBase& tech = *level.GetSignList(CKXLevel::SIGNS_TECH_COUNTER);
@@ -265,35 +263,16 @@ TEST_F(CountersTest, MoneyAndTechPointSignsGoToTheCounters)
     level.AddMoney(0, true);
     level.AddMoney(12, false);
     ASSERT_EQ(money.GetItems().size(), 1u);
-    EXPECT_EQ(money.GetItems()[0]->value, -50);
-    EXPECT_EQ(money.GetItems()[0]->GetLabel(), "-50");
+    EXPECT_EQ(money.GetItems()[0].value, -50);
+    EXPECT_EQ(money.GetItems()[0].tag, 0);
 
     EXPECT_EQ(level.AddTechPoints(0.4f, true), 0);
     EXPECT_TRUE(tech.GetItems().empty());
     EXPECT_EQ(level.AddTechPoints(0.6f, true), 1);
     ASSERT_EQ(tech.GetItems().size(), 1u);
-    EXPECT_EQ(tech.GetItems()[0]->GetLabel(), "+1");
+    EXPECT_EQ(tech.GetItems()[0].value, 1);
     EXPECT_EQ(level.AddTechPoints(-5.0f, false), 0);
     EXPECT_FLOAT_EQ(level.GetTechpoints(), 0.0f);
-}
-
-TEST(SignListTest, SignsWaitTheirTurnRiseAndLeaveAfterTheDuration)
-{
-    CKXShowTrafficBase signs;
-    signs.Init(nullptr, 10.0f, 20.0f);
-    signs.AddItem(nullptr, 5);
-    CShowItemBase& second = signs.AddItem(nullptr, 7);
-    EXPECT_FLOAT_EQ(second.age, -1.5f);
-    signs.UpdateItems(1.0f);
-    EXPECT_FLOAT_EQ(signs.GetItems()[0]->rise, 15.0f);
-    EXPECT_FLOAT_EQ(signs.GetItems()[1]->rise, 0.0f);
-    signs.UpdateItems(1.0f);
-    EXPECT_FLOAT_EQ(signs.GetItems()[1]->rise, 7.5f);
-    // A sign added now starts 1.5 s after the last one, not in the past.
-    EXPECT_FLOAT_EQ(signs.AddItem(nullptr, 1).age, -1.0f);
-    signs.UpdateItems(2.5f);
-    ASSERT_EQ(signs.GetItems().size(), 2u);
-    EXPECT_EQ(signs.GetItems()[0]->value, 7);
 }
 
 } // namespace

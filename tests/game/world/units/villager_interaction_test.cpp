@@ -316,26 +316,34 @@ TEST_F(VillagerInteractionTest, TheRelationOfTwoVillagers)
     EXPECT_EQ(GetUnitRelation(m_unit.get(), other.get()), 0);
 }
 
-TEST_F(VillagerInteractionTest, TheMiniMapMarkerAndItsAlert)
+TEST_F(VillagerInteractionTest, TheMiniMapMarkIsADotUnlessSickBelowEightTenthsOfHealth)
 {
-    SMiniMapMarkers markers(nullptr);
     m_unit->PlaceAt({120.0f, 340.0f});
-    m_unit->AddToMiniMap(&markers);
-    ASSERT_EQ(markers.units.size(), 1u);
-    EXPECT_FLOAT_EQ(markers.units[0].x, 120.0f);
-    EXPECT_FLOAT_EQ(markers.units[0].y, 340.0f);
-    EXPECT_EQ(markers.units[0].fill, 0xFF000000u);
-    EXPECT_EQ(markers.units[0].outline, 0xFFFF00FFu);
-    EXPECT_FALSE(markers.units[0].flag);
-    EXPECT_FALSE(markers.alert);
-    m_unit->SetSick(true);
-    m_unit->SetShownNeed(EUnitNeed::HEALTH, 0.5f);
-    m_unit->AddToMiniMap(&markers);
-    EXPECT_EQ(markers.units[1].fill, 0xFFFFFFFFu);
-    EXPECT_EQ(markers.units[1].outline, 0xFFFFFFFFu);
-    EXPECT_TRUE(markers.units[1].flag);
-    EXPECT_TRUE(markers.alert);
-    m_unit->AddToMiniMap(nullptr);
+    const struct {
+        bool sick;
+        float health;
+        int32_t kind;
+    } cases[] = {
+        {false, 0.1f, CMiniMapMarker::KIND_DOT},
+        {true, 0.8f, CMiniMapMarker::KIND_DOT},
+        {true, 0.79f, CMiniMapMarker::KIND_RED_CROSS},
+    };
+    for (const auto& c : cases) {
+        m_unit->SetSick(c.sick);
+        m_unit->SetShownNeed(EUnitNeed::HEALTH, c.health);
+        CMiniMapPainter painter(nullptr, nullptr);
+        m_unit->AddToMiniMap(painter);
+        ASSERT_EQ(painter.GetMarkers().size(), 1u);
+        const CMiniMapMarker& mark = painter.GetMarkers()[0];
+        EXPECT_EQ(mark.kind, c.kind) << c.health;
+        EXPECT_FLOAT_EQ(mark.x, 120.0f);
+        EXPECT_FLOAT_EQ(mark.y, 340.0f);
+        EXPECT_EQ(painter.IsRedCrossFound(), c.kind == CMiniMapMarker::KIND_RED_CROSS);
+        if (c.kind == CMiniMapMarker::KIND_DOT) {
+            EXPECT_EQ(mark.outline, 0xFF000000u);
+            EXPECT_EQ(mark.fill, 0xFFFF00FFu);
+        }
+    }
 }
 
 TEST_F(VillagerInteractionTest, DroppingAVillagerAsksForWhatTheTargetCalls)
