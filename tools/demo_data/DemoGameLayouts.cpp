@@ -33,6 +33,7 @@
 #include "tools/demo_data/DemoTalkDialogs.h"
 #include "tools/demo_data/DemoTelephone.h"
 #include "tools/demo_data/DemoCrops.h"
+#include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/DemoLeisure.h"
 #include "tools/demo_data/DemoWorkPlaces.h"
 #include "tools/demo_data/DemoVillagerRest.h"
@@ -758,6 +759,7 @@ SLevelLayout MakeLevelMap()
     AddWorkPlaces(layout);
     AddPalace(layout);
     AddCropPlaces(layout);
+    AddDecorObjects(layout);
     return level;
 }
 

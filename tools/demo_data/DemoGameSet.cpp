@@ -1,6 +1,7 @@
 #include "tools/demo_data/Validation.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoScript.h"
+#include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTerraMenus.h"
@@ -349,7 +350,8 @@ CCanvas MakeTerrain(int width, int height)
 std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, const std::string& sprite)
 {
     std::vector<CCanvas> frames = MakeVillageFrames(sprite);
-    if (!frames.empty() || !(frames = MakeMapKindFrames(sprite)).empty()) {
+    if (!frames.empty() || !(frames = MakeMapKindFrames(sprite)).empty() ||
+        !(frames = MakeDecorFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -448,6 +450,9 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
         names.push_back(sprite.name);
     }
     for (const std::string& name : GetMapKindSpriteNames()) {
+        names.push_back(name);
+    }
+    for (const std::string& name : GetDecorSpriteNames()) {
         names.push_back(name);
     }
     return names;

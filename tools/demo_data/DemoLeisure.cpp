@@ -44,8 +44,7 @@ void AddLeisurePlaces(PlaceTool::SLayout& levelMap)
         float y;
     } kPlaces[] = {
         {"THINK_PLACE", 1380.0f, 980.0f},  {"TOILET_PLACE", 1560.0f, 1120.0f}, {"WELL", 1300.0f, 1100.0f},
-        {"COFFE_MACHINE", 1420.0f, 1150.0f}, {"RIVER_WATER_1", 1250.0f, 1200.0f}, {"GAME_MACHINE", 1520.0f, 980.0f},
-        {"FOUNTAIN", 1450.0f, 900.0f},     {"STATUE_CAT", 1600.0f, 1000.0f},
+        {"COFFE_MACHINE", 1420.0f, 1150.0f}, {"GAME_MACHINE", 1520.0f, 980.0f}, {"FOUNTAIN", 1450.0f, 900.0f},
     };
     for (PlaceTool::SLayer& layer : levelMap.layers) {
         if (layer.name != "Objects") {

@@ -4,6 +4,7 @@
 
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoCrops.h"
+#include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/Synth.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoVillagerRest.h"
@@ -150,6 +151,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> work = MakeCropSound(file); !work.empty()) {
         return work;
     }
+    if (std::vector<uint8_t> weather = MakeDecorSound(file); !weather.empty()) {
+        return weather;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -267,6 +271,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), steps.begin(), steps.end());
         const std::vector<SSoundEntry> work = GetCropSoundEntries();
         list.insert(list.end(), work.begin(), work.end());
+        const std::vector<SSoundEntry> weather = GetDecorSoundEntries();
+        list.insert(list.end(), weather.begin(), weather.end());
         return list;
     }();
     return entries;

@@ -29,7 +29,7 @@
 #include "game/world/objects/FlyBase.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectTarget.h"
-#include "game/world/objects/KXRain.h"
+#include "game/world/decor/KXRain.h"
 #include "game/world/objects/RenderOffset.h"
 #include "game/world/units/TimedStates.h"
 

@@ -125,6 +125,8 @@ void CKXLevel::Update(float dt, float now)
     UpdateUnitBalloons(dt);
     if (!m_paused) {
         UpdateUnpaused(dt, gameDt);
+    } else {
+        m_rain.OnPaused();
     }
     RebuildWalkGridWhenDirty();
 }

@@ -172,7 +172,7 @@ void CKXLevel::CheckDrawnLayers() const
 void CKXLevel::LoadMapAndStart()
 {
     CreateMapObjects(FindMapLayer("Objects"));
-    // Stand-in: the rain completes this by setting itself up from the level map.
+    m_rain.Init();
     ReadHairColors();
     m_script->Bind(this);
     if (m_data != nullptr) {

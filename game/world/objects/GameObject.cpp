@@ -12,6 +12,7 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXKorovnik.h"
@@ -574,6 +575,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         rows.insert(rows.end(), kinds.begin(), kinds.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> decor = GetDecorTypeRegistrations();
+        rows.insert(rows.end(), decor.begin(), decor.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;

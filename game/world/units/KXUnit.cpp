@@ -642,8 +642,16 @@ void CKXUnit::DrainNeeds(float dt)
     if (DrainSeconds(KXDef::NEEDS_THIRST_FULL_SEC, seconds)) {
         ChangeNeed(EUnitNeed::THIRST, -(dt / seconds), false);
     }
-    // Stand-in: the rain's state completes this with the rain's extra FUN and TIRED drain.
     CKXLevel* level = GetLevel();
+    // The rain tires villagers and spoils their fun.
+    if (level != nullptr && level->GetRain().IsRaining()) {
+        if (DrainSeconds(KXDef::NEEDS_FUN_FULL_SEC, seconds)) {
+            ChangeNeed(EUnitNeed::FUN, dt / seconds * -1.3f, false);
+        }
+        if (DrainSeconds(KXDef::NEEDS_TIRED_FULL_SEC, seconds)) {
+            ChangeNeed(EUnitNeed::TIRED, dt / seconds * -1.2f, false);
+        }
+    }
     if (m_needs.shown[EUnitNeed::HUNGRY] < 0.1f && level != nullptr) {
         // A level without the ambulance object counts it as hidden: no starvation damage.
         const Ostrel::ref_ptr<KXObjects::IGameObject> ambulance = level->GetObjectByID(kAmbulanceId);

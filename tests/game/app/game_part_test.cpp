@@ -325,7 +325,7 @@ TEST_F(GamePartTest, TheOverlayUpdatesAndWindowEventsReachTheLevel)
     part->RenderOverlay();
     EXPECT_EQ(levelRecord.overlayRenders, 1);
     EXPECT_TRUE(m_graphics->GetDraws().empty());
-    level.GetRain().StartFlash(1.0f);
+    level.GetRain().StartThunder();
     part->RenderOverlay();
     EXPECT_EQ(m_graphics->GetDraws().size(), 1u);
 

@@ -87,6 +87,10 @@ private:
             return;
         }
         m_money = level.GetMoney();
+        // The cat waits hidden until it is bought; watching it needs it shown.
+        if (const auto cat = level.GetObjectByID(STATUE_CAT)) {
+            cat->SetVisible(true);
+        }
         m_watches = {{EPatternID::PATTERN_DRINK_COFFEE}, {EPatternID::PATTERN_WATCH_CAT},
                      {EPatternID::PATTERN_PLAY_ON_GAME_MACHINE}};
         for (size_t i = 0; i < m_watches.size(); ++i) {

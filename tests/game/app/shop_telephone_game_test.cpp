@@ -43,8 +43,8 @@ void AddItem(CKXShop& shop, int32_t index, int32_t price, bool unlimited)
     shop.SetItem(index, std::move(item));
 }
 
-// The shop's table and the map's vases come with the shop's own data; until then the probe puts
-// in what the purchases need: three items and the first vase's layout object.
+// The shop's table comes with the shop's own data; until then the probe puts in the three items
+// the purchases need. The map holds the vases' models.
 void PrepareTestData(CKXLevel& level)
 {
     CKXShop& shop = *level.GetShop();
@@ -52,12 +52,6 @@ void PrepareTestData(CKXLevel& level)
     AddItem(shop, EShopItems::SHOP_ADS_RADIO, 50, false);
     AddItem(shop, EShopItems::SHOP_CHICKEN, 15, true);
     AddItem(shop, EShopItems::SHOP_VAZON_UNLIM, 20, true);
-    PlaceSDK::CPlaceDoc& document = level.GetLevelMap()->GetDocument();
-    PlaceSDK::CPlaceObject* vase = document.GetFactory()->CreatePointObject(&document);
-    vase->m_name = "VAZON_1";
-    vase->GetRect().m_Width = 32.0f;
-    vase->GetRect().m_Height = 32.0f;
-    document.GetFactory()->AddObjectToLayer(level.GetLevelMap()->GetLayer("Objects")->m_layer, vase);
 }
 
 class CShopProbe final : public CKXGameApplication {
@@ -98,12 +92,17 @@ public:
             break;
         }
         case 1: {
-            const Ostrel::ref_ptr<KXObjects::IGameObject> vase = level->FindObjectByName("VAZON_1");
+            // The bought vase is a copy of the model VAZON_1 under a new id.
+            Ostrel::ref_ptr<KXObjects::IGameObject> vase;
+            const KXObjects::IGameObject* model = level->FindObjectByID(VAZON_1);
             int chickens = 0;
             std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
             level->CollectObjects(objects);
             for (const auto& object : objects) {
                 chickens += dynamic_cast<KXObjects::CKXChick*>(object.get()) != nullptr ? 1 : 0;
+                if (model != nullptr && object.get() != model && object->GetPlaceObject() == model->GetPlaceObject()) {
+                    vase = object;
+                }
             }
             if (vase == nullptr || chickens == 0) {
                 break;

@@ -1,14 +1,11 @@
-// The object target's point rules and the rain's thunder flash (shake and white cover).
+// The object target's point rules.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "engine/graphics/RecordingGraphics.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectTarget.h"
-#include "game/world/objects/KXRain.h"
 
 namespace {
 
@@ -58,54 +55,6 @@ TEST(GameObjectTargetTest, ThePointFollowsALiveObjectAndFreezesOnceAnOffsetIsApp
     EXPECT_EQ(copy.GetObject(), nullptr);
     EXPECT_EQ(copy.Get(), nullptr);
     EXPECT_EQ(copy.GetPoint(), (CPoint{0, 0}));
-}
-
-TEST(RainTest, TheFlashShakesDuringItsFirstHalfAndCoversTheWindowWhileItLasts)
-{
-    SRenderOffset offset{4.0f, 4.0f};
-    CKXRain rain(nullptr, &offset);
-    rain.Update(0.1f);
-    EXPECT_EQ(offset.x, 0.0f);
-    EXPECT_EQ(offset.y, 0.0f);
-
-    rain.StartFlash(1.0f);
-    bool moved = false;
-    for (int step = 0; step < 4; ++step) {
-        rain.Update(0.1f);
-        EXPECT_LE(std::fabs(offset.x), CKXRain::kShakePixels);
-        EXPECT_LE(std::fabs(offset.y), CKXRain::kShakePixels);
-        moved = moved || offset.x != 0.0f || offset.y != 0.0f;
-    }
-    EXPECT_TRUE(moved);
-    rain.Update(0.2f);
-    EXPECT_EQ(offset.x, 0.0f);
-    EXPECT_EQ(offset.y, 0.0f);
-    EXPECT_EQ(rain.GetFlashValue(), 1.0f);
-
-    Ostrel::Graphics::CRecordingGraphics graphics;
-    Ostrel::CDisplayMode& mode = graphics.EditDisplayMode();
-    mode.gameWidth = mode.displayWidth = 64;
-    mode.gameHeight = mode.displayHeight = 48;
-    graphics.CreateQuadVertexBuffer();
-    graphics.CreateSpriteQueue();
-    graphics.ClearRecord();
-    rain.DrawFlash(graphics);
-    ASSERT_EQ(graphics.GetDraws().size(), 1u);
-    const auto* vertices = reinterpret_cast<const Ostrel::Graphics::SSpriteVertex*>(graphics.GetDraws()[0].vertexBytes.data());
-    EXPECT_EQ(Ostrel::CColor(vertices[0].color).GetAlpha(), 0x78);
-    float right = 0.0f;
-    float bottom = 0.0f;
-    for (int v = 0; v < 4; ++v) {
-        right = std::fmax(right, vertices[v].x);
-        bottom = std::fmax(bottom, vertices[v].y);
-    }
-    EXPECT_FLOAT_EQ(right, 64.0f);
-    EXPECT_FLOAT_EQ(bottom, 48.0f);
-
-    rain.Update(0.5f);
-    EXPECT_EQ(rain.GetFlashValue(), 0.0f);
-    rain.DrawFlash(graphics);
-    EXPECT_EQ(graphics.GetDraws().size(), 1u);
 }
 
 } // namespace

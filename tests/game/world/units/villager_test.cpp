@@ -153,6 +153,28 @@ TEST_F(VillagerTest, ShownNeedsFollowTheTargetsAtATenthASecondAndTheDrainsFollow
     EXPECT_GT(m_unit->GetNeed(EUnitNeed::HEALTH), 0.99f);
 }
 
+TEST_F(VillagerTest, RainDrainsFunAndTiredFasterAndOnlyWhileItRains)
+{
+    Set(KXDef::NEEDS_HUNGRY_FULL_IN_SEC, 0.0f);
+    Set(KXDef::NEEDS_THIRST_FULL_SEC, 0.0f);
+    Set(KXDef::NEEDS_FUN_FULL_SEC, 100.0f);
+    Set(KXDef::NEEDS_TIRED_FULL_SEC, 50.0f);
+    Set(KXDef::TIRED_STAY_PER_SEC, 0.0f);
+    m_unit->SetActivity(EUnitActivity::STAND_STILL);
+    m_unit->SetPersonality(EUnitNeed::TIRED, 2.0f);
+    m_unit->Update(1.0f, 0.0f);
+    EXPECT_NEAR(m_unit->GetNeed(EUnitNeed::FUN), 0.99f, 1e-5);
+    EXPECT_FLOAT_EQ(m_unit->GetNeed(EUnitNeed::TIRED), 1.0f);
+    // One rainy update of the weather: the state reads raining until its next update.
+    m_level.SetEventFlag(ELevelEvent::RAIN_START, 1);
+    m_level.GetRain().Update(0.0f);
+    ASSERT_TRUE(m_level.GetRain().IsRaining());
+    m_unit->Update(1.0f, 0.0f);
+    EXPECT_NEAR(m_unit->GetNeed(EUnitNeed::FUN), 0.99f - 0.01f - 0.013f, 1e-5);
+    // The personality scales the rain's drain too.
+    EXPECT_NEAR(m_unit->GetNeed(EUnitNeed::TIRED), 1.0f - 2.0f * 1.2f / 50.0f, 1e-5);
+}
+
 TEST_F(VillagerTest, AVillagerBelowAHundredthOfHealthDiesInTheSameTickAndOnlyOnce)
 {
     CPatternRegistry::Instance().Register(1, &MakeDeath, 0, -1);
