@@ -94,10 +94,14 @@ void CMiniMapCtrl::Draw(Ostrel::Controls::CDrawContext& context)
     }
     const SViewRect view = GetViewRect(level->GetCameraPositionX(), level->GetCameraPositionY(),
                                        level->GetScreenWidth(), level->GetScreenHeight());
+    // The line batch keeps no control origin of its own. Lines through the pixels' centres come out
+    // the same on every back end.
     Ostrel::Graphics::CPrimitiveBatch& lines = context.GetPrimitiveBatch();
+    lines.SetOffset(static_cast<float>(context.originX) + 0.5f, static_cast<float>(context.originY) + 0.5f, 0.0f);
     lines.AddRectOutline(static_cast<float>(view.left), static_cast<float>(view.top), static_cast<float>(view.right),
                          static_cast<float>(view.bottom));
     lines.Flush();
+    lines.SetOffset(0.0f, 0.0f, 0.0f);
 }
 
 void CMenuTrafficWrapper::Draw(Ostrel::Controls::CDrawContext& /*context*/)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/animated/AnimatedPlaceObjects.h"
 #include "engine/place/animated/AnimatedRegistration.h"
+#include "engine/reflection/EnumName.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/scene/CompoundControllers.h"
 #include "engine/scene/Scene.h"
@@ -23,6 +25,7 @@
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
 #include "game/app/generated/SceneTables.h"
+#include "game/world/level/LevelObjectID.h"
 #include "game/world/units/BitMask2D.h"
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoArt.h"
@@ -210,18 +213,20 @@ SLayoutLayer TopPanel()
     return top;
 }
 
-// The bottom bar: the food storage's "new" label (shown while the level flags it), the flying icons'
-// target and the mini map.
+// The bottom bar under the play area: the food storage's "new" label (shown while the level flags
+// it), the flying icons' target, the collection signs and the mini map with the map at a sixteenth.
 SLayoutLayer DownPanel()
 {
-    return TiledPanel("GameDownPanelDlg", 0, 669, 1024, 96,
-                      {
-                          Label("storage_label", 2504, 20, 676, 80, 24, "middle_white", "New!"),
-                          // Where collected items fly to; it shows nothing itself.
-                          Control("icon_target", "CMenuStatic", 3027, 700, 690, 64, 56),
-                          {"mini_map", "spr/mini_map.spr", "mini_map", 826, 672, 180, 90,
-                           {Text("class", "CMenuImage"), Number("id", 2510)}},
-                      });
+    return PanelDialog("GameDownPanelDlg", "down_panel", 0, 620, 1024, 145,
+                       {
+                           Label("storage_label", 2504, 20, 630, 80, 24, "middle_white", "New!"),
+                           // Where collected items fly to; it shows nothing itself.
+                           Control("icon_target", "CMenuStatic", 3027, 700, 660, 64, 56),
+                           // The collection signs rise from its middle.
+                           Control("collection_signs", "CMenuTrafficWrapper", 3132, 420, 650, 200, 80),
+                           {"mini_map", "spr/mini_map.spr", "mini_map", 822, 628, 192, 128,
+                            {Text("class", "CMiniMapCtrl"), Number("id", 2510)}},
+                       });
 }
 
 SLayoutLayer Counter(const char* layer, const char* title)
@@ -595,9 +600,11 @@ const std::vector<std::string>& HelperAnimations()
         for (int index = 0; index < 10; ++index) {
             list.push_back("helper_" + std::to_string(index));
         }
-        // The fishing rods play these two by name.
+        // The fishing rods play these two by name, the mini map these two.
         list[3] = "FishingFloat";
         list[9] = "FishingCatch";
+        list[7] = "Invaders";
+        list[8] = "RedCross";
         return list;
     }();
     return all;
@@ -773,9 +780,9 @@ SLevelLayout MakePositionHelper()
     helper.scene = [](const PlaceSDK::CPlaceDoc& document) {
         return BuildTableScene(Gen::GetPositionHelperTable(), HelperAnimations(), document);
     };
-    helper.requiredLayers = {"HairColors", "Splines", "Invaders"};
+    helper.requiredLayers = {"HairColors", "Splines", "Invaders", "RedCross"};
     PlaceTool::SLayout& layout = helper.layout;
-    layout.spriteFiles = {{"spr/mini_map.spr", {{1, "helper_anim"}, {2, "RED_CROSS_MINIMAP"}}}};
+    layout.spriteFiles = {{"spr/mini_map.spr", {{1, "helper_anim"}, {2, "RED_CROSS_MINIMAP"}, {3, "mm_invader"}}}};
     layout.emitters = {{1, "particles/hints.pfx", "HintSnake"}};
     layout.particleFiles = {"particles/hints.pfx"};
 
@@ -792,13 +799,27 @@ SLevelLayout MakePositionHelper()
     }
     layout.layers.push_back(Layer(nextLayer, "HairColors", hair));
     layout.layers.push_back(MakeFlySplinesLayer(nextLayer++, id));
-    layout.layers.push_back(Layer(nextLayer, "Invaders", {Picture("worms", id++, 2, 8, 8, 16, 16)}));
 
     SSceneLook look;
     look.spriteIds = {1};
     look.emitterIds = {1};
     look.origins = {{100.0f, 70.0f}};
     AddSceneLayers(layout, Gen::GetPositionHelperTable(), HelperAnimations(), look, nextLayer);
+    // The mini map draws these two around their origin at each marked point: the animated object at
+    // the origin and the marker's picture over it.
+    for (PlaceTool::SLayer& layer : layout.layers) {
+        if (layer.name != "Invaders" && layer.name != "RedCross") {
+            continue;
+        }
+        for (PlaceTool::SObject& object : layer.objects) {
+            object.position[0] = 0.0f;
+            object.position[1] = 0.0f;
+            object.size[0] = 12.0f;
+            object.size[1] = 12.0f;
+        }
+        layer.objects.push_back(Picture(layer.name == "Invaders" ? "worms" : "red_cross", id++,
+                                        layer.name == "Invaders" ? 3 : 2, 0, 0, 12, 12));
+    }
     AddFishingAnimations(layout);
     return helper;
 }
@@ -821,28 +842,56 @@ SLevelLayout MakeMole()
     return mole;
 }
 
-// The mini map's markers, named after the level objects they stand for, and its cross.
-SLevelLayout MakeMiniMap()
+// The level object ids that a mini-map icon can stand for: those below the fast section's end.
+constexpr int32_t kMiniMapIdCount = 253;
+
+struct SMiniMapIcon {
+    std::string name;
+    float x;
+    float y;
+};
+
+// The level map's objects that have a level object id below the fast section's end, each once,
+// with its place on the map.
+std::vector<SMiniMapIcon> MiniMapIconsOf(const PlaceTool::SLayout& map)
+{
+    const Ostrel::CEnumNameMap& ids = GetLevelObjectIdNameMap();
+    std::vector<SMiniMapIcon> icons;
+    std::set<std::string> seen;
+    for (const PlaceTool::SLayer& layer : map.layers) {
+        if (layer.name != "Objects") {
+            continue;
+        }
+        for (const PlaceTool::SObject& object : layer.objects) {
+            int32_t id = 0;
+            if (ids.FindValue(object.name.c_str(), id) && id >= 0 && id < kMiniMapIdCount &&
+                seen.insert(object.name).second) {
+                icons.push_back({object.name, object.position[0], object.position[1]});
+            }
+        }
+    }
+    return icons;
+}
+
+// The mini map's icons: one small picture for each object of the level map, at its place / 16,
+// named after the level object it stands for.
+SLevelLayout MakeMiniMap(const SLevelLayout& map)
 {
     SLevelLayout miniMap;
     miniMap.name = "place/mini_map.place";
     miniMap.requiredLayers = {"MiniMap"};
     PlaceTool::SLayout& layout = miniMap.layout;
-    layout.spriteFiles = {{"spr/mini_map.spr", {{1, "mini_map"}, {2, "RED_CROSS_MINIMAP"}}}};
-    uint32_t nextLayer = 1;
-    // One marker for each level object the map holds, and the houses to come.
-    std::vector<PlaceTool::SObject> markers = {Picture("map", 1, 1, 90, 45, 180, 90)};
-    const struct {
-        const char* name;
-        float x;
-        float y;
-    } places[] = {{"HOUSE_1", 60, 30},   {"HOUSE_2", 90, 40},      {"HOUSE_3", 120, 50},  {"MARKET", 100, 60},
-                  {"FOOD_STORAGE", 80, 55}, {"VINEYARD_1", 140, 30}, {"APPLE_TREE_1", 40, 50}, {"GRADKA_1", 50, 70}};
-    uint32_t id = 2;
-    for (const auto& place : places) {
-        markers.push_back(Picture(place.name, id++, 2, place.x, place.y, 16, 16));
+    PlaceTool::SSpriteFile sprites{"spr/mini_map.spr", {}};
+    std::vector<PlaceTool::SObject> icons;
+    uint32_t id = 1;
+    for (const SMiniMapIcon& icon : MiniMapIconsOf(map.layout)) {
+        sprites.sprites.push_back({id, "mm_" + icon.name});
+        icons.push_back(Picture(icon.name.c_str(), id, id, std::floor(icon.x / 16.0f), std::floor(icon.y / 16.0f), 8, 8));
+        ++id;
     }
-    layout.layers.push_back(Layer(nextLayer, "MiniMap", markers));
+    layout.spriteFiles = {sprites};
+    uint32_t nextLayer = 1;
+    layout.layers.push_back(Layer(nextLayer, "MiniMap", icons));
     return miniMap;
 }
 
@@ -946,9 +995,39 @@ void EnsureGameSetTypes()
 
 const std::vector<SLevelLayout>& GetLevelLayouts()
 {
-    static const std::vector<SLevelLayout> layouts = {MakeLevelMap(), MakePositionHelper(), MakeMole(), MakeMiniMap()};
+    static const std::vector<SLevelLayout> layouts = [] {
+        SLevelLayout map = MakeLevelMap();
+        SLevelLayout miniMap = MakeMiniMap(map);
+        return std::vector<SLevelLayout>{std::move(map), MakePositionHelper(), MakeMole(), std::move(miniMap)};
+    }();
     return layouts;
 }
+
+std::vector<std::string> GetMiniMapIconSprites()
+{
+    std::vector<std::string> names = {"mm_invader"};
+    for (const SMiniMapIcon& icon : MiniMapIconsOf(GetLevelLayouts().front().layout)) {
+        names.push_back("mm_" + icon.name);
+    }
+    return names;
+}
+
+namespace {
+
+// Every icon names a level object id that can have one.
+void CheckMiniMapIcons(const std::string& file, const PlaceSDK::CPlaceLayer& layer)
+{
+    const Ostrel::CEnumNameMap& ids = GetLevelObjectIdNameMap();
+    for (const PlaceSDK::CPlaceObject* object : layer.GetObjects()) {
+        int32_t id = 0;
+        if (!ids.FindValue(object->m_name.c_str(), id) || id < 0 || id >= kMiniMapIdCount) {
+            throw CGenerationError(file, std::string("has the mini-map icon '") + object->m_name.c_str() +
+                                             "', which names no level object with an icon");
+        }
+    }
+}
+
+} // namespace
 
 CBytes WriteLevelLayout(const SLevelLayout& layout)
 {
@@ -1009,6 +1088,9 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
     for (const PlaceSDK::CPlaceLayer* layer : document.doc.GetLayers()) {
         if (std::string(layer->m_name.c_str()) == "Block") {
             CheckWalkableMiddle(layout.name, *layer);
+        }
+        if (layout.name == "place/mini_map.place" && std::string(layer->m_name.c_str()) == "MiniMap") {
+            CheckMiniMapIcons(layout.name, *layer);
         }
     }
 }

@@ -347,6 +347,47 @@ CCanvas MakeTerrain(int width, int height)
     return terrain;
 }
 
+// Each pixel the average of its factor x factor block.
+CCanvas Downsampled(const CCanvas& source, int factor)
+{
+    CCanvas result(source.GetWidth() / factor, source.GetHeight() / factor);
+    const std::vector<uint8_t>& pixels = source.GetPixels();
+    for (int y = 0; y < result.GetHeight(); ++y) {
+        for (int x = 0; x < result.GetWidth(); ++x) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int row = 0; row < factor; ++row) {
+                const size_t first = (static_cast<size_t>(y * factor + row) * static_cast<size_t>(source.GetWidth()) +
+                                      static_cast<size_t>(x * factor)) * 4u;
+                for (int column = 0; column < factor * 4; ++column) {
+                    sum[column % 4] += pixels[first + static_cast<size_t>(column)];
+                }
+            }
+            const uint32_t count = static_cast<uint32_t>(factor * factor);
+            result.Set(x, y, {static_cast<uint8_t>(sum[0] / count), static_cast<uint8_t>(sum[1] / count),
+                              static_cast<uint8_t>(sum[2] / count), static_cast<uint8_t>(sum[3] / count)});
+        }
+    }
+    return result;
+}
+
+// A mini-map icon: a small rounded square in a colour of its own, in a dark rim; the invader a
+// red blob.
+CCanvas MiniMapIcon(const std::string& sprite)
+{
+    CCanvas icon(8, 8);
+    if (sprite == "mm_invader") {
+        icon.FillEllipse(4.0f, 4.0f, 3.5f, 3.5f, {40, 20, 10, 255});
+        icon.FillEllipse(4.0f, 4.0f, 2.5f, 2.5f, {220, 40, 30, 255});
+        return icon;
+    }
+    const uint32_t hash = static_cast<uint32_t>(std::hash<std::string>{}(sprite));
+    const SColor tint{static_cast<uint8_t>(120 + hash % 120u), static_cast<uint8_t>(90 + (hash >> 8) % 120u),
+                      static_cast<uint8_t>(60 + (hash >> 16) % 120u), 255};
+    icon.FillRoundRect(0, 0, 8, 8, 2.0f, {40, 28, 16, 255});
+    icon.FillRoundRect(1, 1, 7, 7, 1.5f, tint);
+    return icon;
+}
+
 std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, const std::string& sprite)
 {
     std::vector<CCanvas> frames = MakeVillageFrames(sprite);
@@ -367,13 +408,12 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
         cross.DrawLine(13.0f, 3.0f, 3.0f, 13.0f, 3.0f, {220, 30, 30, 255});
         frames.push_back(std::move(cross));
     } else if (sprite == "mini_map") {
-        CCanvas map(180, 90);
-        map.CopyFrom(MakeTerrain(180, 90), 0, 0, 180, 90, 0, 0);
-        map.FrameRect(0, 0, 180, 90, 2, {70, 42, 16, 255});
-        frames.push_back(std::move(map));
+        frames.push_back(Downsampled(MakeTerrain(3072, 2048), 16));
+    } else if (sprite.rfind("mm_", 0) == 0) {
+        frames.push_back(MiniMapIcon(sprite));
     } else if (sprite == "top_panel" || sprite == "down_panel" || sprite == "counter_back") {
         const int width = sprite == "counter_back" ? 200 : 1024;
-        const int height = sprite == "top_panel" ? 66 : sprite == "down_panel" ? 100 : 50;
+        const int height = sprite == "top_panel" ? 66 : sprite == "down_panel" ? 145 : 50;
         CCanvas panel(width, height, {0, 0, 0, 0});
         panel.FillRoundRect(0, 0, width, height, 10, {58, 34, 12, 255});
         panel.VerticalGradient(3, 3, width - 3, height - 3, {122, 78, 32, 255}, {84, 52, 20, 255});
@@ -570,6 +610,14 @@ std::vector<std::string> UnitSpriteNames()
 
 } // namespace
 
+std::vector<std::string> WithMiniMapIcons(std::vector<std::string> names)
+{
+    for (std::string& icon : GetMiniMapIconSprites()) {
+        names.push_back(std::move(icon));
+    }
+    return names;
+}
+
 const std::vector<SGameSprites>& GetGameSpriteFiles()
 {
     // Those the first screens load too ("spr/cursors.spr", "spr/controls.spr") are made with their
@@ -584,7 +632,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/product_icons.spr", {"food_not_found"}},
         {"spr/receipts.spr", {"rc_unknown"}},
         {"spr/int_collect.spr", {"collect_item"}},
-        {"spr/mini_map.spr", {"mini_map", "RED_CROSS_MINIMAP", "helper_anim"}},
+        {"spr/mini_map.spr", WithMiniMapIcons({"mini_map", "RED_CROSS_MINIMAP", "helper_anim"})},
         // The in-game panels' pictures, which "place/GameMenus.place" brings along.
         {"spr/game_panels.spr", {"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon"}},
     };
@@ -607,6 +655,15 @@ SprTool::SDocument MakeGameSprites(const SGameSprites& file, CTextRasterizer& te
         sheet.AddSprite(sprite, MakeFrames(text, file.file, sprite), EStorage::Png, 8.0f);
     }
     return sheet.Build();
+}
+
+void CheckSignSprites(const std::string& file, const std::function<bool(const std::string&)>& holds)
+{
+    for (const char* name : {"sign_money", "sign_techpoint"}) {
+        if (!holds(name)) {
+            throw CGenerationError(file, std::string("lacks the sprite '") + name + "' that the gain signs show");
+        }
+    }
 }
 
 void CheckVillagerSprites(const std::string& file, const std::function<bool(const std::string&)>& holds)

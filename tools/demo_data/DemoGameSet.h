@@ -49,6 +49,9 @@ struct SLevelLayout {
 // "place/LevelMap.place", "place/KXPosHelper.place", "place/mole.place", "place/mini_map.place".
 const std::vector<SLevelLayout>& GetLevelLayouts();
 CBytes WriteLevelLayout(const SLevelLayout& layout);
+// The sprites of "spr/mini_map.spr" that the mini map's layouts show: the invader's and one icon for
+// each object of the level map that has a level object id.
+std::vector<std::string> GetMiniMapIconSprites();
 // Reads the file back to the last byte: the layers the game reads, sprites the sprite files hold,
 // emitters the particle files hold, and a scene that matches the layout's generated scene class.
 void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSpriteIndex& sprites);
@@ -63,6 +66,10 @@ void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites);
 // Loads the game set from the written data folder as the game screen does, through the engine's
 // particle, sprite and layout managers, and asks every particle file for its named emitters.
 void ValidateGameSet(const std::string& folder);
+
+// Refuses the game menus' sprite file when it lacks a gain sign's icon; holds(name) says whether the
+// file has it.
+void CheckSignSprites(const std::string& file, const std::function<bool(const std::string&)>& holds);
 
 // Refuses the units' sprite file when it lacks a sprite the villagers' looks can ask for; holds(name)
 // says whether the file has it.

@@ -54,6 +54,8 @@ void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& font
     AddSpriteFile(set, index, "spr/product_icons.spr", MakeProductIconSprites(text));
     AddSpriteFile(set, index, "spr/receipts.spr", MakeReceiptSprites(text));
     AddSpriteFile(set, index, "spr/game_menus.spr", MakeGameMenuSprites());
+    CheckSignSprites("spr/game_menus.spr",
+                     [&index](const std::string& name) { return index["spr/game_menus.spr"].contains(name); });
 }
 
 // Replaces `target` by `staged`: the old folder or file goes only once the new one is complete.

@@ -96,7 +96,7 @@ const SDialogNeed kDialogs[] = {
     {"ToolTipWnd", {100, 101}},
     {"TerraBuyPopupWnd", {2000, 2001, 2003, 2004, 2005, 2006, 2013, 2014}},
     {"GameTopMainDlg", {3010, 3011, 3012, 3013, 2601, 2602, 2603, 2604, 2605, 3023}},
-    {"GameDownPanelDlg", {2504, 2510}},
+    {"GameDownPanelDlg", {2504, 2510, 3027, 3132}},
     {"WormsCounterDlg", {}},
     {"MolesCounterDlg", {}},
     {"CustomerTicketPanel", {}},
@@ -129,7 +129,7 @@ const std::vector<SLayoutNeed> kLevelLayouts = {
      {"Objects", "Block", "Helper", "Terra", "PostTerraMap", "Waterfall", "AfterAllRender", "LevelAnim",
       "VazonDecorPlaces", "WormsAppear"},
      &Gen::GetLevelMapTable()},
-    {"place/KXPosHelper.place", {"HairColors", "Splines", "Invaders"}, &Gen::GetPositionHelperTable()},
+    {"place/KXPosHelper.place", {"HairColors", "Splines", "Invaders", "RedCross"}, &Gen::GetPositionHelperTable()},
     {"place/mole.place", {}, &Gen::GetMoleTable()},
     {"place/mini_map.place", {"MiniMap"}, nullptr},
 };
@@ -457,6 +457,27 @@ TEST_F(DemoGameSetTest, TheUnitsFileHoldsEverySpriteTheVillagersLooksAskFor)
     const auto withoutHat = [&holds](const std::string& name) { return name != "male_hat_02" && holds(name); };
     EXPECT_EQ(RefusalOf([&] { DemoData::CheckVillagerSprites("spr/units.spr", withoutHat); }),
               "spr/units.spr: lacks the sprite 'male_hat_02' that the villagers draw");
+}
+
+// The mini map's icons stand for the level map's objects, a sixteenth of their place, each named by
+// a level object id; a layout with an icon of another name, and a menus file without a sign's icon,
+// are refused.
+TEST(DemoGameSetGeneratorTest, MiniMapIconsNameLevelObjectsAndTheSignsHaveTheirIcons)
+{
+    const DemoData::CSpriteIndex sprites = GameSprites();
+    const DemoData::SLevelLayout& miniMap = DemoData::GetLevelLayouts().back();
+    ASSERT_EQ(miniMap.name, "place/mini_map.place");
+    ASSERT_EQ(miniMap.layout.layers.size(), 1u);
+    EXPECT_GE(miniMap.layout.layers[0].objects.size(), 3u);
+    EXPECT_NO_THROW(DemoData::CheckLevelLayout(miniMap, DemoData::WriteLevelLayout(miniMap), sprites));
+    DemoData::SLevelLayout stray = miniMap;
+    stray.layout.layers[0].objects[0].name = "NOT_AN_OBJECT";
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckLevelLayout(stray, DemoData::WriteLevelLayout(stray), sprites); }),
+              "place/mini_map.place: has the mini-map icon 'NOT_AN_OBJECT', which names no level object with an icon");
+
+    const auto holds = [](const std::string& name) { return name != "sign_techpoint"; };
+    EXPECT_EQ(RefusalOf([&] { DemoData::CheckSignSprites("spr/game_menus.spr", holds); }),
+              "spr/game_menus.spr: lacks the sprite 'sign_techpoint' that the gain signs show");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +49,10 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/TrafficShow.h"
+#include "game/world/objects/GamePlaceObject.h"
+#include "game/world/objects/TerraBtnPanel.h"
 #include "game/world/shop/KXShop.h"
+#include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/units/KXUnit.h"
 #include "platform/SdlWindowShared.h"
 #include "platform/d3d8/D3D8Testing.h"
@@ -70,6 +74,9 @@ constexpr int kFrameLimit = 900;
 // animation and the menu's darkening have ended by then).
 constexpr int kOpenFrames = 20;
 constexpr int kSettleFrames = 10;
+// Where the money sign's capture shows the village: the new game's view, the bench's buy button in it.
+constexpr float kSignCameraX = 1024.0f;
+constexpr float kSignCameraY = 640.0f;
 // The close button of the castle's interior in the demo layout.
 constexpr int32_t kInteriorCloseButton = 401;
 
@@ -602,6 +609,22 @@ private:
     {
         CKXEngine* engine = GetEngine();
         return engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+    }
+
+    KXObjects::CGamePlaceObject* Bench() const
+    {
+        CKXGamePart* part = GamePart();
+        CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
+        return level != nullptr ? dynamic_cast<KXObjects::CGamePlaceObject*>(level->FindObjectByName("BENCH_1").get())
+                                : nullptr;
+    }
+
+    KXMenu::CTerraShopPopupDlg* BuyPopup() const
+    {
+        CKXGamePart* part = GamePart();
+        CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
+        CTerraMenuDesktop* menus = level != nullptr ? level->GetMapOverlay() : nullptr;
+        return menus != nullptr ? menus->GetPopup() : nullptr;
     }
 
     CKXGameDesktop* GameDesktop() const
@@ -1458,6 +1481,91 @@ private:
                                      return !IsShown(walker.NewShopItemDialog()) && walker.GameAtRest();
                                  }));
 
+        // The bench bought through its buy button on the map and the popup's buy button: its price
+        // rises as a money sign from (100, 100) into the top bar and leaves by itself.
+        // The camera may still glide toward the last shop item shown, and where it stops depends on
+        // the frames each back end took to get here: once it stands, the walk puts it at one place,
+        // so that every back end captures the same view.
+        walk.push_back(UntilGame("money_sign", "the camera at rest", 100, [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const bool still = level->GetCameraPositionX() == walker.m_cameraSeen[0] &&
+                               level->GetCameraPositionY() == walker.m_cameraSeen[1];
+            walker.m_cameraSeen[0] = level->GetCameraPositionX();
+            walker.m_cameraSeen[1] = level->GetCameraPositionY();
+            if (still) {
+                walker.m_cameraSeen[0] = kSignCameraX;
+                walker.m_cameraSeen[1] = kSignCameraY;
+                level->StopCameraFollow();
+                level->SetCameraPosition(kSignCameraX, kSignCameraY);
+            }
+            return still;
+        }));
+        walk.push_back(Wait("money_sign", 2));
+        walk.push_back(Do("money_sign", "the bench's buy button on the map", [](CWalker& walker) {
+            KXObjects::CGamePlaceObject* bench = walker.Bench();
+            const auto& panel = bench != nullptr ? bench->GetBuyPanel().panel : nullptr;
+            return panel != nullptr &&
+                   walker.MoveOnto(panel->FindChildByID(KXObjects::CGamePlaceObject::kBuyButtonId));
+        }));
+        walk.push_back(UntilGame("money_sign", "the bench's buy popup", kOpenFrames, [](CWalker& walker) {
+            return IsShown(walker.BuyPopup());
+        }));
+        walk.push_back(Wait("money_sign", 2));
+        walk.push_back(Do("money_sign", "the popup's buy button", [](CWalker& walker) {
+            KXMenu::CTerraShopPopupDlg* popup = walker.BuyPopup();
+            return popup != nullptr && walker.Click(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY), false);
+        }));
+        walk.push_back(UntilGame("money_sign", "the bench bought and its price's sign", kOpenFrames, [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            return level->GetShop()->GetItem(EShopItems::SHOP_BENCH_1)->bought &&
+                   level->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)->GetItems().size() == 1;
+        }));
+        // The mouse goes to the middle of the map, where it neither drags nor scrolls the view.
+        walk.push_back(Do("money_sign", "the mouse off the popup", [](CWalker& walker) {
+            walker.GamePart()->GetLevel()->SetMapDrag(false);
+            walker.MoveTo(512, 380);
+            return true;
+        }));
+        walk.push_back(Wait("money_sign", 9));
+        walk.push_back(Do("money_sign", "the sign a second after the purchase", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            // The view the purchase began in, whatever the clicks did to the camera on the way.
+            level->StopCameraFollow();
+            level->SetCameraPosition(walker.m_cameraSeen[0], walker.m_cameraSeen[1]);
+            const CShowItemBase& sign = level->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)->GetItems().front();
+            walker.Note("money sign " + std::to_string(sign.value) + " at age " + std::to_string(sign.age));
+            return sign.value == -50;
+        }));
+        walk.push_back(UntilGame("money_sign", "the sign gone by itself", 40, [](CWalker& walker) {
+            return walker.GamePart()->GetLevel()->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)->GetItems().empty();
+        }));
+
+        // A click on the mini map sends the camera to that point of the map: at (40, 30) of the
+        // picture, the map point (640, 480), which comes to the play area's middle.
+        walk.push_back(Do("mini_map", "a click on the mini map", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            const CBaseControl* map = desktop != nullptr ? desktop->GetDownPanel()->FindChildByID(2510) : nullptr;
+            if (!IsShown(map)) {
+                return false;
+            }
+            const Ostrel::Controls::CRect rect = map->GetScreenRect();
+            walker.ClickAt(rect.left + 40, rect.top + 30, false);
+            return true;
+        }));
+        walk.push_back(UntilGame("mini_map", "the camera at the clicked point", 60, [](CWalker& walker) {
+            const CKXLevel* level = walker.GamePart()->GetLevel();
+            const float centreX = level->GetCameraPositionX() + 512.0f;
+            const float centreY = level->GetCameraPositionY() + (765.0f - 211.0f) / 2.0f;
+            return std::abs(centreX - 640.0f) <= 51.0f && std::abs(centreY - 480.0f) <= 51.0f;
+        }));
+        walk.push_back(Do("mini_map", "the camera back where the purchase saw the village", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            level->StopCameraFollow();
+            level->SetCameraPosition(walker.m_cameraSeen[0], walker.m_cameraSeen[1]);
+            return true;
+        }));
+        walk.push_back(Wait("mini_map", 2));
+
         // The top bar's Pause button opens the pause menu too, and the "4" key closes it again.
         walk.push_back(Do("pause_button", "the top bar's Pause button", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
@@ -1651,6 +1759,7 @@ private:
     bool m_loadingFrame = false;
     bool m_loadingCaptured = false;
     int32_t m_moneyBeforeOrder = 0;
+    float m_cameraSeen[2] = {-1.0f, -1.0f};
     int32_t m_sliderBefore = 0;
     int m_skipCounter = 0;
     Ostrel::ref_ptr<CBaseControl> m_cheatWindow;
