@@ -149,7 +149,7 @@ public:
     void SetPersonTalk(const std::string& text, int32_t person) override;
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetDialogById(int32_t id) const override;
     bool GiveItemToDialog(int32_t id, const KXXMLScript::SScriptDialogItem& item) override;
-    using CKXDesktop::ShowMessageBox;
+    // The script's message box; code that holds the desktop as a CKXDesktop gets the box itself.
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> ShowMessageBox(const std::string& text, int32_t flags) override;
 
     // --- Desktop slots -------------------------------------------------------------------------------

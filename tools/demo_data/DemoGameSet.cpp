@@ -295,6 +295,20 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
         frames.push_back(std::move(card));
         return frames;
     }
+    if (sprite == "lottery_map") {
+        // The lottery ticket's offer: an old map with the river, a path and the cross where it leads.
+        const float w = static_cast<float>(kPictureWidth);
+        const float h = static_cast<float>(kPictureHeight);
+        card.FillRoundRect(12, 10, kPictureWidth - 12, kPictureHeight - 10, 4.0f, {222, 198, 140, 255});
+        card.DrawLine(w * 0.30f, 12.0f, w * 0.42f, h - 12.0f, 5.0f, {80, 130, 196, 255});
+        card.DrawLine(w * 0.18f, h * 0.70f, w * 0.50f, h * 0.45f, 2.0f, {120, 84, 40, 255});
+        card.DrawLine(w * 0.50f, h * 0.45f, w * 0.74f, h * 0.32f, 2.0f, {120, 84, 40, 255});
+        card.DrawLine(w * 0.70f, h * 0.26f, w * 0.80f, h * 0.38f, 3.0f, {178, 34, 34, 255});
+        card.DrawLine(w * 0.80f, h * 0.26f, w * 0.70f, h * 0.38f, 3.0f, {178, 34, 34, 255});
+        std::vector<CCanvas> frames;
+        frames.push_back(std::move(card));
+        return frames;
+    }
     if (sprite == "SHOP_BENCH_1") {
         motif = MakeVillageFrames("bench").at(0);
     } else if (sprite == kOfferedShopItem) {

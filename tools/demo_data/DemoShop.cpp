@@ -220,6 +220,8 @@ std::vector<std::string> GetShopSpriteNames()
     }
     names.emplace_back("INTER_COINS");
     names.emplace_back("shop_item_frame");
+    // The lottery ticket's picture in the demo scripts.
+    names.emplace_back("lottery_map");
     return names;
 }
 

@@ -253,6 +253,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             // The task list's new-task sound and completion jingle.
             {"game", ESoundKind::Effect, "NEW_TASK", "sounds/new_task.wav"},
             {"game", ESoundKind::Effect, "JING_TASK_COMPLETE", "sounds/task_complete.wav"},
+            // The lottery dialog's jingle shares the completion's tune.
+            {"game", ESoundKind::Effect, "JING_LOTTERY_TICKET", "sounds/task_complete.wav"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_1", "music/game_1.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},

@@ -618,17 +618,21 @@ void CLotteryTicket::WriteContent(Ostrel::CArchive& archive)
     }
 }
 
-uint32_t CLotteryTicket::ComputeId()
+uint32_t CLotteryTicket::HashContent()
 {
-    if (m_id != 0) {
-        return m_id;
-    }
     Ostrel::CMemoryFile file;
     {
         Ostrel::CArchive archive(file, true);
         WriteContent(archive);
     }
-    m_id = HashBytes(std::span<const uint8_t>(file.GetBuffer(), static_cast<size_t>(file.GetSize())));
+    return HashBytes(std::span<const uint8_t>(file.GetBuffer(), static_cast<size_t>(file.GetSize())));
+}
+
+uint32_t CLotteryTicket::ComputeId()
+{
+    if (m_id == 0) {
+        m_id = HashContent();
+    }
     return m_id;
 }
 

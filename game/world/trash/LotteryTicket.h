@@ -143,6 +143,10 @@ public:
 
     // The hash of the content, the same in every run for the same script element; computed once.
     uint32_t ComputeId();
+    // The content hashed afresh, and the bytes hashed: the entries as chunks 0xAB03, the choice and
+    // the picture's names and frame.
+    uint32_t HashContent();
+    void WriteContent(Ostrel::CArchive& archive);
     uint32_t GetId() const noexcept { return m_id; }
     // Record 0xCB9A: id, state, answer, unit and the entries' command progress. A state outside
     // 0..4 or an answer outside -1..2 throws and leaves the ticket as the script built it.
@@ -160,7 +164,6 @@ private:
     void FillUnitName(Ostrel::CString& text) const;
     KXXMLScript::IScriptDesktop* GetDesktop() const;
     KXXMLScript::CCommandBlock* GetHostBlock() const;
-    void WriteContent(Ostrel::CArchive& archive);
 
     CEntry m_entries[ENTRY_COUNT];
     Ostrel::weak_ref_ptr<CKXUnit> m_unit;

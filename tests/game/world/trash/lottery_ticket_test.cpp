@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/foundation/File.h"
 #include "game/menu/MenuState.h"
 #include "game/menu/MenuWidgets.h"
+#include "game/world/level/KXLocaleManager.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/objects/AmbientSounds.h"
 #include "game/world/script/ScriptEconomy.h"
@@ -21,6 +24,8 @@
 #include "game/world/trash/LotteryTicketManager.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/world/script/FlowTestSupport.h"
+#include "tests/support/FileSystemRoot.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -161,6 +166,29 @@ TEST_F(LotteryTicketTest, TheIdHashesTheContentSoAlikeElementsShareOneTicket)
     // The same element in another run gives the same id.
     const auto again = Load("<ticket txt='A' money='5'/>");
     EXPECT_EQ(TicketOf(*again, 0).GetId(), TicketOf(*script, 0).GetId());
+}
+
+TEST_F(LotteryTicketTest, TheIdStaysWhenThePlayerChangesTheLanguage)
+{
+    const OstrelTest::CScratchFolder folder;
+    std::filesystem::create_directories(folder.Path() / "xml");
+    std::ofstream(folder.Path() / "xml/locale.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<locales active=\"EN\">"
+           "<locale lang=\"EN\"><strings><string id=\"OFFER\">A map</string></strings></locale>"
+           "<locale lang=\"DE\"><strings><string id=\"OFFER\">Eine Karte</string></strings></locale></locales>\n";
+    const OstrelTest::CFileSystemRoot root(folder.Path());
+    CKXLocaleManager& locales = CKXLocaleManager::GetInstance();
+    locales.Open();
+    locales.SetLanguage("EN");
+    const auto english = Load("<ticket txt='OFFER'/>");
+    const uint32_t id = TicketOf(*english, 0).GetId();
+    locales.SetLanguage("DE");
+    FlowTest::CScriptLevel other;
+    const auto german = other.Load("<ticket txt='OFFER'/>");
+    CLotteryTicket& translated = TicketOf(*german, 0);
+    locales.Close();
+    EXPECT_STREQ(translated.GetEntry(CLotteryTicket::ENTRY_DEFAULT)[CLotteryTicket::SLOT_TEXT].text.c_str(), "Eine Karte");
+    EXPECT_EQ(translated.GetId(), id);
 }
 
 TEST_F(LotteryTicketTest, OneAnswerCompletesBothCommandsOfASharedTicket)
