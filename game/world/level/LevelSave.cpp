@@ -391,6 +391,8 @@ bool CKXLevel::LoadSaveFile(const Ostrel::CString& fileName)
 bool CKXLevel::LoadSaveImage(const uint8_t* bytes, size_t count)
 {
     m_gameRunning = false;
+    // No file to set aside should the image read only in part.
+    m_loadedFileName = Ostrel::CString();
     if (count > static_cast<size_t>(INT_MAX)) {
         Ostrel::LogError("Serialize: Load Game Exception: %s", "the save is larger than 2 GB");
         return false;
@@ -400,6 +402,7 @@ bool CKXLevel::LoadSaveImage(const uint8_t* bytes, size_t count)
 
 bool CKXLevel::ReadSave(const uint8_t* bytes, size_t count)
 {
+    m_partlyReadSave = false;
     if (KXSaveFiles::CheckSaveChecksum(bytes, count) == KXSaveFiles::ESaveChecksum::Damaged) {
         Ostrel::LogError("Serialize: Load Game Exception: %s",
                          "the save's bytes do not match its checksum or its records do not fill it");

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,6 +25,8 @@
 
 #include "engine/app/EntryPoint.h"
 #include "engine/controls/Button.h"
+#include "engine/foundation/ConfigFileReplace.h"
+#include "engine/foundation/PackTables.h"
 #include "game/app/ComixDesktop.h"
 #include "game/app/ComixPart.h"
 #include "game/app/GameDesktop.h"
@@ -35,11 +39,14 @@
 #include "game/app/PartFactories.h"
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/menu/KXMessageBox.h"
+#include "game/menu/MenuDialog.h"
 #include "game/world/behaviour/Command.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/level/SaveFiles.h"
 #include "game/world/objects/DragableObj.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/Telegram.h"
@@ -66,6 +73,8 @@ constexpr int32_t kCanDropX = 1580;
 constexpr int32_t kCanDropY = 1610;
 constexpr const char* kMovedCanBounds = " in 1556,1582 to 1604,1638";
 constexpr int32_t kOrderedVillager = 5001;
+// The No answer of a yes/no question.
+constexpr int32_t kQuestionNo = 202;
 // In program seconds: a loaded machine drops update steps, so game time may lag far behind.
 constexpr double kGiveUpAfter = 4000.0;
 
@@ -92,8 +101,47 @@ KXPatterns::CBasePattern* MakeTimedRound(CKXLevel* /*level*/)
     return pattern;
 }
 
+// The disk as the saves meet it. The tests run as root, whom no folder refuses: a read-only folder
+// and a full disk are steps that fail as they would.
+enum class EDisk {
+    Real,
+    // No file can be made and nothing renamed; reading works.
+    ReadOnly,
+    // Files are made, but no write takes every byte.
+    Full,
+};
+
+class CFailingDisk final : public Ostrel::IFileReplaceSteps {
+public:
+    EDisk disk = EDisk::Real;
+
+    int Create(const char* path) override { return disk == EDisk::ReadOnly ? -1 : Disk().Create(path); }
+    bool Write(int descriptor, const uint8_t* bytes, size_t count) override
+    {
+        return disk != EDisk::Full && Disk().Write(descriptor, bytes, count);
+    }
+    bool Flush(int descriptor) override { return Disk().Flush(descriptor); }
+    bool Close(int descriptor) override { return Disk().Close(descriptor); }
+    bool Rename(const char* from, const char* to) override
+    {
+        return disk != EDisk::ReadOnly && Disk().Rename(from, to);
+    }
+    bool FlushFolder(const char* path) override { return Disk().FlushFolder(path); }
+    void Remove(const char* path) override { Disk().Remove(path); }
+
+private:
+    static Ostrel::IFileReplaceSteps& Disk() { return Ostrel::GetDiskReplaceSteps(); }
+};
+
+CFailingDisk& SaveDisk()
+{
+    static CFailingDisk disk;
+    return disk;
+}
+
 // The program's game screen, with the test's pattern filed in the registry once the screen has
-// filled it for its level, so that both the order and the loading find it.
+// filled it for its level, so that both the order and the loading find it, and its saves on the
+// run's disk.
 class CTimedRoundGamePart final : public CKXGamePart {
 public:
     using CKXGamePart::CKXGamePart;
@@ -104,7 +152,9 @@ protected:
         // Builds the process's table now, so that the level's own reset keeps the entry below.
         CPatternRegistry::Instance().Reset(nullptr);
         CPatternRegistry::Instance().Register(kTestPatternId, &MakeTimedRound, 0, -1);
-        return CKXGamePart::MakeLevel(data, renderOffset);
+        std::unique_ptr<CKXLevel> level = CKXGamePart::MakeLevel(data, renderOffset);
+        level->SetSaveFileSteps(SaveDisk());
+        return level;
     }
 };
 
@@ -242,6 +292,9 @@ std::string Fingerprint(const std::string& bytes)
 }
 std::string Fingerprint(const fs::path& path)
 {
+    if (fs::is_directory(path)) {
+        return "a folder";
+    }
     return fs::exists(path) ? Fingerprint(OstrelTest::ReadText(path)) : std::string("none");
 }
 
@@ -265,6 +318,9 @@ enum class EPlan {
     Continue,
     // Continues, describes the level before its first update, quits.
     ContinueAndQuit,
+    // Continues, describes the level before its first update, notes what it is told and asked and
+    // answers, leaves the game through the pause menu and quits from the main menu.
+    ContinueAndLeave,
     // Declines to continue; pauses before and after 300 s of game time.
     PauseAroundTheAutosave,
 };
@@ -300,6 +356,9 @@ public:
     }
 
     EPlan plan = EPlan::PlayAMinuteAndLeave;
+    // The answers: to go on with a partly read save, and to try a failed save again (once).
+    bool goOnWithWhatWasRead = false;
+    bool tryTheSaveAgain = false;
     std::string report;
     // The save the pause menu's moment wrote.
     std::string savedBytes;
@@ -369,7 +428,7 @@ private:
             }
         } else if (top == CKXMainMenuDesktop::STATE_CONTINUE_QUESTION) {
             CBaseControl* question = desktop->FindChildByID(CKXMainMenuDesktop::ID_CONTINUE_QUESTION);
-            const bool yes = plan == EPlan::Continue || plan == EPlan::ContinueAndQuit;
+            const bool yes = plan == EPlan::Continue || plan == EPlan::ContinueAndQuit || plan == EPlan::ContinueAndLeave;
             if (question != nullptr &&
                 ClickOnce(question->FindChildByID(yes ? CKXMainMenuDesktop::COMMAND_YES : CKXMainMenuDesktop::COMMAND_NO))) {
                 Note(yes ? "continue: yes" : "continue: no");
@@ -400,12 +459,18 @@ private:
     void PlayGame(CKXEngine& engine, CKXGamePart& game)
     {
         CKXLevel& level = *game.GetLevel();
+        if (m_entered && m_enteredPart != &game) {
+            // A new game after the player's choice.
+            m_enteredPart = &game;
+            Note("entered " + std::to_string(engine.GetState()) + " from " + std::to_string(engine.GetPreviousState()));
+        }
         if (!m_entered) {
             // Before the part's first update: the level as the start or the load left it.
             m_entered = true;
+            m_enteredPart = &game;
             Note("entered " + std::to_string(engine.GetState()) + " from " + std::to_string(engine.GetPreviousState()) +
                  " after " + std::to_string(game.GetFrameCounter()) + " frames");
-            if (plan == EPlan::Continue || plan == EPlan::ContinueAndQuit) {
+            if (plan == EPlan::Continue || plan == EPlan::ContinueAndQuit || plan == EPlan::ContinueAndLeave) {
                 Note("loaded:\n" + Describe(level));
                 // What lies beside the save now, by content.
                 const fs::path save = FindSave(fs::path(std::getenv("XDG_DATA_HOME")));
@@ -429,6 +494,11 @@ private:
             break;
         case EPlan::ContinueAndQuit:
             Quit();
+            break;
+        case EPlan::ContinueAndLeave:
+            if (!HearThePlayerOut(level, *desktop) && !m_leftTheGame) {
+                Leave(level, *desktop);
+            }
             break;
         case EPlan::PauseAroundTheAutosave:
             PauseAroundTheAutosave(level, *desktop);
@@ -507,6 +577,56 @@ private:
         }
     }
 
+    // A message box is read and closed, a save question read and answered; true while one shows.
+    bool HearThePlayerOut(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        auto* box = dynamic_cast<CKXMessageBox*>(desktop.FindChildByID(CKXDesktop::MESSAGE_BOX_ID));
+        if (IsShown(box)) {
+            if (m_lastTold != box) {
+                m_lastTold = box;
+                Note(std::string("told: ") + box->GetTextControl()->GetText().c_str());
+            }
+            ClickOnce(box->GetButton().get());
+            return true;
+        }
+        auto* question = dynamic_cast<CMenuDialog*>(desktop.GetSaveQuestion().get());
+        if (!IsShown(question)) {
+            return false;
+        }
+        // Growing, it takes no answer; shrinking, it has one.
+        if (question->HasLiveShowCurve() || question->HasLiveHideCurve()) {
+            return true;
+        }
+        Note(std::string("asked: ") + question->GetChildByID(203)->GetText().c_str() + ": " +
+             question->GetChildByID(204)->GetText().c_str());
+        const bool partly = level.HoldsPartlyReadSave();
+        const bool yes = partly ? goOnWithWhatWasRead : tryTheSaveAgain && m_retries == 0;
+        if (!partly && yes) {
+            ++m_retries;
+        }
+        Note(yes ? "answered yes" : "answered no");
+        auto* button = dynamic_cast<Ostrel::Controls::CButton*>(
+            question->FindChildByID(yes ? KXMenu::CGamePauseDlg::COMMAND_YES : kQuestionNo));
+        if (button != nullptr) {
+            button->Click();
+        }
+        return true;
+    }
+
+    void Leave(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        if (CBaseControl* question = PauseButton(desktop, KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID); IsShown(question)) {
+            if (ClickOnce(question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES))) {
+                Note("left the game");
+                m_leftTheGame = true;
+            }
+        } else if (Paused(level, desktop)) {
+            ClickOnce(PauseButton(desktop, KXMenu::CGamePauseDlg::COMMAND_LEAVE));
+        } else {
+            OpenPause(level, desktop);
+        }
+    }
+
     void WaitForTheNextStep(CKXLevel& level)
     {
         const int32_t step = OrderedStep(level);
@@ -559,6 +679,9 @@ private:
     bool m_moved = false;
     bool m_leftTheGame = false;
     int m_pauses = 0;
+    int m_retries = 0;
+    const CBaseControl* m_lastTold = nullptr;
+    const CKXGamePart* m_enteredPart = nullptr;
     int32_t m_loadedStep = -1;
     float m_loadedAt = 0.0f;
 };
@@ -591,7 +714,13 @@ struct SRun {
 };
 
 // One start of the program in the folder, in a child process; each run's log on its own.
-SRun RunProgram(const fs::path& folder, EPlan plan)
+struct SAnswers {
+    EDisk disk = EDisk::Real;
+    bool goOnWithWhatWasRead = false;
+    bool tryTheSaveAgain = false;
+};
+
+SRun RunProgram(const fs::path& folder, EPlan plan, const SAnswers& answers = {})
 {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder / "home")) {
         if (entry.path().extension() == ".log") {
@@ -608,6 +737,9 @@ SRun RunProgram(const fs::path& folder, EPlan plan)
         const ScreenTest::CFactoryScope factories(ProgramWithTimedRound());
         const std::unique_ptr<CSavePlayer> application = CKXGameApplication::Create<CSavePlayer>();
         application->plan = plan;
+        application->goOnWithWhatWasRead = answers.goOnWithWhatWasRead;
+        application->tryTheSaveAgain = answers.tryTheSaveAgain;
+        SaveDisk().disk = answers.disk;
         const int code = Ostrel::RunApplication(*application, 0, nullptr);
         OstrelTest::WriteBytes(folder / "report.txt", OstrelTest::Bytes(application->report));
         OstrelTest::WriteBytes(folder / "saved.bin", OstrelTest::Bytes(application->savedBytes));
@@ -781,6 +913,218 @@ TEST(SaveGameRunTest, AGameLeftThroughTheMenusContinuesAsItWasOrFromItsBackupOrA
         EXPECT_EQ(CountLines(run.log, "Load Saved Game"), 1u) << run.log;
         EXPECT_EQ(CountLines(run.log, "Try to restore"), 1u) << run.log;
         EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
+    }
+}
+
+// --- Damaged saves ---------------------------------------------------------------------------------
+
+// The bytes without the archive's substitution, to be changed where the records lie.
+std::string PlainOf(std::string bytes)
+{
+    for (char& byte : bytes) {
+        byte = static_cast<char>(Ostrel::PackTables::RESTORE[static_cast<uint8_t>(byte)]);
+    }
+    return bytes;
+}
+
+// Substituted and sealed again: the records' own rules are what such a save meets, not the
+// checksum.
+std::string Resealed(const std::string& plain)
+{
+    std::vector<uint8_t> bytes;
+    for (const char byte : plain) {
+        bytes.push_back(Ostrel::PackTables::SUBSTITUTE[static_cast<uint8_t>(byte)]);
+    }
+    KXSaveFiles::SealSaveImage(bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Le32(int32_t value)
+{
+    std::string bytes(4, '\0');
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+
+// The files beside the save, by the part of their name after the save's: "" for the save itself.
+std::map<std::string, std::string> SaveFiles(const fs::path& save)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(save.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(save.filename().string(), 0) == 0) {
+            files[name.substr(save.filename().string().size())] =
+                entry.is_directory() ? std::string("<folder>") : OstrelTest::ReadText(entry.path());
+        }
+    }
+    return files;
+}
+
+constexpr const char* kToldFromBackup =
+    "told: Your saved game could not be read. The game goes on from its backup, saved before it.";
+constexpr const char* kToldLost =
+    "told: Neither your saved game nor its backup could be read. A new game begins; the damaged files are kept.";
+constexpr const char* kAskedDamaged =
+    "asked: Your saved game is damaged: Part of it could not be read and no whole copy is left. Continue with "
+    "what could be read? No starts a new game.";
+constexpr const char* kAskedFolder =
+    "asked: Your game could not be saved: The saves folder cannot be written to. Try again? No leaves without "
+    "saving.";
+constexpr const char* kAskedDisk =
+    "asked: Your game could not be saved: The disk is full or cannot be written to. Try again? No leaves without "
+    "saving.";
+
+// The lines that say what the player was told and asked, in order.
+std::vector<std::string> ToldAndAsked(const std::string& report)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(report);
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("told: ", 0) == 0 || line.rfind("asked: ", 0) == 0 || line.rfind("answered ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Each damaged save continued through the menus and left through the pause menu: which copy is
+// played, what the player is told and asked, and which files are left with which bytes.
+TEST(SaveGameRunTest, EveryDamagedSaveIsToldAndLosesNoCopyThroughContinueAndLeave)
+{
+    const OstrelTest::CScratchFolder scratch;
+    const auto subfolder = [&scratch](const std::string& name) {
+        fs::create_directory(scratch / name);
+        return scratch / name;
+    };
+    const fs::path played = subfolder("played");
+    PrepareFolder(played);
+    const SRun first = RunProgram(played, EPlan::PlayAMinuteAndLeave);
+    const fs::path save = FindSave(played / "home");
+    ASSERT_EQ(first.exitCode, 0) << first.report << first.log;
+    ASSERT_FALSE(save.empty()) << first.report;
+    const std::string saved = Section(first.report, "saved");
+    const std::string left = OstrelTest::ReadText(save);
+    const std::string backup = first.savedBytes;
+    ASSERT_EQ(OstrelTest::ReadText(fs::path(save.string() + ".bak")), backup);
+
+    // The interior screen's record, first in the save, with a wrong chunk id: the interior is
+    // skipped, the level reads whole.
+    std::string skipped = PlainOf(left);
+    skipped[24] = static_cast<char>(skipped[24] ^ 0x01);
+    skipped = Resealed(skipped);
+    std::string hugeCount = PlainOf(left);
+    {
+        const std::string timedEvents = Le32(0x2231) + Le32(0);
+        const size_t at = hugeCount.find(timedEvents);
+        ASSERT_NE(at, std::string::npos);
+        hugeCount.replace(at + 12, 4, Le32(0x7FFFFFFF));
+        hugeCount = Resealed(hugeCount);
+    }
+    std::string flipped = left;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x10);
+    std::string unreadableBackup = backup;
+    for (size_t index = 0; index < 16; ++index) {
+        unreadableBackup[index] = static_cast<char>(0x5A ^ index);
+    }
+
+    enum class EPlayed { TheBackup, TheSave, WhatWasRead, ANewGame };
+    using CFiles = std::map<std::string, std::string>;
+    // In the files after: a whole save that none of the files before held.
+    const std::string kNewSave = "<a new save>";
+    struct SCase {
+        const char* name;
+        // The save's bytes, or "<folder>", or "<none>"; the backup's the same.
+        std::string saveBytes;
+        std::string backupBytes;
+        SAnswers answers;
+        EPlayed played;
+        std::vector<std::string> told;
+        CFiles after;
+    };
+    const SCase cases[] = {
+        {"cut in half", left.substr(0, left.size() / 2), backup, {}, EPlayed::TheBackup, {kToldFromBackup},
+         {{"", kNewSave}, {".bak", backup}, {".bad", left.substr(0, left.size() / 2)}}},
+        {"empty", "", backup, {}, EPlayed::TheBackup, {kToldFromBackup},
+         {{"", kNewSave}, {".bak", backup}, {".bad", ""}}},
+        {"a flipped byte", flipped, backup, {}, EPlayed::TheBackup, {kToldFromBackup},
+         {{"", kNewSave}, {".bak", backup}, {".bad", flipped}}},
+        {"a huge count, sealed again", hugeCount, backup, {}, EPlayed::TheBackup, {kToldFromBackup},
+         {{"", kNewSave}, {".bak", backup}, {".bad", hugeCount}}},
+        {"a skipped record and a whole backup", skipped, backup, {}, EPlayed::TheBackup, {kToldFromBackup},
+         {{"", kNewSave}, {".bak", backup}, {".bad", skipped}}},
+        {"a folder in the save's place", "<folder>", backup, {}, EPlayed::TheBackup, {kToldFromBackup},
+         {{"", kNewSave}, {".bak", backup}, {".bad", "<folder>"}}},
+        {"both copies damaged", flipped, unreadableBackup, {}, EPlayed::ANewGame, {kToldLost},
+         {{"", kNewSave}, {".bak", unreadableBackup}, {".bad", flipped}}},
+        {"a skipped record, no backup, going on with it", skipped, "<none>", {EDisk::Real, true, false},
+         EPlayed::WhatWasRead, {kAskedDamaged, "answered yes"}, {{"", kNewSave}, {".bad", skipped}}},
+        {"a skipped record, no backup, a new game instead", skipped, "<none>", {}, EPlayed::WhatWasRead,
+         {kAskedDamaged, "answered no"}, {{"", kNewSave}, {".bad", skipped}}},
+        {"a read-only folder with a whole backup", flipped, backup, {EDisk::ReadOnly, false, false},
+         EPlayed::TheBackup, {kToldFromBackup, kAskedFolder, "answered no"}, {{"", flipped}, {".bak", backup}}},
+        {"a full disk", left, backup, {EDisk::Full, false, true}, EPlayed::TheSave,
+         {kAskedDisk, "answered yes", kAskedDisk, "answered no"}, {{"", left}, {".bak", backup}}},
+    };
+    int number = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = subfolder("case" + std::to_string(++number));
+        const fs::path here = CopyPlayed(played, save, folder);
+        const std::pair<fs::path, std::string> placed[] = {{here, c.saveBytes},
+                                                           {fs::path(here.string() + ".bak"), c.backupBytes}};
+        for (const auto& [file, bytes] : placed) {
+            fs::remove_all(file);
+            if (bytes == "<folder>") {
+                fs::create_directories(file / "in the way");
+            } else if (bytes != "<none>") {
+                OstrelTest::WriteBytes(file, OstrelTest::Bytes(bytes));
+            }
+        }
+        const SRun run = RunProgram(folder, EPlan::ContinueAndLeave, c.answers);
+        EXPECT_EQ(run.exitCode, 0) << run.report << run.log;
+        EXPECT_EQ(run.log.find("EXCEPTION FOUND"), std::string::npos) << run.log;
+        EXPECT_NE(run.report.find("left the game\n"), std::string::npos) << run.report;
+        EXPECT_TRUE(run.report.ends_with("quit from the menu\n")) << run.report;
+        EXPECT_EQ(ToldAndAsked(run.report), c.told) << run.report;
+
+        const std::string loaded = Section(run.report, "loaded");
+        switch (c.played) {
+        case EPlayed::TheBackup:
+        case EPlayed::TheSave:
+            EXPECT_NE(run.report.find("entered 3 from "), std::string::npos) << run.report;
+            EXPECT_EQ(loaded, AsLoaded(saved));
+            break;
+        case EPlayed::WhatWasRead:
+            // The level as saved, without its interior.
+            EXPECT_EQ(loaded, AsLoaded(saved));
+            EXPECT_EQ(run.report.find("entered 2 from 3") != std::string::npos, !c.answers.goOnWithWhatWasRead)
+                << run.report;
+            break;
+        case EPlayed::ANewGame:
+            EXPECT_NE(run.report.find("entered 2 from 3"), std::string::npos) << run.report;
+            ASSERT_EQ(loaded.rfind("clock ", 0), 0u) << run.report;
+            EXPECT_LT(std::stod(loaded.substr(6)), 1.0) << loaded;
+            break;
+        }
+
+        CFiles after = SaveFiles(here);
+        const auto isNew = [&](const std::string& bytes) {
+            return bytes != c.saveBytes && bytes != c.backupBytes &&
+                   KXSaveFiles::IsCompleteSaveImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        };
+        for (auto& [suffix, bytes] : after) {
+            if (isNew(bytes)) {
+                bytes = kNewSave;
+            }
+        }
+        for (auto& [suffix, bytes] : after) {
+            bytes = bytes == kNewSave || bytes == "<folder>" ? bytes : Fingerprint(bytes);
+        }
+        CFiles expected = c.after;
+        for (auto& [suffix, bytes] : expected) {
+            bytes = bytes == kNewSave || bytes == "<folder>" ? bytes : Fingerprint(bytes);
+        }
+        EXPECT_EQ(after, expected);
     }
 }
 

@@ -85,8 +85,8 @@ const char* const kFonts[] = {"small_font",   "simple_decor", "middle_font",    
                               "title_font",   "numeric_font", "numeric_font_small"};
 
 // The loading screen counts tips from TIP_1 and shows TIP_0 upward; the yes/no questions, the
-// profile dialog, the villager names of the first screens and the intro comic's first and last
-// balloons.
+// save messages, the profile dialog, the villager names of the first screens and the intro
+// comic's first and last balloons.
 const char* const kStrings[] = {"TIP_0",
                                 "TIP_1",
                                 "BTN_OK",
@@ -100,6 +100,17 @@ const char* const kStrings[] = {"TIP_0",
                                 "DLG_YESNO_EXIT_GAME_DESC",
                                 "DLG_YESNO_DELETE_PROFILE",
                                 "DLG_YESNO_DELETE_PROFILE_DESC",
+                                "MSGBOX_SAVE_FAILED",
+                                "MSGBOX_SAVE_FAILED_FOLDER",
+                                "MSGBOX_SAVE_FAILED_WRITE",
+                                "MSGBOX_SAVE_FAILED_REPLACE",
+                                "MSGBOX_SAVE_FAILED_GAME",
+                                "MSGBOX_SAVE_FAILED_LEAVE",
+                                "MSGBOX_SAVE_FAILED_PLAY_ON",
+                                "MSGBOX_SAVE_FROM_BACKUP",
+                                "MSGBOX_SAVE_LOST",
+                                "MSGBOX_SAVE_DAMAGED",
+                                "MSGBOX_SAVE_DAMAGED_ASK",
                                 "PROFILE_DEFAULT_PLAYER_NAME",
                                 "PROFILE_NEW_PLAYER",
                                 "MALE_NAMES",

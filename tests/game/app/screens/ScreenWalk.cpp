@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "ScreenImages.h"
@@ -48,6 +49,7 @@
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
+#include "game/world/level/SaveFiles.h"
 #include "game/world/level/TrafficShow.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/TerraBtnPanel.h"
@@ -77,6 +79,8 @@ constexpr int kSettleFrames = 10;
 // Where the money sign's capture shows the village: the new game's view, the bench's buy button in it.
 constexpr float kSignCameraX = 1024.0f;
 constexpr float kSignCameraY = 640.0f;
+// The No answer of a yes/no question.
+constexpr int32_t kQuestionNo = 202;
 // The close button of the castle's interior in the demo layout.
 constexpr int32_t kInteriorCloseButton = 401;
 
@@ -697,6 +701,22 @@ private:
         return desktop != nullptr ? desktop->GetToolTipWnd() : nullptr;
     }
 
+    CBaseControl* SaveQuestion() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? desktop->GetSaveQuestion().get() : nullptr;
+    }
+
+    // The current player's save, empty without one.
+    std::string SaveFileName()
+    {
+        if (GetProfiles() == nullptr || GetProfiles()->GetCurrentProfile() == nullptr) {
+            return {};
+        }
+        return KXSaveFiles::GetSaveFileName(GetPerMachineFolder(), GetProfiles()->GetCurrentProfile()->GetName())
+            .c_str();
+    }
+
     CKXMessageBox* MessageBox() const
     {
         CKXGameDesktop* desktop = GameDesktop();
@@ -1310,6 +1330,49 @@ private:
         walk.push_back(UntilGame("message_box", "the message box gone after its button", kOpenFrames,
                                  [](CWalker& walker) { return walker.MessageBox() == nullptr && walker.GameAtRest(); }));
 
+        // What a continue from a damaged save tells the player: the backup played, in a message
+        // box that its button closes.
+        walk.push_back(Do("save_from_backup", "the notice of a game continued from its backup", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            if (desktop == nullptr) {
+                return false;
+            }
+            desktop->TellSaveRecovery(ESaveRecovery::FromBackup);
+            return true;
+        }));
+        walk.push_back(UntilGame("save_from_backup", "the notice shown", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.MessageBox()); }));
+        walk.push_back(Wait("save_from_backup", kSettleFrames));
+        walk.push_back(CaptureAction("save_from_backup", "save_from_backup"));
+        walk.push_back(Do("save_from_backup", "the notice's button", [](CWalker& walker) {
+            CKXMessageBox* box = walker.MessageBox();
+            return box != nullptr && walker.Click(box->GetButton().get(), false);
+        }));
+        walk.push_back(UntilGame("save_from_backup", "the notice gone and the game at rest", kOpenFrames,
+                                 [](CWalker& walker) { return walker.MessageBox() == nullptr && walker.GameAtRest(); }));
+
+        // A save that read only in part: the question whether to go on with what could be read,
+        // whose Yes goes on with the game.
+        walk.push_back(Do("save_damaged", "the question after a partly read save", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            if (desktop == nullptr) {
+                return false;
+            }
+            desktop->TellSaveRecovery(ESaveRecovery::PartlyRead);
+            return true;
+        }));
+        walk.push_back(UntilGame("save_damaged", "the question shown", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.SaveQuestion()); }));
+        walk.push_back(Wait("save_damaged", kSettleFrames));
+        walk.push_back(CaptureAction("save_damaged", "save_damaged"));
+        walk.push_back(Do("save_damaged", "the question's Yes button", [](CWalker& walker) {
+            CBaseControl* question = walker.SaveQuestion();
+            return walker.Click(question != nullptr ? question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES) : nullptr,
+                                false);
+        }));
+        walk.push_back(UntilGame("save_damaged", "the question gone and the game at rest", 60,
+                                 [](CWalker& walker) { return !IsShown(walker.SaveQuestion()) && walker.GameAtRest(); }));
+
         // The day-off fade darkens the game, holds and lifts by itself.
         walk.push_back(Do("day_off", "the day-off fade's menu state", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
@@ -1605,14 +1668,34 @@ private:
                                  [](CWalker& walker) { return IsShown(walker.LeaveQuestion()); }));
         walk.push_back(Wait("leave_game", kSettleFrames));
         walk.push_back(CaptureAction("leave_game", "leave_question"));
-        walk.push_back(Do("leave_game", "the question's Yes button", [](CWalker& walker) {
+        // Something stands in the way of the save's temporary file, as a read-only folder would:
+        // the save that leaving makes fails, and the player is asked to try again or leave
+        // without saving.
+        walk.push_back(Do("leave_game", "the question's Yes button with the save blocked", [](CWalker& walker) {
             CBaseControl* question = walker.LeaveQuestion();
-            return walker.Click(question != nullptr ? question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES) : nullptr,
+            const std::string save = walker.SaveFileName();
+            std::error_code error;
+            return !save.empty() && fs::create_directories(save + ".tmp/in the way", error) &&
+                   walker.Click(question != nullptr ? question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES) : nullptr,
                                 false);
+        }));
+        walk.push_back(UntilGame("save_failed", "the question after the failed save", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.SaveQuestion()); }));
+        walk.push_back(Wait("save_failed", kSettleFrames));
+        walk.push_back(CaptureAction("save_failed", "save_failed"));
+        walk.push_back(Do("save_failed", "the question's No button", [](CWalker& walker) {
+            CBaseControl* question = walker.SaveQuestion();
+            return walker.Click(question != nullptr ? question->FindChildByID(kQuestionNo) : nullptr, false);
         }));
         walk.push_back(Until("leave_game", "the main menu at rest after leaving the game", 120, [](CWalker& walker) {
             const CKXGamePart* part = walker.GamePart();
             return walker.MenuAtRest() && (part == nullptr || !part->IsActive());
+        }));
+        walk.push_back(Do("leave_game", "no save left behind", [](CWalker& walker) {
+            const std::string save = walker.SaveFileName();
+            std::error_code error;
+            fs::remove_all(save + ".tmp", error);
+            return !fs::exists(save) && !fs::exists(save + ".bak");
         }));
 
         // The menu's way out ends the program.
@@ -1789,12 +1872,15 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "game_screen", "the game screen with its panels after a new game"},
         {ESession::Game, "tool_tip", "the villagers' counter's tool tip while the mouse rests on it"},
         {ESession::Game, "message_box", "a message box over the game"},
+        {ESession::Game, "save_from_backup", "the notice that the game goes on from its backup"},
+        {ESession::Game, "save_damaged", "the question whether to go on with a partly read save"},
         {ESession::Game, "day_off_fade", "the day-off fade darkening the game"},
         {ESession::Game, "cheat_window", "the testers' cheat window over the game"},
         {ESession::Game, "telephone", "the telephone dialog with its three campaigns over the game"},
         {ESession::Game, "new_shop_item", "the new shop item dialog naming the second house"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
+        {ESession::Game, "save_failed", "the question after a failed save: try again or leave without saving"},
         {ESession::LargeWindow, "level_loading", "the level's loading screen half way in a 1280 x 1024 window"},
     };
     return screens;

@@ -217,6 +217,10 @@ public:
             }
             std::ifstream file(entry.path());
             for (std::string line; std::getline(file, line);) {
+                // The game walk blocks the save on its way out, for the question that follows.
+                if (line.find("Can't write save file") != std::string::npos) {
+                    continue;
+                }
                 if (line.find("EXCEPTION") != std::string::npos || line.find("Can't") != std::string::npos ||
                     line.find("WARNING") != std::string::npos) {
                     faults += "\n    " + line;
