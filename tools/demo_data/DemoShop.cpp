@@ -140,7 +140,10 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
             }
         }
     }
-    if (IsHidden(id)) {
+    if (id == SHOP_HOUSE_2) {
+        // Hidden, not locked: the script's offer puts it on sale.
+        xml += " visible=\"false\"";
+    } else if (IsHidden(id)) {
         xml += " visible=\"false\" enabled=\"false\"";
     }
     if (IsUnlimited(id)) {
