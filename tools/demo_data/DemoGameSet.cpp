@@ -648,7 +648,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/int_collect.spr", {"collect_item"}},
         {"spr/mini_map.spr", WithMiniMapIcons({"mini_map", "RED_CROSS_MINIMAP", "helper_anim"})},
         // The in-game panels' pictures, which "place/GameMenus.place" brings along.
-        {"spr/game_panels.spr", {"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon"}},
+        {"spr/game_panels.spr", {"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon", "terra_build_bar"}},
     };
     return files;
 }

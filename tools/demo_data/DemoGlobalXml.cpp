@@ -48,7 +48,8 @@ const std::map<std::string, std::string>& GetDefineValues()
         {"BUILD_FIREPAN_VOLUME", "50"},
         {"BUILD_FISHDOM_VOLUME", "40"},
         {"BUILD_HOUSE_1_VOLUME", "40"},
-        {"BUILD_HOUSE_2_VOLUME", "60"},
+        // Two new villagers build the second house in about a minute.
+        {"BUILD_HOUSE_2_VOLUME", "6"},
         {"BUILD_HOUSE_3_VOLUME", "80"},
         {"BUILD_HEN_HOUSE_VOLUME", "40"},
         {"BUILD_KORVNIK_VOLUME", "60"},

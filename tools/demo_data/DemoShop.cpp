@@ -128,6 +128,11 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
            std::to_string(techpoints) + "\" sprite=\"" + Name(id) + "\"";
     if (id == SHOP_BENCH_1) {
         xml += " place=\"BENCH_1\"";
+    } else if (id == SHOP_HOUSE_2) {
+        // Offered on the map over its site; its decoration over the first house's.
+        xml += " place=\"HOUSE_2\"";
+    } else if (id == SHOP_HOUSE_1_DECOR) {
+        xml += " place=\"HOUSE_1_UP_DECOR\"";
     } else if (IsInteriorGood(id)) {
         for (const SInteriorGood& good : kInteriorGoods) {
             if (good.id == id) {
@@ -135,7 +140,10 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
             }
         }
     }
-    if (IsHidden(id)) {
+    if (id == SHOP_HOUSE_2) {
+        // Hidden, not locked: the script's offer puts it on sale.
+        xml += " visible=\"false\"";
+    } else if (IsHidden(id)) {
         xml += " visible=\"false\" enabled=\"false\"";
     }
     if (IsUnlimited(id)) {

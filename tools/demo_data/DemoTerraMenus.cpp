@@ -9,6 +9,8 @@ namespace {
 constexpr int kBuyWidth = 72;
 constexpr int kBuyHeight = 40;
 constexpr int kIconSize = 44;
+constexpr int kBarWidth = 40;
+constexpr int kBarHeight = 6;
 
 CCanvas BuyButtonFrame(CTextRasterizer& text, SColor top, SColor bottom, SColor ink)
 {
@@ -46,14 +48,16 @@ std::vector<SLayoutLayer> GetTerraMenuLayers()
          {{"buy", kTerraMenuSprites, "terra_buy_btn", 0, 0, kBuyWidth, kBuyHeight, {Text("class", "KXMenu::CTerraShopBuyButton")}}}},
         {"TerraBuildIcon",
          true,
-         {{"build", kTerraMenuSprites, "terra_build_icon", 0, 0, kIconSize, kIconSize,
-           {Text("class", "CMenuImage")}}}},
+         {{"build", kTerraMenuSprites, "terra_build_icon", 0, 0, kIconSize, kIconSize, {Text("class", "CMenuImage")}},
+          // The construction's progress, which the building sets, along the icon's foot.
+          {"progress", kTerraMenuSprites, "terra_build_bar", 2, kIconSize - kBarHeight - 2, kBarWidth, kBarHeight,
+           {Text("class", "CMenuProgressBar"), Number("id", 1001)}}}},
     };
 }
 
 const std::vector<std::string>& GetTerraMenuSpriteNames()
 {
-    static const std::vector<std::string> names = {"terra_buy_btn", "terra_build_icon"};
+    static const std::vector<std::string> names = {"terra_buy_btn", "terra_build_icon", "terra_build_bar"};
     return names;
 }
 
@@ -70,6 +74,11 @@ std::vector<CCanvas> MakeTerraMenuFrames(CTextRasterizer& text, const std::strin
         frames.push_back(BuyButtonFrame(text, {200, 150, 90, 255}, {150, 100, 50, 255}, ink));
     } else if (sprite == "terra_build_icon") {
         frames.push_back(BuildIcon());
+    } else if (sprite == "terra_build_bar") {
+        CCanvas bar(kBarWidth, kBarHeight, {0, 0, 0, 0});
+        bar.FillRoundRect(0, 0, kBarWidth, kBarHeight, 3.0f, {52, 36, 12, 255});
+        bar.FillRoundRect(1, 1, kBarWidth - 1, kBarHeight - 1, 2.0f, {110, 200, 70, 255});
+        frames.push_back(std::move(bar));
     }
     return frames;
 }

@@ -36,6 +36,7 @@ constexpr SVillageSprite kSprites[] = {
     {"market", 220, 120},       {"gradka_soil", 160, 90},   {"gradka_sprouts", 160, 90}, {"gradka_ripe", 160, 90},
     {"gradka_hat", 160, 90},    {"gradka_sign", 48, 40},    {"water_place", 80, 60},   {"vineyard", 200, 110},
     {"vine_berry", 60, 30},     {"tree", 90, 120},          {"fence", 120, 30},        {"bench", 100, 50},
+    {"house_site", 160, 140},   {"house_walls", 160, 140},  {"house_frame", 160, 140}, {"house_decor", 60, 30},
 };
 
 uint32_t SpriteId(const char* name)
@@ -181,6 +182,44 @@ public:
         return Group(name, className, x, y, 2.0f * halfWidth, 2.0f * halfHeight + 40.0f, std::move(members));
     }
 
+    // A construction stage of a building: the view with the building's areas, blocking its plot
+    // once walls stand.
+    SObject Stage(const char* name, const char* sprite, float x, float y, bool blocks)
+    {
+        const SVillageSprite* look = FindSprite(sprite);
+        const float halfWidth = static_cast<float>(look->width) / 2.0f;
+        const float halfHeight = static_cast<float>(look->height) / 2.0f;
+        SObject stage = PlaceTool::Placed(4, name, m_nextId++, x, y);
+        stage.flags = 0;
+        stage.size[0] = 2.0f * halfWidth;
+        stage.size[1] = 2.0f * halfHeight;
+        stage.members = {
+            Sprite("VIEW", sprite, x, y),
+            Box("LOCATION", x - 30.0f, y + halfHeight + 4.0f, x + 30.0f, y + halfHeight + 34.0f),
+            Box("HIT_TEST", x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight),
+        };
+        if (blocks) {
+            stage.members.push_back(
+                Box("BLOCK", x - halfWidth + 10.0f, y - 10.0f, x + halfWidth - 10.0f, y + halfHeight - 6.0f));
+        }
+        for (SObject& member : stage.members) {
+            member.parentId = stage.savedId;
+        }
+        return stage;
+    }
+
+    // A house: the progress picks its stage from the site ("BUILD_2") to the house ("BUILD"); the
+    // "UPG_" group is its decoration, shown once bought.
+    SObject House(const char* name, const char* sprite, float x, float y, std::vector<SObject> more = {})
+    {
+        more.push_back(Stage("BUILD", sprite, x, y, true));
+        more.push_back(Stage("BUILD_0", "house_frame", x, y, true));
+        more.push_back(Stage("BUILD_1", "house_walls", x, y, true));
+        more.push_back(Stage("BUILD_2", "house_site", x, y, false));
+        more.push_back(State("UPG_BUILD", "house_decor", x - 44.0f, y + 56.0f));
+        return Building(name, "KXObjects::CKXHouse", sprite, x, y, std::move(more));
+    }
+
     // A state group of a view only.
     SObject State(const char* name, const char* sprite, float x, float y)
     {
@@ -212,10 +251,10 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
 {
     std::vector<SObject> objects;
     // The houses stand on their plots of the map's "Block" layer, their material piles beside them.
-    objects.push_back(w.Building("HOUSE_1", "KXObjects::CKXHouse", "house_1", 1260, 720));
+    objects.push_back(w.House("HOUSE_1", "house_1", 1260, 720));
     objects.push_back(w.Building("HOUSE_1_MATER", "KXObjects::CKXBuildMaterials", "material_pile", 1380, 800));
-    objects.push_back(w.Building("HOUSE_2", "KXObjects::CKXHouse", "house_2", 1800, 720,
-                                 {w.Point("MENU_BUY", 1800, 640), w.Point("MENU_BAR", 1800, 810)}));
+    objects.push_back(
+        w.House("HOUSE_2", "house_2", 1800, 720, {w.Point("MENU_BUY", 1800, 640), w.Point("MENU_BAR", 1800, 810)}));
     objects.push_back(w.Building("HOUSE_2_MATER", "KXObjects::CKXBuildMaterials", "material_pile", 1920, 800));
     objects.push_back(w.Building("FOOD_STORAGE", "KXObjects::CKXFoodStorage", "food_storage", 1530, 890));
     objects.push_back(w.Building("MARKET", "KXObjects::CMarket", "market", 1700, 1060));
@@ -329,6 +368,24 @@ std::vector<CCanvas> MakeVillageFrames(const std::string& name)
         canvas = House(w, h, {178, 52, 40, 255});
     } else if (name == "house_2") {
         canvas = House(w, h, {60, 90, 160, 255});
+    } else if (name == "house_site" || name == "house_walls" || name == "house_frame") {
+        // The plot's foundation, then the walls, then the roof's beams.
+        canvas.FillRect(8, h - 26, w - 8, h - 8, {150, 140, 120, 255});
+        canvas.FrameRect(8, h - 26, w - 8, h - 8, 2, {100, 90, 70, 255});
+        if (name != "house_site") {
+            canvas.FillRect(20, 60, w - 20, h - 26, {200, 170, 120, 255});
+            canvas.FrameRect(20, 60, w - 20, h - 26, 3, {120, 90, 50, 255});
+        }
+        if (name == "house_frame") {
+            canvas.DrawLine(14.0f, 62.0f, static_cast<float>(w) / 2.0f, 12.0f, 4.0f, {120, 72, 30, 255});
+            canvas.DrawLine(static_cast<float>(w) / 2.0f, 12.0f, static_cast<float>(w - 14), 62.0f, 4.0f, {120, 72, 30, 255});
+        }
+    } else if (name == "house_decor") {
+        canvas.FillRect(2, 16, w - 2, h - 2, {150, 96, 52, 255});
+        for (int flower = 0; flower < 5; ++flower) {
+            canvas.FillEllipse(8.0f + 11.0f * static_cast<float>(flower), 12.0f, 5.0f, 5.0f,
+                               {static_cast<uint8_t>(200 + 10 * flower), 80, 140, 255});
+        }
     } else if (name == "material_pile") {
         for (int log = 0; log < 3; ++log) {
             canvas.FillRoundRect(4 + 6 * log, 24 - 10 * log, w - 4 - 6 * log, 38 - 10 * log, 6,

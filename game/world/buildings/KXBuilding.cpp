@@ -586,6 +586,10 @@ void CKXBuilding::Serialize(Ostrel::CArchive& archive)
 
 void CKXBuilding::OnShutdown()
 {
+    // An upgrade and its owner hold each other: the one shut down first lets go.
+    if (dynamic_cast<CKXBuilding*>(GetParent().get()) != nullptr) {
+        SetParent(nullptr);
+    }
     m_upgrades.reset();
     if (IsAlive(m_progressBalloon.get())) {
         m_progressBalloon->Reset();

@@ -140,12 +140,6 @@ public:
             if (tasks.GetTaskCount() == 0) {
                 return;
             }
-            // The demo map's second house stands as the building stand-in makes it, with nothing to
-            // build; until the buildings read their construction stages, it is given them here.
-            if (auto* house = dynamic_cast<KXObjects::CKXBuilding*>(level->GetObjectByID(HOUSE_2).get())) {
-                house->SetStageCount(2);
-                house->SetConstructionState(KXObjects::CKXBuilding::STATE_NOT_BUILT);
-            }
             m_notes << "open: " << TaskList(tasks) << ", block at " << BlockIndex(script) << "\n";
             m_notes << "saved " << (level->BuildSaveImage(m_save) ? "yes" : "no") << "\n";
             PressT();

@@ -255,6 +255,8 @@ TEST_F(BuildingUpgradesTest, ShuttingTheOwnerDownTakesTheFixedUpgradesOutOfTheLe
     EXPECT_EQ(palace->GetUpgrades(), nullptr);
     EXPECT_EQ(level.FindObjectByID(PALACE_UP_FLOWERS), nullptr);
     EXPECT_TRUE(fixed->IsPendingRemoval());
+    // Shut down, an upgrade lets go of its owner: the two no longer keep each other alive.
+    EXPECT_EQ(fixed->GetParent(), nullptr);
     // The other is shut down and left for the level to remove.
     EXPECT_TRUE(made->IsPendingRemoval());
     EXPECT_EQ(level.FindObjectByID(made->GetId()), made.get());

@@ -27,6 +27,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelShells.h"
 #include "game/world/level/ParticleEffectsManager.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/TerraBtnPanel.h"
 #include "game/world/shop/TerraBuyBtn.h"
@@ -264,7 +265,9 @@ TEST_F(PlacePanelsTest, OnlyTheFirstMenuMembersMakePanelsAndTheBarTakesItsLayer)
     const KXObjects::SMenuPanelRecord& bar = placed.GetBarPanel();
     ASSERT_NE(bar.panel, nullptr);
     EXPECT_TRUE(bar.panel->HasStyle(Ostrel::Controls::StyleTransparent));
-    EXPECT_EQ(bar.panel->GetChildCount(), 1);
+    // The build icon and the progress bar the building fills.
+    ASSERT_EQ(bar.panel->GetChildCount(), 2);
+    EXPECT_NE(bar.panel->FindChildByID(KXObjects::CKXBuilding::kProgressBarId), nullptr);
     EXPECT_EQ(bar.rect.left, 10);
     EXPECT_EQ(placed.GetOwnTerraPanel()->GetChildCount(), 1);
     EXPECT_EQ(placed.GetStates().size(), 2u);
