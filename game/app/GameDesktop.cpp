@@ -797,10 +797,10 @@ void CKXGameDesktop::TellSaveRecovery(KXSaveFiles::ESaveRecovery recovery)
     CKXLocaleManager& locale = CKXLocaleManager::GetInstance();
     switch (recovery) {
     case KXSaveFiles::ESaveRecovery::FromBackup:
-        ShowMessageBox(locale.GetString("MSGBOX_SAVE_FROM_BACKUP"), DUMMY_MENU_BLOCK);
+        CKXDesktop::ShowMessageBox(locale.GetString("MSGBOX_SAVE_FROM_BACKUP"), DUMMY_MENU_BLOCK);
         break;
     case KXSaveFiles::ESaveRecovery::NewGame:
-        ShowMessageBox(locale.GetString("MSGBOX_SAVE_LOST"), DUMMY_MENU_BLOCK);
+        CKXDesktop::ShowMessageBox(locale.GetString("MSGBOX_SAVE_LOST"), DUMMY_MENU_BLOCK);
         break;
     case KXSaveFiles::ESaveRecovery::PartlyRead:
         SetPaused(true);

@@ -1317,7 +1317,7 @@ private:
         // A message box as the game shows one: its button closes and destroys it.
         walk.push_back(Do("message_box", "a message box over the game", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
-            return desktop != nullptr && desktop->ShowMessageBox(Ostrel::CString("The storage is full."), 0) != nullptr;
+            return desktop != nullptr && desktop->CKXDesktop::ShowMessageBox("The storage is full.", 0) != nullptr;
         }));
         walk.push_back(UntilGame("message_box", "the message box shown", kOpenFrames,
                                  [](CWalker& walker) { return IsShown(walker.MessageBox()); }));
