@@ -20,6 +20,7 @@
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuStatic.h"
+#include "game/screens/HintDialogs.h"
 #include "game/screens/PersonTalkDlg.h"
 
 using Ostrel::ref_ptr;
@@ -412,7 +413,7 @@ void CKXGameDesktop::ApplyMenuState(int32_t state)
         SetNormalSpeed();
         CBaseControl* dialog = Child(ID_HINT);
         const auto* hint = dynamic_cast<const KXMenu::CHintMenuDlg*>(dialog);
-        if (hint != nullptr && hint->HasCurrentFlaggedHint()) {
+        if (hint != nullptr && hint->HasTriggerHint()) {
             dialog->BringToFront();
             ShowTagged(dialog, state);
         } else {

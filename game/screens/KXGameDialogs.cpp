@@ -3,6 +3,7 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/screens/CustomerTicketPanel.h"
+#include "game/screens/HintDialogs.h"
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
@@ -135,6 +136,9 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CCustomerTicketPanel", &KXMenu::RegisterCustomerTicketPanelClass},
         {"KXMenu::CPersonTalkDlg", &KXMenu::RegisterPersonTalkDlgClass},
         {"KXMenu::CNewShopItemDlg", &KXMenu::RegisterNewShopItemDlgClass},
+        {"KXMenu::CHintMenuDlg", &KXMenu::RegisterHintMenuDlgClass},
+        {"KXMenu::CHintSubDlg", &KXMenu::RegisterHintSubDlgClass},
+        {"KXMenu::CHintTwistMenuControl", &KXMenu::RegisterHintTwistMenuControlClass},
     };
     return kRegistrations;
 }

@@ -23,7 +23,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CKXTrashManager",
     "KXObjects::CKXWormManager",
     "KXObjects::CKXEventTrashManager",
-    "CKXHintTwistManager",
     "KXObjects::CLotteryTicketManager",
     "KXObjects::CVitrazhOnMapManager",
     "KXObjects::CKXIllness",

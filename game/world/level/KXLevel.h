@@ -90,7 +90,6 @@ class IMenuStateStack;
 
 // The running level: the world of one game, loaded in three steps, started new or from a save,
 // updated and drawn once a frame, and unloaded when the game screen lets it go.
-class CKXHintManager;
 namespace KXObjects {
 class CLotteryTicketManager;
 }
@@ -983,14 +982,12 @@ private:
     // --- Villager commands
     CMarketStorage m_marketStorage;
 
-    // --- Script dialogs: hints and lottery tickets (HintManager.cpp)
+    // --- Script dialogs: lottery tickets (HintManager.cpp)
 public:
     // Made on first use and kept until the level goes.
-    CKXHintManager* GetHintManager();
     KXObjects::CLotteryTicketManager* GetTicketManager();
 
 private:
-    std::shared_ptr<CKXHintManager> m_hintManager;
     std::shared_ptr<KXObjects::CLotteryTicketManager> m_ticketManager;
 };
 

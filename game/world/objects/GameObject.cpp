@@ -15,6 +15,7 @@
 #include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXKorovnik.h"
+#include "game/world/level/HintTwists.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/CustomerManager.h"
@@ -571,6 +572,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         rows.insert(rows.end(), kinds.begin(), kinds.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> hints = ::GetHintTwistRegistrations();
+        rows.insert(rows.end(), hints.begin(), hints.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;

@@ -73,6 +73,9 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"KXMenu::CTelephoneDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CPersonTalkDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CNewShopItemDlg", {&typeid(CMenuDialog)}, 0x30000000u},
+        {"KXMenu::CHintMenuDlg", {&typeid(CDialog)}, 0x10000000u},
+        {"KXMenu::CHintSubDlg", {&typeid(CDialog)}, 0x30000000u},
+        {"KXMenu::CHintTwistMenuControl", {&typeid(CBaseControl)}, 0x38000000u},
         {"KXMenu::CKXProfileDlg::CEdit", {&typeid(Ostrel::Controls::CEdit)}, 0x32000000u},
     };
     for (const auto& row : rows) {
