@@ -23,6 +23,7 @@
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuStatic.h"
 #include "game/screens/MiniMapCtrl.h"
+#include "game/screens/HintDialogs.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/world/trash/LotteryTicket.h"
 
@@ -441,7 +442,7 @@ void CKXGameDesktop::ApplyMenuState(int32_t state)
         SetNormalSpeed();
         CBaseControl* dialog = Child(ID_HINT);
         const auto* hint = dynamic_cast<const KXMenu::CHintMenuDlg*>(dialog);
-        if (hint != nullptr && hint->HasCurrentFlaggedHint()) {
+        if (hint != nullptr && hint->HasTriggerHint()) {
             dialog->BringToFront();
             ShowTagged(dialog, state);
         } else {

@@ -71,14 +71,6 @@ private:
     float m_timeShown = 0.0f;
 };
 
-// The full-desktop layer the hint pointers are drawn on.
-// Stand-in: the level's hints complete this with their pointers.
-class CHintTwistMenuControl : public CKXBaseControl<Ostrel::Controls::CBaseControl> {
-public:
-    static constexpr uint32_t DEFAULT_STYLE =
-        Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild | Ostrel::Controls::StyleTransparent;
-};
-
 // The top panel's strip of the level's tasks, one entry current at a time.
 // Stand-in: the level script's task manager completes this.
 class CKXTaskListCtrl : public CKXBaseControl<Ostrel::Controls::CPanel>, public CLevelReference {
@@ -100,24 +92,6 @@ public:
 private:
     int32_t m_entryCount = 0;
     int32_t m_currentIndex = 0;
-};
-
-// The dialog that shows the current hint.
-// Stand-in: the level's hints complete this.
-class CHintMenuDlg : public CMenuDialog, public CLevelReference {
-public:
-    void Init(KXData::CKXData* data, CKXLevel* level)
-    {
-        SetData(data);
-        SetLevel(level);
-    }
-    // True while the dialog holds a current hint whose flag is set; such a hint is shown without a
-    // popup. The hints subsystem sets it.
-    bool HasCurrentFlaggedHint() const noexcept { return m_currentHintFlagged; }
-    void SetCurrentFlaggedHint(bool flagged) noexcept { m_currentHintFlagged = flagged; }
-
-private:
-    bool m_currentHintFlagged = false;
 };
 
 } // namespace KXMenu

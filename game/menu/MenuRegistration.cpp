@@ -139,32 +139,12 @@ CTypeInfo** RegisterClass<KXMenu::CDayOffFadeCtrl>()
 }
 
 template <>
-CTypeInfo** RegisterClass<KXMenu::CHintTwistMenuControl>()
-{
-    CTypeInfo** type = InitClass<KXMenu::CHintTwistMenuControl>("KXMenu::CHintTwistMenuControl");
-    (*type)->AddAttribute(
-        std::make_unique<Controls::CDefaultStyleAttribute>(KXMenu::CHintTwistMenuControl::DEFAULT_STYLE));
-    RegisterBase<KXMenu::CHintTwistMenuControl, Controls::CBaseControl>();
-    AddDefaultConstructor<KXMenu::CHintTwistMenuControl>();
-    return type;
-}
-
-template <>
 CTypeInfo** RegisterClass<KXMenu::CKXTaskListCtrl>()
 {
     CTypeInfo** type = InitClass<KXMenu::CKXTaskListCtrl>("KXMenu::CKXTaskListCtrl");
     (*type)->AddAttribute(std::make_unique<Controls::CDefaultStyleAttribute>(KXMenu::CKXTaskListCtrl::DEFAULT_STYLE));
     RegisterBase<KXMenu::CKXTaskListCtrl, Controls::CBaseControl>();
     AddDefaultConstructor<KXMenu::CKXTaskListCtrl>();
-    return type;
-}
-
-template <>
-CTypeInfo** RegisterClass<KXMenu::CHintMenuDlg>()
-{
-    CTypeInfo** type = InitClass<KXMenu::CHintMenuDlg>("KXMenu::CHintMenuDlg");
-    RegisterBase<KXMenu::CHintMenuDlg, Controls::CDialog>();
-    AddDefaultConstructor<KXMenu::CHintMenuDlg>();
     return type;
 }
 
@@ -212,9 +192,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},
         {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
-        {"KXMenu::CHintTwistMenuControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintTwistMenuControl>},
         {"KXMenu::CKXTaskListCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXTaskListCtrl>},
-        {"KXMenu::CHintMenuDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintMenuDlg>},
         {"CNewUnitDlg", &Ostrel::Reflection::RegisterClassRoutine<CNewUnitDlg>},
     };
     return kRegistrations;

@@ -3,6 +3,7 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/screens/CustomerTicketPanel.h"
+#include "game/screens/HintDialogs.h"
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/MiniMapCtrl.h"
 #include "game/screens/NewShopItemDlg.h"
@@ -117,6 +118,9 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CNewShopItemDlg", &KXMenu::RegisterNewShopItemDlgClass},
         {"CMiniMapCtrl", &RegisterMiniMapCtrlClass},
         {"CMenuTrafficWrapper", &RegisterMenuTrafficWrapperClass},
+        {"KXMenu::CHintMenuDlg", &KXMenu::RegisterHintMenuDlgClass},
+        {"KXMenu::CHintSubDlg", &KXMenu::RegisterHintSubDlgClass},
+        {"KXMenu::CHintTwistMenuControl", &KXMenu::RegisterHintTwistMenuControlClass},
     };
     return kRegistrations;
 }

@@ -32,6 +32,7 @@
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoHints.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoTalkDialogs.h"
 #include "tools/demo_data/DemoTelephone.h"
@@ -263,7 +264,9 @@ const SLayoutFile& GetGameMenusLayout()
             // The speaker's name stands in the title band.
             FramedDialog("PersonTalkDlg", "KXMenu::CPersonTalkDlg", "dlg_options", nullptr,
                          GetPersonTalkDialogChildren()),
-            FramedDialog("HintDlg", "KXMenu::CHintMenuDlg", "dlg_yesno", "Hint", GetHintDialogChildren()),
+            GetHintDialogLayer(),
+            GetHintBalloonLayer(),
+            GetGameHintTwistsLayer(),
             FramedDialog("MarketDlg", "CMenuDialog", "dlg_profiles", "Market"),
             FramedDialog("UnitsListDlg", "CMenuDialog", "dlg_profiles", "Villagers"),
             FramedDialog("WhatEatDlg", "CMenuDialog", "dlg_yesno", "What to eat"),

@@ -30,6 +30,7 @@
 #include "game/world/units/VillagerLooks.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoInterier.h"
+#include "tools/demo_data/DemoHints.h"
 #include "tools/demo_data/DemoInterierArt.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/DemoVillagers.h"
@@ -743,6 +744,7 @@ void AddGameSet(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites)
     const SLayoutFile& menus = GetGameMenusLayout();
     CheckReadable(menus);
     CheckRegisteredClasses(menus);
+    CheckHintTwists(menus, "HintTwists");
     CBytes menuBytes = WritePlaceFile(menus, sprites);
     CheckPlaceFile(menus, menuBytes);
     set.Add(menus.name, std::move(menuBytes));

@@ -30,6 +30,7 @@
 #include "tools/demo_data/Canvas.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoHints.h"
 #include "tools/demo_data/DemoInterierArt.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/Placeholders.h"
@@ -504,6 +505,7 @@ const SLayoutFile& GetInterierLayout()
         file.layers.push_back(
             {KXInterier::CInterCollection::kLayerName, false,
              PieceLayer("collect", kCollectionPieces, 56, 324, 26, 40, 6)});
+        file.layers.push_back(GetInterierHintTwistsLayer());
         return file;
     }();
     return layout;
@@ -627,6 +629,7 @@ void AddInterier(CDataSet& set, CTextRasterizer& text, CSpriteIndex& sprites)
     CheckInterierLayout(layout, std::string(global.begin(), global.end()));
     CheckReadable(layout);
     CheckRegisteredClasses(layout);
+    CheckHintTwists(layout, "InterHintTwists");
     CBytes bytes = WritePlaceFile(layout, sprites);
     CheckPlaceFile(layout, bytes);
     set.Add(layout.name, std::move(bytes));

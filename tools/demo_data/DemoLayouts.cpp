@@ -111,9 +111,50 @@ SprSDK::CSprSprite* LibrarySprite(SprSDK::CSprSpriteLib& library, const SLayoutO
     return sprite.release();
 }
 
+void AddProperties(PlaceSDK::CPlaceDoc& doc, PlaceSDK::CPlaceObject& object, const SLayoutObject& item)
+{
+    for (const SLayoutProperty& property : item.properties) {
+        PlaceSDK::CCustomPropertyValue value;
+        value.definition = &Definition(doc, property);
+        value.stringValue = property.text.c_str();
+        value.intValue = property.number;
+        value.boolValue = property.flag;
+        object.GetPropertyValues().Add(value);
+    }
+}
+
+// No size and no pivot leave the points where they are given.
+PlaceSDK::CPlaceObject* MakeOutline(SPlaceDocument& document, const SLayoutObject& item)
+{
+    PlaceSDK::CPlaceObject* object = document.factory.CreateSplineObject(&document.doc);
+    object->m_name = item.name.c_str();
+    PlaceSDK::CPlaceRect& rect = object->GetRect();
+    rect.m_Width = 0;
+    rect.m_Height = 0;
+    rect.m_pivotX = 0;
+    rect.m_pivotY = 0;
+    PlaceSDK::CSplinePoints& points = object->GetSplineMask()->EditPointData();
+    points.closed = true;
+    for (const auto& [x, y] : item.outline) {
+        PlaceSDK::CSplinePoint point;
+        point.position = {x, y, 0.0f};
+        point.inTangent = point.position;
+        point.outTangent = point.position;
+        point.inTangentKind = PlaceSDK::TangentFree;
+        point.outTangentKind = PlaceSDK::TangentFree;
+        points.points.push_back(point);
+    }
+    object->GetSplineMask()->RebuildSamples();
+    AddProperties(document.doc, *object, item);
+    return object;
+}
+
 PlaceSDK::CPlaceObject* MakeObject(SPlaceDocument& document, const SLayoutObject& item)
 {
     PlaceSDK::CPlaceDoc& doc = document.doc;
+    if (!item.outline.empty()) {
+        return MakeOutline(document, item);
+    }
     PlaceSDK::CPlaceObject* object = item.members.empty() ? document.factory.CreateSpriteObject(&doc)
                                                           : document.factory.CreateGroupObject(&doc);
     object->m_name = item.name.c_str();
@@ -125,14 +166,7 @@ PlaceSDK::CPlaceObject* MakeObject(SPlaceDocument& document, const SLayoutObject
     if (!item.sprite.empty()) {
         static_cast<PlaceSDK::CPlaceSpriteObject*>(object)->SetSprite(LibrarySprite(document.sprites, item));
     }
-    for (const SLayoutProperty& property : item.properties) {
-        PlaceSDK::CCustomPropertyValue value;
-        value.definition = &Definition(doc, property);
-        value.stringValue = property.text.c_str();
-        value.intValue = property.number;
-        value.boolValue = property.flag;
-        object->GetPropertyValues().Add(value);
-    }
+    AddProperties(doc, *object, item);
     for (const SLayoutObject& member : item.members) {
         document.factory.AddObjectToGroup(static_cast<PlaceSDK::CPlaceGroupObject*>(object), MakeObject(document, member));
     }

@@ -58,6 +58,9 @@ struct SLayoutObject {
     std::vector<SLayoutProperty> properties;
     // Not empty: the object is a group of these, placed on the canvas like the group itself.
     std::vector<SLayoutObject> members = {};
+    // Not empty: the object is a closed spline through these canvas points (straight segments); its
+    // rectangle is ignored.
+    std::vector<std::pair<float, float>> outline = {};
 };
 
 // A control of a layer without a picture: its class, its id (0 for none) and further properties.

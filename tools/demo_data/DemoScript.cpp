@@ -28,6 +28,8 @@ const std::map<std::string, std::set<std::string>>& CommandAttributes()
         {"survey_log", {}},
         {"talk", {"person", "show_force", "money"}},
         {"collect", {}},
+        {"hint", {"center", "until_trigger", "show_force"}},
+        {"hint_twist", {"object", "state", "timeout"}},
         {"food", {"item", "count"}},
         {"shop_item", {"item", "visible", "show_menu", "price", "techpoints"}},
         {"build_task", {"object"}},
@@ -65,7 +67,9 @@ std::string MakeLevelScript()
     // variables: the money rounded to a step of 50, and whether the money define the level
     // publishes agrees with the money the script sees. Mira welcomes the player, asks for
     // potatoes, offers the second house and thanks the player once it stands. Her talks wait for
-    // the level to start, so a new game opens with the welcome.
+    // the level to start, so a new game opens with the welcome. The hint that follows points at the
+    // task list, where the potato task comes once it is read; it comes as the welcome closes, in the
+    // same frame, so that the game is never at rest between the two.
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
            "<level>\n"
            "  <script>\n"
@@ -77,6 +81,10 @@ std::string MakeLevelScript()
            "      <building object=\"MARKET\" progress=\"1.0\"/>\n"
            "      <survey_log txt=\"DEMO money %G_MONEY% population %G_POPULATION%\"/>\n"
            "      <talk person=\"PERS_MIRA\" txt=\"DEMO_WELCOME\"/>\n"
+           "      <hint txt=\"DEMO_HINT_TASKS\" show_force=\"true\">\n"
+           "        <hint_twist object=\"HINT_TWIST_TASK_LIST\" state=\"true\"/>\n"
+           "      </hint>\n"
+           "      <hint_twist object=\"HINT_TWIST_TASK_LIST\" state=\"false\"/>\n"
            "      <collect txt=\"DEMO_TASK_POTATOES\">\n"
            "        <food item=\"FOOD_POTATO\" count=\"3\"/>\n"
            "      </collect>\n"

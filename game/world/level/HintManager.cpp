@@ -1,21 +1,29 @@
 #include "game/world/level/HintManager.h"
 
-#include "engine/controls/BaseControl.h"
-#include "engine/foundation/Log.h"
+#include "engine/foundation/Exception.h"
 #include "game/menu/MenuState.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/script/ScriptDesktop.h"
 
-CHintText::CHintText(std::shared_ptr<SHintDialogSlot> slot, CKXLevel* level, KXXMLScript::IScriptDesktop* desktop)
-    : m_slot(std::move(slot)), m_level(level), m_desktop(desktop)
+CHintText::~CHintText()
 {
+    // The dialog keeps a plain pointer to its current hint: a text that goes leaves it.
+    if (IHintDialog* dialog = GetDialog(); dialog != nullptr && dialog->GetCurrentHint() == this) {
+        dialog->SetCurrentHint(nullptr);
+    }
 }
-
-CHintText::~CHintText() = default;
 
 int32_t CHintText::GetMenuState() const noexcept
 {
-    return m_event != 0 ? SHOW_HINT_DLG_UNMOD : SHOW_HINT_DLG;
+    return m_untilTrigger != 0 ? SHOW_HINT_DLG_UNMOD : SHOW_HINT_DLG;
+}
+
+IHintDialog* CHintText::GetDialog() const noexcept
+{
+    if (!Ostrel::Controls::CBaseControl::IsAlive(m_dialog.get())) {
+        return nullptr;
+    }
+    return dynamic_cast<IHintDialog*>(m_dialog.get());
 }
 
 void CHintText::Show()
@@ -23,80 +31,58 @@ void CHintText::Show()
     if (m_desktop == nullptr) {
         return;
     }
-    const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> dialog = m_desktop->GetDialogById(kDialogControlId);
-    if (dialog != nullptr) {
-        dialog->SetText(Ostrel::CString(m_text.c_str()));
-    } else {
-        static bool s_reported = false;
-        if (!s_reported) {
-            s_reported = true;
-            Ostrel::LogMessage("WARNING: the game desktop has no hint dialog (control %i)", kDialogControlId);
-        }
+    const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> control = m_desktop->GetDialogById(kDialogControlId);
+    auto* dialog = dynamic_cast<IHintDialog*>(control.get());
+    if (dialog == nullptr) {
+        Ostrel::ThrowException("Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '%d'",
+                               kDialogControlId);
     }
-    m_slot->shown = this;
+    const bool modal = m_untilTrigger == 0;
+    dialog->SetModal(modal);
+    // The text is the message itself, never a format.
+    dialog->SetHintText(Ostrel::CString(m_text.c_str()));
+    m_dialog = control;
+    dialog->SetCurrentHint(this);
+    m_shownGeneration = dialog->GetTextChangeCount();
     m_shown = true;
-    m_closed = false;
-    m_age = 0.0f;
     m_desktop->PushAndApplyMenuState(GetMenuState());
 }
 
-void CHintText::Update(float dt)
+void CHintText::Hide()
 {
-    if (!m_shown || m_closed || m_event == 0) {
+    m_shown = false;
+    IHintDialog* dialog = GetDialog();
+    if (dialog == nullptr) {
         return;
     }
-    m_age += dt;
-    const bool raised = m_level != nullptr && m_level->GetEventFlag(m_event) != 0;
-    if (raised || m_age >= kEventHintSeconds) {
-        Close();
+    // A text that another has replaced leaves the newer one on show.
+    if (dialog->GetCurrentHint() == this) {
+        dialog->SetCurrentHint(nullptr);
     }
+    dialog->HideHint();
 }
 
-void CHintText::Close()
+void CHintText::Update()
 {
-    m_closed = true;
-    if (m_slot->shown.get() != this) {
+    if (!m_shown || m_untilTrigger == 0 || GetDialog() == nullptr ||
+        !m_dialog->HasStyle(Ostrel::Controls::StyleVisible)) {
         return;
     }
-    m_slot->shown = nullptr;
-    if (m_desktop != nullptr) {
-        m_desktop->RemoveMenuState(GetMenuState(), true);
+    const bool raised = m_level != nullptr && m_level->GetEventFlag(m_untilTrigger) != 0;
+    if (raised || m_dialog->GetVisibleTime() > kEventHintSeconds) {
+        Hide();
     }
 }
 
 bool CHintText::IsDone() const
 {
-    if (m_closed) {
+    if (const IHintDialog* dialog = GetDialog(); dialog != nullptr && dialog->GetTextChangeCount() != m_shownGeneration) {
         return true;
     }
     if (m_shown) {
-        // The dialog shows another text, or the player closed it.
-        return m_slot->shown.get() != this || m_desktop == nullptr || !m_desktop->HasMenuState(GetMenuState());
+        return false;
     }
     return m_desktop == nullptr || !m_desktop->HasMenuState(SHOW_HINT_DLG);
 }
 
-void CHintText::Release()
-{
-    if (m_slot->shown.get() == this) {
-        m_slot->shown = nullptr;
-    }
-}
-
-Ostrel::ref_ptr<CHintText> CKXHintManager::CreateText(KXXMLScript::IScriptDesktop* desktop)
-{
-    return Ostrel::ref_ptr<CHintText>(new CHintText(m_slot, m_level, desktop));
-}
-
-Ostrel::ref_ptr<CHintText> CKXHintManager::GetShownText() const
-{
-    return Ostrel::ref_ptr<CHintText>(m_slot->shown.get());
-}
-
-CKXHintManager* CKXLevel::GetHintManager()
-{
-    if (m_hintManager == nullptr) {
-        m_hintManager = std::make_shared<CKXHintManager>(this);
-    }
-    return m_hintManager.get();
 }

@@ -92,7 +92,6 @@ class IMenuStateStack;
 
 // The running level: the world of one game, loaded in three steps, started new or from a save,
 // updated and drawn once a frame, and unloaded when the game screen lets it go.
-class CKXHintManager;
 namespace KXObjects {
 class CLotteryTicketManager;
 }
@@ -1042,15 +1041,10 @@ private:
     // --- Villager commands
     CMarketStorage m_marketStorage;
 
-    // --- Script dialogs: hints and lottery tickets (HintManager.cpp)
+    // --- Script dialogs: lottery tickets (LotteryTicketManager.cpp)
 public:
-    // Made on first use and kept until the level goes.
-    CKXHintManager* GetHintManager();
     // The level object TICKET_MANAGER; null before the managers are made.
     KXObjects::CLotteryTicketManager* GetTicketManager();
-
-private:
-    std::shared_ptr<CKXHintManager> m_hintManager;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not

@@ -16,6 +16,7 @@
 #include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXKorovnik.h"
+#include "game/world/level/HintTwists.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/CustomerManager.h"
@@ -577,6 +578,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         rows.insert(rows.end(), placed.begin(), placed.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> decor = GetDecorTypeRegistrations();
         rows.insert(rows.end(), decor.begin(), decor.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> hints = ::GetHintTwistRegistrations();
+        rows.insert(rows.end(), hints.begin(), hints.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;

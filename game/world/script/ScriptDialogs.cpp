@@ -5,6 +5,7 @@
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/XmlNode.h"
 #include "engine/reflection/EnumName.h"
 #include "game/menu/MenuState.h"
@@ -13,8 +14,10 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/HintManager.h"
+#include "game/world/level/HintTwists.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
+#include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/script/CommandTable.h"
 #include "game/world/script/ScriptMapCommands.h"
@@ -344,15 +347,17 @@ void HintCmd::Start()
     if (IsScriptDebugMode() || GetLevel() == nullptr) {
         return;
     }
-    CKXHintManager* manager = GetLevel()->GetHintManager();
-    if (m_text != nullptr) {
-        m_text->Release();
+    auto* manager = dynamic_cast<CKXHintTwistManager*>(GetLevel()->FindObjectByID(HINTS_MANGER));
+    if (manager == nullptr) {
+        Ostrel::LogError("HintCmd::Start() : WARNING: the level has no hint manager; the hint is not shown");
+        return;
     }
-    m_text = manager->CreateText(GetScriptDesktop(*this));
+    m_text = manager->CreateHintText(false);
+    if (IScriptDesktop* desktop = GetScriptDesktop(*this)) {
+        m_text->SetDesktop(desktop);
+    }
     m_text->SetText(GetText().c_str());
-    if (m_untilTrigger != 0) {
-        m_text->SetEvent(m_untilTrigger);
-    }
+    m_text->SetUntilTrigger(m_untilTrigger);
     const bool raised = m_untilTrigger != 0 && GetLevel()->GetEventFlag(m_untilTrigger) != 0;
     if (!m_closed && !raised) {
         m_text->Show();
@@ -374,7 +379,7 @@ bool HintCmd::Update(float dt)
 {
     const bool applied = IsApplied();
     if (!applied) {
-        m_text->Update(dt);
+        m_text->Update();
     }
     const bool children = CCommandSequence::Update(dt);
     return !applied || children;
@@ -382,10 +387,7 @@ bool HintCmd::Update(float dt)
 
 void HintCmd::OnFinish()
 {
-    if (m_text != nullptr) {
-        m_text->Release();
-        m_text = nullptr;
-    }
+    m_text = nullptr;
 }
 
 void HintCmd::Reset()

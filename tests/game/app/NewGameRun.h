@@ -16,6 +16,7 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/screens/HintDialogs.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "tests/engine/app/app_test_support.h"
@@ -36,11 +37,11 @@ inline const PartFactoryTable& GameScreenFactories()
     return table;
 }
 
-// The level script's talks and offers: a new game opens with a talk, and the runs close them as a
-// player does, so that the script goes on.
+// The level script's talks, hints and offers: a new game opens with a talk and a hint, and the runs
+// close them as a player does, so that the script goes on.
 inline void CloseScriptDialogs(CKXGameDesktop& desktop)
 {
-    for (const int32_t state : {SHOW_PERSON_TALK_DLG, SHOW_NEW_SHOP_ITEM_DLG}) {
+    for (const int32_t state : {SHOW_PERSON_TALK_DLG, SHOW_NEW_SHOP_ITEM_DLG, SHOW_HINT_DLG}) {
         if (desktop.HasMenuState(state)) {
             desktop.HideDialogById(state);
         }
@@ -48,12 +49,18 @@ inline void CloseScriptDialogs(CKXGameDesktop& desktop)
 }
 
 // Answers the level script's dialogs as a player does: `click` presses a talk's OK (twice while its
-// text still prints, so the caller paces its clicks), and the offer is clicked away.
+// text still prints, so the caller paces its clicks) and a hint's close button (which takes no
+// click while the hint appears), and the offer is clicked away.
 template <typename Click>
 void AnswerScriptDialogs(CKXGameDesktop& desktop, Click&& click)
 {
     if (desktop.HasMenuState(SHOW_PERSON_TALK_DLG) && desktop.GetPersonTalkDlg() != nullptr) {
         click(desktop.GetPersonTalkDlg()->FindChildByID(KXMenu::CPersonTalkDlg::ID_OK));
+    }
+    if (desktop.HasMenuState(SHOW_HINT_DLG)) {
+        if (auto* hint = dynamic_cast<KXMenu::CHintMenuDlg*>(desktop.FindChildByID(CHintText::kDialogControlId))) {
+            click(hint->GetCloseButton());
+        }
     }
     if (desktop.HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
         desktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/app/ChildLayout.h"
+#include "game/menu/ChildLayout.h"
 #include "game/app/TextHelpers.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/controls/TestFont.h"

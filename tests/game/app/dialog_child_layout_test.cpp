@@ -13,7 +13,10 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceFileManager.h"
 #include "engine/reflection/StartupRegistration.h"
-#include "game/app/ChildLayout.h"
+#include "engine/reflection/Reflection.h"
+#include "game/menu/ChildLayout.h"
+#include "game/screens/HintDialogs.h"
+#include "game/screens/KXGameDialogs.h"
 #include "game/menu/MenuRegistration.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/FileSystemRoot.h"
@@ -48,7 +51,7 @@ public:
     void OnSize(int32_t /*width*/, int32_t /*height*/) override
     {
         if (other != nullptr) {
-            LayoutDialogChildren(other);
+            LayoutDialogToContent(other);
         }
     }
     ref_ptr<CBaseControl> other;
@@ -166,7 +169,7 @@ TEST_F(DialogChildLayoutTest, ThePlacementRules)
             children.push_back(made);
         }
         const int references = container->GetRefCount();
-        LayoutDialogChildren(container);
+        LayoutDialogToContent(container);
         for (size_t index = 0; index < children.size(); ++index) {
             EXPECT_EQ(children[index]->GetWindowRect(), c.children[index].expected) << index;
         }
@@ -179,7 +182,7 @@ TEST_F(DialogChildLayoutTest, ThePlacementRules)
         container->Destroy();
     }
     // Nothing to lay out.
-    LayoutDialogChildren(nullptr);
+    LayoutDialogToContent(nullptr);
 }
 
 TEST_F(DialogChildLayoutTest, APassStartedFromASizeHandlerLeavesTheOuterPassAsItWas)
@@ -196,7 +199,7 @@ TEST_F(DialogChildLayoutTest, APassStartedFromASizeHandlerLeavesTheOuterPassAsIt
     first->SetRect({0, 0, 2, 2});
     // The outer pass gives "first" its size again, whose handler lays "inner" out before the outer
     // pass has placed "second".
-    LayoutDialogChildren(outer);
+    LayoutDialogToContent(outer);
     EXPECT_EQ(first->GetWindowRect(), (CRect{0, 0, 20, 10}));
     EXPECT_EQ(second->GetWindowRect(), (CRect{80, 0, 100, 10}));
     EXPECT_EQ(outer->GetWindowRect(), (CRect{0, 0, 100, 10}));
@@ -204,11 +207,14 @@ TEST_F(DialogChildLayoutTest, APassStartedFromASizeHandlerLeavesTheOuterPassAsIt
     EXPECT_EQ(inner->GetWindowRect(), (CRect{0, 0, 18, 5}));
 }
 
-TEST_F(DialogChildLayoutTest, TheDemoHintDialogLaysOutItsTextAndButton)
+TEST_F(DialogChildLayoutTest, TheDemoHintBalloonLaysOutItsTextAndButton)
 {
     static const bool registered = [] {
         RegisterControlsTypes();
         Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+        if (Ostrel::Reflection::CReflection::Instance()->FindType("KXMenu::CHintSubDlg") == nullptr) {
+            Ostrel::Reflection::RunStartupRegistrations(KXScreens::GetScreensTypeRegistrations());
+        }
         return true;
     }();
     (void)registered;
@@ -220,41 +226,37 @@ TEST_F(DialogChildLayoutTest, TheDemoHintDialogLaysOutItsTextAndButton)
     const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> menus = layouts->LoadPlaceFile("place/GameMenus.place", false);
     ASSERT_NE(menus, nullptr);
     CControlsBuilder builder(&manager);
-    const ref_ptr<CBaseControl> dialog = builder.BuildLayerWithRoot(Root(), *menus->GetLayer("HintDlg"), nullptr);
-    ASSERT_NE(dialog, nullptr);
-    const ref_ptr<CBaseControl> text = dialog->GetChildByID(1);
-    const ref_ptr<CBaseControl> ok = dialog->GetChildByID(2);
-    ASSERT_NE(text, nullptr);
-    ASSERT_NE(ok, nullptr);
+    const ref_ptr<CBaseControl> balloon =
+        builder.BuildLayerWithRoot(Root(), *menus->GetLayer("HintWndStyle"), nullptr);
+    ASSERT_NE(dynamic_cast<KXMenu::CHintSubDlg*>(balloon.get()), nullptr);
+    const ref_ptr<CBaseControl> text = balloon->GetChildByID(1);
+    const ref_ptr<CBaseControl> close = balloon->GetChildByID(2);
     // What the layout reads of them.
     EXPECT_TRUE(text->HasStyle(StyleResizeable));
-    EXPECT_EQ(text->GetMinSizeX(), 240);
-    EXPECT_EQ(text->GetMaxSizeX(), 360);
-    EXPECT_EQ(text->GetMargins().top, 44);
-    EXPECT_EQ(text->GetPadding().left, 4);
+    EXPECT_EQ(text->GetMinSizeX(), 200);
+    EXPECT_EQ(text->GetMaxSizeX(), 308);
     EXPECT_EQ(text->GetRedistribution() & RedistCenter, RedistCenter);
-    EXPECT_EQ(ok->GetRedistribution() & RedistRight, RedistRight);
+    EXPECT_EQ(close->GetRedistribution() & RedistRight, RedistRight);
 
-    LayoutDialogChildren(dialog);
-    // The title (first child, centred) stays on top; the text takes a width within its limits,
-    // centred in the extent, below the title it overlaps; the button goes to the right, below the
-    // text, and the dialog ends at the button's bottom margin.
-    const CRect title = dialog->GetChildAt(0)->GetWindowRect();
-    const CRect t = text->GetWindowRect();
-    const CRect b = ok->GetWindowRect();
-    const CRect d = dialog->GetWindowRect();
-    EXPECT_GE(t.Width(), 240);
-    EXPECT_LE(t.Width(), 360);
-    EXPECT_GE(t.Height(), 40);
-    EXPECT_EQ(title.top, 0);
-    EXPECT_EQ(d.left, 0);
-    EXPECT_EQ(t.left, (d.right - (t.Width() + 32)) / 2);
-    EXPECT_EQ(t.top, title.bottom);
-    EXPECT_EQ(b.Width(), 140);
-    EXPECT_EQ(b.right, d.right - 40);
-    EXPECT_EQ(b.top, t.bottom + 8);
-    EXPECT_EQ(d.bottom, b.bottom + 14);
-    dialog->Destroy();
+    // A short text and a long one: the balloon follows the text, the button stays below it on the
+    // right.
+    for (const char* words : {"Look.", "Your tasks stand in the list up here. Click a task to see what it asks for, "
+                                       "then gather what it names and bring it to the storage."}) {
+        SCOPED_TRACE(words);
+        balloon->SetText(words);
+        const CRect t = text->GetWindowRect();
+        const CRect b = close->GetWindowRect();
+        const CRect d = balloon->GetWindowRect();
+        EXPECT_GE(t.Width(), 200);
+        EXPECT_LE(t.Width(), 308);
+        EXPECT_GE(t.Height(), 30);
+        EXPECT_EQ(b.Width(), 140);
+        EXPECT_GE(b.top, t.bottom);
+        EXPECT_GT(b.left, t.left);
+        EXPECT_LE(b.bottom, d.Height());
+        EXPECT_LE(b.right, d.Width());
+    }
+    balloon->Destroy();
 }
 
 } // namespace

@@ -42,6 +42,7 @@
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/screens/KXGameDialogs.h"
 #include "game/world/objects/GameObject.h"
 #include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
@@ -98,6 +99,10 @@ void RegisterTypes()
         Ostrel::Controls::RegisterControlsTypes();
         if (Ostrel::Reflection::CReflection::Instance()->FindType("CMenuDialog") == nullptr) {
             Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
+        }
+        // The hint dialog and its balloon are the screens' classes.
+        if (Ostrel::Reflection::CReflection::Instance()->FindType("KXMenu::CHintMenuDlg") == nullptr) {
+            Ostrel::Reflection::RunStartupRegistrations(KXScreens::GetScreensTypeRegistrations());
         }
         static const Ostrel::Reflection::SStartupRegistration kTest[] = {
             {"TestLevelDialog", &Ostrel::Reflection::RegisterClassRoutine<CTestLevelDialog>},
@@ -228,7 +233,14 @@ protected:
         return ids;
     }
     // A click on a close button would hide the dialog outside any apply pass.
-    void Close(CBaseControl* dialog) { dialog->Hide(); }
+    // A dialog with a hide animation (the hint's) goes once the animation has run.
+    void Close(CBaseControl* dialog)
+    {
+        dialog->Hide();
+        for (int step = 0; step < 20 && dialog->HasStyle(StyleVisible); ++step) {
+            dialog->UpdateTree(0.1f);
+        }
+    }
 
     // What the layouts leave out.
     std::string omitLayer;
@@ -753,17 +765,21 @@ TEST_F(GameDesktopTest, EachStateShowsItsDialogAndSetsTheLevelAsItsRowSays)
     }
 }
 
-// A hint whose flag is set shows without taking the active window and leaves the level's run alone.
-TEST_F(GameDesktopTest, AFlaggedHintShowsWithoutAPopup)
+// A hint that waits for an event shows without taking the active window and leaves the level's run
+// alone.
+TEST_F(GameDesktopTest, ATriggerHintShowsWithoutAPopup)
 {
     Create();
-    GetChildOf<KXMenu::CHintMenuDlg>(11009)->SetCurrentFlaggedHint(true);
+    const Ostrel::ref_ptr<CHintText> hint(new CHintText(level.get(), nullptr));
+    hint->SetUntilTrigger(1);
+    GetChildOf<KXMenu::CHintMenuDlg>(11009)->SetCurrentHint(hint.get());
     level->SetPaused(true);
     desktop->SetMenuState(SHOW_HINT_DLG_UNMOD, true);
     EXPECT_TRUE(Visible(Child(11009)));
     EXPECT_EQ(Child(11009)->GetMenuStateTag(), SHOW_HINT_DLG_UNMOD);
     EXPECT_NE(manager.GetActiveWindow(), Child(11009));
     EXPECT_TRUE(level->IsPaused());
+    GetChildOf<KXMenu::CHintMenuDlg>(11009)->SetCurrentHint(nullptr);
 }
 
 // The pause menu on a set with the demo data's sounds, over a recording sound driver: it silences

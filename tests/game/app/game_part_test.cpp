@@ -24,6 +24,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/screens/KXGameDialogs.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/DataTestApplication.h"
@@ -125,6 +126,10 @@ protected:
             }
             if (Ostrel::Reflection::CReflection::Instance()->FindType(KXMenu::CTerraShopPopupDlg::kClassName) == nullptr) {
                 Ostrel::Reflection::RunStartupRegistrations(KXObjects::GetShopControlRegistrations());
+            }
+            // The hint dialog and its balloon are the screens' classes.
+            if (Ostrel::Reflection::CReflection::Instance()->FindType("KXMenu::CHintMenuDlg") == nullptr) {
+                Ostrel::Reflection::RunStartupRegistrations(KXScreens::GetScreensTypeRegistrations());
             }
             return true;
         }();

@@ -178,8 +178,8 @@ public:
 
 private:
     // Notes each talk the script opens and closes it as a player does: OK shows the rest of the
-    // text while it still types, and closes the dialog once it is all there. The new-item dialog
-    // is noted and hidden, which closes it as a click on it does.
+    // text while it still types, and closes the dialog once it is all there. A hint is closed by its
+    // button. The new-item dialog is noted and hidden, which closes it as a click on it does.
     void CloseScriptDialogs(CKXGamePart& game, CXMLScript& script)
     {
         KXXMLScript::IScriptDesktop* desktop = script.GetDesktop();
@@ -197,6 +197,13 @@ private:
                         << talk->GetTextLabel()->GetText().c_str() << "'\n";
             }
             talk->GetOkButton()->Click();
+        }
+        // The hint closes by its button once its dialog has appeared.
+        if (desktop->HasMenuState(SHOW_HINT_DLG)) {
+            if (auto* hint = gameDesktop.GetChild<KXMenu::CHintMenuDlg>(CKXGameDesktop::ID_HINT);
+                !hint->HasLiveShowCurve()) {
+                hint->GetCloseButton()->Click();
+            }
         }
         if (desktop->HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
             const auto* offer =
@@ -252,7 +259,7 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
     // own to lend. Object 133 is HOUSE_2.
     EXPECT_EQ(OstrelTest::ReadText(folder / "tasks.txt"),
               "talk PERS_MIRA 'Welcome to Brindlemoor! Gather some potatoes for the village.'\n"
-              "open: 1 tasks: collect '' / 'Gather three potatoes', block at 7\n"
+              "open: 1 tasks: collect '' / 'Gather three potatoes', block at 9\n"
               "saved yes\n"
               "new shop item SHOP_HOUSE_2, visible yes\n"
               "after 2.1 s: 1 tasks: build 133 'Build the second house' / '', block open\n"
@@ -260,7 +267,7 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
               "after the house: 0 tasks, block finished, mark set\n"
               "top-level commands ended: yes\n"
               "loaded yes\n"
-              "reloaded: block open at 7, its goal holding no task\n"
+              "reloaded: block open at 9, its goal holding no task\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;

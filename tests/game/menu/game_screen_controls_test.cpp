@@ -41,9 +41,7 @@ TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
         uint32_t style; // 0: none of its own or its bases'
     } cases[] = {
         {"KXMenu::CDayOffFadeCtrl", &Is<KXMenu::CDayOffFadeCtrl>, 0x30000000u},
-        {"KXMenu::CHintTwistMenuControl", &Is<KXMenu::CHintTwistMenuControl>, 0x38000000u},
         {"KXMenu::CKXTaskListCtrl", &Is<KXMenu::CKXTaskListCtrl>, 0x30000000u},
-        {"KXMenu::CHintMenuDlg", &Is<KXMenu::CHintMenuDlg>, 0x10000000u},
         {"CNewUnitDlg", &Is<CNewUnitDlg>, 0x30000000u},
     };
     for (const auto& c : cases) {

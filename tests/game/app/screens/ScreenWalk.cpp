@@ -42,6 +42,7 @@
 #include "game/menu/MenuState.h"
 #include "game/menu/GamePauseDlg.h"
 #include "game/menu/KXMessageBox.h"
+#include "game/screens/HintDialogs.h"
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
@@ -649,6 +650,14 @@ private:
                desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
                IsShown(desktop->GetTopPanel().get()) && IsShown(desktop->GetDownPanel().get()) &&
                !part->GetLevel()->IsPaused() && part->GetLevel()->IsVisible();
+    }
+
+    // The game desktop's hint dialog, or null.
+    KXMenu::CHintMenuDlg* HintDialog() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? dynamic_cast<KXMenu::CHintMenuDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_HINT))
+                                  : nullptr;
     }
 
     // The game desktop's talk dialog, or null.
@@ -1268,8 +1277,26 @@ private:
         walk.push_back(Do("person_talk", "OK on the whole text", [](CWalker& walker) {
             return walker.Click(walker.TalkDialog()->GetOkButton(), false);
         }));
-        walk.push_back(UntilGame("person_talk", "the talk dialog closed and the game at rest", kOpenFrames,
-                                 [](CWalker& walker) { return !IsShown(walker.TalkDialog()) && walker.GameAtRest(); }));
+        walk.push_back(UntilGame("person_talk", "the talk dialog closed", kOpenFrames, [](CWalker& walker) {
+            return !IsShown(walker.TalkDialog()) && !walker.GameDesktop()->HasMenuState(SHOW_PERSON_TALK_DLG);
+        }));
+
+        // The talk is followed by the script's hint: its balloon below the task list with the close
+        // button, and the snake running round the list. The close button closes it once it is up.
+        walk.push_back(UntilGame("hint", "the hint balloon after the talk, the snake round the task list", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     const KXMenu::CHintMenuDlg* hint = walker.HintDialog();
+                                     return IsShown(hint) && !hint->HasLiveShowCurve() &&
+                                            walker.GameDesktop()->HasMenuState(SHOW_HINT_DLG) &&
+                                            IsShown(hint->GetCloseButton());
+                                 }));
+        walk.push_back(Wait("hint", kSettleFrames));
+        walk.push_back(CaptureAction("hint", "hint"));
+        walk.push_back(Do("hint", "the hint's close button", [](CWalker& walker) {
+            return walker.Click(walker.HintDialog()->GetCloseButton(), false);
+        }));
+        walk.push_back(UntilGame("hint", "the hint closed and the game at rest", kOpenFrames,
+                                 [](CWalker& walker) { return !IsShown(walker.HintDialog()) && walker.GameAtRest(); }));
 
         // The game screen: the level running under the build menu, both panels with their
         // counters and the pause button, no dialog open.
@@ -1773,13 +1800,16 @@ private:
         walk.push_back(Do("level_loading", "the level's loading screen captured", [](CWalker& walker) {
             return walker.m_loadingCaptured;
         }));
-        walk.push_back({"level_loading", "the talk dialog closed by its OK button", 60, [](CWalker& walker) {
+        walk.push_back({"level_loading", "the talk and the hint after it closed by their buttons", 120,
+                        [](CWalker& walker) {
                             KXMenu::CPersonTalkDlg* talk = walker.TalkDialog();
-                            if (!IsShown(talk)) {
+                            KXMenu::CHintMenuDlg* hint = walker.HintDialog();
+                            const bool hintUp = IsShown(hint) && !hint->HasLiveShowCurve();
+                            if (!IsShown(talk) && !IsShown(hint)) {
                                 return walker.GameAtRest() ? EResult::Done : EResult::Continue;
                             }
-                            if (++walker.m_skipCounter % 10 == 0) {
-                                walker.Click(talk->GetOkButton(), false);
+                            if (++walker.m_skipCounter % 10 == 0 && (hintUp || IsShown(talk))) {
+                                walker.Click(hintUp ? hint->GetCloseButton() : talk->GetOkButton(), false);
                             }
                             return EResult::Continue;
                         }});
@@ -1869,6 +1899,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::FirstPlay, "name_entry_typed", "the name entry with a typed name"},
         {ESession::FirstPlay, "comic", "the intro comic's first page with a printed balloon"},
         {ESession::Game, "person_talk", "Mira's welcome in the talk dialog, its text shown whole after OK"},
+        {ESession::Game, "hint", "the script's hint below the task list, the snake running round the list"},
         {ESession::Game, "game_screen", "the game screen with its panels after a new game"},
         {ESession::Game, "tool_tip", "the villagers' counter's tool tip while the mouse rests on it"},
         {ESession::Game, "message_box", "a message box over the game"},

@@ -13,11 +13,13 @@
 
 #include "engine/controls/BaseControl.h"
 #include "game/menu/MenuState.h"
+#include "game/menu/MenuStateStack.h"
 #include "game/world/script/ScriptDesktop.h"
 
 namespace ScriptTest {
 
-class CRecordingScriptDesktop final : public KXXMLScript::IScriptDesktop {
+// It is also the level's menu-state stack when a test hands it to the level.
+class CRecordingScriptDesktop final : public KXXMLScript::IScriptDesktop, public KXMenu::IMenuStateStack {
 public:
     std::vector<std::string> journal;
     // The stack, bottom first.
@@ -44,6 +46,10 @@ public:
         return true;
     }
     void ApplyMenuStates(int32_t from) override { journal.push_back("apply from " + std::to_string(from)); }
+    bool SetMenuState(int32_t state, bool apply) override
+    {
+        return apply ? PushAndApplyMenuState(state) : PushMenuState(state);
+    }
     int32_t RemoveMenuState(int32_t state, bool notify) override
     {
         const auto found = std::find(states.begin(), states.end(), state);

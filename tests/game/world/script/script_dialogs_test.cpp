@@ -16,6 +16,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/script/ScriptDialogs.h"
+#include "tests/game/world/level/RecordingHintDialog.h"
 #include "tests/game/world/script/FlowTestSupport.h"
 
 namespace {
@@ -24,7 +25,16 @@ using Stack = std::vector<int32_t>;
 
 class ScriptDialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override { CDef::Get(KXDef::IS_DEBUG_MODE).intValue = 0; }
+    void SetUp() override
+    {
+        CDef::Get(KXDef::IS_DEBUG_MODE).intValue = 0;
+        // The desktop takes the hint's state off its stack when the dialog has hidden.
+        hintDialog->onClose = [this] {
+            desktop.RemoveMenuState(SHOW_HINT_DLG, true);
+            desktop.RemoveMenuState(SHOW_HINT_DLG_UNMOD, true);
+        };
+        desktop.dialogs[CHintText::kDialogControlId] = hintDialog;
+    }
     void TearDown() override { CDef::Get(KXDef::IS_DEBUG_MODE).intValue = 0; }
 
     std::unique_ptr<CXMLScript> Load(const std::string& body)
@@ -46,6 +56,7 @@ protected:
     FlowTest::CScriptLevel& World() { return m_world; }
 
     ScriptTest::CRecordingScriptDesktop desktop;
+    const Ostrel::ref_ptr<WorldTest::CRecordingHintDialog> hintDialog{new WorldTest::CRecordingHintDialog};
 
 private:
     FlowTest::CScriptLevel m_world;
@@ -218,17 +229,19 @@ TEST_F(ScriptDialogsTest, UnknownPersonEventAndMenuStateNamesFailWithTheEnumerat
 
 TEST_F(ScriptDialogsTest, HintShowsItsTextUntilClosedAndItsChildrenRunMeanwhile)
 {
-    const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> dialog(new Ostrel::Controls::CBaseControl);
-    desktop.dialogs[CHintText::kDialogControlId] = dialog;
-    const auto script = Load("<hint txt=\"Look here\"><mark set=\"SEEN\"/></hint>");
+    const auto script = Load("<hint txt=\"Look here: 100%s\"><mark set=\"SEEN\"/></hint>");
     EXPECT_TRUE(script->Update(0.1f));
-    EXPECT_EQ(std::string(dialog->GetText().c_str()), "Look here");
+    EXPECT_EQ(hintDialog->text, "Look here: 100%s");
+    EXPECT_TRUE(hintDialog->modal);
     EXPECT_EQ(desktop.states, (Stack{SHOW_HINT_DLG}));
     EXPECT_TRUE(FlowTest::HasMark(*script, "SEEN"));
     EXPECT_TRUE(script->Update(0.1f));
-    desktop.RemoveMenuState(SHOW_HINT_DLG, true);
+    // The player closes the dialog.
+    hintDialog->Close();
     EXPECT_FALSE(script->Update(0.1f));
-    EXPECT_EQ(Level().GetHintManager()->GetShownText(), nullptr);
+    EXPECT_TRUE(desktop.states.empty());
+    // The finished command let its text go: the dialog holds none that could dangle.
+    EXPECT_EQ(hintDialog->GetCurrentHint(), nullptr);
 }
 
 TEST_F(ScriptDialogsTest, HintWithAnEventClosesOnTheEventOrAfterItsTime)
@@ -237,9 +250,12 @@ TEST_F(ScriptDialogsTest, HintWithAnEventClosesOnTheEventOrAfterItsTime)
     const auto script = Load("<hint txt=\"Wait\" until_trigger=\"NEW_LABEL_ON_FOOD_STORAGE_BTN\"/>");
     EXPECT_TRUE(script->Update(1.0f));
     EXPECT_EQ(desktop.states, (Stack{SHOW_HINT_DLG_UNMOD}));
+    EXPECT_FALSE(hintDialog->modal);
+    EXPECT_EQ(hintDialog->GetShownHintId(), event);
     EXPECT_TRUE(script->Update(1.0f));
     Level().SetEventFlag(event, 1);
     script->Update(1.0f);
+    EXPECT_EQ(hintDialog->hides, 1);
     EXPECT_FALSE(script->Update(1.0f));
     EXPECT_TRUE(desktop.states.empty());
 
@@ -250,11 +266,14 @@ TEST_F(ScriptDialogsTest, HintWithAnEventClosesOnTheEventOrAfterItsTime)
     EXPECT_TRUE(desktop.states.empty());
     EXPECT_FALSE(raised->Update(0.6f));
 
+    // 120 seconds of the dialog on screen.
     Level().SetEventFlag(event, 0);
     const auto timed = Load("<hint txt=\"Soon\" until_trigger=\"NEW_LABEL_ON_FOOD_STORAGE_BTN\"/>");
-    EXPECT_TRUE(timed->Update(60.0f));
-    EXPECT_TRUE(timed->Update(59.0f));
-    timed->Update(2.0f);
+    EXPECT_TRUE(timed->Update(0.1f));
+    hintDialog->UpdateTree(119.0f);
+    EXPECT_TRUE(timed->Update(0.1f));
+    hintDialog->UpdateTree(2.0f);
+    timed->Update(0.1f);
     EXPECT_FALSE(timed->Update(0.1f));
     EXPECT_TRUE(desktop.states.empty());
 }
@@ -265,16 +284,18 @@ TEST_F(ScriptDialogsTest, AHintReplacedByAnotherIsDoneAndASavedOpenHintShowsAgai
     script->Update(0.1f);
     ASSERT_EQ(desktop.states, (Stack{SHOW_HINT_DLG}));
     const std::vector<uint8_t> bytes = ScriptTest::Save(*script->GetChild(0));
-    // The second waits for the first (the talk rule), so it is shown only once the first closes.
+    // The second waits for the first (the talk rule), so it is shown only once the first's state
+    // has gone; its text replaces the first, which is done at once.
     desktop.states.clear();
     script->Update(0.1f);
     EXPECT_EQ(desktop.states, (Stack{SHOW_HINT_DLG}));
-    EXPECT_EQ(std::string(Level().GetHintManager()->GetShownText()->GetText()), "Second");
+    EXPECT_EQ(hintDialog->text, "Second");
+    EXPECT_EQ(std::string(hintDialog->GetCurrentHint()->GetText()), "Second");
 
     const auto restored = Load("<hint id=\"A\" txt=\"First\"/>");
     desktop.states.clear();
     ScriptTest::Restore(*restored->GetChild(0), bytes);
-    EXPECT_EQ(std::string(Level().GetHintManager()->GetShownText()->GetText()), "First");
+    EXPECT_EQ(hintDialog->text, "First");
     EXPECT_EQ(desktop.states, (Stack{SHOW_HINT_DLG}));
 }
 

@@ -1,4 +1,4 @@
-#include "game/app/ChildLayout.h"
+#include "game/menu/ChildLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -167,7 +167,7 @@ void LayoutChildren(CBaseControl& container)
     container.SetRect({bounds.left, bounds.top, bounds.right + own.padding.right, bounds.bottom + own.padding.bottom});
 }
 
-void LayoutDialogChildren(ref_ptr<CBaseControl> container)
+void LayoutDialogToContent(ref_ptr<CBaseControl> container)
 {
     if (CBaseControl::IsAlive(container.get())) {
         LayoutChildren(*container);

@@ -37,4 +37,4 @@ void LayoutChildren(Ostrel::Controls::CBaseControl& container);
 // The dialogs' pass, run when their content changes: LayoutChildren over the container, which it
 // takes counted and lets go at the end (null or dead: nothing). Each pass keeps its records to
 // itself, so a pass started from a size handler inside another leaves the outer one as it was.
-void LayoutDialogChildren(Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> container);
+void LayoutDialogToContent(Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> container);
