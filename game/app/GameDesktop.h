@@ -9,6 +9,7 @@
 #include "game/menu/MenuState.h"
 #include "game/app/ScreenSlot.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/screens/TaskListCtrl.h"
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/script/ScriptDesktop.h"
 

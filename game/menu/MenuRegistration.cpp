@@ -150,16 +150,6 @@ CTypeInfo** RegisterClass<KXMenu::CHintTwistMenuControl>()
 }
 
 template <>
-CTypeInfo** RegisterClass<KXMenu::CKXTaskListCtrl>()
-{
-    CTypeInfo** type = InitClass<KXMenu::CKXTaskListCtrl>("KXMenu::CKXTaskListCtrl");
-    (*type)->AddAttribute(std::make_unique<Controls::CDefaultStyleAttribute>(KXMenu::CKXTaskListCtrl::DEFAULT_STYLE));
-    RegisterBase<KXMenu::CKXTaskListCtrl, Controls::CBaseControl>();
-    AddDefaultConstructor<KXMenu::CKXTaskListCtrl>();
-    return type;
-}
-
-template <>
 CTypeInfo** RegisterClass<KXMenu::CHintMenuDlg>()
 {
     CTypeInfo** type = InitClass<KXMenu::CHintMenuDlg>("KXMenu::CHintMenuDlg");
@@ -213,7 +203,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},
         {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
         {"KXMenu::CHintTwistMenuControl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintTwistMenuControl>},
-        {"KXMenu::CKXTaskListCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXTaskListCtrl>},
         {"KXMenu::CHintMenuDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CHintMenuDlg>},
         {"CNewUnitDlg", &Ostrel::Reflection::RegisterClassRoutine<CNewUnitDlg>},
     };

@@ -6,6 +6,7 @@
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
+#include "game/screens/TaskListCtrl.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
@@ -135,6 +136,10 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CCustomerTicketPanel", &KXMenu::RegisterCustomerTicketPanelClass},
         {"KXMenu::CPersonTalkDlg", &KXMenu::RegisterPersonTalkDlgClass},
         {"KXMenu::CNewShopItemDlg", &KXMenu::RegisterNewShopItemDlgClass},
+        {"KXMenu::CKXTaskListCtrl", &KXMenu::RegisterTaskListCtrlClass},
+        {"KXMenu::CTaskListPageBtn", &KXMenu::RegisterTaskListPageBtnClass},
+        {"KXMenu::CTaskControlBase", &KXMenu::RegisterTaskControlBaseClass},
+        {"KXMenu::CTaskStaticBoxCtrl", &KXMenu::RegisterTaskStaticBoxCtrlClass},
     };
     return kRegistrations;
 }

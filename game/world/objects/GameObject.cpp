@@ -30,6 +30,7 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/KXUnit.h"
 
@@ -376,17 +377,17 @@ void IGameObject::FreeAttachments()
     m_progress.reset();
 }
 
-void IGameObject::CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t /*value*/)
+void IGameObject::CheckTaskDone(Ostrel::ref_ptr<KXTasks::CTaskObjectWatcher> task, float /*dt*/)
 {
     if (m_counter != nullptr && m_counter->remaining <= 0.0f && task != nullptr) {
-        task->SetComplete(true);
+        task->SetDone(true);
     }
 }
 
-void IGameObject::DescribeTask(Ostrel::ref_ptr<CTaskBase> task, int32_t value)
+void IGameObject::DescribeTask(Ostrel::ref_ptr<KXTasks::CTaskBase> task, const KXTasks::CTaskDrawFrame& frame)
 {
     if (task != nullptr && task->GetRefCount() > 0) {
-        task->NotifyTaskList(value);
+        task->KXTasks::CTaskBase::DrawPanel(frame);
     }
 }
 
@@ -567,6 +568,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CCustomerManager", &RegisterCustomerManagerClass},
             {"KXObjects::CLostObjectsMgr", &RegisterLostObjectsMgrClass},
         };
+        const std::span<const Ostrel::Reflection::SStartupRegistration> tasks = KXTasks::GetTaskTypeRegistrations();
+        rows.insert(rows.end(), tasks.begin(), tasks.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
         rows.insert(rows.end(), kinds.begin(), kinds.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();

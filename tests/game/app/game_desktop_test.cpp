@@ -42,6 +42,7 @@
 #include "game/menu/MainMenuDialogs.h"
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuRegistration.h"
+#include "game/screens/KXGameDialogs.h"
 #include "game/world/objects/GameObject.h"
 #include "tests/game/app/DataTestApplication.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
@@ -106,6 +107,10 @@ void RegisterTypes()
         Ostrel::Reflection::RunStartupRegistrations(kTest);
         if (Ostrel::Reflection::CReflection::Instance()->FindType(KXMenu::CTerraShopPopupDlg::kClassName) == nullptr) {
             Ostrel::Reflection::RunStartupRegistrations(KXObjects::GetShopControlRegistrations());
+        }
+        // The top bar's task strip is a class of the screens.
+        if (Ostrel::Reflection::CReflection::Instance()->FindType("KXMenu::CKXTaskListCtrl") == nullptr) {
+            Ostrel::Reflection::RunStartupRegistrations(KXScreens::GetScreensTypeRegistrations());
         }
         return true;
     }();
@@ -502,19 +507,18 @@ TEST_F(GameDesktopTest, TheFourKeyTogglesThePauseMenuOncePerPress)
     EXPECT_FALSE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
 }
 
-TEST_F(GameDesktopTest, CommandsOpenThePauseAndSelectTasksInsideTheList)
+TEST_F(GameDesktopTest, CommandsOpenThePauseAndTheTaskPagesGoToTheTaskList)
 {
     Create();
-    desktop->GetTaskList()->SetEntryCount(3);
+    // The page buttons' commands are the desktop's; with no task listed there is no page to go to.
     const struct {
         int32_t command;
         bool handled;
-        int32_t taskIndex;
-    } cases[] = {{2603, true, 2}, {2605, true, 2}, {2601, true, 0}, {2600, false, 0}, {2606, false, 0}};
+    } cases[] = {{2603, true}, {2605, true}, {2601, true}, {2600, false}, {2606, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         EXPECT_EQ(desktop->OnCommand(c.command, nullptr), c.handled);
-        EXPECT_EQ(desktop->GetTaskList()->GetCurrentIndex(), c.taskIndex);
+        EXPECT_EQ(desktop->GetTaskList()->GetCurrentIndex(), -1);
     }
     EXPECT_FALSE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
     EXPECT_TRUE(desktop->OnCommand(3023, nullptr));

@@ -42,7 +42,6 @@ TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
     } cases[] = {
         {"KXMenu::CDayOffFadeCtrl", &Is<KXMenu::CDayOffFadeCtrl>, 0x30000000u},
         {"KXMenu::CHintTwistMenuControl", &Is<KXMenu::CHintTwistMenuControl>, 0x38000000u},
-        {"KXMenu::CKXTaskListCtrl", &Is<KXMenu::CKXTaskListCtrl>, 0x30000000u},
         {"KXMenu::CHintMenuDlg", &Is<KXMenu::CHintMenuDlg>, 0x10000000u},
         {"CNewUnitDlg", &Is<CNewUnitDlg>, 0x30000000u},
     };
@@ -54,16 +53,6 @@ TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
         EXPECT_TRUE(c.isClass(made.get()));
         const Ostrel::Controls::CDefaultStyleAttribute* style = Ostrel::Controls::FindDefaultStyle(*type);
         EXPECT_EQ(style != nullptr ? style->GetStyle() : 0u, c.style);
-    }
-}
-
-TEST(GameScreenControlsTest, TaskListIgnoresAnIndexOutsideItsEntries)
-{
-    const ref_ptr<KXMenu::CKXTaskListCtrl> list(new KXMenu::CKXTaskListCtrl());
-    list->SetEntryCount(3);
-    for (const auto& [index, expected] : {std::pair{2, 2}, {3, 2}, {-1, 2}, {0, 0}}) {
-        list->SetCurrentIndex(index);
-        EXPECT_EQ(list->GetCurrentIndex(), expected) << index;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/controls/Button.h"
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/Edit.h"
 #include "engine/controls/List.h"
@@ -73,6 +74,10 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"KXMenu::CTelephoneDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CPersonTalkDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CNewShopItemDlg", {&typeid(CMenuDialog)}, 0x30000000u},
+        {"KXMenu::CKXTaskListCtrl", {&typeid(CBaseControl)}, 0x30000000u},
+        {"KXMenu::CTaskListPageBtn", {&typeid(Ostrel::Controls::CButton)}, 0x32000008u},
+        {"KXMenu::CTaskControlBase", {&typeid(CDialog)}, 0x30000000u},
+        {"KXMenu::CTaskStaticBoxCtrl", {&typeid(CDialog)}, 0x30000000u},
         {"KXMenu::CKXProfileDlg::CEdit", {&typeid(Ostrel::Controls::CEdit)}, 0x32000000u},
     };
     for (const auto& row : rows) {
