@@ -656,7 +656,6 @@ INSTANTIATE_TEST_SUITE_P(
         SOmission{"MarketDlg", 0, "", "Can't find layer 'MarketDlg' in place file 'place/GameMenus.place'"},
         SOmission{"ToolTipWnd", 0, "", "Can't find layer 'ToolTipWnd' in place file 'place/GameMenus.place'"},
         SOmission{"", 0, "YesNoDlg", "Can't find layer 'YesNoDlg' in place file 'place/CommonMenuDlg.place'"},
-        SOmission{"", 3013, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '3013'"},
         SOmission{"", 2510, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '2510'"}),
     [](const ::testing::TestParamInfo<SOmission>& info) {
         const SOmission& omission = info.param;
@@ -664,6 +663,23 @@ INSTANTIATE_TEST_SUITE_P(
                : *omission.layer != '\0' ? std::string(omission.layer)
                                            : std::string(omission.commonLayer);
     });
+
+// A top bar without its task strip is a layout fault the game plays on through: logged once, and
+// the page buttons' commands find no strip to go to.
+class GameDesktopWithoutStripTest : public GameDesktopTest {
+protected:
+    GameDesktopWithoutStripTest() { omitChild = 3013; }
+};
+
+TEST_F(GameDesktopWithoutStripTest, ATopBarWithoutTheTaskStripIsLoggedAndItsPageCommandsDoNothing)
+{
+    level->Update(0.0f, 0.0f);
+    const OstrelTest::CLogCapture log;
+    desktop->CreateDialogs(level.get(), set.get());
+    EXPECT_EQ(desktop->GetTaskList(), nullptr);
+    EXPECT_EQ(log.Count("has no task list 3013"), 1);
+    EXPECT_TRUE(desktop->OnCommand(2601, nullptr));
+}
 
 TEST_F(GameDesktopTest, AStateWhoseDialogIsMissingNamesTheChild)
 {
