@@ -68,8 +68,16 @@ void CKXTaskManager::Start()
         Ostrel::LogError("WARNING: no layer '%s' in '%s'; the tasks show no text", kStaticBoxLayer, kPanelFile);
         return;
     }
-    Ostrel::Controls::CControlsBuilder builder(desktop->GetManager());
-    m_staticBoxPanel = builder.BuildLayerWithRoot(nullptr, *layer, nullptr);
+    // The application's builder gives the controls their fonts and texts as every screen's get.
+    Ostrel::Controls::CControlsManager* controls = desktop->GetManager();
+    Ostrel::Controls::IControlsApplication* application = controls != nullptr ? controls->GetApplication() : nullptr;
+    if (Ostrel::Controls::CControlsBuilder* shared =
+            application != nullptr ? application->GetControlsBuilder() : nullptr) {
+        m_staticBoxPanel = shared->BuildLayerWithRoot(nullptr, *layer, nullptr);
+    } else {
+        Ostrel::Controls::CControlsBuilder builder(controls);
+        m_staticBoxPanel = builder.BuildLayerWithRoot(nullptr, *layer, nullptr);
+    }
     if (auto* panel = dynamic_cast<KXTasks::ITaskPanel*>(m_staticBoxPanel.get())) {
         panel->SetPanelLevel(level);
     }
