@@ -73,7 +73,7 @@ struct STaskLevel {
     ~STaskLevel() { level.Unload(); }
 
     CLoadedLevel level{nullptr, nullptr};
-    std::vector<KXObjects::CTaskBase*> tasks;
+    std::vector<KXTasks::CTaskBase*> tasks;
 };
 
 void BM_ScriptUpdateWithWaitingTasks(benchmark::State& state)
@@ -98,8 +98,8 @@ void BM_PlainLoopOverTaskStates(benchmark::State& state)
     STaskLevel setup;
     for (auto _ : state) {
         int32_t open = 0;
-        for (const KXObjects::CTaskBase* task : setup.tasks) {
-            open += task->GetState() == KXObjects::CTaskBase::STATE_REMOVED ? 0 : 1;
+        for (const KXTasks::CTaskBase* task : setup.tasks) {
+            open += task->GetState() == KXTasks::CTaskBase::STATE_REMOVED ? 0 : 1;
         }
         benchmark::DoNotOptimize(open);
     }

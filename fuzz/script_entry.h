@@ -12,6 +12,7 @@
 #include "fuzz/file_system_root.h"
 #include "fuzz/memory_path.h"
 #include "game/world/script/XMLScript.h"
+#include "game/world/tasks/TaskBase.h"
 
 // The level script's reader: the bytes as a script file opened by name from the data folder, and
 // as the script's save record read into a small script. Whatever the input, a script that loads
@@ -27,6 +28,8 @@ inline constexpr char kRecordScript[] =
 
 inline std::vector<uint8_t> SaveScriptRecord(CXMLScript& script)
 {
+    // Each record is one pass, which starts with no task met yet, as the level's saves do.
+    KXTasks::CTaskBase::ClearSerializedTasks();
     Ostrel::CMemoryFile file;
     Ostrel::CArchive archive(file, true);
     script.Serialize(archive);
@@ -47,6 +50,7 @@ inline bool LoadScriptFile(CXMLScript& script, const char* name)
 // Reads the bytes as a record into the script; false when the record is refused.
 inline bool ReadScriptRecord(CXMLScript& script, const uint8_t* data, size_t size)
 {
+    KXTasks::CTaskBase::ClearSerializedTasks();
     Ostrel::CMemoryFile file(data, static_cast<int>(size));
     Ostrel::CArchive archive(file, false);
     try {

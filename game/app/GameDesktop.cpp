@@ -24,6 +24,7 @@
 #include "game/menu/MenuStatic.h"
 #include "game/screens/MiniMapCtrl.h"
 #include "game/screens/HintDialogs.h"
+#include "engine/foundation/Log.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/world/trash/LotteryTicket.h"
 
@@ -132,10 +133,11 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
 
     m_topPanel = Build("GameTopMainDlg", this);
     GiveLevel(m_topPanel.get(), level);
-    KXMenu::CKXTaskListCtrl* taskList = m_topPanel->GetChild<KXMenu::CKXTaskListCtrl>(ID_TASK_LIST);
-    taskList->SetLevel(level);
-    if (const ref_ptr<Ostrel::Graphics::CFont> font = FindFont("numeric_font")) {
-        taskList->SetFont(font.get(), false);
+    // A top bar without the strip is a layout fault: the bar works on without tasks.
+    if (const ref_ptr<KXMenu::CKXTaskListCtrl> taskList = GetTaskList()) {
+        taskList->SetLevel(level);
+    } else {
+        Ostrel::LogError("WARNING: 'GameTopMainDlg' has no task list %d; no tasks are shown", ID_TASK_LIST);
     }
 
     m_downPanel = Build("GameDownPanelDlg", this, ID_DOWN_PANEL);
@@ -959,8 +961,8 @@ bool CKXGameDesktop::OnCommand(int32_t id, CBaseControl* sender)
         return true;
     }
     if (id >= CMD_FIRST_TASK && id <= CMD_LAST_TASK) {
-        if (m_topPanel != nullptr) {
-            GetTaskList()->SetCurrentIndex(id - CMD_FIRST_TASK);
+        if (const ref_ptr<KXMenu::CKXTaskListCtrl> taskList = GetTaskList()) {
+            taskList->SetCurrentIndex(id - CMD_FIRST_TASK);
         }
         return true;
     }
@@ -969,7 +971,8 @@ bool CKXGameDesktop::OnCommand(int32_t id, CBaseControl* sender)
 
 ref_ptr<KXMenu::CKXTaskListCtrl> CKXGameDesktop::GetTaskList() const
 {
-    return m_topPanel != nullptr ? m_topPanel->GetChild<KXMenu::CKXTaskListCtrl>(ID_TASK_LIST) : nullptr;
+    return m_topPanel != nullptr ? dynamic_cast<KXMenu::CKXTaskListCtrl*>(m_topPanel->FindChildByID(ID_TASK_LIST))
+                                 : nullptr;
 }
 
 CBaseControl* CKXGameDesktop::GetToolTipWnd() const

@@ -10,6 +10,7 @@
 #include "game/app/ScreenSlot.h"
 #include "game/menu/GameScreenControls.h"
 #include "game/screens/HintDialogs.h"
+#include "game/screens/TaskListCtrl.h"
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/level/SaveFiles.h"
 #include "game/world/script/ScriptDesktop.h"

@@ -11,6 +11,7 @@
 #include "game/app/GameLevelScreen.h"
 #include "game/app/KXGameApplication.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/screens/TaskListCtrl.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
@@ -102,7 +103,7 @@ void CKXGamePart::CreateLevel()
     m_level->SetCurrentTaskProbe([](CKXLevel& level) {
         CKXGameDesktop* desktop = level.GetDesktop();
         const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> top = desktop != nullptr ? desktop->GetTopPanel() : nullptr;
-        const auto* tasks = top != nullptr ? dynamic_cast<KXMenu::CKXTaskListCtrl*>(top->GetChildByID(3013)) : nullptr;
+        const auto* tasks = top != nullptr ? dynamic_cast<KXMenu::CKXTaskListCtrl*>(top->FindChildByID(3013)) : nullptr;
         return tasks != nullptr ? tasks->GetCurrentIndex() : 0;
     });
     m_level->SetAutosaveFailedNotice([](CKXLevel& level) {

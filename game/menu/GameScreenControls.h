@@ -71,29 +71,6 @@ private:
     float m_timeShown = 0.0f;
 };
 
-// The top panel's strip of the level's tasks, one entry current at a time.
-// Stand-in: the level script's task manager completes this.
-class CKXTaskListCtrl : public CKXBaseControl<Ostrel::Controls::CPanel>, public CLevelReference {
-public:
-    static constexpr uint32_t DEFAULT_STYLE = Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild;
-
-    int32_t GetEntryCount() const noexcept { return m_entryCount; }
-    // The level's task manager fills the list; until then it is empty.
-    void SetEntryCount(int32_t count) noexcept { m_entryCount = count < 0 ? 0 : count; }
-    int32_t GetCurrentIndex() const noexcept { return m_currentIndex; }
-    // An index outside the list leaves the current entry as it is.
-    void SetCurrentIndex(int32_t index) noexcept
-    {
-        if (index >= 0 && index < m_entryCount) {
-            m_currentIndex = index;
-        }
-    }
-
-private:
-    int32_t m_entryCount = 0;
-    int32_t m_currentIndex = 0;
-};
-
 } // namespace KXMenu
 
 // The dialog of a villager who has just arrived (mode 0) or is being renamed (mode 1).

@@ -139,16 +139,6 @@ CTypeInfo** RegisterClass<KXMenu::CDayOffFadeCtrl>()
 }
 
 template <>
-CTypeInfo** RegisterClass<KXMenu::CKXTaskListCtrl>()
-{
-    CTypeInfo** type = InitClass<KXMenu::CKXTaskListCtrl>("KXMenu::CKXTaskListCtrl");
-    (*type)->AddAttribute(std::make_unique<Controls::CDefaultStyleAttribute>(KXMenu::CKXTaskListCtrl::DEFAULT_STYLE));
-    RegisterBase<KXMenu::CKXTaskListCtrl, Controls::CBaseControl>();
-    AddDefaultConstructor<KXMenu::CKXTaskListCtrl>();
-    return type;
-}
-
-template <>
 CTypeInfo** RegisterClass<CNewUnitDlg>()
 {
     CTypeInfo** type = InitClass<CNewUnitDlg>("CNewUnitDlg");
@@ -192,7 +182,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},
         {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
-        {"KXMenu::CKXTaskListCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXTaskListCtrl>},
         {"CNewUnitDlg", &Ostrel::Reflection::RegisterClassRoutine<CNewUnitDlg>},
     };
     return kRegistrations;

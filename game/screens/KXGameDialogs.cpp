@@ -8,6 +8,7 @@
 #include "game/screens/MiniMapCtrl.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
+#include "game/screens/TaskListCtrl.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
@@ -121,6 +122,10 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CHintMenuDlg", &KXMenu::RegisterHintMenuDlgClass},
         {"KXMenu::CHintSubDlg", &KXMenu::RegisterHintSubDlgClass},
         {"KXMenu::CHintTwistMenuControl", &KXMenu::RegisterHintTwistMenuControlClass},
+        {"KXMenu::CKXTaskListCtrl", &KXMenu::RegisterTaskListCtrlClass},
+        {"KXMenu::CTaskListPageBtn", &KXMenu::RegisterTaskListPageBtnClass},
+        {"KXMenu::CTaskControlBase", &KXMenu::RegisterTaskControlBaseClass},
+        {"KXMenu::CTaskStaticBoxCtrl", &KXMenu::RegisterTaskStaticBoxCtrlClass},
     };
     return kRegistrations;
 }

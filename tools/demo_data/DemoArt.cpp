@@ -5,6 +5,7 @@
 
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/Scenery.h"
+#include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/SpriteSheet.h"
 
 namespace DemoData {
@@ -789,6 +790,7 @@ SprTool::SDocument MakeControlSprites()
     // The game screen's bars and counters: dark wood, laid out in whole tiles.
     addNinePart("panel_tiles", {46, 28, 10, 255}, {104, 66, 30, 255});
     AddWidgetSprites(sheet);
+    AddTaskSprites(sheet);
     AddBalloonFrames(sheet);
     return sheet.Build();
 }

@@ -44,6 +44,7 @@
 #include "tools/demo_data/DemoTerraMenus.h"
 #include "tools/demo_data/DemoUnitGoOff.h"
 #include "tools/demo_data/DemoCustomers.h"
+#include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/DemoVillage.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoWalkTalk.h"
@@ -197,15 +198,9 @@ SLayoutLayer TopPanel()
         CounterLabel("money", 3011, 134, 32, 110, 28),
         Label("units_title", 0, 256, 4, 110, 24, "middle_white", "Villagers"),
         UnitsCounter(),
-        Control("tasks", "KXMenu::CKXTaskListCtrl", 3013, 380, 6, 320, 54),
     };
-    const char* captions[] = {"1", "2", "3", "4", "5"};
-    for (int index = 0; index < 5; ++index) {
-        const std::string name = "task_" + std::to_string(index + 1);
-        SLayoutObject button = Button(captions[index], 2601 + index, 712 + 42 * static_cast<float>(index), 16, 38, 34,
-                                      captions[index]);
-        button.name = name;
-        children.push_back(std::move(button));
+    for (SLayoutObject& object : GetTaskStripObjects()) {
+        children.push_back(std::move(object));
     }
     children.push_back(Button("pause", 3023, 926, 13, 88, 40, "Pause"));
     SLayoutLayer top = PanelDialog("GameTopMainDlg", "top_panel", 0, 0, 1024, 66, std::move(children));
@@ -261,6 +256,7 @@ const SLayoutFile& GetGameMenusLayout()
             Counter("WormsCounterDlg", "Worms"),
             Counter("MolesCounterDlg", "Moles"),
             GetCustomerTicketLayer(),
+            GetTaskStaticBoxLayer(),
             // The speaker's name stands in the title band.
             FramedDialog("PersonTalkDlg", "KXMenu::CPersonTalkDlg", "dlg_options", nullptr,
                          GetPersonTalkDialogChildren()),

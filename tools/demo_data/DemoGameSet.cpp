@@ -4,6 +4,7 @@
 #include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoShop.h"
+#include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
 #include <algorithm>
@@ -799,6 +800,9 @@ void ValidateGameSet(const std::string& folder)
             const Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> file = layouts->LoadPlaceFile(name.c_str(), false);
             if (file == nullptr) {
                 throw CGenerationError(name, "the layout reader refuses it");
+            }
+            if (name == GetGameMenusLayout().name) {
+                CheckTaskLayers(*file);
             }
         });
     }

@@ -21,6 +21,7 @@
 #include "tools/demo_data/DemoSettings.h"
 #include "tools/demo_data/DemoSounds.h"
 #include "tools/demo_data/DemoTalkDialogs.h"
+#include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/DemoWalkTalk.h"
 #include "tools/demo_data/Validation.h"
 #include "tools/sprtool/SprWriter.h"
@@ -85,6 +86,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CheckWorkPlaceTexts(strings, stringsFile);
     CheckCropTexts(strings, stringsFile);
     CheckPersonTexts(strings, stringsFile);
+    CheckTaskTexts(strings, stringsFile);
     set.Add("xml/locale.xml", MakeLocaleXml(strings, fonts));
     AddSounds(set);
     set.Add("xml/global.xml", MakeGlobalXml());

@@ -6,7 +6,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/behaviour/ChunkIO.h"
 #include "game/world/level/KXLocaleManager.h"
-#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
 
 namespace KXObjects {
 
@@ -24,20 +24,22 @@ void CLostObjectsMgr::PlaceObjects(const std::string& layerName, int32_t count)
     m_remaining = 0;
 }
 
-void CLostObjectsMgr::CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t /*value*/)
+void CLostObjectsMgr::CheckTaskDone(Ostrel::ref_ptr<KXTasks::CTaskObjectWatcher> task, float /*dt*/)
 {
     if (task != nullptr && m_remaining <= 0) {
-        task->SetComplete(true);
+        task->SetDone(true);
     }
 }
 
-void CLostObjectsMgr::DescribeTask(Ostrel::ref_ptr<CTaskBase> task, int32_t /*value*/)
+void CLostObjectsMgr::DescribeTask(Ostrel::ref_ptr<KXTasks::CTaskBase> task, const KXTasks::CTaskDrawFrame& frame)
 {
     if (task == nullptr || task->GetRefCount() <= 0) {
         return;
     }
-    task->SetSecondText(CKXLocaleManager::GetInstance().GetString("TASK_FIND_LOST_OBJECTS").c_str());
-    task->NotifyTaskList(m_remaining);
+    // Stand-in: the food goals' contract panel completes this with the picture and the count.
+    task->SetText(std::string(CKXLocaleManager::GetInstance().GetString("TASK_FIND_LOST_OBJECTS").c_str()) + " " +
+                  std::to_string(m_remaining));
+    task->KXTasks::CTaskBase::DrawPanel(frame);
 }
 
 void CLostObjectsMgr::Serialize(Ostrel::CArchive& archive)

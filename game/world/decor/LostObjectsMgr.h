@@ -26,9 +26,9 @@ public:
     int32_t GetRemaining() const noexcept { return m_remaining; }
 
     // Done once nothing is left to find.
-    void CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t value) override;
+    void CheckTaskDone(Ostrel::ref_ptr<KXTasks::CTaskObjectWatcher> task, float dt) override;
     // "TASK_FIND_LOST_OBJECTS" with the count still to find.
-    void DescribeTask(Ostrel::ref_ptr<CTaskBase> task, int32_t value) override;
+    void DescribeTask(Ostrel::ref_ptr<KXTasks::CTaskBase> task, const KXTasks::CTaskDrawFrame& frame) override;
     // The object record, then chunk 0xC22A: item, layer name, requested and remaining counts.
     void Serialize(Ostrel::CArchive& archive) override;
 

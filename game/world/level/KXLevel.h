@@ -121,6 +121,8 @@ public:
         m_desktop = desktop;
     }
     CKXGameDesktop* GetDesktop() const noexcept { return m_desktop; }
+    // The desktop as the object it is, for the world's interfaces that the screens implement.
+    Ostrel::CReferenced* GetDesktopObject() const noexcept { return m_desktopReference.get(); }
 
     // --- Saving and loading -------------------------------------------------------------------------
 

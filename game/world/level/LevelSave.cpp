@@ -31,6 +31,7 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/shop/InterierHost.h"
+#include "game/world/tasks/TaskBase.h"
 #include "game/world/shop/KXShop.h"
 
 namespace {
@@ -493,7 +494,7 @@ void CKXLevel::ClearSerializeTables()
     m_loadMap.clear();
     m_referenceDepth = 0;
     KXObjects::CObjectSerializer::Clear();
-    // Stand-in: the tasks complete this with emptying their reference table.
+    KXTasks::CTaskBase::ClearSerializedTasks();
 }
 
 void CKXLevel::Serialize(Ostrel::CArchive& archive)

@@ -12,7 +12,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/QuadTree.h"
-#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
 
 namespace KXObjects {
 
@@ -113,13 +113,13 @@ bool CKXAreaTrigger::UseByUnit(Ostrel::ref_ptr<IGameObject> /*villager*/, int32_
     return false;
 }
 
-void CKXAreaTrigger::CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t /*value*/)
+void CKXAreaTrigger::CheckTaskDone(Ostrel::ref_ptr<KXTasks::CTaskObjectWatcher> task, float /*dt*/)
 {
     if (!m_triggered && !IsActive()) {
         SetActive(true);
     }
     if (task != nullptr) {
-        task->SetComplete(m_triggered);
+        task->SetDone(m_triggered);
     }
 }
 

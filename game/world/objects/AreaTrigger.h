@@ -24,7 +24,7 @@ public:
     void Update(float dt, float time) override;
     bool UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t x, int32_t y) override;
     void Serialize(Ostrel::CArchive& archive) override;
-    void CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t value) override;
+    void CheckTaskDone(Ostrel::ref_ptr<KXTasks::CTaskObjectWatcher> task, float dt) override;
     void OnShutdown() override;
 
     Ostrel::ref_ptr<IGameObject> GetTarget() const { return m_target; }

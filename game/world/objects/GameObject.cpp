@@ -33,6 +33,7 @@
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/trash/LotteryTicketManager.h"
+#include "game/world/tasks/TaskKinds.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/KXUnit.h"
 
@@ -379,17 +380,17 @@ void IGameObject::FreeAttachments()
     m_progress.reset();
 }
 
-void IGameObject::CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t /*value*/)
+void IGameObject::CheckTaskDone(Ostrel::ref_ptr<KXTasks::CTaskObjectWatcher> task, float /*dt*/)
 {
     if (m_counter != nullptr && m_counter->remaining <= 0.0f && task != nullptr) {
-        task->SetComplete(true);
+        task->SetDone(true);
     }
 }
 
-void IGameObject::DescribeTask(Ostrel::ref_ptr<CTaskBase> task, int32_t value)
+void IGameObject::DescribeTask(Ostrel::ref_ptr<KXTasks::CTaskBase> task, const KXTasks::CTaskDrawFrame& frame)
 {
     if (task != nullptr && task->GetRefCount() > 0) {
-        task->NotifyTaskList(value);
+        task->KXTasks::CTaskBase::DrawPanel(frame);
     }
 }
 
@@ -572,6 +573,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> buildings = GetBuildingTypeRegistrations();
         rows.insert(rows.end(), buildings.begin(), buildings.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> tasks = KXTasks::GetTaskTypeRegistrations();
+        rows.insert(rows.end(), tasks.begin(), tasks.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
         rows.insert(rows.end(), kinds.begin(), kinds.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();

@@ -26,12 +26,17 @@ namespace Ostrel::Graphics::PlaceFile {
 class CPlaceObject;
 }
 
+namespace KXTasks {
+class CTaskBase;
+class CTaskObjectWatcher;
+struct CTaskDrawFrame;
+} // namespace KXTasks
+
 namespace KXObjects {
 
 class CTelegram;
 class CUserData;
 class IAutoFinderObj;
-class CTaskBase;
 class IGameObject;
 
 // A map rectangle with exclusive right and bottom edges.
@@ -102,8 +107,11 @@ public:
     // Releases what the object holds and marks it for removal; does nothing the second time.
     virtual void Shutdown();
     virtual void OnShutdown() {}
-    virtual void CheckTaskDone(Ostrel::ref_ptr<CTaskBase> task, int32_t value);
-    virtual void DescribeTask(Ostrel::ref_ptr<CTaskBase> task, int32_t value);
+    // The watcher's goal lies with this object: it is met (the watcher's done flag) once the
+    // object's counter has run out.
+    virtual void CheckTaskDone(Ostrel::ref_ptr<KXTasks::CTaskObjectWatcher> task, float dt);
+    // The object may rewrite the task's text before the task's own panel is drawn.
+    virtual void DescribeTask(Ostrel::ref_ptr<KXTasks::CTaskBase> task, const KXTasks::CTaskDrawFrame& frame);
     // The object's marker on the mini map; the base has none.
     virtual void AddToMiniMap(CMiniMapPainter& /*painter*/) {}
 

@@ -135,7 +135,7 @@ bool CBaseCmd::IsApplied() const
     if (!m_waitForApply || m_task == nullptr || m_task->GetRefCount() == 0) {
         return true;
     }
-    return m_task->GetState() == KXObjects::CTaskBase::STATE_REMOVED;
+    return m_task->GetState() == KXTasks::CTaskBase::STATE_REMOVED;
 }
 
 int32_t CBaseCmd::IndexOfChild(const CBaseCmd*) const
@@ -184,7 +184,7 @@ void CBaseCmd::Finish()
     m_level = nullptr;
 }
 
-void CBaseCmd::OnTaskCreated(const Ostrel::ref_ptr<KXObjects::CTaskBase>&) {}
+void CBaseCmd::OnTaskCreated(const Ostrel::ref_ptr<KXTasks::CTaskBase>&) {}
 
 void CBaseCmd::AddTask()
 {
@@ -194,13 +194,13 @@ void CBaseCmd::AddTask()
     const Ostrel::ref_ptr<KXObjects::CKXTaskManager> manager =
         m_level != nullptr ? m_level->GetTaskManager() : nullptr;
     if (manager != nullptr) {
-        const Ostrel::ref_ptr<KXObjects::CTaskBase> kept = manager->AddTask(m_task);
+        const Ostrel::ref_ptr<KXTasks::CTaskBase> kept = manager->AddTask(m_task);
         if (kept != nullptr && kept != m_task && kept->GetRefCount() > 0) {
             m_task = kept;
         }
     }
     if (!m_taskId.IsEmpty()) {
-        m_task->SetIdText(m_taskId.c_str());
+        m_task->SetName(m_taskId.c_str());
     }
 }
 
@@ -238,13 +238,13 @@ void CBaseCmd::Serialize(Ostrel::CArchive& archive)
     ChunkIO::SerializeByte(archive, m_started);
     ChunkIO::SerializeByte(archive, m_finished);
     ChunkIO::SerializeFloat(archive, m_elapsed);
-    KXObjects::SerializeTaskRef(archive, m_task);
+    KXTasks::CTaskBase::SerializeTaskRef(archive, m_task, m_level);
     if (archive.IsWriting()) {
         archive.EndChunk();
     }
 }
 
-Ostrel::ref_ptr<KXObjects::CTaskBase> CBaseCmd::SetTask(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task)
+Ostrel::ref_ptr<KXTasks::CTaskBase> CBaseCmd::SetTask(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task)
 {
     OnTaskCreated(task);
     if (m_parent != nullptr) {
@@ -253,7 +253,7 @@ Ostrel::ref_ptr<KXObjects::CTaskBase> CBaseCmd::SetTask(const Ostrel::ref_ptr<KX
     if (task == nullptr || task->IsComplete()) {
         return task;
     }
-    task->SetFlag(0);
+    task->SetHandOver(0);
     m_task = task;
     AddTask();
     return m_task;

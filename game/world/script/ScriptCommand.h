@@ -16,8 +16,11 @@ class CFileChunk;
 class CXMLNode;
 } // namespace Ostrel
 
-namespace KXObjects {
+namespace KXTasks {
 class CTaskBase;
+}
+
+namespace KXObjects {
 class CTelegram;
 class IGameObject;
 } // namespace KXObjects
@@ -66,7 +69,7 @@ public:
     virtual void Cleanup() {}
     // The teardown when the tree is released (not the done state).
     virtual void Finish();
-    virtual void OnTaskCreated(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task);
+    virtual void OnTaskCreated(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task);
     // Hands the kept task to the level's task manager.
     virtual void AddTask();
     virtual bool HandleTelegram(KXObjects::CTelegram* telegram);
@@ -77,8 +80,8 @@ public:
 
     // The task link: tells this command and its parent, then keeps the task unless it is already
     // complete. Gives back the task that was passed when complete, else the kept one.
-    Ostrel::ref_ptr<KXObjects::CTaskBase> SetTask(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task);
-    const Ostrel::ref_ptr<KXObjects::CTaskBase>& GetTask() const noexcept { return m_task; }
+    Ostrel::ref_ptr<KXTasks::CTaskBase> SetTask(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task);
+    const Ostrel::ref_ptr<KXTasks::CTaskBase>& GetTask() const noexcept { return m_task; }
     void DropTask();
 
     const Ostrel::ref_ptr<KXObjects::IGameObject>& GetSubject() const noexcept { return m_subject; }
@@ -132,7 +135,7 @@ private:
     Ostrel::CString m_taskId;
     bool m_started = false;
     bool m_finished = false;
-    Ostrel::ref_ptr<KXObjects::CTaskBase> m_task;
+    Ostrel::ref_ptr<KXTasks::CTaskBase> m_task;
     Ostrel::ref_ptr<KXObjects::IGameObject> m_subject;
     float m_elapsed = 0.0f;
     Ostrel::CString m_id;

@@ -153,7 +153,7 @@ bool CmdBlock::Update(float dt)
     return CCommandSequence::Update(dt);
 }
 
-void CmdBlock::OnTaskCreated(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task)
+void CmdBlock::OnTaskCreated(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task)
 {
     if (task != nullptr && !GetText().IsEmpty()) {
         task->SetText(GetText().c_str());

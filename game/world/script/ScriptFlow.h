@@ -24,7 +24,7 @@ public:
     void Start() override;
     bool Update(float dt) override;
     // A task made by a direct child takes the block's text.
-    void OnTaskCreated(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task) override;
+    void OnTaskCreated(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task) override;
     void Serialize(Ostrel::CArchive& archive) override;
 
     float GetBlockElapsed() const noexcept { return m_blockElapsed; }

@@ -133,7 +133,7 @@ void CmdCollect::Start()
 {
     const FoodTaskRef task = MakeTask();
     AddFoods(*task);
-    SetTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(task.get()));
+    SetTask(Ostrel::ref_ptr<KXTasks::CTaskBase>(task.get()));
 }
 
 bool CmdCollect::Update(float)
@@ -141,10 +141,10 @@ bool CmdCollect::Update(float)
     return GetWaitForApply() && !IsApplied();
 }
 
-void CmdCollect::OnTaskCreated(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task)
+void CmdCollect::OnTaskCreated(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task)
 {
     if (task != nullptr && !GetText().IsEmpty()) {
-        task->SetSecondText(GetText().c_str());
+        task->SetDescription(GetText().c_str());
     }
 }
 
@@ -193,7 +193,7 @@ void ContractCmd::Start()
             contract->SetPenalty(contract->GetFoodValue(m_penaltyFactor));
         }
     }
-    SetTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(task.get()));
+    SetTask(Ostrel::ref_ptr<KXTasks::CTaskBase>(task.get()));
 }
 
 // --- pick

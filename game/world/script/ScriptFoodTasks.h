@@ -38,7 +38,7 @@ public:
     // A fresh task with the foods drawn anew; the "food" children are never started.
     void Start() override;
     bool Update(float dt) override;
-    void OnTaskCreated(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task) override;
+    void OnTaskCreated(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task) override;
     void Cleanup() override { DropTask(); }
 
 protected:

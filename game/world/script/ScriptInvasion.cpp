@@ -21,7 +21,7 @@ namespace KXXMLScript {
 namespace {
 
 namespace ChunkIO = KXCommands::ChunkIO;
-using TaskRef = Ostrel::ref_ptr<KXObjects::CTaskBase>;
+using TaskRef = Ostrel::ref_ptr<KXTasks::CTaskBase>;
 
 // The name when the level's layout has a layer of that name, else empty.
 std::string FindLayoutLayer(const CKXLevel* level, const Ostrel::CString& name)
@@ -177,7 +177,7 @@ void CleanTrashCmd::Start()
         if (!GetText().IsEmpty()) {
             task->SetText(GetText().c_str());
         }
-        task->SetSecondText(CKXLocaleManager::GetInstance().GetString("TASK_TRASH_CLEAN_DESC").c_str());
+        task->SetDescription(CKXLocaleManager::GetInstance().GetString("TASK_TRASH_CLEAN_DESC").c_str());
         SetTask(task);
     }
 }

@@ -84,7 +84,7 @@ CmdLetter::CmdLetter(const Ostrel::CXMLNode* element, CCommandBlock* parent) : C
     }
 }
 
-void CmdLetter::OnTaskCreated(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task)
+void CmdLetter::OnTaskCreated(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task)
 {
     if (task != nullptr && !GetText().IsEmpty()) {
         task->SetText(GetText().c_str());

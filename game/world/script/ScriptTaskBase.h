@@ -53,7 +53,7 @@ class CmdLetter : public CCommandBlock {
 public:
     CmdLetter(const Ostrel::CXMLNode* element, CCommandBlock* parent);
 
-    void OnTaskCreated(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task) override;
+    void OnTaskCreated(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task) override;
 };
 
 } // namespace KXXMLScript

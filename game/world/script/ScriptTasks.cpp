@@ -16,7 +16,7 @@ namespace KXXMLScript {
 
 namespace {
 
-using TaskRef = Ostrel::ref_ptr<KXObjects::CTaskBase>;
+using TaskRef = Ostrel::ref_ptr<KXTasks::CTaskBase>;
 
 bool IsLiveObject(const Ostrel::ref_ptr<KXObjects::IGameObject>& object)
 {

@@ -199,7 +199,7 @@ void MoneyCmd::Start()
 {
     CKXLevel* level = GetLevel();
     if (m_hasEarn) {
-        Ostrel::ref_ptr<KXObjects::CTaskBase> task(
+        Ostrel::ref_ptr<KXTasks::CTaskBase> task(
             new KXTasks::CTaskEarnMoney(level, 1, ScriptFloatToInt(m_earn.Evaluate())));
         SetTask(task);
     }
@@ -230,7 +230,7 @@ void TechPointsCmd::Start()
     if (m_hasEarn) {
         const float goal = m_earn.Evaluate();
         if (goal > level->GetTechpoints()) {
-            SetTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(new KXTasks::CTaskEarnTechPoints(level, ScriptFloatToInt(goal))));
+            SetTask(Ostrel::ref_ptr<KXTasks::CTaskBase>(new KXTasks::CTaskEarnTechPoints(level, ScriptFloatToInt(goal))));
         }
     }
     if (m_hasAdd) {

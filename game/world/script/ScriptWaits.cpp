@@ -27,9 +27,9 @@ std::string AttributeText(const Ostrel::CXMLNode& element, const char* attribute
     return element.GetAttributes().GetValue(attribute).c_str();
 }
 
-bool IsLive(const KXObjects::CTaskBase& task)
+bool IsLive(const KXTasks::CTaskBase& task)
 {
-    return task.GetState() != KXObjects::CTaskBase::STATE_REMOVED;
+    return task.GetState() != KXTasks::CTaskBase::STATE_REMOVED;
 }
 
 // The command chunk, then one chunk holding the elapsed time.
@@ -68,7 +68,7 @@ int32_t CountLiveTasks(const CKXLevel* level)
     const Ostrel::ref_ptr<KXObjects::CKXTaskManager> manager = level != nullptr ? level->GetTaskManager() : nullptr;
     int32_t count = 0;
     for (int32_t i = 0; manager != nullptr && i < manager->GetTaskCount(); ++i) {
-        const Ostrel::ref_ptr<KXObjects::CTaskBase> task = manager->GetTask(i);
+        const Ostrel::ref_ptr<KXTasks::CTaskBase> task = manager->GetTask(i);
         count += task != nullptr && IsLive(*task) ? 1 : 0;
     }
     return count;
@@ -78,8 +78,8 @@ bool HasLiveTask(const CKXLevel* level, const std::string& name)
 {
     const Ostrel::ref_ptr<KXObjects::CKXTaskManager> manager = level != nullptr ? level->GetTaskManager() : nullptr;
     for (int32_t i = 0; manager != nullptr && i < manager->GetTaskCount(); ++i) {
-        const Ostrel::ref_ptr<KXObjects::CTaskBase> task = manager->GetTask(i);
-        if (task != nullptr && IsLive(*task) && task->GetIdText() == name) {
+        const Ostrel::ref_ptr<KXTasks::CTaskBase> task = manager->GetTask(i);
+        if (task != nullptr && IsLive(*task) && task->GetName() == name) {
             return true;
         }
     }

@@ -1,24 +1,30 @@
 #include "game/world/tasks/KXTaskManager.h"
 
-#include <typeinfo>
-
+#include "engine/controls/BaseControl.h"
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsManager.h"
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceFileManager.h"
+#include "game/menu/MenuStateStack.h"
 #include "game/world/behaviour/ChunkIO.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/SoundID.h"
+#include "game/world/tasks/TaskScreens.h"
 
 namespace KXObjects {
 
+namespace ChunkIO = KXCommands::ChunkIO;
+
 namespace {
-constexpr int32_t kTaskRefChunk = 0x33B3;
 
 // A sound the screen's bank lacks stays silent (the level logs it once) instead of failing the
 // frame that adds or completes a task.
-void PlayTaskSound(const IGameObject& object, KXData::ESoundID id, bool unlessPlaying)
+void PlayTaskSound(CKXLevel* level, KXData::ESoundID id, bool unlessPlaying)
 {
-    CKXLevel* level = object.GetLevel();
     if (level == nullptr || level->GetData() == nullptr || !level->CanPlaySound(id)) {
         return;
     }
@@ -26,135 +32,139 @@ void PlayTaskSound(const IGameObject& object, KXData::ESoundID id, bool unlessPl
         level->GetData()->PlaySound(id);
     }
 }
+
+Ostrel::Controls::CBaseControl* DesktopOf(const CKXLevel* level)
+{
+    return level != nullptr ? dynamic_cast<Ostrel::Controls::CBaseControl*>(level->GetDesktopObject()) : nullptr;
+}
+
 } // namespace
 
-// --- CTaskBase
-
-void CTaskBase::Update(float dt)
+CKXTaskManager::CKXTaskManager() : IGameObject(nullptr), KXTasks::CTaskList(nullptr)
 {
-    if (m_state == STATE_ACTIVE) {
-        m_activeTime += dt;
-    } else if (m_state == STATE_FINISHING) {
-        m_finishTime += dt;
+    SetVisible(true);
+    SetHoverAble(false);
+}
+
+CKXTaskManager::~CKXTaskManager() = default;
+
+void CKXTaskManager::Start()
+{
+    CTaskList::SetLevel(IGameObject::GetLevel());
+    if (m_staticBoxPanel != nullptr) {
+        m_staticBoxPanel->Destroy();
+        m_staticBoxPanel = nullptr;
     }
-}
-
-bool CTaskBase::IsSameAs(const CTaskBase& other) const
-{
-    return typeid(*this) == typeid(other);
-}
-
-void CTaskBase::Serialize(Ostrel::CArchive& archive)
-{
-    namespace ChunkIO = KXCommands::ChunkIO;
-    Ostrel::CString idText(m_idText.c_str());
-    Ostrel::CString text(m_text.c_str());
-    Ostrel::CString secondText(m_secondText.c_str());
-    bool reserved = false;
-    bool kindFlag = m_kindFlag != 0;
-    bool flag = m_flag != 0;
-    if (archive.IsWriting()) {
-        archive.BeginChunk(Ostrel::CFileChunk(kCommonChunk, kCommonChunkVersion));
-        archive.SerializeInt(m_serialId);
-        archive.WriteString(idText);
-        ChunkIO::SerializeByte(archive, reserved);
-        archive.WriteString(text);
-        archive.WriteString(secondText);
-        archive.SerializeInt(m_state);
-        ChunkIO::SerializeFloat(archive, m_activeTime);
-        ChunkIO::SerializeByte(archive, kindFlag);
-        ChunkIO::SerializeByte(archive, flag);
-        archive.EndChunk();
+    CKXLevel* level = IGameObject::GetLevel();
+    Ostrel::Controls::CBaseControl* desktop = DesktopOf(level);
+    KXData::CKXData* data = level != nullptr ? level->GetData() : nullptr;
+    if (desktop == nullptr || data == nullptr) {
         return;
     }
-    const Ostrel::CFileChunk chunk = ChunkIO::ReadPlain(archive, kCommonChunk);
-    if (chunk.GetVersion() > kCommonChunkVersion) {
-        Ostrel::ThrowException("CTaskBase: unknown record version %d", chunk.GetVersion());
+    const Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files = data->GetPlaceFileManager();
+    Ostrel::Graphics::PlaceFile::CPlaceFile* file = files != nullptr ? files->GetPlaceFile(kPanelFile) : nullptr;
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = file != nullptr ? file->FindLayer(kStaticBoxLayer) : nullptr;
+    if (layer == nullptr) {
+        Ostrel::LogError("WARNING: no layer '%s' in '%s'; the tasks show no text", kStaticBoxLayer, kPanelFile);
+        return;
     }
-    m_serialId = archive.ReadInt32();
-    archive.ReadString(idText);
-    ChunkIO::SerializeByte(archive, reserved);
-    archive.ReadString(text);
-    archive.ReadString(secondText);
-    m_state = archive.ReadInt32();
-    ChunkIO::SerializeFloat(archive, m_activeTime);
-    if (chunk.GetVersion() == 0) {
-        archive.ReadInt32();
+    // The application's builder gives the controls their fonts and texts as every screen's get.
+    Ostrel::Controls::CControlsManager* controls = desktop->GetManager();
+    Ostrel::Controls::IControlsApplication* application = controls != nullptr ? controls->GetApplication() : nullptr;
+    if (Ostrel::Controls::CControlsBuilder* shared =
+            application != nullptr ? application->GetControlsBuilder() : nullptr) {
+        m_staticBoxPanel = shared->BuildLayerWithRoot(nullptr, *layer, nullptr);
+    } else {
+        Ostrel::Controls::CControlsBuilder builder(controls);
+        m_staticBoxPanel = builder.BuildLayerWithRoot(nullptr, *layer, nullptr);
     }
-    ChunkIO::SerializeByte(archive, kindFlag);
-    ChunkIO::SerializeByte(archive, flag);
-    ChunkIO::SkipToEnd(archive, chunk);
-    m_idText = idText.c_str();
-    m_text = text.c_str();
-    m_secondText = secondText.c_str();
-    m_kindFlag = kindFlag ? 1 : 0;
-    m_flag = flag ? 1 : 0;
+    if (auto* panel = dynamic_cast<KXTasks::ITaskPanel*>(m_staticBoxPanel.get())) {
+        panel->SetPanelLevel(level);
+    }
 }
 
-// --- CKXTaskManager
-
-Ostrel::ref_ptr<CTaskBase> CKXTaskManager::FindTaskById(const std::string& idText) const
+Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXTaskManager::GetStaticBoxPanel() const
 {
-    for (const Ostrel::ref_ptr<CTaskBase>& task : m_tasks) {
-        if (task->GetIdText() == idText) {
-            return task;
+    return m_staticBoxPanel;
+}
+
+void CKXTaskManager::SetStaticBoxPanel(Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel)
+{
+    m_staticBoxPanel = std::move(panel);
+}
+
+KXTasks::ITaskListView* CKXTaskManager::FindTaskListView() const
+{
+    const Ostrel::Controls::CBaseControl* desktop = DesktopOf(IGameObject::GetLevel());
+    if (desktop == nullptr) {
+        return nullptr;
+    }
+    for (const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>& dialog : desktop->GetChildren()) {
+        if (dialog == nullptr) {
+            continue;
+        }
+        if (auto* view = dynamic_cast<KXTasks::ITaskListView*>(dialog->FindChildByID(kTaskListId))) {
+            return view;
         }
     }
     return nullptr;
 }
 
-Ostrel::ref_ptr<CTaskBase> CKXTaskManager::AddTask(const Ostrel::ref_ptr<CTaskBase>& task)
+bool CKXTaskManager::IsInputBlocked() const
 {
-    if (task == nullptr) {
-        return nullptr;
+    CKXLevel* level = IGameObject::GetLevel();
+    KXMenu::IMenuStateStack* desktop = level != nullptr ? level->GetMenuStateStack() : nullptr;
+    return desktop != nullptr && desktop->IsInputBlocked();
+}
+
+Ostrel::ref_ptr<KXTasks::CTaskBase> CKXTaskManager::AddTask(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task)
+{
+    const Ostrel::ref_ptr<KXTasks::CTaskBase> kept = AddUnique(task);
+    if (kept == nullptr || kept != task) {
+        return kept;
     }
-    for (const Ostrel::ref_ptr<CTaskBase>& listed : m_tasks) {
-        if (listed->IsSameAs(*task)) {
-            return listed;
-        }
+    PlayTaskSound(IGameObject::GetLevel(), KXData::NEW_TASK, false);
+    if (KXTasks::ITaskListView* view = FindTaskListView()) {
+        view->OnTaskAdded(task);
     }
-    m_tasks.push_back(task);
-    PlayTaskSound(*this, KXData::NEW_TASK, false);
-    // Stand-in: the task list control completes this by showing the new task's row.
     return task;
 }
 
 void CKXTaskManager::CompleteTask(int32_t index)
 {
-    Ostrel::ref_ptr<CTaskBase> task = GetTask(index);
+    const Ostrel::ref_ptr<KXTasks::CTaskBase> task = GetTask(index);
     if (task == nullptr) {
         Ostrel::ThrowException("CKXTaskManager::CompleteTask: task index %d outside 0..%d", index,
                                GetTaskCount() - 1);
     }
-    PlayTaskSound(*this, KXData::JING_TASK_COMPLETE, true);
-    if (task->GetState() != CTaskBase::STATE_FINISHING) {
-        task->SetState(CTaskBase::STATE_FINISHING);
+    PlayTaskSound(IGameObject::GetLevel(), KXData::JING_TASK_COMPLETE, true);
+    if (task->GetState() != KXTasks::CTaskBase::STATE_FINISHING) {
+        task->SetState(KXTasks::CTaskBase::STATE_FINISHING);
         task->SetFinishTime(0.0f);
     }
 }
 
 void CKXTaskManager::RemoveFinishedTasks()
 {
+    using KXTasks::CTaskBase;
     // The count is read again after every step: OnFinished may change the list.
-    for (size_t i = 0; i < m_tasks.size(); ++i) {
-        const Ostrel::ref_ptr<CTaskBase> task = m_tasks[i];
-        const bool finishing = task->GetState() == CTaskBase::STATE_FINISHING;
-        const bool removed = task->GetState() == CTaskBase::STATE_REMOVED;
-        if (!finishing && !removed && !task->IsComplete()) {
+    for (int32_t i = 0; i < GetTaskCount(); ++i) {
+        const Ostrel::ref_ptr<CTaskBase> task = GetTask(i);
+        const int32_t state = task->GetState();
+        const bool ending = state == CTaskBase::STATE_FINISHING || state == CTaskBase::STATE_REMOVED;
+        if (!ending && !task->IsComplete()) {
             continue;
         }
-        // A reached goal waits while the input is locked and completes on a later frame.
-        const bool locked = GetLevel() != nullptr && GetLevel()->IsInputLocked();
-        if (!finishing && !removed && !locked) {
-            CompleteTask(static_cast<int32_t>(i));
+        if (!ending && !IsInputBlocked()) {
+            CompleteTask(i);
         }
         bool remove = false;
         if (task->GetFinishTime() > kFinishSeconds) {
             if (task->GetState() == CTaskBase::STATE_REMOVED) {
                 remove = true;
             } else {
+                // Entering state 3 runs OnFinished.
                 task->SetState(CTaskBase::STATE_REMOVED);
-                task->OnFinished();
                 remove = task->GetState() == CTaskBase::STATE_REMOVED;
             }
         } else if (task->GetState() == CTaskBase::STATE_REMOVED) {
@@ -170,44 +180,52 @@ void CKXTaskManager::RemoveFinishedTasks()
 void CKXTaskManager::Update(float dt, float time)
 {
     IGameObject::Update(dt, time);
-    for (size_t i = 0; i < m_tasks.size(); ++i) {
-        const Ostrel::ref_ptr<CTaskBase> task = m_tasks[i];
+    for (int32_t i = 0; i < GetTaskCount(); ++i) {
+        const Ostrel::ref_ptr<KXTasks::CTaskBase> task = GetTask(i);
         task->Update(dt);
     }
     RemoveFinishedTasks();
 }
 
-void CKXTaskManager::OnShutdown()
+bool CKXTaskManager::HandleTelegram(CTelegram* telegram)
 {
-    while (!m_tasks.empty()) {
-        RemoveAt(m_tasks.size() - 1);
-    }
+    OnEvent(telegram);
+    return true;
 }
 
-void CKXTaskManager::RemoveAt(size_t index)
+void CKXTaskManager::Serialize(Ostrel::CArchive& archive)
 {
-    const Ostrel::ref_ptr<CTaskBase> task = m_tasks[index];
-    m_tasks.erase(m_tasks.begin() + static_cast<std::ptrdiff_t>(index));
-    if (task->GetRefCount() > 0) {
-        task->ReleaseTarget();
-    }
-}
-
-// --- Task references
-
-void SerializeTaskRef(Ostrel::CArchive& archive, Ostrel::ref_ptr<CTaskBase>& task)
-{
-    namespace ChunkIO = KXCommands::ChunkIO;
+    IGameObject::Serialize(archive);
     if (archive.IsWriting()) {
-        ChunkIO::BeginPlain(archive, kTaskRefChunk);
-        bool present = false;
-        ChunkIO::SerializeByte(archive, present);
+        ChunkIO::BeginPlain(archive, kManagerChunk);
+        CTaskList::Serialize(archive);
+        int32_t next = GetNextSerialId();
+        archive.SerializeInt(next);
         archive.EndChunk();
         return;
     }
-    const Ostrel::CFileChunk chunk = ChunkIO::ReadPlain(archive, kTaskRefChunk);
-    task = nullptr;
-    ChunkIO::SkipToEnd(archive, chunk);
+    const Ostrel::CFileChunk chunk = ChunkIO::ReadPlain(archive, kManagerChunk);
+    CTaskList::Serialize(archive);
+    // After the list: every task it created has taken a number from the counter by now.
+    const int32_t next = archive.ReadInt32();
+    chunk.Check(archive);
+    SetNextSerialId(next);
+    // The manager's own list part is no task of the player's: it stays new and without level
+    // change, whatever the record held.
+    CTaskList::SetLevel(IGameObject::GetLevel());
+}
+
+void CKXTaskManager::OnShutdown()
+{
+    while (GetTaskCount() > 0) {
+        RemoveAt(GetTaskCount() - 1);
+    }
+    if (m_staticBoxPanel != nullptr) {
+        if (m_staticBoxPanel->GetRefCount() > 0) {
+            m_staticBoxPanel->Destroy();
+        }
+        m_staticBoxPanel = nullptr;
+    }
 }
 
 } // namespace KXObjects

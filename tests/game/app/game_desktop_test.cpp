@@ -112,6 +112,10 @@ void RegisterTypes()
         if (Ostrel::Reflection::CReflection::Instance()->FindType(KXMenu::CTerraShopPopupDlg::kClassName) == nullptr) {
             Ostrel::Reflection::RunStartupRegistrations(KXObjects::GetShopControlRegistrations());
         }
+        // The top bar's task strip is a class of the screens.
+        if (Ostrel::Reflection::CReflection::Instance()->FindType("KXMenu::CKXTaskListCtrl") == nullptr) {
+            Ostrel::Reflection::RunStartupRegistrations(KXScreens::GetScreensTypeRegistrations());
+        }
         return true;
     }();
     (void)registered;
@@ -514,19 +518,18 @@ TEST_F(GameDesktopTest, TheFourKeyTogglesThePauseMenuOncePerPress)
     EXPECT_FALSE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
 }
 
-TEST_F(GameDesktopTest, CommandsOpenThePauseAndSelectTasksInsideTheList)
+TEST_F(GameDesktopTest, CommandsOpenThePauseAndTheTaskPagesGoToTheTaskList)
 {
     Create();
-    desktop->GetTaskList()->SetEntryCount(3);
+    // The page buttons' commands are the desktop's; with no task listed there is no page to go to.
     const struct {
         int32_t command;
         bool handled;
-        int32_t taskIndex;
-    } cases[] = {{2603, true, 2}, {2605, true, 2}, {2601, true, 0}, {2600, false, 0}, {2606, false, 0}};
+    } cases[] = {{2603, true}, {2605, true}, {2601, true}, {2600, false}, {2606, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         EXPECT_EQ(desktop->OnCommand(c.command, nullptr), c.handled);
-        EXPECT_EQ(desktop->GetTaskList()->GetCurrentIndex(), c.taskIndex);
+        EXPECT_EQ(desktop->GetTaskList()->GetCurrentIndex(), -1);
     }
     EXPECT_FALSE(desktop->HasMenuState(SHOW_PAUSE_MENU_DLG));
     EXPECT_TRUE(desktop->OnCommand(3023, nullptr));
@@ -664,7 +667,6 @@ INSTANTIATE_TEST_SUITE_P(
         SOmission{"MarketDlg", 0, "", "Can't find layer 'MarketDlg' in place file 'place/GameMenus.place'"},
         SOmission{"ToolTipWnd", 0, "", "Can't find layer 'ToolTipWnd' in place file 'place/GameMenus.place'"},
         SOmission{"", 0, "YesNoDlg", "Can't find layer 'YesNoDlg' in place file 'place/CommonMenuDlg.place'"},
-        SOmission{"", 3013, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '3013'"},
         SOmission{"", 2510, "", "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '2510'"}),
     [](const ::testing::TestParamInfo<SOmission>& info) {
         const SOmission& omission = info.param;
@@ -672,6 +674,23 @@ INSTANTIATE_TEST_SUITE_P(
                : *omission.layer != '\0' ? std::string(omission.layer)
                                            : std::string(omission.commonLayer);
     });
+
+// A top bar without its task strip is a layout fault the game plays on through: logged once, and
+// the page buttons' commands find no strip to go to.
+class GameDesktopWithoutStripTest : public GameDesktopTest {
+protected:
+    GameDesktopWithoutStripTest() { omitChild = 3013; }
+};
+
+TEST_F(GameDesktopWithoutStripTest, ATopBarWithoutTheTaskStripIsLoggedAndItsPageCommandsDoNothing)
+{
+    level->Update(0.0f, 0.0f);
+    const OstrelTest::CLogCapture log;
+    desktop->CreateDialogs(level.get(), set.get());
+    EXPECT_EQ(desktop->GetTaskList(), nullptr);
+    EXPECT_EQ(log.Count("has no task list 3013"), 1);
+    EXPECT_TRUE(desktop->OnCommand(2601, nullptr));
+}
 
 TEST_F(GameDesktopTest, AStateWhoseDialogIsMissingNamesTheChild)
 {

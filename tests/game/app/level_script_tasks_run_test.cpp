@@ -4,8 +4,7 @@
 // completes in turn; the block ends with every top-level command. The talks and the new-item
 // dialog the script opens are noted and closed as a player closes them. A save taken
 // while the potato task was open loads back without error and puts the block back at the potato
-// goal; until the tasks are saved with the game, the goal comes back without its task, so the next
-// update lets the block go on past it.
+// goal with its task.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -43,15 +42,15 @@ namespace fs = std::filesystem;
 
 using OstrelTest::PushKey;
 
-std::string Describe(const KXObjects::CTaskBase& task)
+std::string Describe(const KXTasks::CTaskBase& task)
 {
     std::string kind = "other";
     if (dynamic_cast<const KXTasks::TaskCollectFood*>(&task) != nullptr) {
         kind = "collect";
     } else if (const auto* build = dynamic_cast<const KXTasks::CKXBuildTask*>(&task)) {
-        kind = "build " + std::to_string(build->GetObjectId());
+        kind = "build " + std::to_string(build->GetBuilding() != nullptr ? build->GetBuilding()->GetId() : 0);
     }
-    return kind + " '" + task.GetText() + "' / '" + task.GetSecondText() + "'";
+    return kind + " '" + task.GetText() + "' / '" + task.GetDescription() + "'";
 }
 
 std::string TaskList(const KXObjects::CKXTaskManager& tasks)
@@ -123,7 +122,7 @@ public:
             if (++m_pressedFrames == 3) {
                 PushKey(SDL_KEYUP, SDL_SCANCODE_T);
             }
-            if (tasks.GetTaskCount() > 0 && tasks.GetTask(0)->GetState() == KXObjects::CTaskBase::STATE_FINISHING) {
+            if (tasks.GetTaskCount() > 0 && tasks.GetTask(0)->GetState() == KXTasks::CTaskBase::STATE_FINISHING) {
                 if (m_pressedFrames < 3) {
                     PushKey(SDL_KEYUP, SDL_SCANCODE_T);
                 }
@@ -147,7 +146,7 @@ public:
         case 1:
             // Finishing: listed until 2.1 s have passed, then gone; the new house is offered and the
             // next goal given.
-            if (tasks.GetTaskCount() == 0 || tasks.GetTask(0)->GetState() == KXObjects::CTaskBase::STATE_FINISHING) {
+            if (tasks.GetTaskCount() == 0 || tasks.GetTask(0)->GetState() == KXTasks::CTaskBase::STATE_FINISHING) {
                 return;
             }
             m_notes << "after " << (level->GetGameTime() - m_completedAt >= 2.1f ? "2.1 s" : "less than 2.1 s")
@@ -267,7 +266,7 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
               "after the house: 0 tasks, block finished, mark set\n"
               "top-level commands ended: yes\n"
               "loaded yes\n"
-              "reloaded: block open at 9, its goal holding no task\n"
+              "reloaded: block open at 9, its goal holding a task\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;

@@ -41,7 +41,6 @@ TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
         uint32_t style; // 0: none of its own or its bases'
     } cases[] = {
         {"KXMenu::CDayOffFadeCtrl", &Is<KXMenu::CDayOffFadeCtrl>, 0x30000000u},
-        {"KXMenu::CKXTaskListCtrl", &Is<KXMenu::CKXTaskListCtrl>, 0x30000000u},
         {"CNewUnitDlg", &Is<CNewUnitDlg>, 0x30000000u},
     };
     for (const auto& c : cases) {
@@ -52,16 +51,6 @@ TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
         EXPECT_TRUE(c.isClass(made.get()));
         const Ostrel::Controls::CDefaultStyleAttribute* style = Ostrel::Controls::FindDefaultStyle(*type);
         EXPECT_EQ(style != nullptr ? style->GetStyle() : 0u, c.style);
-    }
-}
-
-TEST(GameScreenControlsTest, TaskListIgnoresAnIndexOutsideItsEntries)
-{
-    const ref_ptr<KXMenu::CKXTaskListCtrl> list(new KXMenu::CKXTaskListCtrl());
-    list->SetEntryCount(3);
-    for (const auto& [index, expected] : {std::pair{2, 2}, {3, 2}, {-1, 2}, {0, 0}}) {
-        list->SetCurrentIndex(index);
-        EXPECT_EQ(list->GetCurrentIndex(), expected) << index;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/controls/Button.h"
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/Edit.h"
 #include "engine/controls/List.h"
@@ -77,6 +78,10 @@ TEST(WidgetRegistrationTest, EachNameHasItsBasesInOrderAndTheStyleTheBuilderFind
         {"KXMenu::CHintMenuDlg", {&typeid(CDialog)}, 0x10000000u},
         {"KXMenu::CHintSubDlg", {&typeid(CDialog)}, 0x30000000u},
         {"KXMenu::CHintTwistMenuControl", {&typeid(CBaseControl)}, 0x38000000u},
+        {"KXMenu::CKXTaskListCtrl", {&typeid(CBaseControl)}, 0x30000000u},
+        {"KXMenu::CTaskListPageBtn", {&typeid(Ostrel::Controls::CButton)}, 0x32000008u},
+        {"KXMenu::CTaskControlBase", {&typeid(CDialog)}, 0x30000000u},
+        {"KXMenu::CTaskStaticBoxCtrl", {&typeid(CDialog)}, 0x30000000u},
         {"KXMenu::CKXProfileDlg::CEdit", {&typeid(Ostrel::Controls::CEdit)}, 0x32000000u},
         {"CMiniMapCtrl", {&typeid(Ostrel::Controls::CImage), &typeid(CBaseControl)}, 0x30000000u},
         {"CMenuTrafficWrapper", {&typeid(CBaseControl)}, 0x38000000u},

@@ -46,9 +46,14 @@
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
+#include "game/screens/TaskListCtrl.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/world/level/FoodItems.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/SaveFiles.h"
 #include "game/world/level/TrafficShow.h"
@@ -1655,6 +1660,50 @@ private:
             return true;
         }));
         walk.push_back(Wait("mini_map", 2));
+        // The potato task completed as the debug key completes it: once its strike-through has run
+        // for 2.1 s it leaves, the script offers the second house (clicked away) and the house task
+        // takes the strip's page. The mouse over the strip shows the locate hint; it goes when the
+        // mouse moves on.
+        walk.push_back(Do("task_locate", "the potato task completed", [](CWalker& walker) {
+            const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = walker.GamePart()->GetLevel()->GetTaskManager();
+            auto* house =
+                dynamic_cast<KXObjects::CKXBuilding*>(walker.GamePart()->GetLevel()->GetObjectByID(HOUSE_2).get());
+            if (tasks == nullptr || tasks->GetTaskCount() != 1 || house == nullptr) {
+                return false;
+            }
+            tasks->CompleteTask(0);
+            return true;
+        }));
+        walk.push_back(UntilGame("task_locate", "the house task's page after the potato task left", 300,
+                                 [](CWalker& walker) {
+                                     CKXGameDesktop* desktop = walker.GameDesktop();
+                                     if (desktop->HasMenuState(SHOW_NEW_SHOP_ITEM_DLG)) {
+                                         desktop->HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
+                                     }
+                                     const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks =
+                                         walker.GamePart()->GetLevel()->GetTaskManager();
+                                     const Ostrel::ref_ptr<KXMenu::CKXTaskListCtrl> strip = desktop->GetTaskList();
+                                     return tasks->GetTaskCount() == 1 &&
+                                            dynamic_cast<KXTasks::CKXBuildTask*>(tasks->GetTask(0).get()) != nullptr &&
+                                            strip->GetEntryCount() == 1 && walker.GameAtRest();
+                                 }));
+        walk.push_back(Do("task_locate", "the mouse over the task strip", [](CWalker& walker) {
+            return walker.MoveOnto(walker.TopPanelChild(CKXGameDesktop::ID_TASK_LIST));
+        }));
+        walk.push_back(UntilGame("task_locate", "the locate hint shown", kOpenFrames, [](CWalker& walker) {
+            return IsShown(walker.TopPanelChild(KXMenu::CKXTaskListCtrl::kLocateHintId));
+        }));
+        walk.push_back(Wait("task_locate", kSettleFrames));
+        walk.push_back(CaptureAction("task_locate", "task_locate"));
+        walk.push_back(Do("task_locate", "the mouse moving on to the money's title", [](CWalker& walker) {
+            walker.MoveTo(189, 16);
+            return true;
+        }));
+        walk.push_back(UntilGame("task_locate", "the locate hint hidden after the mouse moved on", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     return !IsShown(walker.TopPanelChild(KXMenu::CKXTaskListCtrl::kLocateHintId)) &&
+                                            walker.GameAtRest();
+                                 }));
 
         // The top bar's Pause button opens the pause menu too, and the "4" key closes it again.
         walk.push_back(Do("pause_button", "the top bar's Pause button", [](CWalker& walker) {
@@ -1909,6 +1958,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "cheat_window", "the testers' cheat window over the game"},
         {ESession::Game, "telephone", "the telephone dialog with its three campaigns over the game"},
         {ESession::Game, "new_shop_item", "the new shop item dialog naming the second house"},
+        {ESession::Game, "task_locate", "the house task's page with the locate hint under the mouse over the strip"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
         {ESession::Game, "save_failed", "the question after a failed save: try again or leave without saving"},

@@ -139,20 +139,20 @@ TEST_F(CheatKeysTest, RequestOneCompletesTheTaskEvenWhileLockedAndTDoesNot)
 {
     const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = m_level.GetTaskManager();
     ASSERT_NE(tasks, nullptr);
-    const Ostrel::ref_ptr<KXObjects::CTaskBase> first = tasks->AddTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(new TaskTest::CNamedTask("first")));
-    const Ostrel::ref_ptr<KXObjects::CTaskBase> second = tasks->AddTask(Ostrel::ref_ptr<KXObjects::CTaskBase>(new TaskTest::CNamedTask("second")));
+    const Ostrel::ref_ptr<KXTasks::CTaskBase> first = tasks->AddTask(Ostrel::ref_ptr<KXTasks::CTaskBase>(new TaskTest::CNamedTask("first")));
+    const Ostrel::ref_ptr<KXTasks::CTaskBase> second = tasks->AddTask(Ostrel::ref_ptr<KXTasks::CTaskBase>(new TaskTest::CNamedTask("second")));
     m_level.SetCurrentTaskProbe([](CKXLevel&) { return 7; });
     m_level.SetMenuLock(true);
     Run({}, {kT});
-    EXPECT_EQ(second->GetState(), KXObjects::CTaskBase::STATE_ACTIVE);
+    EXPECT_EQ(second->GetState(), KXTasks::CTaskBase::STATE_ACTIVE);
     Run({}, {}, 1);
     // The control's index is kept within the list.
-    EXPECT_EQ(second->GetState(), KXObjects::CTaskBase::STATE_FINISHING);
-    EXPECT_EQ(first->GetState(), KXObjects::CTaskBase::STATE_ACTIVE);
+    EXPECT_EQ(second->GetState(), KXTasks::CTaskBase::STATE_FINISHING);
+    EXPECT_EQ(first->GetState(), KXTasks::CTaskBase::STATE_ACTIVE);
     m_level.SetMenuLock(false);
     m_level.SetCurrentTaskProbe([](CKXLevel&) { return -3; });
     Run({}, {kT});
-    EXPECT_EQ(first->GetState(), KXObjects::CTaskBase::STATE_FINISHING);
+    EXPECT_EQ(first->GetState(), KXTasks::CTaskBase::STATE_FINISHING);
 }
 
 TEST_F(CheatKeysTest, TheEventsMenu)

@@ -6,7 +6,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/objects/AreaTrigger.h"
 #include "game/world/objects/DragableObj.h"
-#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/game/world/objects/MapKindsFixture.h"
 #include "tests/support/LogCapture.h"
@@ -38,10 +38,10 @@ TEST_F(AreaTriggerTest, FiresOnceWhenTheTargetsPositionHitsItsAreaNotOnOverlap)
     EXPECT_EQ(trigger->GetTarget().get(), m_level->FindObjectByID(TRASH_CAN));
     EXPECT_FALSE(trigger->IsTriggered());
 
-    const ref_ptr<KXObjects::CTaskBase> task(new KXObjects::CTaskBase());
-    trigger->CheckTaskDone(task, 0);
+    const ref_ptr<KXTasks::CTaskObjectWatcher> task(new KXTasks::CTaskObjectWatcher(nullptr));
+    trigger->CheckTaskDone(task, 0.0f);
     EXPECT_TRUE(trigger->IsActive());
-    EXPECT_FALSE(task->IsComplete());
+    EXPECT_FALSE(task->IsDone());
     // The can's rectangle overlaps the trigger's bounds, its position lies outside the hit area.
     MoveCanTo(MapKinds::kAreaX - 120.0f, MapKinds::kAreaY - 120.0f);
     UpdateAll(0.1f);
@@ -52,8 +52,8 @@ TEST_F(AreaTriggerTest, FiresOnceWhenTheTargetsPositionHitsItsAreaNotOnOverlap)
     UpdateAll(0.1f);
     EXPECT_TRUE(trigger->IsTriggered());
     EXPECT_EQ(Fired(), 1);
-    trigger->CheckTaskDone(task, 0);
-    EXPECT_TRUE(task->IsComplete());
+    trigger->CheckTaskDone(task, 0.0f);
+    EXPECT_TRUE(task->IsDone());
 
     // Once only: out and in again raises nothing more.
     m_level->SetEventFlag(ELevelEvent::ON_TRASHCAN_IN_AREA, 0);
@@ -67,12 +67,12 @@ TEST_F(AreaTriggerTest, FiresOnceWhenTheTargetsPositionHitsItsAreaNotOnOverlap)
 TEST_F(AreaTriggerTest, WithoutAnEventItFiresForTheTaskAlone)
 {
     MakeLevel(Trigger("TRASH_CAN", nullptr));
-    const ref_ptr<KXObjects::CTaskBase> task(new KXObjects::CTaskBase());
-    Watcher()->CheckTaskDone(task, 0);
+    const ref_ptr<KXTasks::CTaskObjectWatcher> task(new KXTasks::CTaskObjectWatcher(nullptr));
+    Watcher()->CheckTaskDone(task, 0.0f);
     MoveCanTo(MapKinds::kAreaX, MapKinds::kAreaY);
     UpdateAll(0.1f);
-    Watcher()->CheckTaskDone(task, 0);
-    EXPECT_TRUE(task->IsComplete());
+    Watcher()->CheckTaskDone(task, 0.0f);
+    EXPECT_TRUE(task->IsDone());
     EXPECT_EQ(Fired(), 0);
 }
 
@@ -103,9 +103,9 @@ TEST_F(AreaTriggerTest, ATriggeredTriggerKeepsItsStateAndTargetThroughASave)
     EXPECT_TRUE(loaded->IsTriggered());
     EXPECT_EQ(loaded->GetTarget().get(), m_level->FindObjectByID(TRASH_CAN));
     // A loaded trigger that has fired reports its task done at once.
-    const ref_ptr<KXObjects::CTaskBase> task(new KXObjects::CTaskBase());
-    loaded->CheckTaskDone(task, 0);
-    EXPECT_TRUE(task->IsComplete());
+    const ref_ptr<KXTasks::CTaskObjectWatcher> task(new KXTasks::CTaskObjectWatcher(nullptr));
+    loaded->CheckTaskDone(task, 0.0f);
+    EXPECT_TRUE(task->IsDone());
     loaded->Shutdown();
 }
 

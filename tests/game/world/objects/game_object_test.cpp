@@ -13,7 +13,7 @@
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/TelegramDispatcher.h"
-#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/ExceptionText.h"
 
@@ -200,22 +200,22 @@ TEST(GameObjectTest, ShutdownRunsOnceAndOnlyOnAnInitialisedObject)
     EXPECT_FALSE(balloon->visible);
 }
 
-TEST(GameObjectTest, TasksHearOfReachedGoalsAndNewValues)
+TEST(GameObjectTest, AWatchedObjectMeetsItsGoalOnceItsCounterRunsOut)
 {
     const ref_ptr<IGameObject> object(new IGameObject);
-    const ref_ptr<KXObjects::CTaskBase> task(new KXObjects::CTaskBase);
-    object->CheckTaskDone(task, 0);
-    EXPECT_FALSE(task->IsComplete());
+    const ref_ptr<KXTasks::CTaskObjectWatcher> task(new KXTasks::CTaskObjectWatcher(nullptr, object));
+    object->CheckTaskDone(task, 0.1f);
+    EXPECT_FALSE(task->IsDone());
     object->SetCounter(0);
     object->GetCounter()->remaining = 1.0f;
-    object->CheckTaskDone(task, 0);
-    EXPECT_FALSE(task->IsComplete());
+    object->CheckTaskDone(task, 0.1f);
+    EXPECT_FALSE(task->IsDone());
     object->GetCounter()->remaining = 0.0f;
-    object->CheckTaskDone(task, 0);
-    EXPECT_TRUE(task->IsComplete());
-    object->DescribeTask(task, 12);
-    EXPECT_EQ(task->GetNotifiedValue(), 12);
-    object->DescribeTask(nullptr, 13);
+    object->CheckTaskDone(task, 0.1f);
+    EXPECT_TRUE(task->IsDone());
+    // Without a level there is no panel to draw: the description only draws.
+    object->DescribeTask(task, KXTasks::CTaskDrawFrame{});
+    object->DescribeTask(nullptr, KXTasks::CTaskDrawFrame{});
 }
 
 class CListener final : public IGameObject {

@@ -12,6 +12,7 @@
 #include "engine/foundation/XmlNode.h"
 #include "game/world/script/ScriptCommand.h"
 #include "game/world/script/XMLScript.h"
+#include "game/world/tasks/TaskBase.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -72,8 +73,10 @@ inline std::unique_ptr<Ostrel::CXMLNode> Element(std::vector<const char*> attrib
     return element;
 }
 
+// Each is one save or load pass, which starts with no task met yet, as the level's do.
 inline std::vector<uint8_t> Save(KXXMLScript::CBaseCmd& command)
 {
+    KXTasks::CTaskBase::ClearSerializedTasks();
     Ostrel::CMemoryFile file;
     Ostrel::CArchive archive(file, true);
     command.Serialize(archive);
@@ -82,6 +85,7 @@ inline std::vector<uint8_t> Save(KXXMLScript::CBaseCmd& command)
 
 inline void Restore(KXXMLScript::CBaseCmd& command, const std::vector<uint8_t>& bytes)
 {
+    KXTasks::CTaskBase::ClearSerializedTasks();
     Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
     Ostrel::CArchive archive(file, false);
     command.Serialize(archive);

@@ -9,6 +9,7 @@
 #include "game/world/script/ScriptCommand.h"
 #include "game/world/script/XMLScript.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "tests/game/world/tasks/NamedTask.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
 
 namespace {
@@ -149,13 +150,13 @@ TEST(CommandBlockTest, TheSequenceSkipsACommandWhoseKeyIsUsed)
 // A task manager that records what it is given and answers an older task for the second.
 class CRecordingTaskManager : public KXObjects::CKXTaskManager {
 public:
-    Ostrel::ref_ptr<KXObjects::CTaskBase> AddTask(const Ostrel::ref_ptr<KXObjects::CTaskBase>& task) override
+    Ostrel::ref_ptr<KXTasks::CTaskBase> AddTask(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task) override
     {
         added.push_back(task);
         return older != nullptr ? older : task;
     }
-    std::vector<Ostrel::ref_ptr<KXObjects::CTaskBase>> added;
-    Ostrel::ref_ptr<KXObjects::CTaskBase> older;
+    std::vector<Ostrel::ref_ptr<KXTasks::CTaskBase>> added;
+    Ostrel::ref_ptr<KXTasks::CTaskBase> older;
 };
 
 TEST(CommandBlockTest, TheTaskLinkKeepsALiveTaskUntilItIsRemoved)
@@ -169,26 +170,26 @@ TEST(CommandBlockTest, TheTaskLinkKeepsALiveTaskUntilItIsRemoved)
     KXXMLScript::CBaseCmd& command = *owned;
     parent.AddChild(std::move(owned));
 
-    // Complete already: nothing kept, the task handed back.
-    const Ostrel::ref_ptr<KXObjects::CTaskBase> done(new KXObjects::CTaskBase);
-    done->SetComplete(true);
+    // Complete already (a plain task's goal is always met): nothing kept, the task handed back.
+    const Ostrel::ref_ptr<KXTasks::CTaskBase> done(new KXTasks::CTaskBase(nullptr));
     EXPECT_EQ(command.SetTask(done), done);
     EXPECT_EQ(command.GetTask(), nullptr);
 
     // Without a level there is no manager: the command keeps the task and waits for its removal.
-    const Ostrel::ref_ptr<KXObjects::CTaskBase> task(new KXObjects::CTaskBase);
+    const Ostrel::ref_ptr<KXTasks::CTaskBase> task(new TaskTest::CNamedTask);
+    task->SetHandOver(1);
     EXPECT_EQ(command.SetTask(task), task);
-    EXPECT_EQ(task->GetFlag(), 0);
+    EXPECT_EQ(task->GetHandOver(), 0);
     EXPECT_FALSE(command.IsApplied());
     EXPECT_FALSE(parent.IsApplied());
     EXPECT_TRUE(command.Update(0.1f));
-    task->SetState(KXObjects::CTaskBase::STATE_FINISHING);
+    task->SetState(KXTasks::CTaskBase::STATE_FINISHING);
     EXPECT_TRUE(command.Update(0.1f));
-    task->SetState(KXObjects::CTaskBase::STATE_REMOVED);
+    task->SetState(KXTasks::CTaskBase::STATE_REMOVED);
     EXPECT_TRUE(parent.IsApplied());
     EXPECT_FALSE(command.Update(0.1f));
     command.SetWaitForApply(false);
-    task->SetState(KXObjects::CTaskBase::STATE_ACTIVE);
+    task->SetState(KXTasks::CTaskBase::STATE_ACTIVE);
     EXPECT_TRUE(command.IsApplied());
     command.DropTask();
     EXPECT_EQ(command.GetTask(), nullptr);

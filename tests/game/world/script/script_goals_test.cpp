@@ -36,7 +36,7 @@
 
 namespace {
 
-using KXObjects::CTaskBase;
+using KXTasks::CTaskBase;
 using KXObjects::IGameObject;
 using Ostrel::ref_ptr;
 using OstrelTest::Thrown;
@@ -371,7 +371,8 @@ TEST_F(ScriptGoalsTest, GoalsOnMissingOrFinishedObjectsGiveNoTask)
     level.AddObject(house);
     house->SetVisible(true);
     house->SetConstructionState(KXObjects::CKXBuilding::STATE_BUILT);
-    house->SetBuildVolume(2);
+    house->SetStageCount(2);
+    house->SetBuildVolume(10);
     LoadText(script, Script("<build_task object='BAKERY'/><build_task object='CHURCH'/>"
                             "<object_task object='CHURCH'/><build_task object='HOUSE_1'/>"));
     // Nothing to build and nothing to watch: the script goes on at once.
@@ -385,7 +386,7 @@ TEST_F(ScriptGoalsTest, GoalsOnMissingOrFinishedObjectsGiveNoTask)
     LoadText(unbuilt, Script("<build_task object='HOUSE_1' wait_for_apply='false'/>"));
     unbuilt.Update(0.1f);
     ASSERT_EQ(tasks().GetTaskCount(), 1);
-    EXPECT_EQ(static_cast<const KXTasks::CKXBuildTask&>(*tasks().GetTask(0)).GetObjectId(), HOUSE_1);
+    EXPECT_EQ(static_cast<const KXTasks::CKXBuildTask&>(*tasks().GetTask(0)).GetBuilding()->GetId(), HOUSE_1);
     EXPECT_EQ(log.Count("not found, no task given"), 2);
     EXPECT_TRUE(log.Contains("WARNING: script command 'object_task' (line 1): level object 22 not found, no task given"));
 }
@@ -408,7 +409,7 @@ TEST_F(ScriptGoalsTest, MarketSellTriggerAndWatcherTasksCarryWhatTheScriptPasses
     ASSERT_NE(sell, nullptr);
     EXPECT_EQ(sell->GetFood(), EFoodItem::FOOD_POTATO);
     EXPECT_EQ(sell->GetCount(), 4);
-    const auto* trigger = dynamic_cast<const KXTasks::CTaskOnTrigger*>(tasks().FindTaskById("t").get());
+    const auto* trigger = dynamic_cast<const KXTasks::CTaskOnTrigger*>(tasks().FindTaskByName("t").get());
     ASSERT_NE(trigger, nullptr);
     EXPECT_EQ(trigger->GetEventId(), 2);
     const auto* watcher = dynamic_cast<const KXTasks::CTaskObjectWatcher*>(tasks().GetTask(3).get());
@@ -607,7 +608,7 @@ TEST_F(ScriptGoalsTest, FoodBlocksMakeTheirTasksWithTextsAndPricedRewards)
     const auto* collect = dynamic_cast<const KXTasks::TaskCollectFood*>(tasks().GetTask(0).get());
     ASSERT_NE(collect, nullptr);
     EXPECT_EQ(collect->GetText(), "Harvest");
-    EXPECT_EQ(collect->GetSecondText(), "Potatoes");
+    EXPECT_EQ(collect->GetDescription(), "Potatoes");
     ASSERT_EQ(collect->GetItems().size(), 1u);
     EXPECT_EQ(collect->GetItems()[0]->GetFood(), EFoodItem::FOOD_POTATO);
     EXPECT_EQ(collect->GetItems()[0]->GetCount(), 2);
@@ -619,7 +620,7 @@ TEST_F(ScriptGoalsTest, FoodBlocksMakeTheirTasksWithTextsAndPricedRewards)
     EXPECT_EQ(contract->GetBonus(), 35);
     EXPECT_EQ(contract->GetPenalty(), 9);
     EXPECT_EQ(contract->GetText(), "Deal");
-    EXPECT_EQ(contract->GetSecondText(), "Deal");
+    EXPECT_EQ(contract->GetDescription(), "Deal");
     EXPECT_EQ(contract->GetTime(), 90.0f);
     EXPECT_EQ(contract->GetLetterTime(), 60.0f);
     EXPECT_TRUE(contract->IsTimed());

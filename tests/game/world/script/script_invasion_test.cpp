@@ -31,7 +31,7 @@
 
 namespace {
 
-using KXObjects::CTaskBase;
+using KXTasks::CTaskBase;
 using KXObjects::IGameObject;
 using Ostrel::ref_ptr;
 
@@ -65,15 +65,15 @@ public:
         m_journal.push_back("trash at random");
         ++remaining;
     }
-    void CheckTaskDone(ref_ptr<CTaskBase> task, int32_t) override
+    void CheckTaskDone(ref_ptr<KXTasks::CTaskObjectWatcher> task, float) override
     {
         if (task != nullptr && remaining <= 0) {
-            task->SetComplete(true);
+            task->SetDone(true);
         }
     }
-    void DescribeTask(ref_ptr<CTaskBase> task, int32_t) override
+    void DescribeTask(ref_ptr<CTaskBase> task, const KXTasks::CTaskDrawFrame&) override
     {
-        task->SetSecondText(std::to_string(remaining) + " left");
+        task->SetDescription(std::to_string(remaining) + " left");
     }
 
     int32_t remaining = 0;
@@ -259,7 +259,7 @@ TEST_F(ScriptInvasionTest, TrashDropsOnTheLayerAndAtRandomWithAnOptionalTask)
     ASSERT_EQ(Tasks().GetTaskCount(), 1);
     EXPECT_EQ(Watcher(0)->GetObject().get(), &Trash());
     EXPECT_EQ(Watcher(0)->GetText(), "Clean up");
-    EXPECT_EQ(Watcher(0)->GetSecondText(), "TASK_TRASH_CLEAN_DESC");
+    EXPECT_EQ(Watcher(0)->GetDescription(), "TASK_TRASH_CLEAN_DESC");
     EXPECT_TRUE(Frame());
     Trash().remaining = 0;
     EXPECT_GT(FramesToEnd(), 0);

@@ -21,10 +21,10 @@ using KXObjects::CUserData;
 
 class ScriptWaitTest : public ::testing::Test {
 protected:
-    Ostrel::ref_ptr<KXObjects::CTaskBase> AddTask(const char* id)
+    Ostrel::ref_ptr<KXTasks::CTaskBase> AddTask(const char* id)
     {
-        const Ostrel::ref_ptr<KXObjects::CTaskBase> task(new TaskTest::CNamedTask);
-        task->SetIdText(id);
+        const Ostrel::ref_ptr<KXTasks::CTaskBase> task(new TaskTest::CNamedTask);
+        task->SetName(id);
         m_world.Level().GetTaskManager()->AddTask(task);
         return task;
     }
@@ -95,8 +95,8 @@ TEST_F(ScriptWaitTest, APauseConsumesTheMarkItWaitedForAndWithoutTimeEndsAtOnce)
 TEST_F(ScriptWaitTest, WaitingForTasksRestartsItsTimeWhileATaskOrADialogIsOpen)
 {
     FlowTest::CStateDesktop desktop;
-    const Ostrel::ref_ptr<KXObjects::CTaskBase> open = AddTask("open");
-    const Ostrel::ref_ptr<KXObjects::CTaskBase> other = AddTask("other");
+    const Ostrel::ref_ptr<KXTasks::CTaskBase> open = AddTask("open");
+    const Ostrel::ref_ptr<KXTasks::CTaskBase> other = AddTask("other");
 
     // Except the two open tasks (blanks around the ids), with the talk dialog shown then closed.
     const auto script = m_world.Load("<wait_task except_list=' open , other' time='3'/>");
@@ -111,21 +111,21 @@ TEST_F(ScriptWaitTest, WaitingForTasksRestartsItsTimeWhileATaskOrADialogIsOpen)
 
     // "all" in any case is every task: the open ones hold it until they are removed.
     for (const char* attributes : {"task_id='ALL'", ""}) {
-        open->SetState(KXObjects::CTaskBase::STATE_ACTIVE);
+        open->SetState(KXTasks::CTaskBase::STATE_ACTIVE);
         const auto all = m_world.Load(std::string("<wait_task ") + attributes + "/>");
         EXPECT_TRUE(Step(*all, 3)) << attributes;
-        open->SetState(KXObjects::CTaskBase::STATE_REMOVED);
+        open->SetState(KXTasks::CTaskBase::STATE_REMOVED);
         EXPECT_TRUE(Step(*all, 3)) << attributes;
-        other->SetState(KXObjects::CTaskBase::STATE_REMOVED);
+        other->SetState(KXTasks::CTaskBase::STATE_REMOVED);
         EXPECT_FALSE(Step(*all, 1)) << attributes;
-        other->SetState(KXObjects::CTaskBase::STATE_ACTIVE);
+        other->SetState(KXTasks::CTaskBase::STATE_ACTIVE);
     }
 
     // One task by its id; the time runs on while it is open, and no desktop holds nothing.
     const auto named = m_world.Load("<wait_task task_id='open' time='2'/>");
-    open->SetState(KXObjects::CTaskBase::STATE_ACTIVE);
+    open->SetState(KXTasks::CTaskBase::STATE_ACTIVE);
     EXPECT_TRUE(Step(*named, 3));
-    open->SetState(KXObjects::CTaskBase::STATE_REMOVED);
+    open->SetState(KXTasks::CTaskBase::STATE_REMOVED);
     EXPECT_FALSE(Step(*named, 1));
 
     // Its time survives a save.
