@@ -84,5 +84,3 @@ bool CHintText::IsDone() const
     }
     return m_desktop == nullptr || !m_desktop->HasMenuState(SHOW_HINT_DLG);
 }
-
-}

@@ -52,9 +52,9 @@ bool HasBuildTask(CKXLevel& level)
 {
     const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level.GetTaskManager();
     for (int32_t index = 0; tasks != nullptr && index < tasks->GetTaskCount(); ++index) {
-        const Ostrel::ref_ptr<KXObjects::CTaskBase> task = tasks->GetTask(index);
+        const Ostrel::ref_ptr<KXTasks::CTaskBase> task = tasks->GetTask(index);
         if (dynamic_cast<const KXTasks::CKXBuildTask*>(task.get()) != nullptr &&
-            task->GetState() != KXObjects::CTaskBase::STATE_FINISHING) {
+            task->GetState() != KXTasks::CTaskBase::STATE_FINISHING) {
             return true;
         }
     }
@@ -114,7 +114,7 @@ private:
             // The potato task done, as its debug key does it.
             if (const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level.GetTaskManager();
                 tasks != nullptr && tasks->GetTaskCount() > 0 && !HasBuildTask(level) &&
-                tasks->GetTask(0)->GetState() != KXObjects::CTaskBase::STATE_FINISHING) {
+                tasks->GetTask(0)->GetState() != KXTasks::CTaskBase::STATE_FINISHING) {
                 tasks->CompleteTask(0);
             }
             if (IsShown(house->GetBuyPanel().panel.get()) && HasBuildTask(level)) {
