@@ -46,10 +46,10 @@ using OstrelTest::PushMouse;
 constexpr const char* kScript = "<level><script><block><wait time=\"3\"/>"
                                 "<ticket txt=\"TICKET_MAP_TXT\" money=\"-50\" sprite=\"spr/game_shop.spr:lottery_map\">"
                                 "<yes money=\"-50\" title=\"TICKET_MAP_YES\" txt=\"TICKET_MAP_BOUGHT\">"
-                                "<trigger set=\"ALLOW_RAIN\"/></yes>"
+                                "<trigger set=\"ALLOW_HIDDEN_COINS\"/></yes>"
                                 "<no title=\"TICKET_MAP_NO\"/>"
                                 "</ticket>"
-                                "<trigger set=\"RAIN_START\"/>"
+                                "<trigger set=\"DO_CAVE_OPEN\"/>"
                                 "</block></script></level>";
 
 // Steps in every frame in which a game runs, also while the ticket's dialogs are up, and clicks controls as a player does: the mouse moves onto a control's middle,
@@ -168,7 +168,7 @@ protected:
                 break;
             }
             if (ticket.GetState() == CLotteryTicket::STATE_ANSWERED && desktop.HasMenuState(SHOW_LOTTERY_ANSWER_DLG)) {
-                report << "money " << level.GetMoney() << ", trigger " << int{level.GetEventFlag(ELevelEvent::ALLOW_RAIN)}
+                report << "money " << level.GetMoney() << ", trigger " << int{level.GetEventFlag(ELevelEvent::ALLOW_HIDDEN_COINS)}
                        << "\n";
                 Ostrel::Controls::CBaseControl* box = ticket.GetShownControl().get();
                 if (box == nullptr || box->GetChildren().empty()) {
@@ -185,7 +185,7 @@ protected:
             if (Clicking()) {
                 break;
             }
-            if (ticket.GetState() == CLotteryTicket::STATE_DONE && level.GetEventFlag(ELevelEvent::RAIN_START) != 0) {
+            if (ticket.GetState() == CLotteryTicket::STATE_DONE && level.GetEventFlag(ELevelEvent::DO_CAVE_OPEN) != 0) {
                 report << "done, the script went on\n";
                 Finish();
             }
@@ -206,7 +206,7 @@ constexpr const char* kCustomerScript = "<level><script><block>"
                                         "<customer_task txt=\"TICKET_MAP_TXT\" icon=\"spr/game_shop.spr:lottery_map\">"
                                         "<yes money=\"-5\"/><no money=\"7\"/>"
                                         "</customer_task>"
-                                        "<trigger set=\"RAIN_START\"/>"
+                                        "<trigger set=\"DO_CAVE_OPEN\"/>"
                                         "</block></script></level>";
 
 KXMenu::CCustomerTicketPanel* FindPanel(Ostrel::Controls::CBaseControl& desktop)
@@ -254,7 +254,7 @@ protected:
             }
             break;
         case 2:
-            if (!Clicking() && level.GetEventFlag(ELevelEvent::RAIN_START) != 0) {
+            if (!Clicking() && level.GetEventFlag(ELevelEvent::DO_CAVE_OPEN) != 0) {
                 // The customer resets the ticket it brought once the ticket is done.
                 report << "no: money " << (level.GetMoney() - m_money) << ", ticket "
                        << (customer == nullptr || customer->GetTicket() == nullptr ? "let go" : "kept")
@@ -282,7 +282,7 @@ constexpr const char* kSavedScript = "<level><script>"
                                      "<ticket txt=\"TICKET_MAP_BOUGHT\"/>"
                                      "</script></level>";
 // The same tickets behind a command the script gained before them.
-constexpr const char* kGrownScript = "<level><script><trigger set=\"ALLOW_RAIN\"/>"
+constexpr const char* kGrownScript = "<level><script><trigger set=\"ALLOW_HIDDEN_COINS\"/>"
                                      "<ticket txt=\"TICKET_MAP_TXT\" money=\"-50000\"><yes money=\"-50000\"/><no/></ticket>"
                                      "<ticket txt=\"TICKET_MAP_BOUGHT\"/>"
                                      "</script></level>";

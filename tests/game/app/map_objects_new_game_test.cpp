@@ -62,9 +62,9 @@ TEST(MapObjectsNewGameTest, ANewGameCreatesTheObjectsOfTheMapAndTheWalkGridCount
 {
     const auto& [code, log, report] = ScreenTest::RunLevelProbe<CMapObjectsProbe>();
     EXPECT_EQ(code, 0) << log;
-    const std::string expected = "HOUSE_1 id 130 placed available states 1\n"
+    const std::string expected = "HOUSE_1 id 130 placed available states 5\n"
                                  "HOUSE_1_MATER id 131 placed available states 1\n"
-                                 "HOUSE_2 id 133 placed available states 1\n"
+                                 "HOUSE_2 id 133 placed available states 5\n"
                                  "FOOD_STORAGE id 50 placed available states 1\n"
                                  "MARKET id 152 placed available states 1\n"
                                  "GRADKA_1 id 73 placed available states 3\n"
@@ -81,9 +81,8 @@ TEST(MapObjectsNewGameTest, ANewGameCreatesTheObjectsOfTheMapAndTheWalkGridCount
                                  "walk grid adds the objects' blocks\n";
     EXPECT_EQ(report, expected);
     // The classes not built yet say so, once each.
-    for (const char* placeholder : {"KXObjects::CKXHouse", "KXObjects::CKXBuildMaterials", "KXObjects::CKXFoodStorage",
-                                    "KXObjects::CMarket", "KXObjects::CKXGradka", "KXObjects::CKXGrapeVineyard",
-                                    "KXObjects::CAppleTree"}) {
+    for (const char* placeholder : {"KXObjects::CKXFoodStorage", "KXObjects::CMarket", "KXObjects::CKXGradka",
+                                    "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree"}) {
         const std::string line = std::string(placeholder) + " is a placeholder";
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_EQ(log.find(line), log.rfind(line)) << line;

@@ -217,8 +217,9 @@ TEST(DecorObjectsTest, TheEmptyChunksAddTwelveBytesAndRefuseAnotherId)
 
 TEST(DecorObjectsTest, TheVaseShowsThePickUpCursorWhileCarriedAndElseTheHand)
 {
-    CKXLevel level(nullptr, nullptr);
+    // The screen outlives the level, which lets go of it as it unloads.
     LevelDouble::CTestScreen screen;
+    CKXLevel level(nullptr, nullptr);
     screen.width = 1024;
     screen.height = 768;
     screen.mouse.insideWindow = true;

@@ -33,7 +33,9 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchOnSale)
         // Only what has its object on the map, and the interior's goods, are on sale.
         const bool onSale = interior || id == SHOP_BENCH_1;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
-        EXPECT_EQ(record->objectId != 0, id == SHOP_BENCH_1) << id;
+        // The bench, the second house's site and the first house's decoration stand on the map.
+        const bool placed = id == SHOP_BENCH_1 || id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR;
+        EXPECT_EQ(record->objectId != 0, placed) << id;
     }
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->price, 50);
