@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WorldBenchSupport.h"
 #include "engine/app/StartupTypes.h"
 #include "engine/foundation/File.h"
 #include "game/world/level/KXLevel.h"
@@ -23,22 +24,8 @@ namespace {
 
 constexpr int kTasks = 200;
 
-void RegisterWorldTypes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Ostrel::RunRegistrationLists(Ostrel::GetEngineRegistrationLists());
-        const Ostrel::StartupRegistrationList world[] = {KXObjects::GetObjectTypeRegistrations(),
-                                                         KXObjects::GetTelegramTypeRegistrations()};
-        Ostrel::RunRegistrationLists(world);
-    });
-}
-
-class CLoadedLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
+using OstrelBench::CLoadedLevel;
+using OstrelBench::RegisterWorldTypes;
 
 // A level with its task list and a script of 200 market goals, each announced and open.
 struct STaskLevel {

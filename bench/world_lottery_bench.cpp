@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WorldBenchSupport.h"
 #include "engine/app/StartupTypes.h"
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
@@ -29,22 +30,8 @@ namespace {
 
 constexpr int kTickets = 100;
 
-void RegisterWorldTypes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Ostrel::RunRegistrationLists(Ostrel::GetEngineRegistrationLists());
-        const Ostrel::StartupRegistrationList world[] = {KXObjects::GetObjectTypeRegistrations(),
-                                                         KXObjects::GetTelegramTypeRegistrations()};
-        Ostrel::RunRegistrationLists(world);
-    });
-}
-
-class CLoadedLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
+using OstrelBench::CLoadedLevel;
+using OstrelBench::RegisterWorldTypes;
 
 struct STicketLevel {
     explicit STicketLevel(const std::string& body)

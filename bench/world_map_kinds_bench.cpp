@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "bench/WorldBenchSupport.h"
 #include "engine/app/StartupTypes.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
@@ -28,15 +29,8 @@ using Ostrel::ref_ptr;
 
 void Register()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Ostrel::RunRegistrationLists(Ostrel::GetEngineRegistrationLists());
-        const Ostrel::StartupRegistrationList world[] = {KXObjects::GetObjectTypeRegistrations(),
-                                                         KXObjects::GetTelegramTypeRegistrations()};
-        Ostrel::RunRegistrationLists(world);
-    });
+    OstrelBench::RegisterWorldTypes();
 }
-
 // Every cell blocked but a 6 x 6 patch in the map's bottom-right corner.
 CBitMask2D CrowdedGrid()
 {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/WorldBenchSupport.h"
 #include "engine/app/StartupTypes.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/BuildingPatterns.h"
@@ -29,22 +30,8 @@ namespace {
 
 constexpr int kVillagers = 100;
 
-void RegisterWorldTypes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Ostrel::RunRegistrationLists(Ostrel::GetEngineRegistrationLists());
-        const Ostrel::StartupRegistrationList world[] = {KXObjects::GetObjectTypeRegistrations(),
-                                                         KXObjects::GetTelegramTypeRegistrations()};
-        Ostrel::RunRegistrationLists(world);
-    });
-}
-
-class CLoadedLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
+using OstrelBench::CLoadedLevel;
+using OstrelBench::RegisterWorldTypes;
 
 struct SVillageLevel {
     SVillageLevel()
