@@ -10,6 +10,7 @@
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/Reflection.h"
+#include "game/world/behaviour/ChunkIO.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
@@ -75,16 +76,6 @@ Ostrel::ref_ptr<CKXBuilding> CreateUpgradeObject(PlaceObject* member)
                          member->GetObject()->m_name.c_str(), name);
     }
     return upgrade;
-}
-
-void SerializeBool(Ostrel::CArchive& archive, bool& value)
-{
-    if (archive.IsWriting()) {
-        const uint8_t byte = value ? 1 : 0;
-        archive.Write(&byte, 1);
-    } else {
-        archive.ReadBool(value);
-    }
 }
 
 // Opens the chunk for writing, or reads its header and checks its id and that it lies within the
@@ -167,7 +158,7 @@ void CBuildingUpgradesManager::StUpgrade::Serialize(Ostrel::CArchive& archive)
             Ostrel::ThrowException("StUpgrade: no object reference (%#x)", static_cast<unsigned>(marker));
         }
     }
-    SerializeBool(archive, bBought);
+    KXCommands::ChunkIO::SerializeByte(archive, bBought);
     if (archive.IsWriting()) {
         archive.Write(&fFade, 4);
     } else {
@@ -333,7 +324,7 @@ void CBuildingUpgradesManager::Serialize(Ostrel::CArchive& archive)
 {
     const Ostrel::CFileChunk chunk = OpenChunk(archive, kSaveChunkId);
     SerializeUpgrades(archive, m_upgrades);
-    SerializeBool(archive, m_autoBuy);
+    KXCommands::ChunkIO::SerializeByte(archive, m_autoBuy);
     CloseChunk(archive, chunk);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/graphics/PrimitiveBatch.h"
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
+#include "game/world/behaviour/ChunkIO.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
@@ -65,16 +66,6 @@ PlaceSDK::CCustomPropertyValue* FindProperty(CPlaceObject& placeObject, const ch
         return nullptr;
     }
     return value;
-}
-
-void SerializeBool(Ostrel::CArchive& archive, bool& value)
-{
-    if (archive.IsWriting()) {
-        const uint8_t byte = value ? 1 : 0;
-        archive.Write(&byte, 1);
-    } else {
-        archive.ReadBool(value);
-    }
 }
 
 void SerializeFloat(Ostrel::CArchive& archive, float& value)
@@ -311,7 +302,7 @@ void IGameObject::Serialize(Ostrel::CArchive& archive)
     }
     for (bool* flag : {&m_hoverAble, &m_draggable, &m_selectable, &m_hovered, &m_visible, &m_active, &m_reserved,
                        &m_pendingRemoval}) {
-        SerializeBool(archive, *flag);
+        KXCommands::ChunkIO::SerializeByte(archive, *flag);
     }
     SerializeFloat(archive, m_alpha);
     if (m_crop != nullptr) {
