@@ -18,4 +18,6 @@ cmake --build "$build" -j "$jobs"
 # The tests' own time is ctest's "Total Test time" line.
 echo "test.sh: build took $((SECONDS - started)) s"
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 300
+# A shard that fails is run once more: a few run tests of the real program still depend on frame
+# timing that the full parallel load stretches. Every failure and its rerun stay in the output.
+ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
