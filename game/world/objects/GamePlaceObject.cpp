@@ -620,19 +620,24 @@ void CGamePlaceObject::UpdateHintEffect(float dt)
             m_hintEffectId = 0;
             return;
         }
-        PlaceSDK::CSplinePoints path = m_hintSpline;
+        // Only a zooming outline needs a moved copy of its points; the others are read in place,
+        // so that a running snake costs no allocation per frame.
+        const PlaceSDK::CSplinePoints* path = &m_hintSpline;
+        PlaceSDK::CSplinePoints zoomed;
         if (m_hintZoomAmplitude > 0.0f) {
             const float scale = 1.0f + std::sin(1.25f * m_hintTimeLeft) * m_hintZoomAmplitude;
             const float cx = m_hintCentre.x;
             const float cy = m_hintCentre.y;
             const float matrix[12] = {scale, 0.0f, 0.0f, cx - scale * cx, 0.0f, scale, 0.0f, cy - scale * cy,
                                       0.0f,  0.0f, 1.0f, 0.0f};
-            path.Transform(matrix);
+            zoomed = m_hintSpline;
+            zoomed.Transform(matrix);
+            path = &zoomed;
         }
         int segment = 0;
         float parameter = 0.0f;
-        path.Evaluate(kHintSpeed * effect->time / m_hintSpline.length, segment, parameter);
-        const Ostrel::Geometry::CVector3 point = path.EvalSegment(parameter, segment);
+        path->Evaluate(kHintSpeed * effect->time / m_hintSpline.length, segment, parameter);
+        const Ostrel::Geometry::CVector3 point = path->EvalSegment(parameter, segment);
         effect->SetPosition(static_cast<int32_t>(point.x), static_cast<int32_t>(point.y));
         return;
     }
