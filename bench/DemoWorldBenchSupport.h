@@ -1,0 +1,113 @@
+#pragma once
+
+// A level on the demo data set's files: the recording renderer as a 1024 x 768 screen with the
+// particle system, a resource set of the files a benchmark names, loaded at once from the demo
+// pack (OSTREL_DEMO_DIR, by default build/bench/demo: make it with
+// `ninja -C build/bench demo_data_set`), and a level on that set, which a benchmark that loads it
+// unloads itself.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/WorldBenchSupport.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
+#include "engine/graphics/RecordingGraphics.h"
+#include "engine/particles/ParticleFiles.h"
+#include "engine/place/PlaceFileManager.h"
+#include "engine/place/animated/AnimatedRegistration.h"
+#include "engine/scene/controllers/KeyControllerRegistration.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/KXLevel.h"
+
+namespace OstrelBench {
+
+class CBenchDataApplication final : public KXData::IDataApplication {
+public:
+    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return graphics; }
+    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
+    Ostrel::CString GetLanguage() override { return "EN"; }
+    void RunDataLoading() override {}
+
+    Ostrel::Graphics::CRecordingGraphics graphics;
+};
+
+// The named sprite files, place files and effect files, loaded at once.
+class CBenchWorldData final : public KXData::CKXData {
+public:
+    CBenchWorldData(KXData::IDataApplication* application, std::vector<std::string> sprites,
+                    std::vector<std::string> places, std::vector<std::string> effects)
+        : CKXData(application), m_sprites(std::move(sprites)), m_places(std::move(places)), m_effects(std::move(effects))
+    {
+        SetDelayed(false);
+    }
+    void DeclareResources() override
+    {
+        for (const std::string& file : m_sprites) {
+            AddSprFile(file.c_str());
+        }
+        for (const std::string& file : m_places) {
+            AddPlaceFile(file.c_str());
+        }
+        for (const std::string& file : m_effects) {
+            AddGlintFile(file.c_str());
+        }
+    }
+
+private:
+    std::vector<std::string> m_sprites;
+    std::vector<std::string> m_places;
+    std::vector<std::string> m_effects;
+};
+
+class CDemoWorld {
+public:
+    CDemoWorld(std::vector<std::string> sprites, std::vector<std::string> places, std::vector<std::string> effects)
+    {
+        if (Ostrel::CLog* log = Ostrel::CLog::GetInstance()) {
+            log->SetLevel(-1);
+        }
+        RegisterWorldTypes();
+        Ostrel::Scene::EnsureSceneReadingTypes();
+        // The interior's layout carries a scene.
+        Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
+        PrepareRecordingScreen(app.graphics);
+        app.graphics.GetLineBatch().Init();
+        if (!MountDemoData()) {
+            error = "no demo data set: make it with `ninja -C build/bench demo_data_set`";
+            return;
+        }
+        particles.Init();
+        Ostrel::Graphics::PlaceFile::GetPlaceFileManager(app.graphics)->SetParticleFiles(particles.GetManager());
+        data = new CBenchWorldData(&app, std::move(sprites), std::move(places), std::move(effects));
+        try {
+            data->Load();
+        } catch (const Ostrel::CException& exception) {
+            error = std::string("the demo data set does not load: ") + exception.What();
+            return;
+        }
+        level = std::make_unique<CLoadedLevel>(nullptr, data.get(), &offset);
+    }
+    ~CDemoWorld()
+    {
+        level.reset();
+        data = nullptr;
+        app.graphics.SetFileManagers(nullptr, nullptr, nullptr);
+    }
+    CDemoWorld(const CDemoWorld&) = delete;
+    CDemoWorld& operator=(const CDemoWorld&) = delete;
+
+    bool Ready() const { return level != nullptr; }
+
+    CBenchDataApplication app;
+    Ostrel::Particles::CParticleSystem particles{app.graphics};
+    Ostrel::ref_ptr<CBenchWorldData> data;
+    SRenderOffset offset;
+    std::unique_ptr<CLoadedLevel> level;
+    std::string error;
+};
+
+} // namespace OstrelBench
