@@ -3,7 +3,8 @@
 // with 20 circles each, updated and drawn, then the effects advanced. Against the floor: the same
 // drop sprites at the same places pushed into one batch directly, and the same 60 circles drawn as
 // the rivers draw them. Allocations and batch flushes are counted per frame; the thunder's flash
-// curve (every RAIN_THUNDER_TIME seconds of rain) is the one allocation the rain itself makes.
+// curve (every RAIN_THUNDER_TIME seconds of rain) is the one allocation the rain's update makes.
+// The same split is measured for the drops alone (BM_RainDrops against BM_RainDropsFloor).
 //
 // A river makes a circle at most every 0.1 s of rain at a random point of its view; these rivers
 // have no view, so both passes put back the circles that ended, one per river per frame, at fixed
@@ -156,6 +157,48 @@ void Report(benchmark::State& state, const SRainyMap& map, long long allocations
     state.counters["circles"] = static_cast<double>(circles);
 }
 
+// Each drop's sprite, frame and place as the rain's drawing would queue them this frame, the
+// splashes first: what the floors push into their one batch.
+struct SDropItem {
+    Ostrel::Graphics::CSprite* sprite;
+    int32_t frame;
+    Ostrel::Geometry::CPoint point;
+};
+
+std::vector<SDropItem> CollectDropItems(CKXRain& rain)
+{
+    std::vector<SDropItem> items;
+    Ostrel::Graphics::CSprite* spot = rain.GetSpotSprite();
+    Ostrel::Graphics::CSprite* splash = rain.GetSplashSprite();
+    int w = 0;
+    int h = 0;
+    splash->GetFrameSize(w, h);
+    for (const bool splashes : {true, false}) {
+        for (const CKXRain::CDrop& drop : rain.GetDrops()) {
+            int32_t px = 0;
+            int32_t py = 0;
+            if (!drop.GetPosition(rain.GetDirectionX(), rain.GetDirectionY(), px, py)) {
+                continue;
+            }
+            int sw = 0;
+            int sh = 0;
+            spot->GetFrameSize(sw, sh, drop.variant);
+            const int32_t sx = CKXRain::WrapIntoTile(px, rain.GetTileWidth());
+            const int32_t sy = CKXRain::WrapIntoTile(py, rain.GetTileHeight());
+            bool streak = !splashes && drop.state == CKXRain::CDrop::STATE_FALLING;
+            if (splashes && drop.state == CKXRain::CDrop::STATE_SPLASHING) {
+                const int32_t frame = std::min(static_cast<int32_t>(drop.splashProgress), CKXRain::kLastSplashFrame);
+                items.push_back({splash, frame, {sx - w / 2, sy - h / 2}});
+                streak = frame <= CKXRain::kLastStreakFrame;
+            }
+            if (streak) {
+                items.push_back({spot, drop.variant, {sx - sw / 2, sy - sh}});
+            }
+        }
+    }
+    return items;
+}
+
 void BM_RainyFrame(benchmark::State& state)
 {
     SRainyMap map;
@@ -189,48 +232,14 @@ void BM_RainyFrameFloor(benchmark::State& state)
         state.SkipWithError(map.world.error.empty() ? "the rain did not start" : map.world.error.c_str());
         return;
     }
-    struct SItem {
-        Ostrel::Graphics::CSprite* sprite;
-        int32_t frame;
-        Ostrel::Geometry::CPoint point;
-    };
-    std::vector<SItem> items;
-    CKXRain& rain = *map.rain;
-    Ostrel::Graphics::CSprite* spot = rain.GetSpotSprite();
-    Ostrel::Graphics::CSprite* splash = rain.GetSplashSprite();
-    int w = 0;
-    int h = 0;
-    splash->GetFrameSize(w, h);
-    for (const bool splashes : {true, false}) {
-        for (const CKXRain::CDrop& drop : rain.GetDrops()) {
-            int32_t px = 0;
-            int32_t py = 0;
-            if (!drop.GetPosition(rain.GetDirectionX(), rain.GetDirectionY(), px, py)) {
-                continue;
-            }
-            int sw = 0;
-            int sh = 0;
-            spot->GetFrameSize(sw, sh, drop.variant);
-            const int32_t sx = CKXRain::WrapIntoTile(px, rain.GetTileWidth());
-            const int32_t sy = CKXRain::WrapIntoTile(py, rain.GetTileHeight());
-            bool streak = !splashes && drop.state == CKXRain::CDrop::STATE_FALLING;
-            if (splashes && drop.state == CKXRain::CDrop::STATE_SPLASHING) {
-                const int32_t frame = std::min(static_cast<int32_t>(drop.splashProgress), CKXRain::kLastSplashFrame);
-                items.push_back({splash, frame, {sx - w / 2, sy - h / 2}});
-                streak = frame <= CKXRain::kLastStreakFrame;
-            }
-            if (streak) {
-                items.push_back({spot, drop.variant, {sx - sw / 2, sy - sh}});
-            }
-        }
-    }
+    const std::vector<SDropItem> items = CollectDropItems(*map.rain);
     Ostrel::Graphics::CGraphics& graphics = map.world.app.graphics;
     CKXGameGlintManager& effects = map.world.level->GetGlintManager();
     const Ostrel::CColor white(0xFFFFFFFFu);
     const auto frame = [&] {
         map.TopUpCircles();
         Ostrel::Graphics::CSpriteBatch batch(graphics, true);
-        for (const SItem& item : items) {
+        for (const SDropItem& item : items) {
             item.sprite->SetFrameIndex(item.frame);
             batch.AddSpriteAt(item.sprite, item.point, white);
         }
@@ -252,5 +261,56 @@ void BM_RainyFrameFloor(benchmark::State& state)
     state.counters["drops_drawn"] = static_cast<double>(items.size());
 }
 BENCHMARK(BM_RainyFrameFloor)->Unit(benchmark::kMicrosecond);
+
+// The drops alone: the rain's update and its two drawing objects, without the rivers.
+void BM_RainDrops(benchmark::State& state)
+{
+    SRainyMap map;
+    if (!map.Ready()) {
+        state.SkipWithError(map.world.error.empty() ? "the rain did not start" : map.world.error.c_str());
+        return;
+    }
+    const long long allocations = OstrelBench::AllocationCount();
+    const long long flushes = g_flushes;
+    for (auto _ : state) {
+        map.rain->Update(kStep);
+        map.splash->Update(kStep, 0.0f);
+        map.splash->Draw();
+        map.spot->Update(kStep, 0.0f);
+        map.spot->Draw();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(OstrelBench::AllocationCount() - allocations) / frames;
+    state.counters["flushes/frame"] = static_cast<double>(g_flushes - flushes) / frames;
+}
+BENCHMARK(BM_RainDrops)->Unit(benchmark::kMicrosecond);
+
+// Its floor: the same drop sprites pushed into one batch, flushed once.
+void BM_RainDropsFloor(benchmark::State& state)
+{
+    SRainyMap map;
+    if (!map.Ready()) {
+        state.SkipWithError(map.world.error.empty() ? "the rain did not start" : map.world.error.c_str());
+        return;
+    }
+    const std::vector<SDropItem> items = CollectDropItems(*map.rain);
+    Ostrel::Graphics::CGraphics& graphics = map.world.app.graphics;
+    const Ostrel::CColor white(0xFFFFFFFFu);
+    const long long allocations = OstrelBench::AllocationCount();
+    const long long flushes = g_flushes;
+    for (auto _ : state) {
+        Ostrel::Graphics::CSpriteBatch batch(graphics, true);
+        for (const SDropItem& item : items) {
+            item.sprite->SetFrameIndex(item.frame);
+            batch.AddSpriteAt(item.sprite, item.point, white);
+        }
+        batch.Flush(true);
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(OstrelBench::AllocationCount() - allocations) / frames;
+    state.counters["flushes/frame"] = static_cast<double>(g_flushes - flushes) / frames;
+    state.counters["drops_drawn"] = static_cast<double>(items.size());
+}
+BENCHMARK(BM_RainDropsFloor)->Unit(benchmark::kMicrosecond);
 
 } // namespace
