@@ -22,6 +22,8 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/TelegramListener.h"
+#include "game/world/trash/LotteryTicket.h"
+#include "game/world/trash/LotteryTicketManager.h"
 #include "tools/placetool/PlaceLayout.h"
 
 // A level loaded in its three steps from a small map written in memory (terrain, the new game's
@@ -116,13 +118,18 @@ public:
 
     bool IsReady() const noexcept { return m_map != nullptr; }
 
-    // The level's three load steps on the map.
+    // The level's three load steps on the map, and a lottery ticket of its own. The fixture has no
+    // script, so the ticket is offered by code; every level loaded here offers the same one, which
+    // is how a saved ticket is found again by a fresh level.
     void LoadLevel(CKXLevel& level) const
     {
         level.SetLevelMap(m_map.get());
         level.Load(0);
         level.Load(1);
         level.Load(2);
+        if (KXObjects::CLotteryTicketManager* tickets = level.GetTicketManager()) {
+            tickets->AddTicket(Ostrel::ref_ptr<CLotteryTicket>(new CLotteryTicket(&level)));
+        }
     }
 
 private:
@@ -136,7 +143,8 @@ private:
 
 // A new game and some play on a loaded fixture level: money and tech points, flags (one timed),
 // a food flag, a value slot, a hidden map object, a subscription of a villager to it (counted
-// twice, aged 3.5 s), an object made during play under a new id and the last selected villager.
+// twice, aged 3.5 s), an object made during play under a new id, the last selected villager and
+// the fixture's lottery ticket waiting to be shown.
 inline void PlaySaveFixtureGame(CKXLevel& level)
 {
     level.StartNewGame();
@@ -167,6 +175,9 @@ inline void PlaySaveFixtureGame(CKXLevel& level)
     if (const Ostrel::ref_ptr<KXObjects::IGameObject> selected = level.GetObjectByID(5003)) {
         selected->SetSelectable(true);
         level.SelectUnit(selected);
+    }
+    if (KXObjects::CLotteryTicketManager* tickets = level.GetTicketManager(); tickets != nullptr && !tickets->GetTickets().empty()) {
+        tickets->GetTickets().front()->Activate();
     }
 }
 

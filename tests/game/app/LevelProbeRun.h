@@ -100,18 +100,27 @@ struct SProbeRun {
 inline const std::string& ReportText(const std::string& report) { return report; }
 inline std::string ReportText(const std::ostringstream& report) { return report.str(); }
 
-// Runs the probe from the start into a new game on the data already in `folder`.
+// Runs the probe from the start into the screen state the main menu asks for (a new game, or
+// Continue of the game saved in `folder`) on the data already in `folder`.
 template <typename TProbe>
-SProbeRun RunLevelProbeIn(const OstrelTest::CScratchFolder& folder)
+SProbeRun RunFromMenuProbeIn(const OstrelTest::CScratchFolder& folder, int state)
 {
     namespace fs = std::filesystem;
     SProbeRun run;
-    run.code = RunNewGameInChild<TProbe>(folder, [&](TProbe& application) {
+    fs::remove(folder / "probe.txt");
+    run.code = RunFromMenuInChild<TProbe>(folder, state, [&](TProbe& application) {
         OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(ReportText(application.report)));
     });
     run.log = LogOf(folder);
     run.report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
     return run;
+}
+
+// Runs the probe from the start into a new game on the data already in `folder`.
+template <typename TProbe>
+SProbeRun RunLevelProbeIn(const OstrelTest::CScratchFolder& folder)
+{
+    return RunFromMenuProbeIn<TProbe>(folder, SCREEN_STATE_NEW_GAME);
 }
 
 // Runs the probe on the demo data set from the start into a new game.

@@ -91,6 +91,17 @@ inline void UseDemoData(const OstrelTest::CScratchFolder& folder)
     LinkEntries(DemoFolder() / "data", folder / "data", {});
 }
 
+// The demo data set's settings that read the data folder, with the debug keys on (Ctrl+S saves).
+inline void UseFolderSettingsWithKeys(const OstrelTest::CScratchFolder& folder)
+{
+    std::string settings = OstrelTest::ReadText(DemoFolder() / "Settings.folder.xml");
+    const size_t at = settings.find("keys=\"0\"");
+    if (at != std::string::npos) {
+        settings.replace(at, 8, "keys=\"1\"");
+    }
+    OstrelTest::WriteBytes(folder / "Settings.xml", OstrelTest::Bytes(settings));
+}
+
 // Settings that read the data folder (`packfile="0"`), and the folder itself. A null loading
 // layout keeps the demo data's.
 inline void WriteDataFolder(const OstrelTest::CScratchFolder& folder, const DemoData::SLayoutFile* loading)

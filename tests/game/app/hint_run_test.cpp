@@ -1,7 +1,9 @@
 // The hints in the real program on the demo data, with the mouse as a player moves it: the new
 // game's hint balloon with its snake round the task list, clicks inside it too early and late
 // enough, its close button; an unmodal hint of a script that lets clicks through to the map and
-// closes on its event; and an interior twist that runs but is kept off the game screen.
+// closes on its event; and an interior twist that runs but is kept off the game screen and is drawn
+// over the interior once it opens. A game saved by Ctrl+S and left while the new game's hint shows
+// shows it again when a second start continues it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -27,6 +29,7 @@
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/script/XMLScript.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScreenTestData.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -189,15 +192,24 @@ private:
             return;
         case 7: {
             auto* interior = dynamic_cast<CKXInterierPart*>(engine.GetPart(PART_SLOT_INTERIOR));
-            if (interior == nullptr || !interior->IsVisible() || !desktop.HasMenuState(_SHOW_INTERIER_DLG_) ||
-                m_frame < m_waitFrom + 20) {
+            if (interior == nullptr || !interior->IsVisible() || !desktop.HasMenuState(_SHOW_INTERIER_DLG_)) {
+                m_waitFrom = m_frame;
                 return;
             }
-            // The interior's twists pass the screen filter there; drawing them needs the game
-            // desktop, which the interior screen hides.
+            if (m_frame < m_waitFrom + 10) {
+                return;
+            }
+            // The interior's twists pass the screen filter there, and the twist control, in front of
+            // the interior's desktop on the game desktop, draws them over the interior.
             Note(std::string("the interior twist's screen in the interior: ") +
                  (IsTwistScreenOpen(HINT_TWIST_INTER_CLOSE, &desktop) ? "open" : "closed") + ", on the game screen: " +
                  (m_interiorOpenOnGame ? "open" : "closed"));
+            {
+                const CBaseControl* control = desktop.GetHintTwist().get();
+                Note(std::string("over the interior: twist control ") +
+                     (control != nullptr && control->IsVisibleInTree() ? "visible" : "hidden") + ", snake " +
+                     (SnakeDrawn(level, HINT_TWIST_INTER_CLOSE) ? "drawn" : "not drawn"));
+            }
             Finish("done");
             return;
         }
@@ -265,8 +277,112 @@ TEST(HintRunTest, TheNewGamesHintShowsWithItsSnakeClosesByItsButtonAndAnEventHin
                           "the interior twist on the game screen: not drawn, running yes\n"
                           "its event closed it\n"
                           "the interior twist's screen in the interior: open, on the game screen: closed\n"
+                          "over the interior: twist control visible, snake drawn\n"
                           "done\n")
         << run.log;
+}
+
+// Waits for the new game's hint; in the new game it saves by Ctrl+S and quits, in the continued
+// game it notes the hint shown again.
+class CSavedHintProbe : public CKXGameApplication {
+public:
+    explicit CSavedHintProbe(bool continued = false) : m_continued(continued) {}
+
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        if (m_done) {
+            return;
+        }
+        if (time > 100.0) {
+            Finish("timed out");
+            return;
+        }
+        CKXEngine* engine = GetEngine();
+        auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+        const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (desktop == nullptr || level == nullptr || !game->IsActive() || !level->IsStarted()) {
+            return;
+        }
+        ++m_frame;
+        if (desktop->HasMenuState(SHOW_PERSON_TALK_DLG)) {
+            desktop->HideDialogById(SHOW_PERSON_TALK_DLG);
+            return;
+        }
+        auto* hint = desktop->GetChild<KXMenu::CHintMenuDlg>(CKXGameDesktop::ID_HINT);
+        const CBaseControl* text = hint->GetBalloon()->GetChildByID(KXMenu::CBaseBalloonDlg::ID_TEXT);
+        const bool shown = desktop->HasMenuState(SHOW_HINT_DLG) && IsShown(hint) && SnakeDrawn(*level, HINT_TWIST_TASK_LIST);
+        if (m_savedAt < 0 && shown) {
+            m_notes << (m_continued ? "continued" : "new game") << ": hint '" << text->GetText().c_str()
+                    << "' with its snake\n";
+            if (m_continued) {
+                Finish("done");
+                return;
+            }
+            OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+            OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_S);
+            m_savedAt = m_frame;
+        } else if (m_savedAt >= 0 && m_frame == m_savedAt + 3) {
+            OstrelTest::PushKey(SDL_KEYUP, SDL_SCANCODE_S);
+            OstrelTest::PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+            // The quit saves once more as it leaves, the hint still up.
+            Finish(std::string("saved and left, the hint ") + (desktop->HasMenuState(SHOW_HINT_DLG) ? "up" : "gone"));
+        }
+    }
+
+    std::string report;
+
+private:
+    void Finish(const std::string& how)
+    {
+        m_notes << how << "\n";
+        report = m_notes.str();
+        m_done = true;
+        RequestQuit();
+    }
+
+    const bool m_continued;
+    std::ostringstream m_notes;
+    bool m_done = false;
+    int m_frame = 0;
+    int m_savedAt = -1;
+};
+
+class CContinuedHintProbe final : public CSavedHintProbe {
+public:
+    CContinuedHintProbe() : CSavedHintProbe(true) {}
+};
+
+template <typename TProbe>
+ScreenTest::SProbeRun RunHintProbe(const OstrelTest::CScratchFolder& folder, int state)
+{
+    ScreenTest::SProbeRun run;
+    std::filesystem::remove(folder / "probe.txt");
+    run.code = ScreenTest::RunFromMenuInChild<TProbe>(
+        folder, state,
+        [&](TProbe& application) { OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(application.report)); },
+        ScreenTest::ProgramScreensFromNewGame());
+    run.log = ScreenTest::LogOf(folder);
+    run.report = std::filesystem::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
+    return run;
+}
+
+TEST(HintRunTest, AHintShownWhenTheGameWasSavedAndLeftShowsAgainOnContinue)
+{
+    // The debug keys' settings, for Ctrl+S.
+    const OstrelTest::CScratchFolder folder;
+    ScreenTest::UseFolderSettingsWithKeys(folder);
+    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {});
+    const ScreenTest::SProbeRun first = RunHintProbe<CSavedHintProbe>(folder, SCREEN_STATE_NEW_GAME);
+    EXPECT_EQ(first.code, 0) << first.log;
+    const std::string hint = "hint 'Your tasks stand in the list up here. Click a task to see what it asks for.' with its snake\n";
+    EXPECT_EQ(first.report, "new game: " + hint + "saved and left, the hint up\n") << first.log;
+
+    const ScreenTest::SProbeRun continued = RunHintProbe<CContinuedHintProbe>(folder, SCREEN_STATE_CONTINUE);
+    EXPECT_EQ(continued.code, 0) << continued.log;
+    EXPECT_EQ(continued.report, "continued: " + hint + "done\n") << continued.log;
+    EXPECT_EQ(continued.log.find("EXCEPTION"), std::string::npos) << continued.log;
 }
 
 } // namespace

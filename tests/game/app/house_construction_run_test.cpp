@@ -3,11 +3,16 @@
 // potatoes are in, the script offers the second house; buying it shows the site with its materials
 // and its progress bar. Two villagers dragged onto the site build it: each gets the house's build
 // pattern, the stage views step, the walk grid takes the house at half, and completion brings the
-// camera and the sound (while the player rests), hides the pile and raises the limit to eight.
+// camera and the sound (while the player rests), hides the pile, raises the limit to eight and ends
+// the house task. The building is split by a Ctrl+S past half and a quit: a second start's Continue
+// brings back the site's progress, stage view, bar, pile and decoration and the task still to do,
+// and the builders finish it there.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +21,7 @@
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/buildings/BuildingUpgrades.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXData.h"
@@ -31,6 +37,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -48,6 +55,8 @@ bool IsShown(const Ostrel::Controls::CBaseControl* control)
     return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
 }
 
+namespace fs = std::filesystem;
+
 bool HasBuildTask(CKXLevel& level)
 {
     const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level.GetTaskManager();
@@ -61,17 +70,45 @@ bool HasBuildTask(CKXLevel& level)
     return false;
 }
 
-class CHouseProbe final : public ScreenTest::CFrameProbe {
+KXObjects::CKXBuilding* House(CKXLevel& level, int32_t id)
+{
+    return dynamic_cast<KXObjects::CKXBuilding*>(level.GetObjectByID(id).get());
+}
+
+// What a save of the site has to bring back: the stage and its view, the bar, the pile, the
+// decoration's bought state and the house task, on one line; the progress on the next.
+std::string SiteSummary(CKXLevel& level)
+{
+    KXObjects::CKXBuilding* house = House(level, HOUSE_2);
+    const KXObjects::IGameObject* pile = level.GetObjectByID(HOUSE_2_MATER).get();
+    if (house == nullptr || pile == nullptr) {
+        return "no house\n";
+    }
+    int bought = 0;
+    if (const KXObjects::CBuildingUpgradesManager* upgrades = house->GetUpgrades()) {
+        for (const auto& upgrade : upgrades->GetUpgrades()) {
+            bought += upgrade->bBought ? 1 : 0;
+        }
+    }
+    std::ostringstream text;
+    text << "state " << house->GetConstructionState() << " stage " << house->GetCurrentStage() << " view "
+         << house->GetCurrentState() << " bar " << IsShown(house->GetBarPanel().panel.get()) << " pile "
+         << pile->IsVisible() << " decorations bought " << bought << " house task " << HasBuildTask(level) << "\n"
+         << "progress " << house->GetProgress() << "\n";
+    return text.str();
+}
+
+// Plays the new game up to the save and the quit; made for the continued game, it takes the site
+// as the save left it and has it finished.
+class CHouseProbe : public ScreenTest::CFrameProbe {
+public:
+    explicit CHouseProbe(bool continued = false) : m_continued(continued) {}
+
 protected:
     double TimeOut() const override { return 200.0; }
 
 private:
     enum EPhase { LOOK, OFFER, BUY, CONFIRM, DRAG, BUILD, DONE };
-
-    static KXObjects::CKXBuilding* House(CKXLevel& level, int32_t id)
-    {
-        return dynamic_cast<KXObjects::CKXBuilding*>(level.GetObjectByID(id).get());
-    }
 
     static Ostrel::Geometry::CPoint Centre(CKXLevel& level, const KXObjects::IGameObject& object)
     {
@@ -99,6 +136,10 @@ private:
             report << "no houses\n";
             Finish();
             return;
+        }
+        if (m_continued && m_phase == LOOK) {
+            report << SiteSummary(level);
+            m_phase = BUILD;
         }
         switch (m_phase) {
         case LOOK:
@@ -209,6 +250,7 @@ private:
             DragStep(level, house, kBuilders[round], at % 21);
             return;
         }
+        report << "the house's build pattern given " << m_given.count(EPatternID::PATTERN_BUILD_HOUSE_2) << "\n";
         m_phase = BUILD;
     }
 
@@ -232,13 +274,46 @@ private:
         }
     }
 
+    // Ctrl+S once the walk grid has taken the site, between drags, and the program quit (which
+    // saves once more as it leaves); what the site was at the end goes to "saved.txt".
+    void SaveAndQuit(CKXLevel& level, const KXObjects::CKXBuilding& house)
+    {
+        if (m_saveFrame < 0 && m_halfSeen && m_redrag < 0 && house.GetProgress() < 0.9f) {
+            OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+            OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_S);
+            m_saveFrame = m_frame;
+        } else if (m_saveFrame >= 0 && m_frame == m_saveFrame + 3) {
+            OstrelTest::PushKey(SDL_KEYUP, SDL_SCANCODE_S);
+            OstrelTest::PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+            report << "views seen" << Views() << "\n";
+            OstrelTest::WriteBytes(fs::current_path() / "saved.txt", OstrelTest::Bytes(SiteSummary(level)));
+            m_phase = DONE;
+            Finish();
+        }
+    }
+
+    std::string Views() const
+    {
+        std::string views;
+        for (const int32_t view : m_states) {
+            views += " " + std::to_string(view);
+        }
+        return views;
+    }
+
     void Watch(CKXLevel& level, KXObjects::CKXBuilding& house, KXObjects::IGameObject& pile)
     {
         m_states.insert(house.GetCurrentState());
+        if (house.GetConstructionState() != 2 && !m_continued) {
+            SaveAndQuit(level, house);
+            if (m_phase == DONE) {
+                return;
+            }
+        }
         if (house.GetConstructionState() != 2) {
             KeepBuilding(level, house);
         }
-        if (house.GetProgress() >= 0.5f && !m_halfSeen && m_frame > m_halfFrame + 30) {
+        if (!m_continued && house.GetProgress() >= 0.5f && !m_halfSeen && m_frame > m_halfFrame + 30) {
             if (m_halfFrame < 0) {
                 m_halfFrame = m_frame;
             } else {
@@ -256,17 +331,17 @@ private:
         if (!m_builtSeen) {
             m_builtSeen = true;
             m_builtFrame = m_frame;
-            report << "the house's build pattern given " << m_given.count(EPatternID::PATTERN_BUILD_HOUSE_2) << "\n";
             // The camera and the sound come only while the player has left the camera alone: a
             // drag of the last second (picking under the mouse) holds them back.
             const bool ceremony = level.GetCameraMode() == CKXLevel::CAMERA_GO_TO_LOCKED &&
                                   level.GetData()->IsSoundPlaying(KXData::BUILD_COMPLETE);
             report << "built: ceremony as the player rests " << (ceremony == level.IsCameraResting())
                    << " pile hidden " << !pile.IsVisible()
-                   << " stages seen " << m_states.size() << "\n";
+                   << " views seen" << Views() << "\n";
         }
         if (m_frame - m_builtFrame > 20) {
             report << "villagers " << level.GetUnitCount() << "/" << level.GetUnitCapacity() << "\n";
+            report << "house task ended " << !HasBuildTask(level) << "\n";
             m_phase = DONE;
             Finish();
         }
@@ -274,8 +349,10 @@ private:
 
     static constexpr int32_t kBuilders[2] = {5001, 5002};
 
+    const bool m_continued;
     EPhase m_phase = LOOK;
     int m_redrag = -1;
+    int m_saveFrame = -1;
     int m_redragUnit = 0;
     std::set<int32_t> m_given;
     int m_lastClick = -100;
@@ -288,21 +365,78 @@ private:
     Ostrel::Geometry::CPoint m_from{};
 };
 
+// The house probe on the continued game.
+class CContinuedHouseProbe final : public CHouseProbe {
+public:
+    CContinuedHouseProbe() : CHouseProbe(true) {}
+};
+
+float ProgressIn(const std::string& summary)
+{
+    const size_t at = summary.find("progress ");
+    return at == std::string::npos ? -1.0f : std::stof(summary.substr(at + 9));
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The views of a "views seen" line, each after a space.
+std::string ViewsIn(const std::string& report)
+{
+    const size_t at = report.find("views seen");
+    return at == std::string::npos ? "" : report.substr(at + 10, report.find('\n', at) - at - 10);
+}
+
 TEST(HouseConstructionRunTest, TheSecondHouseIsBoughtBuiltByTwoVillagersAndRaisesTheLimit)
 {
-    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CHouseProbe>();
+    // The debug keys' settings, for Ctrl+S.
+    const OstrelTest::CScratchFolder folder;
+    fs::copy_file(ScreenTest::DemoFolder() / "Settings.keys.xml", folder / "Settings.xml");
+    for (const char* pack : {"data.dat", "data.en.dat"}) {
+        fs::create_symlink(ScreenTest::DemoFolder() / pack, folder / pack);
+    }
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CHouseProbe>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
+    const std::string views = ViewsIn(run.report);
     EXPECT_EQ(run.report, "house 1 built 1\n"
                           "house 2 hidden 1 pile hidden 1\n"
                           "villagers 3/5\n"
                           "offered with its buy button\n"
                           "site shown 1 pile 1 bar 1 state 4\n"
-                          "walk grid takes it at half 1\n"
                           "the house's build pattern given 1\n"
-                          "built: ceremony as the player rests 1 pile hidden 1 stages seen 4\n"
-                          "villagers 3/8\n")
+                          "walk grid takes it at half 1\n"
+                          "views seen" + views + "\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+    ASSERT_TRUE(fs::exists(folder / "saved.txt")) << run.log;
+    const std::string saved = OstrelTest::ReadText(folder / "saved.txt");
+    EXPECT_EQ(FirstLine(saved).rfind("state 1 stage ", 0), 0u) << saved;
+    EXPECT_NE(saved.find(" bar 1 pile 1 decorations bought 0 house task 1\n"), std::string::npos) << saved;
+
+    // The site comes back as it was left, and the builders finish it.
+    const ScreenTest::SProbeRun continued = ScreenTest::RunFromMenuProbeIn<CContinuedHouseProbe>(folder, SCREEN_STATE_CONTINUE);
+    EXPECT_EQ(continued.code, 0) << continued.log;
+    EXPECT_EQ(FirstLine(continued.report), FirstLine(saved)) << continued.report << continued.log;
+    // The builders go on working in the continued game's first updates.
+    EXPECT_NEAR(ProgressIn(continued.report), ProgressIn(saved), 0.05f) << saved << continued.report;
+    const std::string laterViews = ViewsIn(continued.report);
+    const size_t summaryEnd = continued.report.find('\n', continued.report.find("progress "));
+    ASSERT_NE(summaryEnd, std::string::npos) << continued.report << continued.log;
+    EXPECT_EQ(continued.report.substr(summaryEnd + 1),
+              "built: ceremony as the player rests 1 pile hidden 1 views seen" + laterViews +
+                  "\n"
+                  "villagers 3/8\n"
+                  "house task ended 1\n")
+        << continued.log;
+    // Between them the two games showed all four stages.
+    std::set<std::string> all;
+    for (const std::string& list : {views, laterViews}) {
+        std::istringstream words(list);
+        for (std::string view; words >> view;) {
+            all.insert(view);
+        }
+    }
+    EXPECT_EQ(all.size(), 4u) << views << " /" << laterViews;
+    EXPECT_EQ(continued.log.find("EXCEPTION"), std::string::npos) << continued.log;
 }
 
 } // namespace

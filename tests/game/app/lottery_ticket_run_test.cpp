@@ -4,7 +4,8 @@
 // lets the script go on. A customer of the script's customer task walks in with the ticket's icon;
 // the ticket panel's button hands the ticket over, and No applies the no entry. Ctrl+S with one
 // ticket waiting and one shown, then Ctrl+L on a script that gained a command before them: both
-// come back, and the shown one shows again.
+// come back, and the shown one shows again. The same when the game is left by quitting (which
+// saves) and a second start continues it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -355,6 +356,60 @@ private:
     bool m_released = false;
 };
 
+// Ctrl+S with one ticket waiting and one shown, the script grown, and the program quit; made for the
+// continued game, it waits there for both tickets and the dialog shown again.
+class CLeftLotteryProbe : public CClickingProbe {
+public:
+    explicit CLeftLotteryProbe(bool continued = false) : m_continued(continued) {}
+
+protected:
+    void Step(CKXGameDesktop& desktop, CKXLevel& level) override
+    {
+        Ostrel::Controls::CBaseControl* dialog = desktop.GetLotteryDlg().get();
+        const size_t first = m_continued ? 1 : 0;
+        CLotteryTicket* waiting = TicketAt(level, first);
+        CLotteryTicket* shown = TicketAt(level, first + 1);
+        if (waiting == nullptr || shown == nullptr) {
+            report << "no tickets\n";
+            Finish();
+            return;
+        }
+        const bool up = waiting->GetState() == CLotteryTicket::STATE_WAITING &&
+                        shown->GetState() == CLotteryTicket::STATE_SHOWN && dialog->HasStyle(Ostrel::Controls::StyleVisible);
+        if (m_continued) {
+            if (up) {
+                report << "continued: states " << waiting->GetState() << " " << shown->GetState() << ", dialog: "
+                       << dialog->GetChildByID(1)->GetText().c_str() << "\n";
+                Finish();
+            }
+            return;
+        }
+        if (m_stage == 0 && up) {
+            report << "saved: states " << waiting->GetState() << " " << shown->GetState() << "\n";
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_S);
+            m_mark = m_frame;
+            m_stage = 1;
+        } else if (m_stage == 1 && m_frame == m_mark + 2) {
+            PushKey(SDL_KEYUP, SDL_SCANCODE_S);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+        } else if (m_stage == 1 && m_frame == m_mark + 6) {
+            std::ofstream("data/xml/tasks.xml", std::ios::binary | std::ios::trunc) << kGrownScript;
+            Finish();
+        }
+    }
+    double TimeOut() const override { return 200.0; }
+
+private:
+    const bool m_continued;
+    int m_mark = 0;
+};
+
+class CContinuedLotteryProbe final : public CLeftLotteryProbe {
+public:
+    CContinuedLotteryProbe() : CLeftLotteryProbe(true) {}
+};
+
 // The demo data folder with the script; `keys` turns the debug keys on.
 void WriteScriptFolder(const OstrelTest::CScratchFolder& folder, const char* script, bool keys = false)
 {
@@ -409,6 +464,22 @@ TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackFromASaveOnAScriptThat
                       "continued: states 1 2, dialog: The map shows a path to the waterfall.\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+}
+
+TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackWhenTheGameIsLeftAndContinuedOnAScriptThatGrew)
+{
+    const OstrelTest::CScratchFolder folder;
+    WriteScriptFolder(folder, kSavedScript, true);
+    const auto& [code, log, report] = ScreenTest::RunLevelProbeIn<CLeftLotteryProbe>(folder);
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_EQ(report, "saved: states 1 2\n") << log;
+
+    const ScreenTest::SProbeRun continued =
+        ScreenTest::RunFromMenuProbeIn<CContinuedLotteryProbe>(folder, SCREEN_STATE_CONTINUE);
+    EXPECT_EQ(continued.code, 0) << continued.log;
+    EXPECT_EQ(continued.report, "continued: states 1 2, dialog: The map shows a path to the waterfall.\n")
+        << continued.log;
+    EXPECT_EQ(continued.log.find("EXCEPTION"), std::string::npos) << continued.log;
 }
 
 } // namespace

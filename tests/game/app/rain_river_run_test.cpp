@@ -2,13 +2,17 @@
 // rain and starts it: the drops fall at their slant and splash, IS_RAINING is raised, the rivers
 // ring with circles, a click on the river makes a circle with its splash, after twenty seconds of
 // rain the thunder sounds, flashes and shakes the map, the villagers' fun falls faster than in dry
-// weather, and once the rainy period is over it is dry again.
+// weather. Ctrl+S in the rain before the thunder and a quit: a second start's Continue brings back
+// the weather's period, state and thunder countdown, and there, after twenty seconds of rain in
+// all, the thunder sounds, flashes and shakes the map, and once the rainy period is over it is dry
+// again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "game/world/decor/DecorObjects.h"
@@ -28,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using OstrelTest::PushKey;
 using OstrelTest::PushMouse;
 
 constexpr const char* kScript = "<level><script>"
@@ -52,12 +57,32 @@ float AverageFun(CKXLevel& level)
     return count > 0 ? sum / static_cast<float>(count) : 0.0f;
 }
 
-class CRainProbe final : public ScreenTest::CScriptedClockProbe {
+// The weather a save keeps: the state and its period on one line, the time into the period and the
+// thunder countdown on the next.
+std::string WeatherSummary(CKXLevel& level)
+{
+    const CKXRain& rain = level.GetRain();
+    std::ostringstream text;
+    text << "state " << rain.GetState() << " period " << rain.GetTimer().period << "\n"
+         << "time " << rain.GetTimer().time << " thunder in " << rain.GetThunderCountdown() << "\n";
+    return text.str();
+}
+
+// Plays the new game up to the save and the quit; made for the continued game, it waits there for
+// the thunder and the dry weather.
+class CRainProbe : public ScreenTest::CScriptedClockProbe {
+public:
+    explicit CRainProbe(bool continued = false) : m_continued(continued) {}
+
 protected:
     void Step(CKXLevel& level) override
     {
         CKXRain& rain = level.GetRain();
         const float now = level.GetGameTime();
+        if (m_continued) {
+            Continued(level, rain);
+            return;
+        }
         if (m_frame == 0) {
             ScreenTest::HoldDecisionMaker(level);
             m_dryFun = AverageFun(level);
@@ -114,8 +139,31 @@ protected:
             }
             report << "click circle " << near << " splash " << m_sawSplash << "\n";
         }
+        if (m_seenClick && !m_saved && rained >= 8.0f) {
+            m_saved = true;
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_S);
+            m_saveFrame = m_frame;
+        } else if (m_saved && m_frame == m_saveFrame + 1) {
+            PushKey(SDL_KEYUP, SDL_SCANCODE_S);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+            // The quit saves once more as it leaves.
+            OstrelTest::WriteBytes(fs::current_path() / "saved.txt", OstrelTest::Bytes(WeatherSummary(level)));
+            Finish();
+        }
         KXData::CKXData* data = level.GetData();
         m_sawSplash = m_sawSplash || (data != nullptr && data->IsSoundPlaying(KXData::RIVER_WATER_CLICK_SPLASH));
+    }
+
+    // The continued game: the weather as saved, then the thunder twenty seconds into the rain,
+    // its shake, and the dry weather after the period.
+    void Continued(CKXLevel& level, CKXRain& rain)
+    {
+        const float rained = rain.GetTimer().time;
+        if (m_frame == 0) {
+            report << WeatherSummary(level);
+            m_period = rain.GetTimer().period;
+        }
         if (rain.GetThunderCurve() != nullptr && !m_seenThunder) {
             m_seenThunder = true;
             report << "thunder after twenty " << (rained > 19.5f && rained < 21.5f) << " flash "
@@ -129,14 +177,15 @@ protected:
             }
         }
         // The update that ends the rain still raises the flag; the next one clears it.
-        if (m_dryAt >= 0.0f && now > m_dryAt) {
-            report << "dry again " << (m_dryAt - m_rainStart >= 24.0f && m_dryAt - m_rainStart <= 30.5f) << " flag "
+        if (m_dryFrame >= 0 && m_frame > m_dryFrame) {
+            report << "dry again " << (m_period >= 24.0f && m_period <= 30.5f) << " flag "
                    << static_cast<int>(level.GetEventFlag(ELevelEvent::IS_RAINING)) << "\n";
             Finish();
-        } else if (m_seenThunder && m_dryAt < 0.0f && !rain.IsRaining()) {
-            m_dryAt = now;
+        } else if (m_seenThunder && m_dryFrame < 0 && !rain.IsRaining()) {
+            m_dryFrame = m_frame;
         }
     }
+
     double TimeOut() const override { return 400.0; }
 
 private:
@@ -146,6 +195,11 @@ private:
     bool m_seenThunder = false;
     bool m_seenShake = false;
     bool m_sawSplash = false;
+    const bool m_continued;
+    bool m_saved = false;
+    int m_saveFrame = 0;
+    int m_dryFrame = -1;
+    float m_period = 0.0f;
     float m_dryFun = 0.0f;
     float m_dryStart = 0.0f;
     float m_dryDrain = 0.0f;
@@ -153,13 +207,24 @@ private:
     float m_rainStart = 0.0f;
     float m_rainDrain = 0.0f;
     float m_clickAt = 0.0f;
-    float m_dryAt = -1.0f;
 };
+
+// The rain probe on the continued game.
+class CContinuedRainProbe final : public CRainProbe {
+public:
+    CContinuedRainProbe() : CRainProbe(true) {}
+};
+
+float NumberAfter(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -1.0e6f : std::stof(text.substr(at + label.size()));
+}
 
 TEST(RainRiverRunTest, TheScriptsRainFallsRingsTheRiversThundersAndEnds)
 {
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
+    ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
     OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
@@ -169,12 +234,30 @@ TEST(RainRiverRunTest, TheScriptsRainFallsRingsTheRiversThundersAndEnds)
                           "raining flag 1\n"
                           "rivers with circles 3\n"
                           "fun falls faster 1\n"
-                          "click circle 1 splash 1\n"
-                          "thunder after twenty 1 flash 1\n"
-                          "shakes within 1\n"
-                          "dry again 1 flag 0\n")
+                          "click circle 1 splash 1\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+
+    ASSERT_TRUE(fs::exists(folder / "saved.txt")) << run.log;
+    const std::string saved = OstrelTest::ReadText(folder / "saved.txt");
+    EXPECT_EQ(saved.rfind("state 1 ", 0), 0u) << saved;
+    const ScreenTest::SProbeRun continued =
+        ScreenTest::RunFromMenuProbeIn<CContinuedRainProbe>(folder, SCREEN_STATE_CONTINUE);
+    EXPECT_EQ(continued.code, 0) << continued.log;
+    const size_t summaryEnd = continued.report.find('\n', continued.report.find("thunder in "));
+    ASSERT_NE(summaryEnd, std::string::npos) << continued.report << continued.log;
+    EXPECT_EQ(continued.report.substr(0, continued.report.find('\n')), saved.substr(0, saved.find('\n')))
+        << continued.log;
+    // The last steps of the quitting frame and the continued game's first one move the clocks on
+    // by a step or two of the scripted second.
+    EXPECT_NEAR(NumberAfter(continued.report, "time "), NumberAfter(saved, "time "), 2.1f) << continued.report << saved;
+    EXPECT_NEAR(NumberAfter(continued.report, "thunder in "), NumberAfter(saved, "thunder in "), 2.1f)
+        << continued.report << saved;
+    EXPECT_EQ(continued.report.substr(summaryEnd + 1), "thunder after twenty 1 flash 1\n"
+                                                       "shakes within 1\n"
+                                                       "dry again 1 flag 0\n")
+        << continued.log;
+    EXPECT_EQ(continued.log.find("EXCEPTION"), std::string::npos) << continued.log;
 }
 
 } // namespace

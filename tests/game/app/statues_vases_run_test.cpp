@@ -3,14 +3,17 @@
 // Villagers dropped with the mouse watch the cat and are refused by the flamingo; the movable statue
 // is picked up with a click, dragged tinted over blocked ground and put down on free ground; a
 // bought vase stands in a vase place, shows the hand cursor, is watched by a villager dropped on
-// it, and the eighth vase has the first one's look.
+// it, and the eighth vase has the first one's look. Ctrl+S then, and a second start's Continue
+// brings back the statues' bought flags, the vases and the movable statue's place.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,30 @@ std::string NameOf(const CKXUnit& unit)
 {
     const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(unit.GetCommand());
     return pattern != nullptr ? pattern->GetName().c_str() : "";
+}
+
+// The decorations a save keeps: which statues are bought, where the vases (the hidden patterns
+// among them) and the movable statue stand, in the level's order.
+std::string DecorSummary(CKXLevel& level)
+{
+    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+    level.CollectObjects(objects);
+    std::ostringstream text;
+    int shown = 0;
+    for (const auto& object : objects) {
+        const Ostrel::Geometry::CVector2 at = object->GetPosition();
+        if (const auto* statue = dynamic_cast<const KXObjects::CKXStatueStatic*>(object.get())) {
+            text << object->GetName().c_str() << " bought " << statue->IsBought() << " visible "
+                 << object->IsVisible() << "\n";
+        } else if (dynamic_cast<const KXObjects::CKXFlowersVazon*>(object.get()) != nullptr) {
+            shown += object->IsVisible() ? 1 : 0;
+            text << "vase at " << at.x << "," << at.y << " visible " << object->IsVisible() << "\n";
+        } else if (dynamic_cast<const KXObjects::CKXStatue*>(object.get()) != nullptr) {
+            text << object->GetName().c_str() << " at " << at.x << "," << at.y << "\n";
+        }
+    }
+    text << shown << " vases shown\n";
+    return text.str();
 }
 
 class CStatuesProbe final : public ScreenTest::CFrameProbe {
@@ -214,6 +241,14 @@ private:
                    << (m_vase != nullptr && level.FindObjectByID(VAZON_1) != nullptr &&
                        m_vase->GetPlaceObject() == level.FindObjectByID(VAZON_1)->GetPlaceObject())
                    << "\n";
+        } else if (t == 190) {
+            // The bought vases have settled in their places.
+            OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+            OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_S);
+        } else if (t == 193) {
+            OstrelTest::PushKey(SDL_KEYUP, SDL_SCANCODE_S);
+            OstrelTest::PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+            OstrelTest::WriteBytes(fs::current_path() / "saved.txt", OstrelTest::Bytes(DecorSummary(level)));
             Finish();
         }
     }
@@ -270,10 +305,22 @@ private:
     Ostrel::ref_ptr<KXObjects::IGameObject> m_vase;
 };
 
+// The continued game's decorations, a few frames in.
+class CContinuedDecorProbe final : public ScreenTest::CFrameProbe {
+private:
+    void Step(CKXLevel& level) override
+    {
+        if (m_frame == 3) {
+            report << DecorSummary(level);
+            Finish();
+        }
+    }
+};
+
 TEST(StatuesVasesRunTest, TheScriptShowsStatuesThatVillagersWatchAndTheMouseMovesStatuesAndVases)
 {
     const OstrelTest::CScratchFolder folder;
-    fs::copy_file(ScreenTest::DemoFolder() / "Settings.folder.xml", folder / "Settings.xml");
+    ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
     OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
@@ -294,6 +341,42 @@ TEST(StatuesVasesRunTest, TheScriptShowsStatuesThatVillagersWatchAndTheMouseMove
                           "eighth like the first 1\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
+
+    ASSERT_TRUE(fs::exists(folder / "saved.txt")) << run.log;
+    const std::string saved = OstrelTest::ReadText(folder / "saved.txt");
+    EXPECT_NE(saved.find("\n8 vases shown\n"), std::string::npos) << saved;
+    const ScreenTest::SProbeRun continued =
+        ScreenTest::RunFromMenuProbeIn<CContinuedDecorProbe>(folder, SCREEN_STATE_CONTINUE);
+    EXPECT_EQ(continued.code, 0) << continued.log;
+    // The statues and the movable statue exactly. The vases in number, order and visibility, and
+    // each within 20 px: the walk grid rebuilt after the load moves a vase that then stands on
+    // blocked ground to free ground (seen once in a while on one of the eight).
+    std::istringstream savedLines(saved);
+    std::istringstream continuedLines(continued.report);
+    std::string savedLine;
+    std::string continuedLine;
+    while (std::getline(savedLines, savedLine)) {
+        ASSERT_TRUE(std::getline(continuedLines, continuedLine)) << continued.report;
+        float savedX = 0.0f;
+        float savedY = 0.0f;
+        float continuedX = 0.0f;
+        float continuedY = 0.0f;
+        int savedShown = 0;
+        int continuedShown = 0;
+        if (std::sscanf(savedLine.c_str(), "vase at %f,%f visible %d", &savedX, &savedY, &savedShown) == 3) {
+            ASSERT_EQ(std::sscanf(continuedLine.c_str(), "vase at %f,%f visible %d", &continuedX, &continuedY,
+                                  &continuedShown),
+                      3)
+                << continuedLine;
+            EXPECT_EQ(continuedShown, savedShown) << savedLine << " / " << continuedLine;
+            EXPECT_LE(std::fabs(continuedX - savedX) + std::fabs(continuedY - savedY), 20.0f)
+                << savedLine << " / " << continuedLine;
+        } else {
+            EXPECT_EQ(continuedLine, savedLine);
+        }
+    }
+    EXPECT_FALSE(std::getline(continuedLines, continuedLine)) << continued.report;
+    EXPECT_EQ(continued.log.find("EXCEPTION"), std::string::npos) << continued.log;
 }
 
 } // namespace

@@ -57,7 +57,10 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/SaveFiles.h"
 #include "game/world/level/TrafficShow.h"
+#include "game/world/decor/DecorObjects.h"
+#include "game/world/decor/KXRain.h"
 #include "game/world/objects/GamePlaceObject.h"
+#include "game/world/objects/ObjectShape.h"
 #include "game/world/objects/TerraBtnPanel.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraMenuDesktop.h"
@@ -77,7 +80,7 @@ using Desktop = CKXMainMenuDesktop;
 // runs exactly one step, so the same walk draws the same frames on every run.
 constexpr uint64_t kFrameMilliseconds = 100;
 // A walk that has not ended by then is stuck; the program is asked to quit.
-constexpr int kFrameLimit = 900;
+constexpr int kFrameLimit = 1100;
 // Frames a dialog is given to open or close, and frames it shows before it is captured (its show
 // animation and the menu's darkening have ended by then).
 constexpr int kOpenFrames = 20;
@@ -85,6 +88,11 @@ constexpr int kSettleFrames = 10;
 // Where the money sign's capture shows the village: the new game's view, the bench's buy button in it.
 constexpr float kSignCameraX = 1024.0f;
 constexpr float kSignCameraY = 640.0f;
+// Where the rain's captures show the map, and a point on the river's second stretch in it.
+constexpr float kRainCameraX = 1300.0f;
+constexpr float kRainCameraY = 900.0f;
+constexpr int32_t kRiverClickX = 1800;
+constexpr int32_t kRiverClickY = 1333;
 // The No answer of a yes/no question.
 constexpr int32_t kQuestionNo = 202;
 // The close button of the castle's interior in the demo layout.
@@ -1631,6 +1639,9 @@ private:
             walker.Note("money sign " + std::to_string(sign.value) + " at age " + std::to_string(sign.age));
             return sign.value == -50;
         }));
+        // The view set back is drawn in the next frame.
+        walk.push_back(Wait("money_sign", 1));
+        walk.push_back(CaptureAction("money_sign", "money_sign"));
         walk.push_back(UntilGame("money_sign", "the sign gone by itself", 40, [](CWalker& walker) {
             return walker.GamePart()->GetLevel()->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER)->GetItems().empty();
         }));
@@ -1704,6 +1715,53 @@ private:
                                      return !IsShown(walker.TopPanelChild(KXMenu::CKXTaskListCtrl::kLocateHintId)) &&
                                             walker.GameAtRest();
                                  }));
+
+        // The rain: the level's flags allow it and start it over the river. Three seconds on, the
+        // drops fall and splash and the river rings, and a thunder whitens the frame it starts in.
+        // A click on the river makes a circle under the mouse. Then it is dry again.
+        walk.push_back(Do("rain", "the rain allowed and begun over the river", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            level->StopCameraFollow();
+            level->SetCameraPosition(kRainCameraX, kRainCameraY);
+            level->SetEventFlag(ELevelEvent::ALLOW_RAIN, 1);
+            level->SetEventFlag(ELevelEvent::RAIN_START, 1);
+            return true;
+        }));
+        walk.push_back(UntilGame("rain", "the rain", kOpenFrames, [](CWalker& walker) {
+            return walker.GamePart()->GetLevel()->GetRain().IsRaining();
+        }));
+        walk.push_back(Wait("rain", 30));
+        // The flash is on for 50 ms at a time; the 100-ms frames see it in the frame the thunder
+        // starts in, which the flag asks the rain's next update for, as its countdown does.
+        walk.push_back(Do("rain", "a thunder", [](CWalker& walker) {
+            walker.GamePart()->GetLevel()->SetEventFlag(ELevelEvent::RAIN_THUNDER, 1);
+            return true;
+        }));
+        walk.push_back(UntilGame("rain", "the thunder's flash", 10, [](CWalker& walker) {
+            return walker.GamePart()->GetLevel()->GetRain().GetFlashValue() != 0;
+        }));
+        walk.push_back(CaptureAction("rain", "rain"));
+        walk.push_back(UntilGame("river_circle", "the thunder gone", 30, [](CWalker& walker) {
+            return walker.GamePart()->GetLevel()->GetRain().GetThunderCurve() == nullptr;
+        }));
+        walk.push_back(Do("river_circle", "a click on the river", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const Ostrel::Geometry::CPoint point = level->MapToScreen(kRiverClickX, kRiverClickY);
+            walker.ClickAt(point.x, point.y, false);
+            return true;
+        }));
+        walk.push_back(Wait("river_circle", 3));
+        walk.push_back(CaptureAction("river_circle", "river_circle"));
+        walk.push_back(Do("river_circle", "dry weather again", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            level->GetRain().StartDryPeriod();
+            level->SetCameraPosition(walker.m_cameraSeen[0], walker.m_cameraSeen[1]);
+            walker.MoveTo(512, 380);
+            return true;
+        }));
+        walk.push_back(UntilGame("river_circle", "the game at rest in dry weather", kOpenFrames, [](CWalker& walker) {
+            return !walker.GamePart()->GetLevel()->GetRain().IsRaining() && walker.GameAtRest();
+        }));
 
         // The top bar's Pause button opens the pause menu too, and the "4" key closes it again.
         walk.push_back(Do("pause_button", "the top bar's Pause button", [](CWalker& walker) {
@@ -1958,7 +2016,10 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "cheat_window", "the testers' cheat window over the game"},
         {ESession::Game, "telephone", "the telephone dialog with its three campaigns over the game"},
         {ESession::Game, "new_shop_item", "the new shop item dialog naming the second house"},
+        {ESession::Game, "money_sign", "the bench's price rising as a money sign into the top bar"},
         {ESession::Game, "task_locate", "the house task's page with the locate hint under the mouse over the strip"},
+        {ESession::Game, "rain", "the rain's slanted drops and splashes and the river's circles in a thunder's flash"},
+        {ESession::Game, "river_circle", "a circle on the river under the mouse after a click, in the rain"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
         {ESession::Game, "save_failed", "the question after a failed save: try again or leave without saving"},
@@ -1986,6 +2047,8 @@ int RunWalk(ESession session, const fs::path& notes, const fs::path& captures)
     // The engine's random generators (the particles keep their own) start the same on every run.
     Ostrel::GetRandomGenerator().Seed(1);
     GlintParticles::GetGlintRandom().Seed(1);
+    // The shapes' random points (the rivers' rain circles among them) too.
+    KXObjects::GetShapeRandom().Seed(1);
     // The level seeds it again when it loads: the villagers' looks must not follow the clock.
     CKXLevel::SetSeedSource([] { return 1u; });
     const std::unique_ptr<CWalker> walker = CKXGameApplication::Create<CWalker>();

@@ -27,6 +27,8 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "fuzz/save_game_entry.h"
+#include "game/world/trash/LotteryTicket.h"
+#include "game/world/trash/LotteryTicketManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -96,6 +98,9 @@ TEST_F(LevelSaveTest, ASaveReadIntoAFreshLevelAndSavedAgainGivesTheSameBytes)
     EXPECT_TRUE(loaded.IsFoodEnabled(5));
     EXPECT_FALSE(loaded.IsFoodEnabled(6));
     EXPECT_EQ(loaded.GetUserData(3)->GetInt(), 42);
+    // The fixture's ticket, found again by the fresh level and waiting as it was.
+    ASSERT_EQ(loaded.GetTicketManager()->GetTickets().size(), 1u);
+    EXPECT_EQ(loaded.GetTicketManager()->GetTickets().front()->GetState(), CLotteryTicket::STATE_WAITING);
 
     ASSERT_EQ(loaded.GetUnitCount(), 3);
     for (int32_t id = 5001; id <= 5003; ++id) {
