@@ -51,7 +51,8 @@ endif()
 # Sources whose code runs little but whose optimisation costs much in the sanitizer build: the
 # class registration units (every reflected class instantiates its value boxes, converters and
 # constructors there) and the test programs' own sources (long test bodies of inlined assertions).
-# At -O0 they compile in about half the time; the engine and game code the tests drive stays -O1.
+# At -O0 test sources compile in about half the time and registration units in four fifths; the
+# engine and game code the tests drive stays at -O1, so the tests run as fast as before.
 set(OSTREL_COLD_CODE_OPTIONS "")
 if(OSTREL_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
     option(OSTREL_COLD_CODE_O0 "Registration units and test sources at -O0 in the sanitizer build" ON)
