@@ -68,6 +68,12 @@ public:
     bool IsInitialised() const noexcept { return m_initialised; }
     void SetInitialised(bool initialised) noexcept { m_initialised = initialised; }
     size_t GetLyingPieceCount();
+    // The pieces lying now, the oldest first.
+    const std::deque<Ostrel::ref_ptr<CVitrazhPiece>>& GetLyingPieces()
+    {
+        PruneLyingPieces();
+        return m_lying;
+    }
 
 private:
     void PruneLyingPieces();
