@@ -316,6 +316,8 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
         motif = MakeVillageFrames("bench").at(0);
     } else if (sprite == kOfferedShopItem) {
         motif = MakeVillageFrames("house_2").at(0);
+    } else if (const char* site = GetPalaceShopMotif(sprite)) {
+        motif = MakePalaceFrames(site).at(0);
     } else if (const char* item = InteriorItemOf(sprite)) {
         for (const SInterierItem& placed : GetInterierItems()) {
             if (std::string_view(placed.name) == item) {

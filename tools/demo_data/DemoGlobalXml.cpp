@@ -58,7 +58,7 @@ const std::map<std::string, std::string>& GetDefineValues()
         {"BUILD_MILL_BAKERY_VOLUME", "60"},
         {"BUILD_MILL_VOLUME", "60"},
         {"BUILD_PIER_VOLUME", "40"},
-        {"BUILD_PALACE_REPAIR_VOLUME", "10"},
+        {"BUILD_PALACE_REPAIR_VOLUME", "2"},
         {"BUILD_SHEEPFOLD_VOLUME", "60"},
         {"BUILD_VOLUME_BIG_HOUSE", "100"},
         {"BUILD_WEAVER_UP0_VOLUME", "50"},

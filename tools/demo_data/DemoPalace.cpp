@@ -424,6 +424,20 @@ const char* GetPalaceShopPlace(int32_t shopItem)
     }
 }
 
+const char* GetPalaceShopMotif(const std::string& shopItem)
+{
+    static const std::pair<const char*, const char*> motifs[] = {
+        {"SHOP_PALACE_REPAIR", "palace_ruin"}, {"SHOP_CHURCH", "church"},          {"SHOP_PIER", "pier_done"},
+        {"SHOP_BRIDGE", "bridge_done"},        {"SHOP_CHEST_BRIDGE", "chest_bridge"},
+    };
+    for (const auto& [item, sprite] : motifs) {
+        if (shopItem == item) {
+            return sprite;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<SSoundEntry> GetPalaceSoundEntries()
 {
     return {{"game", ESoundKind::Effect, "CASTLE_EXPLOSION", "sounds/castle_explosion.wav"},

@@ -22,6 +22,8 @@ std::vector<std::string> GetPalaceSpriteNames();
 std::vector<CCanvas> MakePalaceFrames(const std::string& sprite);
 // The shop place of a building of the story, or null; its items wait hidden for the script.
 const char* GetPalaceShopPlace(int32_t shopItem);
+// The map sprite that the shop's picture of such an item shows, by the item's name; null for others.
+const char* GetPalaceShopMotif(const std::string& shopItem);
 
 // The explosion, the church's bells and the jingle of a found piece.
 std::vector<SSoundEntry> GetPalaceSoundEntries();
