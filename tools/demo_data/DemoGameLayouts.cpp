@@ -31,6 +31,7 @@
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoMapKinds.h"
+#include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoHints.h"
 #include "tools/demo_data/DemoShop.h"
@@ -351,7 +352,15 @@ struct SSceneLook {
     std::vector<int32_t> emitterIds;
     // Where a sub-scene's objects stand: the first one, and the step to the next.
     std::vector<std::pair<float, float>> origins;
+    // The top row of a sub-scene's objects where it is not half its origin.
+    std::map<int32_t, float> tops;
 };
+
+float Top(const SSceneLook& look, int32_t subScene, float origin)
+{
+    const auto top = look.tops.find(subScene);
+    return top != look.tops.end() ? top->second : origin / 2.0f;
+}
 
 template <typename T>
 T Pick(const std::vector<T>& values, int32_t index)
@@ -380,7 +389,7 @@ void AddSceneLayers(PlaceTool::SLayout& layout, const Gen::SSceneTable& table, c
             const std::string name = layer.name + "_" + std::to_string(index);
             PlaceTool::SObject object = PlaceTool::Placed(kind, name.c_str(), SceneObjectId(subScene, index),
                                                           origin + step * static_cast<float>(index % 10),
-                                                          origin / 2.0f + 40.0f * static_cast<float>(index / 10));
+                                                          Top(look, subScene, origin) + 40.0f * static_cast<float>(index / 10));
             object.size[0] = 64.0f;
             object.size[1] = 48.0f;
             if (kind == 1) {
@@ -579,7 +588,7 @@ ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector
 // The sub-scenes' names, which the game plays them by.
 const std::vector<std::string>& LevelMapAnimations()
 {
-    static const std::vector<std::string> names = {"LevelAnim", "MapMarker", "Fountains", "WaterfallSplash",
+    static const std::vector<std::string> names = {"LevelAnim", "MapMarker", "PalaceExplosion", "WaterfallSplash",
                                                    "Fireworks"};
     return names;
 }
@@ -716,8 +725,9 @@ SLevelLayout MakeLevelMap()
     level.scene = [](const PlaceSDK::CPlaceDoc& document) {
         return BuildTableScene(Gen::GetLevelMapTable(), LevelMapAnimations(), document);
     };
-    level.requiredLayers = {"Objects", "Block",  "Helper", "Terra", "PostTerraMap", "Waterfall", "AfterAllRender",
-                            "LevelAnim", "VazonDecorPlaces", "WormsAppear"};
+    level.requiredLayers = {"Objects",   "Block",           "Helper",      "Terra",           "PostTerraMap",
+                            "Waterfall", "AfterAllRender",  "LevelAnim",   "VazonDecorPlaces", "WormsAppear",
+                            "PalaceExplosion", "VitrazhPlaces"};
     PlaceTool::SLayout& layout = level.layout;
     layout.spriteFiles = {{"spr/terra.spr", {{1, "terra"}, {2, "terra_water"}, {3, "terra_cloud"}}},
                           {"spr/objects.spr", {{4, "map_marker"}, {5, "map_flag"}}}};
@@ -746,8 +756,10 @@ SLevelLayout MakeLevelMap()
     // stands in the waterfall's layer.
     SSceneLook look;
     look.spriteIds = {3, 4};
-    look.emitterIds = {2, 2, 1, 1, 3};
-    look.origins = {{400.0f, 700.0f}, {1748.0f, 60.0f}, {600.0f, 90.0f}, {2600.0f, 0.0f}, {1300.0f, 70.0f}};
+    look.emitterIds = {2, 2, 2, 1, 3};
+    look.origins = {{400.0f, 700.0f}, {1748.0f, 60.0f}, {1700.0f, 32.0f}, {2600.0f, 0.0f}, {1300.0f, 70.0f}};
+    // The explosion's smoke stands over the palace.
+    look.tops = {{2, 1290.0f}};
     std::vector<std::string> layers = LevelMapAnimations();
     layers[0] = "LevelAnim";
     layers[3] = "Waterfall";
@@ -766,6 +778,7 @@ SLevelLayout MakeLevelMap()
     AddPalace(layout);
     AddCropPlaces(layout);
     AddDecorObjects(layout);
+    AddPalaceObjects(layout);
     return level;
 }
 
@@ -1026,6 +1039,24 @@ void CheckMiniMapIcons(const std::string& file, const PlaceSDK::CPlaceLayer& lay
     }
 }
 
+// The palace's explosion plays the map's sub-scene 2 with the player's input locked: it must be
+// there under its name, and it must end.
+void CheckPalaceExplosionScene(const SLevelLayout& layout, const PlaceSDK::CPlaceDoc& document)
+{
+    const ref_ptr<CScene> scene = layout.scene(document);
+    const ref_ptr<Ostrel::Scene::CSubSceneBase> explosion = scene->GetSubScene(2);
+    const char* name = explosion != nullptr ? explosion->GetName() : nullptr;
+    const double length = explosion != nullptr ? explosion->GetLength() : 0.0;
+    scene->DeleteAllRefs();
+    scene->ReleaseSubAnims();
+    if (name == nullptr || std::string(name) != "PalaceExplosion") {
+        throw CGenerationError(layout.name, "its sub-scene 2 is not 'PalaceExplosion'");
+    }
+    if (!std::isfinite(length) || length <= 0.0) {
+        throw CGenerationError(layout.name, "the sub-scene 'PalaceExplosion' never ends");
+    }
+}
+
 } // namespace
 
 CBytes WriteLevelLayout(const SLevelLayout& layout)
@@ -1083,6 +1114,9 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
         if (!layers.contains(required)) {
             throw CGenerationError(layout.name, "lacks the layer '" + required + "'");
         }
+    }
+    if (layout.name == "place/LevelMap.place" && layout.scene != nullptr) {
+        CheckPalaceExplosionScene(layout, document.doc);
     }
     for (const PlaceSDK::CPlaceLayer* layer : document.doc.GetLayers()) {
         if (std::string(layer->m_name.c_str()) == "Block") {

@@ -58,7 +58,7 @@ const std::map<std::string, std::string>& GetDefineValues()
         {"BUILD_MILL_BAKERY_VOLUME", "60"},
         {"BUILD_MILL_VOLUME", "60"},
         {"BUILD_PIER_VOLUME", "40"},
-        {"BUILD_PALACE_REPAIR_VOLUME", "150"},
+        {"BUILD_PALACE_REPAIR_VOLUME", "2"},
         {"BUILD_SHEEPFOLD_VOLUME", "60"},
         {"BUILD_VOLUME_BIG_HOUSE", "100"},
         {"BUILD_WEAVER_UP0_VOLUME", "50"},
@@ -218,7 +218,7 @@ const std::map<std::string, std::string>& GetDefineValues()
         {"WORK_TIME_SUNFLOWERS", "5,8"},
         {"WORK_TIME_THREADS", "6,9"},
         {"WORK_TIME_FISH", "8,12"},
-        {"VITRAZH_PIECE_APPEAR_INTERVAL", "90,180"},
+        {"VITRAZH_PIECE_APPEAR_INTERVAL", "6,12"},
         // Times: "h:m:s", "m:s" or seconds.
         {"CUSTOMERS_SHOPPING_TIME", "0:20"},
         {"KLUMBA_GROWTH_TIME_SEC", "1:00"},

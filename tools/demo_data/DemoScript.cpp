@@ -34,6 +34,7 @@ const std::map<std::string, std::set<std::string>>& CommandAttributes()
         {"shop_item", {"item", "visible", "show_menu", "price", "techpoints"}},
         {"build_task", {"object"}},
         {"mark", {"set", "reset"}},
+        {"trigger", {"on", "off"}},
         {"interier", {"object", "visible", "show_menu", "sprite"}},
     };
     return table;
@@ -94,6 +95,15 @@ std::string MakeLevelScript()
            "      <build_task object=\"HOUSE_2\" txt=\"DEMO_TASK_HOUSE\"/>\n"
            "      <talk person=\"PERS_MIRA\" txt=\"DEMO_DONE\"/>\n"
            "      <mark set=\"DEMO_INTRO_DONE\"/>\n"
+           // The palace blows up, its window's pieces scatter, and its repair goes on sale with the
+           // other sites of the map, each on its own buy button.
+           "      <trigger on=\"PALACE_EXPLOSION\"/>\n"
+           "      <trigger on=\"ALLOW_VITRAZH_PIECES\"/>\n"
+           "      <shop_item item=\"SHOP_PALACE_REPAIR\" show_menu=\"false\"/>\n"
+           "      <shop_item item=\"SHOP_CHURCH\" show_menu=\"false\"/>\n"
+           "      <shop_item item=\"SHOP_PIER\" show_menu=\"false\"/>\n"
+           "      <shop_item item=\"SHOP_BRIDGE\" show_menu=\"false\"/>\n"
+           "      <shop_item item=\"SHOP_CHEST_BRIDGE\" show_menu=\"false\"/>\n"
            "    </block>\n"
            "  </script>\n"
            "</level>\n";

@@ -4,6 +4,7 @@
 
 #include "game/world/level/GameEnums.h"
 #include "game/world/shop/KXShop.h"
+#include "tools/demo_data/DemoPalace.h"
 
 namespace DemoData {
 
@@ -133,6 +134,8 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
         xml += " place=\"HOUSE_2\"";
     } else if (id == SHOP_HOUSE_1_DECOR) {
         xml += " place=\"HOUSE_1_UP_DECOR\"";
+    } else if (const char* site = GetPalaceShopPlace(id)) {
+        xml += std::string(" place=\"") + site + "\"";
     } else if (IsInteriorGood(id)) {
         for (const SInteriorGood& good : kInteriorGoods) {
             if (good.id == id) {
@@ -140,7 +143,7 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
             }
         }
     }
-    if (id == SHOP_HOUSE_2) {
+    if (id == SHOP_HOUSE_2 || GetPalaceShopPlace(id) != nullptr) {
         // Hidden, not locked: the script's offer puts it on sale.
         xml += " visible=\"false\"";
     } else if (IsHidden(id)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tools/demo_data/DataSet.h"
+#include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoScript.h"
 #include "tools/demo_data/DemoShop.h"
 
@@ -20,7 +21,7 @@ const std::vector<SPlaceholderSprite>& GetPlaceholderSprites()
     static const std::vector<SPlaceholderSprite> sprites = [] {
         std::vector<SPlaceholderSprite> list;
         for (const std::string& item : GetHiddenShopItemNames()) {
-            if (item != kOfferedShopItem) {
+            if (item != kOfferedShopItem && GetPalaceShopMotif(item) == nullptr) {
                 list.push_back({kShopSprites, item});
             }
         }

@@ -6,6 +6,9 @@
 #include "game/world/buildings/BuildMaterials.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/buildings/KXHouse.h"
+#include "game/world/buildings/KXPalace.h"
+#include "game/world/buildings/KXSiteBuildings.h"
+#include "game/world/buildings/VitrazhOnMap.h"
 
 namespace KXObjects {
 
@@ -58,6 +61,14 @@ constexpr std::array kRegistrations = {
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBuildMaterials", &RegisterBuildMaterialsClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBaseHouse", &RegisterBaseHouseClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXHouse", &RegisterHouse},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXPalace", &RegisterPalaceClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXPalaceRepair", &RegisterPalaceRepairClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXPalaceExplosion", &RegisterPalaceExplosionClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXChurch", &RegisterChurchClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXPier", &RegisterPierClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBridge", &RegisterBridgeClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXChestBridge", &RegisterChestBridgeClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CVitrazhOnMapManager", &RegisterVitrazhOnMapManagerClass},
 };
 
 } // namespace

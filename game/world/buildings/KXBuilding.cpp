@@ -320,6 +320,10 @@ void CKXBuilding::SetStageCount(int32_t count)
 
 void CKXBuilding::SetStageCurve(Ostrel::ref_ptr<CStageCurve> curve)
 {
+    // The last key's stage is the highest one: one more counts stage 0.
+    if (curve != nullptr && curve->GetNumKeys() > 0) {
+        m_stageCount = curve->GetKeys().back().value + 1;
+    }
     m_stageCurve = std::move(curve);
 }
 

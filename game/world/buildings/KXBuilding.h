@@ -80,6 +80,7 @@ public:
     void UpdateStageView();
     // Stage count and a new step curve k / (n - 1) -> k; a count below 1 is taken as 1.
     void SetStageCount(int32_t count);
+    // The curve decides the stage; the count becomes its last key's stage plus one.
     void SetStageCurve(Ostrel::ref_ptr<Ostrel::KeyFramer::CStepCurve<int32_t, float>> curve);
     Ostrel::KeyFramer::CStepCurve<int32_t, float>* GetStageCurve() const noexcept { return m_stageCurve.get(); }
     // A new upgrade manager made from the layout group, with the fixed ids in order.
@@ -141,7 +142,7 @@ private:
     bool m_stageViewShown = false;
 };
 
-// The registration rows of the building, the materials pile and the two house classes.
+// The registration rows of the building, the materials pile and the building kinds.
 std::span<const Ostrel::Reflection::SStartupRegistration> GetBuildingTypeRegistrations();
 
 } // namespace KXObjects

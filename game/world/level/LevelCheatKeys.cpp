@@ -10,6 +10,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
+#include "game/world/buildings/VitrazhOnMap.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXData.h"
@@ -252,7 +253,11 @@ void CKXLevel::ProcessCheatKeys(int32_t request)
     }
     if (CheatKeyHeld(Key::M)) {
         m_debugText = "M - PIECE OF MAP";
-        // Stand-in: the stained-glass map completes this: plus pressed gives it one more piece.
+        if (signs.plusPressed) {
+            if (auto* manager = dynamic_cast<KXObjects::CVitrazhOnMapManager*>(FindObjectByID(VITRAZH_MANAGER))) {
+                manager->AddCollectedPiece();
+            }
+        }
     }
     if (CheatKeyHeld(Key::kLeftCtrl) || CheatKeyHeld(Key::kRightCtrl)) {
         if (CheatKeyPressed(Key::S)) {

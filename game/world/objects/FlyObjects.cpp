@@ -209,6 +209,7 @@ int32_t CFlySpriteObj::ChooseFrame(int32_t frame, int32_t count) noexcept
 void CFlySpriteObj::Draw()
 {
     if (m_sprite == nullptr) {
+        DrawImage();
         return;
     }
     Ostrel::Graphics::CSprite* sprite = m_sprite->GetSprite();
@@ -235,6 +236,35 @@ void CFlySpriteObj::Draw()
     const auto alphaByte = static_cast<uint32_t>(alpha * 255.0f);
     Ostrel::Graphics::PlaceFile::DrawPlaceSpriteTransformed(*m_sprite, rotation, scale, position, scale,
                                                             Ostrel::CColor((alphaByte << 24) | 0x00FFFFFFu));
+}
+
+void CFlySpriteObj::DrawImage()
+{
+    if (m_image == nullptr || m_image->GetFrameCount() <= 0) {
+        return;
+    }
+    const float progress = GetProgress();
+    const float alpha = std::clamp(AlphaAt(progress), 0.0f, 1.0f);
+    const float scale = ScaleAt(progress);
+    const CVector2 position = GetScreenPosition();
+    if (m_trail != 0 && GetLevel() != nullptr) {
+        GetLevel()->GetGlintManager().StartEffectAt(m_trail, m_levelCoordinates, 0.0f, 0.0f);
+    }
+    m_image->SetFrameIndex(ChooseFrame(m_frame, m_image->GetFrameCount()));
+    int width = 0;
+    int height = 0;
+    m_image->GetFrameSize(width, height);
+    if (width <= 0 || height <= 0 || !std::isfinite(scale) || !std::isfinite(position.x) ||
+        !std::isfinite(position.y)) {
+        return;
+    }
+    const auto alphaByte = static_cast<uint32_t>(alpha * 255.0f);
+    Ostrel::Graphics::CSpriteBatch batch(m_image->GetGraphics(), false);
+    batch.AddSpriteTransformed(m_image, position, RotationAt(GetTime()), scale, scale, {0.0f, 0.0f}, 0.0f, 0.0f,
+                               static_cast<float>(width), static_cast<float>(height),
+                               Ostrel::CColor((alphaByte << 24) | 0x00FFFFFFu),
+                               Ostrel::Graphics::PlaceFile::MakeSpriteFlags(false, false, false, false, false, 0));
+    batch.Flush(false);
 }
 
 CFlyLevelObjects::CFlyLevelObjects(CKXLevel* level) : CFlySpriteObj(level)

@@ -52,6 +52,10 @@ public:
     // Not owned; null draws nothing.
     void SetSprite(Ostrel::Graphics::PlaceFile::CPlaceObject* sprite) noexcept { m_sprite = sprite; }
     Ostrel::Graphics::PlaceFile::CPlaceObject* GetSprite() const noexcept { return m_sprite; }
+    // An icon that is a sprite of a sprite file rather than a layout object; the layout object
+    // wins when both are set. Not owned.
+    void SetImage(Ostrel::Graphics::CSprite* image) noexcept { m_image = image; }
+    Ostrel::Graphics::CSprite* GetImage() const noexcept { return m_image; }
     // Negative frames count from the last.
     void SetFrame(int32_t frame) noexcept { m_frame = frame; }
     int32_t GetFrame() const noexcept { return m_frame; }
@@ -74,7 +78,10 @@ protected:
     void SetInLevelCoordinates(bool levelCoordinates) noexcept { m_levelCoordinates = levelCoordinates; }
 
 private:
+    void DrawImage();
+
     Ostrel::Graphics::PlaceFile::CPlaceObject* m_sprite = nullptr;
+    Ostrel::Graphics::CSprite* m_image = nullptr;
     int32_t m_frame = 0;
     uint32_t m_trail = 0;
     bool m_levelCoordinates = false;
