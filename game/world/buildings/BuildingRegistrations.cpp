@@ -5,6 +5,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/BuildMaterials.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/buildings/KXFoodStorage.h"
 #include "game/world/buildings/KXHouse.h"
 
 namespace KXObjects {
@@ -58,6 +59,7 @@ constexpr std::array kRegistrations = {
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBuildMaterials", &RegisterBuildMaterialsClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBaseHouse", &RegisterBaseHouseClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXHouse", &RegisterHouse},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXFoodStorage", &RegisterFoodStorageClass},
 };
 
 } // namespace
