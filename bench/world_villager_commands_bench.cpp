@@ -81,7 +81,7 @@ struct SVillage {
         bread.carryItem = ECarryItem::CARRY_CORN;
         bread.hungry = 0.2f;
         level.Load(0);
-        level.GetMarketStorage().AddFood(kFood, 1000000);
+        level.GetMarketStorage().Add(kFood, 1000000);
         for (int index = 0; index < kVillagers; ++index) {
             Ostrel::ref_ptr<CKXUnit> unit(new CKXUnit(&level));
             unit->Init(&level, nullptr, 5001 + index);

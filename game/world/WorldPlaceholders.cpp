@@ -36,7 +36,7 @@ constexpr std::array kPlaceholderNames = {
 // part in the game.
 // Stand-in: each row is replaced by its subsystem's real class.
 constexpr std::array kPlacedPlaceholderNames = {
-    "KXObjects::CKXFoodStorage", "KXObjects::CMarket",    "KXObjects::CKXGradka",
+    "KXObjects::CMarket",    "KXObjects::CKXGradka",
     "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree", "KXObjects::CKXWinery",
 };
 
@@ -44,7 +44,7 @@ constexpr std::array kPlacedPlaceholderNames = {
 constexpr bool IsBuildingPlaceholder(size_t index)
 {
     const std::string_view name = kPlacedPlaceholderNames[index];
-    return name == "KXObjects::CKXFoodStorage" || name == "KXObjects::CMarket";
+    return name == "KXObjects::CMarket";
 }
 
 // The placed placeholders whose real class keeps a crop counter: their layouts' "crops" fill it, and

@@ -124,6 +124,10 @@ std::map<int32_t, SFoodValues> MakeFoodValues()
         SFoodValues food;
         if (item <= EFoodItem::FOOD_ORANGE) {
             food = {4 + item % 5, 0.10f + 0.01f * static_cast<float>(item % 4), 1.0f, 0.02f, 1 + item % 3};
+            // Potatoes are bulky: a few harvests fill the first storage stage.
+            if (item == EFoodItem::FOOD_POTATO) {
+                food.size = 2.0f;
+            }
         } else if (IsProduct(item)) {
             food = {20, 0.30f, 1.0f, 0.15f, 3};
         } else {

@@ -27,6 +27,7 @@
 #include "game/app/generated/SceneTables.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/units/BitMask2D.h"
+#include "tools/demo_data/DemoFoodStorage.h"
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoFlySplines.h"
@@ -1125,6 +1126,9 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
         if (layout.name == "place/mini_map.place" && std::string(layer->m_name.c_str()) == "MiniMap") {
             CheckMiniMapIcons(layout.name, *layer);
         }
+    }
+    if (layout.name == "place/LevelMap.place") {
+        CheckFoodStorageLayout(layout.name.c_str(), document.doc);
     }
 }
 

@@ -314,6 +314,10 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
     }
     if (sprite == "SHOP_BENCH_1") {
         motif = MakeVillageFrames("bench").at(0);
+    } else if (sprite == "SHOP_STORAGE_UPGRADE_1" || sprite == "SHOP_STORAGE_UPGRADE_2" ||
+               sprite == "SHOP_STORAGE_UPGRADE_3") {
+        // The storage upgrades are sold at the storage from the start.
+        motif = MakeVillageFrames("food_storage").at(0);
     } else if (sprite == kOfferedShopItem) {
         motif = MakeVillageFrames("house_2").at(0);
     } else if (const char* site = GetPalaceShopMotif(sprite)) {

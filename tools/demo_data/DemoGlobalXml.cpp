@@ -1,6 +1,7 @@
 #include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoEating.h"
+#include "tools/demo_data/DemoFoodStorage.h"
 
 #include <map>
 #include <string>
@@ -355,6 +356,7 @@ void CheckGlobalXml()
     if (KXObjects::GetCustomerTypes().size() != 2) {
         throw CGenerationError(kFileName, "the customer types were not read");
     }
+    CheckFoodStorageFoods(kFileName);
 }
 
 } // namespace DemoData

@@ -112,11 +112,22 @@ bool IsInteriorGood(int32_t id)
     return id >= SHOPINT_FIREPLACE_NEW && id <= SHOPINT_LAMP_NEW;
 }
 
-// The bench stands on the map, on sale from the start, and the interior goods are on sale in the
-// home; every other item waits hidden and locked.
+// The storage upgrades, each sold at the buy button of the stage it shows.
+const char* StoragePlaceOf(int32_t id)
+{
+    switch (id) {
+    case SHOP_STORAGE_UPGRADE_1: return "FOOD_STORAGE_STAGE_1";
+    case SHOP_STORAGE_UPGRADE_2: return "FOOD_STORAGE_STAGE_LEFT";
+    case SHOP_STORAGE_UPGRADE_3: return "FOOD_STORAGE_STAGE_2";
+    default: return nullptr;
+    }
+}
+
+// The bench stands on the map and the storage upgrades at the storage, on sale from the start,
+// and the interior goods are on sale in the home; every other item waits hidden and locked.
 bool IsHidden(int32_t id)
 {
-    return id != SHOP_BENCH_1 && !IsInteriorGood(id);
+    return id != SHOP_BENCH_1 && !IsInteriorGood(id) && StoragePlaceOf(id) == nullptr;
 }
 
 void AppendItem(std::string& xml, const std::string& indent, int32_t id)
@@ -136,6 +147,8 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
         xml += " place=\"HOUSE_1_UP_DECOR\"";
     } else if (const char* site = GetPalaceShopPlace(id)) {
         xml += std::string(" place=\"") + site + "\"";
+    } else if (StoragePlaceOf(id) != nullptr) {
+        xml += std::string(" place=\"") + StoragePlaceOf(id) + "\"";
     } else if (IsInteriorGood(id)) {
         for (const SInteriorGood& good : kInteriorGoods) {
             if (good.id == id) {

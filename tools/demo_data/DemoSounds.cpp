@@ -263,6 +263,9 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_4", "music/game_4.ogg"},
+            // The alarm of a fire, which the food storage's fire record sounds (and stops every
+            // frame while out), shares a game tune.
+            {"game", ESoundKind::Effect, "MUSIC_WORMS_ATTACK", "music/game_2.ogg"},
             {"comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
             {"final_comix", ESoundKind::Music, "MUSIC_COMIX_TRACK", "music/comix_theme.ogg"},
             // The final comic ends on the main theme.

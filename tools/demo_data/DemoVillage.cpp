@@ -22,6 +22,7 @@ enum EDefinition : int32_t {
     DEF_HOVER_ABLE,
     DEF_SORT_POINT,
     DEF_DUMMY,
+    DEF_FOOD_TRAFFIC_POS,
 };
 
 struct SVillageSprite {
@@ -37,6 +38,7 @@ constexpr SVillageSprite kSprites[] = {
     {"gradka_hat", 160, 90},    {"gradka_sign", 48, 40},    {"water_place", 80, 60},   {"vineyard", 200, 110},
     {"vine_berry", 60, 30},     {"tree", 90, 120},          {"fence", 120, 30},        {"bench", 100, 50},
     {"house_site", 160, 140},   {"house_walls", 160, 140},  {"house_frame", 160, 140}, {"house_decor", 60, 30},
+    {"food_storage_big", 240, 150},
 };
 
 uint32_t SpriteId(const char* name)
@@ -247,6 +249,26 @@ private:
     uint32_t m_nextId = kFirstObjectId;
 };
 
+// The food storage: its signs rise from over its roof; its three stages are groups of their own,
+// each with the buy button of its shop item at the same place, so that the storage upgrades are on
+// sale there one after the other.
+SObject FoodStorage(CVillageWriter& w)
+{
+    const auto stage = [&w](const char* name, const char* sprite, float x, float y) {
+        SObject group = w.State(name, sprite, x, y);
+        SObject buy = w.Point("MENU_BUY", 1530, 810);
+        buy.parentId = group.savedId;
+        group.members.push_back(std::move(buy));
+        return group;
+    };
+    SObject storage = w.Building("FOOD_STORAGE", "KXObjects::CKXFoodStorage", "food_storage", 1530, 890,
+                                 {stage("UPG_BUILD", "house_decor", 1590, 950),
+                                  stage("UPG0_BUILD", "material_pile", 1410, 930),
+                                  stage("UPG1_BUILD", "food_storage_big", 1530, 870)});
+    storage.values.values.push_back(ControlPoint(DEF_FOOD_TRAFFIC_POS, "FoodTrafficPos", 0.5f, 0.1f));
+    return storage;
+}
+
 std::vector<SObject> VillageObjects(CVillageWriter& w)
 {
     std::vector<SObject> objects;
@@ -256,7 +278,7 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
     objects.push_back(
         w.House("HOUSE_2", "house_2", 1800, 720, {w.Point("MENU_BUY", 1800, 640), w.Point("MENU_BAR", 1800, 810)}));
     objects.push_back(w.Building("HOUSE_2_MATER", "KXObjects::CKXBuildMaterials", "material_pile", 1920, 800));
-    objects.push_back(w.Building("FOOD_STORAGE", "KXObjects::CKXFoodStorage", "food_storage", 1530, 890));
+    objects.push_back(FoodStorage(w));
     objects.push_back(w.Building("MARKET", "KXObjects::CMarket", "market", 1700, 1060));
 
     // The garden bed shows bare soil, then sprouts, then its crop; its cover and sign stand apart.
@@ -391,7 +413,7 @@ std::vector<CCanvas> MakeVillageFrames(const std::string& name)
             canvas.FillRoundRect(4 + 6 * log, 24 - 10 * log, w - 4 - 6 * log, 38 - 10 * log, 6,
                                  {static_cast<uint8_t>(140 + 20 * log), 96, 52, 255});
         }
-    } else if (name == "food_storage") {
+    } else if (name == "food_storage" || name == "food_storage_big") {
         canvas.FillRect(6, 30, w - 6, h - 2, {170, 120, 70, 255});
         canvas.FillRect(0, 10, w, 36, {120, 80, 40, 255});
         canvas.FillRect(w / 2 - 24, h - 60, w / 2 + 24, h - 2, {90, 56, 28, 255});
@@ -463,6 +485,7 @@ void AddVillageLayers(PlaceTool::SLayout& layout, uint32_t& nextLayerId)
     layout.definitions.push_back({DEF_HOVER_ABLE, "bHoverAble", 3});
     layout.definitions.push_back({DEF_SORT_POINT, "sort_point", 4});
     layout.definitions.push_back({DEF_DUMMY, "dummy", 3});
+    layout.definitions.push_back({DEF_FOOD_TRAFFIC_POS, "FoodTrafficPos", 4});
     CVillageWriter writer;
     PlaceTool::SLayer objects;
     objects.savedId = nextLayerId++;

@@ -129,7 +129,7 @@ void IsHasFoodInStorage::CollectUsedObjects(std::vector<int32_t>& ids)
 bool IsHasFoodInStorage::Evaluate()
 {
     const CKXLevel* level = GetLevel();
-    return level != nullptr && level->GetFoodStorage().GetCount(m_food) >= m_count;
+    return level != nullptr && level->GetFoodStorage().CountOf(m_food) >= m_count;
 }
 
 bool IsExitCode::Evaluate()

@@ -5,6 +5,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/BuildMaterials.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/buildings/KXFoodStorage.h"
 #include "game/world/buildings/KXHouse.h"
 #include "game/world/buildings/KXPalace.h"
 #include "game/world/buildings/KXSiteBuildings.h"
@@ -69,6 +70,7 @@ constexpr std::array kRegistrations = {
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBridge", &RegisterBridgeClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXChestBridge", &RegisterChestBridgeClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CVitrazhOnMapManager", &RegisterVitrazhOnMapManagerClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXFoodStorage", &RegisterFoodStorageClass},
 };
 
 } // namespace

@@ -107,6 +107,9 @@ CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* rend
     m_unitBalloons->SetFadeTime(0.25f);
     m_script = std::make_unique<CXMLScript>();
     m_shop = std::make_unique<CKXShop>(this);
+    // The village's stock starts with no room; its first frame sizes it from the shop.
+    m_foodStorage.SetOwner(this);
+    m_marketStorage.SetOwner(this);
     m_ambientSounds = std::make_unique<CAmbientSoundManager>(this);
 }
 

@@ -385,7 +385,7 @@ void CKXLevel::CheatFoodMenu()
     const SSignKeys& signs = g_signs;
     m_debugText = std::string(kFoodText) + signs.Suffix();
     if (signs.minusPressed && !m_foodStorage.GetEntries().empty()) {
-        m_foodStorage.AddFood(m_foodStorage.GetEntries().front().food, -1);
+        m_foodStorage.Add(m_foodStorage.GetEntries().front().food, -1);
     }
     if (signs.plusPressed) {
         int32_t food = EFoodItem::FOOD_GRAPE;
@@ -394,7 +394,7 @@ void CKXLevel::CheatFoodMenu()
                 food = item;
             }
         }
-        m_foodStorage.AddFood(food, 1);
+        m_foodStorage.Add(food, 1);
     }
 }
 

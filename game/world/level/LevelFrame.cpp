@@ -115,7 +115,8 @@ void CKXLevel::Update(float dt, float now)
     }
     ProcessCheatKeys(0);
     UpdateTaskTargets();
-    // Stand-in: the market's food and market storages are updated here once they land.
+    m_foodStorage.Update(0.0f);
+    // Stand-in: the market storage is updated here with the frame's step once the market lands.
     // Load step 0 checks that the map has its layers; the frame does not fail on them again.
     for (const char* name : {kLayerWaterfall, kLayerAfterAllRender}) {
         if (Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = FindMapLayer(name)) {

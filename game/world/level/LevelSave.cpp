@@ -147,10 +147,24 @@ void SerializeInteriorRecord(Ostrel::CArchive& archive, int64_t limit)
     SerializeEmptyRecord(archive, kInteriorRecordId, limit);
 }
 
-// Stand-in: the food storage and the market complete this with their storages' records.
-void SerializeStorage(Ostrel::CArchive& archive, int64_t limit)
+// A store's record. Reading: a header that cannot be read or does not fit fails the save as any
+// other would; a damaged body is skipped and counted, so that the rest of the save still reads.
+void SerializeStorage(Ostrel::CArchive& archive, CFoodStorageBase& storage, int64_t limit, int32_t& skipped)
 {
-    SerializeEmptyRecord(archive, kStorageChunkId, limit);
+    if (archive.IsWriting()) {
+        storage.Serialize(archive);
+        return;
+    }
+    const int64_t start = Position(archive);
+    const Ostrel::CFileChunk chunk = ReadChunkIn(archive, kStorageChunkId, limit);
+    SeekTo(archive, start);
+    try {
+        storage.Serialize(archive);
+    } catch (const Ostrel::CException& exception) {
+        Ostrel::LogError("Serialize: %s", exception.What());
+        ++skipped;
+    }
+    SeekTo(archive, chunk.GetEnd());
 }
 
 // A level without a shop still writes and skips the shop's chunk.
@@ -554,8 +568,9 @@ void CKXLevel::SerializeLevelChunk(Ostrel::CArchive& archive)
     SerializeLevelState(archive);
     SerializeTimedEvents(archive);
     SerializeUserData(archive);
-    SerializeStorage(archive, m_readLimit);
-    SerializeStorage(archive, m_readLimit);
+    SerializeStorage(archive, m_foodStorage, m_readLimit, m_skippedRecords);
+    // Stand-in: the market storage writes its own record here once the market lands.
+    SerializeEmptyRecord(archive, kStorageChunkId, m_readLimit);
     SerializeShop(archive, m_shop.get(), m_readLimit);
     SerializeObjects(archive);
 

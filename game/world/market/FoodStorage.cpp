@@ -1,113 +1,355 @@
 #include "game/world/market/FoodStorage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
-int32_t CFoodStorageBase::AddFood(int32_t food, int32_t delta)
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/Random.h"
+#include "game/world/behaviour/ChunkIO.h"
+#include "game/world/level/DefineIds.h"
+#include "game/world/level/GameDefines.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/shop/KXShop.h"
+
+namespace {
+
+constexpr int64_t kEntryBytes = 12;
+constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMinCount = std::numeric_limits<int32_t>::min();
+
+const CFoodItemInfo* RecordOf(int32_t food) noexcept
 {
-    if (delta == 0) {
-        return 0;
+    const CFoodTables& tables = GetFoodTables();
+    if (food < 0 || static_cast<size_t>(food) >= tables.foodItems.size()) {
+        return nullptr;
     }
-    auto entry = std::find_if(m_entries.begin(), m_entries.end(), [food](const SEntry& e) { return e.food == food; });
-    if (delta > 0) {
-        if (entry == m_entries.end()) {
-            m_entries.push_back({food, delta});
-            return 0;
-        }
-        // A count never wraps: what does not fit is not applied.
-        const int32_t room = std::numeric_limits<int32_t>::max() - entry->count;
-        const int32_t applied = std::min(delta, room);
-        entry->count += applied;
-        return delta - applied;
-    }
-    if (entry == m_entries.end()) {
-        return delta;
-    }
-    // delta is negative here; -delta of INT32_MIN would overflow, so compare without negating.
-    int32_t missing = 0;
-    if (entry->count + delta < 0) {
-        missing = entry->count + delta;
-        entry->count = 0;
-    } else {
-        entry->count += delta;
-    }
-    if (entry->count == 0) {
-        m_entries.erase(entry);
-    }
-    return missing;
+    return &tables.foodItems[static_cast<size_t>(food)];
 }
 
-int32_t CFoodStorageBase::GetCount(int32_t food) const noexcept
+int32_t TaskCountOf(int32_t food) noexcept
+{
+    const CFoodItemInfo* record = RecordOf(food);
+    return record != nullptr ? record->taskCount : 0;
+}
+
+int32_t Saturate(int64_t value) noexcept
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, kMinCount, kMaxCount));
+}
+
+} // namespace
+
+float FoodSizeOf(int32_t food) noexcept
+{
+    const CFoodItemInfo* record = RecordOf(food);
+    return record != nullptr ? record->size : 0.0f;
+}
+
+// --- CEntry ------------------------------------------------------------------------------------
+
+int32_t CFoodStorageBase::CEntry::Change(float room, int32_t delta)
+{
+    // A piece of size 0 or less takes no room, and so never divides either.
+    const float listed = FoodSizeOf(food);
+    const float size = listed > 0.0f ? listed : 0.0f;
+    int32_t result = 0;
+    if (delta > 0) {
+        const float need = static_cast<float>(delta) * size;
+        int32_t rest = 0;
+        // What does not fit is worked out only when the room is short.
+        if (size > 0.0f && !(room >= need)) {
+            const float quotient = (need - room) / size;
+            const double whole = std::ceil(static_cast<double>(quotient));
+            // A room below 0 would ask back more than was offered; a non-finite quotient keeps
+            // every piece out.
+            rest = std::isfinite(whole) ? static_cast<int32_t>(std::clamp(whole, 0.0, static_cast<double>(delta)))
+                                        : delta;
+        }
+        const int64_t sum = int64_t{count} + (delta - rest);
+        // Pieces past the int32 limit are handed back as the room's remainder is.
+        if (sum > kMaxCount) {
+            rest += static_cast<int32_t>(sum - kMaxCount);
+        }
+        count = static_cast<int32_t>(std::min<int64_t>(sum, kMaxCount));
+        result = rest;
+    } else {
+        const int64_t left = int64_t{count} + delta;
+        if (left < 0) {
+            result = Saturate(left);
+            count = 0;
+        } else {
+            count = static_cast<int32_t>(left);
+        }
+    }
+    amount = count != 0 ? static_cast<float>(count) * size : 0.0f;
+    return result;
+}
+
+// --- CFoodStorageBase --------------------------------------------------------------------------
+
+void CFoodStorageBase::SetSizes(int32_t capacity, int32_t slotLimit, int32_t slotSize) noexcept
+{
+    m_capacity = capacity;
+    m_slotLimit = slotLimit;
+    m_slotSize = slotSize;
+}
+
+bool CFoodStorageBase::IsSlotLimitReached() const noexcept
+{
+    return m_entries.size() >= static_cast<size_t>(static_cast<uint32_t>(m_slotLimit));
+}
+
+bool CFoodStorageBase::CanAdd(int32_t food) const noexcept
+{
+    if (food == EFoodItem::NONE || RecordOf(food) == nullptr) {
+        return false;
+    }
+    if (IsSlotLimitReached() && (m_entries.empty() || CountOf(food) < 1)) {
+        return false;
+    }
+    const float size = FoodSizeOf(food);
+    const float whole = std::isfinite(size) ? std::trunc(size) : std::numeric_limits<float>::infinity();
+    return whole <= static_cast<float>(m_capacity) - GetUsedAmount();
+}
+
+int32_t CFoodStorageBase::GetItemAt(int32_t index) const noexcept
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) {
+        return EFoodItem::NONE;
+    }
+    return m_entries[static_cast<size_t>(index)].food;
+}
+
+int32_t CFoodStorageBase::CountOf(int32_t food) const noexcept
 {
     int64_t sum = 0;
-    for (const SEntry& entry : m_entries) {
+    for (const CEntry& entry : m_entries) {
         if (entry.food == food) {
             sum += entry.count;
         }
     }
-    return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+    return Saturate(sum);
 }
 
-// --- Villager commands
-
-bool CanAddFood(const CFoodStorageBase& storage, int32_t food, int32_t count) noexcept
+float CFoodStorageBase::GetUsedAmount() const noexcept
 {
-    if (food < 0 || count < 0) {
-        return false;
+    float used = 0.0f;
+    for (const CEntry& entry : m_entries) {
+        used += entry.amount;
     }
-    return static_cast<int64_t>(storage.GetCount(food)) + count <= std::numeric_limits<int32_t>::max() &&
-           storage.HasRoomFor(food, count);
+    return used;
 }
 
-// --- Food storage slots
-
-void CFoodStorage::SetSlots(int32_t slotLimit, int32_t slotSize) noexcept
+void CFoodStorageBase::CollectByTaste(std::vector<KXXMLScript::SWeightedIndex>& out, int32_t bonus) const
 {
-    // A negative value from the defines means no limit rather than a storage that owes space.
-    m_slotLimit = slotLimit < 0 ? kNoLimit : slotLimit;
-    m_slotSize = slotSize < 0 ? kNoLimit : slotSize;
+    for (const CEntry& entry : m_entries) {
+        const CFoodItemInfo* record = RecordOf(entry.food);
+        if (entry.count == 0 || record == nullptr) {
+            continue;
+        }
+        if (bonus == 0 && (record->taskFlag != 0 || record->taste == 0)) {
+            continue;
+        }
+        const int64_t weight = int64_t{record->taste} + bonus;
+        if (weight > 0) {
+            out.push_back({Saturate(weight), entry.food});
+        }
+    }
 }
 
-int32_t CFoodStorage::GetRoom() const noexcept
+int32_t CFoodStorageBase::PickByTaste() const
 {
-    if (m_slotLimit == kNoLimit || m_slotSize == kNoLimit) {
-        return std::numeric_limits<int32_t>::max();
+    std::vector<KXXMLScript::SWeightedIndex> choices;
+    CollectByTaste(choices, 0);
+    if (choices.empty()) {
+        return EFoodItem::NONE;
     }
-    int64_t used = 0;
-    for (const SEntry& entry : GetEntries()) {
-        used += std::max(entry.count, 0);
-    }
-    const int64_t capacity = static_cast<int64_t>(m_slotLimit) * m_slotSize;
-    return static_cast<int32_t>(std::clamp<int64_t>(capacity - used, 0, std::numeric_limits<int32_t>::max()));
+    return KXXMLScript::PickWeightedRandomIndex(choices, Ostrel::GetRandomGenerator().Next());
 }
 
-bool CFoodStorage::HasRoomFor(int32_t food, int32_t count) const noexcept
+int32_t CFoodStorageBase::CountCookable(const Ostrel::ref_ptr<EFoodItem::CReceipt>& receipt,
+                                        bool holdBackReserved) const
 {
-    if (m_slotLimit != kNoLimit && GetUsedSlots() >= m_slotLimit && GetCount(food) < 1) {
-        return false;
+    if (receipt == nullptr) {
+        return 0;
     }
-    return count <= GetRoom();
+    const bool productReserved = TaskCountOf(receipt->id) > 0;
+    int32_t result = kUnlimitedCookable;
+    for (const EFoodItem::CFoodPair& ingredient : receipt->ingredients) {
+        // A needed count of 0 or less takes nothing from the stock, so it does not limit.
+        if (ingredient.count <= 0) {
+            continue;
+        }
+        int64_t have = CountOf(ingredient.food);
+        if (holdBackReserved && !productReserved) {
+            have -= TaskCountOf(ingredient.food);
+        }
+        const int64_t times = have / ingredient.count;
+        if (times < 1) {
+            return 0;
+        }
+        result = static_cast<int32_t>(std::min<int64_t>(result, times));
+    }
+    return result;
 }
 
-int32_t CFoodStorage::AddFood(int32_t food, int32_t delta)
+void CFoodStorageBase::ListCookable(std::vector<EFoodItem::CFoodPair>& out, bool holdBackReserved) const
 {
-    if (delta <= 0) {
-        return CFoodStorageBase::AddFood(food, delta);
+    out.clear();
+    for (const Ostrel::ref_ptr<EFoodItem::CReceipt>& receipt : GetFoodTables().receipts.InOrder()) {
+        if (receipt == nullptr || !receipt->visible) {
+            continue;
+        }
+        const int32_t times = CountCookable(receipt, holdBackReserved);
+        if (times > 0) {
+            out.push_back({receipt->id, times});
+        }
     }
-    if (m_slotLimit != kNoLimit && GetUsedSlots() >= m_slotLimit && GetCount(food) < 1) {
-        return delta;
+}
+
+void CFoodStorageBase::Serialize(Ostrel::CArchive& archive)
+{
+    namespace ChunkIO = KXCommands::ChunkIO;
+    if (archive.IsWriting()) {
+        ChunkIO::BeginPlain(archive, kSaveChunkId);
+        archive.SerializeIntValue(m_capacity);
+        archive.SerializeIntValue(m_slotLimit);
+        archive.SerializeIntValue(m_slotSize);
+        archive.SerializeIntValue(static_cast<int32_t>(m_entries.size()));
+        for (CEntry& entry : m_entries) {
+            archive.SerializeInt(entry.food);
+            archive.SerializeInt(entry.count);
+            ChunkIO::SerializeFloat(archive, entry.amount);
+        }
+        archive.EndChunk();
+        return;
     }
-    const int32_t applied = std::min(delta, GetRoom());
-    if (applied <= 0) {
-        return delta;
+    const Ostrel::CFileChunk chunk = ChunkIO::ReadChunkIn(archive, kSaveChunkId, std::numeric_limits<int64_t>::max());
+    try {
+        const int32_t capacity = archive.ReadInt32();
+        const int32_t slotLimit = archive.ReadInt32();
+        const int32_t slotSize = archive.ReadInt32();
+        const int32_t count = ChunkIO::ReadCount(archive, chunk, kEntryBytes);
+        std::vector<CEntry> entries;
+        entries.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            CEntry entry;
+            entry.food = archive.ReadInt32();
+            entry.count = archive.ReadInt32();
+            entry.amount = archive.ReadFloat();
+            if (RecordOf(entry.food) == nullptr) {
+                Ostrel::ThrowException("entry %d names food %d, which the food table does not hold", i, entry.food);
+            }
+            if (entry.count < 0) {
+                Ostrel::ThrowException("entry %d holds %d pieces", i, entry.count);
+            }
+            if (!std::isfinite(entry.amount)) {
+                entry.amount = entry.count != 0 ? static_cast<float>(entry.count) * std::max(FoodSizeOf(entry.food), 0.0f) : 0.0f;
+            }
+            entries.push_back(entry);
+        }
+        if (archive.GetStream().Tell() > chunk.GetEnd()) {
+            Ostrel::ThrowException("%s", "FileChunk::Check : ERROR");
+        }
+        m_capacity = capacity;
+        m_slotLimit = slotLimit;
+        m_slotSize = slotSize;
+        m_entries = std::move(entries);
+    } catch (const Ostrel::CException& exception) {
+        ChunkIO::SkipToEnd(archive, chunk);
+        Ostrel::ThrowException("the food storage record 0x1A02 is damaged: %s", exception.What());
     }
-    return delta - applied + CFoodStorageBase::AddFood(food, applied);
+    ChunkIO::SkipToEnd(archive, chunk);
+}
+
+// --- CFoodStorage ------------------------------------------------------------------------------
+
+int32_t CFoodStorage::Add(int32_t food, int32_t count)
+{
+    const float room = static_cast<float>(GetCapacity()) - GetUsedAmount();
+    if (room <= 0.0f && count > 0) {
+        return count;
+    }
+    std::vector<CEntry>& entries = Entries();
+    for (size_t i = 0; i < entries.size();) {
+        if (entries[i].count == 0) {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (entries[i].food == food) {
+            const int32_t result = entries[i].Change(room, count);
+            if (entries[i].count == 0) {
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            return result;
+        }
+        ++i;
+    }
+    if (count < 0 || IsSlotLimitReached()) {
+        return count;
+    }
+    CEntry entry;
+    entry.food = food;
+    const int32_t result = entry.Change(room, count);
+    entries.push_back(entry);
+    OnEntryAdded(static_cast<int32_t>(entries.size()) - 1);
+    return result;
+}
+
+int32_t CFoodStorage::GetUpgradeLevel(const CKXShop* shop) noexcept
+{
+    constexpr int32_t kUpgrades[] = {EShopItems::SHOP_STORAGE_UPGRADE_3, EShopItems::SHOP_STORAGE_UPGRADE_2,
+                                     EShopItems::SHOP_STORAGE_UPGRADE_1};
+    int32_t level = 3;
+    for (const int32_t id : kUpgrades) {
+        const CShopBaseItem* item = shop != nullptr ? shop->GetItem(id) : nullptr;
+        if (item == nullptr || item->bought) {
+            return level;
+        }
+        --level;
+    }
+    return 0;
+}
+
+void CFoodStorage::Update(float /*dt*/)
+{
+    const CKXLevel* owner = GetOwner();
+    const int32_t level = GetUpgradeLevel(owner != nullptr ? owner->GetShop() : nullptr);
+    const int32_t slotSize = CDef::Get(static_cast<KXDef::EDefine>(KXDef::FOOD_STORAGE_SLOT_SIZE_0 + level)).intValue;
+    const int32_t slotLimit = CDef::Get(static_cast<KXDef::EDefine>(KXDef::FOOD_STORAGE_SLOTS_0 + level)).intValue;
+    // Defines large enough to overflow the product give the most an int32 holds.
+    SetSizes(Saturate(int64_t{slotSize} * slotLimit), slotLimit, slotSize);
+}
+
+// --- CMarketStorage ----------------------------------------------------------------------------
+
+int32_t CMarketStorage::Add(int32_t food, int32_t count)
+{
+    std::vector<CEntry>& entries = Entries();
+    auto entry = std::find_if(entries.begin(), entries.end(), [food](const CEntry& e) { return e.food == food; });
+    if (entry == entries.end()) {
+        if (count <= 0) {
+            return count;
+        }
+        CEntry fresh;
+        fresh.food = food;
+        const int32_t result = fresh.Change(std::numeric_limits<float>::infinity(), count);
+        entries.push_back(fresh);
+        return result;
+    }
+    const int32_t result = entry->Change(std::numeric_limits<float>::infinity(), count);
+    if (entry->count == 0) {
+        entries.erase(entry);
+    }
+    return result;
 }
 
 int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
 {
     int64_t total = 0;
-    for (const SEntry& entry : GetEntries()) {
+    for (const CEntry& entry : GetEntries()) {
         total += std::max(entry.count, 0);
     }
     if (total <= 0) {
@@ -117,7 +359,7 @@ int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
     const double clamped = r > 0.0f ? std::min(static_cast<double>(r), 1.0) : 0.0;
     auto pick = static_cast<int64_t>(clamped * static_cast<double>(total));
     pick = std::min(pick, total - 1);
-    for (const SEntry& entry : GetEntries()) {
+    for (const CEntry& entry : GetEntries()) {
         pick -= std::max(entry.count, 0);
         if (pick < 0) {
             return entry.food;
@@ -147,7 +389,7 @@ void CMarketStorage::SetPrice(int32_t food, int32_t price)
 int64_t CMarketStorage::GetTotalValue() const noexcept
 {
     int64_t total = 0;
-    for (const SEntry& entry : GetEntries()) {
+    for (const CEntry& entry : GetEntries()) {
         total += static_cast<int64_t>(GetPrice(entry.food)) * std::max(entry.count, 0);
     }
     return total;
@@ -158,12 +400,12 @@ int32_t CMarketStorage::SellFor(int32_t money)
     int32_t spent = 0;
     for (bool sold = true; sold;) {
         sold = false;
-        for (const SEntry& entry : GetEntries()) {
+        for (const CEntry& entry : GetEntries()) {
             const int32_t price = GetPrice(entry.food);
             if (entry.count > 0 && price > 0 && price <= money - spent) {
                 spent += price;
                 // Taking one away may drop the record: start over on the changed list.
-                AddFood(entry.food, -1);
+                Add(entry.food, -1);
                 sold = true;
                 break;
             }

@@ -3,71 +3,125 @@
 #include <cstdint>
 #include <vector>
 
-// The village's stock of food: a list of {food, count} records in the order the foods came in.
-// Stand-in: the market completes this with the storage's capacity, the item sizes and distinct-item
-// limit behind CanAdd, the receipts' ingredient test, the market storage and the save record.
+#include "engine/foundation/RefCounted.h"
+#include "game/world/level/FoodItems.h"
+#include "game/world/script/ScriptRandom.h"
+
+class CKXLevel;
+class CKXShop;
+
+namespace Ostrel {
+class CArchive;
+}
+
+// A store of food: a short ordered list of entries, each one product with its count of pieces and
+// the room they take (pieces x the product's "size"). The village's stock and the market's trays
+// share the list, the sizes, the queries and the saved record; they differ in how adding uses the
+// room, in what sets their sizes every frame and in what a new kind of food sets off.
 class CFoodStorageBase {
 public:
-    struct SEntry {
-        int32_t food;
-        int32_t count;
+    static constexpr int32_t kSaveChunkId = 0x1A02;
+    // What a receipt without ingredients can be cooked from any stock.
+    static constexpr int32_t kUnlimitedCookable = 1000;
+
+    struct CEntry {
+        int32_t food = EFoodItem::NONE;
+        int32_t count = 0;
+        float amount = 0.0f;
+
+        // Adds delta pieces into `room` (takes them away when delta is 0 or below) and answers the
+        // remainder: the pieces that did not fit, or minus the pieces that were missing. A piece
+        // of size 0 or less takes no room.
+        int32_t Change(float room, int32_t delta);
     };
 
     virtual ~CFoodStorageBase() = default;
 
-    // Adds delta of the food (takes it away when negative, never below 0) and answers the part of
-    // delta that was not applied: 0 when done. A record whose count reaches 0 goes.
-    virtual int32_t AddFood(int32_t food, int32_t delta);
+    // --- The operations the two stores answer in their own ways --------------------------------
+    // A positive count adds, a negative one removes; the remainder as CEntry::Change gives it.
+    virtual int32_t Add(int32_t food, int32_t count) = 0;
+    // How many of count pieces Add would leave over, nothing changed.
+    virtual int32_t GetOverflow(int32_t food, int32_t count) const = 0;
+    // Add made an entry at the index.
+    virtual void OnEntryAdded(int32_t /*index*/) {}
+    // Chunk 0x1A02: capacity, slot limit, slot size, the entries. Reading replaces the list only
+    // once the whole record has read, without OnEntryAdded; a damaged record throws CException
+    // naming it, with the stream at the record's end.
+    virtual void Serialize(Ostrel::CArchive& archive);
+    // The per-frame step that sets the sizes.
+    virtual void Update(float dt) = 0;
 
-    // The sum of the counts of the food over every record.
-    int32_t GetCount(int32_t food) const noexcept;
-    // Whether the slots have room for the count of the food; always without slots.
-    virtual bool HasRoomFor(int32_t /*food*/, int32_t /*count*/) const noexcept { return true; }
-    const std::vector<SEntry>& GetEntries() const noexcept { return m_entries; }
-    void Clear() noexcept { m_entries.clear(); }
+    // --- Queries ---------------------------------------------------------------------------------
+    // Whether one more piece of the food fits: a free slot or one holding the food, and room for
+    // the piece's size taken as a whole number.
+    bool CanAdd(int32_t food) const noexcept;
+    // The food of the entry at the index; -1 past the list.
+    int32_t GetItemAt(int32_t index) const noexcept;
+    int32_t CountOf(int32_t food) const noexcept;
+    float GetUsedAmount() const noexcept;
+    // Appends {taste + bonus, food} for each entry with pieces whose weight is above 0; without a
+    // bonus, foods a task holds and tasteless foods are left out.
+    void CollectByTaste(std::vector<KXXMLScript::SWeightedIndex>& out, int32_t bonus) const;
+    // A stored food drawn by taste with the global random generator; -1 when none can be.
+    int32_t PickByTaste() const;
+    // How many times the receipt can be cooked from the stock: 1000 without ingredients; with
+    // holdBackReserved the pieces tasks still need stay out, unless a task needs the product itself.
+    int32_t CountCookable(const Ostrel::ref_ptr<EFoodItem::CReceipt>& receipt, bool holdBackReserved) const;
+    // {product, times} for each learned receipt that can be cooked, in the table's order.
+    void ListCookable(std::vector<EFoodItem::CFoodPair>& out, bool holdBackReserved) const;
 
-private:
-    std::vector<SEntry> m_entries;
-};
-
-// The level's food storage.
-class CFoodStorage : public CFoodStorageBase {
-public:
-    // No limit on the slots or their size.
-    static constexpr int32_t kNoLimit = -1;
-
-    // A food that has no slot yet needs a free one, and what comes in never passes the capacity
-    // (slot limit x slot size, one unit of space per piece); the part that does not fit is answered.
-    int32_t AddFood(int32_t food, int32_t delta) override;
-    // A food without a record needs a free slot, and the count must fit into the room left.
-    bool HasRoomFor(int32_t food, int32_t count) const noexcept override;
-
-    // Stand-in: the market completes this, setting both from the storage upgrades' defines every
-    // frame; until then the storage has no limit unless they are set by hand.
-    void SetSlots(int32_t slotLimit, int32_t slotSize) noexcept;
+    const std::vector<CEntry>& GetEntries() const noexcept { return m_entries; }
+    int32_t GetCapacity() const noexcept { return m_capacity; }
     int32_t GetSlotLimit() const noexcept { return m_slotLimit; }
     int32_t GetSlotSize() const noexcept { return m_slotSize; }
-    // Every record takes one slot.
-    int32_t GetUsedSlots() const noexcept { return static_cast<int32_t>(GetEntries().size()); }
-    // The pieces the storage can still take; INT32_MAX without a limit.
-    int32_t GetRoom() const noexcept;
+    // The sizes until the next Update replaces them.
+    void SetSizes(int32_t capacity, int32_t slotLimit, int32_t slotSize) noexcept;
+    // The slot limit is compared as unsigned: a negative one is no limit.
+    bool IsSlotLimitReached() const noexcept;
+
+    CKXLevel* GetOwner() const noexcept { return m_owner; }
+    void SetOwner(CKXLevel* owner) noexcept { m_owner = owner; }
+    void Clear() noexcept { m_entries.clear(); }
+
+protected:
+    std::vector<CEntry>& Entries() noexcept { return m_entries; }
 
 private:
-    int32_t m_slotLimit = kNoLimit;
-    int32_t m_slotSize = kNoLimit;
+    CKXLevel* m_owner = nullptr;
+    std::vector<CEntry> m_entries;
+    int32_t m_capacity = 0;
+    int32_t m_slotLimit = 0;
+    int32_t m_slotSize = 0;
 };
 
-// --- Villager commands
-// Whether the storage can take the count of the food: a food id of 0 or more, a count that fits
-// beside what is stored, and room for it in the storage's slots.
-// Stand-in: the market completes this with the storage's capacity, item sizes and distinct-item limit.
-bool CanAddFood(const CFoodStorageBase& storage, int32_t food, int32_t count) noexcept;
+// The "size" of a food in the table in force; 0 for an id outside it.
+float FoodSizeOf(int32_t food) noexcept;
+
+// The village's stock: one pool of room, at most one entry per food, the sizes following the
+// storage upgrades bought in the shop.
+class CFoodStorage : public CFoodStorageBase {
+public:
+    // A full store refuses at once; a food without an entry needs a free slot.
+    int32_t Add(int32_t food, int32_t count) override;
+    int32_t GetOverflow(int32_t /*food*/, int32_t /*count*/) const override { return 0; }
+    // The upgrade level's FOOD_STORAGE_SLOTS_n and FOOD_STORAGE_SLOT_SIZE_n; dt is not read.
+    void Update(float dt) override;
+
+    // The highest of 1 to 3 whose SHOP_STORAGE_UPGRADE_n the shop has sold or does not hold, else
+    // 0; without a shop every item counts as missing.
+    static int32_t GetUpgradeLevel(const CKXShop* shop) noexcept;
+};
 
 // The market's trays, from which villagers eat.
 // Stand-in: the market completes this with its slots, its price list from the market's screen and
 // its save record; until then prices are set by hand and the sale goes through the trays in order.
 class CMarketStorage : public CFoodStorageBase {
 public:
+    // One entry per food, without a limit.
+    int32_t Add(int32_t food, int32_t count) override;
+    int32_t GetOverflow(int32_t /*food*/, int32_t /*count*/) const override { return 0; }
+    void Update(float /*dt*/) override {}
+
     // A food on offer, each record weighted by its count, drawn with r in [0, 1); -1 when the
     // trays are empty.
     int32_t ChooseFoodOnOffer(float r) const noexcept;

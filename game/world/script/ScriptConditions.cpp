@@ -198,7 +198,7 @@ IfFoodStorageCmd::IfFoodStorageCmd(const Ostrel::CXMLNode* element, CCommandBloc
 bool IfFoodStorageCmd::Check()
 {
     const CKXLevel* level = GetLevel();
-    return level != nullptr && CompareIntBySign(level->GetFoodStorage().GetCount(m_food), m_value, m_comparison);
+    return level != nullptr && CompareIntBySign(level->GetFoodStorage().CountOf(m_food), m_value, m_comparison);
 }
 
 // --- IfProgressCmd

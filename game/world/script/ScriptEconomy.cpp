@@ -261,14 +261,14 @@ void FoodStorageCmd::Start()
     if (m_hasAdd) {
         wanted = ScriptFloatToInt(m_add.Evaluate());
     } else if (m_hasSet) {
-        const int64_t change = static_cast<int64_t>(ScriptFloatToInt(m_set.Evaluate())) - storage.GetCount(m_food);
+        const int64_t change = static_cast<int64_t>(ScriptFloatToInt(m_set.Evaluate())) - storage.CountOf(m_food);
         wanted = static_cast<int32_t>(std::clamp<int64_t>(change, INT32_MIN, INT32_MAX));
     }
     if (wanted == 0) {
         return;
     }
     // Only what the storage took reaches the tasks that count stored food.
-    const int32_t applied = wanted - storage.AddFood(m_food, wanted);
+    const int32_t applied = wanted - storage.Add(m_food, wanted);
     if (applied == 0) {
         return;
     }

@@ -211,7 +211,7 @@ bool CKXAI::HandleCarriedItem(CKXUnit& unit)
     }
     if (IsFoodCarryItem(item)) {
         const int32_t food = KXCommands::FoodOfCarryItem(item);
-        if (m_level != nullptr && CanAddFood(m_level->GetFoodStorage(), food, 1) &&
+        if (m_level != nullptr && m_level->GetFoodStorage().CanAdd(food) &&
             !IsBlocked(PATTERN_PUT_FOOD_TO_STORAGE)) {
             return give(PATTERN_PUT_FOOD_TO_STORAGE);
         }

@@ -70,11 +70,11 @@ protected:
             return;
         }
         m_noSlots = locales.GetString("SAY_STORAGE_NO_SLOTS");
-        m_stored = level.GetFoodStorage().GetCount(EFoodItem::FOOD_POTATO);
+        m_stored = level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO);
         GivePotatoes(*m_villagers[0]);
 
         CKXUnit& eater = *m_villagers[1];
-        level.GetMarketStorage().AddFood(EFoodItem::FOOD_APPLE, 6);
+        level.GetMarketStorage().Add(EFoodItem::FOOD_APPLE, 6);
         eater.SetNeed(EUnitNeed::HUNGRY, 0.3f);
         eater.SetShownNeed(EUnitNeed::HUNGRY, 0.3f);
         eater.SetChosenFood(EFoodItem::FOOD_APPLE);
@@ -182,7 +182,7 @@ protected:
             return;
         }
         m_running = false;
-        const int32_t potatoes = level.GetFoodStorage().GetCount(EFoodItem::FOOD_POTATO);
+        const int32_t potatoes = level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO);
         if (!full) {
             report += "stored " + std::to_string(potatoes - m_stored) + " potatoes\n";
             report += std::string("hands ") + (carrier.GetCarryItem() == ECarryItem::CARRY_NOTHING ? "empty" : "full") + "\n";
@@ -206,14 +206,14 @@ protected:
         const int32_t slots = CDef::Get(KXDef::FOOD_STORAGE_SLOTS_0).intValue;
         const int32_t size = CDef::Get(KXDef::FOOD_STORAGE_SLOT_SIZE_0).intValue;
         storage.Clear();
-        storage.SetSlots(slots, size);
         const int32_t others[] = {EFoodItem::FOOD_APPLE, EFoodItem::FOOD_ONION, EFoodItem::FOOD_PEPPER,
                                   EFoodItem::FOOD_WHEAT};
         for (int32_t slot = 0; slot < slots && slot < static_cast<int32_t>(std::size(others)); ++slot) {
-            storage.AddFood(others[slot], size);
+            storage.Add(others[slot], size);
         }
-        report += "storage slots " + std::to_string(storage.GetUsedSlots()) + " of " + std::to_string(slots) +
-                  ", room " + std::to_string(storage.GetRoom()) + "\n";
+        report += "storage slots " + std::to_string(storage.GetEntries().size()) + " of " +
+                  std::to_string(storage.GetSlotLimit()) + ", room " +
+                  std::to_string(static_cast<int32_t>(storage.GetCapacity() - storage.GetUsedAmount())) + "\n";
     }
 
     void WatchMeal(CKXLevel& level)
@@ -234,7 +234,7 @@ protected:
         if (!m_eating) {
             return;
         }
-        const int32_t left = level.GetMarketStorage().GetCount(EFoodItem::FOOD_APPLE);
+        const int32_t left = level.GetMarketStorage().CountOf(EFoodItem::FOOD_APPLE);
         report += std::string("ate ") + (left < 6 ? "apples" : "nothing") + "\n";
         report += std::string("hunger ") + (eater.GetNeed(EUnitNeed::HUNGRY) > 0.3f ? "rose" : "stayed") + "\n";
         m_mealDone = true;

@@ -58,7 +58,7 @@ protected:
             m_mushroomDone = true;
         } else {
             m_amount = m_mushroom->GetMushroomKind();
-            m_stored = level.GetFoodStorage().GetCount(EFoodItem::FOOD_MUSHROOM);
+            m_stored = level.GetFoodStorage().CountOf(EFoodItem::FOOD_MUSHROOM);
             m_mushroom->UseByUnit(Ostrel::ref_ptr<KXObjects::IGameObject>(&picker), 0, 0);
         }
         CKXUnit& thrower = *m_villagers[0];
@@ -83,7 +83,7 @@ protected:
         if (!m_picking) {
             return;
         }
-        const int32_t stored = level.GetFoodStorage().GetCount(EFoodItem::FOOD_MUSHROOM);
+        const int32_t stored = level.GetFoodStorage().CountOf(EFoodItem::FOOD_MUSHROOM);
         report += std::string("mushroom ") + (m_mushroom->IsPendingRemoval() ? "gone" : "left") + "\n";
         report += std::string("stored ") + (stored == m_stored + m_amount ? "all" : "not all") + "\n";
         m_mushroomDone = true;

@@ -80,8 +80,8 @@ private:
         }
         ScreenTest::HoldDecisionMaker(level);
         report += "tree crops " + std::to_string(CropsOf(m_tree.get())) + "\n";
-        m_apples = level.GetFoodStorage().GetCount(EFoodItem::FOOD_APPLE);
-        m_sugar = level.GetFoodStorage().GetCount(EFoodItem::FOOD_SUGAR);
+        m_apples = level.GetFoodStorage().CountOf(EFoodItem::FOOD_APPLE);
+        m_sugar = level.GetFoodStorage().CountOf(EFoodItem::FOOD_SUGAR);
         m_villagers[0]->AssignPatternById(EPatternID::PATTERN_APPLE_HARVEST, 0, false);
         BringCorn();
     }
@@ -103,7 +103,7 @@ private:
             }
             report += "tree crops " + std::to_string(CropsOf(m_tree.get())) + "\n";
             report += "apples stored " +
-                      std::to_string(level.GetFoodStorage().GetCount(EFoodItem::FOOD_APPLE) - m_apples) + "\n";
+                      std::to_string(level.GetFoodStorage().CountOf(EFoodItem::FOOD_APPLE) - m_apples) + "\n";
             m_tree->GetCrop()->current = 0;
             picker.AssignPatternById(EPatternID::PATTERN_APPLE_HARVEST, 0, false);
             m_applePhase = kBareTree;
@@ -131,7 +131,7 @@ private:
         }
         m_sugarBusy = false;
         report += "winery crops " + std::to_string(CropsOf(m_winery.get())) + " sugar stored " +
-                  std::to_string(level.GetFoodStorage().GetCount(EFoodItem::FOOD_SUGAR) - m_sugar) + "\n";
+                  std::to_string(level.GetFoodStorage().CountOf(EFoodItem::FOOD_SUGAR) - m_sugar) + "\n";
         if (m_sugarPhase == kFirstTrip) {
             m_sugarPhase = kBareTree;
             BringCorn();

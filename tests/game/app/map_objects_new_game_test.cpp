@@ -81,8 +81,8 @@ TEST(MapObjectsNewGameTest, ANewGameCreatesTheObjectsOfTheMapAndTheWalkGridCount
                                  "walk grid adds the objects' blocks\n";
     EXPECT_EQ(report, expected);
     // The classes not built yet say so, once each.
-    for (const char* placeholder : {"KXObjects::CKXFoodStorage", "KXObjects::CMarket", "KXObjects::CKXGradka",
-                                    "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree"}) {
+    for (const char* placeholder :
+         {"KXObjects::CMarket", "KXObjects::CKXGradka", "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree"}) {
         const std::string line = std::string(placeholder) + " is a placeholder";
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_EQ(log.find(line), log.rfind(line)) << line;

@@ -230,7 +230,7 @@ protected:
                 break;
             }
         }
-        m_stored = level.GetFoodStorage().GetCount(EFoodItem::FOOD_MUSHROOM);
+        m_stored = level.GetFoodStorage().CountOf(EFoodItem::FOOD_MUSHROOM);
         m_searcher->AssignPatternById(EPatternID::PATTERN_FIND_MUSHROOMS, 0, true);
     }
 
@@ -253,7 +253,7 @@ protected:
             report += "picked\n";
         }
         if (m_carried && m_searcher->GetCarryItem() == ECarryItem::CARRY_NOTHING) {
-            const int32_t stored = level.GetFoodStorage().GetCount(EFoodItem::FOOD_MUSHROOM);
+            const int32_t stored = level.GetFoodStorage().CountOf(EFoodItem::FOOD_MUSHROOM);
             report += std::string("delivered ") + (stored == m_stored + m_amount ? "all" : "not all") + "\n";
             m_finished = true;
             m_searcher = nullptr;

@@ -107,7 +107,7 @@ protected:
         const CMarketStorage& market = level.GetMarketStorage();
         report += std::string("thirst ") + (m_villager->GetNeed(EUnitNeed::THIRST) > m_thirst ? "higher" : "not higher") + "\n";
         report += std::string("hunger ") + (m_villager->GetNeed(EUnitNeed::HUNGRY) > m_hunger ? "higher" : "not higher") + "\n";
-        report += std::string("market ") + (market.GetCount(m_food) < m_stocked ? "lower" : "not lower") + "\n";
+        report += std::string("market ") + (market.CountOf(m_food) < m_stocked ? "lower" : "not lower") + "\n";
         m_villager = nullptr;
         RequestQuit();
     }
@@ -129,8 +129,8 @@ protected:
         }
         m_thirst = m_villager->GetNeed(EUnitNeed::THIRST);
         m_hunger = m_villager->GetNeed(EUnitNeed::HUNGRY);
-        level.GetMarketStorage().AddFood(m_food, 5);
-        m_stocked = level.GetMarketStorage().GetCount(m_food);
+        level.GetMarketStorage().Add(m_food, 5);
+        m_stocked = level.GetMarketStorage().CountOf(m_food);
         KXPatterns::CBasePattern* chain = new CChainPattern(m_food, &m_alive);
         level.PostTelegram(nullptr, m_villager.get(), KXObjects::ETelegramID::ASSIGN_COMMAND, MakePatternUserData(chain),
                            0.0f);

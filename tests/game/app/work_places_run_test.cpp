@@ -185,7 +185,7 @@ private:
                 // Started while the house burns, it only blocked its id and ended.
                 report += "study blocked while burning " +
                           std::to_string(level.GetTimers().IsRunning(EPatternID::PATTERN_SCIENCE_TRAINING)) + "\n";
-                m_stored = level.GetFoodStorage().GetCount(EFoodItem::FOOD_FISH);
+                m_stored = level.GetFoodStorage().CountOf(EFoodItem::FOOD_FISH);
                 student.AssignPatternById(EPatternID::PATTERN_PIER_FISHING, 1, true);
                 m_studyPhase = 1;
             }
@@ -220,7 +220,7 @@ private:
         if (!m_fishing) {
             return;
         }
-        const int32_t stored = level.GetFoodStorage().GetCount(EFoodItem::FOOD_FISH);
+        const int32_t stored = level.GetFoodStorage().CountOf(EFoodItem::FOOD_FISH);
         report += "caught " + std::to_string(m_caught) + "; stored " +
                   std::to_string(stored == m_stored + CDef::Get(KXDef::COUNT_PER_ITER_FISH).intValue) + "; fish skill " +
                   std::to_string(fisher.GetWorkCount(ESkill::SKILL_FISH)) + "\n";

@@ -208,7 +208,7 @@ void PutCarryToStorage::Start()
     if (food < 0 || count <= 0) {
         return;
     }
-    const int32_t stored = count - level->GetFoodStorage().AddFood(food, count);
+    const int32_t stored = count - level->GetFoodStorage().Add(food, count);
     if (stored <= 0) {
         return;
     }
@@ -243,7 +243,7 @@ bool TakeFoodFromStorage::Update(float dt, float /*t*/)
     CKXLevel* level = GetLevel();
     KXPatterns::CBasePattern* owner = GetOwner();
     const bool known = FoodInfo(m_food) != nullptr;
-    if (level == nullptr || !known || level->GetFoodStorage().GetCount(m_food) < m_count) {
+    if (level == nullptr || !known || level->GetFoodStorage().CountOf(m_food) < m_count) {
         if (owner != nullptr) {
             owner->SetExitCode(0);
             if (m_block && level != nullptr) {
@@ -258,7 +258,7 @@ bool TakeFoodFromStorage::Update(float dt, float /*t*/)
     if (owner != nullptr) {
         owner->SetExitCode(1);
     }
-    level->GetFoodStorage().AddFood(m_food, -std::max(m_count, 0));
+    level->GetFoodStorage().Add(m_food, -std::max(m_count, 0));
     if (unit != nullptr) {
         unit->SetCarry(FoodInfo(m_food)->carryItem, 1.0f);
     }
@@ -273,7 +273,7 @@ void IsFreeSpaceInStorage::Start()
     CKXUnit* unit = VillagerOf(*this);
     CKXLevel* level = GetLevel();
     const int32_t food = unit != nullptr ? FoodOfCarryItem(unit->GetCarryItem()) : -1;
-    SetResult(new KXObjects::CUserData(level != nullptr && CanAddFood(level->GetFoodStorage(), food, 1)));
+    SetResult(new KXObjects::CUserData(level != nullptr && level->GetFoodStorage().CanAdd(food)));
 }
 
 // --- EatFoodInStorage ----------------------------------------------------------------------------
@@ -340,18 +340,18 @@ bool EatFoodInStorage::EatPortion()
         return false;
     }
     bool cooked = false;
-    if (FoodInfo(m_food) == nullptr || level->GetMarketStorage().GetCount(m_food) <= 0) {
+    if (FoodInfo(m_food) == nullptr || level->GetMarketStorage().CountOf(m_food) <= 0) {
         const Ostrel::ref_ptr<EFoodItem::CReceipt> receipt =
             FoodInfo(m_food) != nullptr ? GetFoodTables().receipts.Get(m_food) : nullptr;
         CFoodStorage& storage = level->GetFoodStorage();
         const bool stocked = receipt != nullptr && !receipt->ingredients.empty() &&
                              std::all_of(receipt->ingredients.begin(), receipt->ingredients.end(),
                                          [&storage](const EFoodItem::CFoodPair& part) {
-                                             return part.count >= 0 && storage.GetCount(part.food) >= part.count;
+                                             return part.count >= 0 && storage.CountOf(part.food) >= part.count;
                                          });
         if (stocked) {
             for (const EFoodItem::CFoodPair& part : receipt->ingredients) {
-                storage.AddFood(part.food, -part.count);
+                storage.Add(part.food, -part.count);
             }
             cooked = true;
         } else {
@@ -366,7 +366,7 @@ bool EatFoodInStorage::EatPortion()
     m_timeLeft = CDef::Get(KXDef::EAT_FULL_HUNGRY_SEC).floatValue * info.hungry;
     SendUnitTelegram(unit, KXObjects::ETelegramID::EAT_FROM_STORAGE,
                      new KXObjects::CUserDataEx<EFoodItem::EFoodItem>(static_cast<EFoodItem::EFoodItem>(m_food)));
-    if (!cooked && level->GetMarketStorage().AddFood(m_food, -1) != 0) {
+    if (!cooked && level->GetMarketStorage().Add(m_food, -1) != 0) {
         return true;
     }
     if (const Ostrel::ref_ptr<KXObjects::IGameObject> market = level->GetObjectByID(MARKET)) {

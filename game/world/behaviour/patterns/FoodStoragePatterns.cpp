@@ -155,12 +155,12 @@ bool HasSlotForCarriedFood(Ostrel::ref_ptr<KXObjects::IGameObject> unit)
         return false;
     }
     const CFoodStorage& storage = level->GetFoodStorage();
-    if (storage.GetSlotLimit() == CFoodStorage::kNoLimit || storage.GetUsedSlots() < storage.GetSlotLimit()) {
+    if (!storage.IsSlotLimitReached()) {
         return true;
     }
     // An item that is no food names food -1, which no slot holds.
     const int32_t food = KXCommands::FoodOfCarryItem(villager->GetCarryItem());
-    return storage.GetCount(food) > 0;
+    return storage.CountOf(food) > 0;
 }
 
 // --- ChooseWhatEat -------------------------------------------------------------------------------

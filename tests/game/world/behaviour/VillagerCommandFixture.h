@@ -32,7 +32,8 @@ public:
 };
 
 // A villager on a loaded level with a pattern that owns the commands under test; the defines are
-// zero unless a test sets them, and the food table is the test's own.
+// zero unless a test sets them, but for a roomy food storage at every upgrade level, and the food
+// table is the test's own.
 // The running flag is the load's to set; tests of what a running level does set it themselves.
 class CTestLevel : public CKXLevel {
 public:
@@ -49,6 +50,7 @@ protected:
         CDef::GetTable() = CDefineTable{};
         m_foods = GetFoodTables();
         GetFoodTables().foodItems.assign(CFoodTables::FOOD_RECORD_COUNT, CFoodItemInfo{});
+        SetStorageSizes(68, 100000);
         CPatternRegistry::Instance().Clear();
         m_level.Load(0);
         m_unit = MakeVillager(5001);
@@ -101,6 +103,16 @@ protected:
         info.fun = fun;
     }
     static void Set(KXDef::EDefine id, float value) { CDef::Get(id).floatValue = value; }
+    // The food storage's slots and slot size at every upgrade level, in force at once and after
+    // every frame.
+    void SetStorageSizes(int32_t slots, int32_t slotSize)
+    {
+        for (int32_t level = 0; level < 4; ++level) {
+            CDef::Get(static_cast<KXDef::EDefine>(KXDef::FOOD_STORAGE_SLOTS_0 + level)).intValue = slots;
+            CDef::Get(static_cast<KXDef::EDefine>(KXDef::FOOD_STORAGE_SLOT_SIZE_0 + level)).intValue = slotSize;
+        }
+        m_level.GetFoodStorage().Update(0.0f);
+    }
 
     // The pattern owns the command from here on.
     template <typename TCommand>

@@ -222,10 +222,20 @@ TEST_F(ConditionCommandsTest, FoodInStorageSumsTheFoodsRecordsAndNamesTheStorage
     unit->Init(&m_level, nullptr, 6002);
     pattern.SetUnit(unit);
 
+    // Pieces of no size in a store of every room; the food table as it was afterwards.
+    struct SFoodsBack {
+        ~SFoodsBack() { GetFoodTables() = saved; }
+        CFoodTables saved = GetFoodTables();
+    } foodsBack;
+    GetFoodTables().foodItems.resize(CFoodTables::FOOD_RECORD_COUNT);
     CFoodStorage& storage = m_level.GetFoodStorage();
-    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_APPLE, 4), 0);
-    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_FISH, 2), 0);
-    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_APPLE, 3), 0);
+    storage.SetSizes(std::numeric_limits<int32_t>::max(), 68, 1);
+    for (const int32_t food : {EFoodItem::FOOD_APPLE, EFoodItem::FOOD_FISH, EFoodItem::FOOD_EGG}) {
+        GetFoodTables().foodItems[static_cast<size_t>(food)].size = 0.0f;
+    }
+    EXPECT_EQ(storage.Add(EFoodItem::FOOD_APPLE, 4), 0);
+    EXPECT_EQ(storage.Add(EFoodItem::FOOD_FISH, 2), 0);
+    EXPECT_EQ(storage.Add(EFoodItem::FOOD_APPLE, 3), 0);
     struct SCase {
         int32_t food;
         int32_t count;
@@ -238,15 +248,15 @@ TEST_F(ConditionCommandsTest, FoodInStorageSumsTheFoodsRecordsAndNamesTheStorage
         EXPECT_EQ(Answers(condition, &pattern), std::make_pair(c.answer, !c.answer)) << c.food << " " << c.count;
     }
     // Taking more than there is empties the record and answers the part not taken.
-    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_FISH, -5), -3);
+    EXPECT_EQ(storage.Add(EFoodItem::FOOD_FISH, -5), -3);
     EXPECT_EQ(storage.GetEntries().size(), 1u);
-    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_MILK, -1), -1);
-    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_APPLE, std::numeric_limits<int32_t>::min()),
+    EXPECT_EQ(storage.Add(EFoodItem::FOOD_MILK, -1), -1);
+    EXPECT_EQ(storage.Add(EFoodItem::FOOD_APPLE, std::numeric_limits<int32_t>::min()),
               std::numeric_limits<int32_t>::min() + 7);
     EXPECT_TRUE(storage.GetEntries().empty());
-    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_EGG, std::numeric_limits<int32_t>::max()), 0);
-    EXPECT_EQ(storage.AddFood(EFoodItem::FOOD_EGG, 5), 5);
-    EXPECT_EQ(storage.GetCount(EFoodItem::FOOD_EGG), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(storage.Add(EFoodItem::FOOD_EGG, std::numeric_limits<int32_t>::max()), 0);
+    EXPECT_EQ(storage.Add(EFoodItem::FOOD_EGG, 5), 5);
+    EXPECT_EQ(storage.CountOf(EFoodItem::FOOD_EGG), std::numeric_limits<int32_t>::max());
 
     KXCommands::IsHasFoodInStorage fish(EFoodItem::FOOD_FISH, 1);
     std::vector<int32_t> ids;

@@ -54,6 +54,9 @@ protected:
         SetFood(kPotato, ECarryItem::CARRY_POTATO, 0.3f);
         SetFood(kOnion, ECarryItem::CARRY_ONION, 0.2f);
         SetFood(kApple, ECarryItem::CARRY_APPLE, 0.2f);
+        for (const int32_t food : {kPotato, kOnion, kApple}) {
+            GetFoodTables().foodItems[static_cast<size_t>(food)].size = 1.0f;
+        }
         m_level.SetMoney(100);
     }
     void TearDown() override
@@ -365,7 +368,7 @@ TEST_F(EatingStorageTest, NothingIsCarriedWithoutFoodInHandOrWhileTheStorageBurn
         pattern.SetUnit(m_unit.get());
         EXPECT_FALSE(pattern.Update(0.1f, 0.0f));
         EXPECT_EQ(pattern.GetChildCount(), 0u);
-        EXPECT_EQ(m_level.GetFoodStorage().GetCount(kPotato), 0);
+        EXPECT_EQ(m_level.GetFoodStorage().CountOf(kPotato), 0);
         if (storage != nullptr) {
             m_level.RemoveObject(storage.get());
             storage->Shutdown();
@@ -397,7 +400,7 @@ TEST_F(EatingStorageTest, FoodGoesIntoTheStorageAndTheVillagerStepsDownEveryTime
         EXPECT_GE(after.y - std::trunc(atStorage.y), 28.0f);
         EXPECT_LE(after.y - std::trunc(atStorage.y), 46.0f);
     }
-    EXPECT_EQ(m_level.GetFoodStorage().GetCount(kPotato), 9);
+    EXPECT_EQ(m_level.GetFoodStorage().CountOf(kPotato), 9);
     // Each delivery told the storage what came in.
     ASSERT_EQ(storage->heard.size(), 3u);
     EXPECT_EQ(storage->heard[0], KXObjects::ETelegramID::FOOD_STORAGE_CHANGE);
@@ -478,9 +481,9 @@ TEST_F(EatingStorageTest, AFullStorageMakesTheVillagerSayWhyAndTheBalloonGoesWit
         SCOPED_TRACE(c.name);
         CFoodStorage& stock = m_level.GetFoodStorage();
         stock.Clear();
-        stock.SetSlots(2, 10);
+        SetStorageSizes(2, 10);
         for (const auto& [food, count] : c.stock) {
-            stock.AddFood(food, count);
+            stock.Add(food, count);
         }
         m_level.GetTimers().StopTimer(EPatternID::PATTERN_PUT_FOOD_TO_STORAGE);
         m_level.SetEventFlag(ELevelEvent::_AMBAR_IS_FULL_BTN_FLICK, 0);
@@ -514,7 +517,7 @@ TEST_F(EatingStorageTest, AFullStorageMakesTheVillagerSayWhyAndTheBalloonGoesWit
         // What could not go in stays in the hand until the trip to the dump takes it, and the
         // storage is unchanged.
         EXPECT_EQ(m_unit->GetCarryItem(), c.interrupted ? ECarryItem::CARRY_POTATO : ECarryItem::CARRY_NOTHING);
-        EXPECT_EQ(stock.GetCount(kPotato), c.stock.front().first == kPotato ? c.stock.front().second : 0);
+        EXPECT_EQ(stock.CountOf(kPotato), c.stock.front().first == kPotato ? c.stock.front().second : 0);
     }
 }
 
@@ -528,7 +531,7 @@ TEST_F(EatingStorageTest, TheSlotTestCountsFreeSlotsThenTheCarriedFoodsOwnSlots)
         bool slot;
         bool room;
     } cases[] = {
-        {CFoodStorage::kNoLimit, {{kOnion, 50}}, ECarryItem::CARRY_POTATO, true, true},
+        {-1, {{kOnion, 50}}, ECarryItem::CARRY_POTATO, true, true},
         {2, {{kOnion, 5}}, ECarryItem::CARRY_POTATO, true, true},
         {2, {{kOnion, 5}, {kApple, 5}}, ECarryItem::CARRY_POTATO, false, false},
         {2, {{kOnion, 5}, {kPotato, 5}}, ECarryItem::CARRY_POTATO, true, true},
@@ -540,11 +543,12 @@ TEST_F(EatingStorageTest, TheSlotTestCountsFreeSlotsThenTheCarriedFoodsOwnSlots)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.limit << " " << c.stored.size() << " " << c.carry);
         stock.Clear();
-        stock.SetSlots(CFoodStorage::kNoLimit, CFoodStorage::kNoLimit);
+        stock.SetSizes(1000, 68, 10);
         for (const auto& [food, count] : c.stored) {
-            stock.AddFood(food, count);
+            stock.Add(food, count);
         }
-        stock.SetSlots(c.limit, 10);
+        // A negative slot limit, compared as unsigned, is no limit.
+        stock.SetSizes(c.limit < 0 ? 1000 : c.limit * 10, c.limit, 10);
         m_unit->SetCarry(c.carry, 1.0f);
         EXPECT_EQ(KXPatterns::HasSlotForCarriedFood(m_unit), c.slot);
         auto* ask = Own(new KXCommands::IsFreeSpaceInStorage());
@@ -552,35 +556,6 @@ TEST_F(EatingStorageTest, TheSlotTestCountsFreeSlotsThenTheCarriedFoodsOwnSlots)
         EXPECT_EQ(ask->GetResult()->GetBool(), c.room);
     }
     EXPECT_FALSE(KXPatterns::HasSlotForCarriedFood(nullptr));
-}
-
-TEST(FoodStorageSlotsTest, WhatDoesNotFitTheSlotsIsAnsweredAndTakingOutIsUnlimited)
-{
-    CFoodStorage stock;
-    EXPECT_EQ(stock.GetSlotLimit(), CFoodStorage::kNoLimit);
-    EXPECT_EQ(stock.AddFood(1, 1000), 0);
-    stock.Clear();
-    stock.SetSlots(2, 5);
-    EXPECT_EQ(stock.GetRoom(), 10);
-    const struct {
-        int32_t food;
-        int32_t delta;
-        int32_t remainder;
-        int32_t usedSlots;
-    } steps[] = {
-        {1, 4, 0, 1}, {2, 7, 1, 2}, {3, 1, 1, 2}, {1, 3, 3, 2}, {2, -2, 0, 2}, {1, 5, 3, 2}, {2, -9, -5, 1}, {3, 2, 0, 2},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testing::Message() << s.food << " " << s.delta);
-        EXPECT_EQ(stock.AddFood(s.food, s.delta), s.remainder);
-        EXPECT_EQ(stock.GetUsedSlots(), s.usedSlots);
-    }
-    EXPECT_EQ(stock.GetCount(1), 6);
-    EXPECT_EQ(stock.GetCount(3), 2);
-    // Negative defines mean no limit, not negative room.
-    stock.SetSlots(-3, -1);
-    EXPECT_EQ(stock.GetSlotLimit(), CFoodStorage::kNoLimit);
-    EXPECT_EQ(stock.AddFood(9, 100), 0);
 }
 
 // --- Choosing what to eat ------------------------------------------------------------------------

@@ -192,7 +192,7 @@ TEST_F(GatheringCleaningTest, EggsFollowTheDefineCountTheSkillAndGoToTheStorage)
         SCOPED_TRACE(count);
         CDef::Get(KXDef::COUNT_PER_ITER_EGG).intValue = count;
         const ref_ptr<CListeningObject> egg = Place(4010 + count, 260, 220);
-        const int32_t stored = m_level.GetFoodStorage().GetCount(kEggFood);
+        const int32_t stored = m_level.GetFoodStorage().CountOf(kEggFood);
         const int32_t skill = m_unit->GetWorkCount(ESkill::SKILL_EGG);
         auto* pattern = new KXPatterns::EggPickUpPtr(egg.get());
         m_unit->SetCommand(pattern);
@@ -200,7 +200,7 @@ TEST_F(GatheringCleaningTest, EggsFollowTheDefineCountTheSkillAndGoToTheStorage)
         EXPECT_FLOAT_EQ(m_unit->GetCarryAmount(), static_cast<float>(count));
         EXPECT_EQ(CountOf(*egg, kTaken), 1);
         ASSERT_TRUE(RunUntil([&] { return IsIdle(); }));
-        EXPECT_EQ(m_level.GetFoodStorage().GetCount(kEggFood), stored + count);
+        EXPECT_EQ(m_level.GetFoodStorage().CountOf(kEggFood), stored + count);
         EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_EGG), skill + 1);
         Remove(*egg);
     }
@@ -244,7 +244,7 @@ TEST_F(GatheringCleaningTest, AMushroomIsPickedWithItsAmountAndTheEggPatternLeav
     EXPECT_FLOAT_EQ(m_unit->GetCarryAmount(), 2.0f);
     EXPECT_EQ(CountOf(*mushroom, kTaken), 1);
     ASSERT_TRUE(RunUntil([&] { return IsIdle(); }));
-    EXPECT_EQ(m_level.GetFoodStorage().GetCount(kMushroomFood), 2);
+    EXPECT_EQ(m_level.GetFoodStorage().CountOf(kMushroomFood), 2);
     // No skill for mushrooms.
     EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_MUSHROOM), 0);
 
@@ -267,12 +267,12 @@ TEST_F(GatheringCleaningTest, AMushroomClickedWithTheVillagerIsPickedAndDelivere
         mushroom->SetPosition(260.0f, 220.0f);
         m_level.AddObject(mushroom);
         m_objects.push_back(mushroom);
-        const int32_t stored = m_level.GetFoodStorage().GetCount(kMushroomFood);
+        const int32_t stored = m_level.GetFoodStorage().CountOf(kMushroomFood);
         EXPECT_TRUE(mushroom->UseByUnit(m_unit, 0, 0));
         ASSERT_TRUE(RunUntil([&] { return m_unit->GetCarryItem() == ECarryItem::CARRY_MUSHROOM; }));
         EXPECT_FLOAT_EQ(m_unit->GetCarryAmount(), static_cast<float>(kind));
         ASSERT_TRUE(RunUntil([&] { return IsIdle(); }));
-        EXPECT_EQ(m_level.GetFoodStorage().GetCount(kMushroomFood), stored + kind);
+        EXPECT_EQ(m_level.GetFoodStorage().CountOf(kMushroomFood), stored + kind);
         EXPECT_TRUE(mushroom->IsPendingRemoval() || !mushroom->IsActive());
     }
 }

@@ -228,7 +228,7 @@ TEST_F(HarvestPatternsTest, AnAppleHarvestOnTheLevelPicksFromTheTreeAndFillsTheS
     for (int frame = 0; frame < 3000 && !stored; ++frame) {
         m_time += 0.1f;
         m_level.Update(0.1f, m_time);
-        stored = m_level.GetFoodStorage().GetCount(kApple) == 2;
+        stored = m_level.GetFoodStorage().CountOf(kApple) == 2;
     }
     EXPECT_TRUE(stored);
     EXPECT_EQ(tree->GetCrop()->current, 4);

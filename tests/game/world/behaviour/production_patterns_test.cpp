@@ -242,14 +242,14 @@ TEST_F(ProductionPatternsTest, TheMillKeepsAShortLoadAndGrindsOnceTheBatchIsComp
     RunPattern(new KXPatterns::MillFlourMake(), EPatternID::PATTERN_MILL_FLOUR);
     EXPECT_EQ(mill->GetCrop()->current, 4);
     EXPECT_EQ(m_unit->GetCarryItem(), ECarryItem::CARRY_NOTHING);
-    EXPECT_EQ(m_level.GetFoodStorage().GetCount(EFoodItem::FOOD_FLOUR), 0);
+    EXPECT_EQ(m_level.GetFoodStorage().CountOf(EFoodItem::FOOD_FLOUR), 0);
     EXPECT_EQ(m_unit->GetCurrentWorkPattern(), EPatternID::PATTERN_MILL_FLOUR);
 
     // The next load completes the batch: the mill is emptied and the flour reaches the storage.
     m_unit->SetCarry(ECarryItem::CARRY_WHEAT, 1.0f);
     RunPattern(new KXPatterns::MillFlourMake(), EPatternID::PATTERN_MILL_FLOUR);
     EXPECT_EQ(mill->GetCrop()->current, 0);
-    EXPECT_EQ(m_level.GetFoodStorage().GetCount(EFoodItem::FOOD_FLOUR), 1);
+    EXPECT_EQ(m_level.GetFoodStorage().CountOf(EFoodItem::FOOD_FLOUR), 1);
     EXPECT_EQ(m_unit->GetCarryItem(), ECarryItem::CARRY_NOTHING);
 }
 
@@ -266,7 +266,7 @@ TEST_F(ProductionPatternsTest, TheWineryAddsTheAmountCarriedAtStartAndDeliversSu
     m_unit->SetCarry(ECarryItem::CARRY_CORN, 9.0f);
     ASSERT_TRUE(RunUntil([&] { return IsIdle(); }));
     EXPECT_EQ(winery->GetCrop()->current, 0);
-    EXPECT_EQ(m_level.GetFoodStorage().GetCount(EFoodItem::FOOD_SUGAR), 1);
+    EXPECT_EQ(m_level.GetFoodStorage().CountOf(EFoodItem::FOOD_SUGAR), 1);
     EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_SUGAR), 1);
 }
 

@@ -254,8 +254,8 @@ TEST_F(CustomerCommandsTest, ACustomerBuysWhileItsMoneyLastsAndCarriesABagByWhat
         customer->SetMoney(c.atArrival, c.left);
         CMarketStorage& market = m_level.GetMarketStorage();
         market.Clear();
-        market.AddFood(kBread, c.breads);
-        market.AddFood(kMilk, c.milks);
+        market.Add(kBread, c.breads);
+        market.Add(kMilk, c.milks);
         market.SetPrice(kBread, c.breadPrice);
         market.SetPrice(kMilk, c.milkPrice);
         m_level.SetMoney(1000);
@@ -281,9 +281,9 @@ TEST_F(CustomerCommandsTest, ACustomerBuysWhileItsMoneyLastsAndCarriesABagByWhat
     // A villager at the market buys nothing and wishes nothing.
     m_pattern->SetUnit(m_unit.get());
     m_level.GetMarketStorage().Clear();
-    m_level.GetMarketStorage().AddFood(kBread, 3);
+    m_level.GetMarketStorage().Add(kBread, 3);
     EXPECT_EQ(Run(*Own(new KXCommands::CustomerMarketBuy()), 1.0f), 0);
-    EXPECT_EQ(m_level.GetMarketStorage().GetCount(kBread), 3);
+    EXPECT_EQ(m_level.GetMarketStorage().CountOf(kBread), 3);
 }
 
 TEST_F(CustomerCommandsTest, DressingUpDrawsHairBagAndClothesColoursInThatOrder)

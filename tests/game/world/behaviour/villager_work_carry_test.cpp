@@ -450,7 +450,7 @@ TEST_F(CarryCommandsTest, StoringFoodReportsOnlyThePartTheStorageTook)
         SCOPED_TRACE(testing::Message() << c.carried << " " << c.alreadyStored);
         m_level.GetFoodStorage().Clear();
         if (c.alreadyStored > 0) {
-            m_level.GetFoodStorage().AddFood(kBread, c.alreadyStored);
+            m_level.GetFoodStorage().Add(kBread, c.alreadyStored);
         }
         storage->heard.clear();
         storage->payloads.clear();
@@ -495,13 +495,13 @@ TEST_F(CarryCommandsTest, TakingFoodSetsTheExitCodeAndBlocksThePatternWhenThereI
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.food << " " << c.stored << " " << c.block);
         m_level.GetFoodStorage().Clear();
-        m_level.GetFoodStorage().AddFood(kBread, c.stored);
+        m_level.GetFoodStorage().Add(kBread, c.stored);
         m_level.GetTimers().StopTimer(EPatternID::PATTERN_EAT_FOOD);
         m_unit->SetCarry(ECarryItem::CARRY_NOTHING, 1.0f);
         // 1.5 s of work pose first.
         EXPECT_EQ(Run(*Own(new KXCommands::TakeFoodFromStorage(c.food, 2, c.block)), 0.5f), 3);
         EXPECT_EQ(m_pattern->TakeExitCode(), c.exitCode);
-        EXPECT_EQ(m_level.GetFoodStorage().GetCount(kBread), c.left);
+        EXPECT_EQ(m_level.GetFoodStorage().CountOf(kBread), c.left);
         EXPECT_EQ(m_level.GetTimers().IsRunning(EPatternID::PATTERN_EAT_FOOD), c.blocked);
         EXPECT_EQ(m_unit->GetCarryItem(), c.exitCode == 1 ? ECarryItem::CARRY_CORN : ECarryItem::CARRY_NOTHING);
     }
@@ -527,7 +527,7 @@ TEST_F(CarryCommandsTest, EatingStopsWhenFullAndTakesOnePortionFromTheTraysPerPo
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hungry << " " << c.dt);
         m_level.GetMarketStorage().Clear();
-        m_level.GetMarketStorage().AddFood(kBread, c.trays);
+        m_level.GetMarketStorage().Add(kBread, c.trays);
         m_unit->SetShownNeed(EUnitNeed::HUNGRY, c.hungry);
         m_unit->SetNeed(EUnitNeed::HUNGRY, c.hungry);
         auto* eat = Own(new KXCommands::EatFoodInStorage(kBread));
@@ -538,7 +538,7 @@ TEST_F(CarryCommandsTest, EatingStopsWhenFullAndTakesOnePortionFromTheTraysPerPo
             m_unit->SetShownNeed(EUnitNeed::HUNGRY, 0.96f);
         }
         EXPECT_EQ(running, c.running);
-        EXPECT_EQ(m_level.GetMarketStorage().GetCount(kBread), c.traysLeft);
+        EXPECT_EQ(m_level.GetMarketStorage().CountOf(kBread), c.traysLeft);
         if (c.traysLeft < c.trays) {
             EXPECT_NEAR(m_unit->GetNeed(EUnitNeed::HUNGRY), c.hungry + 0.2f, 1e-5f);
         }
@@ -557,7 +557,7 @@ TEST_F(CarryCommandsTest, EatingWithNothingOnOfferSaysSoAndBlocksTheEatingPatter
     ASSERT_NE(m_unit->GetWishes()->GetCurrentWish(), nullptr);
 
     // Chosen from the trays when they hold something.
-    m_level.GetMarketStorage().AddFood(kBread, 1);
+    m_level.GetMarketStorage().Add(kBread, 1);
     auto* chosen = Own(new KXCommands::EatFoodInStorage(-1));
     chosen->Start();
     EXPECT_EQ(chosen->GetFood(), kBread);
@@ -599,23 +599,26 @@ TEST_F(CarryCommandsTest, DrinkingRunsFourSecondsAndADivisorOfZeroChangesNoNeed)
     }
 }
 
-TEST_F(CarryCommandsTest, TheRoomAnswerIsFalseForAFullCountOrACarriedThingThatIsNoFood)
+TEST_F(CarryCommandsTest, TheRoomAnswerIsFalseForAFullStoreOrACarriedThingThatIsNoFood)
 {
     SetFood(kBread, ECarryItem::CARRY_CORN, 0.2f);
+    GetFoodTables().foodItems[kBread].size = 1.0f;
+    SetStorageSizes(1, 5);
     const struct {
         int32_t carried;
         int32_t stored;
         bool room;
     } cases[] = {
         {ECarryItem::CARRY_CORN, 0, true},
-        {ECarryItem::CARRY_CORN, std::numeric_limits<int32_t>::max(), false},
+        {ECarryItem::CARRY_CORN, 4, true},
+        {ECarryItem::CARRY_CORN, 5, false},
         {ECarryItem::CARRY_BUILD_TRASH, 0, false},
         {ECarryItem::CARRY_NOTHING, 0, false},
     };
     for (const auto& c : cases) {
         m_level.GetFoodStorage().Clear();
         if (c.stored > 0) {
-            m_level.GetFoodStorage().AddFood(kBread, c.stored);
+            m_level.GetFoodStorage().Add(kBread, c.stored);
         }
         m_unit->SetCarry(c.carried, 1.0f);
         auto* ask = Own(new KXCommands::IsFreeSpaceInStorage());
@@ -629,8 +632,8 @@ TEST(MarketStorageTest, TheChoiceIsWeightedByTheCountsOnOffer)
 {
     CMarketStorage trays;
     EXPECT_EQ(trays.ChooseFoodOnOffer(0.5f), -1);
-    trays.AddFood(3, 1);
-    trays.AddFood(8, 3);
+    trays.Add(3, 1);
+    trays.Add(8, 3);
     const struct {
         float r;
         int32_t food;

@@ -250,7 +250,7 @@ TEST_F(WorkPlacePatternsTest, AVillagerFishesWithARealRodAndDeliversTheCatch)
     EXPECT_FLOAT_EQ(rod->GetBiteTime(), 3.0f);
 
     ASSERT_TRUE(RunUntil([&] { return IsIdle(*m_unit); }));
-    EXPECT_EQ(m_level.GetFoodStorage().GetCount(EFoodItem::FOOD_FISH), 2);
+    EXPECT_EQ(m_level.GetFoodStorage().CountOf(EFoodItem::FOOD_FISH), 2);
     EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_FISH), 1);
     EXPECT_EQ(m_unit->GetCarryItem(), ECarryItem::CARRY_NOTHING);
     // The stop gave the rod back.
@@ -489,7 +489,7 @@ TEST_F(WorkPlacePatternsTest, TheCowherdStaysInsideByFactorAndTakesAWaitingPorti
     m_unit->SetCommand(milking);
     ASSERT_TRUE(RunUntil([&] { return IsIdle(*m_unit); }));
     EXPECT_EQ(cowshed->GetCrop()->current, 0);
-    EXPECT_EQ(m_level.GetFoodStorage().GetCount(EFoodItem::FOOD_MILK), 1);
+    EXPECT_EQ(m_level.GetFoodStorage().CountOf(EFoodItem::FOOD_MILK), 1);
     EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_MILK), 1);
 }
 

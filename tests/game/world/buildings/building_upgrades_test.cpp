@@ -415,6 +415,7 @@ TEST_F(BuildingUpgradesTest, EachClassRegistersExactlyItsBases)
         {"KXObjects::CKXBuildMaterials", {object}},
         {"KXObjects::CKXBaseHouse", {building, placed, object}},
         {"KXObjects::CKXHouse", {building, placed, object}},
+        {"KXObjects::CKXFoodStorage", {placed, object}},
     };
     for (const auto& c : cases) {
         const CTypeInfo* type = CReflection::Instance()->FindType(c.name);

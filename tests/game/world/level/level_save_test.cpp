@@ -348,6 +348,10 @@ TEST_F(LevelSaveTest, DamagedSavesLoadOnlyWhenNoRecordIsSkippedAndFailWithTheirL
              EXPECT_EQ(l.GetUnitCount(), 0);
              EXPECT_EQ(l.GetMoney(), 1234);
          }},
+        // The first of the two storage records is the village's stock.
+        {"a food storage record with a negative entry count",
+         [](auto& p, size_t, size_t, size_t, size_t) { Overwrite(p, Find(p, Header(0x1A02)) + 24, Le32(-1)); }, false,
+         "the food storage record 0x1A02 is damaged", nullptr},
         {"an unknown event name", [](auto& p, size_t, size_t, size_t, size_t) { p[Find(p, Text("ALLOW_RAIN")) + 10] = 'X'; },
          true, nullptr, [](CKXLevel& l) {
              EXPECT_EQ(l.GetEventFlag(ELevelEvent::ALLOW_RAIN), 0);
@@ -372,7 +376,8 @@ TEST_F(LevelSaveTest, DamagedSavesLoadOnlyWhenNoRecordIsSkippedAndFailWithTheirL
         }
         // A record skipped makes the save damaged: it must not pass for a whole one.
         const bool recordLost = log.Contains("interior record skipped") || log.Contains("of the save skipped") ||
-                                log.Contains("the rest of the objects skipped") || log.Contains("') not read:");
+                                log.Contains("the rest of the objects skipped") || log.Contains("') not read:") ||
+                                log.Contains("food storage record");
         EXPECT_EQ(recordLost, log.Contains("the save is damaged")) << log.Text();
         if (c.loads && c.check != nullptr) {
             c.check(loaded);

@@ -41,7 +41,7 @@ TEST(CustomerMarketRunTest, ACustomerOnTheDemoLevelBuysAtTheMarketWithItsPattern
         customer->SetMoney(100, 40);
         CMarketStorage& market = level.GetMarketStorage();
         market.Clear();
-        market.AddFood(1, 5);
+        market.Add(1, 5);
         market.SetPrice(1, 15);
         const int32_t money = level.GetMoney();
 
@@ -49,7 +49,7 @@ TEST(CustomerMarketRunTest, ACustomerOnTheDemoLevelBuysAtTheMarketWithItsPattern
         for (int frame = 0; frame < 5; ++frame) {
             level.Update(0.1f, 0.1f * static_cast<float>(frame));
         }
-        EXPECT_EQ(market.GetCount(1), 3);
+        EXPECT_EQ(market.CountOf(1), 3);
         EXPECT_EQ(customer->GetMoneyLeft(), 10);
         EXPECT_EQ(level.GetMoney(), money + 30);
         EXPECT_EQ(customer->GetCarryItem(), ECarryItem::CARRY_BAG_2);

@@ -194,6 +194,7 @@ TEST_F(CheatKeysTest, TheFoodMenuAddsTheLastHeldKeysItem)
     } cases[] = {{{kF}, EFoodItem::FOOD_GRAPE}, {{kF, Digit(1), Digit(9)}, EFoodItem::FOOD_APPLE},
                  {{kF, Digit(9), Digit(1)}, EFoodItem::FOOD_APPLE}, {{kF, Digit(5)}, EFoodItem::FOOD_GRAPE},
                  {{kF, 0x33}, EFoodItem::FOOD_ORANGE}};
+    m_level.GetFoodStorage().SetSizes(100, 5, 20);
     for (const auto& c : cases) {
         m_level.GetFoodStorage().Clear();
         Run(c.held, {kPlus});

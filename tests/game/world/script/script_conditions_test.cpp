@@ -77,8 +77,9 @@ TEST_F(ScriptConditionTest, TheLevelStateTestsHoldOrFail)
     CKXLevel& level = m_world.Level();
     const auto house = m_world.AddBuilding(HOUSE_1);
     house->SetProgress(0.5f);
-    level.GetFoodStorage().AddFood(EFoodItem::FOOD_POTATO, 2);
-    level.GetFoodStorage().AddFood(EFoodItem::FOOD_POTATO, 3);
+    level.GetFoodStorage().SetSizes(1000, 68, 1000);
+    level.GetFoodStorage().Add(EFoodItem::FOOD_POTATO, 2);
+    level.GetFoodStorage().Add(EFoodItem::FOOD_POTATO, 3);
     level.SetFoodEnabled(EFoodItem::FOOD_POTATO, true);
     level.SetEventFlag(67, 1);
     CKXShop& shop = *level.GetShop();

@@ -240,11 +240,13 @@ TEST_F(ScriptEconomyTest, FoodStorageTellsTheStorageObjectWhatWasStored)
     recorder->Init(&Level(), nullptr, FOOD_STORAGE);
     Level().AddObject(recorder);
     CFoodStorage& storage = Level().GetFoodStorage();
+    storage.SetSizes(1000, 68, 1000);
+    GetFoodTables().foodItems[EFoodItem::FOOD_APPLE].size = 1.0f;
     const auto deliver = [&] { Level().GetTelegramDispatcher().Update(1.0e6f, 0.0f); };
 
     Load("<food_storage food='FOOD_APPLE' add='5'/>")->Update(0.1f);
     deliver();
-    EXPECT_EQ(storage.GetCount(EFoodItem::FOOD_APPLE), 5);
+    EXPECT_EQ(storage.CountOf(EFoodItem::FOOD_APPLE), 5);
     Load("<food_storage food='FOOD_APPLE' set='5'/>")->Update(0.1f);
     Load("<food_storage food='FOOD_APPLE' set='2'/>")->Update(0.1f);
     deliver();
@@ -254,13 +256,13 @@ TEST_F(ScriptEconomyTest, FoodStorageTellsTheStorageObjectWhatWasStored)
     EXPECT_EQ(recorder->received[1].count, -3);
 
     // Only what the storage took is told: room for 4 more, then none.
-    storage.SetSlots(1, 6);
+    storage.SetSizes(6, 1, 6);
     Load("<food_storage food='FOOD_APPLE' add='10'/>")->Update(0.1f);
     Load("<food_storage food='FOOD_APPLE' add='10'/>")->Update(0.1f);
     deliver();
     ASSERT_EQ(recorder->received.size(), 3u);
     EXPECT_EQ(recorder->received[2].count, 4);
-    EXPECT_EQ(storage.GetCount(EFoodItem::FOOD_APPLE), 6);
+    EXPECT_EQ(storage.CountOf(EFoodItem::FOOD_APPLE), 6);
 }
 
 // The interior items, with a locale holding the texts of the items the dialog names.

@@ -348,6 +348,8 @@ TEST_F(DecisionMakerTest, FoodGoesToTheStorageOrIsDroppedWithTheLastWorkForgotte
     tables.foodItems.assign(3, CFoodItemInfo{});
     tables.foodItems[2].id = 2;
     tables.foodItems[2].carryItem = ECarryItem::CARRY_TRASH;
+    tables.foodItems[2].size = 1.0f;
+    m_level.GetFoodStorage().SetSizes(10, 4, 10);
     const struct {
         const char* what;
         int32_t stored;
@@ -355,13 +357,13 @@ TEST_F(DecisionMakerTest, FoodGoesToTheStorageOrIsDroppedWithTheLastWorkForgotte
         int32_t pattern;
     } cases[] = {
         {"room in the storage", 0, false, 99},
-        {"a full storage", std::numeric_limits<int32_t>::max(), false, 0},
+        {"a full storage", 10, false, 0},
         {"storing blocked", 0, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_level.GetFoodStorage().Clear();
-        m_level.GetFoodStorage().AddFood(2, c.stored);
+        m_level.GetFoodStorage().Add(2, c.stored);
         m_level.GetTimers().StopTimer(99);
         if (c.blocked) {
             m_level.GetTimers().StartTimer(99, 100.0f);
