@@ -49,6 +49,7 @@
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoWalkTalk.h"
 #include "tools/demo_data/PlaceReadBack.h"
+#include "tools/demo_data/DemoStalls.h"
 
 namespace DemoData {
 
@@ -766,6 +767,7 @@ SLevelLayout MakeLevelMap()
     AddPalace(layout);
     AddCropPlaces(layout);
     AddDecorObjects(layout);
+    AddStallObjects(layout);
     return level;
 }
 

@@ -4,6 +4,7 @@
 #include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoShop.h"
+#include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
@@ -315,6 +316,8 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
         motif = MakeVillageFrames("bench").at(0);
     } else if (sprite == kOfferedShopItem) {
         motif = MakeVillageFrames("house_2").at(0);
+    } else if (std::vector<CCanvas> stall = MakeStallShopMotif(sprite); !stall.empty()) {
+        motif = std::move(stall.front());
     } else if (const char* item = InteriorItemOf(sprite)) {
         for (const SInterierItem& placed : GetInterierItems()) {
             if (std::string_view(placed.name) == item) {
@@ -408,7 +411,7 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
 {
     std::vector<CCanvas> frames = MakeVillageFrames(sprite);
     if (!frames.empty() || !(frames = MakeMapKindFrames(sprite)).empty() ||
-        !(frames = MakeDecorFrames(sprite)).empty()) {
+        !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakeStallFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -509,6 +512,9 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
         names.push_back(name);
     }
     for (const std::string& name : GetDecorSpriteNames()) {
+        names.push_back(name);
+    }
+    for (const std::string& name : GetStallSpriteNames()) {
         names.push_back(name);
     }
     return names;
