@@ -93,6 +93,14 @@ void SerializeBareChunk(Ostrel::CArchive& archive, int32_t id)
     }
 }
 
+// A level that shuts down takes its renderer and fonts with it; a sign show kept by an object that
+// is released later must not be the last holder of its font.
+void ReleaseSigns(CKXShowTrafficBase& show)
+{
+    show.Clear();
+    show.SetFont(nullptr);
+}
+
 } // namespace
 
 // --- CKXCloakroom --------------------------------------------------------------------------------
@@ -226,6 +234,12 @@ bool CKXCoffeMachine::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /
     return true;
 }
 
+void CKXCoffeMachine::OnShutdown()
+{
+    ReleaseSigns(moneyShow);
+    CKXServiceMachine::OnShutdown();
+}
+
 // --- CKXGameMachine ------------------------------------------------------------------------------
 
 CKXGameMachine::CKXGameMachine() : CKXServiceMachine(kPreviewAlpha, EWish::WISH_TO_COMMUNICATE) {}
@@ -296,6 +310,12 @@ void CKXFastFood::Serialize(Ostrel::CArchive& archive)
 {
     CKXBuilding::Serialize(archive);
     SerializeBareChunk(archive, kSaveChunkId);
+}
+
+void CKXFastFood::OnShutdown()
+{
+    ReleaseSigns(moneyShow);
+    CKXBuilding::OnShutdown();
 }
 
 // --- CKXWaterDrinkPlace --------------------------------------------------------------------------

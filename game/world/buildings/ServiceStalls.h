@@ -72,6 +72,8 @@ public:
     // The money signs rise from the machine's centre.
     void Start() override;
     bool UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t x, int32_t y) override;
+    // The signs and their font go with the level: the object may outlive the renderer.
+    void OnShutdown() override;
 
     CKXTrafficShowMoney& GetMoneyShow() noexcept { return moneyShow; }
 
@@ -110,6 +112,8 @@ public:
     // The building's record, then an empty chunk 0x0123; another id read there throws the
     // engine's exception with an empty message.
     void Serialize(Ostrel::CArchive& archive) override;
+    // The signs and their font go with the level, then the building's shutdown.
+    void OnShutdown() override;
 
     CKXTrafficShowMoney& GetMoneyShow() noexcept { return moneyShow; }
 

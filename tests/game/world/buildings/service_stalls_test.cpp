@@ -277,6 +277,10 @@ TEST_F(ServiceStallsTest, PaymentsRiseAsMoneySignsSpacedInTime)
         receiver->Update(1.0f, 1.0f);
         EXPECT_EQ(show.GetItems()[1].age, -0.5f);
     }
+    // The signs and their font go with the level's shutdown.
+    coffee->Shutdown();
+    EXPECT_TRUE(coffee->GetMoneyShow().GetItems().empty());
+    EXPECT_EQ(coffee->GetMoneyShow().GetFont(), nullptr);
     // Another message still reaches the building.
     const ref_ptr<KXObjects::CTelegram> begin(new KXObjects::CTelegram(nullptr, stall.get(), 15, nullptr, -1.0f));
     stall->SetBuildVolume(10);
