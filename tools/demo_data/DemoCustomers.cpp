@@ -12,9 +12,6 @@ namespace {
 // Saved ids of their own, clear of the village's objects.
 constexpr uint32_t kFirstCustomerPointId = 27300;
 
-constexpr float kCloakroomX = 1600.0f;
-constexpr float kCloakroomY = 1320.0f;
-
 constexpr int kTicketButtons = 5;
 constexpr float kTicketLeft = 12;
 constexpr float kTicketTop = 80;
@@ -62,21 +59,6 @@ void AddCustomerPoints(PlaceTool::SLayout& layout)
         for (const auto& point : points) {
             layer.objects.push_back(Box(point.name, id++, point.x, point.y, 16, 16));
         }
-        // The cloakroom where customers change clothes: a plain building with a door of its own.
-        PlaceTool::SObject cloakroom = PlaceTool::Placed(4, "CLOAKROOM", id++, kCloakroomX, kCloakroomY);
-        cloakroom.flags = 0;
-        cloakroom.size[0] = 100;
-        cloakroom.size[1] = 90;
-        std::vector<PlaceTool::SObject> members = {
-            Box("VIEW", id++, kCloakroomX, kCloakroomY - 10, 100, 70),
-            Box("LOCATION", id++, kCloakroomX, kCloakroomY + 40, 40, 20),
-            Box("DOOR", id++, kCloakroomX, kCloakroomY + 30, 20, 20),
-        };
-        for (PlaceTool::SObject& member : members) {
-            member.parentId = cloakroom.savedId;
-        }
-        cloakroom.members = std::move(members);
-        layer.objects.push_back(std::move(cloakroom));
         return;
     }
     throw std::runtime_error("the level map has no layer \"Objects\" for the customers' points");

@@ -51,6 +51,7 @@
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoWalkTalk.h"
 #include "tools/demo_data/PlaceReadBack.h"
+#include "tools/demo_data/DemoStalls.h"
 
 namespace DemoData {
 
@@ -780,6 +781,7 @@ SLevelLayout MakeLevelMap()
     AddCropPlaces(layout);
     AddDecorObjects(layout);
     AddPalaceObjects(layout);
+    AddStallObjects(layout);
     return level;
 }
 

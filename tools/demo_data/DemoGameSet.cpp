@@ -5,6 +5,7 @@
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoShop.h"
+#include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
@@ -322,6 +323,8 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
         motif = MakeVillageFrames("house_2").at(0);
     } else if (const char* site = GetPalaceShopMotif(sprite)) {
         motif = MakePalaceFrames(site).at(0);
+    } else if (std::vector<CCanvas> stall = MakeStallShopMotif(sprite); !stall.empty()) {
+        motif = std::move(stall.front());
     } else if (const char* item = InteriorItemOf(sprite)) {
         for (const SInterierItem& placed : GetInterierItems()) {
             if (std::string_view(placed.name) == item) {
@@ -415,7 +418,8 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
 {
     std::vector<CCanvas> frames = MakeVillageFrames(sprite);
     if (!frames.empty() || !(frames = MakeMapKindFrames(sprite)).empty() ||
-        !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakePalaceFrames(sprite)).empty()) {
+        !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakePalaceFrames(sprite)).empty() ||
+        !(frames = MakeStallFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -519,6 +523,9 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
         names.push_back(name);
     }
     for (const std::string& name : GetPalaceSpriteNames()) {
+        names.push_back(name);
+    }
+    for (const std::string& name : GetStallSpriteNames()) {
         names.push_back(name);
     }
     return names;

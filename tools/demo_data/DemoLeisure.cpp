@@ -43,8 +43,9 @@ void AddLeisurePlaces(PlaceTool::SLayout& levelMap)
         float x;
         float y;
     } kPlaces[] = {
-        {"THINK_PLACE", 1380.0f, 980.0f},  {"TOILET_PLACE", 1560.0f, 1120.0f}, {"WELL", 1300.0f, 1100.0f},
-        {"COFFE_MACHINE", 1420.0f, 1150.0f}, {"GAME_MACHINE", 1520.0f, 980.0f}, {"FOUNTAIN", 1450.0f, 900.0f},
+        {"THINK_PLACE", 1380.0f, 980.0f},
+        {"TOILET_PLACE", 1560.0f, 1120.0f},
+        {"FOUNTAIN", 1450.0f, 900.0f},
     };
     for (PlaceTool::SLayer& layer : levelMap.layers) {
         if (layer.name != "Objects") {

@@ -5,6 +5,7 @@
 #include "game/world/level/GameEnums.h"
 #include "game/world/shop/KXShop.h"
 #include "tools/demo_data/DemoPalace.h"
+#include "tools/demo_data/DemoStalls.h"
 
 namespace DemoData {
 
@@ -127,7 +128,8 @@ const char* StoragePlaceOf(int32_t id)
 // and the interior goods are on sale in the home; every other item waits hidden and locked.
 bool IsHidden(int32_t id)
 {
-    return id != SHOP_BENCH_1 && !IsInteriorGood(id) && StoragePlaceOf(id) == nullptr;
+    return id != SHOP_BENCH_1 && !IsInteriorGood(id) && StoragePlaceOf(id) == nullptr &&
+           GetStallShopPlace(id) == nullptr;
 }
 
 void AppendItem(std::string& xml, const std::string& indent, int32_t id)
@@ -143,6 +145,8 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
     } else if (id == SHOP_HOUSE_2) {
         // Offered on the map over its site; its decoration over the first house's.
         xml += " place=\"HOUSE_2\"";
+    } else if (const char* stall = GetStallShopPlace(id)) {
+        xml += std::string(" place=\"") + stall + "\"";
     } else if (id == SHOP_HOUSE_1_DECOR) {
         xml += " place=\"HOUSE_1_UP_DECOR\"";
     } else if (const char* site = GetPalaceShopPlace(id)) {

@@ -9,6 +9,7 @@
 #include "tools/demo_data/DemoEating.h"
 #include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/DemoLeisure.h"
+#include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoWorkPlaces.h"
 #include "tools/demo_data/DemoFoodData.h"
 #include "tools/demo_data/DemoGameSet.h"
@@ -83,6 +84,7 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CheckMenuTexts(strings, stringsFile);
     CheckEatingTexts(strings, stringsFile);
     CheckLeisureTexts(strings, stringsFile);
+    CheckStallTexts(strings, stringsFile);
     CheckWorkPlaceTexts(strings, stringsFile);
     CheckCropTexts(strings, stringsFile);
     CheckPersonTexts(strings, stringsFile);

@@ -113,6 +113,7 @@ public:
     int32_t GetPathRequest() const noexcept { return m_pathRequest; }
     void SetPathRequest(int32_t request) noexcept { m_pathRequest = request; }
     std::vector<SpeedModifier>& GetSpeedModifiers() noexcept { return m_speedModifiers; }
+    const std::vector<SpeedModifier>& GetSpeedModifiers() const noexcept { return m_speedModifiers; }
     DirectionHistory& GetHeadingHistory() noexcept { return m_headingHistory; }
     void SetSpeeds(float base, float maximum, float minimum) noexcept
     {

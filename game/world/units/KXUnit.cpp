@@ -602,6 +602,12 @@ bool CKXUnit::IsAvailable() const
 
 // --- The tick ------------------------------------------------------------------------------------
 
+float CKXUnit::GetCoffeeTimeLeft() const noexcept
+{
+    const std::vector<SpeedModifier>& modifiers = GetSpeedModifiers();
+    return modifiers.size() > SLOT_COFFEE ? modifiers[SLOT_COFFEE].secondsLeft : 0.0f;
+}
+
 void CKXUnit::SetSpeedSlot(int32_t slot, float factor, float seconds)
 {
     std::vector<SpeedModifier>& modifiers = GetSpeedModifiers();

@@ -176,6 +176,8 @@ public:
     // Also the appearance's copy.
     void SetMale(bool male) noexcept;
     int32_t GetSeed() const noexcept { return m_seed; }
+    // The seconds a drunk coffee still speeds the villager up; 0 once it has worn off.
+    float GetCoffeeTimeLeft() const noexcept;
     bool IsSick() const noexcept { return m_sick; }
     void SetSick(bool sick) noexcept { m_sick = sick; }
     int32_t GetCarryItem() const noexcept { return m_carryItem; }

@@ -15,6 +15,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/objects/CustomerManager.h"
 #include "game/world/objects/CustomerUnit.h"
 #include "game/world/objects/GamePlaceObject.h"
@@ -40,6 +41,10 @@ protected:
     {
         if (m_phase == kBegin) {
             ScreenTest::HoldDecisionMaker(level);
+            // The cloakroom stands, bought and built.
+            if (auto* cloakroom = dynamic_cast<KXObjects::CKXBuilding*>(level.GetObjectByID(CLOAKROOM).get())) {
+                cloakroom->BeginConstruction(1.0f);
+            }
             level.SetEventFlag(ELevelEvent::ALLOW_CUSTOMERS, 1);
             m_start = level.GetGameTime();
             m_phase = kArriving;

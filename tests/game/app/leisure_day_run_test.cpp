@@ -15,6 +15,7 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/ScriptedClockProbe.h"
@@ -61,6 +62,12 @@ protected:
     void Step(CKXLevel& level) override
     {
         if (m_villagers.empty()) {
+            // The two machines stand bought.
+            for (const int32_t id : {COFFE_MACHINE, GAME_MACHINE}) {
+                if (const auto machine = level.GetObjectByID(id)) {
+                    machine->SetVisible(true);
+                }
+            }
             Begin(level);
             return;
         }

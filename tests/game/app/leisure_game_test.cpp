@@ -13,6 +13,7 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/buildings/KXBuilding.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
@@ -73,11 +74,15 @@ private:
                 report += "missing object " + std::to_string(id) + "\n";
             }
         }
-        // The well starts clean, and the cloakroom is a building with a door.
+        // The well starts clean, and the cloakroom, once built, is a building with a door.
         if (const auto litter = level.GetObjectByID(WELL_TRASH); litter != nullptr && litter->IsVisible()) {
             report += "the well's litter shows\n";
         }
-        const auto* cloakroom = dynamic_cast<const KXObjects::CGamePlaceObject*>(level.FindObjectByID(CLOAKROOM));
+        auto* cloakroom = dynamic_cast<KXObjects::CKXBuilding*>(level.FindObjectByID(CLOAKROOM));
+        if (cloakroom != nullptr) {
+            cloakroom->BeginConstruction(1.0f);
+            cloakroom->UpdateStageView();
+        }
         if (cloakroom == nullptr || !cloakroom->IsActive() || !KXPatterns::GetDoorPoint(*cloakroom).has_value()) {
             report += "missing the cloakroom's door\n";
         }
@@ -87,9 +92,11 @@ private:
             return;
         }
         m_money = level.GetMoney();
-        // The cat waits hidden until it is bought; watching it needs it shown.
-        if (const auto cat = level.GetObjectByID(STATUE_CAT)) {
-            cat->SetVisible(true);
+        // The cat and the two machines wait hidden until they are bought; using them needs them shown.
+        for (const int32_t id : {STATUE_CAT, COFFE_MACHINE, GAME_MACHINE}) {
+            if (const auto shown = level.GetObjectByID(id)) {
+                shown->SetVisible(true);
+            }
         }
         m_watches = {{EPatternID::PATTERN_DRINK_COFFEE}, {EPatternID::PATTERN_WATCH_CAT},
                      {EPatternID::PATTERN_PLAY_ON_GAME_MACHINE}};

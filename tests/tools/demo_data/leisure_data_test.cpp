@@ -45,8 +45,8 @@ TEST(DemoLeisureDataTest, ThePlacesGoIntoTheObjectsLayerWithDistinctIds)
     AddLeisurePlaces(layout);
     EXPECT_TRUE(layout.layers[0].objects.empty());
     const auto& objects = layout.layers[1].objects;
-    for (const char* name : {"THINK_PLACE", "TOILET_PLACE", "WELL", "COFFE_MACHINE", "GAME_MACHINE", "FOUNTAIN",
-                             "WELL_TRASH"}) {
+    // The well and the machines are the service places'.
+    for (const char* name : {"THINK_PLACE", "TOILET_PLACE", "FOUNTAIN", "WELL_TRASH"}) {
         EXPECT_EQ(std::count_if(objects.begin(), objects.end(), [&](const auto& o) { return o.name == name; }), 1)
             << name;
     }

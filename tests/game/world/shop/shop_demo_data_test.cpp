@@ -31,13 +31,17 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchOnSale)
         const bool interior = id >= SHOPINT_FIREPLACE_NEW;
         EXPECT_EQ(!record->interOn.empty(), interior) << id;
         // Only what has its object on the map, and the interior's goods, are on sale.
-        const bool onSale = interior || id == SHOP_BENCH_1;
+        const bool stall = id == SHOP_COFFE_MACHINE || id == SHOP_GAME_MACHINE || id == SHOP_FAST_FOOD ||
+                           id == SHOP_CLOAKROOM;
+        const bool onSale = interior || id == SHOP_BENCH_1 || stall;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
         // The bench, the second house's site and the first house's decoration stand on the map.
-        const bool placed = id == SHOP_BENCH_1 || id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR;
+        const bool placed = id == SHOP_BENCH_1 || id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR || stall;
         EXPECT_EQ(record->objectId != 0, placed) << id;
     }
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
+    EXPECT_EQ(shop.GetItem(SHOP_COFFE_MACHINE)->objectId, COFFE_MACHINE);
+    EXPECT_EQ(shop.GetItem(SHOP_FAST_FOOD)->objectId, FAST_FOOD);
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->price, 50);
     // Upgrades hang under their buildings.
     ASSERT_NE(shop.GetItem(SHOP_MARKET_UP_7), nullptr);
