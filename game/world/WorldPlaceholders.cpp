@@ -24,7 +24,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CKXWormManager",
     "KXObjects::CKXEventTrashManager",
     "KXObjects::CVitrazhOnMapManager",
-    "KXObjects::CKXIllness",
     "KXObjects::CHiddenCollections",
     "KXObjects::CHiddenButterfly",
     "KXObjects::CHiddenCoins",

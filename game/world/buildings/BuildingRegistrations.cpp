@@ -4,6 +4,7 @@
 
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/BuildMaterials.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/buildings/KXHouse.h"
 
@@ -58,6 +59,9 @@ constexpr std::array kRegistrations = {
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBuildMaterials", &RegisterBuildMaterialsClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBaseHouse", &RegisterBaseHouseClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXHouse", &RegisterHouse},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBench", &RegisterBenchClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXAmbulance", &RegisterAmbulanceClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXIllness", &RegisterIllnessClass},
 };
 
 } // namespace
