@@ -29,6 +29,7 @@
 #include "game/world/units/BitMask2D.h"
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoIllness.h"
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoGameSet.h"
@@ -766,6 +767,7 @@ SLevelLayout MakeLevelMap()
     AddPalace(layout);
     AddCropPlaces(layout);
     AddDecorObjects(layout);
+    AddServicePlaces(layout);
     return level;
 }
 
@@ -779,7 +781,7 @@ SLevelLayout MakePositionHelper()
     helper.scene = [](const PlaceSDK::CPlaceDoc& document) {
         return BuildTableScene(Gen::GetPositionHelperTable(), HelperAnimations(), document);
     };
-    helper.requiredLayers = {"HairColors", "Splines", "Invaders", "RedCross"};
+    helper.requiredLayers = {"HairColors", "Splines", "Invaders", "RedCross", "Bench"};
     PlaceTool::SLayout& layout = helper.layout;
     layout.spriteFiles = {{"spr/mini_map.spr", {{1, "helper_anim"}, {2, "RED_CROSS_MINIMAP"}, {3, "mm_invader"}}}};
     layout.emitters = {{1, "particles/hints.pfx", "HintSnake"}};
@@ -798,6 +800,7 @@ SLevelLayout MakePositionHelper()
     }
     layout.layers.push_back(Layer(nextLayer, "HairColors", hair));
     layout.layers.push_back(MakeFlySplinesLayer(nextLayer++, id));
+    AddBenchSeatLayer(layout, nextLayer, id);
 
     SSceneLook look;
     look.spriteIds = {1};
@@ -1092,6 +1095,7 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
             CheckMiniMapIcons(layout.name, *layer);
         }
     }
+    CheckServicePlaces(layout.name, document.doc);
 }
 
 } // namespace DemoData

@@ -34,6 +34,7 @@ const std::map<std::string, std::set<std::string>>& CommandAttributes()
         {"shop_item", {"item", "visible", "show_menu", "price", "techpoints"}},
         {"build_task", {"object"}},
         {"mark", {"set", "reset"}},
+        {"trigger", {"on", "off", "set", "reset"}},
         {"interier", {"object", "visible", "show_menu", "sprite"}},
     };
     return table;
@@ -70,6 +71,7 @@ std::string MakeLevelScript()
     // the level to start, so a new game opens with the welcome. The hint that follows points at the
     // task list, where the potato task comes once it is read; it comes as the welcome closes, in the
     // same frame, so that the game is never at rest between the two.
+    // Once the intro is done villagers may fall ill.
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
            "<level>\n"
            "  <script>\n"
@@ -94,6 +96,7 @@ std::string MakeLevelScript()
            "      <build_task object=\"HOUSE_2\" txt=\"DEMO_TASK_HOUSE\"/>\n"
            "      <talk person=\"PERS_MIRA\" txt=\"DEMO_DONE\"/>\n"
            "      <mark set=\"DEMO_INTRO_DONE\"/>\n"
+           "      <trigger on=\"ALLOW_ILLNESS\"/>\n"
            "    </block>\n"
            "  </script>\n"
            "</level>\n";
