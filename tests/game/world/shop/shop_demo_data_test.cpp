@@ -12,7 +12,7 @@ namespace {
 
 using namespace EShopItems;
 
-TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchOnSale)
+TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
 {
     const OstrelTest::CFileSystemRoot root(OSTREL_DEMO_DIR "/data");
     ASSERT_TRUE(root.IsSet());
@@ -31,14 +31,21 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchOnSale)
         const bool interior = id >= SHOPINT_FIREPLACE_NEW;
         EXPECT_EQ(!record->interOn.empty(), interior) << id;
         // Only what has its object on the map, and the interior's goods, are on sale.
-        const bool onSale = interior || id == SHOP_BENCH_1;
+        const bool service = id == SHOP_BENCH_1 || id == SHOP_BENCH_2 || id == SHOP_BENCH_3 || id == SHOP_AMBULANCE;
+        const bool onSale = interior || service;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
-        // The bench, the second house's site and the first house's decoration stand on the map.
-        const bool placed = id == SHOP_BENCH_1 || id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR;
+        // The benches, the station, the second house's site and the first house's decoration stand
+        // on the map.
+        const bool placed = service || id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR;
         EXPECT_EQ(record->objectId != 0, placed) << id;
     }
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->price, 50);
+    EXPECT_EQ(shop.GetItem(SHOP_AMBULANCE)->objectId, AMBULANCE);
+    // The treatment: bought again and again, never listed, and not under the station.
+    EXPECT_TRUE(shop.GetItem(SHOP_MEDICAL)->unlimited);
+    EXPECT_EQ(shop.GetItem(SHOP_MEDICAL)->price, 15);
+    EXPECT_EQ(shop.GetItem(SHOP_AMBULANCE)->parent, nullptr);
     // Upgrades hang under their buildings.
     ASSERT_NE(shop.GetItem(SHOP_MARKET_UP_7), nullptr);
     EXPECT_EQ(shop.GetItem(SHOP_MARKET_UP_7)->parent, shop.GetItem(SHOP_MARKET));
