@@ -162,9 +162,9 @@ TEST(VillagerChainGameTest, ABoxedChainOfCarryingDrinkingWorkAndEatingRunsEveryS
 
 // --- The bench ------------------------------------------------------------------------------------
 
-// The shop's bench on the demo map is the shop's placed object, not a bench to sit on: the pattern
-// factories' look-up refuses it with one warning however often it is asked. A bench the test sets
-// where the shop's stands takes the villager walked to it, and lets it stand up once rested.
+// The bench on the demo map is a bench: the pattern factories' look-up takes it without a warning
+// however often it is asked. A bench the test sets where the map's stands takes the villager walked
+// to it, and lets it stand up once rested.
 class CBenchProbe final : public ScreenTest::CLevelProbe {
 protected:
     void Step(CKXLevel& level) override
@@ -260,12 +260,12 @@ private:
     bool m_seated = false;
 };
 
-TEST(VillagerBenchGameTest, TheShopsBenchIsRefusedByThePatternFactoriesAndAVillagerSitsOnABenchUntilRested)
+TEST(VillagerBenchGameTest, TheMapsBenchIsTakenByThePatternFactoriesAndAVillagerSitsOnABenchUntilRested)
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CBenchProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
-    EXPECT_EQ(run.report, "shop bench on the map\nthe factories refuse it\nsits on the bench\nstood up\n") << run.log;
-    EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: pattern 138: BENCH_1 missing or not CKXBench"), 1u) << run.log;
+    EXPECT_EQ(run.report, "shop bench on the map\nthe factories take it\nsits on the bench\nstood up\n") << run.log;
+    EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: pattern 138: BENCH_1 missing or not CKXBench"), 0u) << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
 
