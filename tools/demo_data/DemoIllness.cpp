@@ -53,8 +53,11 @@ SObject Moved(const SObject& source, const char* name, float dx, float dy, uint3
     copy.name = name != nullptr ? name : source.name;
     copy.savedId = nextId++;
     copy.parentId = parent;
-    copy.position[0] += dx;
-    copy.position[1] += dy;
+    // An outline's points are map points of their own, its position stays.
+    if (copy.shape.points.empty()) {
+        copy.position[0] += dx;
+        copy.position[1] += dy;
+    }
     for (PlaceTool::SSplinePoint& point : copy.shape.points) {
         for (float* coordinates : {point.position, point.in, point.out}) {
             coordinates[0] += dx;
