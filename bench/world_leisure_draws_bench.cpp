@@ -14,7 +14,7 @@
 #include "engine/foundation/Random.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/LeisurePatterns.h"
-#include "game/world/decor/KXBench.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
@@ -84,6 +84,7 @@ struct SLeisureWorld {
             Ostrel::ref_ptr<KXObjects::CKXBench> bench(new KXObjects::CKXBench());
             bench->Init(&level, nullptr, id);
             bench->SetLocation({x, 600});
+            bench->SetVisible(true);
             x += 200;
             level.AddObject(bench);
             objects.push_back(bench);

@@ -23,7 +23,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CKXTrashManager",
     "KXObjects::CKXWormManager",
     "KXObjects::CKXEventTrashManager",
-    "KXObjects::CKXIllness",
     "KXObjects::CHiddenCollections",
     "KXObjects::CHiddenButterfly",
     "KXObjects::CHiddenCoins",

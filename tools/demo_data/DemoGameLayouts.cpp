@@ -30,6 +30,7 @@
 #include "tools/demo_data/DemoFoodStorage.h"
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoArt.h"
+#include "tools/demo_data/DemoIllness.h"
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoPalace.h"
@@ -782,6 +783,7 @@ SLevelLayout MakeLevelMap()
     AddDecorObjects(layout);
     AddPalaceObjects(layout);
     AddStallObjects(layout);
+    AddServicePlaces(layout);
     return level;
 }
 
@@ -795,7 +797,7 @@ SLevelLayout MakePositionHelper()
     helper.scene = [](const PlaceSDK::CPlaceDoc& document) {
         return BuildTableScene(Gen::GetPositionHelperTable(), HelperAnimations(), document);
     };
-    helper.requiredLayers = {"HairColors", "Splines", "Invaders", "RedCross"};
+    helper.requiredLayers = {"HairColors", "Splines", "Invaders", "RedCross", "Bench"};
     PlaceTool::SLayout& layout = helper.layout;
     layout.spriteFiles = {{"spr/mini_map.spr", {{1, "helper_anim"}, {2, "RED_CROSS_MINIMAP"}, {3, "mm_invader"}}}};
     layout.emitters = {{1, "particles/hints.pfx", "HintSnake"}};
@@ -814,6 +816,7 @@ SLevelLayout MakePositionHelper()
     }
     layout.layers.push_back(Layer(nextLayer, "HairColors", hair));
     layout.layers.push_back(MakeFlySplinesLayer(nextLayer++, id));
+    AddBenchSeatLayer(layout, nextLayer, id);
 
     SSceneLook look;
     look.spriteIds = {1};
@@ -1132,6 +1135,7 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
     if (layout.name == "place/LevelMap.place") {
         CheckFoodStorageLayout(layout.name.c_str(), document.doc);
     }
+    CheckServicePlaces(layout.name, document.doc);
 }
 
 } // namespace DemoData

@@ -313,7 +313,7 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
         frames.push_back(std::move(card));
         return frames;
     }
-    if (sprite == "SHOP_BENCH_1") {
+    if (sprite == "SHOP_BENCH_1" || sprite == "SHOP_BENCH_2" || sprite == "SHOP_BENCH_3" || sprite == "SHOP_AMBULANCE") {
         motif = MakeVillageFrames("bench").at(0);
     } else if (sprite == "SHOP_STORAGE_UPGRADE_1" || sprite == "SHOP_STORAGE_UPGRADE_2" ||
                sprite == "SHOP_STORAGE_UPGRADE_3") {

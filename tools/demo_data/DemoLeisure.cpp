@@ -73,6 +73,7 @@ const std::vector<std::string>& GetLeisureTextKeys()
         "ACT_SEEK_PARENT_MOTHER", "ACT_SEEK_PARENT_FATHER", "ACT_WANDERING",      "ACT_WATCH_ON_STATUE",
         "ACT_WATCH_ON_FOUNTAIN",  "ACT_DRINK_COFFE",      "SAY_NO_MONEY_FOR_COFFE", "ACT_WATCHING_ON_RIVER",
         "ACT_PLAY_ON_GAME_MACHINE", "ACT_LAUNDER_WASHING", "ACT_WATCH_ON_VAZON",
+        "SAY_IS_BUSY_HERE",   "SAY_NO_MONEY_FOR_DRUGS",
     };
     return keys;
 }

@@ -34,7 +34,7 @@ const std::map<std::string, std::set<std::string>>& CommandAttributes()
         {"shop_item", {"item", "visible", "show_menu", "price", "techpoints"}},
         {"build_task", {"object"}},
         {"mark", {"set", "reset"}},
-        {"trigger", {"on", "off"}},
+        {"trigger", {"on", "off", "set", "reset"}},
         {"interier", {"object", "visible", "show_menu", "sprite"}},
     };
     return table;
@@ -71,6 +71,7 @@ std::string MakeLevelScript()
     // the level to start, so a new game opens with the welcome. The hint that follows points at the
     // task list, where the potato task comes once it is read; it comes as the welcome closes, in the
     // same frame, so that the game is never at rest between the two.
+    // Once the intro is done villagers may fall ill.
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
            "<level>\n"
            "  <script>\n"

@@ -6,6 +6,7 @@
 #include "game/world/shop/KXShop.h"
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoStalls.h"
+#include "tools/demo_data/DemoIllness.h"
 
 namespace DemoData {
 
@@ -68,13 +69,15 @@ int32_t ParentOf(int32_t id)
     case SHOP_WEAVER_UP0: case SHOP_WEAVER_UP1: return SHOP_WEAVER;
     case SHOP_STORAGE_UPGRADE_2: return SHOP_STORAGE_UPGRADE_1;
     case SHOP_STORAGE_UPGRADE_3: return SHOP_STORAGE_UPGRADE_2;
-    case SHOP_AMBULANCE: return SHOP_MEDICAL;
     default: return NONE;
     }
 }
 
 bool IsUnlimited(int32_t id)
 {
+    if (SServiceShopItem service; FindServiceShopItem(id, service)) {
+        return service.unlimited;
+    }
     return id == SHOP_CHICKEN || id == SHOP_NEW_UNIT || id == SHOP_VAZON_UNLIM || id == SHOP_ADS_CALL ||
            id == SHOP_COW_1 || id == SHOP_COW_2;
 }
@@ -128,6 +131,9 @@ const char* StoragePlaceOf(int32_t id)
 // and the interior goods are on sale in the home; every other item waits hidden and locked.
 bool IsHidden(int32_t id)
 {
+    if (SServiceShopItem service; FindServiceShopItem(id, service)) {
+        return service.hidden;
+    }
     return id != SHOP_BENCH_1 && !IsInteriorGood(id) && StoragePlaceOf(id) == nullptr &&
            GetStallShopPlace(id) == nullptr;
 }
@@ -136,12 +142,14 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
 {
     // Prices rise with the id so that every item shows both numbers somewhere.
     // The bench costs less than the starting money.
-    const int32_t money = id == SHOP_BENCH_1 ? 50 : 20 + (id % 12) * 15;
-    const int32_t techpoints = id != SHOP_BENCH_1 && id % 5 == 0 ? 2 + id % 3 : 0;
+    SServiceShopItem service;
+    const bool isService = FindServiceShopItem(id, service);
+    const int32_t money = isService ? service.money : 20 + (id % 12) * 15;
+    const int32_t techpoints = !isService && id % 5 == 0 ? 2 + id % 3 : 0;
     xml += indent + "<item id=\"" + Name(id) + "\" money=\"" + std::to_string(money) + "\" techpoints=\"" +
            std::to_string(techpoints) + "\" sprite=\"" + Name(id) + "\"";
-    if (id == SHOP_BENCH_1) {
-        xml += " place=\"BENCH_1\"";
+    if (isService && service.place != nullptr) {
+        xml += std::string(" place=\"") + service.place + "\"";
     } else if (id == SHOP_HOUSE_2) {
         // Offered on the map over its site; its decoration over the first house's.
         xml += " place=\"HOUSE_2\"";

@@ -6,6 +6,7 @@
 #include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/DemoPalace.h"
+#include "tools/demo_data/DemoIllness.h"
 #include "tools/demo_data/Synth.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoVillagerRest.h"
@@ -157,6 +158,8 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     }
     if (std::vector<uint8_t> palace = MakePalaceSound(file); !palace.empty()) {
         return palace;
+    if (std::vector<uint8_t> service = MakeServiceSound(file); !service.empty()) {
+        return service;
     }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
@@ -284,6 +287,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), weather.begin(), weather.end());
         const std::vector<SSoundEntry> palace = GetPalaceSoundEntries();
         list.insert(list.end(), palace.begin(), palace.end());
+        const std::vector<SSoundEntry> service = GetServiceSoundEntries();
+        list.insert(list.end(), service.begin(), service.end());
         return list;
     }();
     return entries;

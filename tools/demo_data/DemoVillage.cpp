@@ -302,7 +302,7 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
     objects.push_back(w.Single("fence_1", nullptr, "fence", 1100, 1190));
     objects.push_back(w.Single("fence_2", nullptr, "fence", 1220, 1190));
     // The bench shows once bought from its buy panel, on sale from the start.
-    objects.push_back(w.Building("BENCH_1", "KXObjects::CKXShopGameObject", "bench", 1420, 1030,
+    objects.push_back(w.Building("BENCH_1", "KXObjects::CKXBench", "bench", 1420, 1030,
                                  {w.Point("MENU_BUY", 1420, 975)}));
 
     // A glow over the first house's window.

@@ -4,6 +4,7 @@
 
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/BuildMaterials.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/buildings/KXFoodStorage.h"
 #include "game/world/buildings/KXHouse.h"
@@ -71,6 +72,9 @@ constexpr std::array kRegistrations = {
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXChestBridge", &RegisterChestBridgeClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CVitrazhOnMapManager", &RegisterVitrazhOnMapManagerClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXFoodStorage", &RegisterFoodStorageClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBench", &RegisterBenchClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXAmbulance", &RegisterAmbulanceClass},
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXIllness", &RegisterIllnessClass},
 };
 
 } // namespace

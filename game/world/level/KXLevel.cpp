@@ -299,6 +299,11 @@ Ostrel::ref_ptr<KXObjects::CKXTaskManager> CKXLevel::GetTaskManager() const
     return m_taskManager;
 }
 
+Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetRandomUnit() const
+{
+    return m_unitsList != nullptr ? m_unitsList->GetRandomUnit() : nullptr;
+}
+
 Ostrel::Graphics::CGraphics* CKXLevel::GetGraphics() const noexcept
 {
     return GraphicsOf(m_data);

@@ -481,6 +481,8 @@ public:
     Ostrel::ref_ptr<KXObjects::IGameObject> GetVitrazhManager() const;
     Ostrel::ref_ptr<KXObjects::CKXTaskManager> GetTaskManager() const;
     CKXUnitsList* GetUnitsList() const noexcept { return m_unitsList.get(); }
+    // A random active villager that is no customer, or null; the caller checks that it lives.
+    Ostrel::ref_ptr<KXObjects::IGameObject> GetRandomUnit() const;
     CKXAI* GetDecisionMaker() const noexcept { return m_decisionMaker.get(); }
     CKXUnitBaloon* GetUnitBalloons() const noexcept { return m_unitBalloons.get(); }
     CXMLScript* GetScript() const noexcept { return m_script.get(); }

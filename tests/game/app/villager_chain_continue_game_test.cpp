@@ -27,7 +27,7 @@
 #include "game/world/behaviour/commands/WorkCommands.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
-#include "game/world/decor/KXBench.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
@@ -162,9 +162,9 @@ TEST(VillagerChainGameTest, ABoxedChainOfCarryingDrinkingWorkAndEatingRunsEveryS
 
 // --- The bench ------------------------------------------------------------------------------------
 
-// The shop's bench on the demo map is the shop's placed object, not a bench to sit on: the pattern
-// factories' look-up refuses it with one warning however often it is asked. A bench the test sets
-// where the shop's stands takes the villager walked to it, and lets it stand up once rested.
+// The bench on the demo map is a bench: the pattern factories' look-up takes it without a warning
+// however often it is asked. A bench the test sets where the map's stands takes the villager walked
+// to it, and lets it stand up once rested.
 class CBenchProbe final : public ScreenTest::CLevelProbe {
 protected:
     void Step(CKXLevel& level) override
@@ -180,7 +180,7 @@ protected:
         if (m_alive) {
             const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(m_villager->GetCommand());
             if (!m_seated && pattern != nullptr && pattern->GetCurrentIndex() == 1 &&
-                m_bench->GetSeatedId() == m_villager->GetId()) {
+                m_bench->GetSeatedUnit() == m_villager.get()) {
                 m_seated = true;
                 const Ostrel::Geometry::CPoint seat = m_bench->GetLocation();
                 const Ostrel::Geometry::CVector2 at = m_villager->GetPosition();
@@ -191,7 +191,7 @@ protected:
             return;
         }
         m_done = true;
-        report += std::string(m_bench->GetSeatedId() == 0 ? "stood up" : "still seated") + "\n";
+        report += std::string(m_bench->GetSeatedUnit() == nullptr ? "stood up" : "still seated") + "\n";
         m_villager = nullptr;
         m_bench = nullptr;
         RequestQuit();
@@ -221,6 +221,7 @@ protected:
         int32_t y = 0;
         shopBench->GetCenterXY(x, y);
         m_bench->SetLocation({x, y});
+        m_bench->SetVisible(true);
         level.AddObject(m_bench);
         m_villager = villagers[0];
         // Rested after the first spell on the seat.
@@ -237,7 +238,7 @@ private:
     // A pattern that says when it goes.
     class CTrackedPattern final : public KXPatterns::CBasePattern {
     public:
-        explicit CTrackedPattern(bool* alive) : CBasePattern(0), m_alive(alive) { *m_alive = true; }
+        explicit CTrackedPattern(bool* alive) : CBasePattern(EPatternID::PATTERN_BENCH), m_alive(alive) { *m_alive = true; }
         ~CTrackedPattern() override { *m_alive = false; }
 
     private:
@@ -259,12 +260,12 @@ private:
     bool m_seated = false;
 };
 
-TEST(VillagerBenchGameTest, TheShopsBenchIsRefusedByThePatternFactoriesAndAVillagerSitsOnABenchUntilRested)
+TEST(VillagerBenchGameTest, TheMapsBenchIsTakenByThePatternFactoriesAndAVillagerSitsOnABenchUntilRested)
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CBenchProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
-    EXPECT_EQ(run.report, "shop bench on the map\nthe factories refuse it\nsits on the bench\nstood up\n") << run.log;
-    EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: pattern 138: BENCH_1 missing or not CKXBench"), 1u) << run.log;
+    EXPECT_EQ(run.report, "shop bench on the map\nthe factories take it\nsits on the bench\nstood up\n") << run.log;
+    EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: pattern 138: BENCH_1 missing or not CKXBench"), 0u) << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
 

@@ -7,7 +7,7 @@
 #include "engine/foundation/Exception.h"
 #include "game/world/behaviour/ChunkIO.h"
 #include "game/world/behaviour/commands/CommandSupport.h"
-#include "game/world/decor/KXBench.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/SoundID.h"

@@ -12,7 +12,7 @@
 #include "game/world/behaviour/patterns/CustomerPatterns.h"
 #include "game/world/behaviour/patterns/MovementPatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
-#include "game/world/decor/KXBench.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"

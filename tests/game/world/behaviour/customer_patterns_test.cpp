@@ -8,7 +8,7 @@
 #include "game/world/behaviour/patterns/CustomerPatterns.h"
 #include "game/world/behaviour/patterns/FailurePatterns.h"
 #include "game/world/behaviour/patterns/LeisurePatterns.h"
-#include "game/world/decor/KXBench.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/GamePlaceObject.h"
@@ -266,6 +266,8 @@ TEST_F(CustomerPatternsTest, TheCustomerBenchSitsOrStrollsWithTheBenchWishWhileT
 
     // The third bench in use by someone else: nothing.
     const ref_ptr<KXObjects::CKXBench> third = Place<KXObjects::CKXBench>(BENCH_3, {300.0f, 500.0f});
+    // Bought: a bench shows only then.
+    third->SetVisible(true);
     const ref_ptr<CCustomerUnit> other = MakeCustomer(7061);
     ASSERT_TRUE(third->SitDown(other.get()));
     EXPECT_EQ(create(customer.get()), nullptr);

@@ -10,7 +10,7 @@
 #include "game/world/behaviour/commands/CarryCommands.h"
 #include "game/world/behaviour/patterns/HouseholdPatterns.h"
 #include "game/world/behaviour/patterns/LeisurePatterns.h"
-#include "game/world/decor/KXBench.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/GamePlaceObject.h"
@@ -66,6 +66,7 @@ protected:
         ref_ptr<CKXBench> bench(new CKXBench());
         bench->Init(&m_level, nullptr, id);
         bench->SetLocation({x, y});
+        bench->SetVisible(true);
         m_level.AddObject(bench);
         m_objects.push_back(bench);
         return bench;
@@ -182,7 +183,7 @@ TEST_F(LeisurePatternsTest, TheBenchChoiceTakesTheNearestHeldBenchTheLaterOnATie
     EXPECT_EQ(sit->GetSpareId(), EPatternID::PATTERN_BENCH);
     // Every bench asked keeps the hold, chosen or not.
     for (const CKXBench* bench : {first.get(), second.get(), third.get()}) {
-        EXPECT_EQ(bench->GetHolderId(), m_unit->GetId());
+        EXPECT_EQ(bench->GetReservedBy(), m_unit.get());
     }
     sit->Release();
 
@@ -207,7 +208,7 @@ TEST_F(LeisurePatternsTest, ABenchRemovedWhileHeldEndsTheSittingWithoutHarm)
     const ref_ptr<CKXBench> bench = AddBench(BENCH_1, 320, 220);
     auto* sit = dynamic_cast<KXPatterns::PtrBenchSit*>(Create(EPatternID::PATTERN_BENCH));
     ASSERT_NE(sit, nullptr);
-    EXPECT_EQ(bench->GetHolderId(), m_unit->GetId());
+    EXPECT_EQ(bench->GetReservedBy(), m_unit.get());
     m_unit->SetCommand(sit);
     for (int frame = 0; frame < 5; ++frame) {
         Frame();

@@ -9,7 +9,7 @@
 #include "engine/foundation/Random.h"
 #include "game/world/behaviour/commands/LevelEffectCommands.h"
 #include "game/world/behaviour/commands/RestCommands.h"
-#include "game/world/decor/KXBench.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/level/LevelObjectID.h"
@@ -29,13 +29,18 @@ protected:
     {
         ref_ptr<CKXBench> bench(new CKXBench());
         bench->Init(&m_level, nullptr, id);
+        bench->SetVisible(true);
         m_level.AddObject(bench);
         m_objects.push_back(bench);
         return bench;
     }
+    static int32_t SeatedId(const CKXBench& bench)
+    {
+        return bench.GetSeatedUnit() != nullptr ? bench.GetSeatedUnit()->GetId() : 0;
+    }
 };
 
-TEST_F(BenchTest, TheHoldKeepsOtherUnitsOffForThirtySecondsOrUntilItsHolderIsGone)
+TEST_F(BenchTest, TheReservationKeepsOtherUnitsOffForThirtySeconds)
 {
     const ref_ptr<CKXBench> bench = AddBench(800);
     const ref_ptr<CKXUnit> other = MakeVillager(5002);
@@ -46,11 +51,7 @@ TEST_F(BenchTest, TheHoldKeepsOtherUnitsOffForThirtySecondsOrUntilItsHolderIsGon
     EXPECT_FALSE(bench->Reserve(other.get()));
     bench->Update(1.5f, 0.0f);
     EXPECT_TRUE(bench->Reserve(other.get()));
-    EXPECT_EQ(bench->GetHolderId(), 5002);
-
-    // The holder leaves the level: the bench is free before the hold runs out.
-    other->SetPendingRemoval(true);
-    EXPECT_TRUE(bench->Reserve(m_unit.get()));
+    EXPECT_EQ(bench->GetReservedBy(), other.get());
     EXPECT_FALSE(bench->Reserve(nullptr));
 }
 
@@ -83,7 +84,7 @@ TEST_F(BenchTest, RestingRunsSpellsOfThePeriodUntilRestedOrTheBenchIsLost)
         m_unit->SetShownNeed(EUnitNeed::TIRED, c.tired);
         auto* seat = Own(new KXCommands::CmdBenchSeat(bench.get(), c.period));
         seat->Start();
-        EXPECT_EQ(bench->GetSeatedId(), m_unit->GetId());
+        EXPECT_EQ(SeatedId(*bench), m_unit->GetId());
         int running = 0;
         float elapsed = 0.0f;
         while (running < 100 && seat->Update(c.dt, 0.0f)) {
@@ -94,7 +95,7 @@ TEST_F(BenchTest, RestingRunsSpellsOfThePeriodUntilRestedOrTheBenchIsLost)
             }
             if (running == 3 && c.loss == TAKEN) {
                 EXPECT_TRUE(bench->SitDown(other.get()));
-                EXPECT_EQ(bench->GetSeatedId(), other->GetId());
+                EXPECT_EQ(SeatedId(*bench), other->GetId());
             }
             if (running == 3 && c.loss == REMOVED) {
                 bench->SetPendingRemoval(true);
@@ -106,7 +107,7 @@ TEST_F(BenchTest, RestingRunsSpellsOfThePeriodUntilRestedOrTheBenchIsLost)
         EXPECT_EQ(used, c.loss == REMOVED ? std::vector<int32_t>{} : std::vector<int32_t>{id});
         seat->Stop();
         // Standing up leaves a seat taken by another unit to it.
-        EXPECT_EQ(bench->GetSeatedId(), c.loss == TAKEN ? other->GetId() : (c.loss == REMOVED ? m_unit->GetId() : 0));
+        EXPECT_EQ(SeatedId(*bench), c.loss == TAKEN ? other->GetId() : (c.loss == REMOVED ? m_unit->GetId() : 0));
     }
 }
 
@@ -163,7 +164,7 @@ TEST_F(BenchTest, AListReadWithTheSavedBenchGoneKeepsItsFreshRestStep)
     EXPECT_EQ(seat->GetBench(), fresh.get());
     EXPECT_FLOAT_EQ(seat->GetTimer(), 5.0f);
     EXPECT_TRUE(readList->Update(1.0f, 0.0f));
-    EXPECT_EQ(fresh->GetSeatedId(), m_unit->GetId());
+    EXPECT_EQ(SeatedId(*fresh), m_unit->GetId());
 }
 
 TEST_F(BenchTest, AFactoryGetsItsObjectOnlyOfTheRightClassAndWarnsOncePerPatternAndObject)

@@ -12,7 +12,7 @@ namespace {
 
 using namespace EShopItems;
 
-TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchOnSale)
+TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
 {
     const OstrelTest::CFileSystemRoot root(OSTREL_DEMO_DIR "/data");
     ASSERT_TRUE(root.IsSet());
@@ -33,16 +33,26 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchOnSale)
         // Only what has its object on the map, and the interior's goods, are on sale.
         const bool stall = id == SHOP_COFFE_MACHINE || id == SHOP_GAME_MACHINE || id == SHOP_FAST_FOOD ||
                            id == SHOP_CLOAKROOM;
-        const bool onSale = interior || id == SHOP_BENCH_1 || stall;
+        const bool service = id == SHOP_BENCH_1 || id == SHOP_BENCH_2 || id == SHOP_BENCH_3 || id == SHOP_AMBULANCE;
+        const bool storage = id == SHOP_STORAGE_UPGRADE_1 || id == SHOP_STORAGE_UPGRADE_2 || id == SHOP_STORAGE_UPGRADE_3;
+        const bool onSale = interior || service || stall || storage;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
-        // The bench, the second house's site and the first house's decoration stand on the map.
-        const bool placed = id == SHOP_BENCH_1 || id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR || stall;
+        // What is on sale on the map stands there, and so do the sites the script offers later: the
+        // second house, the first house's decoration and the palace story's sites.
+        const bool site = id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR || id == SHOP_PALACE_REPAIR ||
+                          id == SHOP_CHURCH || id == SHOP_PIER || id == SHOP_BRIDGE || id == SHOP_CHEST_BRIDGE;
+        const bool placed = service || stall || storage || site;
         EXPECT_EQ(record->objectId != 0, placed) << id;
     }
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
     EXPECT_EQ(shop.GetItem(SHOP_COFFE_MACHINE)->objectId, COFFE_MACHINE);
     EXPECT_EQ(shop.GetItem(SHOP_FAST_FOOD)->objectId, FAST_FOOD);
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->price, 50);
+    EXPECT_EQ(shop.GetItem(SHOP_AMBULANCE)->objectId, AMBULANCE);
+    // The treatment: bought again and again, never listed, and not under the station.
+    EXPECT_TRUE(shop.GetItem(SHOP_MEDICAL)->unlimited);
+    EXPECT_EQ(shop.GetItem(SHOP_MEDICAL)->price, 15);
+    EXPECT_EQ(shop.GetItem(SHOP_AMBULANCE)->parent, nullptr);
     // Upgrades hang under their buildings.
     ASSERT_NE(shop.GetItem(SHOP_MARKET_UP_7), nullptr);
     EXPECT_EQ(shop.GetItem(SHOP_MARKET_UP_7)->parent, shop.GetItem(SHOP_MARKET));

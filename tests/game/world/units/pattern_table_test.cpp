@@ -14,7 +14,7 @@
 #include "game/world/behaviour/patterns/BuildingPatterns.h"
 #include "game/world/behaviour/patterns/PatternObjects.h"
 #include "game/world/buildings/KXBuilding.h"
-#include "game/world/decor/KXBench.h"
+#include "game/world/buildings/KXBench.h"
 #include "game/world/decor/ScienceObject.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/units/KXAI.h"
