@@ -4,6 +4,7 @@
 
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoCrops.h"
+#include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/Synth.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
@@ -154,6 +155,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> weather = MakeDecorSound(file); !weather.empty()) {
         return weather;
     }
+    if (std::vector<uint8_t> farm = MakeFarmSound(file); !farm.empty()) {
+        return farm;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -275,6 +279,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), work.begin(), work.end());
         const std::vector<SSoundEntry> weather = GetDecorSoundEntries();
         list.insert(list.end(), weather.begin(), weather.end());
+        const std::vector<SSoundEntry> farm = GetFarmSoundEntries();
+        list.insert(list.end(), farm.begin(), farm.end());
         return list;
     }();
     return entries;
