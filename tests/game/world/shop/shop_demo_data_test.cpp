@@ -33,8 +33,11 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchOnSale)
         // Only what has its object on the map, and the interior's goods, are on sale.
         const bool onSale = interior || id == SHOP_BENCH_1;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
-        // The bench, the second house's site and the first house's decoration stand on the map.
-        const bool placed = id == SHOP_BENCH_1 || id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR;
+        // The bench, the second house's site, the first house's decoration and the farm's buildings,
+        // chickens and cows stand on the map.
+        const bool placed = id == SHOP_BENCH_1 || id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR ||
+                            id == SHOP_HEN_HOUSE || id == SHOP_KOROVNIK || id == SHOP_SHEEPFOLD ||
+                            id == SHOP_SHEEPFOLD_UP || id == SHOP_CHICKEN || id == SHOP_COW_1 || id == SHOP_COW_2;
         EXPECT_EQ(record->objectId != 0, placed) << id;
     }
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
