@@ -26,7 +26,6 @@ constexpr std::array kPlaceholderNames = {
     "KXObjects::CHiddenCollections",
     "KXObjects::CHiddenButterfly",
     "KXObjects::CHiddenCoins",
-    "KXObjects::CKXEggManager",
     "KXObjects::CKXBirdsFly",
     "KXObjects::CKXMoleManager",
 };

@@ -32,6 +32,7 @@
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoIllness.h"
 #include "tools/demo_data/DemoFlySplines.h"
+#include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoGameSet.h"
@@ -409,6 +410,7 @@ void AddSceneLayers(PlaceTool::SLayout& layout, const Gen::SSceneTable& table, c
 // --- Scenes ----------------------------------------------------------------------------------------
 
 constexpr double kAnimationLength = 10.0;
+constexpr double kChickenPeckLength = 1.0;
 
 ref_ptr<CAnimatable> Line(float from, float to)
 {
@@ -558,6 +560,14 @@ ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector
                     }
                 }
             }
+            if (name == "ChickenKluv") {
+                // One peck in a second: the value runs 0 to 24, the pecking row's frames 0 to 8.
+                ref_ptr<Ostrel::Scene::CLinearFloatCtrl> peck(new Ostrel::Scene::CLinearFloatCtrl());
+                peck->SetValueAtTime(0.0, MakeValue(0.0f), 0);
+                peck->SetValueAtTime(kChickenPeckLength, MakeValue(24.0f), 0);
+                values->SetParamControllerAt(peck.get(), ParamIndex(Gen::EParam::FloatValue));
+                values->SetLength(kChickenPeckLength);
+            }
             scene->AddSubScene(values.get());
             continue;
         }
@@ -612,6 +622,7 @@ const std::vector<std::string>& HelperAnimations()
             list.push_back("helper_" + std::to_string(index));
         }
         // The fishing rods play these two by name, the mini map these two.
+        list[2] = "ChickenKluv";
         list[3] = "FishingFloat";
         list[9] = "FishingCatch";
         list[7] = "Invaders";
@@ -784,6 +795,7 @@ SLevelLayout MakeLevelMap()
     AddPalaceObjects(layout);
     AddStallObjects(layout);
     AddServicePlaces(layout);
+    AddFarmAnimals(layout);
     return level;
 }
 

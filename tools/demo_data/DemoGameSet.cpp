@@ -3,6 +3,7 @@
 #include "tools/demo_data/DemoScript.h"
 #include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/DemoPalace.h"
+#include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoStalls.h"
@@ -419,7 +420,8 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
     std::vector<CCanvas> frames = MakeVillageFrames(sprite);
     if (!frames.empty() || !(frames = MakeMapKindFrames(sprite)).empty() ||
         !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakePalaceFrames(sprite)).empty() ||
-        !(frames = MakeStallFrames(sprite)).empty()) {
+        !(frames = MakeStallFrames(sprite)).empty() ||
+        !(frames = MakeFarmFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -526,6 +528,18 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
         names.push_back(name);
     }
     for (const std::string& name : GetStallSpriteNames()) {
+        names.push_back(name);
+    }
+    for (const std::string& name : GetFarmObjectSpriteNames()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The worms' and the mole's sprites with the chickens'.
+std::vector<std::string> WithChickenSprites(std::vector<std::string> names)
+{
+    for (const std::string& name : GetChickenSpriteNames()) {
         names.push_back(name);
     }
     return names;
@@ -658,7 +672,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
     static const std::vector<SGameSprites> files = {
         {"spr/units.spr", UnitSpriteNames()},
         {"spr/objects.spr", WithVillageSprites({"map_marker", "map_flag"})},
-        {"spr/animals.spr", {"worm_0", "worm_1", "worm_2", "worm_smash", "mole"}},
+        {"spr/animals.spr", WithChickenSprites({"worm_0", "worm_1", "worm_2", "worm_smash", "mole"})},
         {"spr/game_shop.spr", GetShopSpriteNames()},
         {"spr/game_menus.spr", {"person_avatars", "person_talk_dlg"}},
         {"spr/terra.spr", {"terra", "terra_water", "terra_cloud"}},

@@ -52,7 +52,7 @@ const std::map<std::string, std::string>& GetDefineValues()
         // Two new villagers build the second house in about a minute.
         {"BUILD_HOUSE_2_VOLUME", "6"},
         {"BUILD_HOUSE_3_VOLUME", "80"},
-        {"BUILD_HEN_HOUSE_VOLUME", "40"},
+        {"BUILD_HEN_HOUSE_VOLUME", "6"},
         {"BUILD_KORVNIK_VOLUME", "60"},
         {"BUILD_MARKET_VOLUME", "80"},
         {"BUILD_MILL_BAKERY_UP_VOLUME", "80"},

@@ -73,6 +73,21 @@ int32_t ParentOf(int32_t id)
     }
 }
 
+// The farm's items are offered over their buildings and buy points on the map.
+const char* FarmPlaceOf(int32_t id)
+{
+    switch (id) {
+    case SHOP_HEN_HOUSE: return "HEN_HOUSE";
+    case SHOP_KOROVNIK: return "KOROVNIK";
+    case SHOP_SHEEPFOLD: return "SHEEPFOLD";
+    case SHOP_SHEEPFOLD_UP: return "SHEEPFOLD_UP";
+    case SHOP_CHICKEN: return "CHICKEN_BUY";
+    case SHOP_COW_1: return "BUY_COW_PLACE_1";
+    case SHOP_COW_2: return "BUY_COW_PLACE_2";
+    default: return nullptr;
+    }
+}
+
 bool IsUnlimited(int32_t id)
 {
     if (SServiceShopItem service; FindServiceShopItem(id, service)) {
@@ -161,6 +176,8 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
         xml += std::string(" place=\"") + site + "\"";
     } else if (StoragePlaceOf(id) != nullptr) {
         xml += std::string(" place=\"") + StoragePlaceOf(id) + "\"";
+    } else if (const char* farm = FarmPlaceOf(id)) {
+        xml += std::string(" place=\"") + farm + "\"";
     } else if (IsInteriorGood(id)) {
         for (const SInteriorGood& good : kInteriorGoods) {
             if (good.id == id) {

@@ -4,6 +4,7 @@
 
 #include "tools/demo_data/DemoAmbient.h"
 #include "tools/demo_data/DemoCrops.h"
+#include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoIllness.h"
@@ -160,6 +161,8 @@ std::vector<uint8_t> MakeFile(const std::string& file)
         return palace;
     if (std::vector<uint8_t> service = MakeServiceSound(file); !service.empty()) {
         return service;
+    if (std::vector<uint8_t> farm = MakeFarmSound(file); !farm.empty()) {
+        return farm;
     }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
@@ -289,6 +292,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), palace.begin(), palace.end());
         const std::vector<SSoundEntry> service = GetServiceSoundEntries();
         list.insert(list.end(), service.begin(), service.end());
+        const std::vector<SSoundEntry> farm = GetFarmSoundEntries();
+        list.insert(list.end(), farm.begin(), farm.end());
         return list;
     }();
     return entries;

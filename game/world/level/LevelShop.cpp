@@ -125,7 +125,7 @@ bool CKXLevel::PlaceBoughtShopItem(int32_t item, int32_t& cost)
     case EShopItems::SHOP_COW_1:
     case EShopItems::SHOP_COW_2:
         if (KXObjects::CKXKorovnik* house = GetCowHouse()) {
-            house->AddCow();
+            house->BuyCow();
         }
         return true;
     case EShopItems::SHOP_VAZON_UNLIM:

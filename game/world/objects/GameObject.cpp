@@ -16,8 +16,7 @@
 #include "game/world/buildings/ServiceStalls.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
-#include "game/world/farm/KXChick.h"
-#include "game/world/farm/KXKorovnik.h"
+#include "game/world/farm/AnimalRegistrations.h"
 #include "game/world/level/HintTwists.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
@@ -555,8 +554,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXUnit", &RegisterUnitClass},
             {"KXObjects::CKXPlaceGlintObject", &RegisterPlaceGlintObjectClass},
             {"KXObjects::CKXTelephone", &RegisterTelephoneClass},
-            {"KXObjects::CKXChick", &RegisterChickClass},
-            {"KXObjects::CKXKorovnik", &RegisterKorovnikClass},
             {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
             {"KXObjects::CCustomerUnit", &RegisterCustomerUnitClass},
             {"KXObjects::CCustomerManager", &RegisterCustomerManagerClass},
@@ -571,6 +568,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         rows.insert(rows.end(), tasks.begin(), tasks.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
         rows.insert(rows.end(), kinds.begin(), kinds.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> animals = GetAnimalTypeRegistrations();
+        rows.insert(rows.end(), animals.begin(), animals.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> decor = GetDecorTypeRegistrations();

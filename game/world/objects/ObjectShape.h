@@ -91,6 +91,8 @@ public:
     const std::deque<Ostrel::Geometry::CVector3>& GetPoints() const noexcept { return m_points; }
     const SObjectRect& GetBounds() const noexcept { return m_bounds; }
     int32_t GetFrame() const noexcept { return m_frame; }
+    // The frame a frame-driven picture shows at its next draw.
+    void SetFrame(int32_t frame) noexcept { m_frame = frame; }
     Ostrel::Geometry::CPoint GetCentre() const noexcept { return m_centre; }
     const PlaceSDK::CSplinePoints& GetSpline() const noexcept { return m_spline; }
 

@@ -115,7 +115,7 @@ void KorovnikMilkPtr::Start()
     // The cow place is drawn now and kept as a fixed point.
     Ostrel::Geometry::CPoint place{0, 0};
     if (const auto* korovnik = dynamic_cast<const KXObjects::CKXKorovnik*>(cowshed.get())) {
-        place = korovnik->GetCowPlacePoint(GetUnitRandomGenerator());
+        place = korovnik->GetMilkingPoint();
     }
     clover->AddCommand(
         new Cmd::MoveCmd(CGameObjectTarget(static_cast<float>(place.x), static_cast<float>(place.y)), false));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/Random.h"
@@ -31,6 +32,7 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/script/XMLScript.h"
 #include "game/world/units/KXAI.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/game/world/behaviour/VillagerCommandFixture.h"
 #include "tests/game/world/script/RecordingScriptDesktop.h"
 
@@ -146,6 +148,38 @@ protected:
         storage->InitCrops();
         return storage;
     }
+    // The cow house over (400, 180)-(440, 220), its places from a layout group with the milking
+    // spots of the first two places at (455, 235) and (465, 245), 10 pixels square; started, so
+    // built (no build volume), with its cows (giving no milk) and its cow flag raised by one update.
+    ref_ptr<KXObjects::CKXKorovnik> Cowshed(int cows)
+    {
+        if (m_cowLayer == nullptr) {
+            m_cowLayer = &m_cowLayout.AddLayer("Objects");
+        }
+        Ostrel::Graphics::PlaceFile::CPlaceObject* group = m_cowLayout.AddGroup(*m_cowLayer, "KOROVNIK", {400, 180, 440, 220});
+        for (int place = 0; place < KXObjects::CKXKorovnik::kCowPlaces; ++place) {
+            const std::string cow = "COW_" + std::to_string(place);
+            const std::string spot = "COW_LOC_" + std::to_string(place);
+            m_cowLayout.AddMember(group, cow.c_str(), {400, 180, 440, 220});
+            m_cowLayout.AddMember(group, spot.c_str(), {455 + 10 * place, 235 + 10 * place, 465 + 10 * place, 245 + 10 * place});
+        }
+        ref_ptr<KXObjects::CKXKorovnik> cowshed(new KXObjects::CKXKorovnik());
+        cowshed->Init(&m_level, group, KOROVNIK);
+        cowshed->SetBounds({400, 180, 440, 220});
+        cowshed->Start();
+        cowshed->SetActive(true);
+        m_level.AddObject(cowshed);
+        m_extra.push_back(cowshed);
+        for (int cow = 0; cow < cows; ++cow) {
+            cowshed->BuyCow();
+        }
+        // The cows give no milk of their own while the tests run.
+        for (const auto& place : cowshed->GetPlaces()) {
+            place->milkTimer = 1.0e6f;
+        }
+        cowshed->Update(0.0f, 0.0f);
+        return cowshed;
+    }
     // The rods manager with its three rods, near the villager.
     ref_ptr<KXObjects::CFishingRodsManager> Pier()
     {
@@ -215,6 +249,8 @@ protected:
     ref_ptr<KXObjects::CTelegramListner> m_listener;
     std::vector<ref_ptr<KXObjects::IGameObject>> m_extra;
     float m_time = 0.0f;
+    ControlsTest::CTestLayout m_cowLayout;
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* m_cowLayer = nullptr;
 };
 
 // --- Fishing -------------------------------------------------------------------------------------
@@ -455,12 +491,13 @@ TEST_F(WorkPlacePatternsTest, OtherFiresNewsIsSwallowedAndAFireOutBeforeTheRunDr
 TEST_F(WorkPlacePatternsTest, MilkingNeedsAnActiveCowshedWithACow)
 {
     EXPECT_EQ(Create(EPatternID::PATTERN_COW_HOUSE_MILK), nullptr);
-    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Add(new KXObjects::CKXKorovnik(), KOROVNIK, {400, 180, 440, 220});
+    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Cowshed(0);
     cowshed->SetActive(false);
     EXPECT_EQ(Create(EPatternID::PATTERN_COW_HOUSE_MILK), nullptr);
     cowshed->SetActive(true);
     EXPECT_EQ(Create(EPatternID::PATTERN_COW_HOUSE_MILK), nullptr);
-    ASSERT_TRUE(cowshed->AddCow());
+    cowshed->BuyCow();
+    cowshed->Update(0.0f, 0.0f);
     KXPatterns::CBasePattern* milking = Create(EPatternID::PATTERN_COW_HOUSE_MILK);
     ASSERT_NE(milking, nullptr);
     std::vector<int32_t> ids;
@@ -474,8 +511,7 @@ TEST_F(WorkPlacePatternsTest, TheCowherdStaysInsideByFactorAndTakesAWaitingPorti
     EXPECT_FLOAT_EQ(KXPatterns::CowshedDoorSeconds(1.0f), 1.0f);
     EXPECT_FLOAT_EQ(KXPatterns::CowshedDoorSeconds(0.0f), 4.0f);
     const ref_ptr<CListeningObject> storage = Storage();
-    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Add(new KXObjects::CKXKorovnik(), KOROVNIK, {400, 180, 440, 220});
-    cowshed->InitCrops();
+    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Cowshed(1);
     cowshed->GetCrop()->current = 1;
     SetWorkFactor(ESkill::SKILL_MILK, 1.0f);
 
@@ -496,13 +532,11 @@ TEST_F(WorkPlacePatternsTest, TheCowherdStaysInsideByFactorAndTakesAWaitingPorti
 TEST_F(WorkPlacePatternsTest, WithoutMilkTheCowherdBringsCloverToACowPlaceOrTheMapCorner)
 {
     const ref_ptr<CListeningObject> clover = Place(KLEVER, 200, 160);
-    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Add(new KXObjects::CKXKorovnik(), KOROVNIK, {400, 180, 440, 220});
-    cowshed->InitCrops();
-    cowshed->SetCowPlacePoints({{460, 240}, {470, 250}});
-    Ostrel::CRandomGenerator random(7);
+    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Cowshed(2);
+    // The milking spot of one of the two occupied places, never the third's.
     for (int draw = 0; draw < 20; ++draw) {
-        const Ostrel::Geometry::CPoint place = cowshed->GetCowPlacePoint(random);
-        EXPECT_TRUE((place == Ostrel::Geometry::CPoint{460, 240}) || (place == Ostrel::Geometry::CPoint{470, 250}));
+        const Ostrel::Geometry::CPoint place = cowshed->GetMilkingPoint();
+        EXPECT_TRUE(place.x >= 455 && place.x < 475 && place.y >= 235 && place.y < 255) << place.x << "," << place.y;
     }
 
     auto* milking = new KXPatterns::KorovnikMilkPtr();
@@ -514,8 +548,8 @@ TEST_F(WorkPlacePatternsTest, WithoutMilkTheCowherdBringsCloverToACowPlaceOrTheM
     EXPECT_LT(std::hypot(m_unit->GetPosition().x - 465.0f, m_unit->GetPosition().y - 245.0f), 40.0f);
     EXPECT_EQ(m_unit->GetWorkCount(ESkill::SKILL_MILK), 0);
 
-    cowshed->SetCowPlacePoints({});
-    EXPECT_EQ(cowshed->GetCowPlacePoint(random), (Ostrel::Geometry::CPoint{0, 0}));
+    // Without a cow there is no milking spot.
+    EXPECT_EQ(KXObjects::CKXKorovnik().GetMilkingPoint(), (Ostrel::Geometry::CPoint{0, 0}));
 }
 
 TEST_F(WorkPlacePatternsTest, AWormCrawlsAtMostEightyPercentTowardsTheStorageOrWandersNearItself)
@@ -635,8 +669,7 @@ TEST_F(WorkPlacePatternsTest, TheCloakroomOpensAtThePriceComplainsBelowItAndFail
 TEST_F(WorkPlacePatternsTest, TheStoneLetterIdNeverGivesAPatternAndTheWorkSkillsFindTheirPatterns)
 {
     const ref_ptr<CFakeRods> rods = Add(new CFakeRods(), FISHING_RODS, {320, 200, 360, 240});
-    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Add(new KXObjects::CKXKorovnik(), KOROVNIK, {400, 180, 440, 220});
-    ASSERT_TRUE(cowshed->AddCow());
+    const ref_ptr<KXObjects::CKXKorovnik> cowshed = Cowshed(1);
     CPatternRegistry& registry = CPatternRegistry::Instance();
     const auto bySkill = [&](int32_t skill) {
         return std::unique_ptr<KXPatterns::CBasePattern, KXCommands::SCommandRelease>(

@@ -22,6 +22,7 @@
 #include "game/world/shop/KXShop.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
+#include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/objects/GeoPlaceFixture.h"
 #include "tests/support/ExceptionText.h"
@@ -409,17 +410,28 @@ TEST_F(ShopPurchasesTest, CowsFillTheCowHousePlacesAndMapObjectsAreSwitchedOn)
     AddItem(EShopItems::SHOP_COW_2, 10, 0, true);
     // Without a cow house the cow is paid for all the same.
     EXPECT_TRUE(m_level->BuyShopItem(EShopItems::SHOP_COW_1));
+    // The cow house's three places come from its layout group.
+    ControlsTest::CTestLayout layout;
+    Ostrel::Graphics::PlaceFile::CPlaceLayer& layer = layout.AddLayer("Objects");
+    Ostrel::Graphics::PlaceFile::CPlaceObject* group = layout.AddGroup(layer, "KOROVNIK", {0, 0, 300, 100});
+    for (const char* member : {"COW_0", "COW_1", "COW_2", "COW_LOC_0", "COW_LOC_1", "COW_LOC_2"}) {
+        layout.AddMember(group, member, {0, 0, 40, 40});
+    }
     const ref_ptr<KXObjects::CKXKorovnik> house(new KXObjects::CKXKorovnik());
-    house->Init(m_level.get(), nullptr, KOROVNIK);
+    house->Init(m_level.get(), group, KOROVNIK);
+    house->Start();
     m_level->AddObject(house);
     ASSERT_EQ(m_level->GetCowHouse(), house.get());
-    for (const int32_t item : {EShopItems::SHOP_COW_1, EShopItems::SHOP_COW_2, EShopItems::SHOP_COW_1}) {
+    for (const int32_t item :
+         {EShopItems::SHOP_COW_1, EShopItems::SHOP_COW_2, EShopItems::SHOP_COW_1, EShopItems::SHOP_COW_2}) {
         EXPECT_TRUE(m_level->BuyShopItem(item));
     }
     EXPECT_EQ(house->GetCowCount(), KXObjects::CKXKorovnik::kCowPlaces);
     EXPECT_TRUE(house->IsPlaceOccupied(0));
     EXPECT_TRUE(house->IsPlaceOccupied(1));
-    EXPECT_EQ(m_level->GetMoney(), 960);
+    EXPECT_TRUE(house->IsPlaceOccupied(2));
+    house->Shutdown();
+    EXPECT_EQ(m_level->GetMoney(), 950);
 
     // An item naming a map object shows that object; a limited item is marked bought.
     const ref_ptr<IGameObject> well(new IGameObject());

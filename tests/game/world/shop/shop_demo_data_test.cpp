@@ -38,9 +38,12 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
         const bool onSale = interior || service || stall || storage;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
         // What is on sale on the map stands there, and so do the sites the script offers later: the
-        // second house, the first house's decoration and the palace story's sites.
+        // second house, the first house's decoration, the palace story's sites, and the farm's
+        // buildings, chickens and cows.
         const bool site = id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR || id == SHOP_PALACE_REPAIR ||
-                          id == SHOP_CHURCH || id == SHOP_PIER || id == SHOP_BRIDGE || id == SHOP_CHEST_BRIDGE;
+                          id == SHOP_CHURCH || id == SHOP_PIER || id == SHOP_BRIDGE || id == SHOP_CHEST_BRIDGE ||
+                          id == SHOP_HEN_HOUSE || id == SHOP_KOROVNIK || id == SHOP_SHEEPFOLD ||
+                          id == SHOP_SHEEPFOLD_UP || id == SHOP_CHICKEN || id == SHOP_COW_1 || id == SHOP_COW_2;
         const bool placed = service || stall || storage || site;
         EXPECT_EQ(record->objectId != 0, placed) << id;
     }
