@@ -220,15 +220,22 @@ int CSpriteBatch::SortAndSplitRuns(int count, bool sort)
     const CSpriteDrawItem* items = queue.GetItems();
     int32_t* order = queue.GetOrder();
     SSpriteRun* runs = queue.GetRuns();
-    // Sorting by a serial, stably, keeps the draw order the same from run to run.
+    // Sorting by a serial, stably, keeps the draw order the same from run to run. The order starts as
+    // the queue's own, so ties broken by the index are the stable order, and std::sort needs no
+    // temporary buffer where std::stable_sort would allocate one on every flush.
     if (sort && count >= 2 && !graphics.IsSoftware()) {
-        std::stable_sort(order, order + count, [items](int32_t left, int32_t right) {
+        std::sort(order, order + count, [items](int32_t left, int32_t right) {
             const uint64_t leftSerial = TextureSerial(items[left]);
             const uint64_t rightSerial = TextureSerial(items[right]);
             if (leftSerial != rightSerial) {
                 return leftSerial < rightSerial;
             }
-            return (items[left].flags & kSpriteRunMask) < (items[right].flags & kSpriteRunMask);
+            const uint32_t leftRun = items[left].flags & kSpriteRunMask;
+            const uint32_t rightRun = items[right].flags & kSpriteRunMask;
+            if (leftRun != rightRun) {
+                return leftRun < rightRun;
+            }
+            return left < right;
         });
     }
     int runCount = 0;

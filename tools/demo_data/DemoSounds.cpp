@@ -159,8 +159,10 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     }
     if (std::vector<uint8_t> palace = MakePalaceSound(file); !palace.empty()) {
         return palace;
+    }
     if (std::vector<uint8_t> service = MakeServiceSound(file); !service.empty()) {
         return service;
+    }
     if (std::vector<uint8_t> farm = MakeFarmSound(file); !farm.empty()) {
         return farm;
     }

@@ -308,6 +308,9 @@ void CKXAmbulance::Serialize(Ostrel::CArchive& archive)
 void CKXAmbulance::OnShutdown()
 {
     m_patient = nullptr;
+    // The level takes its fonts with it: the station, released later, must not hold the last one.
+    m_moneyShow.Clear();
+    m_moneyShow.SetFont(nullptr);
 }
 
 void RegisterAmbulanceClass()

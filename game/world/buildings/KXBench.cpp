@@ -183,10 +183,16 @@ void CKXBench::Start()
 {
     CKXLevel* level = GetLevel();
     if (level != nullptr && level->GetData() != nullptr) {
-        Ostrel::Graphics::PlaceFile::CPlaceLayer& layer = level->GetData()->FindPlaceLayer(kPositionFile, kPositionLayer);
-        // Throws when the seat object is missing: a bench without a seat would seat nobody.
-        const Ostrel::Graphics::PlaceFile::CPlaceObject* seat = layer.GetObject(kSeatObject);
-        m_seatOffset = {seat->GetObject()->GetRect().m_x, seat->GetObject()->GetRect().m_y};
+        // A data set without the seat's layout (the generator refuses one) keeps the level going: the
+        // bench then seats its sitter at its own corner, and the log says why.
+        try {
+            Ostrel::Graphics::PlaceFile::CPlaceLayer& layer =
+                level->GetData()->FindPlaceLayer(kPositionFile, kPositionLayer);
+            const Ostrel::Graphics::PlaceFile::CPlaceObject* seat = layer.GetObject(kSeatObject);
+            m_seatOffset = {seat->GetObject()->GetRect().m_x, seat->GetObject()->GetRect().m_y};
+        } catch (const Ostrel::CException& exception) {
+            Ostrel::LogError("ERROR: '%s' has no seat: %s", GetName().c_str(), exception.What());
+        }
         try {
             ShowSpriteBalloon(level->GetData()->GetProductIcon(EWish::WISH_TO_SIT_ON_BENCH));
         } catch (const Ostrel::CException& exception) {

@@ -69,7 +69,11 @@ void ShowWishIcon(IGameObject& object, int32_t wish)
 {
     const CKXLevel* level = object.GetLevel();
     if (level != nullptr && level->GetData() != nullptr) {
-        object.ShowSpriteBalloon(level->GetData()->GetProductIcon(wish));
+        try {
+            object.ShowSpriteBalloon(level->GetData()->GetProductIcon(wish));
+        } catch (const Ostrel::CException& exception) {
+            Ostrel::LogError("WARNING: '%s' has no balloon icon: %s", object.GetName().c_str(), exception.What());
+        }
     }
 }
 

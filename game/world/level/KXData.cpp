@@ -157,7 +157,10 @@ void CKXData::SetSampleBank(const char* name)
 
 PlaceFile::CPlaceLayer& CKXData::FindPlaceLayer(const char* placeFile, const char* layer) const
 {
-    PlaceFile::CPlaceFile* file = m_placeFiles->GetPlaceFile(placeFile);
+    PlaceFile::CPlaceFile* file = m_placeFiles != nullptr ? m_placeFiles->GetPlaceFile(placeFile) : nullptr;
+    if (file == nullptr) {
+        ThrowException("Can't find place file '%s'", TextOrEmpty(placeFile));
+    }
     PlaceFile::CPlaceLayer* found = file->FindLayer(layer);
     if (found == nullptr) {
         ThrowException("Can't find layer '%s' in place file '%s'", TextOrEmpty(layer), file->GetFileName().c_str());

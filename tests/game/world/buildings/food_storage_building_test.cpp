@@ -286,7 +286,7 @@ TEST_F(FoodStorageBuildingTest, AVillagerPutsOutTheFireOrStoresAFoodItCarries)
     storage->SetOnFire(6);
     EXPECT_EQ(patternFor(ECarryItem::CARRY_POTATO), EPatternID::PATTERN_FIRE_DOWN_FOOD_STORAGE);
     EXPECT_TRUE(storage->UseByUnit(nullptr, 0, 0));
-    CPatternRegistry::Instance().Clear();
+    CPatternRegistry::Instance().SetLevel(nullptr);
 }
 
 } // namespace

@@ -255,20 +255,20 @@ TEST_F(LevelSoundsTest, ASoundTheBankLacksIsLoggedOnceAndStaysSilentInEveryFrame
 {
     const OstrelTest::CLogCapture capture;
     const ref_ptr<Ostrel::CReferenced> owner(new Ostrel::CReferenced);
-    m_level->PlayObjectSound(CASTLE_EXPLOSION, owner.get());
-    m_level->PlayLoopedSound(CASTLE_EXPLOSION, FromListener(0, 0), 0, false);
+    m_level->PlayObjectSound(AMB_WIND, owner.get());
+    m_level->PlayLoopedSound(AMB_WIND, FromListener(0, 0), 0, false);
     const int32_t key = m_level->PlayLoopedSound(COOKING, FromListener(10, 0), 0, true);
-    m_level->GetAmbientSounds().AddSource(CASTLE_EXPLOSION, FromListener(0, 0));
-    EXPECT_EQ(Thrown([&] { m_level->GetAmbientSounds().StartSound(CASTLE_EXPLOSION, FromListener(0, 0), 100.0f); }),
-              "Can't find FX by id = 'CASTLE_EXPLOSION'");
+    m_level->GetAmbientSounds().AddSource(AMB_WIND, FromListener(0, 0));
+    EXPECT_EQ(Thrown([&] { m_level->GetAmbientSounds().StartSound(AMB_WIND, FromListener(0, 0), 100.0f); }),
+              "Can't find FX by id = 'AMB_WIND'");
     // Even a sound never heard holds its entry for a quarter of a second.
     for (const size_t entries : {1u, 1u, 1u, 0u}) {
         m_level->Update(0.1f, 0.1f);
         EXPECT_EQ(m_level->GetObjectSoundCount(), entries);
     }
-    m_level->StopObjectSound(CASTLE_EXPLOSION, owner.get());
+    m_level->StopObjectSound(AMB_WIND, owner.get());
     m_level->StopLoopedSounds(key);
-    EXPECT_EQ(capture.Count("WARNING: the sound 'CASTLE_EXPLOSION' has no entry in \"xml/sounds.xml\""), 1)
+    EXPECT_EQ(capture.Count("WARNING: the sound 'AMB_WIND' has no entry in \"xml/sounds.xml\""), 1)
         << capture.Text();
     EXPECT_EQ(capture.Count("WARNING: the sound 'COOKING' has no entry"), 1) << capture.Text();
 }

@@ -35,7 +35,9 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
                            id == SHOP_CLOAKROOM;
         const bool service = id == SHOP_BENCH_1 || id == SHOP_BENCH_2 || id == SHOP_BENCH_3 || id == SHOP_AMBULANCE;
         const bool storage = id == SHOP_STORAGE_UPGRADE_1 || id == SHOP_STORAGE_UPGRADE_2 || id == SHOP_STORAGE_UPGRADE_3;
-        const bool onSale = interior || service || stall || storage;
+        // The second storage upgrade waits under the first. The third counts as on sale by the shop's
+        // rule, as its parent is not; its buy button stands on a stage that shows only later.
+        const bool onSale = interior || service || stall || (storage && id != SHOP_STORAGE_UPGRADE_2);
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
         // What is on sale on the map stands there, and so do the sites the script offers later: the
         // second house, the first house's decoration, the palace story's sites, and the farm's
