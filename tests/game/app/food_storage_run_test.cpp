@@ -298,16 +298,20 @@ private:
             return;
         }
         const int32_t lost = m_lost;
-        // Signs in quick succession wait and sum up: the red ones add up to the loss.
+        // Signs in quick succession wait and sum up: every loss is red and they add up to the loss,
+        // less the first one when it has already risen and faded out.
         int32_t red = 0;
+        int32_t losses = 0;
         for (const auto& sign : storage.GetTrafficShow()->GetItems()) {
             red += sign.value < 0 && sign.negativeColour == CKXFoodStorage::kLossColour ? sign.value : 0;
+            losses += sign.value < 0 ? sign.value : 0;
         }
+
         // A loss at once, then one per interval: ten intervals give ten or eleven, and the frame's
         // own step may take one more.
         report << "burning " << storage.GetFire()->IsBurning() << " one unit per interval "
                << (lost >= 10 && lost <= 12) << " red signs of the loss "
-               << (red == -lost || red == -lostBefore) << "\n";
+               << (red == losses && (red == -lost || red == -lostBefore || red == 1 - lostBefore)) << "\n";
         m_phase = FIGHT;
         m_phaseFrame = m_frame + 1;
     }
