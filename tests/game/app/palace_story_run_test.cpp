@@ -561,8 +561,13 @@ private:
               int at)
     {
         if (at == 2) {
+            // The mouse may have passed over a piece by now: the save keeps whatever count it finds.
+            const KXInterier::CInterVitrazh* window = Window();
+            m_savedWindow = window != nullptr ? window->GetPieceCount() : -1;
             Keys({SDL_SCANCODE_LCTRL}, SDL_SCANCODE_S, 0);
         } else if (at == 4) {
+            const KXInterier::CInterVitrazh* window = Window();
+            m_savedWindow = window != nullptr ? window->GetPieceCount() : -1;
             Keys({SDL_SCANCODE_LCTRL}, SDL_SCANCODE_S, 2);
         } else if (at == 8) {
             level.SetUserDataValue(kMarkSlot, kMark);
@@ -574,7 +579,8 @@ private:
         } else if (m_lastFrame >= 0 && m_frame - m_lastFrame == 1) {
             const KXInterier::CInterVitrazh* window = Window();
             report << "after the last reload: explosion finished " << (explosion.GetExplosionTime() < 0.0f)
-                   << " idle " << !explosion.IsActive() << " window " << (window != nullptr ? window->GetPieceCount() : -1)
+                   << " idle " << !explosion.IsActive() << " window as saved "
+                   << (window != nullptr && window->GetPieceCount() == m_savedWindow && m_savedWindow >= 6)
                    << " pieces " << manager.GetLyingPieceCount() << "\n";
             Finish();
         }
@@ -594,6 +600,7 @@ private:
     bool m_resumed = false;
     int m_builtFrame = -1;
     int m_pieceFrame = -1;
+    int m_savedWindow = -1;
     size_t m_lying = 0;
     bool m_morePieces = false;
     int m_site = 0;
@@ -631,7 +638,7 @@ TEST(PalaceStoryRunTest, ThePalaceExplodesLockedResumesFromASaveAndItsRepairIsBo
                           "resumed locked 1\n"
                           "ended unlocked 1 repair shown 1 ruins 4\n"
                           "repair begun, pile shown 1\n"
-                          "after the last reload: explosion finished 1 idle 1 window 6 pieces 0\n")
+                          "after the last reload: explosion finished 1 idle 1 window as saved 1 pieces 0\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
