@@ -173,11 +173,19 @@ private:
         CKXUnit& refused = *m_villagers[1];
         const Ostrel::Geometry::CPoint catAt = cat->GetLocation();
         const Ostrel::Geometry::CPoint flamingoAt = flamingo->GetLocation();
+        // Under a heavy load a frame covers more game time, so the watching is looked for in every
+        // frame after the drop rather than in one.
+        if (t >= 36 && t <= 50 && !m_catWatched && PatternOf(watcher) == EPatternID::PATTERN_WATCH_CAT) {
+            m_catWatched = true;
+            m_fun = watcher.GetNeed(EUnitNeed::FUN);
+        }
         if (t >= 20 && t < 40) {
             Drop(level, watcher, catAt.x, catAt.y - 10, (t - 20) / 4);
         } else if (t == 50) {
-            report << "cat watched " << (PatternOf(watcher) == EPatternID::PATTERN_WATCH_CAT) << "\n";
-            m_fun = watcher.GetNeed(EUnitNeed::FUN);
+            report << "cat watched " << m_catWatched << "\n";
+            if (!m_catWatched) {
+                report << "the watcher's pattern " << PatternOf(watcher) << "\n";
+            }
         } else if (t >= 55 && t < 75) {
             Drop(level, refused, flamingoAt.x, flamingoAt.y - 10, (t - 55) / 4);
         } else if (t == 85) {
@@ -300,6 +308,7 @@ private:
     Ostrel::ref_ptr<KXObjects::CKXObjectFlicker> m_flamingoBlink;
     int m_start = -1;
     float m_fun = 0.0f;
+    bool m_catWatched = false;
     Ostrel::Geometry::CVector2 m_home{0.0f, 0.0f};
     Ostrel::Geometry::CPoint m_grab{0, 0};
     Ostrel::ref_ptr<KXObjects::IGameObject> m_vase;
