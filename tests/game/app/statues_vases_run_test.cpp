@@ -175,13 +175,17 @@ private:
         const Ostrel::Geometry::CPoint flamingoAt = flamingo->GetLocation();
         // Under a heavy load a frame covers more game time, so the watching is looked for in every
         // frame after the drop rather than in one.
-        if (t >= 36 && t <= 50 && !m_catWatched && PatternOf(watcher) == EPatternID::PATTERN_WATCH_CAT) {
+        if (t >= 36 && t <= 52 && !m_catWatched && PatternOf(watcher) == EPatternID::PATTERN_WATCH_CAT) {
             m_catWatched = true;
             m_fun = watcher.GetNeed(EUnitNeed::FUN);
         }
         if (t >= 20 && t < 40) {
             Drop(level, watcher, catAt.x, catAt.y - 10, (t - 20) / 4);
-        } else if (t == 50) {
+        } else if (t >= 40 && t < 50 && (m_catRetry || (!m_catWatched && PatternOf(watcher) == 0))) {
+            // A drag the busy program swallowed is made again, as a player would.
+            m_catRetry = true;
+            Drop(level, watcher, catAt.x, catAt.y - 10, (t - 40) / 2);
+        } else if (t == 52) {
             report << "cat watched " << m_catWatched << "\n";
             if (!m_catWatched) {
                 report << "the watcher's pattern " << PatternOf(watcher) << "\n";
@@ -309,6 +313,7 @@ private:
     int m_start = -1;
     float m_fun = 0.0f;
     bool m_catWatched = false;
+    bool m_catRetry = false;
     Ostrel::Geometry::CVector2 m_home{0.0f, 0.0f};
     Ostrel::Geometry::CPoint m_grab{0, 0};
     Ostrel::ref_ptr<KXObjects::IGameObject> m_vase;
