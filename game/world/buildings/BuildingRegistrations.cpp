@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <vector>
+
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/BuildMaterials.h"
 #include "game/world/buildings/KXBench.h"
@@ -10,6 +12,7 @@
 #include "game/world/buildings/KXHouse.h"
 #include "game/world/buildings/KXPalace.h"
 #include "game/world/buildings/KXSiteBuildings.h"
+#include "game/world/buildings/ServiceStalls.h"
 #include "game/world/buildings/VitrazhOnMap.h"
 
 namespace KXObjects {
@@ -81,7 +84,14 @@ constexpr std::array kRegistrations = {
 
 std::span<const Ostrel::Reflection::SStartupRegistration> GetBuildingTypeRegistrations()
 {
-    return kRegistrations;
+    // The stalls keep their rows beside their one registering template.
+    static const std::vector<Ostrel::Reflection::SStartupRegistration> rows = [] {
+        std::vector<Ostrel::Reflection::SStartupRegistration> all(kRegistrations.begin(), kRegistrations.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> stalls = GetServiceStallTypeRegistrations();
+        all.insert(all.end(), stalls.begin(), stalls.end());
+        return all;
+    }();
+    return rows;
 }
 
 } // namespace KXObjects

@@ -13,7 +13,6 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/behaviour/ChunkIO.h"
 #include "game/world/buildings/KXBuilding.h"
-#include "game/world/buildings/ServiceStalls.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/farm/AnimalRegistrations.h"
@@ -562,8 +561,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         };
         const std::span<const Ostrel::Reflection::SStartupRegistration> buildings = GetBuildingTypeRegistrations();
         rows.insert(rows.end(), buildings.begin(), buildings.end());
-        const std::span<const Ostrel::Reflection::SStartupRegistration> stalls = GetServiceStallTypeRegistrations();
-        rows.insert(rows.end(), stalls.begin(), stalls.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> tasks = KXTasks::GetTaskTypeRegistrations();
         rows.insert(rows.end(), tasks.begin(), tasks.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
