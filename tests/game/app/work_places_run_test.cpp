@@ -151,10 +151,14 @@ private:
                 GiveFire(villager);
             }
         }
-        if (!burning && m_outFrame < 0) {
+        if (burning) {
+            // Both go into the update that pours the last bucket; the other one's end can fall into
+            // that same frame (it may update after the pourer), so it is checked here and its stop
+            // within a few frames below.
+            m_otherRunning = Runs<KXPatterns::FireDownPtr>(*m_villagers[0]) &&
+                             Runs<KXPatterns::FireDownPtr>(*m_villagers[1]);
+        } else if (m_outFrame < 0) {
             m_outFrame = m_frame;
-            // The pourer's run ends with its bucket; the other is still on its way.
-            m_otherRunning = Runs<KXPatterns::FireDownPtr>(*m_villagers[0]) || Runs<KXPatterns::FireDownPtr>(*m_villagers[1]);
         }
         if (m_outFrame < 0) {
             return;
