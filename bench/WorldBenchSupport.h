@@ -27,6 +27,7 @@ class CLoadedLevel final : public CKXLevel {
 public:
     using CKXLevel::CKXLevel;
     using CKXLevel::Unload;
+    using CKXLevel::SetRunning;
 };
 
 } // namespace OstrelBench
