@@ -58,7 +58,7 @@ void CFileChunk::Check(CArchive& archive) const
     }
 }
 
-void CArchive::Write(const void* bytes, int count)
+void CArchive::WriteToStream(const void* bytes, int count)
 {
     if (count <= 0) {
         if (count < 0) {
@@ -91,7 +91,7 @@ void CArchive::Write(const void* bytes, int count)
     }
 }
 
-void CArchive::Read(void* bytes, int count)
+void CArchive::ReadFromStream(void* bytes, int count)
 {
     ReadExactly(m_stream, bytes, count);
     if (m_substituteBytes) {
@@ -166,29 +166,38 @@ bool CArchive::SerializeOptionalInt(int32_t& value, bool present)
     return present;
 }
 
-void CArchive::WriteString(const CString& text)
+namespace {
+
+void WriteCountedText(CArchive& archive, const char* text, int length)
 {
-    const int length = text.GetLength();
     if (length <= MAX_SHORT_STRING_LENGTH) {
         const auto shortLength = static_cast<uint8_t>(length);
-        Write(&shortLength, 1);
+        archive.Write(&shortLength, 1);
     } else {
-        Write(&LONG_STRING_MARK, 1);
+        archive.Write(&LONG_STRING_MARK, 1);
         if (length <= MAX_MEDIUM_STRING_LENGTH) {
             const auto mediumLength = static_cast<uint16_t>(length);
-            Write(&mediumLength, 2);
+            archive.Write(&mediumLength, 2);
         } else {
-            Write(&LONG_LENGTH_MARK, 2);
+            archive.Write(&LONG_LENGTH_MARK, 2);
             const int32_t longLength = length;
-            Write(&longLength, 4);
+            archive.Write(&longLength, 4);
         }
     }
-    Write(text.c_str(), length);
+    archive.Write(text, length);
+}
+
+} // namespace
+
+void CArchive::WriteString(const CString& text)
+{
+    WriteCountedText(*this, text.c_str(), text.GetLength());
 }
 
 void CArchive::WriteText(const char* text)
 {
-    WriteString(CString(text));
+    // Names and descriptions are written often and are mostly literals: no string is made.
+    WriteCountedText(*this, text != nullptr ? text : "", text != nullptr ? static_cast<int>(std::strlen(text)) : 0);
 }
 
 void CArchive::ReadString(CString& text)
@@ -213,6 +222,12 @@ void CArchive::ReadString(CString& text)
     // The length comes from the file: a damaged one must not allocate more than the file holds.
     if (length > MAX_SHORT_STRING_LENGTH) {
         RequireBytes(length);
+    }
+    if (length <= MAX_SHORT_STRING_LENGTH) {
+        char bytes[MAX_SHORT_STRING_LENGTH];
+        Read(bytes, static_cast<int>(length));
+        text.Assign(bytes, static_cast<int>(length));
+        return;
     }
     std::vector<char> bytes(static_cast<size_t>(length));
     Read(bytes.data(), static_cast<int>(length));

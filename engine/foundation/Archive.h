@@ -4,6 +4,7 @@
 #include <exception>
 #include <span>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/foundation/ByteOrder.h"
@@ -75,7 +76,9 @@ public:
     // Works on an open stream that the caller keeps open; `substituteBytes` passes every byte
     // through the fixed substitution table (writing) or its inverse (reading).
     CArchive(CAbstractFile& stream, bool writing, bool substituteBytes = false) noexcept
-        : m_stream(stream), m_writing(writing), m_substituteBytes(substituteBytes)
+        : m_stream(stream), m_writing(writing), m_substituteBytes(substituteBytes),
+          m_memory(!substituteBytes && typeid(stream) == typeid(CMemoryFile) ? static_cast<CMemoryFile*>(&stream)
+                                                                               : nullptr)
     {
     }
     CArchive(const CArchive&) = delete;
@@ -88,8 +91,18 @@ public:
 
     // Throw CException "Serialization ERROR: Cannot write %d bytes, %d writed" / "... %d readed"
     // when fewer bytes pass.
-    void Write(const void* bytes, int count);
-    void Read(void* bytes, int count);
+    void Write(const void* bytes, int count)
+    {
+        if (m_memory == nullptr || count <= 0 || !m_memory->WriteInPlace(bytes, count)) {
+            WriteToStream(bytes, count);
+        }
+    }
+    void Read(void* bytes, int count)
+    {
+        if (m_memory == nullptr || count <= 0 || !m_memory->ReadInPlace(bytes, count)) {
+            ReadFromStream(bytes, count);
+        }
+    }
 
     void SerializeInt(int32_t& value);
     void SerializeIntRef(int32_t& value) { SerializeInt(value); }
@@ -148,12 +161,19 @@ public:
     void SetContext(CArchiveContext* context) noexcept { m_context = context; }
 
 private:
+    void WriteToStream(const void* bytes, int count);
+    void ReadFromStream(void* bytes, int count);
+
     // Stream positions just past the headers of the chunks open for writing, innermost last.
     std::vector<int32_t> m_openChunks;
     CAbstractFile& m_stream;
     bool m_writing;
     bool m_substituteBytes;
     CArchiveContext* m_context = nullptr;
+    // The stream when it is a plain memory file without substitution: most saves and every
+    // content hash go to memory, a few bytes at a time, so those bytes are copied in place
+    // rather than through the stream's virtual calls.
+    CMemoryFile* m_memory;
 };
 
 // Attaches a context to an archive for its lifetime and puts back the one it found.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,31 @@ public:
 
     const uint8_t* GetBuffer() const noexcept { return m_buffer; }
     int GetCapacity() const noexcept { return m_capacity; }
+
+    // What Write and Read do for a count of 1 or more that fits the owned capacity, respectively
+    // the bytes left, without a call: the archive's fields are mostly a few bytes each. False
+    // changes nothing and leaves the count to Write or Read.
+    bool WriteInPlace(const void* buffer, int count) noexcept
+    {
+        if (!m_owned || m_position > m_length || count > m_capacity - m_position) {
+            return false;
+        }
+        std::memcpy(m_buffer + m_position, buffer, static_cast<size_t>(count));
+        m_position += count;
+        if (m_position > m_length) {
+            m_length = m_position;
+        }
+        return true;
+    }
+    bool ReadInPlace(void* buffer, int count) noexcept
+    {
+        if (m_position > m_length || count > m_length - m_position) {
+            return false;
+        }
+        std::memcpy(buffer, m_buffer + m_position, static_cast<size_t>(count));
+        m_position += count;
+        return true;
+    }
 
 private:
     bool Reserve(int64_t required);
