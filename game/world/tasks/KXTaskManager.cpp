@@ -149,12 +149,15 @@ void CKXTaskManager::RemoveFinishedTasks()
     using KXTasks::CTaskBase;
     // The count is read again after every step: OnFinished may change the list.
     for (int32_t i = 0; i < GetTaskCount(); ++i) {
-        const Ostrel::ref_ptr<CTaskBase> task = GetTask(i);
-        const int32_t state = task->GetState();
+        // Most tasks are open and only asked: the list keeps them alive while they answer, so
+        // only a task that goes on to its end is held.
+        const CTaskBase& asked = *GetChildren()[static_cast<size_t>(i)];
+        const int32_t state = asked.GetState();
         const bool ending = state == CTaskBase::STATE_FINISHING || state == CTaskBase::STATE_REMOVED;
-        if (!ending && !task->IsComplete()) {
+        if (!ending && !asked.IsComplete()) {
             continue;
         }
+        const Ostrel::ref_ptr<CTaskBase> task = GetTask(i);
         if (!ending && !IsInputBlocked()) {
             CompleteTask(i);
         }

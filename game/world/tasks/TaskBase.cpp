@@ -155,19 +155,16 @@ void CTaskBase::DrawStrike(Ostrel::Controls::CDrawContext& context) const
 
 void CTaskBase::Serialize(Ostrel::CArchive& archive)
 {
-    Ostrel::CString name(m_name.c_str());
-    Ostrel::CString text(m_text.c_str());
-    Ostrel::CString description(m_description.c_str());
     bool reserved = m_reserved != 0;
     bool kindFlag = m_kindFlag != 0;
     bool handOver = m_handOver != 0;
     if (archive.IsWriting()) {
         archive.BeginChunk(Ostrel::CFileChunk(kCommonChunk, kCommonChunkVersion));
         archive.SerializeInt(m_serialId);
-        archive.WriteString(name);
+        archive.WriteText(m_name.c_str());
         ChunkIO::SerializeByte(archive, reserved);
-        archive.WriteString(text);
-        archive.WriteString(description);
+        archive.WriteText(m_text.c_str());
+        archive.WriteText(m_description.c_str());
         archive.SerializeInt(m_state);
         ChunkIO::SerializeFloat(archive, m_activeTime);
         ChunkIO::SerializeByte(archive, kindFlag);
@@ -180,6 +177,9 @@ void CTaskBase::Serialize(Ostrel::CArchive& archive)
         Ostrel::ThrowException("CTaskBase: unknown record version %d", chunk.GetVersion());
     }
     const int32_t serialId = archive.ReadInt32();
+    Ostrel::CString name;
+    Ostrel::CString text;
+    Ostrel::CString description;
     archive.ReadString(name);
     ChunkIO::SerializeByte(archive, reserved);
     archive.ReadString(text);
