@@ -127,8 +127,10 @@ CKXUnitsList::UnitRef CKXUnitsList::GetRandomUnit() const
         return nullptr;
     }
     Ostrel::CRandomGenerator& random = Ostrel::GetRandomGenerator();
+    // The list never holds 2^32 units: the same pick as a 64-bit remainder, at a 32-bit division.
+    const auto count = static_cast<uint32_t>(m_units.size());
     for (int32_t pick = 0; pick < kRandomPicks; ++pick) {
-        const UnitRef& unit = m_units[random.Next() % m_units.size()];
+        const UnitRef& unit = m_units[random.Next() % count];
         if (unit->IsActive() && unit->GetKind() != IGameObject::KIND_CUSTOMER) {
             return unit;
         }

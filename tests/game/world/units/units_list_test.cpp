@@ -698,6 +698,19 @@ TEST(UnitsRegistryTest, TheRandomUnitIsAnActiveNonCustomerOrNoneAfterAHundredPic
     }
     EXPECT_EQ(picked, (std::set<int32_t>{5002, 5005, 5006}));
 
+    // Where every draw is taken, the pick is the draw's remainder by the count, as a 64-bit one.
+    CKXUnitsList plain(nullptr);
+    for (int32_t index = 0; index < 7; ++index) {
+        all.emplace_back(new CUnit(6001 + index, IGameObject::KIND_UNIT));
+        plain.AddUnit(all.back().get());
+    }
+    Ostrel::GetRandomGenerator().Seed(77);
+    Ostrel::CRandomGenerator draws(77);
+    for (int pick = 0; pick < 50; ++pick) {
+        const uint64_t remainder = uint64_t{draws.Next()} % static_cast<uint64_t>(plain.GetCount());
+        EXPECT_EQ(plain.GetRandomUnit()->GetId(), 6001 + static_cast<int32_t>(remainder)) << pick;
+    }
+
     // Nobody to pick: exactly a hundred draws, then none.
     for (const int32_t index : {1, 4, 5}) {
         all[static_cast<size_t>(index)]->SetActive(false);
