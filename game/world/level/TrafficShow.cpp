@@ -7,6 +7,7 @@
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/SpriteQueue.h"
 #include "engine/graphics/TextTool.h"
 #include "engine/sprite/Sprite.h"
 #include "game/menu/FontRegistry.h"
@@ -250,12 +251,134 @@ void CKXShowTrafficBase::UpdateItems(float dt)
     }
 }
 
+namespace {
+
+// Whether the item a sprite draws by default is expanded into several items when it is queued.
+bool ExpandsWhenQueued(Ostrel::Graphics::ISprite* sprite)
+{
+    if (sprite == nullptr) {
+        return false;
+    }
+    Ostrel::Graphics::CSpriteDrawItem item = sprite->GetDefaultItem();
+    item.sprite = sprite;
+    return item.IsComposite();
+}
+
+// The sign's fade as a sprite flush applies the renderer's global alpha to a vertex alpha.
+void FadeQueuedItems(Ostrel::Graphics::CSpriteQueue& queue, int first, float alpha)
+{
+    const auto scale = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 256.0f);
+    for (int index = first; index < queue.GetCount(); ++index) {
+        for (Ostrel::CColor& corner : queue.GetItem(index).colors) {
+            const uint32_t faded = ((corner.value >> 24) * scale) >> 8;
+            corner.value = (corner.value & 0x00FFFFFFu) | ((faded & 0xFFu) << 24);
+        }
+    }
+}
+
+} // namespace
+
+// Every sign drawn on its own would be one flush each, as its fade is the renderer's global alpha.
+// Here the signs share one batch: each sign's queued items take its fade in their own colours,
+// exactly as a flush at that global alpha would, and the batch is flushed at global alpha 1. The
+// queue makes room before a sign that might not fit, so that no flush falls inside a sign. Signs
+// whose icon or glyphs expand into more items than their characters, and a renderer that tracks
+// dirty rectangles or holds queued items already, take the one-by-one drawing.
 void CKXShowTrafficBase::DrawItems()
 {
-    for (CShowItemBase& item : m_items) {
-        if (item.age >= 0.0f) {
-            item.Draw();
+    if (std::none_of(m_items.begin(), m_items.end(), [](const CShowItemBase& item) { return item.age >= 0.0f; })) {
+        return;
+    }
+    Ostrel::Graphics::CGraphics* graphics = GraphicsOfShow(*this);
+    if (graphics == nullptr || graphics->IsTracking() || graphics->GetQueuedSpriteCount() > 0 ||
+        graphics->GetGlobalAlpha() != 1.0f) {
+        for (CShowItemBase& item : m_items) {
+            if (item.age >= 0.0f) {
+                item.Draw();
+            }
         }
+        return;
+    }
+    Ostrel::Graphics::CSpriteQueue& queue = graphics->GetSpriteQueue();
+    Ostrel::Graphics::CSpriteBatch batch(*graphics, false);
+    Ostrel::Graphics::CTextTool tool(batch);
+    for (CShowItemBase& item : m_items) {
+        if (item.age < 0.0f) {
+            continue;
+        }
+        int32_t px = 0;
+        int32_t py = 0;
+        if (item.show != this) {
+            // A sign copied from another show draws as that show's.
+            if (queue.GetCount() > 0) {
+                batch.Flush(false);
+            }
+            item.Draw();
+            continue;
+        }
+        if (!item.GetScreenPoint(px, py)) {
+            continue;
+        }
+        if (item.text.IsEmpty()) {
+            FormatText(item, item.text);
+            item.MeasureText();
+        }
+        Ostrel::Graphics::CFont* font = GetFont();
+        const Ostrel::Graphics::SGlyphInfo glyph =
+            font != nullptr && !item.text.IsEmpty() ? font->GetGlyph(static_cast<unsigned char>(item.text.c_str()[0]))
+                                                    : Ostrel::Graphics::SGlyphInfo{};
+        const int room = 1 + item.text.GetLength();
+        if (ExpandsWhenQueued(item.sign) || (glyph.sprite != nullptr && ExpandsWhenQueued(glyph.sprite->GetDrawSprite())) ||
+            room > queue.GetCapacity()) {
+            if (queue.GetCount() > 0) {
+                batch.Flush(false);
+            }
+            item.Draw();
+            continue;
+        }
+        // Room as the queue counts it when it flushes itself: its items and the quads already in
+        // the vertex buffer. Making it is what a full queue does.
+        if (queue.GetCapacity() - queue.GetCount() - queue.GetQuadVerticesWritten() / Ostrel::Graphics::kVerticesPerQuad <
+            room) {
+            batch.Flush(false);
+            queue.SetQuadVerticesWritten(0);
+        }
+        if (item.effect != 0) {
+            CKXLevel* level = GetOwner();
+            if (level == nullptr || !level->GetGlintManager().StartEffectAt(static_cast<uint32_t>(item.effect), false,
+                                                                            static_cast<float>(px), static_cast<float>(py))) {
+                item.effect = 0;
+            }
+        }
+        int signWidth = 0;
+        int signHeight = 0;
+        if (item.sign != nullptr) {
+            item.sign->GetFrameSize(signWidth, signHeight, -1);
+        }
+        const int32_t left = px - (signWidth + item.textWidth) / 2;
+        const int32_t top = py - signHeight / 2;
+        const int first = queue.GetCount();
+        if (item.sign != nullptr) {
+            batch.AddSpriteScaled(item.sign, Ostrel::Geometry::CPoint{left, top}, 1.0f, 1.0f,
+                                  item.sign->GetDefaultItem().flags);
+        }
+        if (font != nullptr) {
+            tool.Reset();
+            tool.ResetMeasuredExtents();
+            tool.GetStoredGlyphs().clear();
+            tool.SetFont(font);
+            Ostrel::Controls::CBaseControl::DrawString(item.text, tool, static_cast<float>(left + signWidth),
+                                                       static_cast<float>(py), 0.0f, 0.0f,
+                                                       item.value < 0 ? item.negativeColour : item.colour,
+                                                       Ostrel::Graphics::TextVerticalCentre);
+        }
+        const float alpha = item.GetAlpha();
+        if (alpha != 1.0f) {
+            FadeQueuedItems(queue, first, alpha);
+        }
+    }
+    if (queue.GetCount() > 0) {
+        batch.Flush(false);
     }
 }
 

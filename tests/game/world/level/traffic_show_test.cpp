@@ -2,6 +2,8 @@
 // mini map's icon table and painter, on a resource set written by the test.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,105 @@ TEST_F(SignFixture, ASignIsOneBlockOfIconAndTextCentredOnItsPointAtTheFadesAlpha
     ASSERT_EQ(negative.size(), 3u);
     EXPECT_EQ(sign.textWidth, 14);
     EXPECT_EQ(negative[1].colour, CKXShowTrafficBase::kNegativeRed);
+}
+
+// Every quad drawn since recording started, as its vertex bytes and the device state it was drawn
+// under (the last call of each setting before its draw), in drawing order.
+std::vector<std::string> QuadsWithState(const WorldTest::CRecordingDataApplication& app)
+{
+    std::vector<std::string> quads;
+    std::map<std::string, std::string> state;
+    size_t draw = 0;
+    const auto& draws = app.graphics.GetDraws();
+    for (const std::string& call : app.graphics.GetCalls()) {
+        const std::string kind = call.substr(0, call.find('('));
+        if (kind.rfind("Set", 0) == 0) {
+            state[kind] = call;
+        }
+        if (kind != "DrawPrimitives" || draw >= draws.size()) {
+            continue;
+        }
+        std::string settings;
+        for (const auto& [name, line] : state) {
+            settings += line + ";";
+        }
+        const std::vector<uint8_t>& bytes = draws[draw++].vertexBytes;
+        const size_t quadBytes = 4 * sizeof(Ostrel::Graphics::SSpriteVertex);
+        for (size_t first = 0; first + quadBytes <= bytes.size(); first += quadBytes) {
+            quads.push_back(settings + std::string(bytes.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   bytes.begin() + static_cast<std::ptrdiff_t>(first + quadBytes)));
+        }
+    }
+    return quads;
+}
+
+// The show draws its signs in one batch, each faded in its own colours: the same quads under the
+// same device state as drawing each sign on its own at the renderer's global alpha, also where the
+// queue runs full between signs.
+TEST_F(SignFixture, SignsSharingOneBatchDrawTheSameQuadsAsSignsDrawnOneByOne)
+{
+    const float ages[] = {0.0f, 0.25f, 0.5f, 0.999f, 1.0f, 2.0f, 3.2f, 3.75f, 3.999f};
+    const auto fill = [&](CKXShowTrafficBase& show) {
+        show.Init(level.get(), 0, 0);
+        show.SetOnMap(false);
+        for (int index = 0; index < 90; ++index) {
+            CShowItemBase& item = index % 11 == 5 ? show.AddTechPointsItem(index * 37 - 900) : show.AddMoneyItem(index * 13 - 400);
+            item.age = ages[index % std::size(ages)];
+            item.offsetX = 40 + (index % 10) * 90;
+            item.offsetY = 60 + (index / 10) * 70;
+            if (index % 3 == 0) {
+                item.negativeColour = CKXShowTrafficBase::kNegativeRed;
+            }
+            if (index % 7 == 0) {
+                item.colour = 0x80FF8040u;
+            }
+        }
+        // Signs without an icon in a row: only their glyphs, one texture.
+        for (int index = 0; index < 6; ++index) {
+            CShowItemBase& item = show.AddItem(nullptr, 5 + index);
+            item.age = ages[index];
+            item.offsetX = 100 + index * 90;
+            item.offsetY = 720;
+        }
+    };
+    // A first drawing one by one sets up the device state that the renderer's cache then skips.
+    CKXShowTrafficBase warmUp;
+    CKXShowTrafficBase shared;
+    CKXShowTrafficBase alone;
+    fill(warmUp);
+    fill(shared);
+    fill(alone);
+    app.graphics.SetRecording(true);
+    for (CShowItemBase& item : warmUp.GetItems()) {
+        item.Draw();
+    }
+    const size_t warmUpQuads = QuadsWithState(app).size();
+    const size_t drawsBetween = app.graphics.GetDraws().size();
+    shared.DrawItems();
+    const size_t sharedEnd = QuadsWithState(app).size();
+    const size_t sharedDraws = app.graphics.GetDraws().size() - drawsBetween;
+    EXPECT_FLOAT_EQ(app.graphics.GetGlobalAlpha(), 1.0f);
+    const size_t drawsAfter = app.graphics.GetDraws().size();
+    for (CShowItemBase& item : alone.GetItems()) {
+        item.Draw();
+    }
+    const size_t aloneDraws = app.graphics.GetDraws().size() - drawsAfter;
+    const std::vector<std::string> allQuads = QuadsWithState(app);
+    const auto at = [&](size_t index) { return allQuads.begin() + static_cast<std::ptrdiff_t>(index); };
+    const std::vector<std::string> sharedQuads(at(warmUpQuads), at(sharedEnd));
+    const std::vector<std::string> aloneQuads(at(sharedEnd), allQuads.end());
+    ASSERT_GT(sharedQuads.size(), 300u) << "more than the sprite queue holds";
+    // Icons and glyphs alternate textures and blending, so the draws stay about one a run; what
+    // goes is the flush of each sign.
+    EXPECT_LE(sharedDraws, aloneDraws);
+    EXPECT_EQ(sharedQuads.size(), aloneQuads.size());
+    EXPECT_TRUE(sharedQuads == aloneQuads);
+    for (size_t index = 0; index < std::min(sharedQuads.size(), aloneQuads.size()); ++index) {
+        if (sharedQuads[index] != aloneQuads[index]) {
+            ADD_FAILURE() << "first different quad: " << index;
+            break;
+        }
+    }
 }
 
 TEST_F(SignFixture, AMapSignFarOffTheScreenIsNeitherDrawnNorMovesItsEffect)
