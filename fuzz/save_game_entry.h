@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/app/StartupTypes.h"
@@ -63,8 +64,44 @@ inline PlaceTool::SLayer SaveFixtureLayer(uint32_t savedId, const char* name, st
     return layer;
 }
 
+// The place files' definition of the "class" property the map's farm objects carry.
+inline constexpr int32_t kSaveFixtureClassDefinition = 1;
+
+inline void SetSaveFixtureClass(PlaceTool::SObject& object, const char* className)
+{
+    PlaceTool::SValue value;
+    value.definitionId = kSaveFixtureClassDefinition;
+    value.name = "class";
+    value.typeName = "String";
+    value.type = 0;
+    value.text = className;
+    object.values.values.push_back(value);
+}
+
+// The cow house a save holds records of (the level makes the egg manager itself), with its three
+// places, each a cow's view and the ground where it is milked.
+inline PlaceTool::SObject SaveFixtureCowHouse()
+{
+    PlaceTool::SObject cows = PlaceTool::Placed(4, "KOROVNIK", 7, 2000, 600);
+    cows.flags = 0;
+    cows.size[0] = 240;
+    cows.size[1] = 120;
+    SetSaveFixtureClass(cows, "KXObjects::CKXKorovnik");
+    uint32_t savedId = 8;
+    for (int place = 0; place < 3; ++place) {
+        const float x = 1920.0f + 80.0f * static_cast<float>(place);
+        const std::string number = std::to_string(place);
+        cows.members.push_back(SaveFixtureBox(("COW_" + number).c_str(), savedId++, x, 620, 60, 40));
+        cows.members.push_back(SaveFixtureBox(("COW_LOC_" + number).c_str(), savedId++, x, 660, 40, 20));
+    }
+    for (PlaceTool::SObject& member : cows.members) {
+        member.parentId = cows.savedId;
+    }
+    return cows;
+}
+
 // The map: the layers every frame draws, the helpers of a new game, a market area under its fixed
-// id and a bush under a new id.
+// id, a bush under a new id and the cow house.
 inline std::vector<uint8_t> WriteSaveFixtureMap()
 {
     PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 3, 0, 0);
@@ -87,6 +124,8 @@ inline std::vector<uint8_t> WriteSaveFixtureMap()
         SaveFixtureLayer(5, "Objects",
                          {SaveFixtureBox("AREA_MARKET", 4, 900, 700, 120, 80), SaveFixtureBox("bush", 5, 400, 300, 30, 20)}),
     };
+    layout.definitions.push_back({kSaveFixtureClassDefinition, "class", 0});
+    layout.layers.back().objects.push_back(SaveFixtureCowHouse());
     return PlaceTool::WritePlaceFile(layout);
 }
 

@@ -1,8 +1,13 @@
 // Seeds of the save game reader: saves of the fixture level the target loads them into, written
 // by the level itself: a new game, a game played on, that game loaded and saved again, and a new
-// game whose task list holds a task twice, once by itself and once inside a composite task.
+// game whose task list holds a task twice, once by itself and once inside a composite task, and a
+// farm: a chicken, two eggs and the cow house with two cows.
+#include <utility>
+
 #include "fuzz/save_game_entry.h"
 #include "fuzz/seeds/SeedFiles.h"
+#include "game/world/farm/KXEgg.h"
+#include "game/world/farm/KXKorovnik.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
 
@@ -19,6 +24,7 @@ bool WriteSaveGameSeeds(const CFolder& folder)
     CBytes played;
     CBytes loadedAgain;
     CBytes sharedTasks;
+    CBytes farm;
     {
         CKXLevel level(nullptr, nullptr);
         fixture.LoadLevel(level);
@@ -53,10 +59,35 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             sharedTasks = OstrelFuzz::BuildSave(level);
         }
     }
+    {
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        level.StartNewGame();
+        const Ostrel::ref_ptr<KXObjects::IGameObject> chick = CreateObjectByClassName("KXObjects::CKXChick");
+        auto* cows = dynamic_cast<KXObjects::CKXKorovnik*>(level.GetObjectByID(KOROVNIK).get());
+        KXObjects::CKXEggManager* eggs = KXObjects::FindEggManager(&level);
+        if (chick != nullptr && cows != nullptr && eggs != nullptr) {
+            chick->Init(&level, nullptr, 7200);
+            chick->Start();
+            chick->SetPosition(620.0f, 640.0f);
+            level.AddObject(chick);
+            // The fixture's defines allow no eggs; laid a while ago, they lie on the ground.
+            CDef::Get(KXDef::CHICKEN_EGGS_MAX).intValue = 10;
+            for (const auto& [x, y] : {std::pair{640, 650}, {700, 660}}) {
+                if (const Ostrel::ref_ptr<KXObjects::CKXEgg> egg = eggs->AddEgg(x, y)) {
+                    egg->Update(2.0f, 2.0f);
+                }
+            }
+            cows->CompleteConstruction();
+            cows->BuyCow();
+            farm = OstrelFuzz::BuildSave(level);
+        }
+    }
     CDef::GetTable() = defines;
-    return !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() &&
+    return !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
            SaveSeed(folder, "new_game.sav", newGame) && SaveSeed(folder, "played.sav", played) &&
-           SaveSeed(folder, "loaded_again.sav", loadedAgain) && SaveSeed(folder, "shared_tasks.sav", sharedTasks);
+           SaveSeed(folder, "loaded_again.sav", loadedAgain) && SaveSeed(folder, "shared_tasks.sav", sharedTasks) &&
+           SaveSeed(folder, "farm.sav", farm);
 }
 
 } // namespace FuzzSeeds

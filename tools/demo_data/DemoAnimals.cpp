@@ -226,10 +226,12 @@ void AddFarmAnimals(PlaceTool::SLayout& levelMap)
     objects.push_back(w.Pile("HEN_HOUSE_MATER", 800, 840));
     objects.push_back(w.Point("CHICKEN_BUY", 620, 700));
 
+    // The cows stand in the front of the house, within its hit area: a click on a cow is the
+    // house's to hear.
     std::vector<SObject> places;
     for (int place = 0; place < 3; ++place) {
         const float x = 2560.0f + 80.0f * static_cast<float>(place - 1);
-        places.push_back(w.Sprite(("COW_" + std::to_string(place)).c_str(), "cow", x, 740));
+        places.push_back(w.Sprite(("COW_" + std::to_string(place)).c_str(), "cow", x, 690));
         places.push_back(w.Area(("COW_LOC_" + std::to_string(place)).c_str(), x - 20.0f, 770, x + 20.0f, 790));
     }
     objects.push_back(w.Building("KOROVNIK", "KXObjects::CKXKorovnik", "korovnik", 2560, 640, std::move(places)));

@@ -1,13 +1,15 @@
 // The real program on the demo data, headless, on a fast scripted clock: with customers allowed,
 // the customer manager brings a customer, who walks to the market and waits for its place; the
 // market does not answer yet, so it gives up after a minute. It is then sent strolling, to the
-// cloakroom (the village earns 25) and away, and the level removes it.
+// cloakroom (the village earns 25, and the customer's +25 rises over the door) and away, and the
+// level removes it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/DoorPatterns.h"
@@ -15,6 +17,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/level/TrafficShow.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/objects/CustomerManager.h"
 #include "game/world/objects/CustomerUnit.h"
@@ -166,13 +169,25 @@ private:
 
     void WatchCloakroom(CKXLevel& level)
     {
+        const auto* cloakroom = dynamic_cast<const KXObjects::CGamePlaceObject*>(level.FindObjectByID(CLOAKROOM));
+        const std::optional<Ostrel::Geometry::CVector2> door =
+            cloakroom != nullptr ? KXPatterns::GetDoorPoint(*cloakroom) : std::nullopt;
         if (!m_atDoor) {
-            const auto* cloakroom = dynamic_cast<const KXObjects::CGamePlaceObject*>(level.FindObjectByID(CLOAKROOM));
-            const std::optional<Ostrel::Geometry::CVector2> door =
-                cloakroom != nullptr ? KXPatterns::GetDoorPoint(*cloakroom) : std::nullopt;
             if (door.has_value() && Distance(m_customer->GetPosition(), door->x, door->y) < kNear) {
                 m_atDoor = true;
                 report << "at the cloakroom door\n";
+            }
+        }
+        // The earning rises as the customer's sign over its head, by the cloakroom's door.
+        const CKXShowTrafficBase* signs = level.GetSignList(CKXLevel::SIGNS_MONEY);
+        for (const CKXShowTrafficBase::CShowItemBase& sign : signs != nullptr && door.has_value()
+                                                                  ? signs->GetItems()
+                                                                  : std::vector<CKXShowTrafficBase::CShowItemBase>{}) {
+            if (!m_signed && sign.tag == m_customer->GetId()) {
+                m_signed = true;
+                const float headroom = static_cast<float>(sign.offsetY) + 100.0f;
+                report << "a sign of " << sign.value << " over the cloakroom's door "
+                       << (Distance(*door, static_cast<float>(sign.offsetX), headroom) < 2 * kNear) << "\n";
             }
         }
         if (!Ended(EPatternID::PATTERN_CUSTOMER_REDRESS)) {
@@ -216,6 +231,7 @@ private:
     int32_t m_money = 0;
     int32_t m_id = 0;
     bool m_atDoor = false;
+    bool m_signed = false;
     Ostrel::ref_ptr<CCustomerUnit> m_customer;
     const KXPatterns::CBasePattern* m_pattern = nullptr;
 };
@@ -229,6 +245,7 @@ TEST(CustomerVisitRunTest, ACustomerWaitsAtTheMarketGivesUpStrollsChangesClothes
                           "gave up after a minute, shopped 0\n"
                           "strolled to the market walk 1\n"
                           "at the cloakroom door\n"
+                          "a sign of 25 over the cloakroom's door 1\n"
                           "cloakroom earned 25\n"
                           "left by the exit 1\n"
                           "removed\n")

@@ -1,7 +1,7 @@
 // The program's own new game on the demo data set, played with SDL events: the coffee and game
 // machines show as previews while on sale; each is bought through its buy button and popup. An
 // adult dragged onto the coffee machine drinks and its price rises over it, a 17-year-old may not;
-// a villager drinks at the well; a villager plays on the game machine and raises its event. The
+// a villager drinks at the well; two villagers play on the game machine, which raises its event. The
 // snack bar, bought, is built by a dragged villager; then a hungry villager eats there and pays at
 // its counter. Continued from its save, the game keeps every place as it was, without the signs.
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/PlaceRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -39,24 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using KXObjects::CGamePlaceObject;
-
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
-
-bool IsShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
-}
-
-Ostrel::Geometry::CPoint CentreOf(const Ostrel::Controls::CRect& rect)
-{
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
 
 CGamePlaceObject* Place(CKXLevel& level, int32_t id)
 {
@@ -100,11 +83,9 @@ size_t SignCount(CKXLevel& level)
            (stall != nullptr ? stall->GetMoneyShow().GetItems().size() : 0);
 }
 
-class CStallsProbe final : public ScreenTest::CFrameProbe {
-protected:
-    double TimeOut() const override { return 420.0; }
+class CStallsProbe final : public ScreenTest::CPlaceRun {
+    int m_retries = 0;
 
-private:
     enum EPhase {
         LOOK,
         BUY_COFFEE,
@@ -114,6 +95,7 @@ private:
         WATER,
         BUY_GAME,
         PLAY_FIRST,
+        PLAY_SECOND,
         BUY_STALL,
         BUILD_STALL,
         EAT,
@@ -121,171 +103,7 @@ private:
         DONE
     };
 
-    static int32_t PatternOf(const CKXUnit& unit)
-    {
-        const KXPatterns::CBasePattern* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(unit.GetCommand());
-        if (unit.GetRequestedPattern() != nullptr) {
-            pattern = unit.GetRequestedPattern();
-        }
-        return pattern != nullptr ? pattern->GetPatternId() : 0;
-    }
-
-    // What the villager was given at the drop: its pattern id, or what it says.
-    static std::string Answer(const CKXUnit& unit)
-    {
-        const auto* say = dynamic_cast<const KXPatterns::UnitSayWithFiasco*>(unit.GetRequestedPattern());
-        if (say == nullptr) {
-            say = dynamic_cast<const KXPatterns::UnitSayWithFiasco*>(unit.GetCommand());
-        }
-        if (say != nullptr) {
-            return std::string("says \"") + say->GetText().c_str() + "\"";
-        }
-        return std::to_string(PatternOf(unit));
-    }
-
-    // A wait of the phase that lasts 60 s goes into the report, and the run goes on.
-    bool GaveUp(const char* what, EPhase next)
-    {
-        if (++m_waited < 3000) {
-            return false;
-        }
-        report << what << "\n";
-        Next(next);
-        return true;
-    }
-
-    // The phase's steps count from 0 at the next frame.
-    void Next(EPhase phase)
-    {
-        m_phase = phase;
-        m_at = -1;
-        m_waited = 0;
-    }
-
-    // The place's buy button on the map, then the popup's buy button, as a player clicks them;
-    // true once the item is bought.
-    bool Buy(CKXLevel& level, CGamePlaceObject& place, int32_t item)
-    {
-        KXMenu::CTerraShopPopupDlg* popup =
-            level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
-        Ostrel::Controls::CBaseControl* button =
-            place.GetBuyPanel().panel != nullptr ? place.GetBuyPanel().panel->GetChildByID(CGamePlaceObject::kBuyButtonId)
-                                                 : nullptr;
-        if (m_at == 0) {
-            if (!IsShown(button)) {
-                m_at = -1;
-                return false;
-            }
-            const Ostrel::Geometry::CPoint at = CentreOf(button->GetScreenRect());
-            PushMouse(SDL_MOUSEMOTION, at.x, at.y);
-        } else if (m_at == 4 && popup != nullptr) {
-            m_click = CentreOf(popup->GetChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY)->GetScreenRect());
-            PushMouse(SDL_MOUSEMOTION, m_click.x, m_click.y);
-        } else if (m_at == 6) {
-            PushMouse(SDL_MOUSEBUTTONDOWN, m_click.x, m_click.y);
-        } else if (m_at == 7) {
-            PushMouse(SDL_MOUSEBUTTONUP, m_click.x, m_click.y);
-        } else if (m_at > 7 && level.GetShop()->GetItem(item)->bought) {
-            // The player takes the mouse off the popup, which then closes.
-            if (m_at == 8 || m_at % 20 == 0) {
-                PushMouse(SDL_MOUSEMOTION, 950, 120);
-            }
-            return m_at > 12 && !IsShown(popup);
-        } else if (m_at > 60) {
-            report << "never bought " << item << "\n";
-            Next(DONE);
-            Finish();
-        }
-        return false;
-    }
-
-    // One drag of the villager, brought beside the place, onto the place: over the villager,
-    // pressed, carried over the place, dropped. True once it is over.
-    enum ESide { BELOW, LEFT, RIGHT };
-    bool Drag(CKXLevel& level, CKXUnit& unit, const KXObjects::IGameObject& place, ESide side = BELOW)
-    {
-        // Over the middle of the place's layout box: its bounds also hold its buy button's panel.
-        const KXObjects::SObjectRect bounds = place.GetBounds();
-        const Ostrel::Graphics::PlaceFile::CPlaceObject* layout = place.GetPlaceObject();
-        const Ostrel::Geometry::CVector2 corner = layout->GetTopLeft();
-        const Ostrel::Geometry::CVector2 size = layout->GetSize();
-        const Ostrel::Geometry::CVector2 middle{corner.x + size.x / 2.0f, corner.y + size.y / 2.0f};
-        const Ostrel::Geometry::CPoint target =
-            level.MapToScreen(static_cast<int32_t>(middle.x), static_cast<int32_t>(middle.y));
-        // A purchase scrolls the map to the place: the drag starts once the camera has come to rest.
-        const Ostrel::Geometry::CPoint camera{level.GetCameraX(), level.GetCameraY()};
-        const bool moved = camera.x != m_camera.x || camera.y != m_camera.y;
-        m_camera = camera;
-        if (m_at <= 2 && moved) {
-            m_at = -1;
-            return false;
-        }
-        switch (m_at) {
-        case 0:
-            // Below the place, or beside it where the river runs below.
-            if (side == LEFT) {
-                unit.PlaceAt({static_cast<float>(bounds.left - 40), middle.y});
-            } else if (side == RIGHT) {
-                unit.PlaceAt({corner.x + size.x + 50.0f, middle.y});
-            } else {
-                unit.PlaceAt({static_cast<float>(bounds.left + bounds.right) / 2.0f, static_cast<float>(bounds.bottom + 30)});
-            }
-            break;
-        case 2: {
-            const KXObjects::SObjectRect own = unit.GetBounds();
-            m_from = level.MapToScreen((own.left + own.right) / 2, (own.top + own.bottom) / 2);
-            PushMouse(SDL_MOUSEMOTION, m_from.x, m_from.y);
-            break;
-        }
-        case 5:
-            PushMouse(SDL_MOUSEBUTTONDOWN, m_from.x, m_from.y);
-            break;
-        case 9:
-            PushMouse(SDL_MOUSEMOTION, target.x, target.y);
-            break;
-        case 12:
-            PushMouse(SDL_MOUSEMOTION, target.x + 1, target.y);
-            break;
-        case 15:
-            PushMouse(SDL_MOUSEBUTTONUP, target.x + 1, target.y);
-            break;
-        default:
-            break;
-        }
-        return m_at >= 17;
-    }
-
-    CKXUnit& Villager(int index) { return *m_villagers[static_cast<size_t>(index)]; }
-
-    // Dragged until a villager is given the build pattern and then kept at it until it stands.
-    bool Build(CKXLevel& level, KXObjects::CKXBuilding& building)
-    {
-        if (building.GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT) {
-            return true;
-        }
-        CKXUnit& builder = Villager(0);
-        const bool idle = builder.GetCommand() == nullptr && builder.GetRequestedPattern() == nullptr;
-        if (!m_dragging && !idle) {
-            // At work: the next drag waits until the step is done.
-            m_at = -1;
-            return false;
-        }
-        m_dragging = true;
-        if (Drag(level, builder, building)) {
-            m_given.insert(PatternOf(builder));
-            m_dragging = false;
-            m_at = -1;
-        }
-        return false;
-    }
-
-    void Step(CKXLevel& level) override
-    {
-        Play(level);
-        ++m_at;
-    }
-
-    void Play(CKXLevel& level)
+    void Play(CKXLevel& level) override
     {
         auto* coffee = dynamic_cast<KXObjects::CKXCoffeMachine*>(Place(level, COFFE_MACHINE));
         auto* game = dynamic_cast<KXObjects::CKXGameMachine*>(Place(level, GAME_MACHINE));
@@ -297,7 +115,7 @@ private:
             Finish();
             return;
         }
-        switch (m_phase) {
+        switch (static_cast<EPhase>(m_phase)) {
         case LOOK:
             if (m_at < 5) {
                 return;
@@ -382,6 +200,19 @@ private:
             if (Drag(level, Villager(1), *game)) {
                 report << "first player: " << Answer(Villager(1)) << " event "
                        << static_cast<int>(level.GetEventFlag(ELevelEvent::ON_UNIT_DROP_GAME_MACHINE)) << "\n";
+                Next(PLAY_SECOND);
+            }
+            return;
+        case PLAY_SECOND:
+            // From the other side: the first player stands before the machine.
+            if (Drag(level, Villager(2), *game, RIGHT)) {
+                if (PatternOf(Villager(2)) == 0 && ++m_retries < 3) {
+                    // A drag the busy program swallowed is made again.
+                    Next(PLAY_SECOND);
+                    return;
+                }
+                report << "second player: " << Answer(Villager(2)) << " event "
+                       << static_cast<int>(level.GetEventFlag(ELevelEvent::ON_UNIT_DROP_GAME_MACHINE)) << "\n";
                 Next(BUY_STALL);
             }
             return;
@@ -441,16 +272,6 @@ private:
             return;
         }
     }
-
-    EPhase m_phase = LOOK;
-    int m_at = 0;
-    int m_waited = 0;
-    bool m_dragging = false;
-    std::vector<Ostrel::ref_ptr<CKXUnit>> m_villagers;
-    std::set<int32_t> m_given;
-    Ostrel::Geometry::CPoint m_from{};
-    Ostrel::Geometry::CPoint m_click{};
-    Ostrel::Geometry::CPoint m_camera{};
 };
 
 // The continued game's places and their signs, once it has run a few frames.
@@ -495,6 +316,7 @@ TEST(ServiceStallsRunTest, ThePlacesAreBoughtBuiltAndUsedByDraggedVillagersAndCo
                           "at the well: 110\n"
                           "game bought: visible 1 alpha 1 event 0\n"
                           "first player: 117 event 1\n"
+                          "second player: 117 event 1\n"
                           "stall bought: visible 1 state 1\n"
                           "stall built, build pattern given 1\n"
                           "hungry at the stall: 106\n"

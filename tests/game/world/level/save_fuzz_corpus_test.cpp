@@ -9,6 +9,9 @@
 
 #include "engine/foundation/PackTables.h"
 #include "fuzz/save_game_entry.h"
+#include "game/world/farm/KXChick.h"
+#include "game/world/farm/KXEgg.h"
+#include "game/world/farm/KXKorovnik.h"
 
 namespace {
 
@@ -28,6 +31,38 @@ TEST(SaveGameFuzzCorpus, EverySeedLoadsOrFailsCleanly)
         ++seeds;
     }
     EXPECT_GE(seeds, 3);
+}
+
+// The farm's seed reaches the farm's records: its chicken, eggs and cows come back.
+TEST(SaveGameFuzzCorpus, TheFarmSeedHoldsAChickenEggsAndTheCowHouse)
+{
+    const CDefineTable defines = CDef::GetTable();
+    {
+        const std::vector<uint8_t> bytes =
+            ReadSeed(std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz/corpus/save_game/farm.sav");
+        OstrelFuzz::CSaveFixture fixture;
+        ASSERT_TRUE(fixture.IsReady());
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        ASSERT_TRUE(level.LoadSaveImage(bytes.data(), bytes.size()));
+        std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+        level.CollectObjects(objects);
+        int chickens = 0;
+        int eggs = 0;
+        for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
+            chickens += dynamic_cast<KXObjects::CKXChick*>(object.get()) != nullptr ? 1 : 0;
+            eggs += dynamic_cast<KXObjects::CKXEgg*>(object.get()) != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(chickens, 1);
+        EXPECT_EQ(eggs, 2);
+        // The manager's finder finds them again for the villagers sent to collect them.
+        ASSERT_NE(KXObjects::FindEggManager(&level), nullptr);
+        EXPECT_EQ(KXObjects::FindEggManager(&level)->GetEggCount(), 2u);
+        const auto* cows = dynamic_cast<KXObjects::CKXKorovnik*>(level.GetObjectByID(KOROVNIK).get());
+        ASSERT_NE(cows, nullptr);
+        EXPECT_EQ(cows->GetCowCount(), 2);
+    }
+    CDef::GetTable() = defines;
 }
 
 TEST(SaveGameFuzzCorpus, ASaveCutShortAnywhereFailsCleanly)
