@@ -35,7 +35,7 @@ constexpr std::array kPlaceholderNames = {
 // Stand-in: each row is replaced by its subsystem's real class.
 constexpr std::array kPlacedPlaceholderNames = {
     "KXObjects::CMarket",    "KXObjects::CKXGradka",
-    "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree", "KXObjects::CKXWinery",
+    "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree",
 };
 
 // The placed placeholders that are buildings, so that the script's building conditions see them.
@@ -51,7 +51,7 @@ constexpr bool HasCropCounter(size_t index)
 {
     const std::string_view name = kPlacedPlaceholderNames[index];
     return name == "KXObjects::CKXGradka" || name == "KXObjects::CKXGrapeVineyard" ||
-           name == "KXObjects::CAppleTree" || name == "KXObjects::CKXWinery";
+           name == "KXObjects::CAppleTree";
 }
 
 template <size_t Index>

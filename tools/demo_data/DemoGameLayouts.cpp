@@ -54,6 +54,7 @@
 #include "tools/demo_data/DemoWalkTalk.h"
 #include "tools/demo_data/PlaceReadBack.h"
 #include "tools/demo_data/DemoStalls.h"
+#include "tools/demo_data/DemoProduction.h"
 
 namespace DemoData {
 
@@ -241,6 +242,8 @@ SLayoutFile WithTerraMenus(SLayoutFile file)
     auto popup = std::find_if(file.layers.begin(), file.layers.end(),
                               [](const SLayoutLayer& layer) { return layer.name == "TerraBuyPopupWnd"; });
     std::vector<SLayoutLayer> terra = GetTerraMenuLayers();
+    const std::vector<SLayoutLayer> tips = GetProductionToolTipLayers();
+    terra.insert(terra.end(), tips.begin(), tips.end());
     file.layers.insert(popup == file.layers.end() ? popup : popup + 1, terra.begin(), terra.end());
     return file;
 }
@@ -794,6 +797,7 @@ SLevelLayout MakeLevelMap()
     AddDecorObjects(layout);
     AddPalaceObjects(layout);
     AddStallObjects(layout);
+    AddProductionObjects(layout);
     AddServicePlaces(layout);
     AddFarmAnimals(layout);
     return level;

@@ -81,6 +81,8 @@ std::string MakeLevelScript()
            "      <building object=\"HOUSE_1\" progress=\"1.0\"/>\n"
            "      <building object=\"FOOD_STORAGE\" progress=\"1.0\"/>\n"
            "      <building object=\"MARKET\" progress=\"1.0\"/>\n"
+           "      <building object=\"MILL\" progress=\"1.0\"/>\n"
+           "      <building object=\"WINERY\" progress=\"1.0\"/>\n"
            "      <survey_log txt=\"DEMO money %G_MONEY% population %G_POPULATION%\"/>\n"
            "      <talk person=\"PERS_MIRA\" txt=\"DEMO_WELCOME\"/>\n"
            "      <hint txt=\"DEMO_HINT_TASKS\" show_force=\"true\">\n"

@@ -6,6 +6,7 @@
 #include "game/world/shop/KXShop.h"
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoStalls.h"
+#include "tools/demo_data/DemoProduction.h"
 #include "tools/demo_data/DemoIllness.h"
 
 namespace DemoData {
@@ -150,7 +151,7 @@ bool IsHidden(int32_t id)
         return service.hidden;
     }
     return id != SHOP_BENCH_1 && !IsInteriorGood(id) && StoragePlaceOf(id) == nullptr &&
-           GetStallShopPlace(id) == nullptr;
+           GetStallShopPlace(id) == nullptr && GetProductionShopPlace(id) == nullptr;
 }
 
 void AppendItem(std::string& xml, const std::string& indent, int32_t id)
@@ -170,6 +171,8 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
         xml += " place=\"HOUSE_2\"";
     } else if (const char* stall = GetStallShopPlace(id)) {
         xml += std::string(" place=\"") + stall + "\"";
+    } else if (const char* production = GetProductionShopPlace(id)) {
+        xml += std::string(" place=\"") + production + "\"";
     } else if (id == SHOP_HOUSE_1_DECOR) {
         xml += " place=\"HOUSE_1_UP_DECOR\"";
     } else if (const char* site = GetPalaceShopPlace(id)) {

@@ -7,6 +7,7 @@
 #include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoDecor.h"
 #include "tools/demo_data/DemoPalace.h"
+#include "tools/demo_data/DemoProduction.h"
 #include "tools/demo_data/DemoIllness.h"
 #include "tools/demo_data/Synth.h"
 #include "tools/demo_data/DemoVillagerMeeting.h"
@@ -160,6 +161,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> palace = MakePalaceSound(file); !palace.empty()) {
         return palace;
     }
+    if (std::vector<uint8_t> production = MakeProductionSound(file); !production.empty()) {
+        return production;
+    }
     if (std::vector<uint8_t> service = MakeServiceSound(file); !service.empty()) {
         return service;
     }
@@ -296,6 +300,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), service.begin(), service.end());
         const std::vector<SSoundEntry> farm = GetFarmSoundEntries();
         list.insert(list.end(), farm.begin(), farm.end());
+        const std::vector<SSoundEntry> production = GetProductionSoundEntries();
+        list.insert(list.end(), production.begin(), production.end());
         return list;
     }();
     return entries;

@@ -11,7 +11,9 @@
 #include "game/world/buildings/KXFoodStorage.h"
 #include "game/world/buildings/KXHouse.h"
 #include "game/world/buildings/KXPalace.h"
+#include "game/world/buildings/KXScienceHouse.h"
 #include "game/world/buildings/KXSiteBuildings.h"
+#include "game/world/buildings/ProductionBuildings.h"
 #include "game/world/buildings/ServiceStalls.h"
 #include "game/world/buildings/VitrazhOnMap.h"
 
@@ -78,6 +80,8 @@ constexpr std::array kRegistrations = {
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXBench", &RegisterBenchClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXAmbulance", &RegisterAmbulanceClass},
     Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXIllness", &RegisterIllnessClass},
+    // The science house; the production buildings keep their rows beside their classes.
+    Ostrel::Reflection::SStartupRegistration{"KXObjects::CKXScienceHouse", &RegisterScienceHouseClass},
 };
 
 } // namespace
@@ -89,6 +93,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetBuildingTypeRegistr
         std::vector<Ostrel::Reflection::SStartupRegistration> all(kRegistrations.begin(), kRegistrations.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> stalls = GetServiceStallTypeRegistrations();
         all.insert(all.end(), stalls.begin(), stalls.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> production = GetProductionTypeRegistrations();
+        all.insert(all.end(), production.begin(), production.end());
         return all;
     }();
     return rows;

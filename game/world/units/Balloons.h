@@ -207,12 +207,14 @@ public:
             SetContentSize(0, 0);
         }
     }
+    // A live control is destroyed and let go; one already gone is left alone, reference and all.
     void Reset() override
     {
         if (Alive()) {
             m_control->Destroy();
+            m_control = nullptr;
         }
-        visible = false;
+        CBaseBaloon::Reset();
     }
     void Draw(Ostrel::Graphics::CGraphics& /*graphics*/, int32_t left, int32_t top, int32_t /*right*/,
               int32_t /*bottom*/) override
