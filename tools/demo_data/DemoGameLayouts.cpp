@@ -54,6 +54,7 @@
 #include "tools/demo_data/DemoWalkTalk.h"
 #include "tools/demo_data/PlaceReadBack.h"
 #include "tools/demo_data/DemoStalls.h"
+#include "tools/demo_data/DemoMarket.h"
 
 namespace DemoData {
 
@@ -796,6 +797,7 @@ SLevelLayout MakeLevelMap()
     AddStallObjects(layout);
     AddServicePlaces(layout);
     AddFarmAnimals(layout);
+    AddMarketObjects(layout);
     return level;
 }
 
@@ -1148,6 +1150,9 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
         CheckFoodStorageLayout(layout.name.c_str(), document.doc);
     }
     CheckServicePlaces(layout.name, document.doc);
+    if (layout.name == "place/LevelMap.place") {
+        CheckMarketLayout(layout.name, document.doc);
+    }
 }
 
 } // namespace DemoData
