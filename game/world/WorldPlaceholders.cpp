@@ -34,15 +34,14 @@ constexpr std::array kPlaceholderNames = {
 // part in the game.
 // Stand-in: each row is replaced by its subsystem's real class.
 constexpr std::array kPlacedPlaceholderNames = {
-    "KXObjects::CMarket",    "KXObjects::CKXGradka",
+    "KXObjects::CKXGradka",
     "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree",
 };
 
 // The placed placeholders that are buildings, so that the script's building conditions see them.
-constexpr bool IsBuildingPlaceholder(size_t index)
+constexpr bool IsBuildingPlaceholder(size_t /*index*/)
 {
-    const std::string_view name = kPlacedPlaceholderNames[index];
-    return name == "KXObjects::CMarket";
+    return false;
 }
 
 // The placed placeholders whose real class keeps a crop counter: their layouts' "crops" fill it, and

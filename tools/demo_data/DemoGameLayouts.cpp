@@ -55,6 +55,7 @@
 #include "tools/demo_data/PlaceReadBack.h"
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
+#include "tools/demo_data/DemoMarket.h"
 
 namespace DemoData {
 
@@ -800,6 +801,7 @@ SLevelLayout MakeLevelMap()
     AddProductionObjects(layout);
     AddServicePlaces(layout);
     AddFarmAnimals(layout);
+    AddMarketObjects(layout);
     return level;
 }
 
@@ -1152,6 +1154,9 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
         CheckFoodStorageLayout(layout.name.c_str(), document.doc);
     }
     CheckServicePlaces(layout.name, document.doc);
+    if (layout.name == "place/LevelMap.place") {
+        CheckMarketLayout(layout.name, document.doc);
+    }
 }
 
 } // namespace DemoData

@@ -8,6 +8,7 @@
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
+#include "tools/demo_data/DemoMarket.h"
 #include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
@@ -329,6 +330,8 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
         motif = std::move(stall.front());
     } else if (std::vector<CCanvas> production = MakeProductionShopMotif(sprite); !production.empty()) {
         motif = std::move(production.front());
+    } else if (std::vector<CCanvas> market = MakeMarketShopMotif(sprite); !market.empty()) {
+        motif = std::move(market.front());
     } else if (const char* item = InteriorItemOf(sprite)) {
         for (const SInterierItem& placed : GetInterierItems()) {
             if (std::string_view(placed.name) == item) {
@@ -424,7 +427,7 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
     if (!frames.empty() || !(frames = MakeMapKindFrames(sprite)).empty() ||
         !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakePalaceFrames(sprite)).empty() ||
         !(frames = MakeStallFrames(sprite)).empty() || !(frames = MakeProductionFrames(sprite)).empty() ||
-        !(frames = MakeFarmFrames(sprite)).empty()) {
+        !(frames = MakeFarmFrames(sprite)).empty() || !(frames = MakeMarketFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -537,6 +540,9 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
         names.push_back(name);
     }
     for (const std::string& name : GetFarmObjectSpriteNames()) {
+        names.push_back(name);
+    }
+    for (const std::string& name : GetMarketSpriteNames()) {
         names.push_back(name);
     }
     return names;

@@ -7,6 +7,7 @@
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
+#include "tools/demo_data/DemoMarket.h"
 #include "tools/demo_data/DemoIllness.h"
 
 namespace DemoData {
@@ -150,6 +151,9 @@ bool IsHidden(int32_t id)
     if (SServiceShopItem service; FindServiceShopItem(id, service)) {
         return service.hidden;
     }
+    if (GetMarketShopPlace(id) != nullptr) {
+        return !IsMarketItemOnSale(id);
+    }
     return id != SHOP_BENCH_1 && !IsInteriorGood(id) && StoragePlaceOf(id) == nullptr &&
            GetStallShopPlace(id) == nullptr && GetProductionShopPlace(id) == nullptr;
 }
@@ -173,6 +177,8 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
         xml += std::string(" place=\"") + stall + "\"";
     } else if (const char* production = GetProductionShopPlace(id)) {
         xml += std::string(" place=\"") + production + "\"";
+    } else if (const char* market = GetMarketShopPlace(id)) {
+        xml += std::string(" place=\"") + market + "\"";
     } else if (id == SHOP_HOUSE_1_DECOR) {
         xml += " place=\"HOUSE_1_UP_DECOR\"";
     } else if (const char* site = GetPalaceShopPlace(id)) {

@@ -1,3 +1,4 @@
+#include "tools/demo_data/DemoMarket.h"
 #include "tools/demo_data/DemoSounds.h"
 
 #include <set>
@@ -170,6 +171,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> farm = MakeFarmSound(file); !farm.empty()) {
         return farm;
     }
+    if (std::vector<uint8_t> market = MakeMarketSound(file); !market.empty()) {
+        return market;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -302,6 +306,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), farm.begin(), farm.end());
         const std::vector<SSoundEntry> production = GetProductionSoundEntries();
         list.insert(list.end(), production.begin(), production.end());
+        const std::vector<SSoundEntry> market = GetMarketSoundEntries();
+        list.insert(list.end(), market.begin(), market.end());
         return list;
     }();
     return entries;

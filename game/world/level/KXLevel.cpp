@@ -27,6 +27,9 @@
 
 namespace {
 
+constexpr int32_t kMarketStartSlots = 68;
+constexpr int32_t kMarketStartSlotSize = 20;
+
 Ostrel::Graphics::CGraphics* GraphicsOf(KXData::CKXData* data)
 {
     if (data == nullptr || data->GetApplication() == nullptr) {
@@ -110,6 +113,9 @@ CKXLevel::CKXLevel(CKXEngine* engine, KXData::CKXData* data, SRenderOffset* rend
     // The village's stock starts with no room; its first frame sizes it from the shop.
     m_foodStorage.SetOwner(this);
     m_marketStorage.SetOwner(this);
+    // The trays' first sizes hold until the update below reads the defines in force.
+    m_marketStorage.SetSizes(0, kMarketStartSlots, kMarketStartSlotSize);
+    m_marketStorage.Update(0.0f);
     m_ambientSounds = std::make_unique<CAmbientSoundManager>(this);
 }
 

@@ -116,7 +116,7 @@ void CKXLevel::Update(float dt, float now)
     ProcessCheatKeys(0);
     UpdateTaskTargets();
     m_foodStorage.Update(0.0f);
-    // Stand-in: the market storage is updated here with the frame's step once the market lands.
+    m_marketStorage.Update(dt);
     // Load step 0 checks that the map has its layers; the frame does not fail on them again.
     for (const char* name : {kLayerWaterfall, kLayerAfterAllRender}) {
         if (Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = FindMapLayer(name)) {

@@ -569,8 +569,7 @@ void CKXLevel::SerializeLevelChunk(Ostrel::CArchive& archive)
     SerializeTimedEvents(archive);
     SerializeUserData(archive);
     SerializeStorage(archive, m_foodStorage, m_readLimit, m_skippedRecords);
-    // Stand-in: the market storage writes its own record here once the market lands.
-    SerializeEmptyRecord(archive, kStorageChunkId, m_readLimit);
+    SerializeStorage(archive, m_marketStorage, m_readLimit, m_skippedRecords);
     SerializeShop(archive, m_shop.get(), m_readLimit);
     SerializeObjects(archive);
 

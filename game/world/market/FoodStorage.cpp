@@ -1,6 +1,7 @@
 #include "game/world/market/FoodStorage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,7 +12,12 @@
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/CustomerUnit.h"
+#include "game/world/objects/Telegram.h"
+#include "game/world/objects/UserData.h"
 #include "game/world/shop/KXShop.h"
+#include "game/world/tasks/KXTaskManager.h"
 
 namespace {
 
@@ -325,25 +331,92 @@ void CFoodStorage::Update(float /*dt*/)
 
 // --- CMarketStorage ----------------------------------------------------------------------------
 
-int32_t CMarketStorage::Add(int32_t food, int32_t count)
+int32_t CMarketStorage::SlotLimitForAdd() const noexcept
 {
-    std::vector<CEntry>& entries = Entries();
-    auto entry = std::find_if(entries.begin(), entries.end(), [food](const CEntry& e) { return e.food == food; });
-    if (entry == entries.end()) {
-        if (count <= 0) {
-            return count;
+    return std::clamp(GetSlotLimit(), 0, kMaxSlots);
+}
+
+int32_t CMarketStorage::AddTo(std::vector<CEntry>& entries, int32_t food, int32_t count, CMarketStorage* notify) const
+{
+    const float slotSize = static_cast<float>(GetSlotSize());
+    int32_t remainder = count;
+    // From the last entry down, so that the indices still to visit stay where they are.
+    for (size_t at = entries.size(); at-- > 0;) {
+        CEntry& entry = entries[at];
+        if (entry.count == 0) {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+            continue;
         }
+        if (entry.food != food) {
+            continue;
+        }
+        remainder = entry.Change(slotSize - entry.amount, remainder);
+        if (entry.count == 0) {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        if (remainder == 0) {
+            return 0;
+        }
+    }
+    const size_t limit = static_cast<size_t>(SlotLimitForAdd());
+    while (remainder > 0 && entries.size() < limit) {
         CEntry fresh;
         fresh.food = food;
-        const int32_t result = fresh.Change(std::numeric_limits<float>::infinity(), count);
-        entries.push_back(fresh);
-        return result;
+        remainder = fresh.Change(slotSize, remainder);
+        const auto first = std::find_if(entries.begin(), entries.end(), [food](const CEntry& e) { return e.food == food; });
+        const auto placed = first == entries.end() ? entries.insert(entries.end(), fresh) : entries.insert(first + 1, fresh);
+        if (notify != nullptr) {
+            notify->OnEntryAdded(static_cast<int32_t>(placed - entries.begin()));
+        }
     }
-    const int32_t result = entry->Change(std::numeric_limits<float>::infinity(), count);
-    if (entry->count == 0) {
-        entries.erase(entry);
+    return remainder;
+}
+
+int32_t CMarketStorage::Add(int32_t food, int32_t count)
+{
+    return AddTo(Entries(), food, count, this);
+}
+
+int32_t CMarketStorage::GetOverflow(int32_t food, int32_t count) const
+{
+    std::vector<CEntry> trial = GetEntries();
+    return AddTo(trial, food, count, nullptr);
+}
+
+void CMarketStorage::OnEntryAdded(int32_t index)
+{
+    const std::vector<CEntry>& entries = GetEntries();
+    if (index < 0 || static_cast<size_t>(index) >= entries.size()) {
+        return;
     }
-    return result;
+    const CEntry& entry = entries[static_cast<size_t>(index)];
+    if (entry.count != CountOf(entry.food)) {
+        return;
+    }
+    if (const Ostrel::ref_ptr<EFoodItem::CReceipt> receipt = GetReceipt(entry.food)) {
+        receipt->marketCounter += kNewDishSaleSeconds;
+    }
+}
+
+void CMarketStorage::Update(float dt)
+{
+    const int32_t slotSize = CDef::Get(KXDef::G_MARKET_SLOT_SIZE).intValue;
+    const int32_t slotLimit = CDef::Get(KXDef::G_MARKET_SLOTS).intValue;
+    std::array<bool, CFoodTables::FOOD_RECORD_COUNT> present{};
+    for (const CEntry& entry : GetEntries()) {
+        if (entry.count > 0 && entry.food >= 0 && entry.food < CFoodTables::FOOD_RECORD_COUNT) {
+            present[static_cast<size_t>(entry.food)] = true;
+        }
+    }
+    for (int32_t food = 0; food < CFoodTables::FOOD_RECORD_COUNT; ++food) {
+        if (!present[static_cast<size_t>(food)]) {
+            continue;
+        }
+        if (const Ostrel::ref_ptr<EFoodItem::CReceipt> receipt = GetReceipt(food)) {
+            receipt->marketCounter += dt;
+        }
+    }
+    SetSizes(Saturate(int64_t{slotSize} * slotLimit), slotLimit, slotSize);
 }
 
 int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
@@ -370,20 +443,17 @@ int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
 
 int32_t CMarketStorage::GetPrice(int32_t food) const noexcept
 {
-    return food >= 0 && static_cast<size_t>(food) < m_prices.size() ? m_prices[static_cast<size_t>(food)] : 0;
+    const CFoodItemInfo* record = RecordOf(food);
+    return record != nullptr ? record->price : 0;
 }
 
 void CMarketStorage::SetPrice(int32_t food, int32_t price)
 {
-    // Food ids are table indices: a negative or absurd id has no price to keep.
-    constexpr int32_t kFoodIdLimit = 4096;
-    if (food < 0 || food >= kFoodIdLimit) {
+    CFoodTables& tables = GetFoodTables();
+    if (food < 0 || static_cast<size_t>(food) >= tables.foodItems.size()) {
         return;
     }
-    if (static_cast<size_t>(food) >= m_prices.size()) {
-        m_prices.resize(static_cast<size_t>(food) + 1, 0);
-    }
-    m_prices[static_cast<size_t>(food)] = std::max(price, 0);
+    SetFoodPrice(tables.foodItems[static_cast<size_t>(food)], price, CDef::Get(KXDef::GLOBAL_PRICE_MUL).floatValue);
 }
 
 int64_t CMarketStorage::GetTotalValue() const noexcept
@@ -395,21 +465,88 @@ int64_t CMarketStorage::GetTotalValue() const noexcept
     return total;
 }
 
-int32_t CMarketStorage::SellFor(int32_t money)
+float CMarketStorage::ComputeSalePeriod(const CFoodItemInfo& record, float globalDemand, float globalPriceMul) noexcept
 {
-    int32_t spent = 0;
+    const float a = record.demand * globalDemand;
+    const float b = record.priceScale * globalPriceMul;
+    const float a3 = 3.0f * a;
+    if (std::fabs(a - a3) < 0.001f) {
+        return 0.0f;
+    }
+    const float slope = static_cast<float>(record.nominalPrice - record.maximumPrice) * b / (a - a3);
+    const float period = (static_cast<float>(record.price) - (static_cast<float>(record.maximumPrice) * b - slope * a3)) / slope;
+    // Minus infinity is below 0 as well; NaN is left for the caller to refuse.
+    return period < 0.0f ? 0.0f : period;
+}
+
+int32_t CMarketStorage::ReadyPieces(float saleTime, float period) noexcept
+{
+    constexpr int32_t kUnlimited = 1000;
+    if (period < 0.001f) {
+        return kUnlimited;
+    }
+    const double ready = std::floor(static_cast<double>(saleTime) / static_cast<double>(period));
+    if (std::isnan(ready)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(ready, static_cast<double>(kMinCount), static_cast<double>(kMaxCount)));
+}
+
+bool CMarketStorage::SellToCustomer(KXObjects::CCustomerUnit& customer)
+{
+    CKXLevel* level = GetOwner();
+    const int32_t start = customer.GetMoneyLeft();
+    int32_t budget = start;
+    const float globalDemand = CDef::Get(KXDef::GLOBAL_DEMAND).floatValue;
+    const float globalPriceMul = CDef::Get(KXDef::GLOBAL_PRICE_MUL).floatValue;
     for (bool sold = true; sold;) {
         sold = false;
         for (const CEntry& entry : GetEntries()) {
-            const int32_t price = GetPrice(entry.food);
-            if (entry.count > 0 && price > 0 && price <= money - spent) {
-                spent += price;
-                // Taking one away may drop the record: start over on the changed list.
-                Add(entry.food, -1);
-                sold = true;
-                break;
+            const CFoodItemInfo* record = RecordOf(entry.food);
+            if (entry.count == 0 || record == nullptr || record->taskFlag != 0) {
+                continue;
             }
+            const int32_t food = entry.food;
+            const Ostrel::ref_ptr<EFoodItem::CReceipt> receipt = GetReceipt(food);
+            int32_t ready = 1;
+            float period = 0.0f;
+            if (receipt != nullptr) {
+                period = ComputeSalePeriod(*record, globalDemand, globalPriceMul);
+                receipt->marketTime = period;
+                ready = ReadyPieces(receipt->marketCounter, period);
+            }
+            // A price below 1 would divide the budget by zero or, negative, pay the customer.
+            const int32_t price = record->price;
+            if (price < 1 || ready <= 0 || budget < price) {
+                continue;
+            }
+            const int32_t pieces = std::min({budget / price, ready, entry.count});
+            budget -= pieces * price;
+            Add(food, -pieces);
+            if (receipt != nullptr) {
+                receipt->marketCounter -= static_cast<float>(pieces) * period;
+            }
+            if (level != nullptr) {
+                if (const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level->GetTaskManager()) {
+                    level->PostTelegram(nullptr, tasks.get(), KXObjects::ETelegramID::MARKET_SALE,
+                                        new KXObjects::CUserDataEx<EFoodItem::CFoodPair>(EFoodItem::CFoodPair{food, pieces}),
+                                        0.0f);
+                }
+                level->SendTelegramToId(&customer, MARKET, KXObjects::ETelegramID::MARKET_TRAFFIC,
+                                        new KXObjects::CUserDataEx<EFoodItem::CFoodPair>(EFoodItem::CFoodPair{food, -pieces}));
+            }
+            // The sale may have dropped the entry: the walk starts over on the changed list.
+            sold = true;
+            break;
         }
     }
-    return spent;
+    const int32_t spent = start - budget;
+    if (spent < 1) {
+        return false;
+    }
+    customer.SetMoney(customer.GetMoneyAtArrival(), budget);
+    if (level != nullptr) {
+        level->AddMoney(spent, true);
+    }
+    return true;
 }

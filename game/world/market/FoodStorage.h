@@ -10,6 +10,10 @@
 class CKXLevel;
 class CKXShop;
 
+namespace KXObjects {
+class CCustomerUnit;
+}
+
 namespace Ostrel {
 class CArchive;
 }
@@ -112,29 +116,51 @@ public:
     static int32_t GetUpgradeLevel(const CKXShop* shop) noexcept;
 };
 
-// The market's trays, from which villagers eat.
-// Stand-in: the market completes this with its slots, its price list from the market's screen and
-// its save record; until then prices are set by hand and the sale goes through the trays in order.
+// The market's trays, from which villagers eat and customers buy: each entry is one slot of
+// G_MARKET_SLOT_SIZE room, several slots of one food kept side by side. The prices are the product
+// table's.
 class CMarketStorage : public CFoodStorageBase {
 public:
-    // One entry per food, without a limit.
+    // A receipt whose dish is new on the trays may sell for this long at once.
+    static constexpr float kNewDishSaleSeconds = 10.0f;
+    // A slot limit past this is taken as this: the empty slots an oversized piece leaves behind
+    // must not grow the list without bound.
+    static constexpr int32_t kMaxSlots = 4096;
+
+    // Fills the slots of the food from the last, then new slots beside its first; a removal takes
+    // from the last slot of the food first.
     int32_t Add(int32_t food, int32_t count) override;
-    int32_t GetOverflow(int32_t /*food*/, int32_t /*count*/) const override { return 0; }
-    void Update(float /*dt*/) override {}
+    // Add on a copy of the entries, without the new dish's sale time.
+    int32_t GetOverflow(int32_t food, int32_t count) const override;
+    // A food new on the trays gives its receipt kNewDishSaleSeconds of sale time.
+    void OnEntryAdded(int32_t index) override;
+    // The sizes from the defines, and dt of sale time for the receipt of every food on offer.
+    void Update(float dt) override;
 
     // A food on offer, each record weighted by its count, drawn with r in [0, 1); -1 when the
     // trays are empty.
     int32_t ChooseFoodOnOffer(float r) const noexcept;
 
-    // The price of one portion; 0 (not for sale) for a food without one or outside the table.
+    // The food's "price" in the product table; 0 for a food outside it.
     int32_t GetPrice(int32_t food) const noexcept;
+    // Through the product table's price rule, which never keeps a price below 1.
     void SetPrice(int32_t food, int32_t price);
     // The sum over the records of price times count.
     int64_t GetTotalValue() const noexcept;
-    // Sells one portion after another while the money covers one: the money spent, the goods gone.
-    // A food without a price is not for sale.
-    int32_t SellFor(int32_t money);
+    // The customer spends its money on the trays as far as the prices and the receipts' sale
+    // periods allow; the village earns what it spent with a money sign. True when it spent any.
+    bool SellToCustomer(KXObjects::CCustomerUnit& customer);
+
+    // The receipt's sale period in seconds per piece from its food's prices and demand: A at the
+    // nominal price, 3A at the maximum one, never below 0; single precision throughout.
+    static float ComputeSalePeriod(const CFoodItemInfo& record, float globalDemand, float globalPriceMul) noexcept;
+    // How many pieces the sale time covers: 1000 for a period below 0.001, none for a period that is
+    // no number, else floor(saleTime / period) kept within the int range.
+    static int32_t ReadyPieces(float saleTime, float period) noexcept;
 
 private:
-    std::vector<int32_t> m_prices;
+    // The slot limit Add works to: a negative define counts as no slot.
+    int32_t SlotLimitForAdd() const noexcept;
+    // Add's walk over the entries given; a new slot is reported to `notify` when there is one.
+    int32_t AddTo(std::vector<CEntry>& entries, int32_t food, int32_t count, CMarketStorage* notify) const;
 };

@@ -16,6 +16,7 @@
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/farm/AnimalRegistrations.h"
+#include "game/world/market/Market.h"
 #include "game/world/level/HintTwists.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
@@ -573,6 +574,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         rows.insert(rows.end(), decor.begin(), decor.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> hints = ::GetHintTwistRegistrations();
         rows.insert(rows.end(), hints.begin(), hints.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> market = GetMarketTypeRegistrations();
+        rows.insert(rows.end(), market.begin(), market.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;

@@ -1,6 +1,6 @@
 // The real program on the demo data, headless, on a fast scripted clock: with customers allowed,
-// the customer manager brings a customer, who walks to the market and waits for its place; the
-// market does not answer yet, so it gives up after a minute. It is then sent strolling, to the
+// the customer manager brings a customer, who walks to the market and queues at its tray; the
+// market gives it its turn at once and it shops at the empty trays. It is then sent strolling, to the
 // cloakroom (the village earns 25, and the customer's +25 rises over the door) and away, and the
 // level removes it.
 #include <gtest/gtest.h>
@@ -147,7 +147,7 @@ private:
             return;
         }
         const float waited = m_waitFrom < 0.0f ? -1.0f : level.GetGameTime() - m_waitFrom;
-        report << "gave up after " << (waited >= 60.0f && waited < 62.0f ? "a minute" : std::to_string(waited))
+        report << "served " << (waited >= 0.0f && waited < 60.0f ? "within a minute" : std::to_string(waited))
                << ", shopped " << m_customer->HasShopped() << "\n";
         Give(EPatternID::PATTERN_CUSTOMER_WANDER, kStrolling);
     }
@@ -236,13 +236,13 @@ private:
     const KXPatterns::CBasePattern* m_pattern = nullptr;
 };
 
-TEST(CustomerVisitRunTest, ACustomerWaitsAtTheMarketGivesUpStrollsChangesClothesAndLeaves)
+TEST(CustomerVisitRunTest, ACustomerIsServedAtTheMarketStrollsChangesClothesAndLeaves)
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CCustomerVisitProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "a customer arrived, going shopping 1\n"
                           "waits at the market\n"
-                          "gave up after a minute, shopped 0\n"
+                          "served within a minute, shopped 1\n"
                           "strolled to the market walk 1\n"
                           "at the cloakroom door\n"
                           "a sign of 25 over the cloakroom's door 1\n"

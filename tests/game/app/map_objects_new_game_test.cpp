@@ -82,7 +82,7 @@ TEST(MapObjectsNewGameTest, ANewGameCreatesTheObjectsOfTheMapAndTheWalkGridCount
     EXPECT_EQ(report, expected);
     // The classes not built yet say so, once each.
     for (const char* placeholder :
-         {"KXObjects::CMarket", "KXObjects::CKXGradka", "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree"}) {
+         {"KXObjects::CKXGradka", "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree"}) {
         const std::string line = std::string(placeholder) + " is a placeholder";
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_EQ(log.find(line), log.rfind(line)) << line;

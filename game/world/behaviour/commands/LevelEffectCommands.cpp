@@ -210,10 +210,8 @@ void CustomerMarketBuy::Start()
     const int32_t left = customer->GetMoneyLeft();
     const int64_t spentBefore = static_cast<int64_t>(atArrival) - left;
     CMarketStorage& market = level->GetMarketStorage();
-    const int32_t spent = market.SellFor(left);
-    if (spent > 0) {
-        customer->SetMoney(atArrival, left - spent);
-        level->AddMoney(spent, true);
+    // The sale pays the village and takes the customer's money itself.
+    if (market.SellToCustomer(*customer)) {
         const auto bagFor = static_cast<int32_t>(std::clamp<int64_t>(spentBefore, 0, 101));
         customer->SetCarry(KXObjects::CCustomerUnit::BagForSpent(bagFor), 1.0f);
         return;

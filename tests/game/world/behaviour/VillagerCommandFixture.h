@@ -112,6 +112,10 @@ protected:
             CDef::Get(static_cast<KXDef::EDefine>(KXDef::FOOD_STORAGE_SLOT_SIZE_0 + level)).intValue = slotSize;
         }
         m_level.GetFoodStorage().Update(0.0f);
+        // The trays as roomy, so that the tests fill them as they please.
+        CDef::Get(KXDef::G_MARKET_SLOTS).intValue = slots;
+        CDef::Get(KXDef::G_MARKET_SLOT_SIZE).intValue = slotSize;
+        m_level.GetMarketStorage().Update(0.0f);
     }
 
     // The pattern owns the command from here on.

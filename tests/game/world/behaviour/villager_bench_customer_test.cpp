@@ -257,8 +257,9 @@ TEST_F(CustomerCommandsTest, ACustomerBuysWhileItsMoneyLastsAndCarriesABagByWhat
         market.Clear();
         market.Add(kBread, c.breads);
         market.Add(kMilk, c.milks);
-        market.SetPrice(kBread, c.breadPrice);
-        market.SetPrice(kMilk, c.milkPrice);
+        // The trays sell at the product table's prices.
+        GetFoodTables().foodItems[kBread].price = c.breadPrice;
+        GetFoodTables().foodItems[kMilk].price = c.milkPrice;
         m_level.SetMoney(1000);
 
         auto* buy = Own(new KXCommands::CustomerMarketBuy());

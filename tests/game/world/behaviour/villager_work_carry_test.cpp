@@ -631,6 +631,7 @@ TEST_F(CarryCommandsTest, TheRoomAnswerIsFalseForAFullStoreOrACarriedThingThatIs
 TEST(MarketStorageTest, TheChoiceIsWeightedByTheCountsOnOffer)
 {
     CMarketStorage trays;
+    trays.SetSizes(200, 10, 20);
     EXPECT_EQ(trays.ChooseFoodOnOffer(0.5f), -1);
     trays.Add(3, 1);
     trays.Add(8, 3);

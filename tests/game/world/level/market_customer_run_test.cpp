@@ -6,6 +6,7 @@
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/commands/LevelEffectCommands.h"
 #include "game/world/level/CustomerTypes.h"
+#include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
@@ -42,7 +43,8 @@ TEST(CustomerMarketRunTest, ACustomerOnTheDemoLevelBuysAtTheMarketWithItsPattern
         CMarketStorage& market = level.GetMarketStorage();
         market.Clear();
         market.Add(1, 5);
-        market.SetPrice(1, 15);
+        // The trays sell at the product table's price, which the next level load reads again.
+        GetFoodTables().foodItems[1].price = 15;
         const int32_t money = level.GetMoney();
 
         customer->SetPattern(new CShoppingPattern(), false, true);
