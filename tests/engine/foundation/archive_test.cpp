@@ -385,14 +385,14 @@ TEST(ArchiveFieldTest, AMemoryFileTakesTheSameBytesAsAnyOtherStream)
 TEST(ChunkFuzzCorpusTest, SeedsReplayThroughTheFuzzEntry)
 {
     int seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/chunk")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/chunk")) {
         const std::string bytes = OstrelTest::ReadText(entry.path());
         OstrelFuzz::RunChunkFuzzInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         ++seeds;
     }
     EXPECT_GT(seeds, 0);
 
-    const std::string bytes = OstrelTest::ReadText(OSTREL_SOURCE_DIR "/fuzz/corpus/chunk/sample.bin");
+    const std::string bytes = OstrelTest::ReadText(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/chunk/sample.bin");
     CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
     CArchive reader(file, false);
     OstrelFuzz::SChunkSample sample;

@@ -77,7 +77,7 @@ TEST(PackTablesTest, CommittedArchiveStillReadsAndIsWrittenTheSame)
 {
     // The seed archive was written with both flags: a change to the fixed tables breaks this test
     // as it would break every shipped archive.
-    const std::string seed = OSTREL_SOURCE_DIR "/fuzz/corpus/pack/both.dat";
+    const std::string seed = std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/pack/both.dat";
     CPakFile pak;
     ASSERT_TRUE(pak.Open(seed.c_str()));
     EXPECT_EQ(ReadEntry(pak, "README.TXT"), "Brindlemoor\n");
@@ -288,7 +288,7 @@ TEST(PackMountTest, TheArchiveMountedLastWins)
 TEST(PackFuzzCorpusTest, SeedsReplayThroughTheFuzzEntry)
 {
     int seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/pack")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/pack")) {
         const std::string bytes = ReadText(entry.path());
         OstrelFuzz::RunPackFuzzInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         ++seeds;
@@ -299,7 +299,7 @@ TEST(PackFuzzCorpusTest, SeedsReplayThroughTheFuzzEntry)
 TEST(PackFuzzCorpusTest, LanguagePackSeedsReplayThroughTheLookUpOrderEntry)
 {
     int seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/pack_order")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/pack_order")) {
         const std::string bytes = ReadText(entry.path());
         EXPECT_EQ(OstrelFuzz::RunPackOrderInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0)
             << entry.path();

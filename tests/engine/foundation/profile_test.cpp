@@ -461,7 +461,7 @@ TEST_F(ProfileSaveFaultTest, NothingIsWrittenWhenARefusedFileCannotBeKeptAside)
     EXPECT_TRUE(m_log.Contains("Cannot keep the unreadable file"));
 }
 
-const char* const kProfileCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/profile";
+const std::string kProfileCorpusFolder = std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/profile";
 
 TEST(ProfileFuzzCorpus, ReplaysEveryFile)
 {
@@ -483,7 +483,7 @@ TEST(ProfileFuzzCorpus, ReplaysEveryFile)
     EXPECT_EQ(loaded.profiles.GetCurrentProfile(), &loaded.profiles.GetProfile(1));
 }
 
-const char* const kProfileStoreCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/profile_store";
+const std::string kProfileStoreCorpusFolder = std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/profile_store";
 
 TEST(ProfileStoreFuzzCorpus, ReplaysEveryFile)
 {

@@ -153,7 +153,7 @@ TEST(SettingsDisplayMode, GivenChoicesOverrideTheMode)
     EXPECT_FALSE(mode.topmost);
 }
 
-const char* const kSettingsCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/settings";
+const std::string kSettingsCorpusFolder = std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/settings";
 
 TEST(SettingsFuzzCorpus, ReplaysEveryFile)
 {

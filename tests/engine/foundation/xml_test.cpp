@@ -328,7 +328,7 @@ TEST(XmlAttrList, LooksUpAttributesByExactName)
     EXPECT_EQ(number, 7);
 }
 
-const char* const kXmlCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/xml";
+const std::string kXmlCorpusFolder = std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/xml";
 
 TEST(XmlFuzzCorpus, ReplaysEveryFile)
 {

@@ -242,16 +242,16 @@ TEST(PfxFile, LoadingByNameReportsTheName)
 TEST(PfxFile, FuzzCorporaReplay)
 {
     int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/pfx")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/pfx")) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(OstrelFuzz::RunPfxEntry(bytes.data(), bytes.size()), 0);
         ++replayed;
     }
     EXPECT_GE(replayed, 7);
-    EXPECT_TRUE(std::filesystem::exists(OSTREL_SOURCE_DIR "/fuzz/corpus/pfx/nan_rate.pfx"));
+    EXPECT_TRUE(std::filesystem::exists(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/pfx/nan_rate.pfx"));
     int replayedByPath = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SOURCE_DIR "/fuzz/corpus/pfx_path")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/pfx_path")) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(OstrelFuzz::RunPfxPathEntry(bytes.data(), bytes.size()), 0);

@@ -13,7 +13,7 @@ namespace {
 
 using Ostrel::Sound::Testing::Bytes;
 
-const std::filesystem::path CORPUS = OSTREL_SOURCE_DIR "/fuzz/corpus/sound_bank";
+const std::filesystem::path CORPUS = std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/sound_bank";
 
 TEST(SampleBankFuzzCorpusTest, CorpusReplays)
 {

@@ -13,7 +13,7 @@ namespace {
 using namespace Ostrel::Sound;
 using Testing::Bytes;
 
-const std::filesystem::path CORPUS_ROOT = OSTREL_SOURCE_DIR "/fuzz/corpus";
+const std::filesystem::path CORPUS_ROOT = std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus";
 
 void ReplayCorpus(const char* folder)
 {

@@ -202,7 +202,7 @@ TEST(SplineChunk, ChunkMustEndWithinItsRecord)
 
 namespace {
 
-const char* const kSplineCorpusFolder = OSTREL_SOURCE_DIR "/fuzz/corpus/spline";
+const std::string kSplineCorpusFolder = std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/spline";
 
 } // namespace
 

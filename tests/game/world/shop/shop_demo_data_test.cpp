@@ -14,7 +14,7 @@ using namespace EShopItems;
 
 TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
 {
-    const OstrelTest::CFileSystemRoot root(OSTREL_DEMO_DIR "/data");
+    const OstrelTest::CFileSystemRoot root(std::string(OSTREL_DEMO_DIR) + "/data");
     ASSERT_TRUE(root.IsSet());
     OpenDefineFile();
     CKXShop shop(nullptr);
