@@ -33,6 +33,7 @@
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/trash/LotteryTicketManager.h"
+#include "game/world/trash/TrashRegistrations.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/KXUnit.h"
@@ -573,6 +574,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         rows.insert(rows.end(), decor.begin(), decor.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> hints = ::GetHintTwistRegistrations();
         rows.insert(rows.end(), hints.begin(), hints.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> trash = GetTrashTypeRegistrations();
+        rows.insert(rows.end(), trash.begin(), trash.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;
