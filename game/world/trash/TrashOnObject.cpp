@@ -170,7 +170,8 @@ Ostrel::Geometry::CPoint CKXTrashOnObjectBase::GetLocation() const
 void CKXTrashOnObjectBase::Draw()
 {
     const size_t gone = static_cast<size_t>(std::max(GetPiecesGone(), 0));
-    if (gone >= m_pieces.size()) {
+    // A heap the level keeps hidden shows nothing.
+    if (!IsVisible() || gone >= m_pieces.size()) {
         return;
     }
     const CKXLevel* level = GetLevel();
