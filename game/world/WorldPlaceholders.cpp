@@ -20,9 +20,7 @@ namespace {
 // Stand-in: each row is replaced by its subsystem's real class.
 constexpr std::array kPlaceholderNames = {
     // The level's managers.
-    "KXObjects::CKXTrashManager",
     "KXObjects::CKXWormManager",
-    "KXObjects::CKXEventTrashManager",
     "KXObjects::CHiddenCollections",
     "KXObjects::CHiddenButterfly",
     "KXObjects::CHiddenCoins",
@@ -96,28 +94,11 @@ public:
     }
 };
 
-class CEventTrashManagerPlaceholder : public KXObjects::IGameObject, public KXObjects::IEventTrashManager {
-public:
-    void DropTrashOnLayer(const char* /*layerName*/) override
-    {
-        static std::atomic<bool> s_reported{false};
-        ReportOnce(s_reported, "KXObjects::CKXEventTrashManager::DropTrashOnLayer");
-    }
-    void DropRandomTrash() override
-    {
-        static std::atomic<bool> s_reported{false};
-        ReportOnce(s_reported, "KXObjects::CKXEventTrashManager::DropRandomTrash");
-    }
-};
-
 template <size_t Index>
 using ManagerBase = std::conditional_t<
     std::string_view(kPlaceholderNames[Index]) == "KXObjects::CKXWormManager", CWormManagerPlaceholder,
     std::conditional_t<std::string_view(kPlaceholderNames[Index]) == "KXObjects::CKXMoleManager",
-                       CMoleManagerPlaceholder,
-                       std::conditional_t<std::string_view(kPlaceholderNames[Index]) ==
-                                              "KXObjects::CKXEventTrashManager",
-                                          CEventTrashManagerPlaceholder, KXObjects::IGameObject>>>;
+                       CMoleManagerPlaceholder, KXObjects::IGameObject>>;
 
 template <size_t Index>
 class CPlaceholderObject final : public ManagerBase<Index> {

@@ -34,6 +34,7 @@
 #include "tools/demo_data/DemoFlySplines.h"
 #include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoMapKinds.h"
+#include "tools/demo_data/DemoTrash.h"
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoHints.h"
@@ -802,6 +803,7 @@ SLevelLayout MakeLevelMap()
     AddServicePlaces(layout);
     AddFarmAnimals(layout);
     AddMarketObjects(layout);
+    AddTrashObjects(layout);
     return level;
 }
 

@@ -5,6 +5,7 @@
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoMapKinds.h"
+#include "tools/demo_data/DemoTrash.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
@@ -427,7 +428,8 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
     if (!frames.empty() || !(frames = MakeMapKindFrames(sprite)).empty() ||
         !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakePalaceFrames(sprite)).empty() ||
         !(frames = MakeStallFrames(sprite)).empty() || !(frames = MakeProductionFrames(sprite)).empty() ||
-        !(frames = MakeFarmFrames(sprite)).empty() || !(frames = MakeMarketFrames(sprite)).empty()) {
+        !(frames = MakeFarmFrames(sprite)).empty() || !(frames = MakeMarketFrames(sprite)).empty() ||
+        !(frames = MakeTrashFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -543,6 +545,9 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
         names.push_back(name);
     }
     for (const std::string& name : GetMarketSpriteNames()) {
+        names.push_back(name);
+    }
+    for (const std::string& name : GetTrashSpriteNames()) {
         names.push_back(name);
     }
     return names;

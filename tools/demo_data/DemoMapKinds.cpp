@@ -193,7 +193,7 @@ void AddMapObjectKinds(PlaceTool::SLayout& levelMap)
     SObject can = w.Group("TRASH_CAN", 1650, 1500, 48, 56,
                           {w.Sprite("VIEW", "trash_can", 1650, 1500), w.Box("PLACE", 1650, 1518, 40, 20),
                            w.Box("HIT_TEST", 1650, 1500, 48, 56)});
-    w.Class(can, "KXObjects::CKXDragableObj");
+    w.Class(can, "KXObjects::CKXTrashCan");
     w.Flag(can, "bHoverAble", true);
     objects.push_back(std::move(can));
 

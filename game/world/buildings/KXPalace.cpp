@@ -17,6 +17,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/level/SoundID.h"
+#include "game/world/objects/ObjectAttachments.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 
@@ -53,8 +54,7 @@ bool IsTrashDirty(const CKXLevel* level)
     if (!IsAlive(trash) || !trash->IsActive()) {
         return false;
     }
-    // Stand-in: the trash subsystem gives the palace trash its dirt; until then none is left.
-    return false;
+    return trash->GetCounter() != nullptr && trash->GetCounter()->remaining > 0.0f;
 }
 
 // Where the placed objects draw their views under the camera.

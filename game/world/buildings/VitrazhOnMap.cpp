@@ -100,7 +100,7 @@ void CVitrazhPiece::Start()
     }
 }
 
-float CVitrazhPiece::GetShowTime() const
+float CVitrazhPiece::GetLifeTime() const
 {
     const float lifetime = CDef::Get(KXDef::VITRAZH_PIECE_DISAPPEAR_TIME).floatValue;
     // A lifetime of 0 or less would keep every piece on the map for good.

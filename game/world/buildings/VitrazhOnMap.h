@@ -33,7 +33,7 @@ public:
     void Start() override;
     bool OnMouseOver(bool dragging) override;
     bool UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t x, int32_t y) override;
-    float GetShowTime() const override;
+    float GetLifeTime() const override;
 
     // Counted, removed, flown to the down panel with the jingle and the counter sign; once.
     void Collect();

@@ -24,9 +24,64 @@ void CBaseGrassObjectManager::RandomizeSpawnDelay()
     m_countdown = static_cast<float>(m_minimumDelay + r * (static_cast<double>(m_maximumDelay) - m_minimumDelay));
 }
 
+namespace {
+
+// A set without shapes, or whose shapes have no area, has no point to give: nothing spawns then.
+bool CanGivePoints(const CRandomPosManager::SPositionSet* set) noexcept
+{
+    if (set == nullptr) {
+        return false;
+    }
+    for (const CRandomPosManager::SEntry& entry : set->entries) {
+        if (entry.weight > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CRandomPosManager::SPositionSet* CBaseGrassObjectManager::SetPlaceSet(const char* layerName)
+{
+    CKXLevel* level = GetLevel();
+    m_positionSet = level != nullptr && level->GetRandomPosManager() != nullptr
+                        ? &level->GetRandomPosManager()->GetPlaceSet(layerName)
+                        : nullptr;
+    return m_positionSet;
+}
+
+bool CBaseGrassObjectManager::GetRandomPosition(Ostrel::Geometry::CPoint& point) const
+{
+    CKXLevel* level = GetLevel();
+    if (!CanGivePoints(m_positionSet) || level == nullptr || level->GetRandomPosManager() == nullptr) {
+        return false;
+    }
+    point = level->GetRandomPosManager()->GetRandomPosition(*m_positionSet, 0);
+    return true;
+}
+
+bool CBaseGrassObjectManager::GetNearestPosition(int32_t x, int32_t y, Ostrel::Geometry::CPoint& point) const
+{
+    CKXLevel* level = GetLevel();
+    if (!CanGivePoints(m_positionSet) || level == nullptr || level->GetRandomPosManager() == nullptr) {
+        return false;
+    }
+    point = level->GetRandomPosManager()->GetNearestPosition(*m_positionSet, x, y);
+    return true;
+}
+
+void CBaseGrassObjectManager::SpawnNow()
+{
+    Ostrel::Geometry::CPoint point{0, 0};
+    if (GetRandomPosition(point)) {
+        SpawnAt(point.x, point.y);
+    }
+}
+
 void CBaseGrassObjectManager::CountDownAndSpawn(float step)
 {
-    if (!m_spawnActive) {
+    if (!IsActive()) {
         return;
     }
     m_countdown -= step;
@@ -34,12 +89,7 @@ void CBaseGrassObjectManager::CountDownAndSpawn(float step)
         return;
     }
     RandomizeSpawnDelay();
-    Ostrel::Geometry::CPoint point{0, 0};
-    CKXLevel* level = GetLevel();
-    if (m_positionSet != nullptr && level != nullptr && level->GetRandomPosManager() != nullptr) {
-        point = level->GetRandomPosManager()->GetRandomPosition(*m_positionSet, 0);
-    }
-    SpawnAt(point.x, point.y);
+    SpawnNow();
 }
 
 void CBaseGrassObjectManager::Update(float dt, float time)

@@ -8,7 +8,7 @@
 namespace KXObjects {
 
 // The spawner of ground items: after a random delay it places one item at a random point of its
-// position set, as long as it is active.
+// position set, as long as it is active. It is made inactive; each kind switches itself on.
 class CBaseGrassObjectManager : public IGameObject {
 public:
     static constexpr int32_t kSaveChunkId = 0x5324;
@@ -29,6 +29,15 @@ public:
         m_minimumDelay = minimum;
         m_maximumDelay = maximum;
     }
+    // The position set becomes the level's set of the layer of that name; null without a level.
+    CRandomPosManager::SPositionSet* SetPlaceSet(const char* layerName);
+    // A random point of the position set; false (and no point) without a set that can give one.
+    bool GetRandomPosition(Ostrel::Geometry::CPoint& point) const;
+    // The set's point nearest to (x, y); false without a set that can give one.
+    bool GetNearestPosition(int32_t x, int32_t y, Ostrel::Geometry::CPoint& point) const;
+    // One item at a random point at once; the countdown stays as it is.
+    void SpawnNow();
+
     float GetMinimumDelay() const noexcept { return m_minimumDelay; }
     float GetMaximumDelay() const noexcept { return m_maximumDelay; }
     float GetCountdown() const noexcept { return m_countdown; }
@@ -45,7 +54,7 @@ private:
     float m_minimumDelay = 0.0f;
     float m_maximumDelay = 0.0f;
     float m_countdown = 0.0f;
-    bool m_spawnActive = true;
+    bool m_spawnActive = false;
     CRandomPosManager::SPositionSet* m_positionSet = nullptr;
 };
 

@@ -45,7 +45,7 @@ void CKXEgg::Start()
     }
 }
 
-float CKXEgg::GetShowTime() const
+float CKXEgg::GetLifeTime() const
 {
     return CDef::Get(KXDef::EGG_DISAPPEAR_TIME).floatValue;
 }
@@ -99,6 +99,7 @@ void CKXEgg::Serialize(Ostrel::CArchive& archive)
 
 CKXEggManager::CKXEggManager()
 {
+    SetActive(true);
     SetVisible(false);
     SetHoverAble(false);
 }

@@ -23,7 +23,7 @@ public:
     bool HandleTelegram(CTelegram* telegram) override;
     bool UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t x, int32_t y) override;
     void Serialize(Ostrel::CArchive& archive) override;
-    float GetShowTime() const override;
+    float GetLifeTime() const override;
     // The first villager takes the egg; a later one is sent away with empty hands.
     void OnTaken(const Ostrel::ref_ptr<IGameObject>& villager);
 

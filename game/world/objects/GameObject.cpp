@@ -34,6 +34,7 @@
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/trash/LotteryTicketManager.h"
+#include "game/world/trash/TrashRegistrations.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/KXUnit.h"
@@ -576,6 +577,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         rows.insert(rows.end(), hints.begin(), hints.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> market = GetMarketTypeRegistrations();
         rows.insert(rows.end(), market.begin(), market.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> trash = GetTrashTypeRegistrations();
+        rows.insert(rows.end(), trash.begin(), trash.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;

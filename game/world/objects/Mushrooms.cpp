@@ -68,8 +68,7 @@ void CKXMushroom::Draw()
 
 bool CKXMushroom::OnMouseOver(bool dragging)
 {
-    HoldShownWhileDragging(dragging);
-    return IGameObject::OnMouseOver(dragging);
+    return CKXGrassObj::OnMouseOver(dragging);
 }
 
 bool CKXMushroom::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)
@@ -80,7 +79,7 @@ bool CKXMushroom::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/
     return true;
 }
 
-float CKXMushroom::GetShowTime() const
+float CKXMushroom::GetLifeTime() const
 {
     return CDef::Get(KXDef::MUSHROOM_SHOW_TIME).floatValue;
 }

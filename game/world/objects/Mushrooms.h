@@ -26,7 +26,7 @@ public:
     bool OnMouseOver(bool dragging) override;
     bool UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t x, int32_t y) override;
     void Serialize(Ostrel::CArchive& archive) override;
-    float GetShowTime() const override;
+    float GetLifeTime() const override;
 
     int32_t GetMushroomKind() const noexcept { return m_mushroomKind; }
     void SetMushroomKind(int32_t kind) noexcept { m_mushroomKind = kind; }

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/foundation/Archive.h"
+#include "engine/place/PlaceDrawing.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceFileManager.h"
+#include "engine/place/PlaceViews.h"
+#include "engine/sdk/place/PlaceObjects.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "engine/sprite/Sprite.h"
 #include "game/world/behaviour/ChunkIO.h"
+#include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/objects/Telegram.h"
 #include "game/world/objects/UserData.h"
@@ -14,6 +21,27 @@
 namespace KXObjects {
 
 namespace ChunkIO = KXCommands::ChunkIO;
+namespace PlaceFile = Ostrel::Graphics::PlaceFile;
+
+namespace {
+
+constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
+
+// The layout file of a saved shape: the level map, else a file the game data has loaded.
+PlaceFile::CPlaceFile* FindLoadedPlaceFile(const CKXLevel* level, const char* name)
+{
+    if (level == nullptr) {
+        return nullptr;
+    }
+    if (PlaceFile::CPlaceFile* map = level->GetLevelMap(); map != nullptr && map->GetFileName() == name) {
+        return map;
+    }
+    const KXData::CKXData* data = level->GetData();
+    return data != nullptr && data->GetPlaceFileManager() != nullptr ? data->GetPlaceFileManager()->GetPlaceFile(name)
+                                                                     : nullptr;
+}
+
+} // namespace
 
 float CFadeCurve::GetValue() const noexcept
 {
@@ -50,7 +78,7 @@ CKXGrassObj::~CKXGrassObj() = default;
 void CKXGrassObj::Init(CKXLevel* level, Ostrel::Graphics::PlaceFile::CPlaceObject* placeObject, int32_t id)
 {
     IGameObject::Init(level, placeObject, id);
-    float show = GetShowTime();
+    float show = GetLifeTime();
     if (show <= 0.0f) {
         show = 10.0f;
     }
@@ -64,7 +92,7 @@ void CKXGrassObj::Update(float dt, float time)
     if (!IsVisible() || m_curve == nullptr) {
         return;
     }
-    if (m_curve->GetTime() >= kFadeInSeconds && GetShowTime() <= 0.0f) {
+    if (m_curve->GetTime() >= kFadeInSeconds && GetLifeTime() <= 0.0f) {
         m_curve->SetTime(kFadeInSeconds);
     }
     m_curve->Advance(dt);
@@ -87,20 +115,30 @@ void CKXGrassObj::Draw()
         return;
     }
     const CKXLevel* level = GetLevel();
-    const float cameraX = level != nullptr ? static_cast<float>(level->GetCameraX()) : 0.0f;
-    const float cameraY = level != nullptr ? static_cast<float>(level->GetCameraY()) : 0.0f;
+    const int32_t cameraX = level != nullptr ? static_cast<int32_t>(level->GetCameraX()) : 0;
+    const int32_t cameraY = level != nullptr ? static_cast<int32_t>(level->GetCameraY()) : 0;
+    int width = 0;
+    int height = 0;
+    m_sprite->GetFrameSize(width, height, m_frame);
+    // Rounded first, so that an item at a half pixel does not shift by the halved size's fraction.
+    const auto x = static_cast<int32_t>(std::floor(m_x + 0.5f));
+    const auto y = static_cast<int32_t>(std::floor(m_y + 0.5f));
     Ostrel::Graphics::CSpriteDrawItem item = m_sprite->GetDefaultItem();
     item.animation = m_frame;
     item.frame = -1;
-    item.x = std::floor(m_x + 0.5f) - cameraX;
-    item.y = std::floor(m_y + 0.5f) - cameraY + static_cast<float>(CKXLevel::kTopBarHeight);
-    item.centred = 1;
-    const float alpha = std::clamp(GetAlpha(), 0.0f, 1.0f);
-    const uint32_t alphaByte = alpha >= 1.0f ? 0xFFu : static_cast<uint32_t>(alpha * 255.0f);
-    for (Ostrel::CColor& colour : item.colors) {
-        colour = Ostrel::CColor((alphaByte << 24) | 0x00FFFFFFu);
+    item.x = static_cast<float>(x - width / 2 - cameraX);
+    item.y = static_cast<float>(y - height / 2 - cameraY + CKXLevel::kTopBarHeight);
+    item.centred = 0;
+    const float alpha = GetAlpha();
+    const uint32_t colour =
+        alpha < 1.0f ? (static_cast<uint32_t>(std::max(alpha, 0.0f) * 255.0f) << 24) | 0x00FFFFFFu : 0xFFFFFFFFu;
+    for (Ostrel::CColor& corner : item.colors) {
+        corner = Ostrel::CColor(colour);
     }
-    item.flags |= Ostrel::Graphics::SpriteBlendAlpha;
+    item.flags = m_drawFlags;
+    if ((m_drawFlags & 0xF8u) == 0) {
+        item.flags |= Ostrel::Graphics::SpriteBlendAlpha;
+    }
     m_sprite->DrawItem(nullptr, item);
 }
 
@@ -108,7 +146,7 @@ bool CKXGrassObj::HandleTelegram(CTelegram* telegram)
 {
     switch (telegram->GetId()) {
     case ETelegramID::PICKED_UP:
-        TakeBy(telegram->GetSender());
+        OnTaken(telegram->GetSender());
         return true;
     case ETelegramID::REMOVE:
         SetPendingRemoval(true);
@@ -125,32 +163,58 @@ bool CKXGrassObj::HandleTelegram(CTelegram* telegram)
     }
 }
 
-void CKXGrassObj::TakeBy(const Ostrel::ref_ptr<IGameObject>& villager)
+void CKXGrassObj::OnTaken(const Ostrel::ref_ptr<IGameObject>& villager)
 {
-    if (m_holder != nullptr && m_holder->GetRefCount() > 0 && m_holder != villager) {
+    const Ostrel::ref_ptr<IGameObject> owner = GetOwner();
+    if (owner != nullptr && owner != villager) {
         if (villager != nullptr) {
             SendTelegram(villager.get(), ETelegramID::CANCEL_COMMAND, nullptr, 0.0f);
         }
         return;
     }
-    m_holder = villager;
+    SetOwner(villager);
     SetVisible(false);
     if (m_removeOnPickUp) {
         SetPendingRemoval(true);
     }
 }
 
-void CKXGrassObj::HoldShownWhileDragging(bool dragging)
+void CKXGrassObj::Release(const Ostrel::ref_ptr<IGameObject>& villager)
 {
-    if (dragging && m_curve != nullptr && m_curve->GetTime() >= m_curve->GetFirstSegmentEnd()) {
+    if (villager == nullptr || m_owner.get() != villager.get()) {
+        return;
+    }
+    if (villager->GetRefCount() > 0) {
+        SetVisible(true);
+    }
+    m_owner.reset();
+}
+
+void CKXGrassObj::RestartFullShow()
+{
+    if (m_curve != nullptr && m_curve->GetTime() >= m_curve->GetFirstSegmentEnd()) {
         m_curve->SetTime(kFadeInSeconds);
     }
 }
 
 bool CKXGrassObj::OnMouseOver(bool dragging)
 {
-    HoldShownWhileDragging(dragging);
+    if (!m_hoverBegun) {
+        m_hoverBegun = true;
+        RestartFullShow();
+    }
     return IGameObject::OnMouseOver(dragging);
+}
+
+void CKXGrassObj::OnMouseLeave()
+{
+    m_hoverBegun = false;
+    IGameObject::OnMouseLeave();
+}
+
+bool CKXGrassObj::UseByUnit(Ostrel::ref_ptr<IGameObject> /*villager*/, int32_t /*x*/, int32_t /*y*/)
+{
+    return true;
 }
 
 bool CKXGrassObj::HitTest(int32_t x, int32_t y) const
@@ -171,9 +235,8 @@ void CKXGrassObj::UpdateSortKey()
     }
     int width = 0;
     int height = 0;
-    m_sprite->GetFrameSize(width, height, m_frame);
-    // Centred: the frame's offset below the position is half its height.
-    SetSortKey(m_y - static_cast<float>(height) * 0.5f);
+    m_sprite->GetFrameSize(width, height, std::max(m_frame, 0));
+    SetSortKey(m_y - static_cast<float>(height));
 }
 
 void CKXGrassObj::Serialize(Ostrel::CArchive& archive)
@@ -189,7 +252,8 @@ void CKXGrassObj::Serialize(Ostrel::CArchive& archive)
         archive.EndChunk();
         return;
     }
-    const Ostrel::CFileChunk chunk = ChunkIO::ReadPlain(archive, kSaveChunkId);
+    // Checked, so that a record of another kind is not read as positions.
+    const Ostrel::CFileChunk chunk = ChunkIO::ReadChunkIn(archive, kSaveChunkId, kNoLimit);
     for (float* value : {&m_x, &m_y, &curveTime, &alpha, &m_frameTime}) {
         ChunkIO::SerializeFloat(archive, *value);
     }
@@ -202,8 +266,68 @@ void CKXGrassObj::Serialize(Ostrel::CArchive& archive)
 
 void CKXGrassObj::OnShutdown()
 {
-    m_holder = nullptr;
+    m_owner.reset();
+    m_sprite = nullptr;
+    m_x = 0.0f;
+    m_y = 0.0f;
     IGameObject::OnShutdown();
+}
+
+// --- The layout-bound item ----------------------------------------------------------------------
+
+void CKXPlaceGrassObj::Init(CKXLevel* level, PlaceFile::CPlaceObject* placeObject, int32_t id)
+{
+    CKXGrassObj::Init(level, placeObject, id);
+    BindToPlaceObject(placeObject);
+}
+
+void CKXPlaceGrassObj::BindToPlaceObject(PlaceFile::CPlaceObject* placeObject)
+{
+    if (placeObject == nullptr) {
+        return;
+    }
+    // Asked first, so that an object that is no sprite leaves the item as it was.
+    PlaceFile::CPlaceSpriteObject* spriteObject = placeObject->AsSpriteObject();
+    m_shape.Bind(placeObject);
+    const PlaceSDK::CPlaceRect& rect = placeObject->GetObject()->GetRect();
+    float x = static_cast<float>(static_cast<int32_t>(rect.m_x - rect.m_scaleX * rect.m_Width * rect.m_pivotX +
+                                                      rect.m_Width * 0.5f));
+    float y = static_cast<float>(static_cast<int32_t>(rect.m_y - rect.m_scaleY * rect.m_Height * rect.m_pivotY +
+                                                      rect.m_Height * 0.5f));
+    if (CKXLevel* level = GetLevel()) {
+        level->FindNearestFreePoint(x, y);
+    }
+    SetPositionWhole(static_cast<float>(static_cast<int32_t>(x)), static_cast<float>(static_cast<int32_t>(y)));
+    UpdateBounds();
+    SetSprite(spriteObject != nullptr ? spriteObject->GetSprite() : nullptr);
+    uint32_t flags = 0;
+    if (placeObject->GetObject()->GetKind() == PlaceSDK::PlaceObjectSprite) {
+        const auto& placed = static_cast<const PlaceSDK::CPlaceSpriteObject&>(*placeObject->GetObject());
+        flags = PlaceFile::MakeSpriteFlags(placed.m_tileX, placed.m_tileY, placed.m_flipX, placed.m_flipY,
+                                           placed.m_bit1Switch, placed.m_blendKind);
+    }
+    SetDrawFlags(flags);
+}
+
+void CKXPlaceGrassObj::Serialize(Ostrel::CArchive& archive)
+{
+    CKXGrassObj::Serialize(archive);
+    CKXLevel* level = GetLevel();
+    const CPlaceObjectShape::PlaceFileLookup lookup = [level](const char* name) {
+        return FindLoadedPlaceFile(level, name);
+    };
+    if (archive.IsWriting()) {
+        ChunkIO::BeginPlain(archive, kShapeChunkId);
+        m_shape.Serialize(archive, lookup);
+        archive.EndChunk();
+        return;
+    }
+    const Ostrel::CFileChunk chunk = ChunkIO::ReadChunkIn(archive, kShapeChunkId, kNoLimit);
+    m_shape.Serialize(archive, lookup);
+    chunk.Check(archive);
+    if (m_shape.IsBound() && !m_shape.IsEmpty()) {
+        BindToPlaceObject(m_shape.GetObject());
+    }
 }
 
 void RegisterGrassObjectClass()
@@ -212,6 +336,19 @@ void RegisterGrassObjectClass()
     InitClass<CKXGrassObj>("KXObjects::CKXGrassObj");
     RegisterBase<CKXGrassObj, IGameObject>();
     AddDefaultConstructor<CKXGrassObj>();
+}
+
+} // namespace KXObjects
+
+namespace KXObjects {
+
+void RegisterPlaceGrassObjectClass()
+{
+    using namespace Ostrel::Reflection;
+    InitClass<CKXPlaceGrassObj>("KXObjects::CKXPlaceGrassObj");
+    RegisterBase<CKXPlaceGrassObj, CKXGrassObj>();
+    RegisterBase<CKXPlaceGrassObj, IGameObject>();
+    AddDefaultConstructor<CKXPlaceGrassObj>();
 }
 
 } // namespace KXObjects

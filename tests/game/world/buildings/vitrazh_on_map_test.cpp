@@ -180,10 +180,10 @@ TEST_F(VitrazhOnMapTest, APieceIsCollectedByTheMouseOnlyWhileTheLevelIsInteracti
     EXPECT_EQ(Glass().GetPieceCount(), 6);
     EXPECT_FALSE(piece->IsAvailable());
     EXPECT_EQ(piece->GetHitRadiusSquared(), 1600);
-    EXPECT_EQ(piece->GetShowTime(), 60.0f);
+    EXPECT_EQ(piece->GetLifeTime(), 60.0f);
     for (const float lifetime : {0.0f, -3.0f}) {
         CDef::Get(KXDef::VITRAZH_PIECE_DISAPPEAR_TIME).floatValue = lifetime;
-        EXPECT_EQ(piece->GetShowTime(), CVitrazhPiece::kDefaultLifetime);
+        EXPECT_EQ(piece->GetLifeTime(), CVitrazhPiece::kDefaultLifetime);
     }
 }
 

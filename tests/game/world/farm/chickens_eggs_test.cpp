@@ -213,7 +213,7 @@ protected:
     ref_ptr<KXObjects::CKXEggManager> m_manager;
 };
 
-TEST_F(EggsTest, AnEggFadesInLiesAndFadesOutAndADragRenewsItsTime)
+TEST_F(EggsTest, AnEggFadesInLiesAndFadesOutAndAHoverStartRenewsItsTime)
 {
     const ref_ptr<CKXEgg> egg = m_manager->AddEgg(850, 850);
     ASSERT_NE(egg, nullptr);
@@ -227,20 +227,21 @@ TEST_F(EggsTest, AnEggFadesInLiesAndFadesOutAndADragRenewsItsTime)
     };
     step(0.6f);
     EXPECT_NEAR(egg->GetAlpha(), 0.4f, 0.01f);
-    // A drag in the fade-in changes nothing; hovering without a drag never does.
+    // A hover that starts in the fade-in changes nothing.
     egg->OnMouseOver(true);
+    egg->OnMouseLeave();
     step(0.9f);
     EXPECT_NEAR(egg->GetAlpha(), 1.0f, 0.01f);
     step(8.2f);
     EXPECT_NEAR(egg->GetAlpha(), 0.6f, 0.02f);
+    // A hover that starts while it fades makes it whole again, with its whole time to lie; staying
+    // over it renews nothing.
     egg->OnMouseOver(false);
-    EXPECT_NEAR(egg->GetFadeCurve()->GetTime(), 9.7f, 0.01f);
-    // A drag while it fades makes it whole again, with its whole time to lie.
-    egg->OnMouseOver(true);
     EXPECT_FLOAT_EQ(egg->GetFadeCurve()->GetTime(), 1.5f);
     step(8.0f);
     EXPECT_TRUE(egg->IsVisible());
     EXPECT_NEAR(egg->GetAlpha(), 1.0f, 0.01f);
+    egg->OnMouseOver(true);
     step(0.6f);
     EXPECT_FALSE(egg->IsVisible());
     EXPECT_FLOAT_EQ(egg->GetAlpha(), 0.0f);

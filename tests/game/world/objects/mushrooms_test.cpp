@@ -96,7 +96,7 @@ TEST_F(MushroomsTest, AMushroomOnBlockedGroundMovesToWalkableGroundAndCarriesIts
     EXPECT_EQ(mushroom->GetBounds().right - mushroom->GetBounds().left, 80);
     EXPECT_TRUE(mushroom->HitTest(static_cast<int32_t>(at.x) + 39, static_cast<int32_t>(at.y)));
     EXPECT_FALSE(mushroom->HitTest(static_cast<int32_t>(at.x) + 40, static_cast<int32_t>(at.y)));
-    EXPECT_EQ(mushroom->GetShowTime(), 60.0f);
+    EXPECT_EQ(mushroom->GetLifeTime(), 60.0f);
 
     for (const int32_t kind : {1, 2}) {
         mushroom->SetMushroomKind(kind);
