@@ -5,7 +5,8 @@
 // the ticket panel's button hands the ticket over, and No applies the no entry. Ctrl+S with one
 // ticket waiting and one shown, then Ctrl+L on a script that gained a command before them: both
 // come back, and the shown one shows again. The same when the game is left by quitting (which
-// saves) and a second start continues it.
+// saves) and a second start continues it; before that, a click on the Pause button goes to the
+// shown dialog, which is the active window, and opens no pause menu.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -395,13 +396,34 @@ protected:
             PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
         } else if (m_stage == 1 && m_frame == m_mark + 6) {
             std::ofstream("data/xml/tasks.xml", std::ios::binary | std::ios::trunc) << kGrownScript;
-            Finish();
+            // The shown dialog is the active window: a press on the top panel's Pause button goes
+            // to the dialog, and the game goes on under it.
+            const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> top = desktop.GetTopPanel();
+            Ostrel::Controls::CBaseControl* pause =
+                top != nullptr ? top->FindChildByID(CKXGameDesktop::CMD_PAUSE) : nullptr;
+            if (pause == nullptr || !pause->IsVisibleInTree()) {
+                report << "no pause button\n";
+                Finish();
+                return;
+            }
+            Click(*pause);
+            m_stage = 2;
+        } else if (m_stage == 2) {
+            if (Clicking()) {
+                m_clickDone = m_frame;
+            } else if (m_frame >= m_clickDone + 10) {
+                report << "a click on Pause while the dialog is up: the pause menu "
+                       << desktop.HasMenuState(SHOW_PAUSE_MENU_DLG) << ", the dialog still up "
+                       << dialog->HasStyle(Ostrel::Controls::StyleVisible) << "\n";
+                Finish();
+            }
         }
     }
     double TimeOut() const override { return 200.0; }
 
 private:
     const bool m_continued;
+    int m_clickDone = 0;
     int m_mark = 0;
 };
 
@@ -472,7 +494,9 @@ TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackWhenTheGameIsLeftAndCo
     WriteScriptFolder(folder, kSavedScript, true);
     const auto& [code, log, report] = ScreenTest::RunLevelProbeIn<CLeftLotteryProbe>(folder);
     EXPECT_EQ(code, 0) << log;
-    EXPECT_EQ(report, "saved: states 1 2\n") << log;
+    EXPECT_EQ(report, "saved: states 1 2\n"
+                      "a click on Pause while the dialog is up: the pause menu 0, the dialog still up 1\n")
+        << log;
 
     const ScreenTest::SProbeRun continued =
         ScreenTest::RunFromMenuProbeIn<CContinuedLotteryProbe>(folder, SCREEN_STATE_CONTINUE);
