@@ -6,7 +6,8 @@
 // ticket waiting and one shown, then Ctrl+L on a script that gained a command before them: both
 // come back, and the shown one shows again. The same when the game is left by quitting (which
 // saves) and a second start continues it; before that, a click on the Pause button goes to the
-// shown dialog, which is the active window, and opens no pause menu.
+// shown dialog, which is the active window, and opens no pause menu. And the same when the game is
+// left by the pause key, the pause menu's Leave and its question, and continued from the menu.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
