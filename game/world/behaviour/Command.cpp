@@ -294,9 +294,19 @@ void CCommandList::SerializeList(Ostrel::CArchive& archive)
     chunk.Check(archive);
 }
 
+void CCommandList::ClearChildren()
+{
+    if (CBaseComand* child = GetCurrentChild(); child != nullptr && child->IsRunning()) {
+        child->Stop();
+        child->SetRunning(false);
+    }
+    m_children.clear();
+}
+
 void CCommandList::ReadCurrentChild(Ostrel::CArchive& archive, int32_t storedIndex)
 {
     const Ostrel::CFileChunk chunk = ChunkIO::ReadPlain(archive, kChildChunkId);
+    OnListStateRead(storedIndex);
     try {
         // The fresh start may have begun another child than the stored one.
         if (CBaseComand* fresh = GetCurrentChild(); fresh != nullptr && fresh->IsRunning() && storedIndex != m_current) {

@@ -138,6 +138,11 @@ protected:
     void StopList();
     // Chunks 44800 and 44803.
     void SerializeList(Ostrel::CArchive& archive);
+    // A restored list has its own state (triggers among it) read before its current child: a list
+    // whose children depend on what the load has not read yet may build them again here.
+    virtual void OnListStateRead(int32_t /*storedIndex*/) {}
+    // Every child released, none started; the list's own state stays.
+    void ClearChildren();
 
 private:
     void ReadCurrentChild(Ostrel::CArchive& archive, int32_t storedIndex);

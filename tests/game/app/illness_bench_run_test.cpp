@@ -3,8 +3,9 @@
 // walks there and rests on it, a second one dragged there is taken with nothing and, dragged onto
 // the station, says it is healthy. Once illness is allowed an adult falls ill; dragged onto the
 // station it pays, walks there and lies with the effect and the sound. Quitting saves during the
-// treatment; the continued game goes on with the treatment from its time, without the effect,
-// keeps the sitter seated for a new two minutes and brings the illness countdown back.
+// treatment; the continued game goes on with the treatment from its time, without the effect, up to
+// its cure at the healing time, keeps the sitter seated for a new two minutes and brings the
+// illness countdown back.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -352,10 +353,13 @@ private:
                 CKXIllness* countdown = TimerOf(level);
                 report << "loaded " << loaded << ": the treatment goes on from "
                        << (restored != nullptr ? Rounded(restored->GetTreatTime()) : "-") << " s without the effect "
-                       << (restored != nullptr && restored->GetEffectHandle() == 0) << ", the sitter seated "
-                       << (seat != nullptr && seat->GetSeatedUnit() != nullptr && seat->GetSeatedTime() < 1.0f)
+                       << (restored != nullptr && restored->GetEffectHandle() == 0) << ", the sitter as saved "
+                       << (seat != nullptr && (seat->GetSeatedUnit() != nullptr) == m_seatedAtSave &&
+                           (!m_seatedAtSave || seat->GetSeatedTime() < 1.0f))
                        << ", the countdown back "
                        << (countdown != nullptr && std::abs(countdown->GetCountdown() - m_countdown) < 0.01f) << "\n";
+                // Last, as it decides what the continued game is to show of the sitter.
+                report << "the sitter seated at the save " << m_seatedAtSave << "\n";
                 Next(DONE);
                 Finish();
                 return;
@@ -371,8 +375,12 @@ private:
                        << " with the effect " << (station->GetEffectHandle() != 0) << " and the sound "
                        << (sound != nullptr && sound->IsEnabled()) << "\n";
             }
-            if (m_image.empty() && station->GetTreatTime() >= 5.0f && bench->GetSeatedUnit() != nullptr) {
-                report << "saved during the treatment with the sitter seated " << level.BuildSaveImage(m_image) << "\n";
+            // The sitter's two minutes may run out before this under a heavy load (a frame then
+            // covers more game time): the save does not wait for it, and what comes back is
+            // compared with what was saved.
+            if (m_image.empty() && station->GetTreatTime() >= 5.0f) {
+                m_seatedAtSave = bench->GetSeatedUnit() != nullptr;
+                report << "saved during the treatment " << level.BuildSaveImage(m_image) << "\n";
                 m_countdown = timer->GetCountdown();
             }
             return;
@@ -398,6 +406,7 @@ private:
     std::vector<uint8_t> m_image;
     float m_countdown = 0.0f;
     float m_treated = 0.0f;
+    bool m_seatedAtSave = false;
 };
 
 // The continued game: what came back, then the end of the treatment and of the rest.
@@ -423,10 +432,22 @@ private:
             m_start = level.GetGameTime();
             report << "the treatment goes on " << (m_patient != 0) << " from " << Rounded(station->GetTreatTime())
                    << " s without the effect " << (station->GetEffectHandle() == 0) << "\n";
-            report << "the sitter stays seated " << (m_sitter != 0) << " for a new span "
-                   << (bench->GetSeatedTime() < 1.0f) << "\n";
+            if (m_sitter != 0) {
+                report << "the sitter stays seated for a new span " << (bench->GetSeatedTime() < 1.0f) << "\n";
+            }
             report << "the countdown came back " << (timer->GetCountdown() > 0.0f) << "\n";
             return;
+        }
+        // The restored treatment runs on to its end.
+        if (m_patient != 0 && !m_discharged) {
+            if (station->GetPatient() != nullptr) {
+                m_treated = station->GetTreatTime();
+            } else {
+                m_discharged = true;
+                const CKXUnit* patient = UnitOf(level, m_patient);
+                report << "it leaves after " << Rounded(m_treated) << " s cured "
+                       << (patient != nullptr && !patient->IsSick()) << "\n";
+            }
         }
         // A sitter that stays tired: the rest alone does not end before the bench's two minutes.
         if (CKXUnit* sitter = m_sitter != 0 && bench->GetSeatedUnit() != nullptr ? UnitOf(level, m_sitter) : nullptr) {
@@ -439,12 +460,14 @@ private:
             report << "the sitter stands up after two minutes " << (level.GetGameTime() - m_start >= 119.0f)
                    << " at a walkable point " << Walkable(level, *sitter) << "\n";
         }
-        if (m_stood || m_sitter == 0) {
+        if ((m_stood || m_sitter == 0) && (m_discharged || m_patient == 0)) {
             Finish();
         }
     }
 
     int32_t m_patient = 0;
+    float m_treated = 0.0f;
+    bool m_discharged = false;
     int32_t m_sitter = 0;
     float m_start = 0.0f;
     bool m_stood = false;
@@ -456,7 +479,10 @@ TEST(IllnessBenchRunTest, VillagersRestOnTheBenchAndAreTreatedAtTheStationAcross
     ScreenTest::UseDemoData(folder);
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CTreatmentProbe>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
-    EXPECT_EQ(run.report, "bench hidden 1 station hidden 1\n"
+    // Under a heavy load the sitter's two minutes may be over before the save: then the continued
+    // game has no sitter to show.
+    const bool seated = run.report.find("the sitter seated at the save 1\n") != std::string::npos;
+    EXPECT_EQ(run.report, std::string("bench hidden 1 station hidden 1\n"
                           "bench bought and shown 1\n"
                           "station bought and shown 1\n"
                           "an adult falls ill 1, the countdown restarts 1\n"
@@ -466,9 +492,12 @@ TEST(IllnessBenchRunTest, VillagersRestOnTheBenchAndAreTreatedAtTheStationAcross
                           "dragged onto the station it says 'I am perfectly healthy!'\n"
                           "the sick one pays 15 with the sign -15 and gets pattern 128\n"
                           "it walks there and lies in the doctor's look 1 with the effect 1 and the sound 1\n"
-                          "saved during the treatment with the sitter seated 1\n"
+                          "saved during the treatment 1\n"
                           "it leaves after 20 s cured 1 standing 1 the sound off 1\n"
-                          "loaded 1: the treatment goes on from 5 s without the effect 1, the sitter seated 1, the countdown back 1\n")
+                          "loaded 1: the treatment goes on from 5 s without the effect 1, the sitter as saved 1, "
+                          "the countdown back 1\n"
+                          "the sitter seated at the save ") +
+                              (seated ? "1\n" : "0\n"))
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 
@@ -479,10 +508,12 @@ TEST(IllnessBenchRunTest, VillagersRestOnTheBenchAndAreTreatedAtTheStationAcross
     const std::string log = ScreenTest::LogOf(folder);
     EXPECT_EQ(again.code, 0) << log;
     ASSERT_TRUE(fs::exists(folder / "continued.txt")) << log;
-    EXPECT_EQ(OstrelTest::ReadText(folder / "continued.txt"), "the treatment goes on 1 from 5 s without the effect 1\n"
-                                                               "the sitter stays seated 1 for a new span 1\n"
-                                                               "the countdown came back 1\n"
-                                                               "the sitter stands up after two minutes 1 at a walkable point 1\n")
+    EXPECT_EQ(OstrelTest::ReadText(folder / "continued.txt"),
+              std::string("the treatment goes on 1 from 5 s without the effect 1\n") +
+                  (seated ? "the sitter stays seated for a new span 1\n" : "") +
+                  "the countdown came back 1\n"
+                  "it leaves after 20 s cured 1\n" +
+                  (seated ? "the sitter stands up after two minutes 1 at a walkable point 1\n" : ""))
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }

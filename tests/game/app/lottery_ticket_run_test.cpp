@@ -5,7 +5,9 @@
 // the ticket panel's button hands the ticket over, and No applies the no entry. Ctrl+S with one
 // ticket waiting and one shown, then Ctrl+L on a script that gained a command before them: both
 // come back, and the shown one shows again. The same when the game is left by quitting (which
-// saves) and a second start continues it.
+// saves) and a second start continues it; before that, a click on the Pause button goes to the
+// shown dialog, which is the active window, and opens no pause menu. And the same when the game is
+// left by the pause key, the pause menu's Leave and its question, and continued from the menu.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -20,6 +22,7 @@
 #include "game/app/GamePart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/menu/GamePauseDlg.h"
 #include "tests/game/app/NewGameRun.h"
 #include "game/menu/MenuState.h"
 #include "game/screens/CustomerTicketPanel.h"
@@ -41,6 +44,7 @@ namespace fs = std::filesystem;
 
 using OstrelTest::PushKey;
 using OstrelTest::PushMouse;
+using Ostrel::Controls::CBaseControl;
 
 // The wait lets the probe take the new game's money down before the ticket asks for it. The text is
 // the default entry's, whose amount fills it in; with a choice only the yes entry's is paid.
@@ -395,19 +399,182 @@ protected:
             PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
         } else if (m_stage == 1 && m_frame == m_mark + 6) {
             std::ofstream("data/xml/tasks.xml", std::ios::binary | std::ios::trunc) << kGrownScript;
-            Finish();
+            // The shown dialog is the active window: a press on the top panel's Pause button goes
+            // to the dialog, and the game goes on under it.
+            const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> top = desktop.GetTopPanel();
+            Ostrel::Controls::CBaseControl* pause =
+                top != nullptr ? top->FindChildByID(CKXGameDesktop::CMD_PAUSE) : nullptr;
+            if (pause == nullptr || !pause->IsVisibleInTree()) {
+                report << "no pause button\n";
+                Finish();
+                return;
+            }
+            Click(*pause);
+            m_stage = 2;
+        } else if (m_stage == 2) {
+            if (Clicking()) {
+                m_clickDone = m_frame;
+            } else if (m_frame >= m_clickDone + 10) {
+                report << "a click on Pause while the dialog is up: the pause menu "
+                       << desktop.HasMenuState(SHOW_PAUSE_MENU_DLG) << ", the dialog still up "
+                       << dialog->HasStyle(Ostrel::Controls::StyleVisible) << "\n";
+                Finish();
+            }
         }
     }
     double TimeOut() const override { return 200.0; }
 
 private:
     const bool m_continued;
+    int m_clickDone = 0;
     int m_mark = 0;
 };
 
 class CContinuedLotteryProbe final : public CLeftLotteryProbe {
 public:
     CContinuedLotteryProbe() : CLeftLotteryProbe(true) {}
+};
+
+// Ctrl+S with one ticket waiting and one shown, the script grown; the pause key (the main row's 4,
+// as the Pause button's press goes to the shown dialog) opens the pause menu, whose Leave and the
+// question's Yes save and go back to the main menu, which continues the game (a recording menu,
+// as in the other run tests); both tickets come back there and the dialog shows again.
+class CMenuLeftLotteryProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        if (m_done) {
+            return;
+        }
+        ++m_frame;
+        if (time > 250.0) {
+            report << "timed out in stage " << m_stage << "\n";
+            Finish();
+            return;
+        }
+        CKXEngine* engine = GetEngine();
+        if (engine == nullptr || engine->IsFadeActive()) {
+            return;
+        }
+        auto* game = dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME));
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (game == nullptr || level == nullptr || game->GetGameDesktop() == nullptr || !game->IsActive()) {
+            return;
+        }
+        Game(*game->GetGameDesktop(), *level);
+    }
+
+    std::ostringstream report;
+
+private:
+    enum EStage { SAVE, SAVING, PAUSE, MENU };
+
+    void Finish()
+    {
+        m_done = true;
+        RequestQuit();
+    }
+
+    // Over the control, then pressed and released some frames apart; true once the release is out.
+    bool ClickOn(const Ostrel::Controls::CBaseControl* control)
+    {
+        if (control == nullptr || control->GetRefCount() == 0 || !control->IsVisibleInTree()) {
+            m_clickFrame = -1;
+            return false;
+        }
+        if (m_clickFrame < 0) {
+            m_clickFrame = m_frame;
+            const Ostrel::Controls::CRect rect = control->GetScreenRect();
+            m_x = (rect.left + rect.right) / 2;
+            m_y = (rect.top + rect.bottom) / 2;
+            PushMouse(SDL_MOUSEMOTION, m_x, m_y);
+        } else if (m_frame == m_clickFrame + 3) {
+            PushMouse(SDL_MOUSEBUTTONDOWN, m_x, m_y);
+        } else if (m_frame == m_clickFrame + 5) {
+            PushMouse(SDL_MOUSEBUTTONUP, m_x, m_y);
+        } else if (m_frame >= m_clickFrame + 15) {
+            // Answered by now, or the click is made again.
+            m_clickFrame = -1;
+            return true;
+        }
+        return false;
+    }
+
+    void Game(CKXGameDesktop& desktop, CKXLevel& level)
+    {
+        Ostrel::Controls::CBaseControl* dialog = desktop.GetLotteryDlg().get();
+        if (m_stage == PAUSE && m_asked && &level != m_left) {
+            report << "left, and continued from the main menu\n";
+            m_stage = MENU;
+        }
+        const bool continued = m_stage >= MENU;
+        CLotteryTicket* waiting = TicketAt(level, continued ? 1 : 0);
+        CLotteryTicket* shown = TicketAt(level, continued ? 2 : 1);
+        const bool up = waiting != nullptr && shown != nullptr && waiting->GetState() == CLotteryTicket::STATE_WAITING &&
+                        shown->GetState() == CLotteryTicket::STATE_SHOWN &&
+                        dialog->HasStyle(Ostrel::Controls::StyleVisible);
+        switch (m_stage) {
+        case SAVE:
+            if (up && level.IsRunning()) {
+                report << "saved: states " << waiting->GetState() << " " << shown->GetState() << "\n";
+                PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+                PushKey(SDL_KEYDOWN, SDL_SCANCODE_S);
+                m_mark = m_frame;
+                m_stage = SAVING;
+            }
+            return;
+        case SAVING:
+            if (m_frame == m_mark + 2) {
+                PushKey(SDL_KEYUP, SDL_SCANCODE_S);
+                PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+            } else if (m_frame == m_mark + 6) {
+                std::ofstream("data/xml/tasks.xml", std::ios::binary | std::ios::trunc) << kGrownScript;
+                PushKey(SDL_KEYDOWN, SDL_SCANCODE_4);
+            } else if (m_frame == m_mark + 8) {
+                PushKey(SDL_KEYUP, SDL_SCANCODE_4);
+                m_stage = PAUSE;
+            }
+            return;
+        case PAUSE: {
+            const Ostrel::ref_ptr<CBaseControl> pause = desktop.GetPauseDlg();
+            if (!desktop.HasMenuState(SHOW_PAUSE_MENU_DLG) || pause == nullptr || !pause->IsVisibleInTree()) {
+                return;
+            }
+            CBaseControl* question = pause->FindChildByID(KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID);
+            if (question != nullptr && question->IsVisibleInTree()) {
+                if (!m_asked) {
+                    m_asked = true;
+                    m_left = &level;
+                    m_clickFrame = -1;
+                    report << "the pause key opens the pause menu over the dialog, Leave asks\n";
+                }
+                // Again until the game is left: a click while the question grows in is swallowed.
+                ClickOn(question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES));
+            } else if (!m_asked) {
+                ClickOn(pause->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_LEAVE));
+            }
+            return;
+        }
+        case MENU:
+            if (up && level.IsRunning()) {
+                report << "continued: states " << waiting->GetState() << " " << shown->GetState() << ", dialog: "
+                       << dialog->GetChildByID(1)->GetText().c_str() << "\n";
+                Finish();
+            }
+            return;
+        }
+    }
+
+    bool m_done = false;
+    int m_frame = 0;
+    int m_stage = SAVE;
+    int m_mark = 0;
+    bool m_asked = false;
+    const CKXLevel* m_left = nullptr;
+    int m_clickFrame = -1;
+    int m_x = 0;
+    int m_y = 0;
 };
 
 // The demo data folder with the script; `keys` turns the debug keys on.
@@ -472,7 +639,9 @@ TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackWhenTheGameIsLeftAndCo
     WriteScriptFolder(folder, kSavedScript, true);
     const auto& [code, log, report] = ScreenTest::RunLevelProbeIn<CLeftLotteryProbe>(folder);
     EXPECT_EQ(code, 0) << log;
-    EXPECT_EQ(report, "saved: states 1 2\n") << log;
+    EXPECT_EQ(report, "saved: states 1 2\n"
+                      "a click on Pause while the dialog is up: the pause menu 0, the dialog still up 1\n")
+        << log;
 
     const ScreenTest::SProbeRun continued =
         ScreenTest::RunFromMenuProbeIn<CContinuedLotteryProbe>(folder, SCREEN_STATE_CONTINUE);
@@ -480,6 +649,41 @@ TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackWhenTheGameIsLeftAndCo
     EXPECT_EQ(continued.report, "continued: states 1 2, dialog: The map shows a path to the waterfall.\n")
         << continued.log;
     EXPECT_EQ(continued.log.find("EXCEPTION"), std::string::npos) << continued.log;
+}
+
+TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackWhenTheGameIsLeftByThePauseMenuAndContinuedFromTheMainMenu)
+{
+    const OstrelTest::CScratchFolder folder;
+    WriteScriptFolder(folder, kSavedScript, true);
+    std::string report = "none";
+    const int code = OstrelTest::RunInChildProcess([&] {
+        setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
+        if (chdir(folder.Path().c_str()) != 0) {
+            return 90;
+        }
+        const ScreenTest::CFactoryScope factories(ScreenTest::GameScreenFactories());
+        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
+        ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
+        // A new game first; Continue when the game is left.
+        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
+        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestPerInstance = {SCREEN_STATE_NEW_GAME, SCREEN_STATE_CONTINUE};
+        const std::unique_ptr<CMenuLeftLotteryProbe> application = CKXGameApplication::Create<CMenuLeftLotteryProbe>();
+        const int result = Ostrel::RunApplication(*application, 0, nullptr);
+        OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(application->report.str()));
+        return result;
+    });
+    const std::string log = ScreenTest::LogOf(folder);
+    if (fs::exists(folder / "probe.txt")) {
+        report = OstrelTest::ReadText(folder / "probe.txt");
+    }
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_EQ(report, "saved: states 1 2\n"
+                      "the pause key opens the pause menu over the dialog, Leave asks\n"
+                      "left, and continued from the main menu\n"
+                      "continued: states 1 2, dialog: The map shows a path to the waterfall.\n")
+        << log;
+    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }
 
 } // namespace

@@ -106,7 +106,8 @@ protected:
     double TimeOut() const override { return 1300.0; }
 
 private:
-    enum EPhase { STORY, EXPLOSION, SAVED, RELOADED, REPAIR_BUY, REPAIR_BUILD, PIECE, COMPLETE, SITES, BRIDGE, LAST };
+    // No phase is named like a level object: inside the probe it would hide the object's id.
+    enum EPhase { STORY, EXPLOSION, SAVED, RELOADED, REPAIR_BUY, REPAIR_BUILD, PIECE, COMPLETE, SITES, BRIDGE_DROPS, LAST };
 
     static Ostrel::Geometry::CPoint Centre(CKXLevel& level, const KXObjects::IGameObject& object)
     {
@@ -299,7 +300,7 @@ private:
         case SITES:
             Sites(level);
             return;
-        case BRIDGE:
+        case BRIDGE_DROPS:
             Bridge(level, at);
             return;
         case LAST:
@@ -491,12 +492,7 @@ private:
                 states += site != nullptr && site->IsConstructionBegun() ? "1" : "0";
             }
             report << "sites bought " << states << "\n";
-            for (const int32_t id : kSites) {
-                if (CKXBuilding* site = Building(level, id)) {
-                    site->CompleteConstruction();
-                }
-            }
-            Next(LAST);
+            Next(BRIDGE_DROPS);
             return;
         }
         CKXBuilding* site = Building(level, kSites[index]);
@@ -587,7 +583,7 @@ private:
     }
 
     static constexpr int32_t kBuilders[2] = {5001, 5002};
-    static constexpr int32_t kSites[3] = {CHURCH, PIER, CHEST_BRIDGE};
+    static constexpr int32_t kSites[4] = {CHURCH, PIER, BRIDGE, CHEST_BRIDGE};
     static constexpr int32_t kMarkSlot = 11;
     static constexpr int32_t kMark = 7341;
 

@@ -198,14 +198,29 @@ HealingMedicalPomost::HealingMedicalPomost() : CBasePattern(EPatternID::PATTERN_
 
 void HealingMedicalPomost::Start()
 {
+    const CKXUnit* villager = VillagerOf(*this);
+    AddSteps(villager == nullptr ||
+             (!IsPoorlySick(*villager) && villager->GetNeed(EUnitNeed::HEALTH) > kHealthyAbove));
+}
+
+void HealingMedicalPomost::OnListStateRead(int32_t storedIndex)
+{
+    const bool treated = (GetTriggers() & 1u) != 0 || storedIndex >= static_cast<int32_t>(m_healthyStepCount);
+    if (m_healthy && treated) {
+        ClearChildren();
+        AddSteps(false);
+    }
+}
+
+void HealingMedicalPomost::AddSteps(bool healthy)
+{
+    m_healthy = healthy;
     CKXLevel* level = GetPatternLevel();
     const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetPatternUnit();
     const Ostrel::ref_ptr<KXObjects::IGameObject> ambulance = level != nullptr ? level->GetObjectByID(AMBULANCE) : nullptr;
+    const CKXUnit* villager = VillagerOf(*this);
     AddCommand(new KXCommands::CmdSetCarry(ECarryItem::CARRY_NOTHING, 1.0f));
     AddCommand(new KXCommands::MoveCmd(LevelObjectTarget(level, AMBULANCE), false));
-    const CKXUnit* villager = VillagerOf(*this);
-    const bool healthy = villager == nullptr ||
-                         (!IsPoorlySick(*villager) && villager->GetNeed(EUnitNeed::HEALTH) > kHealthyAbove);
     if (healthy) {
         CKXLocaleManager& locales = CKXLocaleManager::GetInstance();
         Ostrel::CString text;
@@ -216,6 +231,8 @@ void HealingMedicalPomost::Start()
             text = locales.GetUnitText("SAY_IAM_HEALTHY");
         }
         AddCommand(new KXCommands::UnitSayCmd(kSpeechSeconds, text));
+        // With the closing wait.
+        m_healthyStepCount = GetChildCount() + 1;
     } else {
         AddCommand(new KXCommands::SetPatternTrigCmd(0, true));
         AddCommand(new KXCommands::PlaySampleCmd(KXData::AMBULANCE, false));

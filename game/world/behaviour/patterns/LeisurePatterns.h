@@ -83,6 +83,18 @@ public:
     // Stopped inside the ambulance, the villager can be pointed at again; the ambulance always lets
     // it go.
     void Stop() override;
+
+protected:
+    // A villager's pattern is read back before the villager's own record (its sickness and health
+    // among it), so the fresh villager looks healthy: a saved list that was past the healthy
+    // steps, or in the treatment, is the treatment's.
+    void OnListStateRead(int32_t storedIndex) override;
+
+private:
+    void AddSteps(bool healthy);
+
+    bool m_healthy = false;
+    size_t m_healthyStepCount = 0;
 };
 
 // A child walks to its mother or father and looks at it for a moment.

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/foundation/Archive.h"
+#include "engine/foundation/File.h"
+#include "game/world/behaviour/WaitCommands.h"
 #include "game/world/behaviour/commands/CarryCommands.h"
 #include "game/world/behaviour/patterns/HouseholdPatterns.h"
 #include "game/world/behaviour/patterns/LeisurePatterns.h"
@@ -272,6 +275,41 @@ TEST_F(LeisurePatternsTest, OnlyAnUnhealthyVillagerIsTreatedAndStoppingLetsItGo)
         }
         m_unit->SetHoverAble(true);
     }
+}
+
+// A villager's pattern is read back before the villager's own record: the fresh villager then
+// looks healthy, yet a treatment saved in its wait goes on waiting for the ambulance's end.
+TEST_F(LeisurePatternsTest, ATreatmentReadBackIntoAVillagerNotYetReadGoesOnWaiting)
+{
+    const ref_ptr<CListeningObject> ambulance = Place(AMBULANCE, 300, 200);
+    m_unit->SetNeed(EUnitNeed::HEALTH, 0.7f);
+    m_unit->SetShownNeed(EUnitNeed::HEALTH, 0.7f);
+    m_unit->SetSick(true);
+    auto* healing = new KXPatterns::HealingMedicalPomost();
+    healing->SetUnit(m_unit.get());
+    m_unit->SetCommand(healing);
+    RunUntil([&] { return m_unit->GetCommand() != healing || (healing->GetTriggers() & 1u) != 0; }, 300);
+    ASSERT_EQ(m_unit->GetCommand(), healing);
+    RunUntil([&] { return dynamic_cast<const KXCommands::WaitForTelegram*>(
+                              healing->GetChild(static_cast<size_t>(healing->GetCurrentIndex()))) != nullptr; },
+             50);
+    const int32_t waitIndex = healing->GetCurrentIndex();
+    const size_t steps = healing->GetChildCount();
+    const std::vector<uint8_t> bytes = BehaviourTest::Write(
+        [&](Ostrel::CArchive& archive) { KXPatterns::SerializeUnitPattern(archive, &m_level, m_unit.get(), healing); });
+
+    m_unit->SetNeed(EUnitNeed::HEALTH, 1.0f);
+    m_unit->SetShownNeed(EUnitNeed::HEALTH, 1.0f);
+    m_unit->SetSick(false);
+    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+    Ostrel::CArchive reading(file, false);
+    KXPatterns::CBasePattern* read = KXPatterns::SerializeUnitPattern(reading, &m_level, m_unit.get(), nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetChildCount(), steps);
+    EXPECT_EQ(read->GetCurrentIndex(), waitIndex);
+    EXPECT_NE(dynamic_cast<const KXCommands::WaitForTelegram*>(read->GetChild(static_cast<size_t>(waitIndex))), nullptr);
+    EXPECT_TRUE(read->Update(0.1f, 0.0f));
+    read->Release();
 }
 
 TEST_F(LeisurePatternsTest, AChildSeeksALivingParent)
