@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/KXLevel.h"
@@ -15,6 +16,7 @@
 #include "game/world/level/TrafficShow.h"
 #include "game/world/market/FoodStorage.h"
 #include "game/world/market/Market.h"
+#include "game/world/trash/TrashManager.h"
 #include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
@@ -109,6 +111,13 @@ private:
         }
         report << "customers queued " << (m_mostQueued > 0) << ", bought " << (left < kStocked)
                << ", food sign 1, earned " << (level.GetMoney() - m_money == 5 * (kStocked - left)) << ", queues empty\n";
+        // Each customer who bought leaves a piece of litter by the market.
+        std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+        level.CollectObjects(objects);
+        const auto litter = std::count_if(objects.begin(), objects.end(), [](const auto& object) {
+            return dynamic_cast<const KXObjects::CKXTrashObj*>(object.get()) != nullptr;
+        });
+        report << "litter left " << (litter > 0) << "\n";
         Done("done");
     }
 
@@ -133,6 +142,7 @@ TEST(MarketRunTest, CustomersQueueAtTheBuiltMarketBuyFromItsTraysAndLeaveTheQueu
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "built, tray 0 open 1, tray 1 open 0, empty fill 0\n"
                           "customers queued 1, bought 1, food sign 1, earned 1, queues empty\n"
+                          "litter left 1\n"
                           "done\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;

@@ -7,6 +7,7 @@
 #include "game/world/behaviour/commands/CommandSupport.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/GameEnums.h"
+#include "game/world/level/LevelObjectID.h"
 #include "game/world/market/FoodStorage.h"
 #include "game/world/objects/CustomerUnit.h"
 #include "game/world/objects/GameObject.h"
@@ -214,6 +215,10 @@ void CustomerMarketBuy::Start()
     if (market.SellToCustomer(*customer)) {
         const auto bagFor = static_cast<int32_t>(std::clamp<int64_t>(spentBefore, 0, 101));
         customer->SetCarry(KXObjects::CCustomerUnit::BagForSpent(bagFor), 1.0f);
+        // A customer who bought leaves its litter by the market.
+        if (KXObjects::IGameObject* trash = level->FindObjectByID(LEVEL_TRASH_MANAGER)) {
+            level->PostTelegram(customer, trash, KXObjects::ETelegramID::DROP_TRASH, nullptr, 0.0f);
+        }
         return;
     }
     if (CKXUnitWishes* wishes = customer->GetWishes()) {
