@@ -90,9 +90,9 @@ std::vector<SLayoutObject> GetUnitPanelObjects()
         PanelButton("villagers", 3021, 660, 630, 110, 28, "Villagers"),
         Object("storage", "panel_bar", "CMenuTwoFrameBar", 3006, 420, 666, 230, 12),
         PanelButton("skills_left", 5121, 420, 694, 24, 48, "<"),
-        PanelButton("skills_right", 5122, 746, 694, 24, 48, ">"),
+        PanelButton("skills_right", 5122, 730, 694, 24, 48, ">"),
     };
-    SLayoutObject bar = Object("skills", nullptr, "KXMenu::CSkillBarCtrl", 5120, 446, 694, 298, 48);
+    SLayoutObject bar = Object("skills", nullptr, "KXMenu::CSkillBarCtrl", 5120, 446, 694, 280, 48);
     bar.properties.push_back(Number("btn-left-id", 5121));
     bar.properties.push_back(Number("btn-right-id", 5122));
     bar.properties.push_back(Text("slider_item_layer_name", "SkillBarItem"));
