@@ -143,6 +143,38 @@ public:
                 m_notes << "full storage: market " << (blink != nullptr && blink->IsActive() ? "blinks" : "still")
                         << ", event " << int{level->GetEventFlag(ELevelEvent::AMBAR_IS_FULL)} << "\n";
                 level->SetEventFlag(ELevelEvent::_AMBAR_IS_FULL_BTN_FLICK, 0);
+                Next(4);
+            }
+            break;
+        case 4: {
+            // The avatar held and dragged up into the play area hands the villager to the map's drag.
+            const CRect avatar = panel->GetChildByID(3003)->GetScreenRect();
+            const int x = (avatar.left + avatar.right) / 2;
+            const int y = (avatar.top + avatar.bottom) / 2;
+            if (m_frames == 1) {
+                PushMouse(SDL_MOUSEMOTION, x, y);
+            } else if (m_frames == 3) {
+                PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+            } else if (m_frames == 5) {
+                PushMouse(SDL_MOUSEMOTION, x, 560);
+            } else if (m_frames == 8) {
+                PushMouse(SDL_MOUSEMOTION, x + 150, 420);
+            } else if (m_frames == 11) {
+                PushMouse(SDL_MOUSEMOTION, x + 250, 380);
+            } else if (m_frames >= 14 && level->IsDragBegun()) {
+                m_notes << "avatar drag: " << (level->GetSelectedUnit().get() == unit ? "the villager" : "another")
+                        << " dragged on the map\n";
+                PushMouse(SDL_MOUSEBUTTONUP, x + 250, 380);
+                Next(5);
+            } else if (m_frames > 200) {
+                m_notes << "avatar drag: no drag on the map\n";
+                Next(5);
+            }
+            break;
+        }
+        case 5:
+            if (m_frames == 4) {
+                m_notes << "avatar dropped: " << (level->IsDragBegun() ? "still dragged" : "the drag ended") << "\n";
                 // Saved at double speed: the continued game's check shows it.
                 level->SetSpeedMode(1);
                 m_notes << "saved at speed " << level->GetSpeedMode() << ": " << (level->SaveGame() ? "ok" : "failed")
@@ -253,6 +285,8 @@ TEST(UnitPanelRunTest, ThePanelFollowsTheSelectedVillagerAndItsButtonsWork)
                          "skills shown 2\n"
                          "skill click: event 1\n"
                          "full storage: market blinks, event 1\n"
+                         "avatar drag: the villager dragged on the map\n"
+                         "avatar dropped: the drag ended\n"
                          "saved at speed 1: ok\n"
                          "done\n"),
               std::string::npos)
