@@ -2,7 +2,8 @@
 // previous buttons step through the villagers and the panel shows the selected one's name and
 // picture; the centre button sends the camera to it; the speed check doubles the clock and back; a
 // hungry villager pulses its icon; clicking a skill raises the skill event; the market button
-// blinks while the storage counts as full; the continued game's check shows its level's mode.
+// blinks while the storage counts as full; the avatar dragged into the play area becomes the map's
+// drag of the villager; the continued game's check shows its level's mode.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
