@@ -85,6 +85,20 @@ public:
         m_handlers.push_back(std::move(handler));
     }
 
+    // Removes the pair when it is subscribed, so that an object going before the control can
+    // leave the list.
+    template <typename TObject>
+    void Unsubscribe(TObject* object, typename CEventHandlerFunc<TObject, TSender, TParams>::Method method)
+    {
+        const CEventHandlerFunc<TObject, TSender, TParams> handler(object, method);
+        for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it) {
+            if ((*it)->IsSame(handler)) {
+                m_handlers.erase(it);
+                return;
+            }
+        }
+    }
+
     // Calls every handler in subscription order, also those added while firing; true when any
     // answered true.
     bool Fire(const ref_ptr<TSender>& sender, TParams& params)

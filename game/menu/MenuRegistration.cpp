@@ -13,6 +13,7 @@
 #include "game/menu/MenuDialog.h"
 #include "game/menu/MenuProgressBar.h"
 #include "game/menu/MenuWidgets.h"
+#include "game/menu/SmallGameControls.h"
 
 namespace Ostrel::Reflection {
 
@@ -147,6 +148,31 @@ CTypeInfo** RegisterClass<CNewUnitDlg>()
     return type;
 }
 
+// The small game controls register the engine class they stand on.
+template <>
+CTypeInfo** RegisterClass<KXMenu::CWormsCounterDlg>()
+{
+    return RegisterPlainClass<KXMenu::CWormsCounterDlg, Controls::CDialog>("KXMenu::CWormsCounterDlg");
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CUnitSkillCheck>()
+{
+    return RegisterPlainClass<KXMenu::CUnitSkillCheck, Controls::CButton>("KXMenu::CUnitSkillCheck");
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CPageButtonCtrl>()
+{
+    return RegisterPlainClass<KXMenu::CPageButtonCtrl, Controls::CButton>("KXMenu::CPageButtonCtrl");
+}
+
+template <>
+CTypeInfo** RegisterClass<KXMenu::CUnitNeedIcon>()
+{
+    return RegisterPlainClass<KXMenu::CUnitNeedIcon, Controls::CImage>("KXMenu::CUnitNeedIcon");
+}
+
 } // namespace Ostrel::Reflection
 
 namespace KXMenu {
@@ -183,6 +209,11 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},
         {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
         {"CNewUnitDlg", &Ostrel::Reflection::RegisterClassRoutine<CNewUnitDlg>},
+        // The small game controls.
+        {"KXMenu::CWormsCounterDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CWormsCounterDlg>},
+        {"KXMenu::CUnitSkillCheck", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CUnitSkillCheck>},
+        {"KXMenu::CPageButtonCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CPageButtonCtrl>},
+        {"KXMenu::CUnitNeedIcon", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CUnitNeedIcon>},
     };
     return kRegistrations;
 }

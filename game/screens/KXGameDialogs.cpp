@@ -5,11 +5,13 @@
 #include "game/screens/CustomerTicketPanel.h"
 #include "game/screens/HintDialogs.h"
 #include "game/screens/KXCheatWnd.h"
+#include "game/screens/KXGameUnitDlg.h"
 #include "game/screens/MiniMapCtrl.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TaskListCtrl.h"
 #include "game/screens/TelephoneDlg.h"
+#include "game/screens/UnitPanelControls.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
 
@@ -126,6 +128,12 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CTaskListPageBtn", &KXMenu::RegisterTaskListPageBtnClass},
         {"KXMenu::CTaskControlBase", &KXMenu::RegisterTaskControlBaseClass},
         {"KXMenu::CTaskStaticBoxCtrl", &KXMenu::RegisterTaskStaticBoxCtrlClass},
+        // The bottom panel and its villager controls.
+        {"KXMenu::CProductImage", &KXMenu::RegisterProductImageClass},
+        {"KXMenu::CUnitImage", &KXMenu::RegisterUnitImageClass},
+        {"KXMenu::CSkillBarCtrl", &KXMenu::RegisterSkillBarCtrlClass},
+        {"KXMenu::CKXGameUnitDlg", &KXMenu::RegisterGameUnitDlgClass},
+        {"KXMenu::CUnitAvatarButton", &KXMenu::RegisterUnitAvatarButtonClass},
     };
     return kRegistrations;
 }

@@ -57,6 +57,7 @@
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
 #include "tools/demo_data/DemoMarket.h"
+#include "tools/demo_data/DemoUnitPanel.h"
 
 namespace DemoData {
 
@@ -171,21 +172,6 @@ SLayoutLayer PanelDialog(const char* layer, const char* sprite, float left, floa
     return result;
 }
 
-// A panel of whole 16-pixel tiles of "panel_tiles": its size is already whole tiles, so fitting it
-// leaves it where it is.
-SLayoutLayer TiledPanel(const char* layer, float left, float top, float width, float height,
-                        std::vector<SLayoutObject> children)
-{
-    SLayoutLayer result{layer,
-                        true,
-                        {{layer, "spr/controls.spr", "panel_tiles", left, top, width, height,
-                          {Text("class", "CMenuTiledDialog")}}}};
-    for (SLayoutObject& child : children) {
-        result.objects.push_back(std::move(child));
-    }
-    return result;
-}
-
 // The villagers' counter explains itself in a tool tip while the mouse rests on it.
 SLayoutObject UnitsCounter()
 {
@@ -221,21 +207,31 @@ SLayoutLayer TopPanel()
 // it), the flying icons' target, the collection signs and the mini map with the map at a sixteenth.
 SLayoutLayer DownPanel()
 {
-    return PanelDialog("GameDownPanelDlg", "down_panel", 0, 620, 1024, 145,
-                       {
-                           Label("storage_label", 2504, 20, 630, 80, 24, "middle_white", "New!"),
-                           // Where collected items fly to; it shows nothing itself.
-                           Control("icon_target", "CMenuStatic", 3027, 700, 660, 64, 56),
-                           // The collection signs rise from its middle.
-                           Control("collection_signs", "CMenuTrafficWrapper", 3132, 420, 650, 200, 80),
-                           {"mini_map", "spr/mini_map.spr", "mini_map", 822, 628, 192, 128,
-                            {Text("class", "CMiniMapCtrl"), Number("id", 2510)}},
-                       });
+    SLayoutLayer panel = PanelDialog("GameDownPanelDlg", "down_panel", 0, 620, 1024, 145,
+                                     {
+                                         // The collection signs rise from its middle.
+                                         Control("collection_signs", "CMenuTrafficWrapper", 3132, 776, 666, 42, 80),
+                                         {"mini_map", "spr/mini_map.spr", "mini_map", 822, 628, 192, 128,
+                                          {Text("class", "CMiniMapCtrl"), Number("id", 2510)}},
+                                     });
+    // The villager panel: the collected items fly to its home button (3027).
+    panel.objects.front().properties = {Text("class", "KXMenu::CKXGameUnitDlg")};
+    for (SLayoutObject& object : GetUnitPanelObjects()) {
+        panel.objects.push_back(std::move(object));
+    }
+    // The storage's "new" label over the storage bar.
+    panel.objects.push_back(Label("storage_label", 2504, 660, 660, 110, 24, "middle_white", "New!"));
+    return panel;
 }
 
+// A pest counter: its title and the number (101) that the pest's manager sets.
 SLayoutLayer Counter(const char* layer, const char* title)
 {
-    return TiledPanel(layer, 826, 76, 192, 48, {Label("count", 0, 836, 81, 172, 38, "middle_white", title)});
+    SLayoutLayer counter = PanelDialog(layer, "counter_back", 826, 76, 192, 48,
+                                       {Label("title", 0, 836, 81, 110, 38, "middle_white", title),
+                                        CounterLabel("count", 101, 946, 81, 62, 38)});
+    counter.objects.front().properties = {Text("class", "KXMenu::CWormsCounterDlg")};
+    return counter;
 }
 
 // The placed objects' build and buy buttons on the map join the dialogs after the buy popup.
@@ -263,6 +259,7 @@ const SLayoutFile& GetGameMenusLayout()
             MakeShopPopupLayer(),
             TopPanel(),
             DownPanel(),
+            GetSkillBarItemLayer(),
             Counter("WormsCounterDlg", "Worms"),
             Counter("MolesCounterDlg", "Moles"),
             GetCustomerTicketLayer(),

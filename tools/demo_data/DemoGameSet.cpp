@@ -1,3 +1,4 @@
+#include "tools/demo_data/DemoUnitPanel.h"
 #include "tools/demo_data/Validation.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoScript.h"
@@ -429,7 +430,7 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
         !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakePalaceFrames(sprite)).empty() ||
         !(frames = MakeStallFrames(sprite)).empty() || !(frames = MakeProductionFrames(sprite)).empty() ||
         !(frames = MakeFarmFrames(sprite)).empty() || !(frames = MakeMarketFrames(sprite)).empty() ||
-        !(frames = MakeTrashFrames(sprite)).empty()) {
+        !(frames = MakeTrashFrames(sprite)).empty() || !(frames = MakeUnitPanelFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -682,6 +683,15 @@ std::vector<std::string> WithMiniMapIcons(std::vector<std::string> names)
     return names;
 }
 
+// The villager panel's pictures.
+std::vector<std::string> WithUnitPanelSprites(std::vector<std::string> names)
+{
+    for (std::string& sprite : GetUnitPanelSpriteNames()) {
+        names.push_back(std::move(sprite));
+    }
+    return names;
+}
+
 const std::vector<SGameSprites>& GetGameSpriteFiles()
 {
     // Those the first screens load too ("spr/cursors.spr", "spr/controls.spr") are made with their
@@ -698,7 +708,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/int_collect.spr", {"collect_item"}},
         {"spr/mini_map.spr", WithMiniMapIcons({"mini_map", "RED_CROSS_MINIMAP", "helper_anim"})},
         // The in-game panels' pictures, which "place/GameMenus.place" brings along.
-        {"spr/game_panels.spr", {"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon", "terra_build_bar"}},
+        {"spr/game_panels.spr", WithUnitPanelSprites({"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon", "terra_build_bar"})},
     };
     return files;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/Exception.h"
@@ -854,7 +855,11 @@ std::string ClassOf(const SLayoutObject& object)
 // The engine's image and the game's.
 bool IsPicture(const std::string& className)
 {
-    return className.find("CImage") != std::string::npos || className.rfind("CMenuImage", 0) == 0;
+    // The game's own pictures ("KXMenu::CUnitImage", "CMenuTransparedImage") end in "Image".
+    const std::string_view suffix = "Image";
+    const bool imageClass = className.size() >= suffix.size() &&
+                            className.compare(className.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return className.find("CImage") != std::string::npos || className.rfind("CMenuImage", 0) == 0 || imageClass;
 }
 
 // Panels and pictures hold the controls drawn on them.

@@ -690,6 +690,10 @@ public:
     bool SetSelectedUnitInternal(Ostrel::ref_ptr<KXObjects::IGameObject> object);
     // A live villager becomes the selection.
     void SelectUnit(Ostrel::ref_ptr<KXObjects::IGameObject> unit);
+    // The held mouse becomes a press on the selection at the mouse's current place and the
+    // current time, as a press on it on the map would start it: a control that took the press
+    // (the panel's picture of the villager) hands the drag over this way. Off ends the press.
+    void SetSelectionDrag(bool on);
     // The selection while it is a live villager, else the last selected villager while it lives,
     // else the first hovered villager; null when none.
     Ostrel::ref_ptr<KXObjects::IGameObject> GetActiveUnit() const;

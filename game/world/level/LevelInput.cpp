@@ -251,6 +251,16 @@ void CKXLevel::ReleaseLeft(const ref_ptr<IGameObject>& selection)
     }
 }
 
+void CKXLevel::SetSelectionDrag(bool on)
+{
+    if (!on) {
+        ClearPressState();
+        return;
+    }
+    RestartCameraRest(kCameraRestSeconds);
+    SetMouseHeld(true);
+}
+
 void CKXLevel::PressInPlayArea(const ref_ptr<IGameObject>& selection)
 {
     RestartCameraRest(kCameraRestSeconds);

@@ -153,6 +153,13 @@ private:
             Finish();
             return;
         }
+        // Kept amused: the villager panel raises the low-fun event, and the level's answer sends the
+        // camera to the villager with the input locked, away from the storage.
+        for (int index = 0; index < 3; ++index) {
+            if (CKXUnit* villager = Villager(level, index)) {
+                villager->SetNeed(EUnitNeed::FUN, 1.0f);
+            }
+        }
         CFoodStorage& stock = level.GetFoodStorage();
         switch (m_phase) {
         case LOOK:

@@ -331,7 +331,9 @@ TEST_F(DemoPackTest, MenuLayoutsNameTheGameWidgetsOnPicturesWithTheirFrames)
     const std::map<std::string, int> framesOf = {{"CMenuButton", 4},       {"KXMenu::CMainMenuButton", 4},
                                                  {"CMenuCheckButton", 4},  {"CMenuSlider", 3},
                                                  {"CMenuToolTip", 9},      {"CMenuScaledDialog", 9},
-                                                 {"CMenuTiledDialog", 9},  {"CMenuScalebleProgressBar", 3}};
+                                                 {"CMenuScalebleProgressBar", 3}};
+    // Classes no layout uses any longer are checked where a layout names them.
+    const std::map<std::string, int> framesIfUsed = {{"CMenuTiledDialog", 9}};
     std::map<std::string, int> seen;
     for (const char* file : {"place/loading.place", "place/MainMenuDlg.place", "place/CommonMenuDlg.place",
                              "place/help.place", "place/GameMenus.place"}) {
@@ -349,9 +351,12 @@ TEST_F(DemoPackTest, MenuLayoutsNameTheGameWidgetsOnPicturesWithTheirFrames)
                                           "Ostrel::Controls::CImage"}) {
                     EXPECT_NE(className, plain) << where;
                 }
-                const auto frames = framesOf.find(className);
+                auto frames = framesOf.find(className);
                 if (frames == framesOf.end()) {
-                    continue;
+                    frames = framesIfUsed.find(className);
+                    if (frames == framesIfUsed.end()) {
+                        continue;
+                    }
                 }
                 ++seen[className];
                 ASSERT_EQ(object->GetKind(), PlaceSDK::PlaceObjectSprite) << where;

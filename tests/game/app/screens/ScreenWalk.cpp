@@ -44,6 +44,10 @@
 #include "game/menu/KXMessageBox.h"
 #include "game/screens/HintDialogs.h"
 #include "game/screens/KXCheatWnd.h"
+#include "game/screens/KXGameUnitDlg.h"
+#include "game/screens/UnitPanelControls.h"
+#include "game/menu/SmallGameControls.h"
+#include "game/world/units/KXUnit.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TaskListCtrl.h"
@@ -653,6 +657,17 @@ private:
 
     // The running game as a player meets it: the level shown and running under the build menu,
     // the top and bottom panels shown, no dialog open, no fade running.
+    CBaseControl* DownPanel() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        return desktop != nullptr ? desktop->GetDownPanel().get() : nullptr;
+    }
+    CBaseControl* DownPanelChild(int32_t id) const
+    {
+        CBaseControl* panel = DownPanel();
+        return panel != nullptr ? panel->FindChildByID(id) : nullptr;
+    }
+
     bool GameAtRest() const
     {
         const CKXEngine* engine = GetEngine();
@@ -1329,6 +1344,90 @@ private:
             return counters && IsShown(pause) && !IsShown(desktop->GetPauseDlg().get());
         }));
         walk.push_back(CaptureAction("game_screen", "game_screen"));
+
+        // The villager panel: the next button selects a villager, whose picture, name, activity and
+        // bars the panel shows.
+        walk.push_back(Do("villager_panel", "the panel's next button", [](CWalker& walker) {
+            return walker.Click(walker.DownPanelChild(KXMenu::CKXGameUnitDlg::ID_NEXT), false);
+        }));
+        walk.push_back(UntilGame("villager_panel", "the selected villager's name in the panel", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     return !ChildText(walker.DownPanel(), KXMenu::CKXGameUnitDlg::ID_NAME).empty() &&
+                                            walker.GameAtRest();
+                                 }));
+        walk.push_back(Wait("villager_panel", kSettleFrames));
+        walk.push_back(CaptureAction("villager_panel", "villager_panel"));
+        // Twelve recent skills, as a villager gains them by working; the right arrow held runs the
+        // bar to its last items and stops there, and the release leaves it at rest.
+        walk.push_back(Do("skill_arrows", "twelve recent skills and the right arrow pressed", [](CWalker& walker) {
+            auto* unit = dynamic_cast<CKXUnit*>(walker.GamePart()->GetLevel()->GetActiveUnit().get());
+            const CBaseControl* arrow = walker.DownPanelChild(5122);
+            if (unit == nullptr || !IsShown(arrow)) {
+                return false;
+            }
+            for (int32_t skill = 0; skill < 12; ++skill) {
+                unit->AddRecentSkill(skill);
+            }
+            const Ostrel::Controls::CRect rect = arrow->GetScreenRect();
+            int x = 0;
+            int y = 0;
+            walker.GameToClient(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, x, y);
+            walker.m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEMOTION, x, y)});
+            walker.m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEBUTTONDOWN, x, y)});
+            return true;
+        }));
+        walk.push_back(UntilGame("skill_arrows", "the skill bar held at its last items", 600, [](CWalker& walker) {
+            auto* bar = dynamic_cast<KXMenu::CSkillBarCtrl*>(walker.DownPanelChild(KXMenu::CKXGameUnitDlg::ID_SKILL_BAR));
+            return bar != nullptr && bar->GetItemCount() == 12 &&
+                   bar->GetFirstIndex() == bar->GetItemCount() - bar->GetPanelCount() + 1 && bar->GetMotion() == 0;
+        }));
+        walk.push_back(Do("skill_arrows", "the right arrow released", [](CWalker& walker) {
+            const Ostrel::Controls::CRect rect = walker.DownPanelChild(5122)->GetScreenRect();
+            int x = 0;
+            int y = 0;
+            walker.GameToClient(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, x, y);
+            walker.m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEBUTTONUP, x, y)});
+            return true;
+        }));
+        walk.push_back(UntilGame("skill_arrows", "the skill bar at rest with its right arrow disabled", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     auto* bar = dynamic_cast<KXMenu::CSkillBarCtrl*>(
+                                         walker.DownPanelChild(KXMenu::CKXGameUnitDlg::ID_SKILL_BAR));
+                                     return bar != nullptr && bar->GetRequest() == 0 && bar->GetOffset() == 0.0f &&
+                                            walker.DownPanelChild(5122)->HasStyle(Ostrel::Controls::StyleDisabled);
+                                 }));
+        walk.push_back(Wait("skill_arrows", kSettleFrames));
+        walk.push_back(CaptureAction("skill_arrows", "skill_arrows"));
+
+        // The worms' counter as the worm manager shows it: state 13 pushed with a count, then gone.
+        walk.push_back(Do("worms_counter", "state 13 with 5 worms", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            auto* counter = desktop != nullptr ? dynamic_cast<KXMenu::CWormsCounterDlg*>(
+                                                     desktop->FindChildByID(CKXGameDesktop::ID_WORMS_COUNTER))
+                                               : nullptr;
+            if (counter == nullptr) {
+                return false;
+            }
+            counter->SetCount(5);
+            desktop->PushAndApplyMenuState(SHOW_WORMS_COUNTER_DLG);
+            return true;
+        }));
+        walk.push_back(UntilGame("worms_counter", "the worms' counter showing 5", kOpenFrames, [](CWalker& walker) {
+            const CBaseControl* counter = walker.GameDesktop()->FindChildByID(CKXGameDesktop::ID_WORMS_COUNTER);
+            return IsShown(counter) && ChildText(counter, KXMenu::CWormsCounterDlg::ID_COUNT) == "5";
+        }));
+        walk.push_back(Wait("worms_counter", kSettleFrames));
+        walk.push_back(CaptureAction("worms_counter", "worms_counter"));
+        walk.push_back(Do("worms_counter", "state 13 removed", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            desktop->HideDialogById(SHOW_WORMS_COUNTER_DLG);
+            desktop->RemoveMenuState(SHOW_WORMS_COUNTER_DLG, true);
+            return true;
+        }));
+        walk.push_back(UntilGame("worms_counter", "the worms' counter gone", kOpenFrames, [](CWalker& walker) {
+            return !IsShown(walker.GameDesktop()->FindChildByID(CKXGameDesktop::ID_WORMS_COUNTER)) &&
+                   walker.GameAtRest();
+        }));
 
         // The mouse rests on the villagers' counter: its tool tip shows after the hover delay and
         // goes when the mouse moves on.
@@ -2008,6 +2107,9 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "person_talk", "Mira's welcome in the talk dialog, its text shown whole after OK"},
         {ESession::Game, "hint", "the script's hint below the task list, the snake running round the list"},
         {ESession::Game, "game_screen", "the game screen with its panels after a new game"},
+        {ESession::Game, "villager_panel", "the bottom panel showing the villager the next button selected"},
+        {ESession::Game, "skill_arrows", "the skill bar held by its right arrow to its last items, at rest"},
+        {ESession::Game, "worms_counter", "the worms' counter showing five worms"},
         {ESession::Game, "tool_tip", "the villagers' counter's tool tip while the mouse rests on it"},
         {ESession::Game, "message_box", "a message box over the game"},
         {ESession::Game, "save_from_backup", "the notice that the game goes on from its backup"},
