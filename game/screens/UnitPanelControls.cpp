@@ -85,12 +85,15 @@ void CUnitImage::Draw(Ostrel::Controls::CDrawContext& context)
     if (looks == nullptr) {
         return;
     }
-    // The map sets its own pose before it draws the villager there.
+    // The portrait stands still facing the player; the pose the map gave the villager (a carried one
+    // keeps its shadow under the cursor) is put back afterwards.
+    const KXObjects::CKXUnitRender::SPose onMap = looks->Pose();
     looks->SetPortraitPose();
     const Ostrel::Geometry::CPoint feet = GetFeetPoint(looks->GetScale());
     context.EnableBlending();
     looks->Draw(context.GetSpriteBatch(), feet.x, feet.y);
     context.Flush();
+    looks->Pose() = onMap;
 }
 
 // --- Skill bar ---------------------------------------------------------------------------------

@@ -13,6 +13,8 @@ namespace {
 // Saved ids of the leisure places, apart from the other demo objects' ranges.
 constexpr uint32_t kFirstLeisureId = 28100;
 
+} // namespace
+
 // "bVisible" off, under the map's own definition of that property (made when it has none).
 PlaceTool::SValue HiddenFlag(PlaceTool::SLayout& levelMap)
 {
@@ -33,8 +35,6 @@ PlaceTool::SValue HiddenFlag(PlaceTool::SLayout& levelMap)
     value.boolByte = 0;
     return value;
 }
-
-} // namespace
 
 void AddLeisurePlaces(PlaceTool::SLayout& levelMap)
 {

@@ -14,6 +14,9 @@ namespace DemoData {
 // The leisure places in the map's layer "Objects", on open ground near the village.
 void AddLeisurePlaces(PlaceTool::SLayout& levelMap);
 
+// "bVisible" off, under the map's own definition of that property (made when it has none).
+PlaceTool::SValue HiddenFlag(PlaceTool::SLayout& levelMap);
+
 const std::vector<std::string>& GetLeisureTextKeys();
 // Throws CGenerationError naming the strings file when one of the texts is missing or empty.
 void CheckLeisureTexts(const CStringTable& strings, const std::string& fileName);

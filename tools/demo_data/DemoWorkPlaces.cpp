@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/demo_data/DataSet.h"
+#include "tools/demo_data/DemoLeisure.h"
 
 namespace DemoData {
 
@@ -41,8 +42,11 @@ void AddWorkPlaces(PlaceTool::SLayout& levelMap)
         layer.objects.push_back(std::move(house));
         for (int flame = 0; flame < kFlames; ++flame) {
             const std::string name = "FIRE_" + std::to_string(flame) + "_SCIENCE_HOUSE";
-            layer.objects.push_back(PlaceTool::Placed(5, name.c_str(), savedId++,
-                                                      1650.0f + 30.0f * static_cast<float>(flame), 1030.0f));
+            // Out until the fire shows them, also in a game read back before its first update.
+            PlaceTool::SObject point = PlaceTool::Placed(5, name.c_str(), savedId++,
+                                                         1650.0f + 30.0f * static_cast<float>(flame), 1030.0f);
+            point.values.values.push_back(HiddenFlag(levelMap));
+            layer.objects.push_back(std::move(point));
         }
         // Where the buckets against the house's fire are filled, on the river bank.
         layer.objects.push_back(PlaceTool::Placed(5, "RIVER_FIRE_WATER_1", savedId++, 1290.0f, 1190.0f));

@@ -110,13 +110,7 @@ void CKXAmbulance::Start()
     }
     m_moneyShow.Init(level, static_cast<int32_t>(std::floor(m_restPos.x + 0.5f)),
                      static_cast<int32_t>(std::floor(m_restPos.y + 0.5f)));
-    if (level != nullptr && level->GetData() != nullptr) {
-        try {
-            ShowSpriteBalloon(level->GetData()->GetProductIcon(EWish::WISH_MEDIKIT));
-        } catch (const Ostrel::CException& exception) {
-            Ostrel::LogError("WARNING: '%s' has no balloon icon: %s", GetName().c_str(), exception.What());
-        }
-    }
+    ShowWishBalloon(EWish::WISH_MEDIKIT);
     PlayObjectSound(KXData::AMBULANCE, CGameObjectTarget(), kSoundRadius);
 }
 

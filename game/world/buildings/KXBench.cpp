@@ -193,11 +193,7 @@ void CKXBench::Start()
         } catch (const Ostrel::CException& exception) {
             Ostrel::LogError("ERROR: '%s' has no seat: %s", GetName().c_str(), exception.What());
         }
-        try {
-            ShowSpriteBalloon(level->GetData()->GetProductIcon(EWish::WISH_TO_SIT_ON_BENCH));
-        } catch (const Ostrel::CException& exception) {
-            Ostrel::LogError("WARNING: '%s' has no balloon icon: %s", GetName().c_str(), exception.What());
-        }
+        ShowWishBalloon(EWish::WISH_TO_SIT_ON_BENCH);
     }
 }
 

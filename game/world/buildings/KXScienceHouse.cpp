@@ -250,10 +250,7 @@ void CKXScienceHouse::Start()
             part->SetHoverAble(false);
         }
     }
-    const KXData::CKXData* data = level != nullptr ? level->GetData() : nullptr;
-    if (data != nullptr) {
-        ShowSpriteBalloon(data->GetProductIcon(EWish::WISH_SCIENTING));
-    }
+    ShowWishBalloon(EWish::WISH_SCIENTING);
 }
 
 bool CKXScienceHouse::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)

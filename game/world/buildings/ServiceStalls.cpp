@@ -65,18 +65,6 @@ void AddPaidSign(CKXShowTrafficBase& show, const CTelegram& telegram)
     }
 }
 
-void ShowWishIcon(IGameObject& object, int32_t wish)
-{
-    const CKXLevel* level = object.GetLevel();
-    if (level != nullptr && level->GetData() != nullptr) {
-        try {
-            object.ShowSpriteBalloon(level->GetData()->GetProductIcon(wish));
-        } catch (const Ostrel::CException& exception) {
-            Ostrel::LogError("WARNING: '%s' has no balloon icon: %s", object.GetName().c_str(), exception.What());
-        }
-    }
-}
-
 // An empty chunk after the base's record. The cloakroom and the machines read it through the
 // scoped chunk, the stall and the water place compare the id themselves.
 void WriteEmptyChunk(Ostrel::CArchive& archive, int32_t id)
@@ -166,7 +154,7 @@ void CKXServiceMachine::Draw()
 
 void CKXServiceMachine::Start()
 {
-    ShowWishIcon(*this, m_wish);
+    ShowWishBalloon(m_wish);
 }
 
 bool CKXServiceMachine::OnMouseOver(bool dragging)
@@ -298,7 +286,7 @@ void CKXFastFood::Start()
     }
     const Ostrel::Geometry::CPoint anchor = place->GetPointProperty("traffic_pos");
     moneyShow.Init(GetLevel(), anchor.x, anchor.y);
-    ShowWishIcon(*this, EWish::WISH_TO_EAT);
+    ShowWishBalloon(EWish::WISH_TO_EAT);
 }
 
 bool CKXFastFood::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)
@@ -333,7 +321,7 @@ void CKXWaterDrinkPlace::Update(float /*dt*/, float /*time*/) {}
 
 void CKXWaterDrinkPlace::Start()
 {
-    ShowWishIcon(*this, EWish::WISH_TO_DRINK);
+    ShowWishBalloon(EWish::WISH_TO_DRINK);
 }
 
 bool CKXWaterDrinkPlace::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)

@@ -140,9 +140,7 @@ void CMarket::Start()
             m_trays[static_cast<size_t>(index)].objectId = kUpgradeIds[static_cast<size_t>(index)];
         }
     }
-    if (level != nullptr && level->GetData() != nullptr) {
-        ShowSpriteBalloon(level->GetData()->GetProductIcon(EWish::WISH_TO_EAT));
-    }
+    ShowWishBalloon(EWish::WISH_TO_EAT);
     const Ostrel::Geometry::CVector2 at = GetPosition();
     CGameObjectTarget target;
     target.SetPoint(static_cast<int32_t>(at.x) + kSoundOffsetX, static_cast<int32_t>(at.y) + kSoundOffsetY);

@@ -18,6 +18,7 @@
 #include "game/world/farm/AnimalRegistrations.h"
 #include "game/world/market/Market.h"
 #include "game/world/level/HintTwists.h"
+#include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/CustomerManager.h"
@@ -439,6 +440,18 @@ void IGameObject::SetBalloon(Ostrel::ref_ptr<CBaseBaloon> balloon)
 void IGameObject::ShowSpriteBalloon(Ostrel::Graphics::CSprite* sprite)
 {
     SetBalloon(Balloons::MakeSpriteBalloon(m_level, sprite));
+}
+
+void IGameObject::ShowWishBalloon(int32_t wish)
+{
+    if (m_level == nullptr || m_level->GetData() == nullptr) {
+        return;
+    }
+    try {
+        ShowSpriteBalloon(m_level->GetData()->GetProductIcon(wish));
+    } catch (const Ostrel::CException& exception) {
+        Ostrel::LogError("WARNING: '%s' has no balloon icon: %s", GetName().c_str(), exception.What());
+    }
 }
 
 void IGameObject::ShowHoverBalloon(const Ostrel::ref_ptr<CBaseBaloon>& balloon, bool force)

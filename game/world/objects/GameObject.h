@@ -179,6 +179,9 @@ public:
     void SetBalloon(Ostrel::ref_ptr<CBaseBaloon> balloon);
     // A sprite balloon with that sprite becomes the object's balloon.
     void ShowSpriteBalloon(Ostrel::Graphics::CSprite* sprite);
+    // The same with the data set's product icon of that wish; a data set without the icon is logged
+    // and the object goes on without a balloon.
+    void ShowWishBalloon(int32_t wish);
     // Shows the balloon through the level's balloon display once the mouse has rested 1.5 seconds
     // (at once when forced) for 3 seconds, at most once every 20 seconds.
     void ShowHoverBalloon(const Ostrel::ref_ptr<CBaseBaloon>& balloon, bool force);

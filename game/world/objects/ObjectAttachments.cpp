@@ -183,6 +183,7 @@ void CObjectFire::Start()
     if (m_effects.empty()) {
         AddNamedFlames();
     }
+    ShowFlames();
     const std::vector<CFoodItemInfo>& foods = GetFoodTables().foodItems;
     Ostrel::Graphics::CSprite* icon =
         kIconFoodItem < static_cast<int32_t>(foods.size()) ? foods[kIconFoodItem].icon : nullptr;
@@ -248,6 +249,11 @@ void CObjectFire::Update(float dt)
         }
     }
     m_timer = std::max(m_timer - dt, 0.0f);
+    ShowFlames();
+}
+
+void CObjectFire::ShowFlames()
+{
     const size_t count = m_effects.size();
     for (size_t index = 0; index < count; ++index) {
         if (IsAlive(m_effects[index].get())) {

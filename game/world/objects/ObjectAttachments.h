@@ -158,6 +158,8 @@ public:
 private:
     void AddGroupFlames();
     void AddNamedFlames();
+    // Each flame shows while the intensity is above its share.
+    void ShowFlames();
 
     IGameObject* m_owner;
     Ostrel::ref_ptr<Ostrel::CReferenced> m_soundKey{new Ostrel::CReferenced};

@@ -61,9 +61,7 @@ CKXTrashEventObj::CKXTrashEventObj()
 
 void CKXTrashEventObj::Start()
 {
-    if (const KXData::CKXData* data = GetLevel() != nullptr ? GetLevel()->GetData() : nullptr) {
-        ShowSpriteBalloon(data->GetProductIcon(EWish::WISH_TRASH_CLEAN));
-    }
+    ShowWishBalloon(EWish::WISH_TRASH_CLEAN);
 }
 
 bool CKXTrashEventObj::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, int32_t /*y*/)

@@ -258,7 +258,7 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
     // own to lend. Object 133 is HOUSE_2.
     EXPECT_EQ(OstrelTest::ReadText(folder / "tasks.txt"),
               "talk PERS_MIRA 'Welcome to Brindlemoor! Gather some potatoes for the village.'\n"
-              "open: 1 tasks: collect '' / 'Gather three potatoes', block at 9\n"
+              "open: 1 tasks: collect '' / 'Gather three potatoes', block at 11\n"
               "saved yes\n"
               "new shop item SHOP_HOUSE_2, visible yes\n"
               "after 2.1 s: 1 tasks: build 133 'Build the second house' / '', block open\n"
@@ -266,7 +266,7 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
               "after the house: 0 tasks, block finished, mark set\n"
               "top-level commands ended: yes\n"
               "loaded yes\n"
-              "reloaded: block open at 9, its goal holding a task\n"
+              "reloaded: block open at 11, its goal holding a task\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;

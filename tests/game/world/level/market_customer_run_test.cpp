@@ -2,15 +2,19 @@
 // pattern, run by the level's own update.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fuzz/save_game_entry.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/commands/LevelEffectCommands.h"
 #include "game/world/level/CustomerTypes.h"
 #include "game/world/level/FoodItems.h"
+#include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/CustomerManager.h"
+#include "tests/support/FileSystemRoot.h"
 
 namespace {
 
@@ -26,9 +30,18 @@ public:
 TEST(CustomerMarketRunTest, ACustomerOnTheDemoLevelBuysAtTheMarketWithItsPattern)
 {
     const KXObjects::CCustomerTypeTable types = KXObjects::GetCustomerTypes();
+    const CFoodTables savedFoods = GetFoodTables();
+    const CDefineTable savedDefines = CDef::GetTable();
     KXObjects::CCustomerTypeTable table(1);
     table[0] = {1, 0, 30, 60, 0.0f, 0.0f};
     KXObjects::CommitCustomerTypes(table);
+    {
+        // The fixture's level reads no define file: the product table, the receipts and the trays'
+        // defines come from the demo's, as a started game has them.
+        const OstrelTest::CFileSystemRoot demo(std::filesystem::path(OSTREL_DEMO_DIR) / "data");
+        ASSERT_TRUE(demo.IsSet());
+        OpenDefineFile();
+    }
     OstrelFuzz::CSaveFixture fixture;
     ASSERT_TRUE(fixture.IsReady());
     {
@@ -58,6 +71,8 @@ TEST(CustomerMarketRunTest, ACustomerOnTheDemoLevelBuysAtTheMarketWithItsPattern
     }
     KXObjects::CCustomerTypeTable restore = types;
     KXObjects::CommitCustomerTypes(restore);
+    GetFoodTables() = savedFoods;
+    CDef::GetTable() = savedDefines;
 }
 
 } // namespace

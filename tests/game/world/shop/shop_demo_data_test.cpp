@@ -37,7 +37,18 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
         const bool storage = id == SHOP_STORAGE_UPGRADE_1 || id == SHOP_STORAGE_UPGRADE_2 || id == SHOP_STORAGE_UPGRADE_3;
         // The second storage upgrade waits under the first. The third counts as on sale by the shop's
         // rule, as its parent is not; its buy button stands on a stage that shows only later.
-        const bool onSale = interior || service || stall || (storage && id != SHOP_STORAGE_UPGRADE_2);
+        const bool production = id == SHOP_MILL_BAKERY || id == SHOP_MILL_BAKERY_UP || id == SHOP_SCIENCE_BASE ||
+                                (id >= SHOP_CREAMERY && id <= SHOP_CREAMERY_UP1) ||
+                                (id >= SHOP_FIREPAN && id <= SHOP_FIREPAN_UP1) ||
+                                (id >= SHOP_WEAVER && id <= SHOP_WEAVER_UP1);
+        const bool market = (id >= SHOP_MARKET_UP_1 && id <= SHOP_MARKET_UP_DECOR) || id == SHOP_JUICE_MACHINE;
+        // The production buildings are on sale with their sites, their upgrades wait under them; the
+        // market sells its first tray and the juice machine.
+        const bool productionOnSale = id == SHOP_MILL_BAKERY || id == SHOP_SCIENCE_BASE || id == SHOP_CREAMERY ||
+                                      id == SHOP_FIREPAN || id == SHOP_WEAVER;
+        const bool marketOnSale = id == SHOP_MARKET_UP_1 || id == SHOP_JUICE_MACHINE;
+        const bool onSale = interior || service || stall || (storage && id != SHOP_STORAGE_UPGRADE_2) ||
+                            productionOnSale || marketOnSale;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
         // What is on sale on the map stands there, and so do the sites the script offers later: the
         // second house, the first house's decoration, the palace story's sites, and the farm's
@@ -46,7 +57,7 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
                           id == SHOP_CHURCH || id == SHOP_PIER || id == SHOP_BRIDGE || id == SHOP_CHEST_BRIDGE ||
                           id == SHOP_HEN_HOUSE || id == SHOP_KOROVNIK || id == SHOP_SHEEPFOLD ||
                           id == SHOP_SHEEPFOLD_UP || id == SHOP_CHICKEN || id == SHOP_COW_1 || id == SHOP_COW_2;
-        const bool placed = service || stall || storage || site;
+        const bool placed = service || stall || storage || site || production || market;
         EXPECT_EQ(record->objectId != 0, placed) << id;
     }
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
