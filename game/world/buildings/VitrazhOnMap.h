@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "game/world/decor/GrassObjectManager.h"
+#include "game/world/objects/EventManagers.h"
 #include "game/world/trash/GrassObject.h"
 
 namespace KXInterier {
@@ -41,7 +42,7 @@ public:
 
 // The spawner of the stained-glass pieces: while the script allows them, pieces turn up at
 // walkable points of "VitrazhPlaces" until the interior's window is complete.
-class CVitrazhOnMapManager : public CBaseGrassObjectManager {
+class CVitrazhOnMapManager : public CBaseGrassObjectManager, public IPieceCollection {
 public:
     static constexpr int32_t kSaveChunkId = 0xFA12;
     static constexpr int32_t kTelegramPieceFound = 63;
@@ -60,7 +61,7 @@ public:
     void OnShutdown() override;
 
     // One more piece in the window, never beyond its total.
-    void AddCollectedPiece();
+    void AddCollectedPiece() override;
     // The interior's window, or null while no interior screen lives (said once in the log).
     KXInterier::CInterVitrazh* GetWindow() const;
     // The window's pieces in all; 0 without a window.

@@ -10,7 +10,6 @@
 #include "engine/foundation/Log.h"
 #include "engine/sprite/SprFile.h"
 #include "engine/sprite/SprFileManager.h"
-#include "game/world/buildings/VitrazhOnMap.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXData.h"
@@ -18,6 +17,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/CustomerManager.h"
+#include "game/world/objects/EventManagers.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/script/XMLScript.h"
 #include "game/world/shop/KXShop.h"
@@ -254,7 +254,7 @@ void CKXLevel::ProcessCheatKeys(int32_t request)
     if (CheatKeyHeld(Key::M)) {
         m_debugText = "M - PIECE OF MAP";
         if (signs.plusPressed) {
-            if (auto* manager = dynamic_cast<KXObjects::CVitrazhOnMapManager*>(FindObjectByID(VITRAZH_MANAGER))) {
+            if (auto* manager = dynamic_cast<KXObjects::IPieceCollection*>(FindObjectByID(VITRAZH_MANAGER))) {
                 manager->AddCollectedPiece();
             }
         }

@@ -34,4 +34,12 @@ public:
     virtual void DropRandomTrash() = 0;
 };
 
+// The stained-glass pieces' manager (level object VITRAZH_MANAGER), as the debug keys reach it.
+class IPieceCollection {
+public:
+    virtual ~IPieceCollection() = default;
+    // One more piece counts as collected, as if a villager had brought it.
+    virtual void AddCollectedPiece() = 0;
+};
+
 } // namespace KXObjects

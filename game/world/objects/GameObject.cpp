@@ -12,11 +12,6 @@
 #include "engine/place/PlaceViews.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/behaviour/ChunkIO.h"
-#include "game/world/buildings/KXBuilding.h"
-#include "game/world/decor/DecorObjects.h"
-#include "game/world/decor/LostObjectsMgr.h"
-#include "game/world/farm/AnimalRegistrations.h"
-#include "game/world/market/Market.h"
 #include "game/world/level/HintTwists.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
@@ -34,8 +29,6 @@
 #include "game/world/objects/UserData.h"
 #include "game/world/script/KXLevelProvider.h"
 #include "game/world/tasks/KXTaskManager.h"
-#include "game/world/trash/LotteryTicketManager.h"
-#include "game/world/trash/TrashRegistrations.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/KXUnit.h"
@@ -571,27 +564,17 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
             {"KXObjects::CKXFlyObject", &RegisterFlyObjectClass},
             {"KXObjects::CCustomerUnit", &RegisterCustomerUnitClass},
             {"KXObjects::CCustomerManager", &RegisterCustomerManagerClass},
-            {"KXObjects::CLotteryTicketManager", &RegisterLotteryTicketManagerClass},
-            {"KXObjects::CLostObjectsMgr", &RegisterLostObjectsMgrClass},
         };
-        const std::span<const Ostrel::Reflection::SStartupRegistration> buildings = GetBuildingTypeRegistrations();
-        rows.insert(rows.end(), buildings.begin(), buildings.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> tasks = KXTasks::GetTaskTypeRegistrations();
         rows.insert(rows.end(), tasks.begin(), tasks.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> kinds = GetMapObjectKindRegistrations();
         rows.insert(rows.end(), kinds.begin(), kinds.end());
-        const std::span<const Ostrel::Reflection::SStartupRegistration> animals = GetAnimalTypeRegistrations();
-        rows.insert(rows.end(), animals.begin(), animals.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placed = GetPlaceObjectTypeRegistrations();
         rows.insert(rows.end(), placed.begin(), placed.end());
-        const std::span<const Ostrel::Reflection::SStartupRegistration> decor = GetDecorTypeRegistrations();
-        rows.insert(rows.end(), decor.begin(), decor.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> hints = ::GetHintTwistRegistrations();
         rows.insert(rows.end(), hints.begin(), hints.end());
-        const std::span<const Ostrel::Reflection::SStartupRegistration> market = GetMarketTypeRegistrations();
-        rows.insert(rows.end(), market.begin(), market.end());
-        const std::span<const Ostrel::Reflection::SStartupRegistration> trash = GetTrashTypeRegistrations();
-        rows.insert(rows.end(), trash.begin(), trash.end());
+        const std::span<const Ostrel::Reflection::SStartupRegistration> features = GetFeatureTypeRegistrations();
+        rows.insert(rows.end(), features.begin(), features.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
         rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;

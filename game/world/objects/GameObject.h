@@ -254,6 +254,8 @@ private:
 // support objects, and the placeholders of classes whose owners have not landed.
 std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrations();
 
+// The classes of the feature folders (one file at the world's root gathers them).
+std::span<const Ostrel::Reflection::SStartupRegistration> GetFeatureTypeRegistrations();
 // The placeholder rows (one file lists them all).
 std::span<const Ostrel::Reflection::SStartupRegistration> GetPlaceholderTypeRegistrations();
 // The names the placeholder rows register.
