@@ -601,4 +601,13 @@ void CKXBuilding::OnShutdown()
     m_progressBalloon = nullptr;
 }
 
+bool HoldsTrash(const CKXLevel* level, int32_t trashId)
+{
+    const IGameObject* trash = level != nullptr ? level->FindObjectByID(trashId) : nullptr;
+    if (trash == nullptr || trash->GetRefCount() <= 0 || !trash->IsActive()) {
+        return false;
+    }
+    return trash->GetCounter() != nullptr && trash->GetCounter()->remaining > 0.0f;
+}
+
 } // namespace KXObjects

@@ -142,6 +142,9 @@ private:
     bool m_stageViewShown = false;
 };
 
+// The trash object of that level id stands active and still holds trash to be cleaned.
+bool HoldsTrash(const CKXLevel* level, int32_t trashId);
+
 // The registration rows of the building, the materials pile and the building kinds.
 std::span<const Ostrel::Reflection::SStartupRegistration> GetBuildingTypeRegistrations();
 

@@ -47,16 +47,6 @@ bool IsRepairUnderWay(const CKXLevel* level)
     return IsAlive(repair) && repair->IsUnderConstruction();
 }
 
-// The palace trash, when it is active and still dirty.
-bool IsTrashDirty(const CKXLevel* level)
-{
-    const IGameObject* trash = level != nullptr ? level->FindObjectByID(PALACE_TRASH) : nullptr;
-    if (!IsAlive(trash) || !trash->IsActive()) {
-        return false;
-    }
-    return trash->GetCounter() != nullptr && trash->GetCounter()->remaining > 0.0f;
-}
-
 // Where the placed objects draw their views under the camera.
 void CameraOffset(const CKXLevel& level, float& dx, float& dy) noexcept
 {
@@ -94,7 +84,7 @@ bool CKXPalace::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /*x*/, 
     }
     if (IsRepairUnderWay(GetLevel())) {
         unit->AssignPatternById(EPatternID::PATTERN_BUILD_PALACE_REPAIR, 1, true);
-    } else if (IsTrashDirty(GetLevel())) {
+    } else if (HoldsTrash(GetLevel(), PALACE_TRASH)) {
         unit->AssignPatternById(EPatternID::PATTERN_CLEAN_PALACE_TRASH, 1, true);
     }
     return true;

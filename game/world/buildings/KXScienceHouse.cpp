@@ -44,17 +44,6 @@ bool IsBurning(const IGameObject& object)
     return fire != nullptr && fire->IsBurning();
 }
 
-// The house's trash, while the level has it, still to be cleaned.
-bool HoldsTrash(const CKXLevel* level)
-{
-    const IGameObject* trash = level != nullptr ? level->FindObjectByID(SCIENCE_HOUSE_TRASH) : nullptr;
-    if (!IsAlive(trash) || !trash->IsActive()) {
-        return false;
-    }
-    // Stand-in: the trash subsystem gives the house's trash its amount; until then none is left.
-    return false;
-}
-
 // Whole pixels toward zero; a position that is no number or far off the map gives none.
 bool WholePixels(float value, int32_t& pixels)
 {
@@ -264,7 +253,7 @@ bool CKXScienceHouse::UseByUnit(Ostrel::ref_ptr<IGameObject> villager, int32_t /
         unit->AssignPatternById(EPatternID::PATTERN_FIRE_DOWN_SCIENCE_HOUSE, 1, true);
         return true;
     }
-    if (HoldsTrash(level)) {
+    if (HoldsTrash(level, SCIENCE_HOUSE_TRASH)) {
         unit->AssignPatternById(EPatternID::PATTERN_CLEAN_SCIENCE_HOUSE_TRASH, 1, true);
         return true;
     }

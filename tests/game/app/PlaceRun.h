@@ -234,6 +234,11 @@ protected:
 
     void Step(CKXLevel& level) override
     {
+        // Kept amused: the villager panel raises the low-fun event, and the level's answer sends the
+        // camera to the villager with the input locked, which swallows the drags.
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
+            villager->SetNeed(EUnitNeed::FUN, 1.0f);
+        }
         Play(level);
         ++m_at;
         if (m_done) {

@@ -472,10 +472,26 @@ TEST_F(ScienceHouseTest, VillagersResearchOnceTheBaseIsBoughtAndPutOutItsFireFir
     EXPECT_EQ(PatternOf(*student), EPatternID::PATTERN_SCIENCE_TRAINING);
     EXPECT_NE(level.GetEventFlag(ELevelEvent::HINT_RESEARCHING), 0);
 
+    // Its trash, while any is left, is cleaned before anyone studies; an emptied one no longer counts.
+    ref_ptr<IGameObject> trash(new IGameObject(&level));
+    trash->Init(&level, nullptr, SCIENCE_HOUSE_TRASH);
+    trash->SetCounter(4);
+    trash->SetVisible(true);
+    level.AddObject(trash);
+    const ref_ptr<CKXUnit> cleaner = Builder(1.0f);
+    EXPECT_TRUE(house->UseByUnit(ref_ptr<IGameObject>(cleaner.get()), 0, 0));
+    EXPECT_EQ(PatternOf(*cleaner), EPatternID::PATTERN_CLEAN_SCIENCE_HOUSE_TRASH);
+
     house->SetOnFire(6);
     const ref_ptr<CKXUnit> firefighter = Builder(1.0f);
     EXPECT_TRUE(house->UseByUnit(ref_ptr<IGameObject>(firefighter.get()), 0, 0));
     EXPECT_EQ(PatternOf(*firefighter), EPatternID::PATTERN_FIRE_DOWN_SCIENCE_HOUSE);
+
+    house->GetFire()->SetIntensity(0.0f);
+    trash->GetCounter()->remaining = 0.0f;
+    const ref_ptr<CKXUnit> scholar = Builder(1.0f);
+    EXPECT_TRUE(house->UseByUnit(ref_ptr<IGameObject>(scholar.get()), 0, 0));
+    EXPECT_EQ(PatternOf(*scholar), EPatternID::PATTERN_SCIENCE_TRAINING);
 }
 
 TEST_F(ScienceHouseTest, ABurningHouseLosesATechPointAtOnceThenOnePerIntervalNeverBelowZero)
