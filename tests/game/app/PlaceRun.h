@@ -184,15 +184,18 @@ protected:
                 unit.PlaceAt({static_cast<float>(bounds.left + bounds.right) / 2.0f, static_cast<float>(bounds.bottom + 30)});
             }
             break;
-        case 2: {
+        case 2:
+        case 5: {
+            // Aimed again at the press: a villager still walking off from its last place has
+            // moved on by then, the further the slower the frames come.
             const KXObjects::SObjectRect own = unit.GetBounds();
             m_from = level.MapToScreen((own.left + own.right) / 2, (own.top + own.bottom) / 2);
             PushPlayerMouse(SDL_MOUSEMOTION, m_from.x, m_from.y);
+            if (m_at == 5) {
+                PushPlayerMouse(SDL_MOUSEBUTTONDOWN, m_from.x, m_from.y);
+            }
             break;
         }
-        case 5:
-            PushPlayerMouse(SDL_MOUSEBUTTONDOWN, m_from.x, m_from.y);
-            break;
         case 9:
             PushPlayerMouse(SDL_MOUSEMOTION, target.x, target.y);
             break;

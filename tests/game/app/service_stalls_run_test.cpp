@@ -204,7 +204,11 @@ class CStallsProbe final : public ScreenTest::CPlaceRun {
             }
             return;
         case PLAY_SECOND:
-            // From the other side: the first player stands before the machine.
+            // From the other side: the first player stands before the machine. The well's
+            // drinker is stopped first, so that it waits for the press where it was put.
+            if (m_at == 0) {
+                Villager(2).CancelCommand();
+            }
             if (Drag(level, Villager(2), *game, RIGHT)) {
                 if (PatternOf(Villager(2)) == 0 && ++m_retries < 3) {
                     // A drag the busy program swallowed is made again.
