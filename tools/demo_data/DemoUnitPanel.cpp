@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "tools/demo_data/TextRaster.h"
+
 namespace DemoData {
 
 namespace {
@@ -134,10 +136,16 @@ std::vector<CCanvas> MakeUnitPanelFrames(const std::string& sprite)
         return Plates(48, 48, {110, 80, 40, 255});
     }
     if (sprite == "panel_check") {
-        // Unchecked normal and highlighted, then checked normal and highlighted.
+        // Unchecked normal and highlighted, then checked normal and highlighted. A check button
+        // draws no caption of its own, so "x2" is part of its picture.
         std::vector<CCanvas> off = Plates(90, 28, {150, 100, 40, 255});
         std::vector<CCanvas> on = Plates(90, 28, {60, 150, 60, 255});
-        return {off[0], off[1], on[0], on[1]};
+        std::vector<CCanvas> frames = {off[0], off[1], on[0], on[1]};
+        CTextRasterizer text;
+        for (CCanvas& frame : frames) {
+            text.DrawCentredText(frame, EFace::SansBold, 16, 4, 3, 86, 25, "x2", {250, 240, 220, 255});
+        }
+        return frames;
     }
     if (sprite == "panel_bar") {
         CCanvas empty(16, 12, {40, 24, 10, 255});
