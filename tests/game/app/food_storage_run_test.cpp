@@ -46,6 +46,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/game/app/ScreenTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -82,7 +83,7 @@ int32_t PatternOf(const CKXUnit& unit)
     return pattern != nullptr ? pattern->GetPatternId() : 0;
 }
 
-class CFoodStorageProbe final : public ScreenTest::CFrameProbe {
+class CFoodStorageProbe final : public ScreenTest::CStepClockProbe {
 protected:
     double TimeOut() const override { return 240.0; }
 
@@ -96,10 +97,11 @@ private:
         return dynamic_cast<CKXUnit*>(level.GetObjectByID(kVillagers[index]).get());
     }
 
-    bool Clicked(Ostrel::Controls::CBaseControl* control)
+    // A click on the shown button, `spacing` frames at least after the last one.
+    bool Clicked(Ostrel::Controls::CBaseControl* control, int spacing = 10)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_frame - m_lastClick < 10) {
+        if (!IsShown(button) || m_frame - m_lastClick < spacing) {
             return false;
         }
         m_lastClick = m_frame;
@@ -192,7 +194,9 @@ private:
         case CONFIRM: {
             KXMenu::CTerraShopPopupDlg* popup =
                 level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
-            if (popup != nullptr && Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY))) {
+            // The popup fades out half a second after the buy button's click unless the mouse
+            // rests on it: its own button is taken as soon as it shows.
+            if (popup != nullptr && Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY), 1)) {
                 m_phase = FADE;
                 m_phaseFrame = m_frame;
             }
