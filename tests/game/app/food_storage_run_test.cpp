@@ -12,11 +12,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/EntryPoint.h"
@@ -251,7 +253,7 @@ private:
     void Deliver(CKXLevel& level, CKXFoodStorage& storage)
     {
         const int at = m_frame - m_phaseFrame;
-        NoteGainSigns(storage);
+        NoteGainSigns(storage, level.GetGameTime());
         if (!m_taskGiven) {
             const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level.GetTaskManager();
             m_taskGiven = tasks != nullptr && tasks->GetTaskCount() > 0;
@@ -287,13 +289,22 @@ private:
         m_phase = BUY;
     }
 
-    // The white "+1" potato signs over a carrier, told apart by where they stand.
-    void NoteGainSigns(const CKXFoodStorage& storage)
+    // The white "+1" potato signs over a carrier, told apart by where they stand and when they
+    // began: on a fixed-step clock the same carrier delivers at the same place again.
+    void NoteGainSigns(const CKXFoodStorage& storage, float now)
     {
         for (const auto& sign : storage.GetTrafficShow()->GetItems()) {
             if (sign.value == 1 && !sign.anchored && sign.colour == CKXFoodStorage::kGainColour &&
                 sign.sign == GetFoodTables().foodItems[EFoodItem::FOOD_POTATO].icon) {
-                m_signPlaces.insert(static_cast<int32_t>(sign.x));
+                // Its start in game time, the same at every look up to the rounding of the steps (a
+                // sign that waits behind the last one has a start still to come).
+                const float start = now - sign.age;
+                const bool known = std::any_of(m_signPlaces.begin(), m_signPlaces.end(), [&](const auto& place) {
+                    return place.first == static_cast<int32_t>(sign.x) && std::abs(place.second - start) < 0.5f;
+                });
+                if (!known) {
+                    m_signPlaces.emplace_back(static_cast<int32_t>(sign.x), start);
+                }
             }
         }
     }
@@ -403,7 +414,7 @@ private:
     bool m_taskGiven = false;
     int m_dragAt = -1;
     int m_round = 0;
-    std::set<int32_t> m_signPlaces;
+    std::vector<std::pair<int32_t, float>> m_signPlaces;
     int32_t m_potatoes = 0;
     int32_t m_units = 0;
     int32_t m_lost = 0;
