@@ -32,6 +32,10 @@ public:
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
+        // A frame that covers several update steps runs them all, also those after a quit.
+        if (IsQuitRequested()) {
+            return;
+        }
         CKXGamePart* game = RunningGameScreen(*this);
         if (CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr) {
             Step(*level);
@@ -60,9 +64,14 @@ public:
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
+        // A frame that covers several update steps runs them all, also those after a quit.
+        if (IsQuitRequested()) {
+            return;
+        }
         if (time > TimeOut()) {
             report << "timed out at frame " << m_frame << "\n";
             RequestQuit();
+            return;
         }
         CKXGamePart* game = RunningGameScreen(*this);
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;

@@ -26,12 +26,13 @@
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
 
 constexpr float kPotatoes = 3.0f;
 
-class CEatingStorageProbe final : public ScreenTest::CLevelProbe {
+class CEatingStorageProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {

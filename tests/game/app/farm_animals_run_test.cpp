@@ -43,6 +43,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/PlaceRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -72,9 +73,10 @@ int32_t PatternOf(CKXLevel& level, int32_t id)
     return pattern != nullptr ? pattern->GetPatternId() : 0;
 }
 
-class CFarmProbe final : public ScreenTest::CFrameProbe {
+class CFarmProbe final : public ScreenTest::CStepClockProbe {
 protected:
-    double TimeOut() const override { return 200.0; }
+    // Building, laying and carrying take about 200 s of game time between them.
+    double TimeOut() const override { return 400.0; }
 
 private:
     enum EPhase { LOOK, OFFER, BUY, CONFIRM, BUILD, CHICKEN, CLICK, FLEE, COLLECT, CARRY, DONE };
@@ -85,10 +87,11 @@ private:
         return level.MapToScreen((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
     }
 
-    bool Clicked(Ostrel::Controls::CBaseControl* control)
+    // A click on the shown button, `spacing` frames at least after the last one.
+    bool Clicked(Ostrel::Controls::CBaseControl* control, int spacing = 10)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_frame - m_lastClick < 10) {
+        if (!IsShown(button) || m_frame - m_lastClick < spacing) {
             return false;
         }
         m_lastClick = m_frame;
@@ -194,7 +197,9 @@ private:
         case CONFIRM: {
             KXMenu::CTerraShopPopupDlg* popup =
                 level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
-            if (popup != nullptr && Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY))) {
+            // The popup fades out half a second after the buy button's click unless the mouse
+            // rests on it: its own button is taken as soon as it shows.
+            if (popup != nullptr && Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY), 1)) {
                 return;
             }
             if (hens->IsUnderConstruction() && m_frame - m_lastClick > 5) {
@@ -395,7 +400,7 @@ TEST(FarmAnimalsRunTest, TheHenHouseIsBoughtAndBuiltAndABoughtChickenLaysInItsNe
 // the cow house's first cow comes with it and a second from the shop, milk comes up to the cows'
 // number, a click on a cow moos and a dragged villager fetches the milk; a villager dragged onto
 // the sheep fold makes wool.
-class CCowHouseProbe final : public ScreenTest::CPlaceRun {
+class CCowHouseProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPlaceRun> {
     enum EPhase { LOOK, BUY_COWS, BUILD_COWS, MILK, QUIET, MOO, FETCH, FETCHED, BUY_SHEEP, BUILD_SHEEP, WOOL };
 
     void Play(CKXLevel& level) override

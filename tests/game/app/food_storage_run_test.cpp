@@ -12,11 +12,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/EntryPoint.h"
@@ -46,6 +48,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/game/app/ScreenTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -82,7 +85,7 @@ int32_t PatternOf(const CKXUnit& unit)
     return pattern != nullptr ? pattern->GetPatternId() : 0;
 }
 
-class CFoodStorageProbe final : public ScreenTest::CFrameProbe {
+class CFoodStorageProbe final : public ScreenTest::CStepClockProbe {
 protected:
     double TimeOut() const override { return 240.0; }
 
@@ -96,10 +99,11 @@ private:
         return dynamic_cast<CKXUnit*>(level.GetObjectByID(kVillagers[index]).get());
     }
 
-    bool Clicked(Ostrel::Controls::CBaseControl* control)
+    // A click on the shown button, `spacing` frames at least after the last one.
+    bool Clicked(Ostrel::Controls::CBaseControl* control, int spacing = 10)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_frame - m_lastClick < 10) {
+        if (!IsShown(button) || m_frame - m_lastClick < spacing) {
             return false;
         }
         m_lastClick = m_frame;
@@ -192,7 +196,9 @@ private:
         case CONFIRM: {
             KXMenu::CTerraShopPopupDlg* popup =
                 level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
-            if (popup != nullptr && Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY))) {
+            // The popup fades out half a second after the buy button's click unless the mouse
+            // rests on it: its own button is taken as soon as it shows.
+            if (popup != nullptr && Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY), 1)) {
                 m_phase = FADE;
                 m_phaseFrame = m_frame;
             }
@@ -247,7 +253,7 @@ private:
     void Deliver(CKXLevel& level, CKXFoodStorage& storage)
     {
         const int at = m_frame - m_phaseFrame;
-        NoteGainSigns(storage);
+        NoteGainSigns(storage, level.GetGameTime());
         if (!m_taskGiven) {
             const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level.GetTaskManager();
             m_taskGiven = tasks != nullptr && tasks->GetTaskCount() > 0;
@@ -283,13 +289,22 @@ private:
         m_phase = BUY;
     }
 
-    // The white "+1" potato signs over a carrier, told apart by where they stand.
-    void NoteGainSigns(const CKXFoodStorage& storage)
+    // The white "+1" potato signs over a carrier, told apart by where they stand and when they
+    // began: on a fixed-step clock the same carrier delivers at the same place again.
+    void NoteGainSigns(const CKXFoodStorage& storage, float now)
     {
         for (const auto& sign : storage.GetTrafficShow()->GetItems()) {
             if (sign.value == 1 && !sign.anchored && sign.colour == CKXFoodStorage::kGainColour &&
                 sign.sign == GetFoodTables().foodItems[EFoodItem::FOOD_POTATO].icon) {
-                m_signPlaces.insert(static_cast<int32_t>(sign.x));
+                // Its start in game time, the same at every look up to the rounding of the steps (a
+                // sign that waits behind the last one has a start still to come).
+                const float start = now - sign.age;
+                const bool known = std::any_of(m_signPlaces.begin(), m_signPlaces.end(), [&](const auto& place) {
+                    return place.first == static_cast<int32_t>(sign.x) && std::abs(place.second - start) < 0.5f;
+                });
+                if (!known) {
+                    m_signPlaces.emplace_back(static_cast<int32_t>(sign.x), start);
+                }
             }
         }
     }
@@ -399,7 +414,7 @@ private:
     bool m_taskGiven = false;
     int m_dragAt = -1;
     int m_round = 0;
-    std::set<int32_t> m_signPlaces;
+    std::vector<std::pair<int32_t, float>> m_signPlaces;
     int32_t m_potatoes = 0;
     int32_t m_units = 0;
     int32_t m_lost = 0;

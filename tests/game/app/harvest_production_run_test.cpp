@@ -20,6 +20,7 @@
 #include "game/world/units/PatternRegistry.h"
 #include "game/world/units/UnitWishes.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool IsFree(const CKXUnit& unit)
     return unit.GetCommand() == nullptr && unit.GetRequestedPattern() == nullptr;
 }
 
-class CHarvestProductionProbe final : public ScreenTest::CLevelProbe {
+class CHarvestProductionProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {

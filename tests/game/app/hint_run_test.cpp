@@ -30,6 +30,7 @@
 #include "game/world/script/XMLScript.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -52,7 +53,7 @@ bool SnakeDrawn(CKXLevel& level, int32_t id)
     return snake != nullptr && snake->drawn;
 }
 
-class CHintProbe final : public CKXGameApplication {
+class CHintProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
@@ -284,7 +285,7 @@ TEST(HintRunTest, TheNewGamesHintShowsWithItsSnakeClosesByItsButtonAndAnEventHin
 
 // Waits for the new game's hint; in the new game it saves by Ctrl+S and quits, in the continued
 // game it notes the hint shown again.
-class CSavedHintProbe : public CKXGameApplication {
+class CSavedHintProbe : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     explicit CSavedHintProbe(bool continued = false) : m_continued(continued) {}
 

@@ -37,6 +37,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -100,7 +101,7 @@ std::string SiteSummary(CKXLevel& level)
 
 // Plays the new game up to the save and the quit; made for the continued game, it takes the site
 // as the save left it and has it finished.
-class CHouseProbe : public ScreenTest::CFrameProbe {
+class CHouseProbe : public ScreenTest::CStepClockProbe {
 public:
     explicit CHouseProbe(bool continued = false) : m_continued(continued) {}
 
@@ -116,10 +117,11 @@ private:
         return level.MapToScreen((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
     }
 
-    bool Clicked(Ostrel::Controls::CBaseControl* control)
+    // A click on the shown button, `spacing` frames at least after the last one.
+    bool Clicked(Ostrel::Controls::CBaseControl* control, int spacing = 10)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_frame - m_lastClick < 10) {
+        if (!IsShown(button) || m_frame - m_lastClick < spacing) {
             return false;
         }
         m_lastClick = m_frame;
@@ -171,7 +173,9 @@ private:
         case CONFIRM: {
             KXMenu::CTerraShopPopupDlg* popup =
                 level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
-            if (popup != nullptr && Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY))) {
+            // The popup fades out half a second after the buy button's click unless the mouse
+            // rests on it: its own button is taken as soon as it shows.
+            if (popup != nullptr && Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY), 1)) {
                 return;
             }
             if (house->IsVisible() && house->GetConstructionState() == 1 && m_frame - m_lastClick > 5) {

@@ -40,6 +40,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -95,7 +96,7 @@ std::string Rounded(float value)
     return text.str();
 }
 
-class CTreatmentProbe final : public ScreenTest::CFrameProbe {
+class CTreatmentProbe final : public ScreenTest::CStepClockProbe {
 protected:
     double TimeOut() const override { return 160.0; }
 
@@ -409,8 +410,9 @@ private:
     bool m_seatedAtSave = false;
 };
 
-// The continued game: what came back, then the end of the treatment and of the rest.
-class CContinueProbe final : public ScreenTest::CFrameProbe {
+// The continued game: what came back, then the end of the treatment and of the rest. It only
+// watches, so its frames may each cover many update steps.
+class CContinueProbe final : public ScreenTest::CScriptedClockProbe {
 protected:
     double TimeOut() const override { return 200.0; }
 

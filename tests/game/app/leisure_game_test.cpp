@@ -18,10 +18,11 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
 
-class CLeisureProbe final : public ScreenTest::CLevelProbe {
+class CLeisureProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {

@@ -35,6 +35,7 @@
 #include "game/world/objects/UserData.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -59,7 +60,7 @@ constexpr const char* kScript = "<level><script><block><wait time=\"3\"/>"
 
 // Steps in every frame in which a game runs, also while the ticket's dialogs are up, and clicks controls as a player does: the mouse moves onto a control's middle,
 // then presses and releases.
-class CClickingProbe : public CKXGameApplication {
+class CClickingProbe : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
@@ -439,7 +440,7 @@ public:
 // as the Pause button's press goes to the shown dialog) opens the pause menu, whose Leave and the
 // question's Yes save and go back to the main menu, which continues the game (a recording menu,
 // as in the other run tests); both tickets come back there and the dialog shows again.
-class CMenuLeftLotteryProbe final : public CKXGameApplication {
+class CMenuLeftLotteryProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {

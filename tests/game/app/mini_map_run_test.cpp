@@ -27,6 +27,7 @@
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -62,7 +63,7 @@ void WriteNotes(const std::ostringstream& notes, const char* file)
     OstrelTest::WriteBytes(fs::current_path() / file, OstrelTest::Bytes(notes.str()));
 }
 
-class CMiniMapProbe final : public CKXGameApplication {
+class CMiniMapProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
@@ -240,7 +241,7 @@ private:
 };
 
 // The continued game's mini map, once it has drawn a few times.
-class CContinueProbe final : public CKXGameApplication {
+class CContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {

@@ -27,6 +27,7 @@
 #include "game/world/units/KXUnit.h"
 #include "platform/d3d8/D3D8Testing.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -50,7 +51,7 @@ std::vector<std::pair<int32_t, uint32_t>> EffectObjectsOf(CKXLevel& level, const
 
 // Once the game runs, the first villager is pressed, dragged and dropped as a player does; its dust
 // is then watched until it has left the effect manager and the level.
-class CDropDustProbe final : public ScreenTest::CFrameProbe {
+class CDropDustProbe final : public ScreenTest::CStepClockProbe {
 private:
     static constexpr float kGiveUpAfter = 20.0f;
 
@@ -216,17 +217,17 @@ Ostrel::Geometry::CVector2 EffectShift(const CKXLevel& level)
 // Once the game runs, a water circle is started on the grass as a river starts its circles; the frame
 // before it and a frame a moment into it are read back around it. The pixels just inside each
 // particle quad's corners must show the grass as before, and the circle must show somewhere.
-class CWaterCircleProbe final : public ScreenTest::CFrameProbe {
+class CWaterCircleProbe final : public ScreenTest::CStepClockProbe {
 public:
     void SetLoadingProgress(float fraction, bool outsideLoadingLoop) override
     {
-        CFrameProbe::SetLoadingProgress(fraction, outsideLoadingLoop);
+        ScreenTest::CStepClockProbe::SetLoadingProgress(fraction, outsideLoadingLoop);
         m_loadingFrame = true;
     }
 
     void OnAfterDraw() override
     {
-        CFrameProbe::OnAfterDraw();
+        ScreenTest::CStepClockProbe::OnAfterDraw();
         if (std::exchange(m_loadingFrame, false) || m_done || (!m_wantBaseline && !m_wantSample)) {
             return;
         }

@@ -30,6 +30,7 @@
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -61,7 +62,7 @@ int32_t HeapFrame(const CKXMillFlourHeap& heap)
     return state != nullptr && !state->viewShapes.empty() ? state->viewShapes.front().GetFrame() : -1;
 }
 
-class CProductionProbe final : public ScreenTest::CFrameProbe {
+class CProductionProbe final : public ScreenTest::CStepClockProbe {
 protected:
     double TimeOut() const override { return 240.0; }
 

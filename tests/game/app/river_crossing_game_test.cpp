@@ -16,6 +16,7 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ struct SCrossing {
     bool crossedOffTheBridge = false;
 };
 
-class CCrossingProbe final : public ScreenTest::CLevelProbe {
+class CCrossingProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     double TimeOut() const override { return 240.0; }
     void OnTimeOut() override { Describe(); }

@@ -58,6 +58,7 @@
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -65,7 +66,12 @@ namespace {
 namespace fs = std::filesystem;
 using Ostrel::Controls::CBaseControl;
 
-constexpr double kSpeedFactor = 20.0;
+// Ten update steps to a frame of the scripted clock: the game runs as fast as the frames are drawn,
+// and a loaded machine draws fewer frames rather than skipping steps. The player clicks and presses
+// keys through the program's own calls in the updates, not through SDL events.
+constexpr uint64_t kFrameMilliseconds = 1000;
+// In program seconds, between two presses on the brand splash.
+constexpr double kSplashPressSpacing = 14.0;
 // A registry id without a pattern of its own, which the test fills.
 constexpr int32_t kTestPatternId = 3;
 // Free ground beside the trash can's place on the demo map, and its bounds once set down there.
@@ -330,14 +336,8 @@ bool IsShown(const CBaseControl* control)
     return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible);
 }
 
-class CSavePlayer final : public CKXGameApplication {
+class CSavePlayer final : public ScreenTest::CFixedStepClock<CKXGameApplication, kFrameMilliseconds> {
 public:
-    void OnGameInit() override
-    {
-        CKXGameApplication::OnGameInit();
-        GetClock().SetSpeedFactor(kSpeedFactor);
-    }
-
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
@@ -393,7 +393,7 @@ private:
         const int state = engine.GetState();
         if (state == SCREEN_STATE_BRAND_SPLASH) {
             CKXPart* splash = engine.GetPart(PART_SLOT_BRAND_SPLASH);
-            if (splash != nullptr && splash->IsActive() && m_time - m_lastPress > 0.7 * kSpeedFactor) {
+            if (splash != nullptr && splash->IsActive() && m_time - m_lastPress > kSplashPressSpacing) {
                 GetInput().OnKeyDown(57);
                 m_keyDown = true;
                 m_lastPress = m_time;

@@ -14,6 +14,7 @@
 #include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr const char* kScript = "<level><script>"
 // (11 pixels seen): the storage counts as reached within one walk-grid cell's diagonal.
 constexpr double kReach = CBitMask2D::kCellSize * 1.4143;
 
-class COrdersProbe final : public ScreenTest::CFrameProbe {
+class COrdersProbe final : public ScreenTest::CScriptedClockProbe {
 protected:
     void Step(CKXLevel& level) override
     {

@@ -24,12 +24,13 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
 
 // --- The table on the demo level -----------------------------------------------------------------
 
-class CTableProbe final : public ScreenTest::CLevelProbe {
+class CTableProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {
@@ -129,14 +130,7 @@ TEST(SearchPatternTableRunTest, EveryIdOfTheTableOnTheDemoLevelGivesItsPatternOr
 
 // --- Ten minutes of the decision maker's draws ---------------------------------------------------
 
-class CDrawProbe final : public ScreenTest::CLevelProbe {
-public:
-    void OnGameInit() override
-    {
-        ScreenTest::CLevelProbe::OnGameInit();
-        GetClock().SetSpeedFactor(20.0);
-    }
-
+class CDrawProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {
@@ -188,7 +182,7 @@ TEST(SearchPatternTableRunTest, TheDecisionMakerDrawsForTenMinutesAndEachMissing
 
 // --- The mushroom search -------------------------------------------------------------------------
 
-class CMushroomSearchProbe final : public ScreenTest::CLevelProbe {
+class CMushroomSearchProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {

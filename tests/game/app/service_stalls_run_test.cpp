@@ -32,6 +32,7 @@
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/PlaceRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -83,7 +84,7 @@ size_t SignCount(CKXLevel& level)
            (stall != nullptr ? stall->GetMoneyShow().GetItems().size() : 0);
 }
 
-class CStallsProbe final : public ScreenTest::CPlaceRun {
+class CStallsProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPlaceRun> {
     int m_retries = 0;
 
     enum EPhase {

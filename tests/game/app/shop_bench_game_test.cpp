@@ -23,6 +23,7 @@
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -57,7 +58,7 @@ void WriteNotes(const std::ostringstream& notes, const char* file)
     OstrelTest::WriteBytes(fs::current_path() / file, OstrelTest::Bytes(notes.str()));
 }
 
-class CBuyProbe final : public CKXGameApplication {
+class CBuyProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
@@ -180,7 +181,7 @@ private:
 };
 
 // The continued game once it runs.
-class CContinueProbe final : public CKXGameApplication {
+class CContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {

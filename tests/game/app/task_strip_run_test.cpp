@@ -33,6 +33,7 @@
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -89,7 +90,7 @@ CTaskBase* ScriptTask(const CXMLScript& script)
     return current != nullptr ? current->GetTask().get() : nullptr;
 }
 
-class CStripProbe : public CKXGameApplication {
+class CStripProbe : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {

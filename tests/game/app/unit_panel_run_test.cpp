@@ -24,6 +24,7 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -34,7 +35,7 @@ using Ostrel::Controls::CBaseControl;
 using Ostrel::Controls::CRect;
 using OstrelTest::PushMouse;
 
-class CUnitPanelProbe final : public CKXGameApplication {
+class CUnitPanelProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
@@ -244,7 +245,7 @@ private:
 };
 
 // The continued game's speed check, once the panel has drawn a few times.
-class CContinueProbe final : public CKXGameApplication {
+class CContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {

@@ -20,6 +20,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::string Counters(CKXLevel& level)
 
 // Lists the villagers, presses Space seven times (down and up four frames apart) noting the
 // selection after each, saves, quits.
-class CSpaceProbe final : public ScreenTest::CFrameProbe {
+class CSpaceProbe final : public ScreenTest::CStepClockProbe {
 private:
     void Step(CKXLevel& level) override
     {
@@ -77,7 +78,7 @@ private:
 };
 
 // Notes the registry's counters on the first running frame of the continued game and quits.
-class CContinueProbe final : public ScreenTest::CFrameProbe {
+class CContinueProbe final : public ScreenTest::CStepClockProbe {
 private:
     void Step(CKXLevel& level) override
     {

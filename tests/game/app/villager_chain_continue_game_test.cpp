@@ -42,6 +42,7 @@
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -82,7 +83,7 @@ private:
     bool* m_alive;
 };
 
-class CChainProbe final : public ScreenTest::CLevelProbe {
+class CChainProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {
@@ -165,7 +166,7 @@ TEST(VillagerChainGameTest, ABoxedChainOfCarryingDrinkingWorkAndEatingRunsEveryS
 // The bench on the demo map is a bench: the pattern factories' look-up takes it without a warning
 // however often it is asked. A bench the test sets where the map's stands takes the villager walked
 // to it, and lets it stand up once rested.
-class CBenchProbe final : public ScreenTest::CLevelProbe {
+class CBenchProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {

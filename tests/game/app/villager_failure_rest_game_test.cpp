@@ -20,6 +20,7 @@
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ bool IsNoSound(int32_t sound)
            (sound >= KXData::MALE_NO_1 && sound <= KXData::MALE_NO_3);
 }
 
-class CFailureRestProbe final : public ScreenTest::CLevelProbe {
+class CFailureRestProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {

@@ -26,6 +26,7 @@
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -49,7 +50,7 @@ const KXPatterns::CBasePattern* PatternOf(const CKXUnit& unit)
     return dynamic_cast<const KXPatterns::CBasePattern*>(unit.GetCommand());
 }
 
-class CWalkTalkDoorProbe final : public ScreenTest::CFrameProbe {
+class CWalkTalkDoorProbe final : public ScreenTest::CStepClockProbe {
 public:
     void Update(double time, double step) override
     {

@@ -24,6 +24,7 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool Runs(const CKXUnit& unit)
            dynamic_cast<const T*>(unit.GetRequestedPattern()) != nullptr;
 }
 
-class CWorkPlacesProbe final : public ScreenTest::CLevelProbe {
+class CWorkPlacesProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CLevelProbe, ScreenTest::kWatchFrameMilliseconds> {
 protected:
     void Step(CKXLevel& level) override
     {
