@@ -157,14 +157,15 @@ protected:
     enum ESide { BELOW, LEFT, RIGHT };
     bool Drag(CKXLevel& level, CKXUnit& unit, const KXObjects::IGameObject& place, ESide side = BELOW)
     {
-        // Over the middle of the place's layout box: its bounds also hold its buy button's panel.
+        // Over the place's layout box, not its bounds: they also hold its buy button's panel.
         const KXObjects::SObjectRect bounds = place.GetBounds();
         const Ostrel::Graphics::PlaceFile::CPlaceObject* layout = place.GetPlaceObject();
         const Ostrel::Geometry::CVector2 corner = layout->GetTopLeft();
         const Ostrel::Geometry::CVector2 size = layout->GetSize();
         const Ostrel::Geometry::CVector2 middle{corner.x + size.x / 2.0f, corner.y + size.y / 2.0f};
+        const Ostrel::Geometry::CVector2 drop = FreeDropPoint(unit, corner, size);
         const Ostrel::Geometry::CPoint target =
-            level.MapToScreen(static_cast<int32_t>(middle.x), static_cast<int32_t>(middle.y));
+            level.MapToScreen(static_cast<int32_t>(drop.x), static_cast<int32_t>(drop.y));
         // A purchase scrolls the map to the place: the drag starts once the camera has come to rest.
         const Ostrel::Geometry::CPoint camera{level.GetCameraX(), level.GetCameraY()};
         const bool moved = camera.x != m_camera.x || camera.y != m_camera.y;
@@ -212,6 +213,31 @@ protected:
     }
 
     CKXUnit& Villager(int index) { return *m_villagers[static_cast<size_t>(index)]; }
+
+    // A point of the place's layout box that no other villager covers, the middle first: a drop
+    // over a villager standing before the place goes to that villager instead.
+    Ostrel::Geometry::CVector2 FreeDropPoint(const CKXUnit& dragged, Ostrel::Geometry::CVector2 corner,
+                                             Ostrel::Geometry::CVector2 size) const
+    {
+        static constexpr float kFractions[][2] = {{0.5f, 0.5f}, {0.5f, 0.2f}, {0.2f, 0.5f}, {0.8f, 0.5f},
+                                                  {0.2f, 0.2f}, {0.8f, 0.2f}, {0.5f, 0.85f}};
+        for (const auto& fraction : kFractions) {
+            const Ostrel::Geometry::CVector2 point{corner.x + size.x * fraction[0], corner.y + size.y * fraction[1]};
+            bool covered = false;
+            for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
+                if (villager.get() == &dragged) {
+                    continue;
+                }
+                const KXObjects::SObjectRect own = villager->GetBounds();
+                covered = covered || (point.x >= static_cast<float>(own.left) && point.x <= static_cast<float>(own.right) &&
+                                      point.y >= static_cast<float>(own.top) && point.y <= static_cast<float>(own.bottom));
+            }
+            if (!covered) {
+                return point;
+            }
+        }
+        return {corner.x + size.x / 2.0f, corner.y + size.y / 2.0f};
+    }
 
     // Dragged until a villager is given the build pattern and then kept at it until it stands.
     bool Build(CKXLevel& level, KXObjects::CKXBuilding& building)
