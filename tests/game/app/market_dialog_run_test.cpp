@@ -2,7 +2,9 @@
 // panel's market button opens it with the food storage's goods; clicks and a held press pick
 // oranges and a right click clears a pick; OK sells once seven oranges are picked; a cook button
 // takes the ingredients and puts the dish on the trays with flights and a zoom; a tray slot's price
-// button raises the dish's price; the close button leaves and menu state 4 goes.
+// button raises the dish's price; with the trays full a cook brings the no-room box and the
+// market-slots twist, which the box's button turns off; the close button leaves and menu state 4
+// goes. The continued game keeps the dishes on the trays and the price set.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -17,11 +19,14 @@
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/menu/KXMessageBox.h"
 #include "game/menu/MenuState.h"
 #include "game/screens/KXGameUnitDlg.h"
 #include "game/screens/MarketDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/GamePlaceObject.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -46,6 +51,40 @@ CBaseControl* Visible(CBaseControl* control)
 {
     return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible) ? control : nullptr;
 }
+
+// What lies on the trays, in order: "product x count" per slot.
+std::string TrayCounts(CKXLevel& level)
+{
+    std::string text;
+    for (const CFoodStorageBase::CEntry& entry : level.GetMarketStorage().GetEntries()) {
+        text += std::to_string(entry.food) + "x" + std::to_string(entry.count) + " ";
+    }
+    return text;
+}
+
+// The continued game's juice price and trays.
+class CContinueProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (level != nullptr && level->GetGameTime() > 0.0f && ++m_frames == 2) {
+            std::ostringstream kept;
+            kept << "juice price " << GetFoodTables().foodItems[EFoodItem::RC_FRESH_JUICE].price << ", trays "
+                 << TrayCounts(*level);
+            OstrelTest::WriteBytes(fs::current_path() / "continued.txt", OstrelTest::Bytes(kept.str()));
+            RequestQuit();
+        }
+        if (time > 60.0) {
+            RequestQuit();
+        }
+    }
+
+private:
+    int m_frames = 0;
+};
 
 class CMarketProbe final : public CKXGameApplication {
 public:
@@ -182,12 +221,56 @@ public:
                 [this](CKXLevel&, CMarketDlg&) {
                     m_notes << "tray price: " << GetFoodTables().foodItems[EFoodItem::RC_FRESH_JUICE].price - m_price << "\n";
                 });
+        // Trays full to the last place: the next juice finds no room.
+        Step([this](CKXLevel& level, CMarketDlg&, CKXGameDesktop&) {
+            CMarketStorage& trays = level.GetMarketStorage();
+            trays.Add(EFoodItem::RC_FRESH_JUICE, 1000);
+            for (int32_t dish = EFoodItem::RC_APPLE_CAKE; dish <= EFoodItem::RC_YOGURT; ++dish) {
+                if (trays.GetEntries().size() >= static_cast<size_t>(trays.GetSlotLimit())) {
+                    break;
+                }
+                trays.Add(dish, 1000);
+            }
+            m_oranges = level.GetFoodStorage().CountOf(EFoodItem::FOOD_ORANGE);
+            const CRect rect = m_panel->GetScreenRect();
+            PushMouse(SDL_MOUSEMOTION, rect.left + 12, rect.top + 12);
+            return true;
+        });
+        Step([this](CKXLevel&, CMarketDlg&, CKXGameDesktop&) {
+            return Visible(m_panel->GetChildByID(KXMenu::CMarketReceiptPanel::ID_COOK)) != nullptr;
+        });
+        ClickOn([this](CMarketDlg&, CKXGameDesktop&) { return m_panel->GetChildByID(KXMenu::CMarketReceiptPanel::ID_COOK); });
+        Step([this](CKXLevel& level, CMarketDlg& dialog, CKXGameDesktop&) {
+            auto* box = dynamic_cast<CKXMessageBox*>(dialog.GetNoRoomBox());
+            if (box == nullptr) {
+                return false;
+            }
+            m_notes << "no room: box shown, twist " << (SlotsTwistOn(level) ? "on" : "off") << ", event 36 "
+                    << int{level.GetEventFlag(ELevelEvent::MARKET_IS_FULL)} << ", oranges back "
+                    << (level.GetFoodStorage().CountOf(EFoodItem::FOOD_ORANGE) == m_oranges) << "\n";
+            m_box = box;
+            return true;
+        });
+        ClickOn([this](CMarketDlg&, CKXGameDesktop&) { return m_box->GetButton().get(); });
+        Step([this](CKXLevel& level, CMarketDlg& dialog, CKXGameDesktop&) {
+            if (dialog.GetNoRoomBox() != nullptr) {
+                return false;
+            }
+            m_notes << "box closed: twist " << (SlotsTwistOn(level) ? "on" : "off") << "\n";
+            return true;
+        });
         ClickOn([](CMarketDlg& dialog, CKXGameDesktop&) { return dialog.GetChildByID(CMarketDlg::ID_CLOSE); });
-        Step([this](CKXLevel&, CMarketDlg& dialog, CKXGameDesktop& desktop) {
+        Step([this](CKXLevel& level, CMarketDlg& dialog, CKXGameDesktop& desktop) {
             if (Visible(&dialog) != nullptr || desktop.HasMenuState(SHOW_MARKET_DLG)) {
                 return false;
             }
             m_notes << "closed\n";
+            // The trays and the raised price go into the save.
+            m_notes << "saved: " << (level.SaveGame() ? "ok" : "failed") << "\n";
+            std::ostringstream kept;
+            kept << "juice price " << GetFoodTables().foodItems[EFoodItem::RC_FRESH_JUICE].price << ", trays "
+                 << TrayCounts(level);
+            OstrelTest::WriteBytes(fs::current_path() / "saved.txt", OstrelTest::Bytes(kept.str()));
             Finish("done");
             return true;
         });
@@ -276,6 +359,11 @@ private:
         }
         return nullptr;
     }
+    static bool SlotsTwistOn(CKXLevel& level)
+    {
+        const auto* twist = dynamic_cast<const KXObjects::CGamePlaceObject*>(level.FindObjectByID(HINT_MARKET_MARKET_SLOTS));
+        return twist != nullptr && twist->IsHintActive();
+    }
     static int32_t TraySlot(const CKXLevel& level, int32_t product)
     {
         const auto& entries = const_cast<CKXLevel&>(level).GetMarketStorage().GetEntries();
@@ -300,6 +388,8 @@ private:
     std::string m_gateBefore;
     KXMenu::CMarketReceiptPanel* m_panel = nullptr;
     CBaseControl* m_slot = nullptr;
+    CKXMessageBox* m_box = nullptr;
+    int32_t m_oranges = 0;
     int32_t m_money = 0;
     int32_t m_picked = 0;
     int32_t m_price = 0;
@@ -328,11 +418,20 @@ TEST(MarketDialogRunTest, ThePlayerPicksSellsCooksPricesAndClosesWithTheMouse)
     EXPECT_NE(notes.find("cook: juice on the trays 1, zoom 1, oranges left "), std::string::npos) << notes;
     EXPECT_NE(notes.find("flights and zoom ended\n"
                          "tray price: 1\n"
+                         "no room: box shown, twist on, event 36 1, oranges back 1\n"
+                         "box closed: twist off\n"
                          "closed\n"
+                         "saved: ok\n"
                          "done\n"),
               std::string::npos)
         << notes;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+
+    const int again =
+        ScreenTest::RunFromMenuInChild<CContinueProbe>(folder, SCREEN_STATE_CONTINUE, [](CContinueProbe&) {});
+    EXPECT_EQ(again, 0) << ScreenTest::LogOf(folder);
+    ASSERT_TRUE(fs::exists(folder / "continued.txt")) << ScreenTest::LogOf(folder);
+    EXPECT_EQ(OstrelTest::ReadText(folder / "continued.txt"), OstrelTest::ReadText(folder / "saved.txt"));
 }
 
 } // namespace
