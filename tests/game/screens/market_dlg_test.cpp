@@ -452,6 +452,25 @@ TEST_F(MarketDlgTest, GoodsPastTheGridShowTheFirstFifteenAndFlyFromNowhere)
     EXPECT_EQ(dynamic_cast<CMenuProgressBar*>(Cell(0)->GetChildByID(1602))->GetPosition(), 0.0f);
 }
 
+TEST_F(MarketDlgTest, AReceiptOfFiveIngredientsShowsFourAndNeedsAllFive)
+{
+    const ref_ptr<EFoodItem::CReceipt> salad = CFoodTablesScope::Put(
+        EFoodItem::RC_FRUIT_SALAD, {{kApple, 1}, {kMilk, 1}, {kSugar, 1}, {kOrange, 1}, {EFoodItem::FOOD_EGG, 1}}, 1);
+    for (const int32_t food : {kApple, kMilk, kSugar, kOrange}) {
+        Stock(food, 3);
+    }
+    dialog->OnShow();
+    dialog->SelectPage(201);
+    PreDraw();
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Panel(0)->GetChildByID(101 + i)->HasStyle(Ostrel::Controls::StyleVisible)) << i;
+    }
+    EXPECT_FALSE(dialog->CanCook(*salad));
+    Stock(EFoodItem::FOOD_EGG, 1);
+    dialog->SyncGoods();
+    EXPECT_TRUE(dialog->CanCook(*salad));
+}
+
 TEST_F(MarketDlgTest, AMissingChildFailsWhenTheDialogIsBuilt)
 {
     Cell(3)->GetChildByID(1605)->Destroy();
