@@ -6,6 +6,7 @@
 #include "game/screens/HintDialogs.h"
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/KXGameUnitDlg.h"
+#include "game/screens/MarketDlg.h"
 #include "game/screens/MiniMapCtrl.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
@@ -134,6 +135,15 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CSkillBarCtrl", &KXMenu::RegisterSkillBarCtrlClass},
         {"KXMenu::CKXGameUnitDlg", &KXMenu::RegisterGameUnitDlgClass},
         {"KXMenu::CUnitAvatarButton", &KXMenu::RegisterUnitAvatarButtonClass},
+        // The market dialog and its cells, tray slots and receipt panels.
+        {"KXMenu::CMarketItem", &KXMenu::RegisterMarketItemClass},
+        {"KXMenu::CMarketMarketSlot", &KXMenu::RegisterMarketMarketSlotClass},
+        {"KXMenu::CMarketReceiptIngridsPanel", &KXMenu::RegisterMarketReceiptIngridsPanelClass},
+        {"KXMenu::CMarketReceiptImage", &KXMenu::RegisterMarketReceiptImageClass},
+        {"KXMenu::CMarketRCParticleBtn", &KXMenu::RegisterMarketRCParticleBtnClass},
+        {"KXMenu::CMarketReceiptPanel", &KXMenu::RegisterMarketReceiptPanelClass},
+        {"KXMenu::CMarketDlg", &KXMenu::RegisterMarketDlgClass},
+        {"KXMenu::CMarketPageBtn", &KXMenu::RegisterMarketPageBtnClass},
     };
     return kRegistrations;
 }

@@ -71,8 +71,9 @@ const std::vector<SDemoReceipt>& GetDemoReceipts()
     return receipts;
 }
 
-// The market lists ten receipts a page.
+// The market lists ten receipts a page, on its pages 1 to 4.
 constexpr int kReceiptsPerPage = 10;
+constexpr int kFirstReceiptPage = 1;
 
 bool IsMarker(int32_t item)
 {
@@ -209,7 +210,7 @@ void AppendFoodSections(std::string& xml, const std::string& indent)
     int index = 0;
     for (const SDemoReceipt& receipt : GetDemoReceipts()) {
         xml += indent + "    <receipt name=\"" + receipt.name + "\" sprite=\"" + ReceiptSpriteName(receipt.name) +
-               "\" page=\"" + std::to_string(index / kReceiptsPerPage) + "\">\n";
+               "\" page=\"" + std::to_string(index / kReceiptsPerPage + kFirstReceiptPage) + "\">\n";
         for (const SIngredient& ingredient : receipt.ingredients) {
             xml += indent + "        <ingredient food=\"" + ingredient.food + "\" count=\"" +
                    std::to_string(ingredient.count) + "\"/>\n";

@@ -57,6 +57,7 @@
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
 #include "tools/demo_data/DemoMarket.h"
+#include "tools/demo_data/DemoMarketDlg.h"
 #include "tools/demo_data/DemoUnitPanel.h"
 
 namespace DemoData {
@@ -243,6 +244,10 @@ SLayoutFile WithTerraMenus(SLayoutFile file)
     const std::vector<SLayoutLayer> tips = GetProductionToolTipLayers();
     terra.insert(terra.end(), tips.begin(), tips.end());
     file.layers.insert(popup == file.layers.end() ? popup : popup + 1, terra.begin(), terra.end());
+    // The market dialog and the layers its cells, slots and panels build.
+    for (SLayoutLayer& layer : GetMarketDlgLayers()) {
+        file.layers.push_back(std::move(layer));
+    }
     return file;
 }
 
@@ -270,7 +275,6 @@ const SLayoutFile& GetGameMenusLayout()
             GetHintDialogLayer(),
             GetHintBalloonLayer(),
             GetGameHintTwistsLayer(),
-            FramedDialog("MarketDlg", "CMenuDialog", "dlg_profiles", "Market"),
             FramedDialog("UnitsListDlg", "CMenuDialog", "dlg_profiles", "Villagers"),
             FramedDialog("WhatEatDlg", "CMenuDialog", "dlg_yesno", "What to eat"),
             FramedDialog("GamePauseDlg", "KXMenu::CGamePauseDlg", "dlg_options", "Paused",
@@ -570,6 +574,15 @@ ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector
                 values->SetParamControllerAt(peck.get(), ParamIndex(Gen::EParam::FloatValue));
                 values->SetLength(kChickenPeckLength);
             }
+            if (name == "ReceiptZoom") {
+                // A cooked dish swells by a third and settles back in 0.6 s.
+                ref_ptr<Ostrel::Scene::CBezierFloatCtrl> zoom(new Ostrel::Scene::CBezierFloatCtrl());
+                zoom->SetValueAtTime(0.0, MakeValue(100.0f), 0);
+                zoom->SetValueAtTime(0.25, MakeValue(135.0f), 0);
+                zoom->SetValueAtTime(0.6, MakeValue(100.0f), 0);
+                values->SetParamControllerAt(zoom.get(), ParamIndex(Gen::EParam::FloatValue));
+                values->SetLength(0.6);
+            }
             scene->AddSubScene(values.get());
             continue;
         }
@@ -624,6 +637,7 @@ const std::vector<std::string>& HelperAnimations()
             list.push_back("helper_" + std::to_string(index));
         }
         // The fishing rods play these two by name, the mini map these two.
+        list[1] = "ReceiptZoom";
         list[2] = "ChickenKluv";
         list[3] = "FishingFloat";
         list[9] = "FishingCatch";

@@ -1,4 +1,5 @@
 #include "tools/demo_data/DemoUnitPanel.h"
+#include "tools/demo_data/DemoMarketDlg.h"
 #include "tools/demo_data/Validation.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoScript.h"
@@ -430,7 +431,8 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
         !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakePalaceFrames(sprite)).empty() ||
         !(frames = MakeStallFrames(sprite)).empty() || !(frames = MakeProductionFrames(sprite)).empty() ||
         !(frames = MakeFarmFrames(sprite)).empty() || !(frames = MakeMarketFrames(sprite)).empty() ||
-        !(frames = MakeTrashFrames(sprite)).empty() || !(frames = MakeUnitPanelFrames(sprite)).empty()) {
+        !(frames = MakeTrashFrames(sprite)).empty() || !(frames = MakeUnitPanelFrames(sprite)).empty() ||
+        !(frames = MakeMarketDlgFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -687,6 +689,9 @@ std::vector<std::string> WithMiniMapIcons(std::vector<std::string> names)
 std::vector<std::string> WithUnitPanelSprites(std::vector<std::string> names)
 {
     for (std::string& sprite : GetUnitPanelSpriteNames()) {
+        names.push_back(std::move(sprite));
+    }
+    for (std::string& sprite : GetMarketDlgSpriteNames()) {
         names.push_back(std::move(sprite));
     }
     return names;

@@ -275,6 +275,9 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             {"game", ESoundKind::Effect, "JING_TASK_COMPLETE", "sounds/task_complete.wav"},
             // The lottery dialog's jingle shares the completion's tune.
             {"game", ESoundKind::Effect, "JING_LOTTERY_TICKET", "sounds/task_complete.wav"},
+            // The market dialog's cooking and sale share the building's and the money's sounds.
+            {"game", ESoundKind::Effect, "COOKING", "sounds/build_complete.wav"},
+            {"game", ESoundKind::Effect, "MARKET_SELL", "sounds/money_add.wav"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_1", "music/game_1.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},

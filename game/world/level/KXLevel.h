@@ -1053,6 +1053,20 @@ private:
 public:
     // The level object TICKET_MANAGER; null before the managers are made.
     KXObjects::CLotteryTicketManager* GetTicketManager();
+
+    // --- Receipts the open tasks still need
+public:
+    struct STaskReceiptNeed {
+        Ostrel::ref_ptr<EFoodItem::CReceipt> receipt;
+        int32_t count = 0;
+    };
+    // What the running tasks ask to be cooked, with how many they still need, in task order; the
+    // tasks refill it. The market's recommended page lists these receipts first.
+    std::vector<STaskReceiptNeed>& GetTaskReceiptNeeds() noexcept { return m_taskReceiptNeeds; }
+    const std::vector<STaskReceiptNeed>& GetTaskReceiptNeeds() const noexcept { return m_taskReceiptNeeds; }
+
+private:
+    std::vector<STaskReceiptNeed> m_taskReceiptNeeds;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not

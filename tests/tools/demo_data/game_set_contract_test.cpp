@@ -4,6 +4,7 @@
 // follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -406,7 +407,10 @@ TEST(DemoGameSetGeneratorTest, AStringsFileWithoutAPersonsNameIsRefused)
 TEST(DemoGameSetGeneratorTest, ADialogOfAClassTheGameDoesNotRegisterIsRefused)
 {
     DemoData::SLayoutFile menus = DemoData::GetGameMenusLayout();
-    menus.layers.back().objects.front().properties.front().text = "KXMenu::CNoSuchDlg";
+    const auto telephone = std::find_if(menus.layers.begin(), menus.layers.end(),
+                                        [](const DemoData::SLayoutLayer& layer) { return layer.name == "TelephoneDlg"; });
+    ASSERT_NE(telephone, menus.layers.end());
+    telephone->objects.front().properties.front().text = "KXMenu::CNoSuchDlg";
     EXPECT_EQ(RefusalOf([&] { DemoData::CheckRegisteredClasses(menus); }),
               "place/GameMenus.place: object 'TelephoneDlg' of layer 'TelephoneDlg' names the class "
               "'KXMenu::CNoSuchDlg', which the game does not register");

@@ -45,6 +45,7 @@
 #include "game/screens/HintDialogs.h"
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/KXGameUnitDlg.h"
+#include "game/screens/MarketDlg.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/menu/SmallGameControls.h"
 #include "game/world/units/KXUnit.h"
@@ -782,6 +783,20 @@ private:
         m_events.push_back({OstrelTest::MakeMouseEvent(SDL_MOUSEMOTION, x, y)});
     }
 
+    // The market's visible panel of the fresh juice; null when none shows it.
+    KXMenu::CMarketReceiptPanel* MarketJuicePanel() const
+    {
+        CKXGameDesktop* desktop = GameDesktop();
+        CBaseControl* dialog = desktop != nullptr ? desktop->GetMarketDlg().get() : nullptr;
+        for (int32_t i = 0; dialog != nullptr && i < KXMenu::CMarketDlg::PANEL_COUNT; ++i) {
+            auto* panel = dynamic_cast<KXMenu::CMarketReceiptPanel*>(
+                dialog->FindChildByID(KXMenu::CMarketDlg::ID_FIRST_PANEL + i));
+            if (IsShown(panel) && panel->GetReceipt() != nullptr && panel->GetReceipt()->id == EFoodItem::RC_FRESH_JUICE) {
+                return panel;
+            }
+        }
+        return nullptr;
+    }
     bool MoveOnto(const CBaseControl* control)
     {
         if (!IsShown(control)) {
@@ -1879,6 +1894,62 @@ private:
                                  kOpenFrames, [](CWalker& walker) { return walker.GameAtRest(); }));
         walk.push_back(Wait("pause_button", kSettleFrames));
 
+        // The market: opened by the panel's button on a stock of oranges and milk, the juice of page 2
+        // cooked (its picture zooming, the goods flying) and then one orange picked, left by the
+        // close button; the dish and the stock go again so that the later screens stay as they were.
+        walk.push_back(Do("market", "the panel's market button on a stock of oranges and milk", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            level->GetFoodStorage().Add(EFoodItem::FOOD_ORANGE, 9);
+            level->GetFoodStorage().Add(EFoodItem::FOOD_MILK, 4);
+            return walker.Click(walker.DownPanelChild(KXMenu::CKXGameUnitDlg::ID_MARKET), false);
+        }));
+        walk.push_back(UntilGame("market", "the market dialog", kOpenFrames, [](CWalker& walker) {
+            return IsShown(walker.GameDesktop()->GetMarketDlg().get());
+        }));
+        walk.push_back(Do("market", "receipt page 2", [](CWalker& walker) {
+            return walker.Click(walker.GameDesktop()->GetMarketDlg()->FindChildByID(202), false);
+        }));
+        walk.push_back(UntilGame("market", "the juice's panel", kOpenFrames, [](CWalker& walker) {
+            return walker.MarketJuicePanel() != nullptr;
+        }));
+        walk.push_back(Do("market", "the mouse over the juice's panel", [](CWalker& walker) {
+            return walker.MoveOnto(walker.MarketJuicePanel()->FindChildByID(KXMenu::CMarketReceiptPanel::ID_PRICE));
+        }));
+        walk.push_back(UntilGame("market", "the juice's cook button", kOpenFrames, [](CWalker& walker) {
+            return IsShown(walker.MarketJuicePanel()->FindChildByID(KXMenu::CMarketReceiptPanel::ID_COOK));
+        }));
+        walk.push_back(Do("market", "the juice's cook button", [](CWalker& walker) {
+            return walker.Click(walker.MarketJuicePanel()->FindChildByID(KXMenu::CMarketReceiptPanel::ID_COOK), false);
+        }));
+        walk.push_back(UntilGame("market", "the juice on the trays", kOpenFrames, [](CWalker& walker) {
+            return walker.GamePart()->GetLevel()->GetMarketStorage().CountOf(EFoodItem::RC_FRESH_JUICE) == 1;
+        }));
+        walk.push_back(Do("market", "one orange picked", [](CWalker& walker) {
+            auto* dialog = dynamic_cast<KXMenu::CMarketDlg*>(walker.GameDesktop()->GetMarketDlg().get());
+            KXMenu::CMarketDlg::CGoodsEntry* oranges = dialog->FindGoodsEntry(EFoodItem::FOOD_ORANGE);
+            if (oranges == nullptr) {
+                return false;
+            }
+            oranges->SelectOne();
+            return true;
+        }));
+        walk.push_back(Wait("market", 1));
+        walk.push_back(CaptureAction("market", "market"));
+        walk.push_back(Do("market", "the close button", [](CWalker& walker) {
+            return walker.Click(walker.GameDesktop()->GetMarketDlg()->FindChildByID(KXMenu::CMarketDlg::ID_CLOSE), false);
+        }));
+        walk.push_back(UntilGame("market", "the game without the market", kOpenFrames, [](CWalker& walker) {
+            if (IsShown(walker.GameDesktop()->GetMarketDlg().get()) || !walker.GameAtRest()) {
+                return false;
+            }
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            level->GetMarketStorage().Add(EFoodItem::RC_FRESH_JUICE, -1);
+            level->GetFoodStorage().Add(EFoodItem::FOOD_ORANGE, -level->GetFoodStorage().CountOf(EFoodItem::FOOD_ORANGE));
+            level->GetFoodStorage().Add(EFoodItem::FOOD_MILK, -4);
+            return true;
+        }));
+        walk.push_back(Wait("market", kSettleFrames));
+
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
         walk.push_back(Do("game_paused", "the 4 key tapped within a frame", [](CWalker& walker) {
             walker.TapKey(SDL_SCANCODE_4);
@@ -2122,6 +2193,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "task_locate", "the house task's page with the locate hint under the mouse over the strip"},
         {ESession::Game, "rain", "the rain's slanted drops and splashes and the river's circles in a thunder's flash"},
         {ESession::Game, "river_circle", "a circle on the river under the mouse after a click, in the rain"},
+        {ESession::Game, "market", "the market with the juice cooked, its picture zooming, and an orange picked"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
         {ESession::Game, "save_failed", "the question after a failed save: try again or leave without saving"},
