@@ -2,7 +2,9 @@
 // the four heaps and drops two pieces of random trash on "RandomTrash" places with a cleaning
 // task. A villager dropped with the mouse on the well's heap clears it visit by visit: a piece goes
 // and the bar moves after the first, it carries the leaves to the dump (the recycling region is still
-// locked), and after the last the heap is gone. Two villagers dropped on the random trash clean it while the
+// locked); with the recycling bin then counted as bought, the next load goes after the can, which
+// the mouse carries off meanwhile; after the last visit the heap is gone and the walk grid opens
+// under it. Two villagers dropped on the random trash clean it while the
 // task counts down to its end. Ctrl+S then, and a second start's Continue brings the heaps'
 // progress, the random trash and its manager's timer back.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/controls/Slider.h"
@@ -22,11 +25,15 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/AutoFinder.h"
+#include "game/world/objects/DragableObj.h"
+#include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/TerraBtnPanel.h"
+#include "game/world/shop/KXShop.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "game/world/trash/EventTrash.h"
 #include "game/world/trash/TrashOnObject.h"
+#include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
@@ -71,6 +78,29 @@ int32_t PatternOf(const CKXUnit& unit)
 CKXEventTrashManager* Events(CKXLevel& level)
 {
     return dynamic_cast<CKXEventTrashManager*>(level.FindObjectByID(EVENT_TRASH_MANAGER));
+}
+
+// The walk-grid cells the heap's own outline blocks, and how many of them the level's walk grid
+// blocks now.
+std::pair<int, int> HeapCells(const CKXLevel& level, const CKXTrashOnObjectBase& heap)
+{
+    const KXObjects::CGameObjectState* state = heap.GetCurrentStatePtr();
+    const CBitMask2D* grid = level.GetWalkGrid();
+    if (state == nullptr || state->blockMask == nullptr || grid == nullptr) {
+        return {0, 0};
+    }
+    const CBitMask2D& own = *state->blockMask;
+    int cells = 0;
+    int blocked = 0;
+    for (int row = 0; row < own.GetRows(); ++row) {
+        for (int column = 0; column < own.GetWidth(); ++column) {
+            if (own.IsBlocked(column, row)) {
+                ++cells;
+                blocked += grid->IsBlocked(column + 8 * own.GetByteOffset(), row + own.GetRowOffset()) ? 1 : 0;
+            }
+        }
+    }
+    return {cells, blocked};
 }
 
 // What a save keeps of the trash, in a fixed order.
@@ -169,8 +199,17 @@ private:
                 const KXObjects::IGameObject* heap = level.FindObjectByID(id);
                 shown = shown && heap != nullptr && heap->IsVisible() && heap->IsActive() && heap->GetBalloon() != nullptr;
             }
+            if (level.IsWalkGridDirty()) {
+                return;
+            }
             m_steps = well->GetSteps();
             report << "heaps shown with balloons " << shown << ", random trash " << events->GetItemCount() << "\n";
+            {
+                const auto [cells, blocked] = HeapCells(level, *well);
+                m_heapCells = cells;
+                m_heapBlocked = blocked;
+                report << "the heap blocks its cells " << (cells > 0 && blocked == cells) << "\n";
+            }
             Next();
             return;
         }
@@ -204,25 +243,56 @@ private:
                 // The recycling region is still locked: the load goes to the dump.
                 const Ostrel::Geometry::CPoint dump = level.FindObjectByID(TRASH_DUMP)->GetLocation();
                 report << "carried the leaves to the dump " << (std::hypot(at.x - dump.x, at.y - dump.y) < 160.0) << "\n";
+                // The recycling bin, which the demo does not sell, as if bought: loads go to the can.
+                if (CShopBaseItem* bin = level.GetShop()->GetItem(EShopItems::SHOP_RECYLED_BIN)) {
+                    bin->bought = true;
+                }
+                m_carried = false;
                 Next();
             }
             return;
-        case 4:
-            // The other visits, one drop each.
+        case 4: {
+            // The other visits, one drop each; while the second visit's load is on its way, the can
+            // is carried off with the mouse, and the cleaner follows it there.
             if (!well->IsVisible()) {
                 Next();
                 return;
+            }
+            auto* can = dynamic_cast<KXObjects::CKXDragableObj*>(level.FindObjectByID(TRASH_CAN));
+            if (m_canStep == 0 && m_dragFrame == 0 && can != nullptr &&
+                cleaner.GetCarryItem() == ECarryItem::CARRY_LEAVES) {
+                m_canStep = 1;
+                m_canFrame = 0;
+            }
+            if (m_canStep == 1) {
+                if (CarryCan(level, *can)) {
+                    m_canStep = 2;
+                }
+                return;
+            }
+            if (m_canStep == 2 && cleaner.GetCarryItem() == ECarryItem::CARRY_NOTHING) {
+                const Ostrel::Geometry::CPoint at = cleaner.GetLocation();
+                const Ostrel::Geometry::CVector2 moved = can->GetPosition();
+                report << "the can moved " << (std::hypot(moved.x - m_canFrom.x, moved.y - m_canFrom.y) > 100.0)
+                       << ", the leaves followed it there "
+                       << (std::hypot(at.x - moved.x, at.y - moved.y) < 160.0) << "\n";
+                m_canStep = 3;
             }
             if (cleaner.GetCommand() == nullptr || m_dragFrame > 0) {
                 Drop(level, cleaner, Middle(*well));
             }
             return;
+        }
         case 5:
             // The grid rebuilt once the heap went.
             if (level.IsWalkGridDirty() || m_stepFrame < 3) {
                 return;
             }
             report << "heap gone after " << m_steps << " visits, active " << well->IsActive() << "\n";
+            {
+                const auto [cells, blocked] = HeapCells(level, *well);
+                report << "the walk grid opens under it " << (cells == m_heapCells && blocked < m_heapBlocked) << "\n";
+            }
             m_task = level.GetTaskManager()->GetTask(0);
             Next();
             return;
@@ -278,6 +348,36 @@ private:
         }
     }
 
+    // A click picks the can up; a press, a drag 180 px to the right and a release put it down
+    // there. True once it is down.
+    bool CarryCan(CKXLevel& level, KXObjects::CKXDragableObj& can)
+    {
+        const int at = m_canFrame++;
+        if (at == 0) {
+            m_canFrom = can.GetPosition();
+            const KXObjects::SObjectRect bounds = can.GetBounds();
+            m_canGrab = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+            level.SetCameraPosition(static_cast<float>(m_canGrab.x) - 400.0f, static_cast<float>(m_canGrab.y) - 330.0f);
+        } else if (at == 3) {
+            Move(level, m_canGrab.x, m_canGrab.y);
+        } else if (at == 5) {
+            Move(level, m_canGrab.x, m_canGrab.y, SDL_MOUSEBUTTONDOWN);
+        } else if (at == 7) {
+            Move(level, m_canGrab.x, m_canGrab.y, SDL_MOUSEBUTTONUP);
+        } else if (at == 9) {
+            Move(level, m_canGrab.x, m_canGrab.y, SDL_MOUSEBUTTONDOWN);
+        } else if (at == 11) {
+            Move(level, m_canGrab.x + 90, m_canGrab.y);
+        } else if (at == 14) {
+            Move(level, m_canGrab.x + kCanShift, m_canGrab.y);
+        } else if (at == 17) {
+            Move(level, m_canGrab.x + kCanShift, m_canGrab.y, SDL_MOUSEBUTTONUP);
+        }
+        return at >= 21;
+    }
+
+    static constexpr int32_t kCanShift = 180;
+
     // The progress bar's value, or -1 without one.
     static int32_t BarValue(const CKXTrashOnObjectBase& heap);
 
@@ -293,6 +393,12 @@ private:
     int m_dragFrame = 0;
     int32_t m_steps = 0;
     bool m_carried = false;
+    int m_heapCells = 0;
+    int m_heapBlocked = 0;
+    int m_canStep = 0;
+    int m_canFrame = 0;
+    Ostrel::Geometry::CPoint m_canGrab{0, 0};
+    Ostrel::Geometry::CVector2 m_canFrom{0.0f, 0.0f};
 };
 
 // The continued game's trash, a few frames in.
@@ -317,9 +423,12 @@ TEST(TrashRunTest, VillagersDroppedWithTheMouseClearTheHeapAndTheRandomTrashAndA
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CTrashProbe>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "heaps shown with balloons 1, random trash 2\n"
+                          "the heap blocks its cells 1\n"
                           "after one visit: remains 0.666667, pieces gone 2 of 8, bar 333\n"
                           "carried the leaves to the dump 1\n"
+                          "the can moved 1, the leaves followed it there 1\n"
                           "heap gone after 3 visits, active 0\n"
+                          "the walk grid opens under it 1\n"
                           "task texts 'Trash left to clean: 2' 'Trash left to clean: 1', complete\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
