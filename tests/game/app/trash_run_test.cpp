@@ -5,12 +5,14 @@
 // locked); with the recycling bin then counted as bought, the next load goes after the can, which
 // the mouse carries off meanwhile; after the last visit the heap is gone and the walk grid opens
 // under it. Two villagers dropped on the random trash clean it while the
-// task counts down to its end. Ctrl+S then, and a second start's Continue brings the heaps'
+// task counts down to its end. With random trash then allowed, items keep coming and those two
+// villagers go for them on their own. Ctrl+S then, and a second start's Continue brings the heaps'
 // progress, the random trash and its manager's timer back.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -332,7 +334,31 @@ private:
             Next();
             return;
         }
-        case 9:
+        case 9: {
+            // Random trash allowed: items keep coming, and the villagers who cleaned it before go
+            // for them on their own, as their last work.
+            const auto count = static_cast<int32_t>(events->GetItemCount());
+            if (m_stepFrame == 1) {
+                level.SetEventFlag(ELevelEvent::ALLOW_RANDOM_TRASH, 1);
+                level.GetTimers().StopTimer(EPatternID::PATTERN_FIND_TRASH);
+                m_mostItems = count;
+            }
+            m_mostItems = std::max(m_mostItems, count);
+            m_cleanedOne = m_cleanedOne || count < m_lastCount;
+            m_lastCount = count;
+            for (size_t index = 1; index < m_villagers.size(); ++index) {
+                m_wentForOne = m_wentForOne || PatternOf(*m_villagers[index]) == EPatternID::PATTERN_FIND_TRASH;
+            }
+            if ((m_mostItems >= 2 && m_wentForOne && m_cleanedOne) || m_stepFrame > 6000) {
+                report << "random trash allowed: items keep coming " << (m_mostItems >= 2)
+                       << ", free villagers go for them " << m_wentForOne << " and clean them " << m_cleanedOne
+                       << "\n";
+                level.SetEventFlag(ELevelEvent::ALLOW_RANDOM_TRASH, 0);
+                Next();
+            }
+            return;
+        }
+        case 10:
             if (m_stepFrame == 3) {
                 OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
                 OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_S);
@@ -393,6 +419,10 @@ private:
     int m_dragFrame = 0;
     int32_t m_steps = 0;
     bool m_carried = false;
+    int32_t m_mostItems = 0;
+    int32_t m_lastCount = 0;
+    bool m_wentForOne = false;
+    bool m_cleanedOne = false;
     int m_heapCells = 0;
     int m_heapBlocked = 0;
     int m_canStep = 0;
@@ -418,8 +448,15 @@ TEST(TrashRunTest, VillagersDroppedWithTheMouseClearTheHeapAndTheRandomTrashAndA
     const OstrelTest::CScratchFolder folder;
     ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
-    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
+    ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml",
+                            {"tasks.xml", "global.xml"});
     OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
+    // Random trash every few seconds once it is allowed, rather than every minute or two.
+    std::string defines = OstrelTest::ReadText(ScreenTest::DemoFolder() / "data" / "xml" / "global.xml");
+    const size_t interval = defines.find("<RANDOM_TRASH_INTERVAL v=\"60,120\"/>");
+    ASSERT_NE(interval, std::string::npos);
+    defines.replace(interval, std::string("<RANDOM_TRASH_INTERVAL v=\"60,120\"/>").size(), "<RANDOM_TRASH_INTERVAL v=\"2,4\"/>");
+    OstrelTest::WriteBytes(folder / "data" / "xml" / "global.xml", OstrelTest::Bytes(defines));
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CTrashProbe>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "heaps shown with balloons 1, random trash 2\n"
@@ -429,7 +466,8 @@ TEST(TrashRunTest, VillagersDroppedWithTheMouseClearTheHeapAndTheRandomTrashAndA
                           "the can moved 1, the leaves followed it there 1\n"
                           "heap gone after 3 visits, active 0\n"
                           "the walk grid opens under it 1\n"
-                          "task texts 'Trash left to clean: 2' 'Trash left to clean: 1', complete\n")
+                          "task texts 'Trash left to clean: 2' 'Trash left to clean: 1', complete\n"
+                          "random trash allowed: items keep coming 1, free villagers go for them 1 and clean them 1\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
