@@ -100,8 +100,58 @@ inline PlaceTool::SObject SaveFixtureCowHouse()
     return cows;
 }
 
-// The map: the layers every frame draws, the helpers of a new game, a market area under its fixed
-// id, a bush under a new id and the cow house.
+// An open line of two points from (x, y) to (x, y + 100), handles on the line.
+inline PlaceTool::SObject SaveFixtureLine(const char* name, uint32_t savedId, float x, float y)
+{
+    PlaceTool::SObject line = PlaceTool::Placed(2, name, savedId, 0, 0);
+    line.size[0] = line.size[1] = 0;
+    line.pivot[0] = line.pivot[1] = 0;
+    line.shape.closed = false;
+    for (const float at : {y, y + 100.0f}) {
+        PlaceTool::SSplinePoint point;
+        point.position[0] = point.in[0] = point.out[0] = x;
+        point.position[1] = point.in[1] = point.out[1] = at;
+        line.shape.points.push_back(point);
+    }
+    return line;
+}
+
+// The market with its view, and the well's heap of four pieces with the area it blocks: the
+// records of the market's trays, of the heap's progress and of the random trash.
+inline std::vector<PlaceTool::SObject> SaveFixtureMarketAndHeap()
+{
+    PlaceTool::SObject market = PlaceTool::Placed(4, "MARKET", 30, 1200, 600);
+    market.flags = 0;
+    market.size[0] = 200;
+    market.size[1] = 120;
+    SetSaveFixtureClass(market, "KXObjects::CMarket");
+    market.members = {SaveFixtureBox("VIEW", 31, 1200, 600, 200, 120), SaveFixtureBox("HIT_TEST", 32, 1200, 600, 200, 120)};
+    PlaceTool::SObject heap = PlaceTool::Placed(4, "WELL_TRASH", 40, 700, 900);
+    heap.flags = 0;
+    heap.size[0] = 160;
+    heap.size[1] = 80;
+    SetSaveFixtureClass(heap, "KXObjects::CTrashOnObjectCom");
+    PlaceTool::SObject pieces = PlaceTool::Placed(4, "TRASH", 41, 700, 900);
+    pieces.flags = 0;
+    pieces.size[0] = 160;
+    pieces.size[1] = 60;
+    for (uint32_t piece = 0; piece < 4; ++piece) {
+        pieces.members.push_back(SaveFixtureBox("piece", 42 + piece, 640.0f + 40.0f * static_cast<float>(piece), 900, 30, 20));
+        pieces.members.back().parentId = pieces.savedId;
+    }
+    heap.members = {SaveFixtureBox("HIT_TEST", 50, 700, 900, 160, 70), SaveFixtureBox("LOCATION", 51, 700, 950, 60, 20),
+                    std::move(pieces)};
+    for (PlaceTool::SObject* group : {&market, &heap}) {
+        for (PlaceTool::SObject& member : group->members) {
+            member.parentId = group->savedId;
+        }
+    }
+    return {std::move(market), std::move(heap)};
+}
+
+// The map: the layers every frame draws, the helpers of a new game with the market's tray lines,
+// a market area under its fixed id, a bush under a new id, the cow house, the market, the well's
+// heap and the places of random trash.
 inline std::vector<uint8_t> WriteSaveFixtureMap()
 {
     PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 3, 0, 0);
@@ -126,6 +176,24 @@ inline std::vector<uint8_t> WriteSaveFixtureMap()
     };
     layout.definitions.push_back({kSaveFixtureClassDefinition, "class", 0});
     layout.layers.back().objects.push_back(SaveFixtureCowHouse());
+    for (PlaceTool::SObject& object : SaveFixtureMarketAndHeap()) {
+        layout.layers.back().objects.push_back(std::move(object));
+    }
+    for (uint32_t tray = 0; tray < 5; ++tray) {
+        const std::string name = "TRAY_SPLINE_" + std::to_string(tray + 1);
+        layout.layers[3].objects.push_back(
+            SaveFixtureLine(name.c_str(), 60 + tray, 1120.0f + 40.0f * static_cast<float>(tray), 680.0f));
+    }
+    // Random trash lies on sprite objects, here without a picture.
+    PlaceTool::SLayer trashPlaces = SaveFixtureLayer(80, "RandomTrash", {});
+    for (uint32_t place = 0; place < 3; ++place) {
+        PlaceTool::SObject sprite =
+            PlaceTool::Placed(1, ("place_" + std::to_string(place)).c_str(), 70 + place,
+                              300.0f + 200.0f * static_cast<float>(place), 1200.0f);
+        sprite.size[0] = sprite.size[1] = 90.0f;
+        trashPlaces.objects.push_back(std::move(sprite));
+    }
+    layout.layers.push_back(std::move(trashPlaces));
     return PlaceTool::WritePlaceFile(layout);
 }
 

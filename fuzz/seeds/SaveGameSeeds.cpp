@@ -1,15 +1,19 @@
 // Seeds of the save game reader: saves of the fixture level the target loads them into, written
 // by the level itself: a new game, a game played on, that game loaded and saved again, and a new
 // game whose task list holds a task twice, once by itself and once inside a composite task, and a
-// farm: a chicken, two eggs and the cow house with two cows.
+// farm: a chicken, two eggs and the cow house with two cows, and a market with two open trays
+// beside a half-cleared heap, with random trash allowed.
 #include <utility>
 
 #include "fuzz/save_game_entry.h"
 #include "fuzz/seeds/SeedFiles.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
+#include "game/world/market/Market.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
+#include "game/world/trash/EventTrash.h"
+#include "game/world/trash/TrashOnObject.h"
 
 namespace FuzzSeeds {
 
@@ -25,6 +29,7 @@ bool WriteSaveGameSeeds(const CFolder& folder)
     CBytes loadedAgain;
     CBytes sharedTasks;
     CBytes farm;
+    CBytes marketAndTrash;
     {
         CKXLevel level(nullptr, nullptr);
         fixture.LoadLevel(level);
@@ -83,8 +88,29 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             farm = OstrelFuzz::BuildSave(level);
         }
     }
+    {
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        level.StartNewGame();
+        auto* market = dynamic_cast<KXObjects::CMarket*>(level.GetObjectByID(MARKET).get());
+        auto* heap = dynamic_cast<KXObjects::CKXTrashOnObjectBase*>(level.FindObjectByID(WELL_TRASH));
+        auto* events = dynamic_cast<KXObjects::CKXEventTrashManager*>(level.FindObjectByID(EVENT_TRASH_MANAGER));
+        if (market != nullptr && heap != nullptr && events != nullptr) {
+            market->CompleteConstruction();
+            market->OnUpgradeBought(0);
+            // No dishes: the fixture's food table is empty, so a saved dish would make the reader
+            // refuse the whole save before it reached the market's and the trash's records.
+            heap->SetRemains(0.5f);
+            heap->Update(0.1f, 0.1f);
+            // No random trash items: they save the map's file by name, and the fixture's map is a
+            // memory file whose name changes from one process to the next. The manager's own
+            // record is saved, with random trash allowed.
+            level.SetEventFlag(ELevelEvent::ALLOW_RANDOM_TRASH, 1);
+            marketAndTrash = OstrelFuzz::BuildSave(level);
+        }
+    }
     CDef::GetTable() = defines;
-    return !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
+    return !marketAndTrash.empty() && SaveSeed(folder, "market_trash.sav", marketAndTrash) && !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
            SaveSeed(folder, "new_game.sav", newGame) && SaveSeed(folder, "played.sav", played) &&
            SaveSeed(folder, "loaded_again.sav", loadedAgain) && SaveSeed(folder, "shared_tasks.sav", sharedTasks) &&
            SaveSeed(folder, "farm.sav", farm);

@@ -628,6 +628,15 @@ bool CKXGameDesktop::IsModal(bool checkLevel) const
     return HasAnyMenuState(MODAL_MENU_STATES);
 }
 
+bool CKXGameDesktop::HoldsWorldInput() const
+{
+    if (m_level == nullptr || !m_level->IsStarted()) {
+        return true;
+    }
+    return std::any_of(MODAL_MENU_STATES.begin(), MODAL_MENU_STATES.end(),
+                       [this](int32_t state) { return state != SHOW_HINT_DLG_UNMOD && HasMenuState(state); });
+}
+
 bool CKXGameDesktop::IsBusy(bool checkLevel) const
 {
     return IsModal(checkLevel) || HasAnyMenuState(BUSY_MENU_STATES);

@@ -118,6 +118,10 @@ public:
     // the stack. IsBusy adds the busy states.
     bool IsModal(bool checkLevel) const;
     bool IsBusy(bool checkLevel) const;
+    // The level's menu lock: before the level has started, or while a modal state other than the
+    // unmodal hint is on the stack. The unmodal hint is transparent to the mouse and waits for
+    // something the player does on the map, so it holds nothing.
+    bool HoldsWorldInput() const;
     // Hands a live villager to the "UnitGoOff" dialog and opens it, unless it is open already.
     void ShowUnitGoOff(Ostrel::CReferenced* unit);
 

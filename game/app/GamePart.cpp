@@ -170,7 +170,7 @@ bool CKXGamePart::Update(float step, float time)
 {
     if (m_level != nullptr) {
         // The desktop's modal menus hold the world's input.
-        m_level->SetMenuLock(m_desktop != nullptr && m_desktop->IsInputBlocked());
+        m_level->SetMenuLock(m_desktop != nullptr && m_desktop->HoldsWorldInput());
         m_level->Update(step, time);
     }
     return true;

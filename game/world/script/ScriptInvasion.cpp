@@ -151,7 +151,14 @@ CleanTrashCmd::CleanTrashCmd(const Ostrel::CXMLNode* element, CCommandBlock* par
     if (element == nullptr) {
         return;
     }
-    m_layer = FindLayoutLayer(GetLevel(), element->GetAttributes().GetValue("layer"));
+    const Ostrel::CString layer = element->GetAttributes().GetValue("layer");
+    m_layer = FindLayoutLayer(GetLevel(), layer);
+    if (m_layer.empty() && !layer.IsEmpty()) {
+        // Not an error for the script, which drops its random trash all the same; but the layer
+        // never reaches the trash manager, so it is said here.
+        Ostrel::LogMessage("WARNING: clean_trash (line %i): the layout has no layer '%s'; only random trash is dropped",
+                           element->GetLine(), layer.c_str());
+    }
     m_count = OptionalInt(*element, "count", m_count);
     m_createTask = OptionalBool(*element, "create_task", m_createTask);
     if (!m_createTask && !GetTaskId().IsEmpty()) {

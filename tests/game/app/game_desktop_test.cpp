@@ -395,27 +395,39 @@ TEST_F(GameDesktopTest, InputIsBlockedBeforeTheStartAndWhileAModalStateIsOpen)
         desktop->CreateDialogs(level.get(), set.get());
     }
     EXPECT_TRUE(desktop->IsInputBlocked());
+    EXPECT_TRUE(desktop->HoldsWorldInput());
     EXPECT_FALSE(desktop->IsModal(false));
     level->Update(0.0f, 0.0f);
 
+    // The unmodal hint counts as modal for the script and the dialogs but leaves the map to the
+    // player, who is to do on it what the hint waits for.
     const struct {
-        int32_t state;
+        std::vector<int32_t> states;
         bool blocked;
         bool busy;
+        bool world;
     } cases[] = {
-        {STATE_NONE, false, false},
-        {DUMMY_LOCK_CONTROL, true, true},
-        {SHOW_PAUSE_MENU_DLG, false, false},
-        {SHOW_WORMS_COUNTER_DLG, false, true},
-        {SHOW_MARKET_DLG, true, true},
+        {{STATE_NONE}, false, false, false},
+        {{DUMMY_LOCK_CONTROL}, true, true, true},
+        {{SHOW_PAUSE_MENU_DLG}, false, false, false},
+        {{SHOW_WORMS_COUNTER_DLG}, false, true, false},
+        {{SHOW_MARKET_DLG}, true, true, true},
+        {{SHOW_HINT_DLG_UNMOD}, true, true, false},
+        {{SHOW_HINT_DLG_UNMOD, WHAT_EAT_DLG}, true, true, true},
+        {{SHOW_HINT_DLG}, true, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.state);
-        desktop->PushMenuState(c.state);
+        SCOPED_TRACE(c.states.back());
+        for (const int32_t state : c.states) {
+            desktop->PushMenuState(state);
+        }
         EXPECT_EQ(desktop->IsInputBlocked(), c.blocked);
         EXPECT_EQ(desktop->IsModal(true), c.blocked);
         EXPECT_EQ(desktop->IsBusy(true), c.busy);
-        desktop->RemoveMenuState(c.state, false);
+        EXPECT_EQ(desktop->HoldsWorldInput(), c.world);
+        for (const int32_t state : c.states) {
+            desktop->RemoveMenuState(state, false);
+        }
     }
 }
 

@@ -9,9 +9,13 @@
 
 #include "engine/foundation/PackTables.h"
 #include "fuzz/save_game_entry.h"
+#include "tests/support/LogCapture.h"
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
+#include "game/world/market/Market.h"
+#include "game/world/trash/EventTrash.h"
+#include "game/world/trash/TrashOnObject.h"
 
 namespace {
 
@@ -61,6 +65,38 @@ TEST(SaveGameFuzzCorpus, TheFarmSeedHoldsAChickenEggsAndTheCowHouse)
         const auto* cows = dynamic_cast<KXObjects::CKXKorovnik*>(level.GetObjectByID(KOROVNIK).get());
         ASSERT_NE(cows, nullptr);
         EXPECT_EQ(cows->GetCowCount(), 2);
+    }
+    CDef::GetTable() = defines;
+}
+
+// The market's and the trash's seed reaches their records: the open trays, the heap's progress
+// and the random-trash manager with random trash allowed come back.
+TEST(SaveGameFuzzCorpus, TheMarketAndTrashSeedHoldsOpenTraysAHalfClearedHeapAndTheTrashManager)
+{
+    const CDefineTable defines = CDef::GetTable();
+    {
+        const std::vector<uint8_t> bytes =
+            ReadSeed(std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz/corpus/save_game/market_trash.sav");
+        OstrelFuzz::CSaveFixture fixture;
+        ASSERT_TRUE(fixture.IsReady());
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        const OstrelTest::CLogCapture log;
+        ASSERT_TRUE(level.LoadSaveImage(bytes.data(), bytes.size())) << log.Text();
+        const auto* market = dynamic_cast<const KXObjects::CMarket*>(level.GetObjectByID(MARKET).get());
+        ASSERT_NE(market, nullptr);
+        EXPECT_TRUE(market->GetTray(0).open);
+        EXPECT_TRUE(market->GetTray(1).open);
+        EXPECT_FALSE(market->GetTray(2).open);
+        const auto* heap = dynamic_cast<const KXObjects::CKXTrashOnObjectBase*>(level.FindObjectByID(WELL_TRASH));
+        ASSERT_NE(heap, nullptr);
+        EXPECT_FLOAT_EQ(heap->GetRemains(), 0.5f);
+        EXPECT_FLOAT_EQ(heap->GetLastCleaned(), 0.5f);
+        const auto* events =
+            dynamic_cast<const KXObjects::CKXEventTrashManager*>(level.FindObjectByID(EVENT_TRASH_MANAGER));
+        ASSERT_NE(events, nullptr);
+        EXPECT_EQ(events->GetItemCount(), 0u);
+        EXPECT_EQ(level.GetEventFlag(ELevelEvent::ALLOW_RANDOM_TRASH), 1);
     }
     CDef::GetTable() = defines;
 }

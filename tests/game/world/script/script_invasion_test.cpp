@@ -243,12 +243,17 @@ TEST_F(ScriptInvasionTest, TrashDropsOnTheLayerAndAtRandomWithAnOptionalTask)
     EXPECT_EQ(journal, std::vector<std::string>(3, "trash at random"));
     EXPECT_EQ(Tasks().GetTaskCount(), 0);
 
-    // A layer of the layout is dropped on by its name; a name without a layer gives none.
+    // A layer of the layout is dropped on by its name; a name without a layer gives none, and says so.
     journal.clear();
+    OstrelTest::CLogCapture log;
     Load("<clean_trash layer=\"TrashEvent\" count=\"1\" create_task=\"false\"/>"
          "<clean_trash layer=\"Elsewhere\" count=\"0\" create_task=\"false\"/>");
     EXPECT_FALSE(Frame());
     EXPECT_EQ(journal, (std::vector<std::string>{"trash on TrashEvent", "trash at random"}));
+    EXPECT_TRUE(log.Contains("WARNING: clean_trash (line 1): the layout has no layer 'Elsewhere'; only random trash "
+                             "is dropped"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("'TrashEvent'")) << log.Text();
 
     // Neither layer nor count: only the task, with its description, until the trash is gone.
     journal.clear();
