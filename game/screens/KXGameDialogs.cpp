@@ -10,6 +10,7 @@
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TaskListCtrl.h"
+#include "game/screens/TaskPanels.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/world/level/KXLevel.h"
@@ -134,6 +135,10 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CSkillBarCtrl", &KXMenu::RegisterSkillBarCtrlClass},
         {"KXMenu::CKXGameUnitDlg", &KXMenu::RegisterGameUnitDlgClass},
         {"KXMenu::CUnitAvatarButton", &KXMenu::RegisterUnitAvatarButtonClass},
+        // The food tasks' panels and the task complete dialog.
+        {"KXMenu::CTaskFoodSellCtrl", &KXMenu::RegisterTaskFoodSellCtrlClass},
+        {"KXMenu::CTaskContractCtrl", &KXMenu::RegisterTaskContractCtrlClass},
+        {"KXMenu::CTaskCompleteDlg", &KXMenu::RegisterTaskCompleteDlgClass},
     };
     return kRegistrations;
 }
