@@ -12,6 +12,7 @@
 #include "game/world/behaviour/ChunkIO.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/FoodItems.h"
+#include "game/world/level/KXData.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
@@ -1072,8 +1073,10 @@ void FoodContractTask::Update(float dt)
     if (GetState() != STATE_ACTIVE || !(m_time > 0.0f) || !(GetActiveTime() > m_time)) {
         return;
     }
-    if (CKXLevel* level = GetLevel(); level != nullptr && level->CanPlaySound(KXData::JING_TASK_CONTRACT_FAILED)) {
-        level->PlayObjectSound(KXData::JING_TASK_CONTRACT_FAILED, nullptr);
+    // A bank without the sound stays silent (the level logs it once) rather than fail the frame.
+    if (CKXLevel* level = GetLevel();
+        level != nullptr && level->GetData() != nullptr && level->CanPlaySound(KXData::JING_TASK_CONTRACT_FAILED)) {
+        level->GetData()->PlaySound(KXData::JING_TASK_CONTRACT_FAILED);
     }
     SetState(STATE_REMOVED);
 }

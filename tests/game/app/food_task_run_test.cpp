@@ -3,10 +3,14 @@
 // potatoes stored make it 3/3 and it completes by itself, the potatoes staying in the storage.
 // The task complete dialog, built from its layer with the finishing task and the level as an
 // opener would, shows the task's time and no reward, and a click on its close button hides it.
+// Two timed orders follow: one whose apples are stored at once is fulfilled after its first 3 s,
+// takes the apples and pays its bonus; one for milk nobody brings runs out with the failure jingle,
+// taking nothing.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -20,6 +24,8 @@
 #include "game/screens/TaskPanels.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/world/level/GameEnums.h"
+#include "game/world/level/KXData.h"
+#include "game/world/level/SoundID.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
@@ -178,8 +184,53 @@ private:
             m_dialog->Destroy();
             m_dialog = nullptr;
             m_potato = nullptr;
+            // A timed order whose apples are stored at once, and one for milk nobody brings.
+            m_order = new KXTasks::FoodContractTask(&level, 30, 0, true, 30.0f, 60.0f);
+            m_order->AddItem(Ostrel::ref_ptr<KXTasks::CSubTaskFoodItem>(
+                new KXTasks::CSubTaskFoodItem(&level, EFoodItem::FOOD_APPLE, 2)));
+            m_late = new KXTasks::FoodContractTask(&level, 40, 0, true, 4.0f, 60.0f);
+            m_late->AddItem(Ostrel::ref_ptr<KXTasks::CSubTaskFoodItem>(
+                new KXTasks::CSubTaskFoodItem(&level, EFoodItem::FOOD_MILK, 5)));
+            level.GetFoodStorage().Add(EFoodItem::FOOD_MILK, 1);
+            tasks.AddTask(m_order);
+            tasks.AddTask(m_late);
+            m_money = level.GetMoney();
+            level.GetFoodStorage().Add(EFoodItem::FOOD_APPLE, 2);
+            Next();
+            return;
+        case 5:
+            if (m_order->GetState() == CTaskBase::STATE_ACTIVE && m_late->GetState() == CTaskBase::STATE_ACTIVE) {
+                return;
+            }
+            // The order is fulfilled no sooner than 3 s, the late one runs out at 4 s.
+            m_notes << "first to end: " << (m_order->GetState() != CTaskBase::STATE_ACTIVE ? "the order" : "the late one")
+                    << " after " << (m_order->GetActiveTime() >= 3.0f ? "3 s or more" : "less than 3 s") << "\n";
+            Next();
+            return;
+        case 6:
+            if (m_late->GetState() != CTaskBase::STATE_REMOVED) {
+                return;
+            }
+            m_notes << "late order ran out: failure jingle "
+                    << YesNo(level.GetData()->IsSoundPlaying(KXData::JING_TASK_CONTRACT_FAILED)) << ", milk left "
+                    << level.GetFoodStorage().CountOf(EFoodItem::FOOD_MILK) << "\n";
+            Next();
+            return;
+        case 7: {
+            const bool listed = std::any_of(tasks.GetChildren().begin(), tasks.GetChildren().end(),
+                                            [&](const Ostrel::ref_ptr<CTaskBase>& task) {
+                                                return task == m_order || task == m_late;
+                                            });
+            if (listed) {
+                return;
+            }
+            m_notes << "both gone; apples left " << level.GetFoodStorage().CountOf(EFoodItem::FOOD_APPLE)
+                    << ", the bonus paid " << YesNo(level.GetMoney() - m_money >= 30) << "\n";
+            m_order = nullptr;
+            m_late = nullptr;
             Finish("left");
             return;
+        }
         default:
             return;
         }
@@ -204,6 +255,8 @@ private:
         m_step = -1;
         m_dialog = nullptr;
         m_potato = nullptr;
+        m_order = nullptr;
+        m_late = nullptr;
         RequestQuit();
     }
 
@@ -212,6 +265,9 @@ private:
     int m_frames = 0;
     Ostrel::ref_ptr<CTaskBase> m_potato;
     Ostrel::ref_ptr<KXMenu::CTaskCompleteDlg> m_dialog;
+    Ostrel::ref_ptr<KXTasks::FoodContractTask> m_order;
+    Ostrel::ref_ptr<KXTasks::FoodContractTask> m_late;
+    int32_t m_money = 0;
 };
 
 TEST(FoodTaskRunTest, ThePotatoContractCompletesByItselfAndTheCompleteDialogClosesOnAClick)
@@ -232,6 +288,9 @@ TEST(FoodTaskRunTest, ThePotatoContractCompletesByItselfAndTheCompleteDialogClos
               "dialog: shown yes, time matches the task yes, reward '$0' hidden, summary 'Bring FOOD_POTATO 3'\n"
               "clicked close: hidden, task let go yes\n"
               "task gone, potatoes in the storage: 3\n"
+              "first to end: the order after 3 s or more\n"
+              "late order ran out: failure jingle yes, milk left 1\n"
+              "both gone; apples left 0, the bonus paid yes\n"
               "left\n")
         << log;
 }
