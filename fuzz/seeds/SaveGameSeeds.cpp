@@ -109,8 +109,40 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             marketAndTrash = OstrelFuzz::BuildSave(level);
         }
     }
+    // The food and money goals, each kind with its own record, a contract half through its time.
+    CBytes foodTasks;
+    {
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        level.StartNewGame();
+        if (const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level.GetTaskManager()) {
+            using namespace KXTasks;
+            const auto line = [&](int32_t food, int32_t count) {
+                return Ostrel::ref_ptr<CSubTaskFoodItem>(new CSubTaskFoodItem(&level, food, count));
+            };
+            auto* market = new CMarketTask(&level);
+            market->SetMoneyCounters(100);
+            tasks->AddTask(Ostrel::ref_ptr<CTaskBase>(market));
+            tasks->AddTask(Ostrel::ref_ptr<CTaskBase>(new CTaskEarnMoney(&level, 1, 5000)));
+            tasks->AddTask(Ostrel::ref_ptr<CTaskBase>(new CTaskEarnTechPoints(&level, 300)));
+            tasks->AddTask(Ostrel::ref_ptr<CTaskBase>(new CSellFoodTask(&level, EFoodItem::FOOD_GRAPE, 10)));
+            const Ostrel::ref_ptr<TaskCookFood> cook(new TaskCookFood(&level));
+            cook->AddItem(line(EFoodItem::RC_APPLE_CAKE, 2));
+            tasks->AddTask(cook);
+            const Ostrel::ref_ptr<FoodContractTask> contract(new FoodContractTask(&level, 30, 0, true, 60.0f, 60.0f));
+            contract->AddItem(line(EFoodItem::FOOD_APPLE, 2));
+            contract->AddItem(line(EFoodItem::FOOD_EGG, 1));
+            contract->Update(20.0f);
+            tasks->AddTask(contract);
+            const Ostrel::ref_ptr<CPickFoodTask> pick(new CPickFoodTask(&level, 15, 5, 0.0f));
+            pick->AddItem(line(EFoodItem::FOOD_MILK, 3));
+            tasks->AddTask(pick);
+            foodTasks = OstrelFuzz::BuildSave(level);
+        }
+    }
     CDef::GetTable() = defines;
-    return !marketAndTrash.empty() && SaveSeed(folder, "market_trash.sav", marketAndTrash) && !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
+    return !marketAndTrash.empty() && SaveSeed(folder, "market_trash.sav", marketAndTrash) && !foodTasks.empty() &&
+           SaveSeed(folder, "food_tasks.sav", foodTasks) && !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
            SaveSeed(folder, "new_game.sav", newGame) && SaveSeed(folder, "played.sav", played) &&
            SaveSeed(folder, "loaded_again.sav", loadedAgain) && SaveSeed(folder, "shared_tasks.sav", sharedTasks) &&
            SaveSeed(folder, "farm.sav", farm);

@@ -3,15 +3,15 @@
 #include <cstdint>
 
 #include "engine/foundation/String.h"
+#include "game/menu/TimeText.h"
 
 namespace Ostrel::Graphics {
 class CFont;
 }
 
-// Time texts of counters and scripts, hexadecimal values of definitions, and text measuring.
+// Time texts of scripts (the shown form, FormatTimeHMS, lives with the menus), hexadecimal values
+// of definitions, and text measuring.
 
-// "H:MM:SS" with hours, else "MM:SS".
-Ostrel::CString FormatTimeHMS(int32_t seconds);
 // "[[H:]M:]S"; empty pieces are dropped and pieces before the last three ignored. A text without
 // any piece gives 0; values too large wrap around in 32 bits.
 int32_t ParseTimeToSeconds(const Ostrel::CString& text);

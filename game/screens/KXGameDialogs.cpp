@@ -11,6 +11,7 @@
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TaskListCtrl.h"
+#include "game/screens/TaskPanels.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/world/level/KXLevel.h"
@@ -144,6 +145,10 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CMarketReceiptPanel", &KXMenu::RegisterMarketReceiptPanelClass},
         {"KXMenu::CMarketDlg", &KXMenu::RegisterMarketDlgClass},
         {"KXMenu::CMarketPageBtn", &KXMenu::RegisterMarketPageBtnClass},
+        // The food tasks' panels and the task complete dialog.
+        {"KXMenu::CTaskFoodSellCtrl", &KXMenu::RegisterTaskFoodSellCtrlClass},
+        {"KXMenu::CTaskContractCtrl", &KXMenu::RegisterTaskContractCtrlClass},
+        {"KXMenu::CTaskCompleteDlg", &KXMenu::RegisterTaskCompleteDlgClass},
     };
     return kRegistrations;
 }

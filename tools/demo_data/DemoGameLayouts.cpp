@@ -269,6 +269,9 @@ const SLayoutFile& GetGameMenusLayout()
             Counter("MolesCounterDlg", "Moles"),
             GetCustomerTicketLayer(),
             GetTaskStaticBoxLayer(),
+            GetTaskContractLayer(),
+            GetTaskSellLayer(),
+            GetTaskCompleteLayer(),
             // The speaker's name stands in the title band.
             FramedDialog("PersonTalkDlg", "KXMenu::CPersonTalkDlg", "dlg_options", nullptr,
                          GetPersonTalkDialogChildren()),

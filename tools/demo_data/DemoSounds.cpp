@@ -192,7 +192,7 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (file == "sounds/shop_buy.wav") {
         return EncodeWavPcm16(ShopBuy());
     }
-    if (file == "sounds/shop_buy_failed.wav") {
+    if (file == "sounds/shop_buy_failed.wav" || file == "sounds/task_contract_failed.wav") {
         return EncodeWavPcm8(ShopBuyFailed());
     }
     if (file == "sounds/build_complete.wav") {
@@ -273,6 +273,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             // The task list's new-task sound and completion jingle.
             {"game", ESoundKind::Effect, "NEW_TASK", "sounds/new_task.wav"},
             {"game", ESoundKind::Effect, "JING_TASK_COMPLETE", "sounds/task_complete.wav"},
+            // A contract that ran out plays the shop's failure tune from a file of its own.
+            {"game", ESoundKind::Effect, "JING_TASK_CONTRACT_FAILED", "sounds/task_contract_failed.wav"},
             // The lottery dialog's jingle shares the completion's tune.
             {"game", ESoundKind::Effect, "JING_LOTTERY_TICKET", "sounds/task_complete.wav"},
             // The market dialog's cooking and sale share the building's and the money's sounds.

@@ -1,6 +1,7 @@
 #include "tools/demo_data/DemoTasks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/place/PlaceFile.h"
@@ -99,6 +100,68 @@ SLayoutLayer GetTaskStaticBoxLayer()
              Centred("text", "CMenuStatic", 101, 4, 0, kStripWidth - 8, kStripHeight, "middle_white")}};
 }
 
+SLayoutLayer GetTaskContractLayer()
+{
+    const float icon = 32;
+    const float iconTop = (kStripHeight - icon) / 2.0f;
+    SLayoutObject bar = Child("time_bar", "CMenuProgressBar", 105, 296, 12, 52, 16);
+    bar.spriteFile = "spr/controls.spr";
+    bar.sprite = "task_time_bar";
+    SLayoutObject frame = Child("time_frame", "CMenuImage", 106, 294, 10, 56, 20);
+    frame.spriteFile = "spr/controls.spr";
+    frame.sprite = "task_time_frame";
+    return {"TaskContractPanel",
+            true,
+            {Child("TaskContractPanel", "KXMenu::CTaskContractCtrl", 0, 0, 0, kStripWidth, kStripHeight),
+             Centred("caption", "CMenuStatic", 107, 4, 0, 100, kStripHeight, "middle_white"),
+             Child("food_1", "KXMenu::CProductImage", 101, 108, iconTop, icon, icon),
+             Centred("amount_1", "CMenuStatic", 102, 142, 0, 60, kStripHeight, "middle_white"),
+             Child("food_2", "KXMenu::CProductImage", 103, 204, iconTop, icon, icon),
+             Centred("amount_2", "CMenuStatic", 104, 238, 0, 54, kStripHeight, "middle_white"),
+             std::move(frame), std::move(bar)}};
+}
+
+SLayoutLayer GetTaskSellLayer()
+{
+    const float icon = 32;
+    return {"TaskSellPanel",
+            true,
+            {Child("TaskSellPanel", "KXMenu::CTaskFoodSellCtrl", 0, 0, 0, kStripWidth, kStripHeight),
+             Centred("heading", "CMenuStatic", 101, 4, 0, 150, kStripHeight, "middle_white"),
+             Child("food", "KXMenu::CProductImage", 102, 160, (kStripHeight - icon) / 2.0f, icon, icon),
+             Centred("amount", "CMenuStatic", 103, 198, 0, 150, kStripHeight, "middle_white")}};
+}
+
+SLayoutLayer GetTaskCompleteLayer()
+{
+    constexpr float kWidth = 420;
+    constexpr float kHeight = 260;
+    const float left = std::floor((1024.0f - kWidth) / 2.0f);
+    const float top = std::floor((765.0f - kHeight) / 2.0f);
+    const auto at = [&](SLayoutObject object) {
+        object.left += left;
+        object.top += top;
+        return object;
+    };
+    SLayoutObject dialog{"TaskCompleteDlg", "spr/controls.spr", "dlg_scaled", left, top, kWidth, kHeight,
+                         {Text("class", "KXMenu::CTaskCompleteDlg")}};
+    SLayoutObject close = Child("close", "CMenuButton", 103, (kWidth - 160) / 2.0f, kHeight - 60, 160, 44,
+                                {Text("text", "OK"), Text("font", "middle_font")});
+    close.spriteFile = "spr/controls.spr";
+    close.sprite = "menu_button";
+    SLayoutObject coin = Child("reward_sign", "CMenuImage", 114, 240, 120, 24, 24);
+    coin.spriteFile = "spr/controls.spr";
+    coin.sprite = "task_reward";
+    return {"TaskCompleteDlg",
+            true,
+            {std::move(dialog),
+             at(Centred("title", "CMenuStatic", 0, 20, 10, kWidth - 40, 34, "title_font", "Task complete")),
+             at(Child("panel_place", "CMenuStatic", 120, (kWidth - kStripWidth) / 2.0f, 56, kStripWidth, kStripHeight)),
+             at(Centred("time", "CMenuStatic", 110, 40, 116, 160, 32, "numeric_font")),
+             at(std::move(coin)), at(Centred("reward", "CMenuStatic", 113, 268, 116, 120, 32, "numeric_font")),
+             at(std::move(close))}};
+}
+
 void AddTaskSprites(CSpriteSheet& sheet)
 {
     const SColor rim{46, 28, 10, 255};
@@ -135,18 +198,43 @@ void AddTaskSprites(CSpriteSheet& sheet)
     arrow.FillPolygon({{12.0f, 4.0f}, {28.0f, 4.0f}, {20.0f, 15.0f}}, {255, 220, 90, 255});
     hint.push_back(std::move(arrow));
     sheet.AddSprite("task_locate", std::move(hint));
+    // The contract's time bar, its frame and the complete dialog's coin.
+    std::vector<CCanvas> fill;
+    CCanvas piece(8, 16);
+    piece.FillRoundRect(0, 0, 8, 16, 2, {110, 190, 70, 255});
+    fill.push_back(std::move(piece));
+    sheet.AddSprite("task_time_bar", std::move(fill));
+    std::vector<CCanvas> frameSprite;
+    CCanvas box(56, 20);
+    box.FillRoundRect(0, 0, 56, 20, 5, {46, 28, 10, 230});
+    box.FillRoundRect(2, 2, 54, 18, 4, {20, 14, 6, 200});
+    frameSprite.push_back(std::move(box));
+    sheet.AddSprite("task_time_frame", std::move(frameSprite));
+    std::vector<CCanvas> coin;
+    CCanvas round(24, 24);
+    round.FillEllipse(12.0f, 12.0f, 11.0f, 11.0f, {120, 80, 10, 255});
+    round.FillEllipse(12.0f, 12.0f, 9.0f, 9.0f, {250, 206, 70, 255});
+    coin.push_back(std::move(round));
+    sheet.AddSprite("task_reward", std::move(coin));
 }
 
 void CheckTaskTexts(const CStringTable& strings, const std::string& fileName)
 {
-    for (const char* key : {"TASK_BUILD", "TASK_BUY", "TASK_FIRE_DOWN", "LEVEL_HOUSE_2"}) {
+    for (const char* key : {"TASK_BUILD", "TASK_BUY", "TASK_FIRE_DOWN", "LEVEL_HOUSE_2", "TASK_EARN_MONEY",
+                            "TASK_EARN_TECHPOINTS", "DLG_TASK_MARKET_EARN", "DLG_TASK_MARKET_SELL", "TASK_SELL_FOOD",
+                            "DLG_TASK_CTRL_STATIC_PICK", "DLG_TASK_CTRL_STATIC_COOK"}) {
         const auto found =
             std::find_if(strings.begin(), strings.end(), [&](const auto& entry) { return entry.first == key; });
         if (found == strings.end() || found->second.empty()) {
             throw CGenerationError(fileName, std::string("the task text '") + key + "' is missing");
         }
         const std::string& text = found->second;
-        const bool takesName = std::string(key).rfind("TASK_", 0) == 0;
+        const std::string name = key;
+        const bool takesNumber = name.find("EARN") != std::string::npos || name.find("MARKET") != std::string::npos;
+        if (takesNumber && text.find("%i") == std::string::npos) {
+            throw CGenerationError(fileName, std::string("the task text '") + key + "' must take the number in %i");
+        }
+        const bool takesName = name.rfind("TASK_", 0) == 0 && !takesNumber && name != "TASK_SELL_FOOD";
         if (takesName && (text.find("%s") == std::string::npos ||
                           std::count(text.begin(), text.end(), '%') != 1)) {
             throw CGenerationError(fileName, std::string("the task text '") + key + "' must take the name in one %s");
@@ -176,6 +264,42 @@ void CheckTaskLayers(Ostrel::Graphics::PlaceFile::CPlaceFile& file)
     }
     RequireControl(*top, "GameTopMainDlg", 63400, "CMenuImage");
     RequireControl(*box, "TaskStaticBoxPanel", 101, "CMenuStatic");
+    CheckFoodTaskLayers(file);
+}
+
+void CheckFoodTaskLayers(Ostrel::Graphics::PlaceFile::CPlaceFile& file)
+{
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* contract = file.FindLayer("TaskContractPanel");
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* sell = file.FindLayer("TaskSellPanel");
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* complete = file.FindLayer("TaskCompleteDlg");
+    if (contract == nullptr || sell == nullptr || complete == nullptr) {
+        throw CGenerationError(kMenus, "lacks the contract panel's, the sell panel's or the complete dialog's layer");
+    }
+    const struct {
+        Ostrel::Graphics::PlaceFile::CPlaceLayer* layer;
+        const char* layerName;
+        int32_t id;
+        const char* className;
+    } required[] = {
+        {contract, "TaskContractPanel", 101, "KXMenu::CProductImage"},
+        {contract, "TaskContractPanel", 103, "KXMenu::CProductImage"},
+        {contract, "TaskContractPanel", 102, "CMenuStatic"},
+        {contract, "TaskContractPanel", 104, "CMenuStatic"},
+        {contract, "TaskContractPanel", 107, "CMenuStatic"},
+        {contract, "TaskContractPanel", 105, "CMenuProgressBar"},
+        {contract, "TaskContractPanel", 106, "CMenuImage"},
+        {sell, "TaskSellPanel", 101, "CMenuStatic"},
+        {sell, "TaskSellPanel", 103, "CMenuStatic"},
+        {sell, "TaskSellPanel", 102, "KXMenu::CProductImage"},
+        {complete, "TaskCompleteDlg", 103, "CMenuButton"},
+        {complete, "TaskCompleteDlg", 110, "CMenuStatic"},
+        {complete, "TaskCompleteDlg", 113, "CMenuStatic"},
+        {complete, "TaskCompleteDlg", 114, "CMenuImage"},
+        {complete, "TaskCompleteDlg", 120, "CMenuStatic"},
+    };
+    for (const auto& item : required) {
+        RequireControl(*item.layer, item.layerName, item.id, item.className);
+    }
 }
 
 } // namespace DemoData

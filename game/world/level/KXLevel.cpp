@@ -305,6 +305,15 @@ Ostrel::ref_ptr<KXObjects::CKXTaskManager> CKXLevel::GetTaskManager() const
     return m_taskManager;
 }
 
+void CKXLevel::SetTaskManager(Ostrel::ref_ptr<KXObjects::CKXTaskManager> manager)
+{
+    m_taskManager = std::move(manager);
+    if (m_taskManager != nullptr) {
+        m_taskManager->Init(this, nullptr, LEVEL_TASK_MANAGER);
+        m_taskManager->Start();
+    }
+}
+
 Ostrel::ref_ptr<KXObjects::IGameObject> CKXLevel::GetRandomUnit() const
 {
     return m_unitsList != nullptr ? m_unitsList->GetRandomUnit() : nullptr;

@@ -31,6 +31,7 @@
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/decor/KXRain.h"
 #include "game/world/objects/RenderOffset.h"
+#include "game/world/tasks/TaskBase.h"
 #include "game/world/units/TimedStates.h"
 
 class CKXEngine;
@@ -480,6 +481,9 @@ public:
     KXObjects::IGameObject* GetTelegramListenerPtr() const noexcept;
     Ostrel::ref_ptr<KXObjects::IGameObject> GetVitrazhManager() const;
     Ostrel::ref_ptr<KXObjects::CKXTaskManager> GetTaskManager() const;
+    // A task manager of this level in place of the one a load makes, started but not among the
+    // level's objects: for the tasks' tests.
+    void SetTaskManager(Ostrel::ref_ptr<KXObjects::CKXTaskManager> manager);
     CKXUnitsList* GetUnitsList() const noexcept { return m_unitsList.get(); }
     // A random active villager that is no customer, or null; the caller checks that it lives.
     Ostrel::ref_ptr<KXObjects::IGameObject> GetRandomUnit() const;
@@ -589,11 +593,6 @@ public:
         int32_t mapX = 0;
         int32_t mapY = 0;
     };
-    // An object a running task points at.
-    struct STaskTarget {
-        Ostrel::ref_ptr<KXObjects::IGameObject> object;
-        int32_t value = 0;
-    };
 
     // One time step (dt real seconds, now the program time) in the fixed order the other parts
     // rely on; while paused only the clock, counters, signs, the map's animations and particles,
@@ -613,9 +612,11 @@ public:
     virtual void OnResize(int width, int height);
     // The terrain picture and the layer drawn straight over it.
     void DrawTerrain();
-    // The objects the running tasks point at, and the receipts' price levels.
-    void UpdateTaskTargets();
-    const std::vector<STaskTarget>& GetTaskTargets() const noexcept { return m_taskTargets; }
+    // The food table's task marks cleared, then every open task's food needs added to them and to
+    // the task-needs list; then the receipts' price levels.
+    void UpdateTaskNeeds();
+    // What the open tasks still ask for, rebuilt every frame: {receipt, count}.
+    const std::vector<KXTasks::STaskNeed>& GetTaskNeeds() const noexcept { return m_taskNeeds; }
     // The dragged selection follows the mouse, else the villager balloon does.
     void UpdateMouseFollowers();
     // A change of the held state restarts the press timer; a press records where and when.
@@ -965,7 +966,7 @@ private:
     int m_mouseMoveX = 0;
     int m_mouseMoveY = 0;
     SPressTracker m_press;
-    std::vector<STaskTarget> m_taskTargets;
+    std::vector<KXTasks::STaskNeed> m_taskNeeds;
     std::vector<std::unique_ptr<CKXFlyBase>> m_flyers;
     std::string m_debugText;
 

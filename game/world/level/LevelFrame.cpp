@@ -114,7 +114,7 @@ void CKXLevel::Update(float dt, float now)
         m_levelMap->Animate(kLayerLevelAnim, static_cast<double>(now));
     }
     ProcessCheatKeys(0);
-    UpdateTaskTargets();
+    UpdateTaskNeeds();
     m_foodStorage.Update(0.0f);
     m_marketStorage.Update(dt);
     // Load step 0 checks that the map has its layers; the frame does not fail on them again.
@@ -234,15 +234,17 @@ void CKXLevel::PublishGameDefines()
     publishInt(KXDef::G_NUM_TASKS, m_taskManager != nullptr ? m_taskManager->GetTaskCount() : 0);
 }
 
-void CKXLevel::UpdateTaskTargets()
+void CKXLevel::UpdateTaskNeeds()
 {
     CFoodTables& tables = GetFoodTables();
     for (CFoodItemInfo& record : tables.foodItems) {
         record.taskFlag = 0;
         record.taskCount = 0;
     }
-    m_taskTargets.clear();
-    // Stand-in: every task adds the objects it points at here once the tasks land.
+    m_taskNeeds.clear();
+    if (m_taskManager != nullptr) {
+        m_taskManager->AddFoodNeeds(m_taskNeeds);
+    }
     const float globalMultiplier = CDef::Get(KXDef::GLOBAL_PRICE_MUL).floatValue;
     for (const Ostrel::ref_ptr<EFoodItem::CReceipt>& receipt : tables.receipts.InOrder()) {
         if (receipt == nullptr || receipt->id < 0 || static_cast<size_t>(receipt->id) >= tables.foodItems.size()) {

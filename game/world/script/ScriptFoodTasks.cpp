@@ -187,10 +187,10 @@ void ContractCmd::Start()
     AddFoods(*task);
     if (auto* contract = dynamic_cast<KXTasks::FoodContractTask*>(task.get())) {
         if (m_bonusFactor > 0.0f) {
-            contract->SetBonus(contract->GetFoodValue(m_bonusFactor));
+            contract->SetBonus(contract->ComputeReward(m_bonusFactor));
         }
         if (m_penaltyFactor > 0.0f) {
-            contract->SetPenalty(contract->GetFoodValue(m_penaltyFactor));
+            contract->SetPenalty(contract->ComputeReward(m_penaltyFactor));
         }
     }
     SetTask(Ostrel::ref_ptr<KXTasks::CTaskBase>(task.get()));

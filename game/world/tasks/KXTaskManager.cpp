@@ -51,35 +51,63 @@ CKXTaskManager::~CKXTaskManager() = default;
 void CKXTaskManager::Start()
 {
     CTaskList::SetLevel(IGameObject::GetLevel());
-    if (m_staticBoxPanel != nullptr) {
-        m_staticBoxPanel->Destroy();
-        m_staticBoxPanel = nullptr;
-    }
+    DestroyPanels();
+    m_staticBoxPanel = BuildPanel(kStaticBoxLayer);
+    m_contractPanel = BuildPanel(kContractLayer);
+    m_sellPanel = BuildPanel(kSellLayer);
+}
+
+Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> CKXTaskManager::BuildPanel(const char* layerName)
+{
     CKXLevel* level = IGameObject::GetLevel();
     Ostrel::Controls::CBaseControl* desktop = DesktopOf(level);
     KXData::CKXData* data = level != nullptr ? level->GetData() : nullptr;
     if (desktop == nullptr || data == nullptr) {
-        return;
+        return nullptr;
     }
     const Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files = data->GetPlaceFileManager();
     Ostrel::Graphics::PlaceFile::CPlaceFile* file = files != nullptr ? files->GetPlaceFile(kPanelFile) : nullptr;
-    Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = file != nullptr ? file->FindLayer(kStaticBoxLayer) : nullptr;
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* layer = file != nullptr ? file->FindLayer(layerName) : nullptr;
     if (layer == nullptr) {
-        Ostrel::LogError("WARNING: no layer '%s' in '%s'; the tasks show no text", kStaticBoxLayer, kPanelFile);
-        return;
+        Ostrel::LogError("WARNING: no layer '%s' in '%s'; the tasks drawn there show nothing", layerName, kPanelFile);
+        return nullptr;
     }
     // The application's builder gives the controls their fonts and texts as every screen's get.
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel;
     Ostrel::Controls::CControlsManager* controls = desktop->GetManager();
     Ostrel::Controls::IControlsApplication* application = controls != nullptr ? controls->GetApplication() : nullptr;
     if (Ostrel::Controls::CControlsBuilder* shared =
             application != nullptr ? application->GetControlsBuilder() : nullptr) {
-        m_staticBoxPanel = shared->BuildLayerWithRoot(nullptr, *layer, nullptr);
+        panel = shared->BuildLayerWithRoot(nullptr, *layer, nullptr);
     } else {
         Ostrel::Controls::CControlsBuilder builder(controls);
-        m_staticBoxPanel = builder.BuildLayerWithRoot(nullptr, *layer, nullptr);
+        panel = builder.BuildLayerWithRoot(nullptr, *layer, nullptr);
     }
-    if (auto* panel = dynamic_cast<KXTasks::ITaskPanel*>(m_staticBoxPanel.get())) {
-        panel->SetPanelLevel(level);
+    if (auto* view = dynamic_cast<KXTasks::ITaskPanel*>(panel.get())) {
+        view->SetPanelLevel(level);
+    }
+    return panel;
+}
+
+void CKXTaskManager::DestroyPanels()
+{
+    for (Ostrel::ref_ptr<Ostrel::Controls::CBaseControl>* panel : {&m_staticBoxPanel, &m_contractPanel, &m_sellPanel}) {
+        if (*panel != nullptr) {
+            if ((*panel)->GetRefCount() > 0) {
+                (*panel)->Destroy();
+            }
+            *panel = nullptr;
+        }
+    }
+}
+
+void CKXTaskManager::AddFoodNeeds(std::vector<KXTasks::STaskNeed>& needs)
+{
+    for (size_t i = 0; i < GetChildren().size(); ++i) {
+        KXTasks::CTaskBase* task = GetChildren()[i].get();
+        if (task != nullptr) {
+            task->AddFoodNeeds(needs);
+        }
     }
 }
 
@@ -223,12 +251,7 @@ void CKXTaskManager::OnShutdown()
     while (GetTaskCount() > 0) {
         RemoveAt(GetTaskCount() - 1);
     }
-    if (m_staticBoxPanel != nullptr) {
-        if (m_staticBoxPanel->GetRefCount() > 0) {
-            m_staticBoxPanel->Destroy();
-        }
-        m_staticBoxPanel = nullptr;
-    }
+    DestroyPanels();
 }
 
 } // namespace KXObjects

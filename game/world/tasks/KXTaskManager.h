@@ -40,6 +40,8 @@ public:
     static constexpr int32_t kManagerChunk = 0xFEC5;
     static constexpr const char* kPanelFile = "place/GameMenus.place";
     static constexpr const char* kStaticBoxLayer = "TaskStaticBoxPanel";
+    static constexpr const char* kContractLayer = "TaskContractPanel";
+    static constexpr const char* kSellLayer = "TaskSellPanel";
     // The task list control of the game desktop's top dialog.
     static constexpr int32_t kTaskListId = 3013;
 
@@ -52,7 +54,7 @@ public:
     void Update(float dt, float time) override;
     // Every task hears the telegram; handled.
     bool HandleTelegram(CTelegram* telegram) override;
-    // The list gets the level and the static-box panel is built from the layout.
+    // The list gets the level and the three panels are built from the layout.
     void Start() override;
     // The game object's record, then chunk 0xFEC5: the list, then the task serial counter.
     void Serialize(Ostrel::CArchive& archive) override;
@@ -60,6 +62,8 @@ public:
     void OnShutdown() override;
 
     int32_t GetTaskCount() const noexcept { return GetCount(); }
+    // Every task's food needs, whatever the manager's own list state (it stays new).
+    void AddFoodNeeds(std::vector<KXTasks::STaskNeed>& needs) override;
     // Takes the task unless an open one has the same goal; a new task is announced with the
     // new-task sound and to the task list control. The task kept comes back.
     virtual Ostrel::ref_ptr<KXTasks::CTaskBase> AddTask(const Ostrel::ref_ptr<KXTasks::CTaskBase>& task);
@@ -74,6 +78,11 @@ public:
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetStaticBoxPanel() const;
     // For tests and the screens: the panel the plain tasks draw in.
     void SetStaticBoxPanel(Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel);
+    // The food selling task's panel and the food tasks' contract panel.
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetSellPanel() const { return m_sellPanel; }
+    void SetSellPanel(Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel) { m_sellPanel = std::move(panel); }
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetContractPanel() const { return m_contractPanel; }
+    void SetContractPanel(Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel) { m_contractPanel = std::move(panel); }
 
 private:
     // True while the game desktop blocks the input: a reached goal waits then.
@@ -81,7 +90,13 @@ private:
     // The task list control of the level's desktop, when it lives.
     KXTasks::ITaskListView* FindTaskListView() const;
 
+    // The layer's panel with its level set; null, logged, when the layout lacks the layer.
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> BuildPanel(const char* layerName);
+    void DestroyPanels();
+
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_staticBoxPanel;
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_sellPanel;
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> m_contractPanel;
 };
 
 } // namespace KXObjects

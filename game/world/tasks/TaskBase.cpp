@@ -323,7 +323,7 @@ void CTaskList::OnEvent(KXObjects::CTelegram* telegram)
     }
 }
 
-void CTaskList::AddFoodNeeds(std::vector<Ostrel::ref_ptr<EFoodItem::CReceipt>>& needs)
+void CTaskList::AddFoodNeeds(std::vector<STaskNeed>& needs)
 {
     if (GetState() == STATE_NEW) {
         return;

@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "engine/foundation/RefCounted.h"
+#include "game/world/level/FoodItems.h"
 
 class CKXLevel;
 
-namespace EFoodItem {
-class CReceipt;
-}
+namespace KXTasks {
+// One entry of the level's task-needs list: a receipt a task asks for and how many of it.
+struct STaskNeed {
+    Ostrel::ref_ptr<EFoodItem::CReceipt> receipt;
+    int32_t count = 0;
+};
+} // namespace KXTasks
 
 namespace Ostrel {
 class CArchive;
@@ -77,7 +82,7 @@ public:
     // The task's text in the task manager's static-box panel, drawn into the frame's context.
     virtual void DrawPanel(const CTaskDrawFrame& frame);
     virtual void OnEvent(KXObjects::CTelegram* /*telegram*/) {}
-    virtual void AddFoodNeeds(std::vector<Ostrel::ref_ptr<EFoodItem::CReceipt>>& /*needs*/) {}
+    virtual void AddFoodNeeds(std::vector<STaskNeed>& /*needs*/) {}
     // The same goal: the same registered class (the kinds compare their own fields as well).
     virtual bool IsSameAs(const CTaskBase& other) const;
 
@@ -161,7 +166,7 @@ public:
     void OnFinished() override;
     void DrawPanel(const CTaskDrawFrame& /*frame*/) override {}
     void OnEvent(KXObjects::CTelegram* telegram) override;
-    void AddFoodNeeds(std::vector<Ostrel::ref_ptr<EFoodItem::CReceipt>>& needs) override;
+    void AddFoodNeeds(std::vector<STaskNeed>& needs) override;
     // The same class and, index by index, the same children.
     bool IsSameAs(const CTaskBase& other) const override;
 

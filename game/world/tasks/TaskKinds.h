@@ -162,9 +162,12 @@ private:
 };
 
 // Sell so many foods at the market, or earn so much money there; -1 where not used.
-// Stand-in: the food and money goals complete this with its goal check, telegrams, panel and record.
 class CMarketTask : public CTaskBase {
 public:
+    static constexpr int32_t kMarketChunk = 0x1FEC8;
+    // A reached goal shows this long before the task counts it.
+    static constexpr float kDoneSeconds = 1.5f;
+
     explicit CMarketTask(CKXLevel* pLevel);
     void SetSellCounters(int32_t count) noexcept { m_sellGoal = m_sellLeft = count; }
     void SetMoneyCounters(int32_t money) noexcept { m_earnGoal = m_earnLeft = money; }
@@ -172,102 +175,207 @@ public:
     int32_t GetSellLeft() const noexcept { return m_sellLeft; }
     int32_t GetEarnGoal() const noexcept { return m_earnGoal; }
     int32_t GetEarnLeft() const noexcept { return m_earnLeft; }
-    bool IsComplete() const override { return false; }
+    bool IsDone() const noexcept { return m_done; }
+    const Ostrel::CGameTimer& GetTimer() const noexcept { return m_timer; }
+
+    // The common chunk, then chunk 0x1FEC8: the timer, the goals, the latch and what is left.
+    void Serialize(Ostrel::CArchive& archive) override;
+    // Once the goal is reached: the first answer starts the timer, every answer is true.
+    bool IsComplete() const override;
+    void Update(float dt) override;
+    // What is still missing, or the whole goal once reached.
     void DrawPanel(const CTaskDrawFrame& frame) override;
+    // Telegram 67 lowers the items or the money still missing, never below 0.
+    void OnEvent(KXObjects::CTelegram* telegram) override;
     // The same money goal: two selling goals are one task whatever their counts.
     bool IsSameAs(const CTaskBase& other) const override;
+    // The line the panel shows.
+    std::string GetPanelText() const;
 
 private:
     int32_t m_sellGoal = -1;
-    int32_t m_sellLeft = -1;
     int32_t m_earnGoal = -1;
     int32_t m_earnLeft = -1;
+    int32_t m_sellLeft = -1;
+    mutable Ostrel::CGameTimer m_timer;
+    bool m_done = false;
 };
 
-// Earn money up to the goal.
-// Stand-in: the food and money goals complete this with its goal check, panel and record.
+// Have the money the level shows reach the goal; once reached it stays done.
 class CTaskEarnMoney : public CTaskBase {
 public:
+    static constexpr int32_t kEarnChunk = 0xFEBF;
+
     explicit CTaskEarnMoney(CKXLevel* pLevel, int32_t type = 1, int32_t goal = 0);
     int32_t GetKind() const override { return 9; }
-    bool IsComplete() const override { return false; }
+    // The common chunk, then chunk 0xFEBF: the goal and the latch.
+    void Serialize(Ostrel::CArchive& archive) override;
+    bool IsComplete() const override;
+    // The text of GetTextKey with the goal.
     void DrawPanel(const CTaskDrawFrame& frame) override;
     bool IsSameAs(const CTaskBase& other) const override;
+    virtual std::string GetTextKey() const { return "TASK_EARN_MONEY"; }
+    std::string GetPanelText() const;
     int32_t GetType() const noexcept { return m_type; }
     int32_t GetGoal() const noexcept { return m_goal; }
+    bool IsDone() const noexcept { return m_done; }
+
+protected:
+    void Latch() const noexcept { m_done = true; }
 
 private:
     int32_t m_type;
     int32_t m_goal;
+    mutable bool m_done = false;
 };
 
-// Earn tech points up to the goal.
+// Have the level's tech points reach the goal.
 class CTaskEarnTechPoints : public CTaskEarnMoney {
 public:
     explicit CTaskEarnTechPoints(CKXLevel* pLevel, int32_t goal = 0);
+    bool IsComplete() const override;
+    std::string GetTextKey() const override { return "TASK_EARN_TECHPOINTS"; }
 };
 
-// One food and count of a food task, its progress from zero.
-// Stand-in: the food and money goals complete this with its goal check, telegrams, panel and record.
+// One food and count of a food task. Its progress is what the food storage and the market hold,
+// or, when it counts events, the food obtained since the line was made.
 class CSubTaskFoodItem : public CTaskBase {
 public:
+    static constexpr int32_t kItemChunk = 0xFEC9;
+    static constexpr int32_t kItemChunkVersion = 1;
+    static constexpr int32_t kFoodRecordChunk = 0x2355;
+
     explicit CSubTaskFoodItem(CKXLevel* pLevel, int32_t food = -1, int32_t count = 0);
     int32_t GetKind() const override { return 4; }
-    bool IsComplete() const override { return false; }
+    // The common chunk, then chunk 0xFEC9 (version 1; version 0 read). A food outside the food
+    // table throws CException naming the line.
+    void Serialize(Ostrel::CArchive& archive) override;
+    bool IsComplete() const override;
+    // Takes the food from the storage, what it lacks from the market.
+    void OnFinished() override;
+    // Telegram 54 of this food counts what was obtained.
+    void OnEvent(KXObjects::CTelegram* telegram) override;
+    // The need, the wanted mark, the receipt's ingredients and the {receipt, n} entry.
+    void AddFoodNeeds(std::vector<STaskNeed>& needs) override;
     bool IsSameAs(const CTaskBase& other) const override;
+
+    int32_t GetProgress() const noexcept;
     int32_t GetFood() const noexcept { return m_food; }
     int32_t GetCount() const noexcept { return m_count; }
-    int32_t GetProgress() const noexcept { return m_progress; }
+    bool IsCollect() const noexcept { return m_collect; }
+    void SetCollect(bool collect) noexcept { m_collect = collect; }
+    bool IsCountingEvents() const noexcept { return m_countEvents; }
+    void SetCountEvents(bool count) noexcept { m_countEvents = count; }
+    int32_t GetEventCount() const noexcept { return m_eventCount; }
+    const Ostrel::ref_ptr<EFoodItem::CReceipt>& GetReceipt() const noexcept { return m_receipt; }
 
 protected:
     int32_t m_food;
     int32_t m_count;
-    int32_t m_progress = 0;
+
+private:
+    bool m_collect = false;
+    Ostrel::ref_ptr<EFoodItem::CReceipt> m_receipt;
+    int32_t m_eventCount = 0;
+    bool m_countEvents = false;
+    bool m_missingReceiptLogged = false;
 };
 
 // Sell the food (the count) at the market; one such task at a time.
 class CSellFoodTask : public CSubTaskFoodItem {
 public:
+    static constexpr int32_t kSellChunk = 0xFEC1;
+    // Another sale that counts beside the market's.
+    static constexpr int32_t kOtherSaleTelegram = 31;
+
     explicit CSellFoodTask(CKXLevel* pLevel, int32_t food = -1, int32_t count = 0);
     int32_t GetKind() const override { return 11; }
+    // The line's chunks, then chunk 0xFEC1: the total, what is left and the latch.
+    void Serialize(Ostrel::CArchive& archive) override;
+    // The food's price times the total.
+    int32_t GetReward() const override;
+    bool IsComplete() const override;
+    // The sell panel: the heading, the food's picture and "sold/count".
     void DrawPanel(const CTaskDrawFrame& frame) override;
+    // Telegrams 67 and 31 of this food; the tenth grape sold raises its level event.
+    void OnEvent(KXObjects::CTelegram* telegram) override;
     // The same class, whatever its food.
     bool IsSameAs(const CTaskBase& other) const override;
+    virtual std::string GetTextKey() const { return "TASK_SELL_FOOD"; }
+    int32_t GetTotal() const noexcept { return m_total; }
+    int32_t GetLeft() const noexcept { return m_left; }
+
+private:
+    int32_t m_total;
+    int32_t m_left;
+    mutable bool m_done = false;
 };
 
-// A list of foods to bring together, one food line per child.
-// Stand-in: the food and money goals complete this with its goal check, panel and record.
+// A list of foods to bring together, one food line per child, drawn in the contract panel.
 class TaskCollectFoodBase : public CTaskList {
 public:
     explicit TaskCollectFoodBase(CKXLevel* pLevel);
     int32_t GetKind() const override { return 2; }
-    bool IsComplete() const override { return false; }
-    // Until the food panels land the page shows the task's second text.
+    // The first two lines with their progress; no time bar.
     void DrawPanel(const CTaskDrawFrame& frame) override;
-    void AddItem(const Ostrel::ref_ptr<CSubTaskFoodItem>& item);
+    // The food stays where it is.
+    void OnFinished() override {}
+    bool IsSameAs(const CTaskBase& other) const override;
+    // The line gathers its food for kinds 2, 3 and 5; an equal line is not added twice.
+    virtual void AddItem(const Ostrel::ref_ptr<CSubTaskFoodItem>& item);
     std::vector<Ostrel::ref_ptr<CSubTaskFoodItem>> GetItems() const;
-    // 5 x ceil(0.2 x factor x the sum of count x current price), truncated: a multiple of 5.
-    int32_t GetFoodValue(float factor) const;
+    // 5 x ceil(the sum of count x current price x factor x 0.2), truncated: a multiple of 5. A NaN
+    // gives 0 and a huge value the int32 limit.
+    int32_t ComputeReward(float factor) const;
+
+protected:
+    // The lines and the caption into the contract panel, then the time bar as given; the panel
+    // is drawn. A task without lines draws the panel empty.
+    void FillContractPanel(const CTaskDrawFrame& frame, float timeFraction, bool showTime);
 };
 
 // Have the foods in storage and on the market.
 class TaskCollectFood : public TaskCollectFoodBase {
 public:
     explicit TaskCollectFood(CKXLevel* pLevel) : TaskCollectFoodBase(pLevel) {}
+    bool IsSameAs(const CTaskBase& other) const override;
+    void AddItem(const Ostrel::ref_ptr<CSubTaskFoodItem>& item) override;
 };
 
-// Produce the foods.
+// Produce the foods from now on.
 class TaskCookFood : public TaskCollectFoodBase {
 public:
     explicit TaskCookFood(CKXLevel* pLevel) : TaskCollectFoodBase(pLevel) {}
+    bool IsSameAs(const CTaskBase& other) const override;
+    void AddItem(const Ostrel::ref_ptr<CSubTaskFoodItem>& item) override;
 };
 
-// Deliver the foods in time for a bonus, or pay the penalty.
+// Deliver the foods, within the time limit when there is one, for the bonus.
 class FoodContractTask : public TaskCollectFoodBase {
 public:
+    static constexpr int32_t kContractChunk = 0xFEC6;
+    // An order cannot be fulfilled sooner.
+    static constexpr float kMinimumSeconds = 3.0f;
+
     explicit FoodContractTask(CKXLevel* pLevel);
     FoodContractTask(CKXLevel* pLevel, int32_t bonus, int32_t penalty, bool timed, float time, float letterTime);
     int32_t GetKind() const override { return 3; }
+    // The list's chunks, then chunk 0xFEC6: bonus, penalty, the limit's flag, the limit, the
+    // letter time.
+    void Serialize(Ostrel::CArchive& archive) override;
+    int32_t GetReward() const override { return m_bonus; }
+    int32_t GetExtraReward() const override { return 0; }
+    // Active for at least kMinimumSeconds and every line complete.
+    bool IsComplete() const override;
+    // Past the time limit: the failure sound and state 3.
+    void Update(float dt) override;
+    // When complete: the lines take their food and the bonus is paid with the money sign.
+    void OnFinished() override;
+    // The contract panel, with the time bar in the task list while there is a limit.
+    void DrawPanel(const CTaskDrawFrame& frame) override;
+    // The list test, and the same bonus and penalty.
+    bool IsSameAs(const CTaskBase& other) const override;
+
     int32_t GetBonus() const noexcept { return m_bonus; }
     void SetBonus(int32_t bonus) noexcept { m_bonus = bonus; }
     int32_t GetPenalty() const noexcept { return m_penalty; }
@@ -275,23 +383,30 @@ public:
     bool IsTimed() const noexcept { return m_timed; }
     float GetTime() const noexcept { return m_time; }
     float GetLetterTime() const noexcept { return m_letterTime; }
-    // The list test, and the same bonus and penalty.
-    bool IsSameAs(const CTaskBase& other) const override;
+    // The part of the time limit left, 0 to 1; 0 without a limit.
+    float GetTimeFraction() const noexcept;
 
 private:
     int32_t m_bonus = 0;
     int32_t m_penalty = 0;
     bool m_timed = false;
     float m_time = -1.0f;
-    float m_letterTime = 0.0f;
+    float m_letterTime = -1.0f;
 };
 
 // Pick the foods in time.
 class CPickFoodTask : public FoodContractTask {
 public:
+    static constexpr int32_t kPickChunk = 0xFA24;
+
     explicit CPickFoodTask(CKXLevel* pLevel, int32_t bonus = 0, int32_t penalty = 0, float time = -1.0f);
     int32_t GetKind() const override { return 5; }
+    // The contract's chunks, then the empty chunk 0xFA24.
+    void Serialize(Ostrel::CArchive& archive) override;
 };
+
+// Puts the number in place of the text's first "%i" or "%d"; every other '%' stays as it stands.
+std::string FormatTaskNumber(const std::string& text, int32_t value);
 
 // The sixteen task classes, each by its full name with the one constructor of the level; every
 // kind names CTaskBase as its only base.

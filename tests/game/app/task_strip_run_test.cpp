@@ -1,11 +1,11 @@
 // The task strip of the top bar in the real program on the demo data set (SDL offscreen, the debug
-// keys on, input as SDL events). A new game shows the potato page with its first page button
-// checked and the new-task sound; T strikes it through with the jingle and it leaves 2.1 s later;
-// the house page comes with the new task's effect and its text. With the house shown on the map,
-// the mouse over the strip shows the locate hint and a click sends the camera to the house. Ctrl+S
-// saves while the house is still to be bought; a second start continues the game with the house
-// task back under its serial number and the script still waiting for it, and the house put up
-// completes the task without T.
+// keys on, input as SDL events). A new game shows the potato page (the contract panel's caption,
+// the potato and 0/3) with its first page button checked and the new-task sound; T strikes it
+// through with the jingle and it leaves 2.1 s later; the house page comes with the new task's
+// effect and its text. With the house shown on the map, the mouse over the strip shows the locate
+// hint and a click sends the camera to the house. Ctrl+S saves while the house is still to be
+// bought; a second start continues the game with the house task back under its serial number and
+// the script still waiting for it, and the house put up completes the task without T.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -21,6 +21,8 @@
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/screens/TaskListCtrl.h"
+#include "game/screens/UnitPanelControls.h"
+#include "game/world/level/GameEnums.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
@@ -56,9 +58,26 @@ const char* YesNo(bool value)
     return value ? "yes" : "no";
 }
 
-// The strip's page as a player reads it: the static box panel's text after the last draw.
+// The strip's page as a player reads it: the contract panel's caption, first food and amount for a
+// food task, else the static box panel's text, after the last draw.
 std::string PanelText(CKXLevel& level)
 {
+    const Ostrel::ref_ptr<CTaskBase> first = level.GetTaskManager()->GetTask(0);
+    if (dynamic_cast<KXTasks::TaskCollectFoodBase*>(first.get()) != nullptr) {
+        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> contract = level.GetTaskManager()->GetContractPanel();
+        if (contract == nullptr) {
+            return "(no contract panel)";
+        }
+        const auto* picture = dynamic_cast<const KXMenu::CProductImage*>(contract->FindChildByID(101));
+        const Ostrel::Controls::CBaseControl* caption = contract->FindChildByID(107);
+        const Ostrel::Controls::CBaseControl* amount = contract->FindChildByID(102);
+        if (picture == nullptr || caption == nullptr || amount == nullptr) {
+            return "(contract panel without its children)";
+        }
+        const char* food = GetFoodItemTable().FindName(picture->GetProductIndex());
+        return std::string(caption->GetText().c_str()) + " " + (food != nullptr ? food : "?") + " " +
+               amount->GetText().c_str();
+    }
     const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = level.GetTaskManager()->GetStaticBoxPanel();
     const Ostrel::Controls::CBaseControl* text = panel != nullptr ? panel->FindChildByID(101) : nullptr;
     return text != nullptr ? text->GetText().c_str() : "(no panel)";
@@ -317,7 +336,7 @@ TEST(TaskStripRunTest, ThePagesFollowTheTasksAndAContinuedGameWaitsForTheSavedTa
     ASSERT_NE(at, std::string::npos) << notes << log;
     const std::string serial = notes.substr(at + 12, notes.find(' ', at + 12) - at - 12);
     EXPECT_EQ(notes,
-              "page 1 of 1: 'Gather three potatoes', button 1 shown checked, button 2 hidden, new-task sound yes\n"
+              "page 1 of 1: 'Bring FOOD_POTATO 0/3', button 1 shown checked, button 2 hidden, new-task sound yes\n"
               "T: finishing, jingle yes\n"
               "gone after 2.1 s; house page: 'Build the second house', its effect yes\n"
               "over the strip: locate hint shown\n"

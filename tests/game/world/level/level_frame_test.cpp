@@ -319,14 +319,14 @@ TEST_F(LevelFrameTest, TaskTargetsClearTheFoodTaskCountsAndSetTheReceiptsPriceLe
     const float multiplier = CDef::Get(KXDef::GLOBAL_PRICE_MUL).floatValue;
     CDef::Get(KXDef::GLOBAL_PRICE_MUL).floatValue = 2.0f;
 
-    level.UpdateTaskTargets();
+    level.UpdateTaskNeeds();
 
     EXPECT_EQ(priced.taskFlag, 0);
     EXPECT_EQ(priced.taskCount, 0);
     // 20 steps of the doubled range; the price less the doubled nominal price over them.
     EXPECT_FLOAT_EQ(tables.receipts.Get(3)->priceLevel, (15.0f - 20.0f) / 20.0f);
     EXPECT_EQ(tables.receipts.Get(4)->priceLevel, 0.0f);
-    EXPECT_TRUE(level.GetTaskTargets().empty());
+    EXPECT_TRUE(level.GetTaskNeeds().empty());
     CDef::Get(KXDef::GLOBAL_PRICE_MUL).floatValue = multiplier;
     tables = kept;
 }

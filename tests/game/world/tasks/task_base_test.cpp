@@ -37,7 +37,7 @@ public:
     void OnFinished() override { m_journal.push_back(m_name + ":finished"); }
     void ReleaseTarget() override { m_journal.push_back(m_name + ":released"); }
     void OnEvent(KXObjects::CTelegram*) override { m_journal.push_back(m_name + ":event"); }
-    void AddFoodNeeds(std::vector<ref_ptr<EFoodItem::CReceipt>>&) override { m_journal.push_back(m_name + ":needs"); }
+    void AddFoodNeeds(std::vector<KXTasks::STaskNeed>&) override { m_journal.push_back(m_name + ":needs"); }
     bool IsSameAs(const CTaskBase& other) const override { return &other == this; }
 
     bool complete = false;
@@ -94,7 +94,7 @@ TEST(TaskBaseTest, TheListIsCompleteWhenEveryChildIs)
 
     list->OnEvent(nullptr);
     list->OnFinished();
-    std::vector<ref_ptr<EFoodItem::CReceipt>> needs;
+    std::vector<KXTasks::STaskNeed> needs;
     // A new list keeps its children's needs to itself.
     list->AddFoodNeeds(needs);
     EXPECT_EQ(journal, (std::vector<std::string>{"a:event", "b:event", "a:finished", "b:finished"}));

@@ -316,6 +316,11 @@ TEST_F(TaskGoalsTest, EveryTaskClassComesBackFromASaveAsItsOwnClassWithTheLoadin
         ASSERT_NE(task, nullptr);
         EXPECT_EQ(task->GetLevel(), &level);
         EXPECT_EQ(CTaskBase::GetClassName(*task), row.name);
+        if (dynamic_cast<CSubTaskFoodItem*>(task.get()) != nullptr) {
+            // A food line made by the registry has no food yet: read back, its record is refused.
+            EXPECT_EQ(RoundTrip(task), nullptr);
+            continue;
+        }
         const ref_ptr<CTaskBase> loaded = RoundTrip(task);
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(CTaskBase::GetClassName(*loaded), row.name);

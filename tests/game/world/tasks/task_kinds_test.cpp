@@ -94,13 +94,13 @@ TEST(TaskKindsTest, FoodValueIsAMultipleOfFiveAboveAFifthOfTheWorth)
     // 2 x 4 + 3 x 5 = 23.
     const ref_ptr<CTaskBase> task = Foods(new FoodContractTask(nullptr, 0, 0, true, 0.0f, 60.0f), {{1, 2}, {2, 3}});
     const auto& contract = static_cast<const FoodContractTask&>(*task);
-    EXPECT_EQ(contract.GetFoodValue(1.5f), 35);
-    EXPECT_EQ(contract.GetFoodValue(1.0f), 25);
-    EXPECT_EQ(contract.GetFoodValue(0.0f), 0);
-    EXPECT_EQ(contract.GetFoodValue(1e30f), INT32_MAX);
+    EXPECT_EQ(contract.ComputeReward(1.5f), 35);
+    EXPECT_EQ(contract.ComputeReward(1.0f), 25);
+    EXPECT_EQ(contract.ComputeReward(0.0f), 0);
+    EXPECT_EQ(contract.ComputeReward(1e30f), INT32_MAX);
     // An unknown food counts nothing.
     const ref_ptr<CTaskBase> unknown = Foods(new TaskCollectFood(nullptr), {{-1, 5}, {9999, 5}});
-    EXPECT_EQ(static_cast<const TaskCollectFoodBase&>(*unknown).GetFoodValue(2.0f), 0);
+    EXPECT_EQ(static_cast<const TaskCollectFoodBase&>(*unknown).ComputeReward(2.0f), 0);
     tables.foodItems = saved;
 }
 
