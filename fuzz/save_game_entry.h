@@ -100,8 +100,49 @@ inline PlaceTool::SObject SaveFixtureCowHouse()
     return cows;
 }
 
+// The crops a save holds records of: the garden bed (its cells are the sprites of its own layer),
+// the vineyard with its berries and the two fruit trees with their fruit.
+inline std::vector<PlaceTool::SObject> SaveFixtureCrops()
+{
+    struct SCrop {
+        const char* name;
+        const char* className;
+        const char* child;
+        uint32_t savedId;
+        float x;
+    };
+    const SCrop crops[] = {{"GRADKA_1", "KXObjects::CKXGradka", "VIEW", 40, 1200},
+                           {"VINEYARD_1", "KXObjects::CKXGrapeVineyard", "BERRY", 42, 1400},
+                           {"APPLE_TREE_1", "KXObjects::CAppleTree", "FRUITS", 44, 1600},
+                           {"ORANGE_TREE", "KXObjects::COrangeTree", "FRUITS", 46, 1800}};
+    std::vector<PlaceTool::SObject> objects;
+    for (const SCrop& crop : crops) {
+        PlaceTool::SObject group = PlaceTool::Placed(4, crop.name, crop.savedId, crop.x, 900);
+        group.flags = 0;
+        group.size[0] = 120;
+        group.size[1] = 80;
+        SetSaveFixtureClass(group, crop.className);
+        group.members.push_back(SaveFixtureBox(crop.child, crop.savedId + 1, crop.x, 900, 100, 60));
+        group.members.back().parentId = group.savedId;
+        objects.push_back(std::move(group));
+    }
+    return objects;
+}
+
+inline std::vector<PlaceTool::SObject> SaveFixtureBedCells()
+{
+    std::vector<PlaceTool::SObject> cells;
+    for (uint32_t cell = 0; cell < 3; ++cell) {
+        PlaceTool::SObject object = PlaceTool::Placed(1, "cell", 50 + cell, 1160.0f + 40.0f * static_cast<float>(cell), 900);
+        object.size[0] = 32;
+        object.size[1] = 32;
+        cells.push_back(std::move(object));
+    }
+    return cells;
+}
+
 // The map: the layers every frame draws, the helpers of a new game, a market area under its fixed
-// id, a bush under a new id and the cow house.
+// id, a bush under a new id, the cow house and the crops.
 inline std::vector<uint8_t> WriteSaveFixtureMap()
 {
     PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 3, 0, 0);
@@ -126,6 +167,10 @@ inline std::vector<uint8_t> WriteSaveFixtureMap()
     };
     layout.definitions.push_back({kSaveFixtureClassDefinition, "class", 0});
     layout.layers.back().objects.push_back(SaveFixtureCowHouse());
+    for (PlaceTool::SObject& crop : SaveFixtureCrops()) {
+        layout.layers.back().objects.push_back(std::move(crop));
+    }
+    layout.layers.push_back(SaveFixtureLayer(7, "GRADKA_1", SaveFixtureBedCells()));
     return PlaceTool::WritePlaceFile(layout);
 }
 
