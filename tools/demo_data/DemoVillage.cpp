@@ -276,7 +276,7 @@ SObject FoodStorage(CVillageWriter& w)
 SObject GardenBed(CVillageWriter& w)
 {
     constexpr float x = 1160.0f;
-    constexpr float y = 1120.0f;
+    constexpr float y = 960.0f;
     SObject bed = w.Group("GRADKA_1", "KXObjects::CKXGradka", x, y, 160.0f, 130.0f,
                           {w.Sprite("VIEW", "gradka_soil", x, y), w.Box("LOCATION", x - 30.0f, y + 49.0f, x + 30.0f, y + 79.0f),
                            w.Box("HIT_TEST", x - 80.0f, y - 45.0f, x + 80.0f, y + 45.0f)});
@@ -313,7 +313,7 @@ std::vector<SObject> GardenBedCells(CVillageWriter& w)
     for (int index = 0; index < 6; ++index) {
         const std::string name = "GRADKA_1_CELL_" + std::to_string(index + 1);
         cells.push_back(w.Sprite(name.c_str(), "gradka_cell", 1110.0f + 50.0f * static_cast<float>(index % 3),
-                                 1098.0f + 44.0f * static_cast<float>(index / 3)));
+                                 938.0f + 44.0f * static_cast<float>(index / 3)));
     }
     return cells;
 }
@@ -330,16 +330,20 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
     objects.push_back(FoodStorage(w));
     objects.push_back(w.Building("MARKET", "KXObjects::CMarket", "market", 1700, 1060));
 
-    // The garden bed: its soil beneath the cells of its layer "GRADKA_1", which it draws itself.
-    // Villagers stand among the cells, so the bed blocks no ground. It is shown from the start, its
-    // cover lifted, as when bought.
+    // The garden bed, above the river, draws the cells of its layer "GRADKA_1" itself, not its
+    // views: its soil is a plain picture beneath, sorted before the bed. Villagers stand among the
+    // cells, so the bed blocks no ground. It is shown from the start, its cover lifted, as when
+    // bought.
+    SObject soil = w.Single("GRADKA_1_SOIL", nullptr, "gradka_soil", 1160, 960);
+    soil.values.values.push_back(ControlPoint(DEF_SORT_POINT, "sort_point", 0.5f, 0.0f));
+    objects.push_back(soil);
     objects.push_back(GardenBed(w));
     // The cover lies over the bed: it sorts below the bed's foot.
-    SObject cover = w.Single("GRADKA_HAT_1", nullptr, "gradka_hat", 1160, 1120);
+    SObject cover = w.Single("GRADKA_HAT_1", nullptr, "gradka_hat", 1160, 960);
     cover.values.values.push_back(ControlPoint(DEF_SORT_POINT, "sort_point", 0.5f, 1.2f));
     cover.values.values.push_back(Flag(DEF_VISIBLE, "bVisible", false));
     objects.push_back(cover);
-    objects.push_back(w.Single("GRADKA_TABL_1", nullptr, "gradka_sign", 1260, 1070));
+    objects.push_back(w.Single("GRADKA_TABL_1", nullptr, "gradka_sign", 1060, 905));
     objects.push_back(w.Building("CROPS_WATER_PLACE", nullptr, "water_place", 1350, 1180));
 
     SObject vineyard = w.Building("VINEYARD_1", "KXObjects::CKXGrapeVineyard", "vineyard", 2050, 900,
@@ -367,8 +371,8 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
 
     // The other crops beside the garden bed.
     objects.push_back(FruitTree(w, "ORANGE_TREE", "KXObjects::COrangeTree", "tree_oranges", 870, 880));
-    objects.push_back(Field(w, "GRADKA_CORN", "KXObjects::CGradkaCorn", "corn_field", 990, 1100, "corn_fruits"));
-    objects.push_back(Field(w, "GRADKA_SUNFLOWER", "KXObjects::CKXGradkaSunflower", "sunflower_field", 820, 1100, nullptr));
+    objects.push_back(Field(w, "GRADKA_CORN", "KXObjects::CGradkaCorn", "corn_field", 1330, 960, "corn_fruits"));
+    objects.push_back(Field(w, "GRADKA_SUNFLOWER", "KXObjects::CKXGradkaSunflower", "sunflower_field", 820, 1000, nullptr));
 
     // A note for the map's makers, which the game does not create.
     SObject note = w.Point("makers_note", 1500, 1000);
@@ -385,7 +389,7 @@ std::vector<SObject> HintOutlines(CVillageWriter& w)
         w.Box("HOUSE_2", 1710, 640, 1890, 810),
         w.Box("FOOD_STORAGE", 1420, 815, 1640, 975),
         w.Box("MARKET", 1580, 990, 1820, 1140),
-        w.Box("GRADKA_1", 1070, 1065, 1250, 1185),
+        w.Box("GRADKA_1", 1070, 905, 1250, 1025),
     };
 }
 
