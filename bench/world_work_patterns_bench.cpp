@@ -162,8 +162,8 @@ struct SWorkLevel {
         for (const int32_t id : {GRADKA_1, GRADKA_2, GRADKA_3, GRADKA_4}) {
             auto* bed = new KXObjects::CKXGradka();
             place(bed, id);
-            bed->SetCropFood(id == GRADKA_4 ? EFoodItem::FOOD_WHEAT : EFoodItem::FOOD_POTATO);
-            bed->SetGrowState(KXObjects::CGradkaBase::kToSow);
+            bed->SetCrop(id == GRADKA_4 ? EFoodItem::FOOD_WHEAT : EFoodItem::FOOD_POTATO);
+            bed->SetStage(KXObjects::CGradkaBase::kSeeding);
         }
         for (const int32_t id : {WINERY, MILL, WEAVER, FIREPAN, SHEEPFOLD}) {
             place(new KXObjects::CGamePlaceObject(), id)->InitCrops();

@@ -149,9 +149,50 @@ inline std::vector<PlaceTool::SObject> SaveFixtureMarketAndHeap()
     return {std::move(market), std::move(heap)};
 }
 
+// The crops a save holds records of: the garden bed (its cells are the sprites of its own layer),
+// the vineyard with its berries and the two fruit trees with their fruit.
+inline std::vector<PlaceTool::SObject> SaveFixtureCrops()
+{
+    struct SCrop {
+        const char* name;
+        const char* className;
+        const char* child;
+        uint32_t savedId;
+        float x;
+    };
+    const SCrop crops[] = {{"GRADKA_1", "KXObjects::CKXGradka", "VIEW", 140, 1200},
+                           {"VINEYARD_1", "KXObjects::CKXGrapeVineyard", "BERRY", 142, 1400},
+                           {"APPLE_TREE_1", "KXObjects::CAppleTree", "FRUITS", 144, 1600},
+                           {"ORANGE_TREE", "KXObjects::COrangeTree", "FRUITS", 146, 1800}};
+    std::vector<PlaceTool::SObject> objects;
+    for (const SCrop& crop : crops) {
+        PlaceTool::SObject group = PlaceTool::Placed(4, crop.name, crop.savedId, crop.x, 900);
+        group.flags = 0;
+        group.size[0] = 120;
+        group.size[1] = 80;
+        SetSaveFixtureClass(group, crop.className);
+        group.members.push_back(SaveFixtureBox(crop.child, crop.savedId + 1, crop.x, 900, 100, 60));
+        group.members.back().parentId = group.savedId;
+        objects.push_back(std::move(group));
+    }
+    return objects;
+}
+
+inline std::vector<PlaceTool::SObject> SaveFixtureBedCells()
+{
+    std::vector<PlaceTool::SObject> cells;
+    for (uint32_t cell = 0; cell < 3; ++cell) {
+        PlaceTool::SObject object = PlaceTool::Placed(1, "cell", 150 + cell, 1160.0f + 40.0f * static_cast<float>(cell), 900);
+        object.size[0] = 32;
+        object.size[1] = 32;
+        cells.push_back(std::move(object));
+    }
+    return cells;
+}
+
 // The map: the layers every frame draws, the helpers of a new game with the market's tray lines,
 // a market area under its fixed id, a bush under a new id, the cow house, the market, the well's
-// heap and the places of random trash.
+// heap, the places of random trash and the crops.
 inline std::vector<uint8_t> WriteSaveFixtureMap()
 {
     PlaceTool::SObject places = PlaceTool::Placed(2, "NewGameUnitPlaces", 3, 0, 0);
@@ -184,6 +225,9 @@ inline std::vector<uint8_t> WriteSaveFixtureMap()
         layout.layers[3].objects.push_back(
             SaveFixtureLine(name.c_str(), 60 + tray, 1120.0f + 40.0f * static_cast<float>(tray), 680.0f));
     }
+    for (PlaceTool::SObject& crop : SaveFixtureCrops()) {
+        layout.layers.back().objects.push_back(std::move(crop));
+    }
     // Random trash lies on sprite objects, here without a picture.
     PlaceTool::SLayer trashPlaces = SaveFixtureLayer(80, "RandomTrash", {});
     for (uint32_t place = 0; place < 3; ++place) {
@@ -194,6 +238,7 @@ inline std::vector<uint8_t> WriteSaveFixtureMap()
         trashPlaces.objects.push_back(std::move(sprite));
     }
     layout.layers.push_back(std::move(trashPlaces));
+    layout.layers.push_back(SaveFixtureLayer(7, "GRADKA_1", SaveFixtureBedCells()));
     return PlaceTool::WritePlaceFile(layout);
 }
 

@@ -2,11 +2,14 @@
 // by the level itself: a new game, a game played on, that game loaded and saved again, and a new
 // game whose task list holds a task twice, once by itself and once inside a composite task, and a
 // farm: a chicken, two eggs and the cow house with two cows, and a market with two open trays
-// beside a half-cleared heap, with random trash allowed.
+// beside a half-cleared heap, with random trash allowed; and the crops: the garden bed ripe with a
+// cell harvested, the vineyard and the fruit trees part full.
 #include <utility>
 
 #include "fuzz/save_game_entry.h"
 #include "fuzz/seeds/SeedFiles.h"
+#include "game/world/farm/CropPlants.h"
+#include "game/world/farm/GardenBeds.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
 #include "game/world/market/Market.h"
@@ -88,6 +91,7 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             farm = OstrelFuzz::BuildSave(level);
         }
     }
+    CBytes crops;
     {
         CKXLevel level(nullptr, nullptr);
         fixture.LoadLevel(level);
@@ -140,8 +144,30 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             foodTasks = OstrelFuzz::BuildSave(level);
         }
     }
+    {
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        level.StartNewGame();
+        auto* bed = dynamic_cast<KXObjects::CKXGradka*>(level.GetObjectByID(GRADKA_1).get());
+        const auto vineyard = level.GetObjectByID(VINEYARD_1);
+        const auto apples = level.GetObjectByID(APPLE_TREE_1);
+        const auto oranges = level.GetObjectByID(ORANGE_TREE);
+        if (bed != nullptr && vineyard != nullptr && apples != nullptr && oranges != nullptr) {
+            bed->SetVisible(true);
+            CDef::Get(KXDef::COUNT_PER_ITER_GRADKA).intValue = 4;
+            bed->SetStage(KXObjects::CGradkaBase::kGrowing);
+            bed->Ripen();
+            bed->GetCells()[1].crops = 1;
+            bed->Update(0.1f, 0.1f);
+            vineyard->GetCrop()->current = 3;
+            apples->GetCrop()->current = 2;
+            oranges->GetCrop()->current = 1;
+            crops = OstrelFuzz::BuildSave(level);
+        }
+    }
     CDef::GetTable() = defines;
-    return !marketAndTrash.empty() && SaveSeed(folder, "market_trash.sav", marketAndTrash) && !foodTasks.empty() &&
+    return !crops.empty() && SaveSeed(folder, "crops.sav", crops) && !marketAndTrash.empty() &&
+           SaveSeed(folder, "market_trash.sav", marketAndTrash) && !foodTasks.empty() &&
            SaveSeed(folder, "food_tasks.sav", foodTasks) && !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
            SaveSeed(folder, "new_game.sav", newGame) && SaveSeed(folder, "played.sav", played) &&
            SaveSeed(folder, "loaded_again.sav", loadedAgain) && SaveSeed(folder, "shared_tasks.sav", sharedTasks) &&

@@ -31,10 +31,7 @@ constexpr std::array kPlaceholderNames = {
 // Classes the level map's layer "Objects" names: placed objects that draw their states and take no
 // part in the game.
 // Stand-in: each row is replaced by its subsystem's real class.
-constexpr std::array kPlacedPlaceholderNames = {
-    "KXObjects::CKXGradka",
-    "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree",
-};
+constexpr std::array<const char*, 0> kPlacedPlaceholderNames = {};
 
 // The placed placeholders that are buildings, so that the script's building conditions see them.
 constexpr bool IsBuildingPlaceholder(size_t /*index*/)
@@ -44,11 +41,9 @@ constexpr bool IsBuildingPlaceholder(size_t /*index*/)
 
 // The placed placeholders whose real class keeps a crop counter: their layouts' "crops" fill it, and
 // their save records carry it.
-constexpr bool HasCropCounter(size_t index)
+constexpr bool HasCropCounter(size_t /*index*/)
 {
-    const std::string_view name = kPlacedPlaceholderNames[index];
-    return name == "KXObjects::CKXGradka" || name == "KXObjects::CKXGrapeVineyard" ||
-           name == "KXObjects::CAppleTree";
+    return false;
 }
 
 template <size_t Index>

@@ -39,6 +39,9 @@ constexpr SVillageSprite kSprites[] = {
     {"vine_berry", 60, 30},     {"tree", 90, 120},          {"fence", 120, 30},        {"bench", 100, 50},
     {"house_site", 160, 140},   {"house_walls", 160, 140},  {"house_frame", 160, 140}, {"house_decor", 60, 30},
     {"food_storage_big", 240, 150},
+    // The crops: the bed's cells, the trees' fruit, the corn and sunflower fields.
+    {"gradka_cell", 40, 36},    {"tree_apples", 70, 50},    {"tree_oranges", 70, 50},  {"corn_field", 160, 90},
+    {"corn_fruits", 140, 60},   {"sunflower_field", 160, 90},
 };
 
 uint32_t SpriteId(const char* name)
@@ -269,6 +272,52 @@ SObject FoodStorage(CVillageWriter& w)
     return storage;
 }
 
+// The soil as the bed's view, the ground before it and the area that takes the mouse.
+SObject GardenBed(CVillageWriter& w)
+{
+    constexpr float x = 1160.0f;
+    constexpr float y = 960.0f;
+    SObject bed = w.Group("GRADKA_1", "KXObjects::CKXGradka", x, y, 160.0f, 130.0f,
+                          {w.Sprite("VIEW", "gradka_soil", x, y), w.Box("LOCATION", x - 30.0f, y + 49.0f, x + 30.0f, y + 79.0f),
+                           w.Box("HIT_TEST", x - 80.0f, y - 45.0f, x + 80.0f, y + 45.0f)});
+    bed.values.values.push_back(Flag(DEF_VISIBLE, "bVisible", true));
+    return bed;
+}
+
+// A tree: the trunk and crown, and its fruit as a sprite of four frames from full to one piece.
+SObject FruitTree(CVillageWriter& w, const char* name, const char* className, const char* fruits, float x, float y)
+{
+    return w.Group(name, className, x, y, 90.0f, 120.0f,
+                   {w.Sprite("VIEW", "tree", x, y), w.Sprite("FRUITS", fruits, x, y - 16.0f),
+                    w.Box("LOCATION", x - 30.0f, y + 64.0f, x + 30.0f, y + 94.0f),
+                    w.Box("HIT_TEST", x - 45.0f, y - 60.0f, x + 45.0f, y + 60.0f)});
+}
+
+// A field without cells: its view, its crop's sprite when it has one, its ground and mouse area.
+SObject Field(CVillageWriter& w, const char* name, const char* className, const char* view, float x, float y,
+              const char* fruits)
+{
+    std::vector<SObject> members = {w.Sprite("VIEW", view, x, y),
+                                    w.Box("LOCATION", x - 30.0f, y + 49.0f, x + 30.0f, y + 79.0f),
+                                    w.Box("HIT_TEST", x - 80.0f, y - 45.0f, x + 80.0f, y + 45.0f)};
+    if (fruits != nullptr) {
+        members.push_back(w.Sprite("FRUITS", fruits, x, y));
+    }
+    return w.Group(name, className, x, y, 160.0f, 130.0f, std::move(members));
+}
+
+// The bed's six plant spots, in two rows over its soil.
+std::vector<SObject> GardenBedCells(CVillageWriter& w)
+{
+    std::vector<SObject> cells;
+    for (int index = 0; index < 6; ++index) {
+        const std::string name = "GRADKA_1_CELL_" + std::to_string(index + 1);
+        cells.push_back(w.Sprite(name.c_str(), "gradka_cell", 1110.0f + 50.0f * static_cast<float>(index % 3),
+                                 938.0f + 44.0f * static_cast<float>(index / 3)));
+    }
+    return cells;
+}
+
 std::vector<SObject> VillageObjects(CVillageWriter& w)
 {
     std::vector<SObject> objects;
@@ -281,22 +330,28 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
     objects.push_back(FoodStorage(w));
     objects.push_back(w.Building("MARKET", "KXObjects::CMarket", "market", 1700, 1060));
 
-    // The garden bed shows bare soil, then sprouts, then its crop; its cover and sign stand apart.
-    objects.push_back(w.Building("GRADKA_1", "KXObjects::CKXGradka", "gradka_soil", 1160, 1120,
-                                 {w.State("STATE_0", "gradka_sprouts", 1160, 1120),
-                                  w.State("STATE_1", "gradka_ripe", 1160, 1120)}));
+    // The garden bed, above the river, draws the cells of its layer "GRADKA_1" itself, not its
+    // views: its soil is a plain picture beneath, sorted before the bed. Villagers stand among the
+    // cells, so the bed blocks no ground. It is shown from the start, its cover lifted, as when
+    // bought.
+    SObject soil = w.Single("GRADKA_1_SOIL", nullptr, "gradka_soil", 1160, 960);
+    soil.values.values.push_back(ControlPoint(DEF_SORT_POINT, "sort_point", 0.5f, 0.0f));
+    objects.push_back(soil);
+    objects.push_back(GardenBed(w));
     // The cover lies over the bed: it sorts below the bed's foot.
-    SObject cover = w.Single("GRADKA_HAT_1", nullptr, "gradka_hat", 1160, 1120);
+    SObject cover = w.Single("GRADKA_HAT_1", nullptr, "gradka_hat", 1160, 960);
     cover.values.values.push_back(ControlPoint(DEF_SORT_POINT, "sort_point", 0.5f, 1.2f));
+    cover.values.values.push_back(Flag(DEF_VISIBLE, "bVisible", false));
     objects.push_back(cover);
-    objects.push_back(w.Single("GRADKA_TABL_1", nullptr, "gradka_sign", 1260, 1070));
+    objects.push_back(w.Single("GRADKA_TABL_1", nullptr, "gradka_sign", 1060, 905));
     objects.push_back(w.Building("CROPS_WATER_PLACE", nullptr, "water_place", 1350, 1180));
 
     SObject vineyard = w.Building("VINEYARD_1", "KXObjects::CKXGrapeVineyard", "vineyard", 2050, 900,
                                   {w.Sprite("BERRY", "vine_berry", 2050, 880)});
+    vineyard.values.values.push_back(Flag(DEF_VISIBLE, "bVisible", true));
     objects.push_back(vineyard);
 
-    objects.push_back(w.Single("APPLE_TREE_1", "KXObjects::CAppleTree", "tree", 980, 900));
+    objects.push_back(FruitTree(w, "APPLE_TREE_1", "KXObjects::CAppleTree", "tree_apples", 980, 900));
     objects.push_back(w.Single("tree_1", nullptr, "tree", 1450, 620));
     objects.push_back(w.Single("tree_2", nullptr, "tree", 2250, 1050));
     objects.push_back(w.Single("fence_1", nullptr, "fence", 1100, 1190));
@@ -314,6 +369,11 @@ std::vector<SObject> VillageObjects(CVillageWriter& w)
     light.values.values.push_back(Text(DEF_CLASS, "class", "KXObjects::CKXPlaceGlintObject"));
     objects.push_back(light);
 
+    // The other crops beside the garden bed.
+    objects.push_back(FruitTree(w, "ORANGE_TREE", "KXObjects::COrangeTree", "tree_oranges", 870, 880));
+    objects.push_back(Field(w, "GRADKA_CORN", "KXObjects::CGradkaCorn", "corn_field", 1330, 960, "corn_fruits"));
+    objects.push_back(Field(w, "GRADKA_SUNFLOWER", "KXObjects::CKXGradkaSunflower", "sunflower_field", 820, 1000, nullptr));
+
     // A note for the map's makers, which the game does not create.
     SObject note = w.Point("makers_note", 1500, 1000);
     note.values.values.push_back(Flag(DEF_DUMMY, "dummy", true));
@@ -329,7 +389,7 @@ std::vector<SObject> HintOutlines(CVillageWriter& w)
         w.Box("HOUSE_2", 1710, 640, 1890, 810),
         w.Box("FOOD_STORAGE", 1420, 815, 1640, 975),
         w.Box("MARKET", 1580, 990, 1820, 1140),
-        w.Box("GRADKA_1", 1070, 1065, 1250, 1185),
+        w.Box("GRADKA_1", 1070, 905, 1250, 1025),
     };
 }
 
@@ -363,6 +423,68 @@ CCanvas Bed(int width, int height, SColor plants, int rows)
     return canvas;
 }
 
+// The crops' pictures of several frames; none for another name.
+std::vector<CCanvas> CropFrames(const std::string& name, int w, int h)
+{
+    std::vector<CCanvas> frames;
+    if (name == "gradka_cell") {
+        // Seeded, sprouting, growing, ripe.
+        for (int stage = 0; stage < 4; ++stage) {
+            CCanvas cell(w, h);
+            cell.FillEllipse(20.0f, 28.0f, 16.0f, 6.0f, {80, 50, 26, 255});
+            if (stage == 0) {
+                for (int seed = 0; seed < 3; ++seed) {
+                    cell.FillEllipse(12.0f + 8.0f * static_cast<float>(seed), 28.0f, 2.0f, 2.0f, {230, 210, 160, 255});
+                }
+            } else {
+                const float leaf = 3.0f + 4.0f * static_cast<float>(stage);
+                cell.FillEllipse(20.0f, 26.0f - leaf / 2.0f, leaf, leaf, {90, static_cast<uint8_t>(150 + 25 * stage), 60, 255});
+            }
+            if (stage == 3) {
+                cell.FillEllipse(12.0f, 29.0f, 5.0f, 4.0f, {200, 160, 90, 255});
+                cell.FillEllipse(28.0f, 29.0f, 5.0f, 4.0f, {200, 160, 90, 255});
+            }
+            frames.push_back(std::move(cell));
+        }
+    } else if (name == "tree_apples" || name == "tree_oranges" || name == "corn_fruits") {
+        // From full to a single piece.
+        const SColor colour = name == "tree_apples"    ? SColor{210, 40, 40, 255}
+                              : name == "tree_oranges" ? SColor{240, 150, 30, 255}
+                                                       : SColor{240, 210, 60, 255};
+        for (int frame = 0; frame < 4; ++frame) {
+            CCanvas fruit(w, h);
+            const int pieces = 8 - 2 * frame - (frame == 3 ? 1 : 0);
+            for (int piece = 0; piece < pieces; ++piece) {
+                fruit.FillEllipse(10.0f + static_cast<float>((piece * 17) % (w - 20)), 12.0f + static_cast<float>((piece * 11) % (h - 24)),
+                                  5.0f, 5.0f, colour);
+            }
+            frames.push_back(std::move(fruit));
+        }
+    } else if (name == "vine_berry") {
+        // From full to empty.
+        for (int frame = 0; frame < 5; ++frame) {
+            CCanvas berries(w, h);
+            for (int berry = 0; berry < 4 - frame; ++berry) {
+                berries.FillEllipse(8.0f + 14.0f * static_cast<float>(berry), 15.0f, 6.0f, 6.0f, {120, 40, 140, 255});
+            }
+            frames.push_back(std::move(berries));
+        }
+    } else if (name == "corn_field" || name == "sunflower_field") {
+        CCanvas field = Bed(w, h, {0, 0, 0, 0}, 0);
+        const SColor stalk = name == "corn_field" ? SColor{110, 170, 60, 255} : SColor{90, 150, 50, 255};
+        for (int plant = 0; plant < 7; ++plant) {
+            const float px = 16.0f + static_cast<float>(plant) * 21.0f;
+            field.FillRect(static_cast<int>(px) - 2, 20, static_cast<int>(px) + 2, h - 8, stalk);
+            if (name == "sunflower_field") {
+                field.FillEllipse(px, 22.0f, 8.0f, 8.0f, {250, 210, 40, 255});
+                field.FillEllipse(px, 22.0f, 3.0f, 3.0f, {90, 60, 30, 255});
+            }
+        }
+        frames.push_back(std::move(field));
+    }
+    return frames;
+}
+
 } // namespace
 
 std::vector<PlaceTool::SLibrarySprite> GetVillageSprites()
@@ -385,6 +507,9 @@ std::vector<CCanvas> MakeVillageFrames(const std::string& name)
     }
     const int w = sprite->width;
     const int h = sprite->height;
+    if (std::vector<CCanvas> frames = CropFrames(name, w, h); !frames.empty()) {
+        return frames;
+    }
     CCanvas canvas(w, h);
     if (name == "house_1") {
         canvas = House(w, h, {178, 52, 40, 255});
@@ -452,15 +577,9 @@ std::vector<CCanvas> MakeVillageFrames(const std::string& name)
                                    {70, 150, 60, 255});
             }
         }
-    } else if (name == "vine_berry") {
-        for (int berry = 0; berry < 5; ++berry) {
-            canvas.FillEllipse(8.0f + 11.0f * static_cast<float>(berry), 15.0f, 6.0f, 6.0f, {120, 40, 140, 255});
-        }
     } else if (name == "tree") {
         canvas.FillRect(w / 2 - 8, h - 44, w / 2 + 8, h, {110, 70, 36, 255});
         canvas.FillEllipse(static_cast<float>(w) / 2.0f, 44.0f, 42.0f, 42.0f, {60, 140, 60, 255});
-        canvas.FillEllipse(30.0f, 40.0f, 6.0f, 6.0f, {200, 40, 40, 255});
-        canvas.FillEllipse(58.0f, 54.0f, 6.0f, 6.0f, {200, 40, 40, 255});
     } else if (name == "bench") {
         canvas.FillRect(6, 18, w - 6, 26, {150, 100, 56, 255});
         canvas.FillRect(6, 30, w - 6, 38, {130, 86, 46, 255});
@@ -497,6 +616,12 @@ void AddVillageLayers(PlaceTool::SLayout& layout, uint32_t& nextLayerId)
     hints.name = "HintObjects";
     hints.objects = HintOutlines(writer);
     layout.layers.push_back(std::move(hints));
+    // The garden bed's cells, in a layer the bed reads by its own name.
+    PlaceTool::SLayer cells;
+    cells.savedId = nextLayerId++;
+    cells.name = "GRADKA_1";
+    cells.objects = GardenBedCells(writer);
+    layout.layers.push_back(std::move(cells));
 }
 
 } // namespace DemoData

@@ -2,7 +2,9 @@
 
 #include "game/world/farm/AnimalRegistrations.h"
 
+#include "game/world/farm/CropPlants.h"
 #include "game/world/farm/FarmBuildings.h"
+#include "game/world/farm/GardenBeds.h"
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
@@ -18,6 +20,15 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAnimalTypeRegistrat
         {"KXObjects::CKXHenHouse", &RegisterHenHouseClass},
         {"KXObjects::CKXKorovnik", &RegisterKorovnikClass},
         {"KXObjects::CKXSheepFold", &RegisterSheepFoldClass},
+        // The crops: garden beds, corn and sunflower beds, the vineyard and the fruit trees.
+        {"KXObjects::CKXGradka", &RegisterGradkaClass},
+        {"KXObjects::CGradkaFast", &RegisterGradkaFastClass},
+        {"KXObjects::CGradkaCorn", &RegisterGradkaCornClass},
+        {"KXObjects::CKXGradkaSunflower", &RegisterGradkaSunflowerClass},
+        {"KXObjects::CKXGrapeVineyard", &RegisterGrapeVineyardClass},
+        {"KXObjects::CKXBaseFruitTree", &RegisterBaseFruitTreeClass},
+        {"KXObjects::CAppleTree", &RegisterAppleTreeClass},
+        {"KXObjects::COrangeTree", &RegisterOrangeTreeClass},
     };
     return kRows;
 }

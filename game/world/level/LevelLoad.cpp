@@ -13,7 +13,6 @@
 #include "engine/reflection/EnumName.h"
 #include "engine/sprite/SprFile.h"
 #include "game/world/buildings/KXBuilding.h"
-#include "game/world/farm/VineyardBerries.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
@@ -291,15 +290,16 @@ void CKXLevel::SpawnNewGameVillagers()
 
 void CKXLevel::ClampVineyardBerries()
 {
-    auto* vineyard = dynamic_cast<IVineyardBerries*>(FindObjectByID(VINEYARD_1));
-    if (vineyard == nullptr) {
+    KXObjects::IGameObject* vineyard = FindObjectByID(VINEYARD_1);
+    KXObjects::CKXBaseCrop* berries = vineyard != nullptr ? vineyard->GetCrop() : nullptr;
+    if (berries == nullptr) {
         return;
     }
-    int32_t berries = CDef::Get(KXDef::VINEYARD_BERRY_START_GAME).intValue;
-    if (const int32_t most = vineyard->GetBerryMax(); most > 0) {
-        berries = std::min(berries, most);
+    int32_t count = CDef::Get(KXDef::VINEYARD_BERRY_START_GAME).intValue;
+    if (berries->maximum > 0) {
+        count = std::min(count, berries->maximum);
     }
-    vineyard->SetBerryCount(berries);
+    berries->current = count;
 }
 
 // --- Unload ---------------------------------------------------------------------------------------

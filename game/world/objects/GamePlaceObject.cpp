@@ -531,7 +531,7 @@ void CGamePlaceObject::MarkPathBlocks(void* walkGrid)
 bool CGamePlaceObject::OnMouseOver(bool dragging)
 {
     if (m_growStrategy != nullptr) {
-        m_growStrategy->OnMouseOver(dragging);
+        m_growStrategy->OnHover(dragging);
     }
     return IGameObject::OnMouseOver(dragging);
 }

@@ -1,14 +1,15 @@
 // The program's own new game on the demo data set, headless: the first villager harvests the apple
 // tree and carries the apples into the food storage, then finds the tree bare and says so; the
 // second brings corn to the winery twice, and only the second load completes a batch of sugar;
-// the first garden bed, a placeholder on the demo map, is asked for again and again and is
-// warned about once.
+// the first garden bed, shown on the demo map, is asked for again and again and gives its pattern.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/farm/CropPlants.h"
+#include "game/world/farm/StrategyGrowBase.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/KXLocaleManager.h"
@@ -80,6 +81,10 @@ private:
             return;
         }
         ScreenTest::HoldDecisionMaker(level);
+        // The tree grows no apples back while it is watched.
+        if (auto* tree = dynamic_cast<KXObjects::CAppleTree*>(m_tree.get()); tree != nullptr && tree->GetStrategy()) {
+            tree->GetStrategy()->SetTimer(-1.0e9f);
+        }
         report += "tree crops " + std::to_string(CropsOf(m_tree.get())) + "\n";
         m_apples = level.GetFoodStorage().CountOf(EFoodItem::FOOD_APPLE);
         m_sugar = level.GetFoodStorage().CountOf(EFoodItem::FOOD_SUGAR);
@@ -165,7 +170,7 @@ private:
     EPhase m_sugarPhase = kFirstTrip;
 };
 
-TEST(HarvestProductionRunTest, ApplesAndSugarReachTheStorageAndAPlaceholderBedIsWarnedAboutOnce)
+TEST(HarvestProductionRunTest, ApplesAndSugarReachTheStorageAndTheShownBedGivesItsPattern)
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CHarvestProductionProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
@@ -173,8 +178,8 @@ TEST(HarvestProductionRunTest, ApplesAndSugarReachTheStorageAndAPlaceholderBedIs
     // winery's receipt wants three corn a batch.
     ScreenTest::ExpectReported(run, {"tree crops 6\n", "tree crops 4\n", "apples stored 2\n", "said no apples\n",
                                      "winery crops 2 sugar stored 0\n", "winery crops 1 sugar stored 1\n",
-                                     "bed declined\n"});
-    EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: pattern 62: GRADKA_1 missing"), 1u) << run.log;
+                                     "bed given\n"});
+    EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: pattern 62: GRADKA_1 missing"), 0u) << run.log;
 }
 
 } // namespace

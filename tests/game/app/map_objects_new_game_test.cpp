@@ -67,7 +67,7 @@ TEST(MapObjectsNewGameTest, ANewGameCreatesTheObjectsOfTheMapAndTheWalkGridCount
                                  "HOUSE_2 id 133 placed available states 5\n"
                                  "FOOD_STORAGE id 50 placed available states 1\n"
                                  "MARKET id 152 placed available states 1\n"
-                                 "GRADKA_1 id 73 placed available states 3\n"
+                                 "GRADKA_1 id 73 placed available states 1\n"
                                  "GRADKA_HAT_1 id 79 placed available states 1\n"
                                  "GRADKA_TABL_1 id 83 placed available states 1\n"
                                  "CROPS_WATER_PLACE id 18 placed available states 1\n"
@@ -80,12 +80,9 @@ TEST(MapObjectsNewGameTest, ANewGameCreatesTheObjectsOfTheMapAndTheWalkGridCount
                                  "storage cell free on the map, blocked in the walk grid\n"
                                  "walk grid adds the objects' blocks\n";
     EXPECT_EQ(report, expected);
-    // The classes not built yet say so, once each.
-    for (const char* placeholder :
-         {"KXObjects::CKXGradka", "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree"}) {
-        const std::string line = std::string(placeholder) + " is a placeholder";
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-        EXPECT_EQ(log.find(line), log.rfind(line)) << line;
+    // The crops are built: none of them stands in as a placeholder.
+    for (const char* crop : {"KXObjects::CKXGradka", "KXObjects::CKXGrapeVineyard", "KXObjects::CAppleTree"}) {
+        EXPECT_EQ(log.find(std::string(crop) + " is a placeholder"), std::string::npos) << crop;
     }
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }

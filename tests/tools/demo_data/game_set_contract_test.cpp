@@ -485,3 +485,68 @@ TEST(DemoGameSetGeneratorTest, MiniMapIconsNameLevelObjectsAndTheSignsHaveTheirI
 }
 
 } // namespace
+
+// --- The crops of the level map ------------------------------------------------------------------
+
+namespace {
+
+const PlaceSDK::CPlaceObject* ChildOf(const PlaceSDK::CPlaceObject& group, const char* name)
+{
+    for (const PlaceSDK::CPlaceObject* child : group.GetChildren()) {
+        if (PlaceFile::PlaceNamesMatch(child->m_name, name)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+int FramesOf(const PlaceSDK::CPlaceObject* object)
+{
+    PlaceFile::CPlaceObject* view = object != nullptr ? PlaceFile::CPlaceObject::ViewOf(object) : nullptr;
+    PlaceFile::CPlaceSpriteObject* sprite = view != nullptr ? view->AsSpriteObject() : nullptr;
+    return sprite != nullptr && sprite->GetSprite() != nullptr ? sprite->GetSprite()->GetFrameCount() : -1;
+}
+
+} // namespace
+
+TEST_F(DemoGameSetTest, TheCropsOfTheLevelMapHaveTheirClassesCellsAndFruitFrames)
+{
+    const ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(m_graphics);
+    ref_ptr<PlaceFile::CPlaceFile> map;
+    ASSERT_NO_THROW(map = layouts->LoadPlaceFile("place/LevelMap.place", false));
+    const struct {
+        const char* name;
+        const char* className;
+        const char* child;
+        int frames;
+    } crops[] = {
+        {"GRADKA_1", "KXObjects::CKXGradka", "VIEW", 1},
+        {"VINEYARD_1", "KXObjects::CKXGrapeVineyard", "BERRY", 5},
+        {"APPLE_TREE_1", "KXObjects::CAppleTree", "FRUITS", 4},
+        {"ORANGE_TREE", "KXObjects::COrangeTree", "FRUITS", 4},
+        {"GRADKA_CORN", "KXObjects::CGradkaCorn", "FRUITS", 4},
+        {"GRADKA_SUNFLOWER", "KXObjects::CKXGradkaSunflower", "VIEW", 1},
+    };
+    PlaceFile::CPlaceLayer* objects = map->FindLayer("Objects");
+    ASSERT_NE(objects, nullptr);
+    for (const auto& crop : crops) {
+        SCOPED_TRACE(crop.name);
+        PlaceFile::CPlaceObject* object = objects->FindObject(crop.name);
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->GetObject()->IsGroup());
+        const PlaceSDK::CCustomPropertyValue* className = object->GetObject()->GetPropertyValues().FindProperty("class");
+        ASSERT_NE(className, nullptr);
+        EXPECT_STREQ(className->stringValue.c_str(), crop.className);
+        EXPECT_EQ(FramesOf(ChildOf(*object->GetObject(), crop.child)), crop.frames);
+    }
+    // Six cells of four frames: seeded, sprouting, growing, ripe.
+    PlaceFile::CPlaceLayer* cells = map->FindLayer("GRADKA_1");
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->m_layer->GetObjects().size(), 6u);
+    for (const PlaceSDK::CPlaceObject* cell : cells->m_layer->GetObjects()) {
+        EXPECT_EQ(FramesOf(cell), 4) << cell->m_name.c_str();
+    }
+    for (const char* companion : {"GRADKA_TABL_1", "GRADKA_HAT_1"}) {
+        EXPECT_NE(objects->FindObject(companion), nullptr) << companion;
+    }
+}

@@ -53,6 +53,18 @@ std::string KeyWithFood(const char* prefix, int32_t food)
     return std::string(prefix) + (name != nullptr ? name : "");
 }
 
+// Food units per harvested crop unit, by the bed's kind.
+int32_t CountPerIterOf(const KXObjects::CGradkaBase& bed)
+{
+    if (const auto* grown = dynamic_cast<const KXObjects::CKXGradka*>(&bed)) {
+        return grown->GetCountPerIter();
+    }
+    if (const auto* fast = dynamic_cast<const KXObjects::CGradkaFast*>(&bed)) {
+        return fast->GetCountPerIter();
+    }
+    return 1;
+}
+
 KXObjects::CTelegramListner* ListenerOf(CKXLevel* level)
 {
     return level != nullptr ? dynamic_cast<KXObjects::CTelegramListner*>(level->GetTelegramListenerPtr()) : nullptr;
@@ -100,7 +112,7 @@ void GradkaPtr::Start()
     if (!IsLive(m_bed.get()) || villager == nullptr) {
         return;
     }
-    const int32_t food = m_bed->GetCropFood();
+    const int32_t food = m_bed->GetCropKind();
     const int32_t skill = SkillOfFood(food);
     const int32_t harvestItem = CarryOfFood(food);
     const float f = villager->GetSkillWorkFactor(skill);
@@ -109,19 +121,21 @@ void GradkaPtr::Start()
 
     bool deliver = villager->GetCarryItem() == harvestItem && harvestItem != ECarryItem::CARRY_NOTHING;
     if (!deliver) {
-        int32_t state = m_bed->GetGrowState();
-        if (state == CGradkaBase::kBare) {
-            state = CGradkaBase::kToSow;
-            m_bed->SetGrowState(state);
+        // A bed that does not grow is always there to harvest.
+        auto* grown = dynamic_cast<KXObjects::CKXGradka*>(m_bed.get());
+        int32_t state = grown != nullptr ? grown->GetStage() : CGradkaBase::kRipe;
+        if (state == CGradkaBase::kEmpty) {
+            state = CGradkaBase::kSeeding;
+            grown->SetStage(state);
         }
-        if (state == CGradkaBase::kToSow) {
+        if (state == CGradkaBase::kSeeding) {
             SetName(KeyWithFood("ACT_GRADKA_SEED_", food).c_str());
             AddCommand(new Cmd::MoveCmd(bedPoint, false));
             AddCommand(new Cmd::CmdSetCarry(ECarryItem::CARRY_NOTHING, 1.0f));
             AddCommand(new Cmd::WorkCmd(3.0f - f, false, KXData::GRADKA_DIGG, -1, true, true));
             AddCommand(new Cmd::AddUnitSkill(skill, 1));
             AddCommand(new Cmd::SendTelegramCmd(villager, m_bed.get(), CGradkaBase::kSownTelegram, nullptr, 0.0f));
-        } else if (state == CGradkaBase::kToWater) {
+        } else if (state == CGradkaBase::kGrowing) {
             SetName(KeyWithFood("ACT_GRADKA_SEED_", food).c_str());
             if (KXObjects::CTelegramListner* listener = ListenerOf(level); listener != nullptr && !m_listening) {
                 listener->AddListener(m_bed.get(), villager);
@@ -160,7 +174,7 @@ void GradkaPtr::Start()
             AddCommand(new Cmd::WorkCmd(define >= 0 ? DefineWorkSeconds(define, f) : 0.0f, false, KXData::GRADKA_DIGG, -1,
                                         true, true));
             AddCommand(new Cmd::SendTelegramCmd(villager, m_bed.get(), CGradkaBase::kHarvestedTelegram, nullptr, 0.0f));
-            AddCommand(new Cmd::PickUpCarry(harvestItem, static_cast<float>(m_bed->GetCountPerIter())));
+            AddCommand(new Cmd::PickUpCarry(harvestItem, static_cast<float>(CountPerIterOf(*m_bed))));
             AddCommand(new Cmd::AddUnitSkill(skill, 1));
             deliver = true;
         }
@@ -186,7 +200,7 @@ void GradkaPtr::Stop()
 
 bool GradkaPtr::OnTelegram(KXObjects::CTelegram* telegram)
 {
-    if (telegram != nullptr && telegram->GetId() == KXObjects::CGradkaBase::kStopWorkingTelegram) {
+    if (telegram != nullptr && telegram->GetId() == KXObjects::CGradkaBase::kRipeTelegram) {
         const Ostrel::ref_ptr<KXObjects::IGameObject> sender = telegram->GetSender();
         const Ostrel::ref_ptr<KXObjects::CKXBaseUnit> unit = GetPatternUnit();
         if (sender.get() == m_bed.get() && unit != nullptr) {

@@ -62,6 +62,8 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/SaveFiles.h"
 #include "game/world/level/TrafficShow.h"
+#include "game/world/farm/GardenBeds.h"
+#include "game/world/objects/ObjectAttachments.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/KXRain.h"
 #include "game/world/objects/GamePlaceObject.h"
@@ -640,6 +642,21 @@ private:
         CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
         return level != nullptr ? dynamic_cast<KXObjects::CGamePlaceObject*>(level->FindObjectByName("BENCH_1").get())
                                 : nullptr;
+    }
+
+    KXObjects::CKXGradka* GardenBed() const
+    {
+        CKXGamePart* part = GamePart();
+        CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
+        return level != nullptr ? dynamic_cast<KXObjects::CKXGradka*>(level->GetObjectByID(GRADKA_1).get()) : nullptr;
+    }
+
+    // The garden bed's balloon is the one the level shows.
+    bool GardenBedBalloonShown() const
+    {
+        KXObjects::CKXGradka* bed = GardenBed();
+        return bed != nullptr && bed->GetBalloon() != nullptr &&
+               KXObjects::Balloons::IsCurrent(GamePart()->GetLevel(), bed->GetBalloon().get());
     }
 
     KXMenu::CTerraShopPopupDlg* BuyPopup() const
@@ -1468,6 +1485,39 @@ private:
         walk.push_back(UntilGame("tool_tip", "the tool tip hidden after the mouse moved on", kOpenFrames,
                                  [](CWalker& walker) { return !IsShown(walker.ToolTip()) && walker.GameAtRest(); }));
 
+        // The garden bed with four of its cells sown: the mouse resting on it shows its balloon with
+        // the potato's icon, which goes when the mouse moves on; the cells are bare again after.
+        walk.push_back(Do("gradka_hover", "four of the bed's cells sown and the mouse on the bed", [](CWalker& walker) {
+            KXObjects::CKXGradka* bed = walker.GardenBed();
+            if (bed == nullptr || bed->GetCells().size() < 4) {
+                return false;
+            }
+            for (size_t cell = 0; cell < 4; ++cell) {
+                bed->GetCells()[cell].seeded = 1;
+            }
+            const KXObjects::SObjectRect bounds = bed->GetBounds();
+            const Ostrel::Geometry::CPoint at =
+                walker.GamePart()->GetLevel()->MapToScreen((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+            walker.MoveTo(at.x, at.y);
+            return true;
+        }));
+        walk.push_back(UntilGame("gradka_hover", "the bed's balloon shown", 60,
+                                 [](CWalker& walker) { return walker.GardenBedBalloonShown(); }));
+        walk.push_back(Wait("gradka_hover", 3));
+        walk.push_back(CaptureAction("gradka_hover", "gradka_hover"));
+        walk.push_back(Do("gradka_hover", "the mouse moving on to the money's title", [](CWalker& walker) {
+            walker.MoveTo(189, 16);
+            return true;
+        }));
+        walk.push_back(UntilGame("gradka_hover", "the bed's balloon gone after the mouse moved on", 60,
+                                 [](CWalker& walker) { return !walker.GardenBedBalloonShown() && walker.GameAtRest(); }));
+        walk.push_back(Do("gradka_hover", "the bed's cells bare again", [](CWalker& walker) {
+            for (KXObjects::CGradkaCell& cell : walker.GardenBed()->GetCells()) {
+                cell.seeded = 0;
+            }
+            return true;
+        }));
+
         // A message box as the game shows one: its button closes and destroys it.
         walk.push_back(Do("message_box", "a message box over the game", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
@@ -2198,6 +2248,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
         {ESession::Game, "save_failed", "the question after a failed save: try again or leave without saving"},
         {ESession::LargeWindow, "level_loading", "the level's loading screen half way in a 1280 x 1024 window"},
+        {ESession::Game, "gradka_hover", "the garden bed with four cells sown and its balloon under the mouse"},
     };
     return screens;
 }

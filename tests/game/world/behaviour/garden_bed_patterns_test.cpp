@@ -1,6 +1,6 @@
 // Work on the vegetable beds: which beds the registry gives a pattern for, the step each growth
 // state gives with its work times, the wheat's dependence on the mill, the delivery, the bed's
-// stop request and what the bed hears when the villager leaves, and a sowing run on a level.
+// ripeness ending a watering trip, and a sowing run on a level.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -40,6 +40,7 @@ protected:
         CDef::Get(KXDef::COUNT_PER_ITER_GRADKA).intValue = 2;
         CDef::Get(KXDef::WORK_TIME_POTATOS).vectorX = 6.0f;
         CDef::Get(KXDef::WORK_TIME_WHEAT).vectorX = 8.0f;
+        CDef::Get(KXDef::GRADKA_GROWS_TIME_POTATO).time = 100.0f;
     }
     static void SetSkillFood(int32_t skill, int32_t food)
     {
@@ -52,8 +53,8 @@ protected:
         bed->Init(&m_level, nullptr, id);
         bed->SetLocation({340, 220});
         bed->SetVisible(true);
-        bed->SetCropFood(food);
-        bed->SetGrowState(state);
+        bed->SetCrop(food);
+        bed->SetStage(state);
         m_level.AddObject(bed);
         m_objects.push_back(bed);
         return bed;
@@ -84,34 +85,21 @@ protected:
     }
 };
 
-TEST_F(GardenBedPatternsTest, TheBedMovesOnOnlyOnItsOwnStepsTelegram)
+TEST_F(GardenBedPatternsTest, TheHarvestYieldFollowsTheCropAndTheBedKind)
 {
-    const struct {
-        int32_t state;
-        int32_t telegram;
-        int32_t after;
-    } cases[] = {
-        {1, CGradkaBase::kSownTelegram, 2},     {2, CGradkaBase::kWateredTelegram, 3},
-        {3, CGradkaBase::kHarvestedTelegram, 0}, {1, CGradkaBase::kWateredTelegram, 1},
-        {2, CGradkaBase::kHarvestedTelegram, 2}, {3, CGradkaBase::kSownTelegram, 3},
-        {0, CGradkaBase::kSownTelegram, 0},
-    };
-    const ref_ptr<CKXGradka> bed = AddBed(GRADKA_1, EFoodItem::FOOD_POTATO, 0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.state << " " << c.telegram);
-        bed->SetGrowState(c.state);
-        m_unit->SendTelegram(bed.get(), c.telegram, nullptr, 0.0f);
-        DeliverTelegrams();
-        EXPECT_EQ(bed->GetGrowState(), c.after);
-    }
     // Potatoes yield their own count, other crops the bed's; the fast bed's corn the corn's.
     CDef::Get(KXDef::COUNT_PER_ITER_CORN).intValue = 9;
+    const ref_ptr<CKXGradka> bed = AddBed(GRADKA_1, EFoodItem::FOOD_POTATO, 0);
     EXPECT_EQ(bed->GetCountPerIter(), 4);
-    bed->SetCropFood(EFoodItem::FOOD_ONION);
+    bed->SetCrop(EFoodItem::FOOD_ONION);
     EXPECT_EQ(bed->GetCountPerIter(), 2);
-    KXObjects::CGradkaFast fast;
-    fast.SetCropFood(EFoodItem::FOOD_CORN);
-    EXPECT_EQ(fast.GetCountPerIter(), 9);
+    KXObjects::CGradkaFast corn;
+    corn.SetId(GRADKA_CORN);
+    EXPECT_EQ(corn.GetCropKind(), EFoodItem::FOOD_CORN);
+    EXPECT_EQ(corn.GetCountPerIter(), 9);
+    KXObjects::CGradkaFast sunflowers;
+    EXPECT_EQ(sunflowers.GetCropKind(), EFoodItem::FOOD_SUNFLOWER);
+    EXPECT_EQ(sunflowers.GetCountPerIter(), 1);
 }
 
 TEST_F(GardenBedPatternsTest, TheRegistryGivesABedPatternOnlyForAShownBed)
@@ -154,7 +142,7 @@ TEST_F(GardenBedPatternsTest, EachGrowthStateGivesItsStepAndWorkTimes)
         SCOPED_TRACE(c.state);
         const ref_ptr<CKXGradka> bed = AddBed(GRADKA_1, EFoodItem::FOOD_POTATO, c.state);
         GradkaPtr* pattern = Started(bed.get());
-        EXPECT_EQ(bed->GetGrowState(), c.stateAfterStart);
+        EXPECT_EQ(bed->GetStage(), c.stateAfterStart);
         EXPECT_EQ(pattern->GetChildCount(), c.commands);
         EXPECT_EQ(WorkTimes(*pattern), c.work);
         EXPECT_EQ(EndsWithDelivery(*pattern), c.delivery);
@@ -172,7 +160,7 @@ TEST_F(GardenBedPatternsTest, WaterInHandIsPouredAtOnceAndTheHarvestYieldsTheBed
     EXPECT_EQ(WorkTimes(*pattern), std::vector<float>{5.0f});
     pattern->Release();
 
-    bed->SetGrowState(3);
+    bed->SetStage(3);
     m_unit->SetCarry(ECarryItem::CARRY_NOTHING, 0.0f);
     pattern = Started(bed.get());
     const auto* pick = dynamic_cast<const KXCommands::PickUpCarry*>(pattern->GetChild(4));
@@ -217,28 +205,28 @@ TEST_F(GardenBedPatternsTest, HoldingTheHarvestGoesStraightToTheStorageUnlessThe
     pattern->Release();
 }
 
-TEST_F(GardenBedPatternsTest, OnlyTheBedsOwnStopRequestCancelsAndTheBedHearsTheWorkerLeave)
+TEST_F(GardenBedPatternsTest, OnlyTheBedsOwnRipeMessageCancelsTheVillagersWork)
 {
     const ref_ptr<CKXGradka> bed = AddBed(GRADKA_1, EFoodItem::FOOD_POTATO, 1);
+    // The bed holds still: it is the message alone that reaches the villager.
+    bed->SetVisible(false);
     const ref_ptr<CListeningObject> other = AddListener(777);
     auto* pattern = new GradkaPtr(bed.get());
     m_unit->SetCommand(pattern);
     m_level.Update(0.1f, 0.1f);
     ASSERT_EQ(m_unit->GetCommand(), pattern);
 
-    other->SendTelegram(m_unit.get(), CGradkaBase::kStopWorkingTelegram, nullptr, 0.0f);
+    other->SendTelegram(m_unit.get(), CGradkaBase::kRipeTelegram, nullptr, 0.0f);
     DeliverTelegrams();
     m_level.Update(0.1f, 0.2f);
     EXPECT_EQ(m_unit->GetCommand(), pattern);
-    EXPECT_EQ(bed->GetWorkerLeftCount(), 0);
 
-    bed->AskWorkerToStop(m_unit.get());
+    bed->SendTelegram(m_unit.get(), CGradkaBase::kRipeTelegram, nullptr, 0.0f);
     for (int i = 0; i < 5; ++i) {
         DeliverTelegrams();
         m_level.Update(0.1f, 0.3f + 0.1f * static_cast<float>(i));
     }
     EXPECT_NE(m_unit->GetCommand(), pattern);
-    EXPECT_EQ(bed->GetWorkerLeftCount(), 1);
 }
 
 TEST_F(GardenBedPatternsTest, ACropWithoutASkillIsSownWithoutOne)
@@ -251,7 +239,9 @@ TEST_F(GardenBedPatternsTest, ACropWithoutASkillIsSownWithoutOne)
         Run(*pattern->GetChild(i), 1.0f);
     }
     DeliverTelegrams();
-    EXPECT_EQ(bed->GetGrowState(), 2);
+    // Without cells the sown bed grows at its next update.
+    m_level.Update(0.1f, 0.1f);
+    EXPECT_EQ(bed->GetStage(), 2);
     pattern->Release();
 }
 
@@ -260,11 +250,11 @@ TEST_F(GardenBedPatternsTest, SowingOnTheLevelMovesTheBedOn)
     const ref_ptr<CKXGradka> bed = AddBed(GRADKA_1, EFoodItem::FOOD_POTATO, 0);
     m_unit->SetCommand(new GradkaPtr(bed.get()));
     float time = 0.0f;
-    for (int frame = 0; frame < 2000 && bed->GetGrowState() != 2; ++frame) {
+    for (int frame = 0; frame < 2000 && bed->GetStage() != 2; ++frame) {
         time += 0.1f;
         m_level.Update(0.1f, time);
     }
-    EXPECT_EQ(bed->GetGrowState(), 2);
+    EXPECT_EQ(bed->GetStage(), 2);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/world/buildings/KXBuilding.h"
-#include "game/world/farm/VineyardBerries.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
@@ -48,14 +47,10 @@ public:
 };
 
 // A vineyard with its berries, and a house with its building state.
-class CVineyard final : public IGameObject, public IVineyardBerries {
+// The vineyard as the new game sees it: its crop counter.
+class CVineyard final : public IGameObject {
 public:
-    using IGameObject::IGameObject;
-    int32_t GetBerryMax() const override { return most; }
-    int32_t GetBerryCount() const override { return count; }
-    void SetBerryCount(int32_t berries) override { count = berries; }
-    int32_t most = 0;
-    int32_t count = -1;
+    explicit CVineyard(CKXLevel* level) : IGameObject(level) { InitCrops(); }
 };
 
 // Records the save a running game makes when it goes.
@@ -235,7 +230,7 @@ TEST_F(LevelNewGameTest, ANewGameStartsTheCameraThreeVillagersTheMoneyAndTheCloc
     }
     EXPECT_EQ(level.GetUnitCount(), 3);
     // No limit: the define's berries.
-    EXPECT_EQ(vineyard->count, 40);
+    EXPECT_EQ(vineyard->GetCrop()->current, 40);
 
     Deliver(level);
     EXPECT_EQ(ear->heard, (std::vector<int32_t>{KXObjects::ETelegramID::NEW_GAME}));
@@ -253,10 +248,10 @@ TEST_F(LevelNewGameTest, TheVineyardStartsWithTheDefinesBerriesUpToItsMaximum)
         LoadLevel(level, Map({}));
         const ref_ptr<CVineyard> vineyard(new CVineyard(&level));
         vineyard->Init(&level, nullptr, VINEYARD_1);
-        vineyard->most = c.most;
+        vineyard->GetCrop()->maximum = c.most;
         level.AddObject(vineyard);
         level.StartNewGame();
-        EXPECT_EQ(vineyard->count, c.count) << c.most;
+        EXPECT_EQ(vineyard->GetCrop()->current, c.count) << c.most;
     }
 }
 

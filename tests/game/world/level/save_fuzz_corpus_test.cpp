@@ -9,13 +9,15 @@
 
 #include "engine/foundation/PackTables.h"
 #include "fuzz/save_game_entry.h"
-#include "tests/support/LogCapture.h"
+#include "game/world/farm/CropPlants.h"
+#include "game/world/farm/GardenBeds.h"
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
 #include "game/world/market/Market.h"
 #include "game/world/trash/EventTrash.h"
 #include "game/world/trash/TrashOnObject.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -97,6 +99,37 @@ TEST(SaveGameFuzzCorpus, TheMarketAndTrashSeedHoldsOpenTraysAHalfClearedHeapAndT
         ASSERT_NE(events, nullptr);
         EXPECT_EQ(events->GetItemCount(), 0u);
         EXPECT_EQ(level.GetEventFlag(ELevelEvent::ALLOW_RANDOM_TRASH), 1);
+    }
+    CDef::GetTable() = defines;
+}
+
+// The crops' seed reaches the crops' records: the ripe bed's cells, the vineyard's and the trees'
+// counts come back.
+TEST(SaveGameFuzzCorpus, TheCropsSeedHoldsTheRipeBedTheVineyardAndTheTrees)
+{
+    const CDefineTable defines = CDef::GetTable();
+    {
+        const std::vector<uint8_t> bytes =
+            ReadSeed(std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz/corpus/save_game/crops.sav");
+        OstrelFuzz::CSaveFixture fixture;
+        ASSERT_TRUE(fixture.IsReady());
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        ASSERT_TRUE(level.LoadSaveImage(bytes.data(), bytes.size()));
+        const auto* bed = dynamic_cast<KXObjects::CKXGradka*>(level.GetObjectByID(GRADKA_1).get());
+        ASSERT_NE(bed, nullptr);
+        EXPECT_EQ(bed->GetStage(), KXObjects::CGradkaBase::kRipe);
+        ASSERT_EQ(bed->GetCells().size(), 3u);
+        EXPECT_EQ(bed->GetCells()[0].crops, 4);
+        EXPECT_EQ(bed->GetCells()[1].crops, 1);
+        EXPECT_EQ(bed->GetCrop()->current, 9);
+        const auto count = [&](int32_t id) {
+            const Ostrel::ref_ptr<KXObjects::IGameObject> object = level.GetObjectByID(id);
+            return object != nullptr && object->GetCrop() != nullptr ? object->GetCrop()->current : -1;
+        };
+        EXPECT_EQ(count(VINEYARD_1), 3);
+        EXPECT_EQ(count(APPLE_TREE_1), 2);
+        EXPECT_EQ(count(ORANGE_TREE), 1);
     }
     CDef::GetTable() = defines;
 }

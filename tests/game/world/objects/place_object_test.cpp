@@ -310,9 +310,12 @@ TEST_F(PlaceObjectTest, TelegramsTrackTheVillagersInsideAndAnswerTheirOwnIdsOnly
 // A grow strategy that records what its holder asks of it.
 class CRecordingGrowth final : public CStrategyGrowBase {
 public:
-    explicit CRecordingGrowth(std::vector<std::string>& log) : m_log(log) {}
+    CRecordingGrowth(KXObjects::CGamePlaceObject* host, std::vector<std::string>& log)
+        : CStrategyGrowBase(host), m_log(log)
+    {
+    }
     ~CRecordingGrowth() override { m_log.push_back("gone"); }
-    void OnMouseOver(bool dragging) override { m_log.push_back(dragging ? "over dragging" : "over"); }
+    void OnHover(bool dragging) override { m_log.push_back(dragging ? "over dragging" : "over"); }
     void Update(float /*dt*/, float /*time*/) override { m_log.push_back("update"); }
     void Serialize(Ostrel::CArchive& archive) override
     {
@@ -329,7 +332,7 @@ TEST_F(PlaceObjectTest, TheGrowStrategyIsCalledWhileActiveAndGoesWithShutdown)
 {
     std::vector<std::string> log;
     const ref_ptr<CGamePlaceObject> placed = Make(layout.Add(Layer(), "BED", {0, 0, 10, 10}));
-    placed->SetGrowStrategy(std::make_unique<CRecordingGrowth>(log));
+    placed->SetGrowStrategy(std::make_unique<CRecordingGrowth>(placed.get(), log));
     placed->Update(0.1f, 1.0f);
     placed->OnMouseOver(true);
     placed->SetActive(false);

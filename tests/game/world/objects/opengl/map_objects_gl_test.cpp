@@ -1,7 +1,7 @@
 // The objects of the demo map's layer "Objects" as the level makes them, drawn through the OpenGL
-// back end (SDL off screen, Mesa) in their depth order: the buildings in their states, a garden bed
-// switched to its ripe state, a material pile halfway through its blink, and the particle object
-// glowing over the first house; compared with the reference picture in the test data.
+// back end (SDL off screen, Mesa) in their depth order: the buildings in their states, the first house
+// switched to a construction stage, a material pile halfway through its blink, and the particle
+// object glowing over the house; compared with the reference picture in the test data.
 //
 // The reference is this test's own output, checked by eye when it was made. To make it again after
 // a deliberate change of the look, run the test with OSTREL_WRITE_REFERENCE_IMAGES=1 and look at the
@@ -86,10 +86,11 @@ TEST(MapObjectsGLTest, PlacedObjectsDrawTheirStatesBlinkAndGlowAsTheReferenceSho
             level.CreateMapObjects(map->GetLayer("Objects"));
             level.SetCamera(kLeft, kTop + static_cast<int>(CKXGameGlintManager::kScreenRowOffset));
 
-            auto* bed = dynamic_cast<KXObjects::CGamePlaceObject*>(level.FindObjectByName("GRADKA_1").get());
-            ASSERT_NE(bed, nullptr);
-            ASSERT_EQ(bed->GetStates().size(), 3u);
-            bed->SetCurrentState(2);
+            // The house shows its third state, a construction stage.
+            auto* house = dynamic_cast<KXObjects::CGamePlaceObject*>(level.FindObjectByName("HOUSE_1").get());
+            ASSERT_NE(house, nullptr);
+            ASSERT_EQ(house->GetStates().size(), 5u);
+            house->SetCurrentState(2);
             const ref_ptr<IGameObject> pile = level.FindObjectByName("HOUSE_1_MATER");
             pile->StartFlicker();
             std::vector<ref_ptr<IGameObject>> objects;
