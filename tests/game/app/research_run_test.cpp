@@ -2,11 +2,13 @@
 // test's own that leaves the villagers alone. A villager dropped on the well drinks. The trophy is
 // bought at its buy button and researched by a dragged villager: tech points fall, the bar fills
 // and hides once done, and a second after the research is done comes its burst. The chest is
-// bought and researched, opens and shows the third figurine.
+// bought and researched, opens and shows the third figurine; a villager dropped on it sends it
+// flying, the camera goes to the fountain, and its place shows and raises its event.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "game/world/decor/Figurines.h"
 #include "game/world/decor/ScienceObject.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/TerraBtnPanel.h"
@@ -64,6 +67,9 @@ private:
         BUY_CHEST,
         STUDY_CHEST,
         CHEST_OPEN,
+        LAUNCH_THIRD,
+        THIRD_CAMERA,
+        THIRD_PLACE,
         DONE
     };
 
@@ -190,8 +196,48 @@ private:
             }
             report << "chest open: view " << chest->GetCurrentState() << " hoverable " << chest->IsHoverAble()
                    << ", third figurine shown " << third->IsVisible() << "\n";
+            Next(LAUNCH_THIRD);
+            return;
+        case LAUNCH_THIRD:
+            if (!Shown(level, *third)) {
+                // The chest's researcher stands by the figurine: sent off, it takes no drop meant for it.
+                Villager(1).CancelCommand();
+                Villager(1).PlaceAt({1300.0f, 1250.0f});
+                return;
+            }
+            if (m_at == 0 && !Idle(Villager(2))) {
+                m_at = -1;
+                return;
+            }
+            if (Drag(level, Villager(2), *third, ScreenTest::CPlaceRun::LEFT)) {
+                report << "third figurine flying " << !third->IsVisible() << "\n";
+                Next(THIRD_CAMERA);
+            }
+            return;
+        case THIRD_CAMERA: {
+            // The villager stands a second, then the camera goes to the fountain, locked.
+            const KXObjects::IGameObject* fountain = level.FindObjectByID(FOUNTAIN);
+            const CGameObjectTarget& target = level.GetCameraTarget();
+            const bool atFountain = fountain != nullptr && target.GetObject() == nullptr &&
+                                    std::abs(target.GetStoredPoint().x - static_cast<int32_t>(fountain->GetPosition().x)) <= 1;
+            if (level.GetCameraMode() != CKXLevel::CAMERA_GO_TO_LOCKED || !atFountain) {
+                GaveUp("the camera never went to the fountain", THIRD_PLACE);
+                return;
+            }
+            report << "camera to the fountain, locked\n";
+            Next(THIRD_PLACE);
+            return;
+        }
+        case THIRD_PLACE: {
+            const KXObjects::IGameObject* place = level.FindObjectByID(FIGURINE_3_PLACE);
+            if (place == nullptr || !place->IsVisible() || level.GetEventFlag(ELevelEvent::ON_FIGURINE_PLACE_3) == 0) {
+                GaveUp("the third place never showed", DONE);
+                return;
+            }
+            report << "third place shown, event raised\n";
             Next(DONE);
             return;
+        }
         case DONE:
             Finish();
             return;
@@ -250,7 +296,10 @@ TEST(ResearchRunTest, TheTrophyAndTheChestAreBoughtAndResearchedByDraggedVillage
                           "feedback a second later 1, burst 1\n"
                           "chest bought: view 1 state 1\n"
                           "at the chest: 59\n"
-                          "chest open: view 0 hoverable 0, third figurine shown 1\n")
+                          "chest open: view 0 hoverable 0, third figurine shown 1\n"
+                          "third figurine flying 1\n"
+                          "camera to the fountain, locked\n"
+                          "third place shown, event raised\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
