@@ -2,12 +2,15 @@
 // by the level itself: a new game, a game played on, that game loaded and saved again, and a new
 // game whose task list holds a task twice, once by itself and once inside a composite task, and a
 // farm: a chicken, two eggs and the cow house with two cows, and a market with two open trays
-// beside a half-cleared heap, with random trash allowed; and the crops: the garden bed ripe with a
-// cell harvested, the vineyard and the fruit trees part full.
+// beside a half-cleared heap, with random trash allowed; the crops: the garden bed ripe with a cell
+// harvested, the vineyard and the fruit trees part full; and research: a trophy half studied, a
+// figurine flown to its shown place, the fountain's scene playing, the fountain and the well.
 #include <utility>
 
 #include "fuzz/save_game_entry.h"
 #include "fuzz/seeds/SeedFiles.h"
+#include "game/world/decor/Fountain.h"
+#include "game/world/decor/ScienceObject.h"
 #include "game/world/farm/CropPlants.h"
 #include "game/world/farm/GardenBeds.h"
 #include "game/world/farm/KXEgg.h"
@@ -92,6 +95,7 @@ bool WriteSaveGameSeeds(const CFolder& folder)
         }
     }
     CBytes crops;
+    CBytes research;
     {
         CKXLevel level(nullptr, nullptr);
         fixture.LoadLevel(level);
@@ -165,8 +169,46 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             crops = OstrelFuzz::BuildSave(level);
         }
     }
+    {
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        level.StartNewGame();
+        const auto add = [&level](const char* className, int32_t id) {
+            Ostrel::ref_ptr<KXObjects::IGameObject> object = CreateObjectByClassName(className);
+            if (object != nullptr) {
+                object->Init(&level, nullptr, id);
+                object->Start();
+                level.AddObject(object);
+            }
+            return object;
+        };
+        const Ostrel::ref_ptr<KXObjects::CKXScienceObj> cup(
+            dynamic_cast<KXObjects::CKXScienceObj*>(add("KXObjects::CKXKubokScience", KUBOK_SCIENCE).get()));
+        const Ostrel::ref_ptr<KXObjects::CKXScienceObj> figurine(
+            dynamic_cast<KXObjects::CKXScienceObj*>(add("KXObjects::CKXGrassFigurine", FIGURINE_1).get()));
+        const Ostrel::ref_ptr<KXObjects::IGameObject> place = add("KXObjects::CKXFigurinePlace", FIGURINE_1_PLACE);
+        const Ostrel::ref_ptr<KXObjects::CKXSceneLayerAnim> scene(
+            dynamic_cast<KXObjects::CKXSceneLayerAnim*>(add("KXObjects::CKXSceneLayerAnim", SCENE_ANIM_FOUNTAIN).get()));
+        const Ostrel::ref_ptr<KXObjects::IGameObject> well = add("KXObjects::CKXWell", WELL);
+        const Ostrel::ref_ptr<KXObjects::IGameObject> fountain = add("KXObjects::CKXFountain", FOUNTAIN);
+        if (cup != nullptr && figurine != nullptr && place != nullptr && scene != nullptr && well != nullptr &&
+            fountain != nullptr) {
+            cup->OnBuy();
+            cup->GetProgress()->current = 3.0f;
+            figurine->SetResearchState(KXObjects::CKXScienceObj::RESEARCH_DONE);
+            figurine->SetVisible(false);
+            place->SetActive(true);
+            scene->Play();
+            scene->Update(1.25f, 0.0f);
+            for (int32_t event = ELevelEvent::ON_FIGURINE_PLACE_1; event <= ELevelEvent::ON_FIGURINE_PLACE_6; ++event) {
+                level.SetEventFlag(event, 1);
+            }
+            research = OstrelFuzz::BuildSave(level);
+        }
+    }
     CDef::GetTable() = defines;
-    return !crops.empty() && SaveSeed(folder, "crops.sav", crops) && !marketAndTrash.empty() &&
+    return !research.empty() && SaveSeed(folder, "research.sav", research) && !crops.empty() &&
+           SaveSeed(folder, "crops.sav", crops) && !marketAndTrash.empty() &&
            SaveSeed(folder, "market_trash.sav", marketAndTrash) && !foodTasks.empty() &&
            SaveSeed(folder, "food_tasks.sav", foodTasks) && !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
            SaveSeed(folder, "new_game.sav", newGame) && SaveSeed(folder, "played.sav", played) &&

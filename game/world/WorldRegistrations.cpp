@@ -6,6 +6,7 @@
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
+#include "game/world/decor/ScienceObject.h"
 #include "game/world/farm/AnimalRegistrations.h"
 #include "game/world/market/Market.h"
 #include "game/world/objects/GameObject.h"
@@ -26,6 +27,9 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetFeatureTypeRegistra
               GetMarketTypeRegistrations(), GetTrashTypeRegistrations()}) {
             rows.insert(rows.end(), list.begin(), list.end());
         }
+        // The science objects, figurines, fountain and well.
+        const std::span<const Ostrel::Reflection::SStartupRegistration> research = GetResearchTypeRegistrations();
+        rows.insert(rows.end(), research.begin(), research.end());
         return rows;
     }();
     return kRegistrations;

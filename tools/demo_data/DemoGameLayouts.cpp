@@ -35,6 +35,7 @@
 #include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoTrash.h"
+#include "tools/demo_data/DemoResearch.h"
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoHints.h"
@@ -818,6 +819,7 @@ SLevelLayout MakeLevelMap()
     AddFarmAnimals(layout);
     AddMarketObjects(layout);
     AddTrashObjects(layout);
+    AddResearchObjects(layout);
     return level;
 }
 

@@ -8,6 +8,7 @@
 #include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoTrash.h"
+#include "tools/demo_data/DemoResearch.h"
 #include "tools/demo_data/DemoShop.h"
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
@@ -335,6 +336,8 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
         motif = std::move(production.front());
     } else if (std::vector<CCanvas> market = MakeMarketShopMotif(sprite); !market.empty()) {
         motif = std::move(market.front());
+    } else if (std::vector<CCanvas> research = MakeResearchShopMotif(sprite); !research.empty()) {
+        motif = std::move(research.front());
     } else if (const char* item = InteriorItemOf(sprite)) {
         for (const SInterierItem& placed : GetInterierItems()) {
             if (std::string_view(placed.name) == item) {
@@ -433,6 +436,9 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
         !(frames = MakeFarmFrames(sprite)).empty() || !(frames = MakeMarketFrames(sprite)).empty() ||
         !(frames = MakeTrashFrames(sprite)).empty() || !(frames = MakeUnitPanelFrames(sprite)).empty() ||
         !(frames = MakeMarketDlgFrames(sprite)).empty()) {
+        return frames;
+    }
+    if (!(frames = MakeResearchFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -551,6 +557,9 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
         names.push_back(name);
     }
     for (const std::string& name : GetTrashSpriteNames()) {
+        names.push_back(name);
+    }
+    for (const std::string& name : GetResearchSpriteNames()) {
         names.push_back(name);
     }
     return names;

@@ -9,6 +9,7 @@
 #include "tools/demo_data/DemoProduction.h"
 #include "tools/demo_data/DemoMarket.h"
 #include "tools/demo_data/DemoIllness.h"
+#include "tools/demo_data/DemoResearch.h"
 
 namespace DemoData {
 
@@ -154,6 +155,9 @@ bool IsHidden(int32_t id)
     if (GetMarketShopPlace(id) != nullptr) {
         return !IsMarketItemOnSale(id);
     }
+    if (SResearchShopItem research; FindResearchShopItem(id, research)) {
+        return false;
+    }
     return id != SHOP_BENCH_1 && !IsInteriorGood(id) && StoragePlaceOf(id) == nullptr &&
            GetStallShopPlace(id) == nullptr && GetProductionShopPlace(id) == nullptr;
 }
@@ -164,12 +168,16 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
     // The bench costs less than the starting money.
     SServiceShopItem service;
     const bool isService = FindServiceShopItem(id, service);
-    const int32_t money = isService ? service.money : 20 + (id % 12) * 15;
-    const int32_t techpoints = !isService && id % 5 == 0 ? 2 + id % 3 : 0;
+    SResearchShopItem research;
+    const bool isResearch = FindResearchShopItem(id, research);
+    const int32_t money = isService ? service.money : isResearch ? research.money : 20 + (id % 12) * 15;
+    const int32_t techpoints = isResearch ? research.techpoints : !isService && id % 5 == 0 ? 2 + id % 3 : 0;
     xml += indent + "<item id=\"" + Name(id) + "\" money=\"" + std::to_string(money) + "\" techpoints=\"" +
            std::to_string(techpoints) + "\" sprite=\"" + Name(id) + "\"";
     if (isService && service.place != nullptr) {
         xml += std::string(" place=\"") + service.place + "\"";
+    } else if (isResearch) {
+        xml += std::string(" place=\"") + research.place + "\"";
     } else if (id == SHOP_HOUSE_2) {
         // Offered on the map over its site; its decoration over the first house's.
         xml += " place=\"HOUSE_2\"";

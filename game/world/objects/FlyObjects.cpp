@@ -371,6 +371,20 @@ void CKXFlyObject::Fly(Ostrel::Graphics::PlaceFile::CPlaceObject* sprite, const 
     m_flight->Launch(duration, start, end);
 }
 
+void CKXFlyObject::FlyImage(Ostrel::Graphics::CSprite* image, const CVector2& start, const CVector2& end,
+                            float duration)
+{
+    if (image == nullptr || !(duration > 0.0f)) {
+        return;
+    }
+    m_flight = new CFlyLevelObjects(GetLevel());
+    m_flight->SetImage(image);
+    if (GetLevel() != nullptr) {
+        m_flight->SetSpline(FlightPaths::Find(*GetLevel(), FlightPaths::kIconPath));
+    }
+    m_flight->Launch(duration, start, end);
+}
+
 } // namespace KXObjects
 
 namespace Ostrel::Reflection {

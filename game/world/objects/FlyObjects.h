@@ -126,6 +126,11 @@ public:
     void Fly(Ostrel::Graphics::PlaceFile::CPlaceObject* sprite, const Ostrel::Geometry::CVector2& start,
              const Ostrel::Geometry::CVector2& end, float duration);
 
+    // The same flight showing a sprite of a sprite file; a null image, or a duration of 0 or less,
+    // makes no flight, so the object ends at its first update.
+    void FlyImage(Ostrel::Graphics::CSprite* image, const Ostrel::Geometry::CVector2& start,
+                  const Ostrel::Geometry::CVector2& end, float duration);
+
     CFlyLevelObjects* GetFlight() const noexcept { return m_flight.get(); }
 
 private:

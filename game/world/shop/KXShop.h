@@ -204,6 +204,9 @@ public:
     int32_t techPrice = 0;
     // Live only (never saved): the item's buy panel on the map is disabled while this is set.
     bool mapDisable = false;
+    // Set when the research of the science object the item places is complete. Live only: the
+    // object's own record keeps its research state.
+    bool done = false;
 
     // The item whose upgrade this is; null for a top-level item. Not owned.
     const CShopBaseItem* parent = nullptr;

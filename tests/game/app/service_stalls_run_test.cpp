@@ -110,7 +110,7 @@ class CStallsProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPlace
         auto* game = dynamic_cast<KXObjects::CKXGameMachine*>(Place(level, GAME_MACHINE));
         auto* stall = dynamic_cast<KXObjects::CKXFastFood*>(Place(level, FAST_FOOD));
         auto* cloakroom = dynamic_cast<KXObjects::CKXCloakroom*>(Place(level, CLOAKROOM));
-        auto* well = dynamic_cast<KXObjects::CKXWaterDrinkPlace*>(Place(level, WELL));
+        CGamePlaceObject* well = Place(level, WELL);
         if (coffee == nullptr || game == nullptr || stall == nullptr || cloakroom == nullptr || well == nullptr) {
             report << "missing a place\n";
             Finish();

@@ -484,6 +484,60 @@ TEST(DemoGameSetGeneratorTest, MiniMapIconsNameLevelObjectsAndTheSignsHaveTheirI
               "spr/game_menus.spr: lacks the sprite 'sign_techpoint' that the gain signs show");
 }
 
+// The research objects, read back by the engine's readers: their classes, the chest's two states,
+// the fountain's water upgrade, the scene object naming the map's "Fireworks" layer and sub-scene,
+// the well, and the flight's sprite.
+TEST_F(DemoGameSetTest, TheResearchObjectsStandOnTheMapWithTheirSceneAndTheFlightsSprite)
+{
+    const ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(m_graphics);
+    const ref_ptr<PlaceFile::CPlaceFile> map = layouts->LoadPlaceFile("place/LevelMap.place", false);
+    ASSERT_NE(map, nullptr);
+    PlaceFile::CPlaceLayer* objects = map->FindLayer("Objects");
+    ASSERT_NE(objects, nullptr);
+    const auto text = [](PlaceFile::CPlaceObject* object, const char* name) -> std::string {
+        const PlaceSDK::CCustomPropertyValue* value =
+            object != nullptr ? object->GetCustomPropertyValues().FindProperty(name) : nullptr;
+        return value != nullptr ? value->stringValue.c_str() : "";
+    };
+    const auto members = [](PlaceFile::CPlaceObject* object) {
+        std::set<std::string> names;
+        for (const PlaceSDK::CPlaceObject* member : object->GetObject()->GetChildren()) {
+            names.insert(member->m_name.c_str());
+        }
+        return names;
+    };
+    const std::pair<const char*, const char*> classes[] = {
+        {"KUBOK_SCIENCE", "KXObjects::CKXKubokScience"}, {"CHEST", "KXObjects::CKXChestObj"},
+        {"FOUNTAIN", "KXObjects::CKXFountain"},          {"SCENE_ANIM_FOUNTAIN", "KXObjects::CKXSceneLayerAnim"},
+        {"WELL", "KXObjects::CKXWell"},                  {"FIGURINE_3", "KXObjects::CKXGrassFigurine"},
+        {"FIGURINE_6", "KXObjects::CKXGrassFigurine"},   {"FIGURINE_6_PLACE", "KXObjects::CKXFigurinePlace"},
+        {"FIGURINE_1_PLACE", "KXObjects::CKXFigurinePlace"}};
+    for (const auto& [name, className] : classes) {
+        EXPECT_EQ(text(objects->FindObject(name), "class"), className) << name;
+    }
+    EXPECT_TRUE(members(objects->FindObject("CHEST")).count("STATE_0"));
+    EXPECT_TRUE(members(objects->FindObject("CHEST")).count("STATE_1"));
+    EXPECT_TRUE(members(objects->FindObject("FOUNTAIN")).count("UPG_WATER"));
+    EXPECT_TRUE(members(objects->FindObject("KUBOK_SCIENCE")).count("MENU_BUY"));
+    EXPECT_TRUE(members(objects->FindObject("KUBOK_SCIENCE")).count("MENU_BAR"));
+    PlaceFile::CPlaceObject* scene = objects->FindObject("SCENE_ANIM_FOUNTAIN");
+    EXPECT_EQ(text(scene, "layer"), "Fireworks");
+    EXPECT_EQ(text(scene, "sub_scene"), "Fireworks");
+    EXPECT_NE(map->FindLayer("Fireworks"), nullptr);
+    ASSERT_NE(map->GetScene(), nullptr);
+    const ref_ptr<Ostrel::Scene::CSubSceneBase> fireworks = map->GetScene()->FindSubScene("Fireworks");
+    ASSERT_NE(fireworks, nullptr);
+    EXPECT_EQ(map->GetScene()->IndexOfSubScene(fireworks.get()), 4);
+    EXPECT_GT(Ostrel::Scene::CScene::GetSubSceneDuration(map->GetScene().get(), "Fireworks"), 0.0);
+
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(m_graphics);
+    const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow("spr/objects.spr");
+    ASSERT_NE(file, nullptr);
+    for (const char* sprite : {"figurine", "fountain", "fountain_water", "chest_open", "chest_closed"}) {
+        EXPECT_NE(file->GetSprite(sprite, false), nullptr) << sprite;
+    }
+}
+
 } // namespace
 
 // --- The crops of the level map ------------------------------------------------------------------

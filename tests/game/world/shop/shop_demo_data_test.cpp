@@ -47,8 +47,10 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
         const bool productionOnSale = id == SHOP_MILL_BAKERY || id == SHOP_SCIENCE_BASE || id == SHOP_CREAMERY ||
                                       id == SHOP_FIREPAN || id == SHOP_WEAVER;
         const bool marketOnSale = id == SHOP_MARKET_UP_1 || id == SHOP_JUICE_MACHINE;
+        // The trophy, the figurines and the chest (sold as the third figurine) lie on the map.
+        const bool research = id == SHOP_KUBOK_SCIENCE || (id >= SHOP_FIGURINE_1 && id <= SHOP_FIGURINE_6);
         const bool onSale = interior || service || stall || (storage && id != SHOP_STORAGE_UPGRADE_2) ||
-                            productionOnSale || marketOnSale;
+                            productionOnSale || marketOnSale || research;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
         // What is on sale on the map stands there, and so do the sites the script offers later: the
         // second house, the first house's decoration, the palace story's sites, and the farm's
@@ -57,10 +59,13 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
                           id == SHOP_CHURCH || id == SHOP_PIER || id == SHOP_BRIDGE || id == SHOP_CHEST_BRIDGE ||
                           id == SHOP_HEN_HOUSE || id == SHOP_KOROVNIK || id == SHOP_SHEEPFOLD ||
                           id == SHOP_SHEEPFOLD_UP || id == SHOP_CHICKEN || id == SHOP_COW_1 || id == SHOP_COW_2;
-        const bool placed = service || stall || storage || site || production || market;
+        const bool placed = service || stall || storage || site || production || market || research;
         EXPECT_EQ(record->objectId != 0, placed) << id;
     }
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
+    EXPECT_EQ(shop.GetItem(SHOP_FIGURINE_3)->objectId, CHEST);
+    EXPECT_EQ(shop.GetItem(SHOP_FIGURINE_5)->objectId, FIGURINE_5);
+    EXPECT_EQ(shop.GetItem(SHOP_KUBOK_SCIENCE)->techpoints, 2);
     EXPECT_EQ(shop.GetItem(SHOP_COFFE_MACHINE)->objectId, COFFE_MACHINE);
     EXPECT_EQ(shop.GetItem(SHOP_FAST_FOOD)->objectId, FAST_FOOD);
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->price, 50);
