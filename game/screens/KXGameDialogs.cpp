@@ -12,6 +12,9 @@
 #include "game/screens/TaskListCtrl.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/screens/UnitPanelControls.h"
+#include "game/screens/NewUnitDlg.h"
+#include "game/screens/UnitsListDlg.h"
+#include "game/screens/WhatEatDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
 
@@ -134,6 +137,13 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CSkillBarCtrl", &KXMenu::RegisterSkillBarCtrlClass},
         {"KXMenu::CKXGameUnitDlg", &KXMenu::RegisterGameUnitDlgClass},
         {"KXMenu::CUnitAvatarButton", &KXMenu::RegisterUnitAvatarButtonClass},
+        // The villager dialogs: the list, the new and leaving villagers, what to eat.
+        {"KXMenu::CUnitsListDlg", &KXMenu::RegisterUnitsListDlgClass},
+        {"KXMenu::CUnitsListDlg::CUnitPhotoPanel", &KXMenu::RegisterUnitPhotoPanelClass},
+        {"KXMenu::CNewUnitDlg", &KXMenu::RegisterNewUnitDlgClass},
+        {"KXMenu::CUnitGoOffDlg", &KXMenu::RegisterUnitGoOffDlgClass},
+        {"KXMenu::CWhatEatDlg", &KXMenu::RegisterWhatEatDlgClass},
+        {"KXMenu::CWhatEatDlg::CEatButton", &KXMenu::RegisterEatButtonClass},
     };
     return kRegistrations;
 }

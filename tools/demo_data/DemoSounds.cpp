@@ -14,6 +14,7 @@
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoVillagers.h"
+#include "tools/demo_data/DemoVillagerDialogs.h"
 
 namespace DemoData {
 
@@ -308,6 +309,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), production.begin(), production.end());
         const std::vector<SSoundEntry> market = GetMarketSoundEntries();
         list.insert(list.end(), market.begin(), market.end());
+        const std::vector<SSoundEntry> villagerDialogs = GetVillagerDialogSoundEntries();
+        list.insert(list.end(), villagerDialogs.begin(), villagerDialogs.end());
         return list;
     }();
     return entries;

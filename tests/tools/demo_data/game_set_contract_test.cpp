@@ -4,6 +4,8 @@
 // follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -103,11 +105,11 @@ const SDialogNeed kDialogs[] = {
     {"PersonTalkDlg", {100, 102, 103, 104}},
     {"HintDlg", {}},
     {"MarketDlg", {}},
-    {"UnitsListDlg", {}},
-    {"WhatEatDlg", {}},
+    {"UnitsListDlg", {10, 11, 12, 101, 102, 103, 104, 105, 106, 107, 108, 109, 200, 201, 202, 300, 301, 302, 303}},
+    {"WhatEatDlg", {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 102}},
     {"GamePauseDlg", {1001, 1002, 1003, 1004}},
     {"LotteryDlg", {}},
-    {"NewUnitDlg", {}},
+    {"NewUnitDlg", {1001, 1002, 1003, 1004, 1005, 1006}},
     {"UnitGoOff", {1001, 1002, 1004}},
     {"NewReceiptDlg", {}},
     {"NewShopItemDlg", {2000}},
@@ -406,7 +408,10 @@ TEST(DemoGameSetGeneratorTest, AStringsFileWithoutAPersonsNameIsRefused)
 TEST(DemoGameSetGeneratorTest, ADialogOfAClassTheGameDoesNotRegisterIsRefused)
 {
     DemoData::SLayoutFile menus = DemoData::GetGameMenusLayout();
-    menus.layers.back().objects.front().properties.front().text = "KXMenu::CNoSuchDlg";
+    const auto telephone = std::find_if(menus.layers.begin(), menus.layers.end(),
+                                        [](const DemoData::SLayoutLayer& layer) { return layer.name == "TelephoneDlg"; });
+    ASSERT_NE(telephone, menus.layers.end());
+    telephone->objects.front().properties.front().text = "KXMenu::CNoSuchDlg";
     EXPECT_EQ(RefusalOf([&] { DemoData::CheckRegisteredClasses(menus); }),
               "place/GameMenus.place: object 'TelephoneDlg' of layer 'TelephoneDlg' names the class "
               "'KXMenu::CNoSuchDlg', which the game does not register");
