@@ -25,6 +25,7 @@
 #include "game/screens/MiniMapCtrl.h"
 #include "game/screens/HintDialogs.h"
 #include "engine/foundation/Log.h"
+#include "game/screens/NewUnitDlg.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/world/trash/LotteryTicket.h"
 
@@ -161,6 +162,7 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     GiveLevel(Build("UnitsListDlg", this, ID_UNITS_LIST).get(), level);
 
     m_whatEatDlg = Build("WhatEatDlg", this);
+    GiveLevel(m_whatEatDlg.get(), level);
     m_pauseDlg = Build("GamePauseDlg", this);
 
     const ref_ptr<CBaseControl> yesNo = Build("YesNoDlg", m_pauseDlg.get(), ID_YES_NO, COMMON_PLACE_FILE);
@@ -421,11 +423,11 @@ void CKXGameDesktop::ApplyMenuState(int32_t state)
     case SHOW_UNIT_ARRIVE_DLG:
     case SHOW_UNIT_RENAME_DLG: {
         SetPaused(true);
-        CNewUnitDlg* dialog = GetChild<CNewUnitDlg>(ID_NEW_UNIT);
+        auto* dialog = GetChild<KXMenu::CNewUnitDlg>(ID_NEW_UNIT);
         if (state == SHOW_UNIT_ARRIVE_DLG) {
-            dialog->SetMode(CNewUnitDlg::MODE_ARRIVAL);
+            dialog->SetPurpose(KXMenu::CNewUnitDlg::PURPOSE_ARRIVAL);
         } else {
-            dialog->SetMode(CNewUnitDlg::MODE_RENAME);
+            dialog->SetPurpose(KXMenu::CNewUnitDlg::PURPOSE_RENAME);
             dialog->SetUnit(m_level != nullptr ? m_level->GetActiveUnit().get() : nullptr);
         }
         dialog->Popup(state);

@@ -11,6 +11,7 @@
 #include "game/app/GameLevelScreen.h"
 #include "game/app/KXGameApplication.h"
 #include "game/menu/GameScreenControls.h"
+#include "game/screens/NewUnitDlg.h"
 #include "game/screens/TaskListCtrl.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXData.h"
@@ -126,7 +127,7 @@ void CKXGamePart::CreateLevel()
         if (desktop == nullptr) {
             return;
         }
-        if (auto* dialog = dynamic_cast<CNewUnitDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_NEW_UNIT))) {
+        if (auto* dialog = dynamic_cast<KXMenu::CNewUnitDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_NEW_UNIT))) {
             dialog->SetUnit(unit);
         }
         const int32_t top = static_cast<int32_t>(desktop->GetMenuStates().size());

@@ -36,7 +36,7 @@ class CUnitReference {
 public:
     virtual ~CUnitReference() = default;
 
-    Ostrel::CReferenced* GetUnit() const noexcept { return m_unit.get(); }
+    virtual Ostrel::CReferenced* GetUnit() const { return m_unit.get(); }
     virtual void SetUnit(Ostrel::CReferenced* unit) { m_unit = unit; }
 
 private:
@@ -72,16 +72,3 @@ private:
 };
 
 } // namespace KXMenu
-
-// The dialog of a villager who has just arrived (mode 0) or is being renamed (mode 1).
-// Stand-in: the villagers complete this.
-class CNewUnitDlg : public CMenuDialog, public KXMenu::CLevelReference, public KXMenu::CUnitReference {
-public:
-    enum EMode : int32_t { MODE_ARRIVAL = 0, MODE_RENAME = 1 };
-
-    int32_t GetMode() const noexcept { return m_mode; }
-    void SetMode(int32_t mode) noexcept { m_mode = mode; }
-
-private:
-    int32_t m_mode = MODE_ARRIVAL;
-};

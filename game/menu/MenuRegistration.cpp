@@ -139,15 +139,6 @@ CTypeInfo** RegisterClass<KXMenu::CDayOffFadeCtrl>()
     return type;
 }
 
-template <>
-CTypeInfo** RegisterClass<CNewUnitDlg>()
-{
-    CTypeInfo** type = InitClass<CNewUnitDlg>("CNewUnitDlg");
-    RegisterBase<CNewUnitDlg, CMenuDialog>();
-    AddDefaultConstructor<CNewUnitDlg>();
-    return type;
-}
-
 // The small game controls register the engine class they stand on.
 template <>
 CTypeInfo** RegisterClass<KXMenu::CWormsCounterDlg>()
@@ -208,7 +199,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetDialogTypeRegistrat
         {"KXMenu::CKXHelpLogDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CKXHelpLogDlg>},
         {"KXMenu::CGamePauseDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CGamePauseDlg>},
         {"KXMenu::CDayOffFadeCtrl", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CDayOffFadeCtrl>},
-        {"CNewUnitDlg", &Ostrel::Reflection::RegisterClassRoutine<CNewUnitDlg>},
         // The small game controls.
         {"KXMenu::CWormsCounterDlg", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CWormsCounterDlg>},
         {"KXMenu::CUnitSkillCheck", &Ostrel::Reflection::RegisterClassRoutine<KXMenu::CUnitSkillCheck>},

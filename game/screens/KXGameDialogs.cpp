@@ -14,6 +14,9 @@
 #include "game/screens/TaskPanels.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/screens/UnitPanelControls.h"
+#include "game/screens/NewUnitDlg.h"
+#include "game/screens/UnitsListDlg.h"
+#include "game/screens/WhatEatDlg.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/TrafficShow.h"
 
@@ -149,6 +152,13 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CTaskFoodSellCtrl", &KXMenu::RegisterTaskFoodSellCtrlClass},
         {"KXMenu::CTaskContractCtrl", &KXMenu::RegisterTaskContractCtrlClass},
         {"KXMenu::CTaskCompleteDlg", &KXMenu::RegisterTaskCompleteDlgClass},
+        // The villager dialogs: the list, the new and leaving villagers, what to eat.
+        {"KXMenu::CUnitsListDlg", &KXMenu::RegisterUnitsListDlgClass},
+        {"KXMenu::CUnitsListDlg::CUnitPhotoPanel", &KXMenu::RegisterUnitPhotoPanelClass},
+        {"KXMenu::CNewUnitDlg", &KXMenu::RegisterNewUnitDlgClass},
+        {"KXMenu::CUnitGoOffDlg", &KXMenu::RegisterUnitGoOffDlgClass},
+        {"KXMenu::CWhatEatDlg", &KXMenu::RegisterWhatEatDlgClass},
+        {"KXMenu::CWhatEatDlg::CEatButton", &KXMenu::RegisterEatButtonClass},
     };
     return kRegistrations;
 }

@@ -60,6 +60,7 @@
 #include "tools/demo_data/DemoMarket.h"
 #include "tools/demo_data/DemoMarketDlg.h"
 #include "tools/demo_data/DemoUnitPanel.h"
+#include "tools/demo_data/DemoVillagerDialogs.h"
 
 namespace DemoData {
 
@@ -252,13 +253,43 @@ SLayoutFile WithTerraMenus(SLayoutFile file)
     return file;
 }
 
+// The villager dialogs take the places of their plain stand-ins, and their cards' and food slots'
+// layers join at the end.
+SLayoutFile WithVillagerDialogs(SLayoutFile file)
+{
+    const struct {
+        const char* layer;
+        SLayoutLayer dialog;
+    } dialogs[] = {
+        {"UnitsListDlg", FramedDialog("UnitsListDlg", "KXMenu::CUnitsListDlg", "dlg_help", "Villagers",
+                                      GetUnitsListDialogChildren())},
+        {"WhatEatDlg",
+         FramedDialog("WhatEatDlg", "KXMenu::CWhatEatDlg", "dlg_profiles", "What to eat", GetWhatEatDialogChildren())},
+        {"NewUnitDlg", FramedDialog("NewUnitDlg", "KXMenu::CNewUnitDlg", "dlg_options", nullptr,
+                                    GetNewUnitDialogChildren())},
+        {"UnitGoOff", FramedDialog("UnitGoOff", "KXMenu::CUnitGoOffDlg", "dlg_yesno", "A villager leaves",
+                                   GetUnitGoOffDialogChildren())},
+    };
+    for (const auto& entry : dialogs) {
+        for (SLayoutLayer& layer : file.layers) {
+            if (layer.name == entry.layer) {
+                layer = entry.dialog;
+            }
+        }
+    }
+    file.layers.push_back(GetUnitsListCardLayer());
+    file.layers.push_back(GetUnitsListSkillItemLayer());
+    file.layers.push_back(GetWhatEatPanelLayer());
+    return file;
+}
+
 } // namespace
 
 const SLayoutFile& GetGameMenusLayout()
 {
     // Every layer the game desktop builds; the dialogs whose own classes come later are plain menu
     // dialogs with their titles, hidden until their menu states show them.
-    static const SLayoutFile layout = WithTerraMenus({
+    static const SLayoutFile layout = WithVillagerDialogs(WithTerraMenus({
         "place/GameMenus.place",
         {
             ToolTip(),
@@ -309,7 +340,7 @@ const SLayoutFile& GetGameMenusLayout()
             FramedDialog("CloackRoomDlg", "CMenuDialog", "dlg_yesno", "Cloakroom"),
             FramedDialog("TelephoneDlg", "KXMenu::CTelephoneDlg", "dlg_profiles", "Telephone", GetTelephoneDialogChildren()),
         },
-    });
+    }));
     return layout;
 }
 
@@ -820,6 +851,7 @@ SLevelLayout MakeLevelMap()
     AddMarketObjects(layout);
     AddTrashObjects(layout);
     AddResearchObjects(layout);
+    AddVillagerArrivalPath(layout);
     return level;
 }
 

@@ -15,6 +15,7 @@
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/DemoVillagerRest.h"
 #include "tools/demo_data/DemoVillagers.h"
+#include "tools/demo_data/DemoVillagerDialogs.h"
 
 namespace DemoData {
 
@@ -319,6 +320,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), market.begin(), market.end());
         const std::vector<SSoundEntry> research = GetResearchSoundEntries();
         list.insert(list.end(), research.begin(), research.end());
+        const std::vector<SSoundEntry> villagerDialogs = GetVillagerDialogSoundEntries();
+        list.insert(list.end(), villagerDialogs.begin(), villagerDialogs.end());
         return list;
     }();
     return entries;

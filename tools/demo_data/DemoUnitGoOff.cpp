@@ -13,7 +13,7 @@ std::vector<SLayoutObject> GetUnitGoOffDialogChildren()
     ok.sprite = "menu_button";
     ok.properties.push_back(Text("text", "OK"));
     ok.properties.push_back(Text("font", "middle_font"));
-    return {std::move(ok), Child("picture", "CMenuImage", 1002, 316, 56, 84, 96), std::move(message)};
+    return {std::move(ok), Child("picture", "KXMenu::CUnitImage", 1002, 316, 56, 84, 96), std::move(message)};
 }
 
 } // namespace DemoData

@@ -23,6 +23,7 @@
 #include "game/world/shop/KXShop.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
 
 namespace {
 
@@ -113,13 +114,12 @@ bool CKXLevel::PlaceBoughtShopItem(int32_t item, int32_t& cost)
     }
     case EShopItems::SHOP_NEW_UNIT: {
         SetEventFlag(ELevelEvent::HINT_BUY_WORKER, 1);
-        // A new villager of its own: a new id, no parents, age and sex drawn.
-        const Ostrel::ref_ptr<CKXUnit> unit = SpawnUnit(0, nullptr, nullptr, 0.0f, -1);
-        if (unit == nullptr) {
+        // The dialog makes the player choose among fresh candidates; with every villager id taken
+        // it can make none, and the purchase costs nothing.
+        if (m_unitsList == nullptr || m_unitsList->NextFreeUnitId() == 0) {
             cost = 0;
-        } else {
-            ShowUnitArrivedDialog(unit);
         }
+        ShowUnitArrivedDialog(nullptr);
         return true;
     }
     case EShopItems::SHOP_COW_1:

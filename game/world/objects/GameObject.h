@@ -146,6 +146,7 @@ public:
     // registered; Init assigns ids otherwise.
     void SetId(int32_t id) noexcept { m_id = id; }
     int32_t GetAssignedId() const noexcept { return m_assignedId; }
+    void SetAssignedId(int32_t id) noexcept { m_assignedId = id; }
     const Ostrel::CString& GetName() const noexcept { return m_name; }
     void SetName(const Ostrel::CString& name) { m_name = name; }
     Ostrel::Graphics::PlaceFile::CPlaceObject* GetPlaceObject() const noexcept { return m_placeObject; }

@@ -157,7 +157,7 @@ void CKXAI::ThinkForUnit(CKXUnit& unit)
 {
     const int32_t activity = unit.GetActivity();
     if (activity == EUnitActivity::DEAD || activity == EUnitActivity::SKELETON) {
-        if (!unit.IsPendingRemoval() && m_level != nullptr) {
+        if (!unit.IsPendingRemoval() && !unit.IsLostReported() && m_level != nullptr) {
             m_level->ShowUnitLost(&unit);
         }
         return;

@@ -189,6 +189,10 @@ public:
     }
     int32_t GetChosenFood() const noexcept { return m_chosenFood; }
     void SetChosenFood(int32_t food) noexcept { m_chosenFood = food; }
+    // Set once the player has been told that this gone villager left; the units list then drops it
+    // and the decision maker no longer reports it.
+    bool IsLostReported() const noexcept { return m_lostReported; }
+    void SetLostReported(bool reported) noexcept { m_lostReported = reported; }
     bool IsInside() const noexcept { return m_inside; }
     void SetInside(bool inside) noexcept { m_inside = inside; }
     float GetHoldTime() const noexcept { return m_holdTime; }
@@ -304,6 +308,7 @@ private:
     float m_reservedFloat = 0.0f;
     std::unique_ptr<KXObjects::CKXUnitRender> m_render;
     int32_t m_chosenFood = -1;
+    bool m_lostReported = false;
     int32_t m_carryItem = ECarryItem::CARRY_NOTHING;
     float m_carryAmount = 1.0f;
     int32_t m_age = 0;

@@ -168,7 +168,8 @@ CKXUnitsList::UnitRef CKXUnitsList::FindTalkPartner(const IGameObject* unit) con
 void CKXUnitsList::Refresh()
 {
     for (size_t index = m_units.size(); index-- > 0;) {
-        if (m_units[index]->IsPendingRemoval()) {
+        const auto* villager = dynamic_cast<const CKXUnit*>(m_units[index].get());
+        if (m_units[index]->IsPendingRemoval() || (villager != nullptr && villager->IsLostReported())) {
             EraseAt(index);
         }
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/WhatEatDlg.h"
 #include "game/menu/MenuState.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/behaviour/patterns/EatingPatterns.h"
@@ -102,8 +103,10 @@ public:
         m_answered = true;
         CKXUnit& asking = *m_villagers[2];
         report += "the what-to-eat dialog opens\n";
-        const Ostrel::ref_ptr<KXObjects::CUserData> who = level->GetUserData(KXPatterns::ChooseWhatEat::kAskingUnitSlot);
-        const bool named = who->GetKind() == KXObjects::CUserData::kObject && who->GetInt() == asking.GetId();
+        // The dialog took the asking villager out of the level's slot as it showed.
+        const auto* dialog = dynamic_cast<const KXMenu::CWhatEatDlg*>(desktop->GetWhatEatDlg().get());
+        const bool named = dialog != nullptr && dialog->GetUnit() == &asking &&
+                           !level->GetUserData(KXPatterns::ChooseWhatEat::kAskingUnitSlot)->IsLive();
         report += std::string("the dialog is told ") + (named ? "who asks" : "nothing") + "\n";
         asking.SetChosenFood(EFoodItem::FOOD_APPLE);
         level->SetUserData(KXPatterns::ChooseWhatEat::kChoiceSlot, new KXObjects::CUserData(EFoodItem::FOOD_APPLE));

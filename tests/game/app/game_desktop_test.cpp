@@ -24,6 +24,7 @@
 #include "engine/reflection/ClassRegistration.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/StartupRegistration.h"
+#include "game/screens/NewUnitDlg.h"
 #include "game/app/GameDesktop.h"
 #include "game/world/shop/TerraBuyBtn.h"
 #include "game/world/shop/TerraMenuDesktop.h"
@@ -757,6 +758,8 @@ TEST_F(GameDesktopTest, EachStateShowsItsDialogAndSetsTheLevelAsItsRowSays)
         SCOPED_TRACE(row.state);
         desktop->engineCalls.clear();
         level->SetSpeedMode(1);
+        // An arrival's close selects the villager it placed: the rename takes whoever is active.
+        const Ostrel::ref_ptr<KXObjects::IGameObject> active = level->GetActiveUnit();
         ASSERT_TRUE(desktop->SetMenuState(row.state, true));
         CBaseControl* dialog = row.dialog == WHAT_EAT      ? desktop->GetWhatEatDlg().get()
                                : row.dialog == PERSON_TALK ? desktop->GetPersonTalkDlg().get()
@@ -778,10 +781,11 @@ TEST_F(GameDesktopTest, EachStateShowsItsDialogAndSetsTheLevelAsItsRowSays)
                                                SHOW_NEW_INTERIER_ITEM_DLG, SHOW_CLOACKROOM_DLG, QUIT_TO_MAIN_MENU};
         EXPECT_EQ(level->GetSpeedMode(), normalSpeed.count(row.state) != 0 ? 0 : 1);
         if (row.state == SHOW_UNIT_RENAME_DLG || row.state == SHOW_UNIT_ARRIVE_DLG) {
-            EXPECT_EQ(GetChildOf<CNewUnitDlg>(11006)->GetMode(), row.state == SHOW_UNIT_RENAME_DLG ? 1 : 0);
+            EXPECT_EQ(GetChildOf<KXMenu::CNewUnitDlg>(11006)->GetPurpose(), row.state == SHOW_UNIT_RENAME_DLG ? 1 : 0);
         }
         if (row.state == SHOW_UNIT_RENAME_DLG || row.state == SHOW_CLOACKROOM_DLG) {
-            EXPECT_EQ(dynamic_cast<KXMenu::CUnitReference*>(dialog)->GetUnit(), villager.get());
+            EXPECT_EQ(dynamic_cast<KXMenu::CUnitReference*>(dialog)->GetUnit(), active.get());
+            EXPECT_NE(active, nullptr);
         }
         if (dialog != nullptr) {
             Close(dialog);

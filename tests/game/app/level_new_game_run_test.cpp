@@ -17,6 +17,7 @@
 
 #include "engine/app/EntryPoint.h"
 #include "engine/controls/Button.h"
+#include "game/screens/NewUnitDlg.h"
 #include "game/app/ComixDesktop.h"
 #include "game/app/ComixPart.h"
 #include "game/app/GameDesktop.h"
@@ -160,7 +161,7 @@ public:
             const Ostrel::ref_ptr<CKXGameDesktop> desktop = dynamic_cast<CKXGamePart*>(
                                                                 GetEngine()->GetPart(PART_SLOT_GAME))
                                                                 ->GetGameDesktop();
-            auto* dialog = dynamic_cast<CNewUnitDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_NEW_UNIT));
+            auto* dialog = dynamic_cast<KXMenu::CNewUnitDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_NEW_UNIT));
             text << "arrival state " << desktop->HasMenuState(SHOW_UNIT_ARRIVE_DLG) << " dialog "
                  << (dialog != nullptr && dialog->GetUnit() == first) << "\n";
         }

@@ -41,7 +41,6 @@ TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
         uint32_t style; // 0: none of its own or its bases'
     } cases[] = {
         {"KXMenu::CDayOffFadeCtrl", &Is<KXMenu::CDayOffFadeCtrl>, 0x30000000u},
-        {"CNewUnitDlg", &Is<CNewUnitDlg>, 0x30000000u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,16 +53,18 @@ TEST(GameScreenControlsTest, EachIsMadeByItsRegisteredNameWithItsStyle)
     }
 }
 
+// A dialog of the game screen that shows one villager.
+class CUnitDialog : public CMenuDialog, public KXMenu::CUnitReference {};
+
 TEST(GameScreenControlsTest, DialogsHoldTheirVillagerCounted)
 {
-    const ref_ptr<CNewUnitDlg> dialog(new CNewUnitDlg());
+    const ref_ptr<CUnitDialog> dialog(new CUnitDialog());
     ref_ptr<Ostrel::CReferenced> unit(new Ostrel::CReferenced());
     Ostrel::CReferenced* plain = unit.get();
     dialog->SetUnit(plain);
     unit.reset();
     EXPECT_EQ(plain->GetRefCount(), 1);
     EXPECT_EQ(dialog->GetUnit(), plain);
-    EXPECT_EQ(dialog->GetMode(), CNewUnitDlg::MODE_ARRIVAL);
 }
 
 } // namespace

@@ -127,9 +127,9 @@ TEST_P(DemoStartTest, ApplicationStartsOnTheDataSetWithItsSettings)
     // shop's three sounds, the pick-up and wish sounds and the task list's two sounds once;
     // the sounds of the villagers' steps add thirteen and the picking, digging and cutting three, the
     // rain, its thunder and the river's splash three, and the lottery ticket's jingle one.
-    // The market dialog's cooking and sale add two, the failed contract's jingle and the fountain
-    // one each.
-    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 90 samples, folder mode ") + (folderMode ? "1" : "0")),
+    // The market dialog's cooking and sale add two, the villager dialogs two, the failed
+    // contract's jingle and the fountain one each.
+    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 92 samples, folder mode ") + (folderMode ? "1" : "0")),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Can't"), std::string::npos) << log;

@@ -366,21 +366,21 @@ TEST_F(ShopPurchasesTest, ChickensCountAsBoughtAtTheirLimitAndKeepTheFlagWithNon
     EXPECT_TRUE(m_level->BuyShopItem(EShopItems::SHOP_CHICKEN));
 }
 
-TEST_F(ShopPurchasesTest, ANewVillagerArrivesAndAFailedArrivalCostsNothing)
+TEST_F(ShopPurchasesTest, ANewVillagerIsChosenInTheDialogAndWithoutAFreeIdCostsNothing)
 {
     CShopBaseItem& villager = AddItem(EShopItems::SHOP_NEW_UNIT, 100, 0, true);
-    static std::vector<int32_t> s_arrived;
+    static std::vector<const CKXUnit*> s_arrived;
     s_arrived.clear();
-    m_level->SetUnitArrivedHandler([](CKXLevel&, CKXUnit* unit) { s_arrived.push_back(unit->GetId()); });
+    m_level->SetUnitArrivedHandler([](CKXLevel&, CKXUnit* unit) { s_arrived.push_back(unit); });
+    const size_t objects = m_level->GetObjectCount();
+    // The dialog opens without a villager: the player chooses among the candidates it makes.
     ASSERT_TRUE(m_level->BuyShopItem(EShopItems::SHOP_NEW_UNIT));
-    ASSERT_EQ(s_arrived.size(), 1u);
-    const ref_ptr<IGameObject> unit = m_level->GetObjectByID(s_arrived.front());
-    ASSERT_NE(dynamic_cast<CKXUnit*>(unit.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<CKXUnit*>(unit.get())->GetMotherId(), 0);
+    EXPECT_EQ(s_arrived, std::vector<const CKXUnit*>{nullptr});
+    EXPECT_EQ(m_level->GetObjectCount(), objects);
     EXPECT_EQ(m_level->GetEventFlag(ELevelEvent::HINT_BUY_WORKER), 1);
     EXPECT_EQ(m_level->GetMoney(), 900);
 
-    // Every villager id taken: no villager, nothing paid, the purchase still goes through.
+    // Every villager id taken: the dialog can make no candidate, and nothing is paid.
     for (int32_t id = CKXUnitsList::kFirstUnitId; id < CKXUnitsList::kLastUnitId; ++id) {
         if (m_level->FindObjectByID(id) == nullptr) {
             const ref_ptr<IGameObject> taken(new IGameObject());
@@ -389,7 +389,7 @@ TEST_F(ShopPurchasesTest, ANewVillagerArrivesAndAFailedArrivalCostsNothing)
         }
     }
     EXPECT_TRUE(m_level->BuyShopItem(EShopItems::SHOP_NEW_UNIT));
-    EXPECT_EQ(s_arrived.size(), 1u);
+    EXPECT_EQ(s_arrived.size(), 2u);
     EXPECT_EQ(m_level->GetMoney(), 900);
     EXPECT_FALSE(villager.bought);
 

@@ -29,6 +29,9 @@ namespace {
 using KXXMLScript::CXMLScript;
 using Ostrel::ref_ptr;
 
+// The arrival dialog as the script sees it: a dialog that takes the villager.
+class CArrivalDialog : public CMenuDialog, public KXMenu::CUnitReference {};
+
 class ScriptVillagersTest : public BehaviourTest::CVillagerCommandTest {
 protected:
     void SetUp() override
@@ -319,7 +322,7 @@ std::vector<Ostrel::ref_ptr<CKXUnit>> NewVillagers(CKXLevel& level)
 TEST_F(ScriptVillagersTest, ANewVillagerArrivesWithTheSkillsNeedsAndNameGiven)
 {
     CDef::Get(KXDef::G_LAST_UNIT_ID).type = KXDef::DEF_TYPE_INT;
-    const Ostrel::ref_ptr<CNewUnitDlg> dialog(new CNewUnitDlg());
+    const Ostrel::ref_ptr<CArrivalDialog> dialog(new CArrivalDialog());
     m_desktop.dialogs[KXXMLScript::AddUnitCmd::kArrivalDialogId] = dialog;
     CXMLScript& script = Load("<add_unit age=\"25\" male=\"true\" name=\"Bob\" SKILL_BUILDER=\"3\" SKILL_APPLE=\"3x\" "
                               "SKILL_CORN=\"0\" SKILL_NOT_THERE=\"4\" HEALTH=\"1.7\" TIRED=\"0.25\" FUN=\"a\"/>");

@@ -1,0 +1,522 @@
+// The villager dialogs in the real program on the demo data, with real mouse and keys: the panel's
+// list button shows the villagers, a sort button reorders them, a skill sends a villager to work and
+// a photo selects one; the rename button's dialog takes a typed name; a new villager bought in the
+// shop is chosen among six, named and walks in; a villager who dies is announced once and leaves
+// the list; a villager at the market is asked what to eat and eats the food picked. The
+// continued game keeps the new villager, its id and the list's order.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/controls/BaseControl.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/GamePart.h"
+#include "game/app/KXEngine.h"
+#include "game/menu/MenuState.h"
+#include "game/screens/KXGameUnitDlg.h"
+#include "game/screens/NewUnitDlg.h"
+#include "game/screens/UnitPanelControls.h"
+#include "game/screens/UnitsListDlg.h"
+#include "game/screens/WhatEatDlg.h"
+#include "game/world/level/DefineIds.h"
+#include "game/world/level/FoodItems.h"
+#include "game/world/level/GameDefines.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/market/Market.h"
+#include "game/world/shop/KXShop.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
+#include "tests/game/app/PlaceRun.h"
+#include "tests/support/SdlMouseEvent.h"
+
+namespace {
+
+using KXMenu::CKXGameUnitDlg;
+using KXMenu::CNewUnitDlg;
+using KXMenu::CUnitsListDlg;
+using KXMenu::CWhatEatDlg;
+using Ostrel::Controls::CBaseControl;
+using Card = CUnitsListDlg::CUnitPhotoPanel;
+
+constexpr const char* kTypedName = "Tilda";
+constexpr const char* kNewName = "Nova";
+
+void PushText(const char* text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    event.text.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void PushBackspaces(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+        OstrelTest::PushKey(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+    }
+}
+
+// A food the villagers eat that lies on no receipt's list: the market's trays hold it.
+int32_t EdibleFood()
+{
+    for (int32_t food = EFoodItem::FOOD_APPLE; food <= EFoodItem::FOOD_ORANGE; ++food) {
+        const CFoodItemInfo& record = GetFoodTables().foodItems.at(static_cast<size_t>(food));
+        if (record.loaded && record.hungry > 0.0f && record.price >= 1) {
+            return food;
+        }
+    }
+    return -1;
+}
+
+class CVillagerDialogsProbe final : public ScreenTest::CPlaceRun {
+public:
+    // The frame probe steps only while the game shows no dialog; this run opens them, so once the
+    // game is under way it steps on every frame, with the script's talks and hints closed.
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        if (time > TimeOut()) {
+            report << "timed out at frame " << m_frame << " in phase " << m_phase << " step " << m_step << "\n";
+            RequestQuit();
+        }
+        CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
+        if (m_started && game == nullptr) {
+            CKXEngine* engine = GetEngine();
+            game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+            if (game != nullptr && game->GetGameDesktop() != nullptr) {
+                ScreenTest::CloseScriptDialogs(*game->GetGameDesktop());
+            }
+        }
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (level == nullptr || m_done || level->GetGameTime() <= 0.0f) {
+            return;
+        }
+        m_started = true;
+        Step(*level);
+        ++m_frame;
+    }
+
+protected:
+    double TimeOut() const override { return 400.0; }
+    static constexpr int kWaitSteps = 600;
+
+    void Play(CKXLevel& level) override
+    {
+        CKXGameDesktop* desktop = level.GetDesktop();
+        auto* market = dynamic_cast<KXObjects::CMarket*>(level.GetObjectByID(MARKET).get());
+        if (desktop == nullptr || market == nullptr) {
+            report << "no desktop or market\n";
+            Finish();
+            return;
+        }
+        auto* panel = dynamic_cast<CKXGameUnitDlg*>(desktop->GetDownPanel().get());
+        auto* list = dynamic_cast<CUnitsListDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_UNITS_LIST));
+        auto* named = dynamic_cast<CNewUnitDlg*>(desktop->FindChildByID(CKXGameDesktop::ID_NEW_UNIT));
+        auto* lost = desktop->FindChildByID(CKXGameDesktop::ID_UNIT_GO_OFF);
+        auto* eat = dynamic_cast<CWhatEatDlg*>(desktop->GetWhatEatDlg().get());
+        if (panel == nullptr || list == nullptr || named == nullptr || lost == nullptr || eat == nullptr) {
+            report << "a villager dialog is missing\n";
+            Finish();
+            return;
+        }
+        switch (m_phase) {
+        case kStart:
+            if (!market->IsActive() || desktop->IsModal(true)) {
+                if (++m_waited >= kWaitSteps) {
+                    report << "market active " << market->IsActive() << ", modal " << desktop->IsModal(true) << "\n";
+                    Next(kDone);
+                }
+                return;
+            }
+            for (const Ostrel::ref_ptr<CKXUnit>& villager : ScreenTest::CollectVillagers(level)) {
+                m_villagers.push_back(villager);
+            }
+            report << "villagers " << m_villagers.size() << "\n";
+            if (m_villagers.size() != 3) {
+                Finish();
+                return;
+            }
+            Next(kOpenList);
+            return;
+        case kOpenList:
+            if (Click(panel->GetChildByID(CKXGameUnitDlg::ID_UNITS_LIST)) && Waited(ScreenTest::IsControlShown(list))) {
+                report << "list: " << ShownCards(*list) << " cards on " << list->GetPageCount() << " page\n";
+                // The last by id becomes the hungriest.
+                Villager(2).SetNeed(EUnitNeed::HUNGRY, 0.05f);
+                Villager(2).SetShownNeed(EUnitNeed::HUNGRY, 0.05f);
+                Next(kSort);
+            }
+            return;
+        case kSort:
+            if (Click(list->GetChildByID(CUnitsListDlg::ID_SORT_HUNGRY))) {
+                report << "sorted by hunger: " << (list->GetCard(0)->GetUnit() == &Villager(2) ? "hungriest first" : "?")
+                       << ", mode " << level.GetUnitsList()->GetListSortMode() << "\n";
+                Villager(0).AddRecentSkill(ESkill::SKILL_TRASH);
+                Next(kSkill);
+            }
+            return;
+        case kSkill: {
+            const Card* card = CardOf(*list, Villager(0));
+            const auto* bar = card != nullptr ? dynamic_cast<const KXMenu::CSkillBarCtrl*>(card->GetChildByID(5120))
+                                              : nullptr;
+            if (bar == nullptr || bar->GetItems().empty()) {
+                report << "no skill item on the card\n";
+                Next(kDone);
+                return;
+            }
+            if (Click(bar->GetItems().front()->GetChildByID(5130))) {
+                report << "skill: " << (level.GetSelectedUnit().get() == &Villager(0) ? "selected" : "not selected")
+                       << ", camera mode " << level.GetCameraMode() << "\n";
+                Next(kPhoto);
+            }
+            return;
+        }
+        case kPhoto: {
+            // The card goes with the list: its place is taken before the click.
+            if (m_at == 0) {
+                const Card* card = CardOf(*list, Villager(1));
+                if (card == nullptr) {
+                    report << "no card of the second villager\n";
+                    Next(kDone);
+                    return;
+                }
+                m_photo = ScreenTest::CentreOfRect(card->GetChildByID(Card::ID_PHOTO)->GetScreenRect());
+            }
+            if (ClickAt(m_photo.x, m_photo.y) && Waited(!ScreenTest::IsControlShown(list))) {
+                report << "photo: " << (level.GetSelectedUnit().get() == &Villager(1) ? "selected" : "not selected")
+                       << ", list closed, camera mode " << level.GetCameraMode() << "\n";
+                Next(kRename);
+            }
+            return;
+        }
+        case kRename:
+            if (m_step == 0) {
+                if (Click(panel->GetChildByID(CKXGameUnitDlg::ID_RENAME)) && Waited(ScreenTest::IsControlShown(named))) {
+                    m_step = 1;
+                    m_typedAt = m_at;
+                }
+                return;
+            }
+            if (TypeName(kTypedName, true) && Waited(!ScreenTest::IsControlShown(named))) {
+                report << "renamed: " << std::string(panel->GetChildByID(CKXGameUnitDlg::ID_NAME)->GetText()) << "\n";
+                Next(kBuy);
+            }
+            return;
+        case kBuy:
+            if (m_step == 0) {
+                if (level.GetShop() == nullptr || level.GetShop()->GetItem(EShopItems::SHOP_NEW_UNIT) == nullptr) {
+                    report << "no new villager in the shop\n";
+                    Finish();
+                    return;
+                }
+                level.AddMoney(100000, false);
+                report << "bought: " << level.BuyShopItem(EShopItems::SHOP_NEW_UNIT) << "\n";
+                m_step = 1;
+                return;
+            }
+            if (m_step == 1) {
+                if (Waited(ScreenTest::IsControlShown(named))) {
+                    report << "candidates " << named->GetCandidates().size() << "\n";
+                    m_step = 2;
+                    m_at = -1;
+                }
+                return;
+            }
+            if (m_step == 2) {
+                if (Click(named->GetChildByID(CNewUnitDlg::ID_NEXT))) {
+                    m_chosen = named->GetCurrentUnit();
+                    m_step = 3;
+                    m_typedAt = m_at;
+                }
+                return;
+            }
+            if (m_step == 3) {
+                // Typed, then OK clicked.
+                if (TypeName(kNewName, false)) {
+                    m_step = 4;
+                    m_at = -1;
+                }
+                return;
+            }
+            if (Click(named->GetChildByID(CNewUnitDlg::ID_OK)) && Waited(!ScreenTest::IsControlShown(named))) {
+                auto* added = dynamic_cast<CKXUnit*>(level.GetSelectedUnit().get());
+                m_newcomer = added;
+                report << "new villager: " << (added != nullptr && added == m_chosen ? "the one shown" : "another")
+                       << ", named " << (added != nullptr ? std::string(added->GetName()) : "-") << ", id is last "
+                       << (added != nullptr && CDef::Get(KXDef::G_LAST_UNIT_ID).intValue == added->GetId())
+                       << ", villagers " << level.GetUnitsList()->GetLivingCount() << "\n";
+                m_startX = added != nullptr ? added->GetPosition().x : 0.0f;
+                Next(kWalkIn);
+            }
+            return;
+        case kWalkIn:
+            if (m_newcomer != nullptr && m_newcomer->GetPosition().x < m_startX - 40.0f) {
+                report << "walks in from x " << (m_startX > 2900.0f ? "at the edge" : "inside") << "\n";
+                Villager(1).SetActivity(EUnitActivity::DEAD);
+                Next(kDie);
+            } else if (++m_waited >= kWaitSteps) {
+                report << "the new villager does not walk in\n";
+                Villager(1).SetActivity(EUnitActivity::DEAD);
+                Next(kDie);
+            }
+            return;
+        case kDie:
+            if (m_step == 0) {
+                if (Waited(ScreenTest::IsControlShown(lost))) {
+                    const std::string text(lost->GetChildByID(1004)->GetText());
+                    report << "announced: names the villager "
+                           << (text.find(std::string(Villager(1).GetName())) != std::string::npos) << "\n";
+                    m_step = 1;
+                    m_at = -1;
+                }
+                return;
+            }
+            if (m_step == 1) {
+                if (Click(lost->GetChildByID(1001)) && Waited(!ScreenTest::IsControlShown(lost))) {
+                    m_step = 2;
+                    m_at = -1;
+                }
+                return;
+            }
+            if (desktop->HasMenuState(SHOW_UNIT_LOST_DLG)) {
+                m_announcedAgain = true;
+            }
+            // Thirty frames of decisions, which would announce the villager again.
+            if (m_step == 2) {
+                if (m_at >= 30) {
+                    m_step = 3;
+                    m_at = -1;
+                }
+                return;
+            }
+            if (Click(panel->GetChildByID(CKXGameUnitDlg::ID_UNITS_LIST)) && Waited(ScreenTest::IsControlShown(list))) {
+                report << "after the announcement: again " << m_announcedAgain << ", reported "
+                       << int{Villager(1).IsLostReported()} << ", list " << ShownCards(*list) << " cards\n";
+                Next(kCloseList);
+            }
+            return;
+        case kCloseList:
+            if (Click(list->GetChildByID(CUnitsListDlg::ID_CLOSE)) && Waited(!ScreenTest::IsControlShown(list))) {
+                m_food = EdibleFood();
+                level.GetMarketStorage().Add(m_food, 5);
+                // The hungry villager, idle and left so by the decision maker, is the one dropped.
+                ScreenTest::HoldDecisionMaker(level);
+                Villager(2).CancelCommand();
+                Next(kDrop);
+            }
+            return;
+        case kDrop:
+            // The market's answer to a villager dropped on it (the mouse's drop on the market is
+            // the market run's to play).
+            market->UseByUnit(Ostrel::ref_ptr<KXObjects::IGameObject>(&Villager(2)), 0, 0);
+            Next(kAsked);
+            return;
+        case kAsked:
+            // The market's food among the choices (after the dishes the stock can cook), once the
+            // dialog has drawn its list.
+            m_slot = -1;
+            for (int32_t index = 0; index < CWhatEatDlg::BUTTON_COUNT && m_slot < 0; ++index) {
+                m_slot = eat->GetButton(index)->GetFood() == m_food ? index : -1;
+            }
+            if (Waited(ScreenTest::IsControlShown(eat) && desktop->HasMenuState(WHAT_EAT_DLG) && m_slot >= 0)) {
+                report << "asked what to eat: the market's food offered 1\n";
+                Next(kPick);
+            }
+            return;
+        case kPick: {
+            // The pick button's free strip below the picture and the numbers.
+            const CBaseControl* pick = eat->GetButton(m_slot)->GetChildByID(CWhatEatDlg::CEatButton::ID_PICK);
+            const Ostrel::Controls::CRect rect = pick->GetScreenRect();
+            if (ClickAt((rect.left + rect.right) / 2, rect.bottom - 8) && Waited(!ScreenTest::IsControlShown(eat))) {
+                report << "picked: chosen " << (Villager(2).GetChosenFood() == m_food) << "\n";
+                Next(kEats);
+            }
+            return;
+        }
+        case kEats:
+            if (PatternOf(Villager(2)) == 105) {
+                report << "eats the food picked\n";
+                report << "sort mode " << level.GetUnitsList()->GetListSortMode() << ", saved " << level.SaveGame()
+                       << "\n";
+                report << "done\n";
+                Finish();
+            } else if (++m_waited >= kWaitSteps) {
+                report << "the villager does not eat: pattern " << PatternOf(Villager(2)) << "\n";
+                Next(kDone);
+            }
+            return;
+        default:
+            report << "gave up\n";
+            Finish();
+            return;
+        }
+    }
+
+private:
+    enum EPhase { kStart, kOpenList, kSort, kSkill, kPhoto, kRename, kBuy, kWalkIn, kDie, kCloseList, kDrop, kAsked,
+                  kPick, kEats, kDone };
+
+    static int ShownCards(const CUnitsListDlg& list)
+    {
+        int shown = 0;
+        for (int32_t slot = 0; slot < CUnitsListDlg::CARDS_PER_PAGE; ++slot) {
+            shown += list.GetCard(slot)->HasStyle(Ostrel::Controls::StyleVisible) ? 1 : 0;
+        }
+        return shown;
+    }
+    static const Card* CardOf(const CUnitsListDlg& list, const CKXUnit& unit)
+    {
+        for (int32_t slot = 0; slot < CUnitsListDlg::CARDS_PER_PAGE; ++slot) {
+            if (list.GetCard(slot)->GetUnit() == &unit) {
+                return list.GetCard(slot);
+            }
+        }
+        return nullptr;
+    }
+
+    // A click in the middle of the control: over it, pressed, released, a step a frame; true from
+    // two frames after the release on.
+    bool Click(const CBaseControl* control)
+    {
+        if (m_at == 0 && !ScreenTest::IsControlShown(control)) {
+            m_at = -1;
+            if (++m_waited >= kWaitSteps) {
+                report << "nothing to click in phase " << m_phase << " step " << m_step << "\n";
+                Next(kDone);
+            }
+            return false;
+        }
+        const Ostrel::Geometry::CPoint at = ScreenTest::CentreOfRect(control->GetScreenRect());
+        return ClickAt(at.x, at.y);
+    }
+    bool ClickAt(int x, int y)
+    {
+        if (m_at == 0) {
+            m_clickX = x;
+            m_clickY = y;
+            ScreenTest::PushPlayerMouse(SDL_MOUSEMOTION, x, y);
+        } else if (m_at == 2) {
+            ScreenTest::PushPlayerMouse(SDL_MOUSEBUTTONDOWN, m_clickX, m_clickY);
+        } else if (m_at == 3) {
+            ScreenTest::PushPlayerMouse(SDL_MOUSEBUTTONUP, m_clickX, m_clickY);
+        }
+        return m_at >= 5;
+    }
+    // True once the condition holds; a wait of a minute of steps goes into the report.
+    bool Waited(bool condition)
+    {
+        if (condition) {
+            return true;
+        }
+        if (++m_waited >= kWaitSteps) {
+            report << "waited in vain in phase " << m_phase << " step " << m_step << "\n";
+            Next(kDone);
+        }
+        return false;
+    }
+    // The edit's text cleared by Backspace, the name typed, then Enter when asked; true a few
+    // frames after.
+    bool TypeName(const char* name, bool enter)
+    {
+        const int at = m_at - m_typedAt;
+        if (at == 2) {
+            PushBackspaces(24);
+        } else if (at == 5) {
+            PushText(name);
+        } else if (at == 8 && enter) {
+            OstrelTest::PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+            OstrelTest::PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+        }
+        return at >= 10;
+    }
+
+    bool m_started = false;
+    Ostrel::Geometry::CPoint m_photo{};
+    int m_step = 0;
+    int m_typedAt = 0;
+    int m_clickX = 0;
+    int m_clickY = 0;
+    int32_t m_food = -1;
+    int32_t m_slot = -1;
+    float m_startX = 0.0f;
+    bool m_announcedAgain = false;
+    CKXUnit* m_chosen = nullptr;
+    CKXUnit* m_newcomer = nullptr;
+
+    void Next(int phase)
+    {
+        CPlaceRun::Next(phase);
+        m_step = 0;
+    }
+};
+
+// The continued game: the new villager under its name and id, and the list's order. It looks
+// whatever the desktop shows: the villager who died is announced again after a continue.
+class CContinueProbe final : public CKXGameApplication {
+public:
+    void Update(double time, double step) override
+    {
+        CKXGameApplication::Update(time, step);
+        CKXEngine* engine = GetEngine();
+        auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (time > 90.0) {
+            report << "timed out\n";
+            RequestQuit();
+        }
+        if (m_done || level == nullptr || !level->IsStarted() || level->GetGameTime() <= 0.0f || ++m_frames < 5) {
+            return;
+        }
+        const int32_t id = CDef::Get(KXDef::G_LAST_UNIT_ID).intValue;
+        const auto* unit = dynamic_cast<const CKXUnit*>(level->GetObjectByID(id).get());
+        report << "continued: last id names " << (unit != nullptr ? std::string(unit->GetName()) : "nobody")
+               << ", sort mode " << level->GetUnitsList()->GetListSortMode() << "\n";
+        m_done = true;
+        RequestQuit();
+    }
+
+    std::ostringstream report;
+
+private:
+    int m_frames = 0;
+    bool m_done = false;
+};
+
+TEST(VillagerDialogsRunTest, TheListTheNewAndLeavingVillagersAndWhatToEatWorkInTheProgram)
+{
+    const OstrelTest::CScratchFolder folder;
+    ScreenTest::UseDemoData(folder);
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CVillagerDialogsProbe>(folder);
+    EXPECT_EQ(run.code, 0) << run.log;
+    ScreenTest::ExpectReported(run, {"villagers 3\n",
+                                     "list: 3 cards on 1 page\n",
+                                     "sorted by hunger: hungriest first, mode 6\n",
+                                     "skill: selected, camera mode 5\n",
+                                     "photo: selected, list closed, camera mode 1\n",
+                                     "renamed: Tilda\n",
+                                     "bought: 1\n",
+                                     "candidates 6\n",
+                                     "new villager: the one shown, named Nova, id is last 1, villagers 4\n",
+                                     "walks in from x at the edge\n",
+                                     "announced: names the villager 1\n",
+                                     "after the announcement: again 0, reported 1, list 3 cards\n",
+                                     "asked what to eat: the market's food offered 1\n",
+                                     "picked: chosen 1\n",
+                                     "eats the food picked\n",
+                                     "sort mode 6, saved 1\n",
+                                     "done\n"});
+    EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: new villager"), 0u) << run.log;
+
+    const ScreenTest::SProbeRun again = ScreenTest::RunFromMenuProbeIn<CContinueProbe>(folder, SCREEN_STATE_CONTINUE);
+    EXPECT_EQ(again.code, 0) << again.log;
+    EXPECT_EQ(again.report, "continued: last id names Nova, sort mode 6\n") << again.log;
+}
+
+} // namespace
