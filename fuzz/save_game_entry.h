@@ -126,6 +126,10 @@ inline std::vector<uint8_t> WriteSaveFixtureMap()
     };
     layout.definitions.push_back({kSaveFixtureClassDefinition, "class", 0});
     layout.layers.back().objects.push_back(SaveFixtureCowHouse());
+    // The pests' and the birds' layers.
+    layout.layers.push_back(SaveFixtureLayer(7, "MolePlaces", {SaveFixtureBox("moles", 900, 1200, 400, 500, 300)}));
+    layout.layers.push_back(SaveFixtureLayer(8, "WormsAppear", {SaveFixtureBox("worms", 901, 700, 1300, 200, 100)}));
+    layout.layers.push_back(SaveFixtureLayer(9, "ParrotsFly", {}));
     return PlaceTool::WritePlaceFile(layout);
 }
 

@@ -1,13 +1,15 @@
 // Seeds of the save game reader: saves of the fixture level the target loads them into, written
 // by the level itself: a new game, a game played on, that game loaded and saved again, and a new
 // game whose task list holds a task twice, once by itself and once inside a composite task, and a
-// farm: a chicken, two eggs and the cow house with two cows.
+// farm: a chicken, two eggs and the cow house with two cows; and pests: three moles (one dying)
+// and two worms with their managers.
 #include <utility>
 
 #include "fuzz/save_game_entry.h"
 #include "fuzz/seeds/SeedFiles.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
+#include "game/world/farm/KXPests.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
 
@@ -25,6 +27,7 @@ bool WriteSaveGameSeeds(const CFolder& folder)
     CBytes loadedAgain;
     CBytes sharedTasks;
     CBytes farm;
+    CBytes pests;
     {
         CKXLevel level(nullptr, nullptr);
         fixture.LoadLevel(level);
@@ -83,8 +86,27 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             farm = OstrelFuzz::BuildSave(level);
         }
     }
+    {
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        level.StartNewGame();
+        auto* moles = dynamic_cast<KXObjects::CKXMoleManager*>(level.FindObjectByID(MOLE_MANAGER));
+        auto* worms = dynamic_cast<KXObjects::CKXWormManager*>(level.FindObjectByID(WORM_MANAGER));
+        // The fixture has no data: the moles get a layout of four appearances in its place.
+        static const KXObjects::SMoleLayout s_layout{nullptr, 4, {3.0, 3.0, 3.0, 1.5}, 3};
+        if (moles != nullptr && worms != nullptr) {
+            moles->SetLayout(&s_layout);
+            moles->AddMoles(3);
+            if (!moles->GetMoles().empty()) {
+                moles->GetMoles().front()->Hit();
+            }
+            worms->WormsAppear(2, 1.5f, 1);
+            level.Update(0.1f, 0.1f);
+            pests = OstrelFuzz::BuildSave(level);
+        }
+    }
     CDef::GetTable() = defines;
-    return !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
+    return !pests.empty() && SaveSeed(folder, "pests.sav", pests) && !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
            SaveSeed(folder, "new_game.sav", newGame) && SaveSeed(folder, "played.sav", played) &&
            SaveSeed(folder, "loaded_again.sav", loadedAgain) && SaveSeed(folder, "shared_tasks.sav", sharedTasks) &&
            SaveSeed(folder, "farm.sav", farm);

@@ -11,6 +11,7 @@
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
 #include "tools/demo_data/DemoMarket.h"
+#include "tools/demo_data/DemoPests.h"
 #include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
@@ -430,7 +431,8 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
         !(frames = MakeDecorFrames(sprite)).empty() || !(frames = MakePalaceFrames(sprite)).empty() ||
         !(frames = MakeStallFrames(sprite)).empty() || !(frames = MakeProductionFrames(sprite)).empty() ||
         !(frames = MakeFarmFrames(sprite)).empty() || !(frames = MakeMarketFrames(sprite)).empty() ||
-        !(frames = MakeTrashFrames(sprite)).empty() || !(frames = MakeUnitPanelFrames(sprite)).empty()) {
+        !(frames = MakeTrashFrames(sprite)).empty() || !(frames = MakeUnitPanelFrames(sprite)).empty() ||
+        !(frames = MakePestFrames(sprite)).empty()) {
         return frames;
     }
     if (file == "spr/units.spr" && !(frames = MakeVillagerFrames(sprite)).empty()) {
@@ -558,6 +560,15 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
 std::vector<std::string> WithChickenSprites(std::vector<std::string> names)
 {
     for (const std::string& name : GetChickenSpriteNames()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The birds' sprites after the others.
+std::vector<std::string> WithPestSprites(std::vector<std::string> names)
+{
+    for (const std::string& name : GetPestSpriteNames()) {
         names.push_back(name);
     }
     return names;
@@ -699,7 +710,8 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
     static const std::vector<SGameSprites> files = {
         {"spr/units.spr", UnitSpriteNames()},
         {"spr/objects.spr", WithVillageSprites({"map_marker", "map_flag"})},
-        {"spr/animals.spr", WithChickenSprites({"worm_0", "worm_1", "worm_2", "worm_smash", "mole"})},
+        {"spr/animals.spr",
+         WithPestSprites(WithChickenSprites({"worm_0", "worm_1", "worm_2", "worm_smash", "mole"}))},
         {"spr/game_shop.spr", GetShopSpriteNames()},
         {"spr/game_menus.spr", {"person_avatars", "person_talk_dlg"}},
         {"spr/terra.spr", {"terra", "terra_water", "terra_cloud"}},
@@ -847,6 +859,15 @@ void ValidateGameSet(const std::string& folder)
             return file->GetSprite(name.c_str(), false) != nullptr;
         });
     });
+    Checked("spr/animals.spr", [&] {
+        const Ostrel::ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites =
+            new Ostrel::Graphics::CSprFileLocalManager(managers.graphics);
+        const Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow("spr/animals.spr");
+        if (file == nullptr) {
+            throw CGenerationError("spr/animals.spr", "the sprite reader refuses it");
+        }
+        CheckPestSprites(*file);
+    });
     const Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> layouts =
         new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(managers.graphics);
     std::vector<std::string> names = {GetGameMenusLayout().name};
@@ -861,6 +882,11 @@ void ValidateGameSet(const std::string& folder)
             }
             if (name == GetGameMenusLayout().name) {
                 CheckTaskLayers(*file);
+            }
+            if (name == "place/mole.place") {
+                CheckMoleLayout(*file);
+            } else if (name == "place/LevelMap.place") {
+                CheckPestMapLayers(*file);
             }
         });
     }

@@ -1,4 +1,5 @@
 #include "tools/demo_data/DemoMarket.h"
+#include "tools/demo_data/DemoPests.h"
 #include "tools/demo_data/DemoSounds.h"
 
 #include <set>
@@ -174,6 +175,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> market = MakeMarketSound(file); !market.empty()) {
         return market;
     }
+    if (std::vector<uint8_t> pests = MakePestSound(file); !pests.empty()) {
+        return pests;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -308,6 +312,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), production.begin(), production.end());
         const std::vector<SSoundEntry> market = GetMarketSoundEntries();
         list.insert(list.end(), market.begin(), market.end());
+        const std::vector<SSoundEntry> pests = GetPestSoundEntries();
+        list.insert(list.end(), pests.begin(), pests.end());
         return list;
     }();
     return entries;

@@ -126,8 +126,9 @@ TEST_P(DemoStartTest, ApplicationStartsOnTheDataSetWithItsSettings)
     // menu's and the final comic's part, the ambient sounds, the villagers' six coughs, the
     // shop's three sounds, the pick-up and wish sounds and the task list's two sounds once;
     // the sounds of the villagers' steps add thirteen and the picking, digging and cutting three, the
-    // rain, its thunder and the river's splash three, and the lottery ticket's jingle one.
-    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 86 samples, folder mode ") + (folderMode ? "1" : "0")),
+    // rain, its thunder and the river's splash three, and the lottery ticket's jingle one; the moles'
+    // and the worms' sounds add five.
+    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 91 samples, folder mode ") + (folderMode ? "1" : "0")),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Can't"), std::string::npos) << log;
