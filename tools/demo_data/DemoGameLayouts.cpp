@@ -824,6 +824,7 @@ SLevelLayout MakePositionHelper()
     helper.requiredLayers = {"HairColors", "Splines", "Invaders", "RedCross", "Bench"};
     PlaceTool::SLayout& layout = helper.layout;
     layout.spriteFiles = {{"spr/mini_map.spr", {{1, "helper_anim"}, {2, "RED_CROSS_MINIMAP"}, {3, "mm_invader"}}}};
+    layout.spriteFiles[0].sprites.push_back({4, "hammer_cursor"});
     layout.emitters = {{1, "particles/hints.pfx", "HintSnake"}};
     layout.particleFiles = {"particles/hints.pfx"};
 
@@ -863,6 +864,8 @@ SLevelLayout MakePositionHelper()
                                         layer.name == "Invaders" ? 3 : 2, 0, 0, 12, 12));
     }
     AddFishingAnimations(layout);
+    // The hammer the cursor becomes over a pest, drawn with its handle's end at the mouse.
+    layout.layers.push_back(Layer(nextLayer, "HummerCursor", {Picture("hammer", id++, 4, 14, 14, 36, 36)}));
     return helper;
 }
 

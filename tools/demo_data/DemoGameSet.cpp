@@ -718,7 +718,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/product_icons.spr", {"food_not_found"}},
         {"spr/receipts.spr", {"rc_unknown"}},
         {"spr/int_collect.spr", {"collect_item"}},
-        {"spr/mini_map.spr", WithMiniMapIcons({"mini_map", "RED_CROSS_MINIMAP", "helper_anim"})},
+        {"spr/mini_map.spr", WithMiniMapIcons({"mini_map", "RED_CROSS_MINIMAP", "helper_anim", "hammer_cursor"})},
         // The in-game panels' pictures, which "place/GameMenus.place" brings along.
         {"spr/game_panels.spr", WithUnitPanelSprites({"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon", "terra_build_bar"})},
     };

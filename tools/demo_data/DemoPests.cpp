@@ -80,6 +80,13 @@ std::vector<std::string> GetPestSpriteNames()
 std::vector<CCanvas> MakePestFrames(const std::string& sprite)
 {
     std::vector<CCanvas> frames;
+    if (sprite == "hammer_cursor") {
+        CCanvas hammer(36, 36);
+        hammer.DrawLine(4.0f, 32.0f, 24.0f, 12.0f, 4.0f, {140, 96, 50, 255});
+        hammer.FillPolygon({{16.0f, 8.0f}, {26.0f, 0.0f}, {36.0f, 10.0f}, {28.0f, 18.0f}}, {120, 120, 130, 255});
+        frames.push_back(std::move(hammer));
+        return frames;
+    }
     const bool worm = sprite == "worm_0" || sprite == "worm_1" || sprite == "worm_2";
     const bool bird = sprite == "bird_1" || sprite == "bird_1_shadow";
     if (!worm && !bird) {

@@ -18,7 +18,8 @@ class CSprFile;
 // heading rows, the bird and its shadow, and their sounds.
 namespace DemoData {
 
-// The sprites of "spr/animals.spr" these add, and the frames of one of them (empty for another).
+// The sprites of "spr/animals.spr" these add, and the frames of one of them (empty for another);
+// the hammer cursor's picture of "spr/mini_map.spr" too.
 std::vector<std::string> GetPestSpriteNames();
 std::vector<CCanvas> MakePestFrames(const std::string& sprite);
 // The moles' and worms' sounds, as effects of the game's part, and their files.

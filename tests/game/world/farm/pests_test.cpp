@@ -11,6 +11,7 @@
 
 #include "engine/foundation/Random.h"
 #include "game/world/behaviour/Pattern.h"
+#include "game/world/behaviour/patterns/CowshedPatterns.h"
 #include "game/world/farm/KXBirdsFly.h"
 #include "game/world/farm/KXPests.h"
 #include "game/world/farm/WormEatCmd.h"
@@ -342,6 +343,19 @@ TEST_F(PestsTest, MolesAndTheirManagerComeBackFromTheirRecordsAndBadRecordsAreRe
 }
 
 // --- Worms -------------------------------------------------------------------------------------------
+
+TEST_F(PestsTest, AWormOnItsWayToTheStorageComesBackFromItsRecord)
+{
+    Make(new BuildingsTest::CListener(), nullptr, FOOD_STORAGE)->SetBounds({1500, 900, 1600, 1000});
+    const ref_ptr<CKXWorm> worm = Make(new CKXWorm(), nullptr, 0);
+    worm->PlaceAt({1000.0f, 700.0f});
+    worm->SetCommand(new KXPatterns::WormsPatternAI());
+    Frame(0.1f);
+    Frame(0.1f);
+    ASSERT_NE(worm->GetCommand(), nullptr);
+    const ref_ptr<CKXWorm> copy = Make(new CKXWorm(), nullptr, 0);
+    EXPECT_EQ(Load(*copy, Save(*worm)), "(none)");
+}
 
 TEST_F(PestsTest, WormsAppearAtTheirFieldsWithTheScriptsSpeedForAMinute)
 {
