@@ -63,6 +63,8 @@ public:
     const std::vector<StBird>& GetBirds() const noexcept { return m_birds; }
     std::vector<StBird>& GetBirds() noexcept { return m_birds; }
     float GetCountdown() const noexcept { return m_countdown; }
+    // Tools that compare pictures of the map hold the next bird back.
+    void SetCountdown(float seconds) noexcept { m_countdown = seconds; }
 
 private:
     Ostrel::Graphics::PlaceFile::CPlaceLayer* m_layer = nullptr;
