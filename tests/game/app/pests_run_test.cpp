@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/controls/ControlTypes.h"
@@ -104,6 +105,17 @@ Ostrel::ref_ptr<KXTasks::CTaskBase> FindTask(CKXLevel& level, KXObjects::IGameOb
         }
     }
     return nullptr;
+}
+
+// The first `lines` lines of the text, and the rest.
+std::pair<std::string, std::string> SplitAfterLines(const std::string& text, size_t lines)
+{
+    size_t at = 0;
+    for (size_t line = 0; line < lines && at < text.size(); ++line) {
+        const size_t end = text.find('\n', at);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return {text.substr(0, at), text.substr(at)};
 }
 
 // The summaries agree line by line, the timers (each line's last value) within a second: the
@@ -421,9 +433,10 @@ TEST(PestsRunTest, TheHammerKillsMolesAndWormsWithTheMouseOverThemAndASaveKeepsT
 
     const ScreenTest::SProbeRun continued = ScreenTest::RunFromMenuProbeIn<CPestsProbe>(folder, SCREEN_STATE_CONTINUE);
     EXPECT_EQ(continued.code, 0) << continued.log;
-    const std::string head = continued.report.substr(0, moles.size());
-    ExpectSameSummary(moles, head);
-    EXPECT_EQ(continued.report.substr(std::min(moles.size(), continued.report.size())),
+    const auto [moleLines, afterMoles] =
+        SplitAfterLines(continued.report, static_cast<size_t>(std::count(moles.begin(), moles.end(), '\n')));
+    ExpectSameSummary(moles, moleLines);
+    EXPECT_EQ(afterMoles,
               "moles killed by the hammer, counts 3 2 1 0, strike cursor 1\n"
               "counter hidden, music stopped, moles task done 1\n"
               "4 worms ate from the storage, counter 4, music 1\n")
@@ -435,8 +448,10 @@ TEST(PestsRunTest, TheHammerKillsMolesAndWormsWithTheMouseOverThemAndASaveKeepsT
 
     const ScreenTest::SProbeRun again = ScreenTest::RunFromMenuProbeIn<CWormsProbe>(folder, SCREEN_STATE_CONTINUE);
     EXPECT_EQ(again.code, 0) << again.log;
-    ExpectSameSummary(worms, again.report.substr(0, worms.size()));
-    EXPECT_EQ(again.report.substr(std::min(worms.size(), again.report.size())),
+    const auto [wormLines, afterWorms] =
+        SplitAfterLines(again.report, static_cast<size_t>(std::count(worms.begin(), worms.end(), '\n')));
+    ExpectSameSummary(worms, wormLines);
+    EXPECT_EQ(afterWorms,
               "worms killed by the hammer, worms task done 1\n"
               "a bird crossed\n")
         << again.log;
