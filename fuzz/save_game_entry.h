@@ -239,6 +239,10 @@ inline std::vector<uint8_t> WriteSaveFixtureMap()
     }
     layout.layers.push_back(std::move(trashPlaces));
     layout.layers.push_back(SaveFixtureLayer(7, "GRADKA_1", SaveFixtureBedCells()));
+    // The pests' and the birds' layers.
+    layout.layers.push_back(SaveFixtureLayer(97, "MolePlaces", {SaveFixtureBox("moles", 900, 1200, 400, 500, 300)}));
+    layout.layers.push_back(SaveFixtureLayer(98, "WormsAppear", {SaveFixtureBox("worms", 901, 700, 1300, 200, 100)}));
+    layout.layers.push_back(SaveFixtureLayer(99, "ParrotsFly", {}));
     return PlaceTool::WritePlaceFile(layout);
 }
 

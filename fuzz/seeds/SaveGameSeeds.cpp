@@ -4,7 +4,8 @@
 // farm: a chicken, two eggs and the cow house with two cows, and a market with two open trays
 // beside a half-cleared heap, with random trash allowed; the crops: the garden bed ripe with a cell
 // harvested, the vineyard and the fruit trees part full; and research: a trophy half studied, a
-// figurine flown to its shown place, the fountain's scene playing, the fountain and the well.
+// figurine flown to its shown place, the fountain's scene playing, the fountain and the well; and pests: three moles (one dying)
+// and two worms with their managers.
 #include <utility>
 
 #include "fuzz/save_game_entry.h"
@@ -15,6 +16,7 @@
 #include "game/world/farm/GardenBeds.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
+#include "game/world/farm/KXPests.h"
 #include "game/world/market/Market.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
@@ -36,6 +38,7 @@ bool WriteSaveGameSeeds(const CFolder& folder)
     CBytes sharedTasks;
     CBytes farm;
     CBytes marketAndTrash;
+    CBytes pests;
     {
         CKXLevel level(nullptr, nullptr);
         fixture.LoadLevel(level);
@@ -206,8 +209,28 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             research = OstrelFuzz::BuildSave(level);
         }
     }
+    {
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        level.StartNewGame();
+        auto* moles = dynamic_cast<KXObjects::CKXMoleManager*>(level.FindObjectByID(MOLE_MANAGER));
+        auto* worms = dynamic_cast<KXObjects::CKXWormManager*>(level.FindObjectByID(WORM_MANAGER));
+        // The fixture has no data: the moles get a layout of four appearances in its place.
+        static const KXObjects::SMoleLayout s_layout{nullptr, 4, {3.0, 3.0, 3.0, 1.5}, 3};
+        if (moles != nullptr && worms != nullptr) {
+            moles->SetLayout(&s_layout);
+            moles->AddMoles(3);
+            if (!moles->GetMoles().empty()) {
+                moles->GetMoles().front()->Hit();
+            }
+            worms->WormsAppear(2, 1.5f, 1);
+            level.Update(0.1f, 0.1f);
+            pests = OstrelFuzz::BuildSave(level);
+        }
+    }
     CDef::GetTable() = defines;
-    return !research.empty() && SaveSeed(folder, "research.sav", research) && !crops.empty() &&
+    return !pests.empty() && SaveSeed(folder, "pests.sav", pests) && !research.empty() &&
+           SaveSeed(folder, "research.sav", research) && !crops.empty() &&
            SaveSeed(folder, "crops.sav", crops) && !marketAndTrash.empty() &&
            SaveSeed(folder, "market_trash.sav", marketAndTrash) && !foodTasks.empty() &&
            SaveSeed(folder, "food_tasks.sav", foodTasks) && !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&

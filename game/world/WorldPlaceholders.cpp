@@ -11,7 +11,6 @@
 #include "engine/foundation/Log.h"
 #include "engine/reflection/ClassRegistration.h"
 #include "game/world/buildings/KXBuilding.h"
-#include "game/world/objects/EventManagers.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GamePlaceObject.h"
 
@@ -20,12 +19,9 @@ namespace {
 // Stand-in: each row is replaced by its subsystem's real class.
 constexpr std::array kPlaceholderNames = {
     // The level's managers.
-    "KXObjects::CKXWormManager",
     "KXObjects::CHiddenCollections",
     "KXObjects::CHiddenButterfly",
     "KXObjects::CHiddenCoins",
-    "KXObjects::CKXBirdsFly",
-    "KXObjects::CKXMoleManager",
 };
 
 // Classes the level map's layer "Objects" names: placed objects that draw their states and take no
@@ -69,34 +65,8 @@ void ReportOnce(std::atomic<bool>& reported, const char* name)
     }
 }
 
-// The managers the level script reaches through an interface answer it; each request is logged
-// once, as the placeholder itself is.
-class CWormManagerPlaceholder : public KXObjects::IGameObject, public KXObjects::IWormManager {
-public:
-    void StartInvasion(int32_t /*count*/, float /*speed*/, int32_t /*type*/) override
-    {
-        static std::atomic<bool> s_reported{false};
-        ReportOnce(s_reported, "KXObjects::CKXWormManager::StartInvasion");
-    }
-};
-
-class CMoleManagerPlaceholder : public KXObjects::IGameObject, public KXObjects::IMoleManager {
-public:
-    void AddMoles(int32_t /*count*/) override
-    {
-        static std::atomic<bool> s_reported{false};
-        ReportOnce(s_reported, "KXObjects::CKXMoleManager::AddMoles");
-    }
-};
-
 template <size_t Index>
-using ManagerBase = std::conditional_t<
-    std::string_view(kPlaceholderNames[Index]) == "KXObjects::CKXWormManager", CWormManagerPlaceholder,
-    std::conditional_t<std::string_view(kPlaceholderNames[Index]) == "KXObjects::CKXMoleManager",
-                       CMoleManagerPlaceholder, KXObjects::IGameObject>>;
-
-template <size_t Index>
-class CPlaceholderObject final : public ManagerBase<Index> {
+class CPlaceholderObject final : public KXObjects::IGameObject {
 public:
     void Start() override
     {

@@ -660,7 +660,7 @@ const std::vector<std::string>& MoleAnimations()
 {
     static const std::vector<std::string> names = {
         "mole_appear", "mole_look", "mole_hide", "mole_dig", "mole_eat", "mole_hit",
-        "mole_die",    "mole_run",  "mole_jump", "mole_sit", "mole_sleep"};
+        "mole_die",    "mole_run",  "mole_jump", "mole_sit", "mole_scene_die"};
     return names;
 }
 
@@ -792,7 +792,7 @@ SLevelLayout MakeLevelMap()
     };
     level.requiredLayers = {"Objects",   "Block",           "Helper",      "Terra",           "PostTerraMap",
                             "Waterfall", "AfterAllRender",  "LevelAnim",   "VazonDecorPlaces", "WormsAppear",
-                            "PalaceExplosion", "VitrazhPlaces"};
+                            "PalaceExplosion", "VitrazhPlaces", "MolePlaces", "ParrotsFly"};
     PlaceTool::SLayout& layout = level.layout;
     layout.spriteFiles = {{"spr/terra.spr", {{1, "terra"}, {2, "terra_water"}, {3, "terra_cloud"}}},
                           {"spr/objects.spr", {{4, "map_marker"}, {5, "map_flag"}}}};
@@ -816,6 +816,13 @@ SLevelLayout MakeLevelMap()
     AddAmbientSources(layout);
     layout.layers.push_back(Layer(nextLayer, "VazonDecorPlaces", VasePlaces()));
     layout.layers.push_back(Layer(nextLayer, "WormsAppear", WormFields()));
+    // The moles' meadows, away from the village's paths and wide enough for holes 150 px apart,
+    // and the birds' layer, which only has to be there.
+    layout.layers.push_back(
+        Layer(nextLayer, "MolePlaces",
+              {MapOutline("moles_north", 9610, {{1150, 250}, {1750, 250}, {1750, 600}, {1150, 600}}),
+               MapOutline("moles_south", 9611, {{1900, 1350}, {2500, 1350}, {2500, 1750}, {1900, 1750}})}));
+    layout.layers.push_back(Layer(nextLayer, "ParrotsFly"));
 
     // The animated layers: the first stands for the whole map's animation, the waterfall's splash
     // stands in the waterfall's layer.
@@ -868,6 +875,7 @@ SLevelLayout MakePositionHelper()
     helper.requiredLayers = {"HairColors", "Splines", "Invaders", "RedCross", "Bench"};
     PlaceTool::SLayout& layout = helper.layout;
     layout.spriteFiles = {{"spr/mini_map.spr", {{1, "helper_anim"}, {2, "RED_CROSS_MINIMAP"}, {3, "mm_invader"}}}};
+    layout.spriteFiles[0].sprites.push_back({4, "hammer_cursor"});
     layout.emitters = {{1, "particles/hints.pfx", "HintSnake"}};
     layout.particleFiles = {"particles/hints.pfx"};
 
@@ -907,6 +915,8 @@ SLevelLayout MakePositionHelper()
                                         layer.name == "Invaders" ? 3 : 2, 0, 0, 12, 12));
     }
     AddFishingAnimations(layout);
+    // The hammer the cursor becomes over a pest, drawn with its handle's end at the mouse.
+    layout.layers.push_back(Layer(nextLayer, "HummerCursor", {Picture("hammer", id++, 4, 14, 14, 36, 36)}));
     return helper;
 }
 
@@ -917,7 +927,14 @@ SLevelLayout MakeMole()
     mole.name = "place/mole.place";
     mole.generatedTable = &Gen::GetMoleTable();
     mole.scene = [](const PlaceSDK::CPlaceDoc& document) {
-        return BuildTableScene(Gen::GetMoleTable(), MoleAnimations(), document);
+        ref_ptr<CScene> scene = BuildTableScene(Gen::GetMoleTable(), MoleAnimations(), document);
+        // A mole is up for a few seconds and dies in one and a half.
+        for (int32_t index = 0; index < scene->GetNumSubScenes(); ++index) {
+            if (auto* animation = dynamic_cast<Ostrel::Scene::CSubScene*>(scene->GetSubScene(index).get())) {
+                animation->SetLength(MoleAnimations()[static_cast<size_t>(index)] == "mole_scene_die" ? 1.5 : 4.0);
+            }
+        }
+        return scene;
     };
     mole.layout.spriteFiles = {{"spr/animals.spr", {{1, "mole"}}}};
     uint32_t nextLayer = 1;
@@ -925,6 +942,14 @@ SLevelLayout MakeMole()
     look.spriteIds = {1};
     look.origins = {{64.0f, 0.0f}};
     AddSceneLayers(mole.layout, Gen::GetMoleTable(), MoleAnimations(), look, nextLayer);
+    // The moles draw object i of the first layer for sub-scene i: one layer holds every appearance.
+    PlaceTool::SLayer all = mole.layout.layers.front();
+    all.name = "mole";
+    all.objects.clear();
+    for (const PlaceTool::SLayer& layer : mole.layout.layers) {
+        all.objects.insert(all.objects.end(), layer.objects.begin(), layer.objects.end());
+    }
+    mole.layout.layers.assign(1, all);
     return mole;
 }
 

@@ -13,6 +13,7 @@
 #include "tools/demo_data/DemoStalls.h"
 #include "tools/demo_data/DemoProduction.h"
 #include "tools/demo_data/DemoMarket.h"
+#include "tools/demo_data/DemoPests.h"
 #include "tools/demo_data/DemoTasks.h"
 #include "tools/demo_data/DemoTerraMenus.h"
 
@@ -435,7 +436,7 @@ std::vector<CCanvas> MakeFrames(CTextRasterizer& text, const std::string& file, 
         !(frames = MakeStallFrames(sprite)).empty() || !(frames = MakeProductionFrames(sprite)).empty() ||
         !(frames = MakeFarmFrames(sprite)).empty() || !(frames = MakeMarketFrames(sprite)).empty() ||
         !(frames = MakeTrashFrames(sprite)).empty() || !(frames = MakeUnitPanelFrames(sprite)).empty() ||
-        !(frames = MakeMarketDlgFrames(sprite)).empty()) {
+        !(frames = MakeMarketDlgFrames(sprite)).empty() || !(frames = MakePestFrames(sprite)).empty()) {
         return frames;
     }
     if (!(frames = MakeResearchFrames(sprite)).empty()) {
@@ -569,6 +570,15 @@ std::vector<std::string> WithVillageSprites(std::vector<std::string> names)
 std::vector<std::string> WithChickenSprites(std::vector<std::string> names)
 {
     for (const std::string& name : GetChickenSpriteNames()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The birds' sprites after the others.
+std::vector<std::string> WithPestSprites(std::vector<std::string> names)
+{
+    for (const std::string& name : GetPestSpriteNames()) {
         names.push_back(name);
     }
     return names;
@@ -713,14 +723,15 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
     static const std::vector<SGameSprites> files = {
         {"spr/units.spr", UnitSpriteNames()},
         {"spr/objects.spr", WithVillageSprites({"map_marker", "map_flag"})},
-        {"spr/animals.spr", WithChickenSprites({"worm_0", "worm_1", "worm_2", "worm_smash", "mole"})},
+        {"spr/animals.spr",
+         WithPestSprites(WithChickenSprites({"worm_0", "worm_1", "worm_2", "worm_smash", "mole"}))},
         {"spr/game_shop.spr", GetShopSpriteNames()},
         {"spr/game_menus.spr", {"person_avatars", "person_talk_dlg"}},
         {"spr/terra.spr", {"terra", "terra_water", "terra_cloud"}},
         {"spr/product_icons.spr", {"food_not_found"}},
         {"spr/receipts.spr", {"rc_unknown"}},
         {"spr/int_collect.spr", {"collect_item"}},
-        {"spr/mini_map.spr", WithMiniMapIcons({"mini_map", "RED_CROSS_MINIMAP", "helper_anim"})},
+        {"spr/mini_map.spr", WithMiniMapIcons({"mini_map", "RED_CROSS_MINIMAP", "helper_anim", "hammer_cursor"})},
         // The in-game panels' pictures, which "place/GameMenus.place" brings along.
         {"spr/game_panels.spr", WithUnitPanelSprites({"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon", "terra_build_bar"})},
     };
@@ -861,6 +872,15 @@ void ValidateGameSet(const std::string& folder)
             return file->GetSprite(name.c_str(), false) != nullptr;
         });
     });
+    Checked("spr/animals.spr", [&] {
+        const Ostrel::ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites =
+            new Ostrel::Graphics::CSprFileLocalManager(managers.graphics);
+        const Ostrel::ref_ptr<Ostrel::Graphics::SprFile::CSprFile> file = sprites->LoadSprFileNow("spr/animals.spr");
+        if (file == nullptr) {
+            throw CGenerationError("spr/animals.spr", "the sprite reader refuses it");
+        }
+        CheckPestSprites(*file);
+    });
     const Ostrel::ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> layouts =
         new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(managers.graphics);
     std::vector<std::string> names = {GetGameMenusLayout().name};
@@ -875,6 +895,11 @@ void ValidateGameSet(const std::string& folder)
             }
             if (name == GetGameMenusLayout().name) {
                 CheckTaskLayers(*file);
+            }
+            if (name == "place/mole.place") {
+                CheckMoleLayout(*file);
+            } else if (name == "place/LevelMap.place") {
+                CheckPestMapLayers(*file);
             }
         });
     }

@@ -36,6 +36,8 @@ const std::map<std::string, std::set<std::string>>& CommandAttributes()
         {"mark", {"set", "reset"}},
         {"trigger", {"on", "off", "set", "reset"}},
         {"interier", {"object", "visible", "show_menu", "sprite"}},
+        {"mole", {"count", "speed", "type"}},
+        {"invaders", {"count", "speed", "type"}},
     };
     return table;
 }
@@ -107,6 +109,9 @@ std::string MakeLevelScript()
            "      <shop_item item=\"SHOP_PIER\" show_menu=\"false\"/>\n"
            "      <shop_item item=\"SHOP_BRIDGE\" show_menu=\"false\"/>\n"
            "      <shop_item item=\"SHOP_CHEST_BRIDGE\" show_menu=\"false\"/>\n"
+           // Pests come last: three moles to chase with the hammer, then four worms after the food.
+           "      <mole count=\"3\" txt=\"TASK_MOLES_DESTROY\"/>\n"
+           "      <invaders count=\"4\" speed=\"1.0\" type=\"0\" txt=\"TASK_WORMS_DESTROY\"/>\n"
            "    </block>\n"
            "  </script>\n"
            "</level>\n";

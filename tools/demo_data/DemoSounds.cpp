@@ -1,5 +1,6 @@
 #include "tools/demo_data/DemoMarket.h"
 #include "tools/demo_data/DemoResearch.h"
+#include "tools/demo_data/DemoPests.h"
 #include "tools/demo_data/DemoSounds.h"
 
 #include <set>
@@ -179,6 +180,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> research = MakeResearchSound(file); !research.empty()) {
         return research;
     }
+    if (std::vector<uint8_t> pests = MakePestSound(file); !pests.empty()) {
+        return pests;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -322,6 +326,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), research.begin(), research.end());
         const std::vector<SSoundEntry> villagerDialogs = GetVillagerDialogSoundEntries();
         list.insert(list.end(), villagerDialogs.begin(), villagerDialogs.end());
+        const std::vector<SSoundEntry> pests = GetPestSoundEntries();
+        list.insert(list.end(), pests.begin(), pests.end());
         return list;
     }();
     return entries;

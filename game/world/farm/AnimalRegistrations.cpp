@@ -8,6 +8,8 @@
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
+#include "game/world/farm/KXBirdsFly.h"
+#include "game/world/farm/KXPests.h"
 
 namespace KXObjects {
 
@@ -29,6 +31,12 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetAnimalTypeRegistrat
         {"KXObjects::CKXBaseFruitTree", &RegisterBaseFruitTreeClass},
         {"KXObjects::CAppleTree", &RegisterAppleTreeClass},
         {"KXObjects::COrangeTree", &RegisterOrangeTreeClass},
+        // The pests and the birds.
+        {"KXObjects::CKXMole", &RegisterMoleClass},
+        {"KXObjects::CKXMoleManager", &RegisterMoleManagerClass},
+        {"KXObjects::CKXWorm", &RegisterWormClass},
+        {"KXObjects::CKXWormManager", &RegisterWormManagerClass},
+        {"KXObjects::CKXBirdsFly", &RegisterBirdsFlyClass},
     };
     return kRows;
 }

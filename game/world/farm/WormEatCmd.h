@@ -6,23 +6,34 @@
 
 namespace KXCommands {
 
-// A worm eats from the food storage: its four values say what and how much.
-// Stand-in: the worms complete this with the eating itself (the storage losing food, the worm's
-// eating animation and sound); until then it ends at once and says so once per run.
+// A worm at the food storage eats one unit after another: a stored food drawn by taste, its
+// eating time, then one unit taken out of the village's stock and shown as a sign at the storage
+// building. It ends when the stock offers nothing edible. Its choice and timers are not saved.
 class WormEatCmd : public CBaseComand {
 public:
-    WormEatCmd(int32_t first, int32_t second, int32_t third, int32_t fourth)
-        : CBaseComand(0.0f), m_values{first, second, third, fourth}
-    {
-    }
+    static constexpr int32_t kTasteBonus = 10;
+    static constexpr float kSecondsPerHunger = 5.0f;
+    static constexpr float kBaseSeconds = 2.0f;
 
-    void Start() override;
-    bool Update(float /*dt*/, float /*t*/) override { return false; }
+    WormEatCmd() : CBaseComand(0.0f) {}
 
-    int32_t GetValue(int index) const noexcept { return index >= 0 && index < 4 ? m_values[index] : 0; }
+    bool Update(float dt, float t) override;
+
+    int32_t GetFood() const noexcept { return m_food; }
+    float GetTimer() const noexcept { return m_timer; }
+    float GetEatingTime() const noexcept { return m_eatingTime; }
+    bool IsStarted() const noexcept { return m_started; }
+    bool IsDone() const noexcept { return m_done; }
+
+    // The eating time of a food with that hunger value.
+    static float EatingTimeOf(float hunger) noexcept { return hunger * kSecondsPerHunger + kBaseSeconds; }
 
 private:
-    int32_t m_values[4];
+    int32_t m_food = -1;
+    float m_timer = 0.0f;
+    float m_eatingTime = 0.0f;
+    bool m_started = false;
+    bool m_done = false;
 };
 
 } // namespace KXCommands

@@ -161,6 +161,21 @@ Ostrel::Geometry::CPoint CRandomPosManager::GetRandomPosition(const SPositionSet
     return ToWalkable(PointOf(set.entries[ChooseEntry(set)]));
 }
 
+std::optional<Ostrel::Geometry::CPoint> CRandomPosManager::FindClearPosition(const SPositionSet& set,
+                                                                            int32_t clearance, int draws)
+{
+    if (set.entries.empty()) {
+        return std::nullopt;
+    }
+    for (int draw = 0; draw < draws; ++draw) {
+        const Ostrel::Geometry::CPoint point = PointOf(set.entries[ChooseEntry(set)]);
+        if (HasClearance(point, clearance)) {
+            return point;
+        }
+    }
+    return std::nullopt;
+}
+
 Ostrel::Geometry::CPoint CRandomPosManager::GetNearestPosition(const SPositionSet& set, int32_t x, int32_t y)
 {
     if (set.entries.empty()) {

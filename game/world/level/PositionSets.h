@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // grid count as blocked), at most 500 times, then taken as with clearance 0 with a warning.
     // An empty set gives (0, 0) with a warning.
     Ostrel::Geometry::CPoint GetRandomPosition(const SPositionSet& set, int32_t clearance);
+    // At most `draws` random points of the set, the first with the clearance; none when every draw
+    // (or the set) fails. Quiet: a caller that can try again later decides what to say.
+    std::optional<Ostrel::Geometry::CPoint> FindClearPosition(const SPositionSet& set, int32_t clearance, int draws);
     // The point itself (moved onto walkable ground) when an entry's shape holds it, else a random
     // point of the entry whose centre is nearest. An empty set gives (0, 0).
     Ostrel::Geometry::CPoint GetNearestPosition(const SPositionSet& set, int32_t x, int32_t y);

@@ -12,8 +12,8 @@ class IWormManager {
 public:
     virtual ~IWormManager() = default;
     // `count` worms of kind `type` (0..2) crawl in from the layout's "WormsAppear" positions at
-    // `speed`; a running invasion takes them on.
-    virtual void StartInvasion(int32_t count, float speed, int32_t type) = 0;
+    // `speed` for their first minute; a running invasion takes them on.
+    virtual void WormsAppear(int32_t count, float speed, int32_t type) = 0;
 };
 
 // The mole manager (level object MOLE_MANAGER).

@@ -99,7 +99,7 @@ bool InvadersCmd::CanStart()
 void InvadersCmd::Start()
 {
     if (KXObjects::IWormManager* worms = GetLevel() != nullptr ? GetLevel()->GetWormManager() : nullptr) {
-        worms->StartInvasion(m_count, m_speed, m_type);
+        worms->WormsAppear(m_count, m_speed, m_type);
     }
     if (const Ostrel::ref_ptr<KXObjects::IGameObject> manager = FindManagerObject(*this, WORM_MANAGER)) {
         GiveWatcher(*this, manager);

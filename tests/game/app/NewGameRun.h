@@ -78,8 +78,13 @@ inline CKXGamePart* RunningGameScreen(CKXGameApplication& application)
         CloseScriptDialogs(*desktop);
     }
     // Before the level has started the script holds back its talks, which then come at once.
-    if (desktop == nullptr || !game->IsActive() || game->GetLevel() == nullptr || !game->GetLevel()->IsStarted() ||
-        desktop->GetMenuStates() != std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
+    if (desktop == nullptr || !game->IsActive() || game->GetLevel() == nullptr || !game->GetLevel()->IsStarted()) {
+        return nullptr;
+    }
+    // The pests' counters stand over the running game without holding it.
+    std::vector<int32_t> states = desktop->GetMenuStates();
+    std::erase_if(states, [](int32_t state) { return state == SHOW_WORMS_COUNTER_DLG || state == SHOW_MOLE_COUNTER_DLG; });
+    if (states != std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
         return nullptr;
     }
     return game;

@@ -128,8 +128,8 @@ TEST_P(DemoStartTest, ApplicationStartsOnTheDataSetWithItsSettings)
     // the sounds of the villagers' steps add thirteen and the picking, digging and cutting three, the
     // rain, its thunder and the river's splash three, and the lottery ticket's jingle one.
     // The market dialog's cooking and sale add two, the villager dialogs two, the failed
-    // contract's jingle and the fountain one each.
-    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 92 samples, folder mode ") + (folderMode ? "1" : "0")),
+    // contract's jingle and the fountain one each, the moles' and the worms' sounds five.
+    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 97 samples, folder mode ") + (folderMode ? "1" : "0")),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Can't"), std::string::npos) << log;

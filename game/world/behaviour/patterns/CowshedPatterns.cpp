@@ -147,7 +147,7 @@ void WormsPatternAI::Start()
     AddCommand(new Cmd::WaitCmd(kWormWaitSeconds * UnitDraw(random)));
     AddCommand(new Cmd::MoveCmd(ApproachOf(level, storage.get()), false));
     AddCommand(new Cmd::WaitCmd(kWormWaitSeconds * UnitDraw(random)));
-    AddCommand(new Cmd::WormEatCmd(-1, 0, 0, 0));
+    AddCommand(new Cmd::WormEatCmd());
 }
 
 // --- Factories -----------------------------------------------------------------------------------

@@ -55,6 +55,8 @@
 #include "game/screens/TelephoneDlg.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/farm/KXBirdsFly.h"
+#include "game/world/farm/KXPests.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/tasks/KXTaskManager.h"
@@ -1313,6 +1315,19 @@ private:
                                             !walker.GetEngine()->IsFadeActive();
                                  }));
         walk.push_back(Wait("person_talk", 3));
+        // A bird crossing at the pace of the frames would never land on the same pixels twice.
+        walk.push_back(Do("person_talk", "the birds held back", [](CWalker& walker) {
+            CKXGamePart* part = walker.GamePart();
+            CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
+            auto* birds = level != nullptr ? dynamic_cast<KXObjects::CKXBirdsFly*>(level->FindObjectByID(BIRDS_FLY_MANAGER))
+                                           : nullptr;
+            if (birds == nullptr) {
+                return false;
+            }
+            birds->GetBirds().clear();
+            birds->SetCountdown(1.0e9f);
+            return true;
+        }));
         walk.push_back(Do("person_talk", "Mira's name, portrait and words still typing", [](CWalker& walker) {
             KXMenu::CPersonTalkDlg* talk = walker.TalkDialog();
             const std::string name = ChildText(talk, KXMenu::CPersonTalkDlg::ID_NAME);
@@ -1431,18 +1446,18 @@ private:
         walk.push_back(Wait("skill_arrows", kSettleFrames));
         walk.push_back(CaptureAction("skill_arrows", "skill_arrows"));
 
-        // The worms' counter as the worm manager shows it: state 13 pushed with a count, then gone.
+        // The worms' counter as the worm manager shows it: five worms come out at the worms' fields
+        // (off the screen), then telegram 18 shuts them down and the counter goes.
         walk.push_back(Do("worms_counter", "state 13 with 5 worms", [](CWalker& walker) {
-            CKXGameDesktop* desktop = walker.GameDesktop();
-            auto* counter = desktop != nullptr ? dynamic_cast<KXMenu::CWormsCounterDlg*>(
-                                                     desktop->FindChildByID(CKXGameDesktop::ID_WORMS_COUNTER))
-                                               : nullptr;
-            if (counter == nullptr) {
+            CKXGamePart* part = walker.GamePart();
+            CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
+            auto* worms = level != nullptr ? dynamic_cast<KXObjects::CKXWormManager*>(level->FindObjectByID(WORM_MANAGER))
+                                           : nullptr;
+            if (worms == nullptr) {
                 return false;
             }
-            counter->SetCount(5);
-            desktop->PushAndApplyMenuState(SHOW_WORMS_COUNTER_DLG);
-            return true;
+            worms->WormsAppear(5, 0.0f, 0);
+            return worms->GetWorms().size() == 5u;
         }));
         walk.push_back(UntilGame("worms_counter", "the worms' counter showing 5", kOpenFrames, [](CWalker& walker) {
             const CBaseControl* counter = walker.GameDesktop()->FindChildByID(CKXGameDesktop::ID_WORMS_COUNTER);
@@ -1450,10 +1465,13 @@ private:
         }));
         walk.push_back(Wait("worms_counter", kSettleFrames));
         walk.push_back(CaptureAction("worms_counter", "worms_counter"));
-        walk.push_back(Do("worms_counter", "state 13 removed", [](CWalker& walker) {
-            CKXGameDesktop* desktop = walker.GameDesktop();
-            desktop->HideDialogById(SHOW_WORMS_COUNTER_DLG);
-            desktop->RemoveMenuState(SHOW_WORMS_COUNTER_DLG, true);
+        walk.push_back(Do("worms_counter", "telegram 18 to the worm manager", [](CWalker& walker) {
+            CKXGamePart* part = walker.GamePart();
+            CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
+            if (level == nullptr) {
+                return false;
+            }
+            level->SendTelegramToId(nullptr, WORM_MANAGER, 18, nullptr);
             return true;
         }));
         walk.push_back(UntilGame("worms_counter", "the worms' counter gone", kOpenFrames, [](CWalker& walker) {

@@ -580,9 +580,7 @@ TEST_F(WorkPlacePatternsTest, AWormsListEndsInEatingAndItsFactoryAlwaysGivesOne)
     ASSERT_EQ(built->GetChildCount(), 5u);
     const auto* eat = dynamic_cast<KXCommands::WormEatCmd*>(built->GetChild(4));
     ASSERT_NE(eat, nullptr);
-    EXPECT_EQ(eat->GetValue(0), -1);
-    EXPECT_EQ(eat->GetValue(1), 0);
-    EXPECT_EQ(eat->GetValue(3), 0);
+    EXPECT_EQ(eat->GetFood(), -1);
 }
 
 // --- Study and the cloakroom ---------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "game/world/farm/KXChick.h"
 #include "game/world/farm/KXEgg.h"
 #include "game/world/farm/KXKorovnik.h"
+#include "game/world/farm/KXPests.h"
 #include "game/world/market/Market.h"
 #include "game/world/trash/EventTrash.h"
 #include "game/world/trash/TrashOnObject.h"
@@ -132,6 +133,32 @@ TEST(SaveGameFuzzCorpus, TheCropsSeedHoldsTheRipeBedTheVineyardAndTheTrees)
         EXPECT_EQ(count(ORANGE_TREE), 1);
     }
     CDef::GetTable() = defines;
+}
+
+// The pests' seed brings the moles (one dying) and the worms back into their managers' lists, and
+// it too fails cleanly cut short anywhere.
+TEST(SaveGameFuzzCorpus, ThePestsSeedHoldsMolesAndWormsInTheirManagers)
+{
+    const std::vector<uint8_t> bytes =
+        ReadSeed(std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz/corpus/save_game/pests.sav");
+    {
+        OstrelFuzz::CSaveFixture fixture;
+        ASSERT_TRUE(fixture.IsReady());
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        ASSERT_TRUE(level.LoadSaveImage(bytes.data(), bytes.size()));
+        const auto* moles = dynamic_cast<KXObjects::CKXMoleManager*>(level.FindObjectByID(MOLE_MANAGER));
+        const auto* worms = dynamic_cast<KXObjects::CKXWormManager*>(level.FindObjectByID(WORM_MANAGER));
+        ASSERT_NE(moles, nullptr);
+        ASSERT_NE(worms, nullptr);
+        ASSERT_EQ(moles->GetMoles().size(), 3u);
+        EXPECT_EQ(moles->GetMoles().front()->GetState(), KXObjects::CKXMole::STATE_DYING);
+        ASSERT_EQ(worms->GetWorms().size(), 2u);
+        EXPECT_EQ(worms->GetWorms().front()->GetType(), 1);
+    }
+    for (size_t size = 0; size < bytes.size(); size += 3) {
+        ASSERT_EQ(OstrelFuzz::RunSaveGameInput(bytes.data(), size), 0) << size;
+    }
 }
 
 TEST(SaveGameFuzzCorpus, ASaveCutShortAnywhereFailsCleanly)

@@ -14,6 +14,7 @@
 #include "engine/foundation/File.h"
 #include "game/menu/MenuState.h"
 #include "game/world/decor/LostObjectsMgr.h"
+#include "game/world/farm/KXPests.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelObjectID.h"
@@ -44,7 +45,7 @@ class CRecordingManager : public IGameObject,
 public:
     explicit CRecordingManager(std::vector<std::string>& journal) : m_journal(journal) {}
 
-    void StartInvasion(int32_t count, float speed, int32_t type) override
+    void WormsAppear(int32_t count, float speed, int32_t type) override
     {
         m_journal.push_back("worms " + std::to_string(count) + " " + std::to_string(speed).substr(0, 4) + " " +
                             std::to_string(type));
@@ -392,30 +393,31 @@ TEST_F(ScriptInvasionTest, ASavedSearchRestoresItsManagerOrNoneForAnotherObject)
     }
 }
 
-TEST(EventManagerPlaceholderTest, TheLevelsOwnManagersTakeTheRequestsAndSaySoOnce)
+TEST(EventManagerPlaceholderTest, TheLevelsOwnManagersTakeTheRequests)
 {
     WorldTest::RegisterWorldTypes();
     CLoadedLevel level(nullptr, nullptr);
     level.Load(0);
     level.Load(1);
-    ASSERT_NE(level.GetWormManager(), nullptr);
-    ASSERT_NE(level.GetMoleManager(), nullptr);
+    // The pests' managers are their own classes; a level without their layouts sends no pests.
+    ASSERT_NE(dynamic_cast<KXObjects::CKXWormManager*>(level.GetWormManager()), nullptr);
+    ASSERT_NE(dynamic_cast<KXObjects::CKXMoleManager*>(level.GetMoleManager()), nullptr);
     ASSERT_NE(level.GetEventTrashManager(), nullptr);
     OstrelTest::CLogCapture log;
     for (int round = 0; round < 2; ++round) {
-        level.GetWormManager()->StartInvasion(3, 1.0f, 0);
+        level.GetWormManager()->WormsAppear(3, 1.0f, 0);
         level.GetMoleManager()->AddMoles(2);
         level.GetEventTrashManager()->DropRandomTrash();
     }
-    // Earlier tests of the program may have used them already: at most once each.
-    for (const char* name : {"CKXWormManager::StartInvasion", "CKXMoleManager::AddMoles",
-                             "CKXEventTrashManager::DropRandomTrash"}) {
-        size_t count = 0;
-        for (size_t at = log.Text().find(name); at != std::string::npos; at = log.Text().find(name, at + 1)) {
-            ++count;
-        }
-        EXPECT_LE(count, 1u) << name;
+    EXPECT_TRUE(dynamic_cast<KXObjects::CKXWormManager*>(level.GetWormManager())->GetWorms().empty());
+    EXPECT_TRUE(dynamic_cast<KXObjects::CKXMoleManager*>(level.GetMoleManager())->GetMoles().empty());
+    // Earlier tests of the program may have used it already: at most once.
+    size_t count = 0;
+    const std::string name = "CKXEventTrashManager::DropRandomTrash";
+    for (size_t at = log.Text().find(name); at != std::string::npos; at = log.Text().find(name, at + 1)) {
+        ++count;
     }
+    EXPECT_LE(count, 1u);
     level.Unload();
 }
 
