@@ -107,8 +107,8 @@ TEST(SearchPatternTableRunTest, EveryIdOfTheTableOnTheDemoLevelGivesItsPatternOr
         given += made[id] == 2 ? std::to_string(id) + " " : "";
         named += said == 1 ? 1 : 0;
     }
-    // The demo map lacks most buildings: their rows name them (its crops are all there).
-    EXPECT_GT(named, 15) << run.log;
+    // The demo map still lacks several buildings, beds and littered places: their rows name them.
+    EXPECT_GE(named, 8) << run.log;
     std::cout << named << " rows named a missing object\n";
     // Rows that need no object, and the places the demo map has.
     for (const int32_t id : {1, 2, 9, 100, 101, 102, 131}) {

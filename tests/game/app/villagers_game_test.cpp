@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -86,8 +87,17 @@ public:
             for (const CKXUnitRender::SLayerDraw& layer : m_traces[index]) {
                 m_drawn[index].insert(layer.sprite.substr(0, layer.sprite.find('_', layer.sprite.find('_') + 1)));
             }
-            if (m_frames > m_deathFrame && !m_traces[index].empty() && index == 0) {
-                ++m_drawnAfterDeath;
+            if (m_frames > m_deathFrame && index == 0) {
+                // On the map, by where it is drawn: the announcement's portrait draws through the
+                // same render, at the dialog's own coordinates.
+                const auto at = villager.GetPosition();
+                const Ostrel::Geometry::CPoint screen =
+                    level.MapToScreen(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
+                const bool onMap = std::any_of(m_traces[index].begin(), m_traces[index].end(), [&](const auto& draw) {
+                    return std::abs(draw.x - static_cast<float>(screen.x)) < 150.0f &&
+                           std::abs(draw.y - static_cast<float>(screen.y)) < 150.0f;
+                });
+                m_drawnAfterDeath += onMap ? 1 : 0;
             }
             m_traces[index].clear();
         }
