@@ -137,9 +137,10 @@ protected:
             return false;
         default:
             if (level.GetShop()->GetItem(item)->bought) {
-                // The player takes the mouse off the popup, which then closes.
+                // The player takes the mouse off the popup, which then closes, onto the top bar,
+                // where no buy button of the map lies under it to open its own popup.
                 if (m_buyStep == 3 || (m_at - m_buyAt) % 20 == 0) {
-                    PushPlayerMouse(SDL_MOUSEMOTION, 950, 120);
+                    PushPlayerMouse(SDL_MOUSEMOTION, 840, 30);
                     m_buyStep = 4;
                 }
                 return m_at > m_buyAt + 5 && !IsControlShown(popup);

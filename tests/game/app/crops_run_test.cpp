@@ -165,7 +165,7 @@ class CGardenBedRun final : public CCropsRun {
             const std::string text = bed->GetBalloon() != nullptr ? bed->GetBalloon()->GetText().c_str() : "";
             if (!text.empty() && text.back() == '%') {
                 report << "hovered while growing: a percentage\n";
-                ScreenTest::PushPlayerMouse(SDL_MOUSEMOTION, 950, 120);
+                ScreenTest::PushPlayerMouse(SDL_MOUSEMOTION, 840, 30);
                 Next(WATER);
             } else if (m_at > 600) {
                 report << "hovered while growing: '" << text << "'\n";

@@ -278,7 +278,7 @@ private:
                 m_phase = COLLECT;
                 m_at = m_frame;
                 // Out of the collector's way.
-                PushMouse(SDL_MOUSEMOTION, 950, 120);
+                PushMouse(SDL_MOUSEMOTION, 840, 30);
             } else if (m_frame - m_at > 20) {
                 // The click fell where the chicken no longer was: the player clicks again.
                 m_phase = CLICK;
@@ -497,7 +497,7 @@ class CCowHouseProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPla
                 ScreenTest::PushPlayerMouse(SDL_MOUSEBUTTONUP, at.x, at.y);
             } else if (level.GetData()->IsSoundPlaying(KXData::COW_MOO)) {
                 report << "the clicked cow moos\n";
-                ScreenTest::PushPlayerMouse(SDL_MOUSEMOTION, 950, 120);
+                ScreenTest::PushPlayerMouse(SDL_MOUSEMOTION, 840, 30);
                 Next(FETCH);
             } else if (m_at > 30) {
                 report << "the clicked cow is silent: alpha " << cows->GetAlpha() << " hovered " << cows->IsHovered()

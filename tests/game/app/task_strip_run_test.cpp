@@ -308,7 +308,11 @@ protected:
             Next();
             return;
         case 2:
-            if (!BlockFinished(script)) {
+            // The pests that follow the house are shut down as the debug keys do it, so that their
+            // tasks end at once.
+            level.SendTelegramToId(nullptr, MOLE_MANAGER, 18, nullptr);
+            level.SendTelegramToId(nullptr, WORM_MANAGER, 18, nullptr);
+            if (!BlockFinished(script) || tasks.GetTaskCount() > 0) {
                 return;
             }
             m_notes << "the script went on: " << tasks.GetTaskCount() << " tasks\n";
