@@ -30,8 +30,8 @@
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/decor/KXRain.h"
+#include "game/world/level/TaskNeed.h"
 #include "game/world/objects/RenderOffset.h"
-#include "game/world/tasks/TaskBase.h"
 #include "game/world/units/TimedStates.h"
 
 class CKXEngine;

@@ -6,16 +6,9 @@
 
 #include "engine/foundation/RefCounted.h"
 #include "game/world/level/FoodItems.h"
+#include "game/world/level/TaskNeed.h"
 
 class CKXLevel;
-
-namespace KXTasks {
-// One entry of the level's task-needs list: a receipt a task asks for and how many of it.
-struct STaskNeed {
-    Ostrel::ref_ptr<EFoodItem::CReceipt> receipt;
-    int32_t count = 0;
-};
-} // namespace KXTasks
 
 namespace Ostrel {
 class CArchive;
