@@ -7,3 +7,6 @@ add_dependencies(${target} demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
 set(OSTREL_TEST_DEPENDS engine_sound_testing tools_sprtool tools_placetool tools_demo_data tools_pfxgen)
 set(OSTREL_TEST_LABELS gl)
+# Each case plays the real program, with the software rasteriser's threads beside its own: CTest
+# counts two cores for a shard, so that a full run does not stretch the frames past the tests' waits.
+set(OSTREL_TEST_PROCESSORS 2)

@@ -27,6 +27,7 @@
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -76,7 +77,7 @@ std::string DecorSummary(CKXLevel& level)
     return text.str();
 }
 
-class CStatuesProbe final : public ScreenTest::CFrameProbe {
+class CStatuesProbe final : public ScreenTest::CStepClockProbe {
 private:
     void Move(CKXLevel& level, int32_t mapX, int32_t mapY, uint32_t type = SDL_MOUSEMOTION)
     {
@@ -122,6 +123,11 @@ private:
             m_grab = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
             Move(level, m_grab.x, m_grab.y);
         } else if (phase == 1) {
+            // A villager walks on between frames: the press goes where it stands now, with the
+            // motion to it in the same frame.
+            const KXObjects::SObjectRect bounds = unit.GetBounds();
+            m_grab = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+            Move(level, m_grab.x, m_grab.y);
             Move(level, m_grab.x, m_grab.y, SDL_MOUSEBUTTONDOWN);
         } else if (phase == 2) {
             Move(level, (m_grab.x + x) / 2, (m_grab.y + y) / 2);
@@ -161,6 +167,14 @@ private:
             level.SetCameraPosition(1000.0f, 850.0f);
         }
         const int t = m_frame - m_start;
+        // The camera moves on its own (the flamingo's presentation heads it there for a while, a
+        // drag near the edge scrolls it): the view is held where the mouse's map points were taken,
+        // on the villagers' places for the drops and on the crocodile while it is carried.
+        if (t < 55) {
+            level.SetCameraPosition(1000.0f, 850.0f);
+        } else if (t >= 90 && t <= 118) {
+            level.SetCameraPosition(1300.0f, 1300.0f);
+        }
         auto* cat = level.FindObjectByID(STATUE_CAT);
         auto* flamingo = level.FindObjectByID(STATUE_FLAMINGO_LEFT);
         auto* crocodile = dynamic_cast<KXObjects::CKXStatue*>(level.FindObjectByID(BEACH_KRAKODILE));
@@ -173,8 +187,7 @@ private:
         CKXUnit& refused = *m_villagers[1];
         const Ostrel::Geometry::CPoint catAt = cat->GetLocation();
         const Ostrel::Geometry::CPoint flamingoAt = flamingo->GetLocation();
-        // Under a heavy load a frame covers more game time, so the watching is looked for in every
-        // frame after the drop rather than in one.
+        // The watching is looked for in every frame after the drop rather than in one.
         if (t >= 36 && t <= 52 && !m_catWatched && PatternOf(watcher) == EPatternID::PATTERN_WATCH_CAT) {
             m_catWatched = true;
             m_fun = watcher.GetNeed(EUnitNeed::FUN);

@@ -89,7 +89,7 @@ SImage ReadPng(const std::filesystem::path& path)
     return image;
 }
 
-SComparison Compare(const SImage& actual, const SImage& expected, int tolerance)
+SComparison Compare(const SImage& actual, const SImage& expected, int tolerance, const SRect& ignored)
 {
     SComparison result;
     result.sameSize = actual.width == expected.width && actual.height == expected.height && !actual.IsEmpty();
@@ -100,6 +100,12 @@ SComparison Compare(const SImage& actual, const SImage& expected, int tolerance)
     result.difference.height = actual.height;
     result.difference.rgba.assign(actual.rgba.size(), 0);
     for (size_t pixel = 0; pixel < actual.rgba.size(); pixel += 4) {
+        const int x = static_cast<int>((pixel / 4) % static_cast<size_t>(actual.width));
+        const int y = static_cast<int>((pixel / 4) / static_cast<size_t>(actual.width));
+        if (x >= ignored.x && x < ignored.x + ignored.width && y >= ignored.y && y < ignored.y + ignored.height) {
+            result.difference.rgba[pixel + 3] = 0xFF;
+            continue;
+        }
         int largest = 0;
         for (size_t channel = 0; channel < 3; ++channel) {
             const int difference = std::abs(actual.rgba[pixel + channel] - expected.rgba[pixel + channel]);

@@ -34,6 +34,14 @@ struct SComparison {
     SImage difference;
 };
 
-SComparison Compare(const SImage& actual, const SImage& expected, int tolerance);
+struct SRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Pixels inside `ignored` count as equal.
+SComparison Compare(const SImage& actual, const SImage& expected, int tolerance, const SRect& ignored = {});
 
 } // namespace ScreenImages

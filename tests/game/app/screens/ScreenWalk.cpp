@@ -48,6 +48,7 @@
 #include "game/screens/MarketDlg.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/menu/SmallGameControls.h"
+#include "game/world/level/PositionSets.h"
 #include "game/world/units/KXUnit.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
@@ -2248,7 +2249,9 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "game_screen", "the game screen with its panels after a new game"},
         {ESession::Game, "villager_panel", "the bottom panel showing the villager the next button selected"},
         {ESession::Game, "skill_arrows", "the skill bar held by its right arrow to its last items, at rest"},
-        {ESession::Game, "worms_counter", "the worms' counter showing five worms"},
+        // The worms' dots on the mini map: which food a worm makes for is drawn from the engine's
+        // generator, which the sounds draw from as often as their samples end on the sound thread.
+        {ESession::Game, "worms_counter", "the worms' counter showing five worms", {822, 632, 192, 128}},
         {ESession::Game, "tool_tip", "the villagers' counter's tool tip while the mouse rests on it"},
         {ESession::Game, "message_box", "a message box over the game"},
         {ESession::Game, "save_from_backup", "the notice that the game goes on from its backup"},
@@ -2292,6 +2295,8 @@ int RunWalk(ESession session, const fs::path& notes, const fs::path& captures)
     GlintParticles::GetGlintRandom().Seed(1);
     // The shapes' random points (the rivers' rain circles among them) too.
     KXObjects::GetShapeRandom().Seed(1);
+    // And the position sets' draws: where the worms and the vases come out.
+    GetPositionSetRandom().Seed(1);
     // The level seeds it again when it loads: the villagers' looks must not follow the clock.
     CKXLevel::SetSeedSource([] { return 1u; });
     const std::unique_ptr<CWalker> walker = CKXGameApplication::Create<CWalker>();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/app/screens/ScreenImages.h"
+
 // A player's walk through the program's screens, played by the program's own application on a
 // scripted clock with real SDL input events; it captures the back buffer at each screen worth
 // seeing. The walk runs in the process that calls RunWalk (a child of the test), in the current
@@ -35,6 +37,9 @@ struct SScreen {
     const char* name;
     // What the capture shows, for the failure messages.
     const char* what;
+    // A part of the frame left out of the comparisons (x, y, width, height; none when empty): what
+    // it shows follows draws the program shares with its sound thread's timing.
+    ScreenImages::SRect ignored{};
 };
 const std::vector<SScreen>& GetScreens();
 

@@ -10,3 +10,5 @@ target_compile_definitions(${target} PRIVATE
     OSTREL_SCREENS_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/screens")
 set(OSTREL_TEST_DEPENDS game_app engine_app engine_graphics_opengl PNG::PNG)
 set(OSTREL_TEST_LABELS "gl;screens")
+# Eight walks of the real program run at once in it.
+set(OSTREL_TEST_PROCESSORS 4)

@@ -349,7 +349,7 @@ TEST(ScreensTest, TheWalkThroughTheScreensMatchesTheReferencesOnBothBackEnds)
         } else {
             const ScreenImages::SImage reference = ScreenImages::ReadPng(kReferenceFolder / (name + ".png"));
             const ScreenImages::SComparison comparison =
-                ScreenImages::Compare(captured, reference, kReferenceTolerance);
+                ScreenImages::Compare(captured, reference, kReferenceTolerance, screen.ignored);
             if (reference.IsEmpty()) {
                 WriteOutput(name, captured);
                 ADD_FAILURE() << "screen '" << name << "' (" << screen.what << ") has no reference picture "
@@ -376,7 +376,7 @@ TEST(ScreensTest, TheWalkThroughTheScreensMatchesTheReferencesOnBothBackEnds)
                           << direct3D8.Name();
             continue;
         }
-        const ScreenImages::SComparison comparison = ScreenImages::Compare(other, captured, kBackEndTolerance);
+        const ScreenImages::SComparison comparison = ScreenImages::Compare(other, captured, kBackEndTolerance, screen.ignored);
         if (!comparison.sameSize || comparison.pixelsOver > kBackEndEdgePixels) {
             WriteOutput(name + ".d3d8", other);
             WriteOutput(name + ".opengl", captured);
