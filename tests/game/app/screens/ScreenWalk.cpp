@@ -2102,11 +2102,10 @@ private:
             return true;
         }));
         walk.push_back(Wait("moles_counter", kSettleFrames));
-        walk.push_back(Do("moles_counter", "the cursor noted", [](CWalker& walker) {
+        // The strike is over and, off the pests, the hammer has given way to the arrow.
+        walk.push_back(Do("moles_counter", "the arrow back in place of the hammer", [](CWalker& walker) {
             const CKXEngine* engine = walker.GetEngine();
-            walker.Note("cursor mode " + std::to_string(engine != nullptr ? engine->GetCursorMode() : -1) + " hammer timer " +
-                        std::to_string(engine != nullptr ? engine->GetHammerTimer() : 0.0f));
-            return true;
+            return engine != nullptr && engine->GetCursorMode() == CURSOR_MODE_ARROW && engine->GetHammerTimer() < 0.0f;
         }));
         walk.push_back(Do("moles_counter", "the camera back and the mouse on the money's title", [](CWalker& walker) {
             walker.RestoreCamera();
