@@ -27,6 +27,7 @@
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/TelegramDispatcher.h"
 
 namespace {
 
@@ -107,6 +108,9 @@ struct SFarm {
         return world.Ready() && chickens.size() == kChickens && eggs.size() == kEggs && eggs.front()->GetSprite() != nullptr;
     }
 
+    // The telegrams the animals send are delivered once a frame, as the level does. The bench's
+    // level searches no paths: a walk that waited a minute for its path asks its chicken on every
+    // frame after to cancel it, which a chicken does not, and those requests would pile up.
     void Update()
     {
         m_time += kStep;
@@ -116,6 +120,7 @@ struct SFarm {
         for (const auto& egg : eggs) {
             egg->Update(kStep, m_time);
         }
+        world.level->GetTelegramDispatcher().Update(m_time, kStep);
     }
     void Draw()
     {

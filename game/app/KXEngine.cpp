@@ -241,6 +241,10 @@ void CKXEngine::LeaveState(int previous, int next)
     case SCREEN_STATE_NEW_GAME:
     case SCREEN_STATE_CONTINUE:
         if (next != SCREEN_STATE_INTERIOR) {
+            // The hammer is drawn from the game's layouts, which go with the game: a strike under
+            // way must not hold the cursor past them.
+            m_cursor.EndStrike();
+            SetCursorMode(CURSOR_MODE_NONE);
             DestroyPart(EScreenSlot::Game);
             DestroyPart(EScreenSlot::Interior);
         }

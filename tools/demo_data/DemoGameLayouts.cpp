@@ -451,6 +451,8 @@ void AddSceneLayers(PlaceTool::SLayout& layout, const Gen::SSceneTable& table, c
 // --- Scenes ----------------------------------------------------------------------------------------
 
 constexpr double kAnimationLength = 10.0;
+// A blow of the hammer cursor.
+constexpr double kHammerStrikeLength = 0.3;
 constexpr double kChickenPeckLength = 1.0;
 
 ref_ptr<CAnimatable> Line(float from, float to)
@@ -609,6 +611,9 @@ ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector
                 values->SetParamControllerAt(peck.get(), ParamIndex(Gen::EParam::FloatValue));
                 values->SetLength(kChickenPeckLength);
             }
+            if (name == "HummerScene") {
+                values->SetLength(kHammerStrikeLength);
+            }
             if (name == "ReceiptZoom") {
                 // A cooked dish swells by a third and settles back in 0.6 s.
                 ref_ptr<Ostrel::Scene::CBezierFloatCtrl> zoom(new Ostrel::Scene::CBezierFloatCtrl());
@@ -678,6 +683,8 @@ const std::vector<std::string>& HelperAnimations()
         list[9] = "FishingCatch";
         list[7] = "Invaders";
         list[8] = "RedCross";
+        // The hammer cursor's strike, which ends when this runs out.
+        list[4] = "HummerScene";
         return list;
     }();
     return all;

@@ -96,8 +96,14 @@ CStrategyOneSpriteGrow* CGradkaCorn::GetStrategy() const noexcept
 void CGradkaCorn::Draw()
 {
     CGamePlaceObject::Draw();
-    // The corn is not drawn over the bed's blink after its purchase. The terrain regions that could
-    // also hide it are not kept by the placed objects.
+    // No corn stands on a terrain region that is still locked, nor over the bed's blink after its
+    // purchase.
+    if (GetTerrainRegion() > 0 && GetLevel() != nullptr) {
+        const CKXLevel::STerrainRegion* region = GetLevel()->FindTerrainRegion(GetTerrainRegion());
+        if (region != nullptr && region->flag == 0) {
+            return;
+        }
+    }
     if (GetFlicker() != nullptr) {
         return;
     }

@@ -285,6 +285,26 @@ public:
     void ProcessEvents();
     CLevelEvents& GetEvents() noexcept { return m_events; }
 
+    // Terrain regions by index (above 0): the object each belongs to and its flag byte, set while
+    // the region is open. Placed objects name theirs by index.
+    struct STerrainRegion {
+        int32_t objectId = 0;
+        uint8_t flag = 0;
+    };
+    // Null for an index without a record.
+    const STerrainRegion* FindTerrainRegion(int32_t index) const
+    {
+        const auto found = m_terrainRegions.find(index);
+        return found != m_terrainRegions.end() ? &found->second : nullptr;
+    }
+    // An index of 0 or below names no region and is ignored.
+    void SetTerrainRegion(int32_t index, STerrainRegion region)
+    {
+        if (index > 0) {
+            m_terrainRegions[index] = region;
+        }
+    }
+
     // The 152 timers by pattern id (stopped while paused) and the level's own two.
     CTimedStates& GetTimers() noexcept { return m_timers; }
     CTimedStates& GetTimers2() noexcept { return m_timers2; }
@@ -929,6 +949,7 @@ private:
 
     // Level state.
     CLevelEvents m_events;
+    std::map<int32_t, STerrainRegion> m_terrainRegions;
     CTimedStates m_timers{152};
     CTimedStates m_timers2{2};
     CGameDateTime m_dateTime{this};

@@ -170,6 +170,10 @@ public:
 
     const std::set<Ostrel::ref_ptr<IGameObject>>& GetUnitsInside() const noexcept { return m_unitsInside; }
 
+    // The level's terrain region the object stands in (0 or below: none).
+    int32_t GetTerrainRegion() const noexcept { return m_terrainRegion; }
+    void SetTerrainRegion(int32_t index) noexcept { m_terrainRegion = index; }
+
     CStrategyGrowBase* GetGrowStrategy() const noexcept { return m_growStrategy.get(); }
     void SetGrowStrategy(std::unique_ptr<CStrategyGrowBase> strategy);
 
@@ -192,6 +196,7 @@ private:
     Ostrel::Geometry::CVector2 m_hintCentre{0.0f, 0.0f};
     float m_hintZoomAmplitude = 0.0f;
     int32_t m_shopItemIndex = 0;
+    int32_t m_terrainRegion = 0;
     bool m_drawHidden = false;
     Ostrel::weak_ref_ptr<CAmbientSound> m_sound;
     bool m_available = true;

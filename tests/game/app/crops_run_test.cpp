@@ -26,6 +26,8 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/market/FoodStorage.h"
+#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
@@ -100,8 +102,33 @@ protected:
     std::set<std::string> m_answers;
 };
 
+// The demo's first task: three potatoes in the storage.
+Ostrel::ref_ptr<KXTasks::CTaskBase> PotatoTask(CKXLevel& level)
+{
+    if (level.GetTaskManager() != nullptr) {
+        for (const Ostrel::ref_ptr<KXTasks::CTaskBase>& task : level.GetTaskManager()->GetChildren()) {
+            if (dynamic_cast<KXTasks::TaskCollectFood*>(task.get()) != nullptr) {
+                return task;
+            }
+        }
+    }
+    return nullptr;
+}
+
 class CGardenBedRun final : public CCropsRun {
     enum EPhase { LOOK, SOW, HOVER, WATER, HARVEST, STORE };
+
+    // The task seen waiting, then finishing or gone from the list: done. Looked up each frame, so
+    // that the probe holds nothing of the level's.
+    void WatchPotatoTask(CKXLevel& level)
+    {
+        const Ostrel::ref_ptr<KXTasks::CTaskBase> task = PotatoTask(level);
+        if (task != nullptr && task->GetState() == KXTasks::CTaskBase::STATE_ACTIVE) {
+            m_potatoWaits = true;
+        } else if (m_potatoWaits) {
+            m_potatoDone = true;
+        }
+    }
 
     void Play(CKXLevel& level) override
     {
@@ -111,11 +138,13 @@ class CGardenBedRun final : public CCropsRun {
             Finish();
             return;
         }
+        WatchPotatoTask(level);
         switch (static_cast<EPhase>(m_phase)) {
         case LOOK: {
-            if (m_at < 5) {
+            if (m_at < 5 || (!m_potatoWaits && m_at < 3000)) {
                 return;
             }
+            report << "the potato task waits: " << m_potatoWaits << "\n";
             m_villagers = ScreenTest::CollectVillagers(level);
             ScreenTest::HoldDecisionMaker(level);
             // Only a watering ripens the bed in the test, and each cell holds one crop unit.
@@ -212,9 +241,11 @@ class CGardenBedRun final : public CCropsRun {
             const bool carrying = std::any_of(m_villagers.begin(), m_villagers.end(), [](const auto& villager) {
                 return villager->GetCarryItem() == ECarryItem::CARRY_POTATO;
             });
-            if ((!carrying && m_at > 10) || GaveUp("the potatoes were never put down", STORE)) {
+            // The task sees the storage at its own update, which may come a frame after the load.
+            if ((!carrying && m_potatoDone && m_at > 10) || GaveUp("the potatoes were never put down", STORE)) {
                 report << "the storage got a harvester's load "
-                       << (m_storedMost >= CDef::Get(KXDef::COUNT_PER_ITER_POTATO).intValue) << "\n";
+                       << (m_storedMost >= CDef::Get(KXDef::COUNT_PER_ITER_POTATO).intValue)
+                       << ", the potato task completed by itself " << m_potatoDone << "\n";
                 Finish();
             }
             return;
@@ -222,6 +253,8 @@ class CGardenBedRun final : public CCropsRun {
         }
     }
 
+    bool m_potatoWaits = false;
+    bool m_potatoDone = false;
     int32_t m_stored = 0;
     int32_t m_storedMost = 0;
     int32_t m_leftRipe = -1;
@@ -232,12 +265,13 @@ TEST(CropsRunTest, DraggedVillagersSowGrowWaterAndHarvestTheGardenBedIntoTheStor
 {
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CGardenBedRun>();
     EXPECT_EQ(run.code, 0) << run.log;
-    EXPECT_EQ(run.report, "bed shown 1 stage 1 cells 6 seeded 0 villagers 3\n"
+    EXPECT_EQ(run.report, "the potato task waits: 1\n"
+                          "bed shown 1 stage 1 cells 6 seeded 0 villagers 3\n"
                           "sown: each cell seeded 1, the bed's pattern given 1, cells hold 1, stage 2\n"
                           "hovered while growing: a percentage\n"
                           "ripe after watering with growth left 1, the bed's pattern given 1\n"
                           "harvested cell by cell from 6 to stage 0, the bed's pattern given 1\n"
-                          "the storage got a harvester's load 1\n")
+                          "the storage got a harvester's load 1, the potato task completed by itself 1\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }

@@ -456,12 +456,21 @@ class CCowHouseProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPla
             }
             return;
         case BUILD_COWS:
-            // A villager dropped on the site is sent to build it; the site is then finished at
-            // once (building by dragged villagers is the hen house's run).
-            if (Drag(level, Villager(0), *cows)) {
-                report << "dropped on the site: " << Answer(Villager(0)) << "\n";
+            // A villager dropped on the site is sent to build it and builds it.
+            if (!m_dropped) {
+                if (Drag(level, Villager(0), *cows)) {
+                    report << "dropped on the site: " << Answer(Villager(0)) << "\n";
+                    m_dropped = true;
+                }
+                return;
+            }
+            if (cows->GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT ||
+                GaveUp("the cow house was never built", BUILD_COWS)) {
+                if (cows->GetConstructionState() != KXObjects::CKXBuilding::STATE_BUILT) {
+                    cows->CompleteConstruction();
+                }
                 Villager(0).CancelCommand();
-                cows->CompleteConstruction();
+                m_dropped = false;
                 report << "cow house built: state " << cows->GetConstructionState() << " cows " << cows->GetCowCount()
                        << "\n";
                 level.BuyShopItem(EShopItems::SHOP_COW_1);
@@ -531,10 +540,20 @@ class CCowHouseProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPla
             }
             return;
         case BUILD_SHEEP:
-            if (Drag(level, Villager(0), *sheep)) {
-                report << "dropped on the site: " << Answer(Villager(0)) << "\n";
+            // The same for the sheep fold.
+            if (!m_dropped) {
+                if (Drag(level, Villager(0), *sheep)) {
+                    report << "dropped on the site: " << Answer(Villager(0)) << "\n";
+                    m_dropped = true;
+                }
+                return;
+            }
+            if (sheep->GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT ||
+                GaveUp("the sheep fold was never built", BUILD_SHEEP)) {
+                if (sheep->GetConstructionState() != KXObjects::CKXBuilding::STATE_BUILT) {
+                    sheep->CompleteConstruction();
+                }
                 Villager(0).CancelCommand();
-                sheep->CompleteConstruction();
                 report << "sheep fold built: state " << sheep->GetConstructionState() << "\n";
                 Next(WOOL);
             }
@@ -551,6 +570,7 @@ class CCowHouseProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPla
 
     float m_quietFrom = 0.0f;
     bool m_overCows = false;
+    bool m_dropped = false;
 };
 
 TEST(FarmAnimalsRunTest, TheCowHouseAndTheSheepFoldAreBoughtBuiltAndWorked)

@@ -386,6 +386,18 @@ TEST_F(ScreenEngineTest, TheHammerStrikeCannotBeInterruptedAndItsTimerRunsWithTh
     EXPECT_EQ(engine->GetHammerTimer(), 0.5f);
 }
 
+// The hammer is drawn from the game's layouts: a strike still under way as the game is left
+// ends with it, and the menu shows its arrow.
+TEST_F(ScreenEngineTest, LeavingTheGameEndsAHammerStrikeUnderWay)
+{
+    Enter({SCREEN_STATE_BRAND_SPLASH, SCREEN_STATE_MAIN_MENU, SCREEN_STATE_NEW_GAME});
+    engine->SetCursorMode(CURSOR_MODE_HAMMER_STRIKE);
+    engine->Update(0.1f, 0.0f);
+    Enter({SCREEN_STATE_MAIN_MENU});
+    EXPECT_EQ(engine->GetCursorMode(), CURSOR_MODE_ARROW);
+    EXPECT_LT(engine->GetHammerTimer(), 0.0f);
+}
+
 TEST_F(ScreenEngineTest, PartsGetTheStepThenTheTime)
 {
     Enter({7});

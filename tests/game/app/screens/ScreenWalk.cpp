@@ -48,7 +48,6 @@
 #include "game/screens/MarketDlg.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/menu/SmallGameControls.h"
-#include "game/world/level/PositionSets.h"
 #include "game/world/units/KXUnit.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
@@ -66,6 +65,7 @@
 #include "game/world/level/SaveFiles.h"
 #include "game/world/level/TrafficShow.h"
 #include "game/world/farm/GardenBeds.h"
+#include "game/world/level/PositionSets.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/KXRain.h"
@@ -653,6 +653,53 @@ private:
         CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
         return level != nullptr ? dynamic_cast<KXObjects::CKXGradka*>(level->GetObjectByID(GRADKA_1).get()) : nullptr;
     }
+
+    KXObjects::CKXMoleManager* MoleManager() const
+    {
+        CKXGamePart* part = GamePart();
+        CKXLevel* level = part != nullptr ? part->GetLevel() : nullptr;
+        return level != nullptr ? dynamic_cast<KXObjects::CKXMoleManager*>(level->FindObjectByID(MOLE_MANAGER)) : nullptr;
+    }
+
+    // The first mole that is up and may still be hit, or null.
+    KXObjects::CKXMole* HittableMole() const
+    {
+        KXObjects::CKXMoleManager* moles = MoleManager();
+        if (moles == nullptr) {
+            return nullptr;
+        }
+        for (const Ostrel::ref_ptr<KXObjects::CKXMole>& mole : moles->GetMoles()) {
+            if (mole->GetState() == KXObjects::CKXMole::STATE_UP && mole->IsHittable() && mole->GetSubScene() >= 0) {
+                return mole.get();
+            }
+        }
+        return nullptr;
+    }
+
+    // The camera brings the first mole that may be hit to the screen's middle and the mouse goes
+    // over it, a pixel to and fro so that each frame brings a motion; false without such a mole.
+    bool HammerOverMole()
+    {
+        KXObjects::CKXMole* mole = HittableMole();
+        if (mole == nullptr) {
+            return false;
+        }
+        CKXLevel* level = GamePart()->GetLevel();
+        Ostrel::Geometry::CPoint at = level->MapToScreen(mole->GetX(), mole->GetY());
+        if (at.x < 200 || at.x > 824 || at.y < 200 || at.y > 500) {
+            level->SetCameraPosition(static_cast<float>(mole->GetX()) - 512.0f, static_cast<float>(mole->GetY()) - 300.0f);
+            return true;
+        }
+        m_wiggle = !m_wiggle;
+        MoveTo(at.x + (m_wiggle ? 1 : 0), at.y);
+        return true;
+    }
+    void KeepCamera()
+    {
+        m_keptCameraX = GamePart()->GetLevel()->GetCameraPositionX();
+        m_keptCameraY = GamePart()->GetLevel()->GetCameraPositionY();
+    }
+    void RestoreCamera() { GamePart()->GetLevel()->SetCameraPosition(m_keptCameraX, m_keptCameraY); }
 
     // The garden bed's balloon is the one the level shows.
     bool GardenBedBalloonShown() const
@@ -2019,6 +2066,56 @@ private:
         }));
         walk.push_back(Wait("market", kSettleFrames));
 
+        // The moles' counter as the mole manager shows it: three moles pop up, the camera goes to the
+        // first and the hammer over it strikes; the hammer over each of the others then kills them,
+        // which hides the counter. The camera goes back where it was.
+        walk.push_back(Do("moles_counter", "three moles sent", [](CWalker& walker) {
+            KXObjects::CKXMoleManager* moles = walker.MoleManager();
+            if (moles == nullptr) {
+                return false;
+            }
+            walker.KeepCamera();
+            moles->AddMoles(3);
+            return true;
+        }));
+        walk.push_back(UntilGame("moles_counter", "the three moles up and the counter showing 3", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     const CBaseControl* counter =
+                                         walker.GameDesktop()->FindChildByID(CKXGameDesktop::ID_MOLES_COUNTER);
+                                     return walker.HittableMole() != nullptr && walker.MoleManager()->GetMoles().size() == 3u &&
+                                            IsShown(counter) && ChildText(counter, KXMenu::CWormsCounterDlg::ID_COUNT) == "3";
+                                 }));
+        walk.push_back(UntilGame("moles_counter", "the hammer over the first mole, struck", 120, [](CWalker& walker) {
+            return walker.HammerOverMole() && walker.MoleManager()->GetLivingCount() == 2;
+        }));
+        walk.push_back(Wait("moles_counter", 3));
+        walk.push_back(CaptureAction("moles_counter", "moles_counter"));
+        walk.push_back(UntilGame("moles_counter", "the hammer over each mole until the counter goes", 1200, [](CWalker& walker) {
+            if (walker.HammerOverMole()) {
+                return false;
+            }
+            return walker.MoleManager()->GetMoles().empty() &&
+                   !IsShown(walker.GameDesktop()->FindChildByID(CKXGameDesktop::ID_MOLES_COUNTER));
+        }));
+        walk.push_back(Do("moles_counter", "the mouse on the grass beside the holes", [](CWalker& walker) {
+            walker.MoveTo(300, 450);
+            return true;
+        }));
+        walk.push_back(Wait("moles_counter", kSettleFrames));
+        // The strike is over and, off the pests, the hammer has given way to the arrow.
+        walk.push_back(Do("moles_counter", "the arrow back in place of the hammer", [](CWalker& walker) {
+            const CKXEngine* engine = walker.GetEngine();
+            return engine != nullptr && engine->GetCursorMode() == CURSOR_MODE_ARROW && engine->GetHammerTimer() < 0.0f;
+        }));
+        walk.push_back(Do("moles_counter", "the camera back and the mouse on the money's title", [](CWalker& walker) {
+            walker.RestoreCamera();
+            walker.MoveTo(189, 16);
+            return true;
+        }));
+        walk.push_back(UntilGame("moles_counter", "the game at rest without moles", kOpenFrames,
+                                 [](CWalker& walker) { return walker.GameAtRest(); }));
+        walk.push_back(Wait("moles_counter", kSettleFrames));
+
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
         walk.push_back(Do("game_paused", "the 4 key tapped within a frame", [](CWalker& walker) {
             walker.TapKey(SDL_SCANCODE_4);
@@ -2209,6 +2306,10 @@ private:
     fs::path m_captures;
     std::vector<SAction> m_actions;
     size_t m_index = 0;
+    // The moles' step: the camera it puts back, and the hammer's pixel to and fro.
+    float m_keptCameraX = 0.0f;
+    float m_keptCameraY = 0.0f;
+    bool m_wiggle = false;
     int m_framesInAction = 0;
     int m_frames = 0;
     bool m_stepFailed = false;
@@ -2270,6 +2371,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "save_failed", "the question after a failed save: try again or leave without saving"},
         {ESession::LargeWindow, "level_loading", "the level's loading screen half way in a 1280 x 1024 window"},
         {ESession::Game, "gradka_hover", "the garden bed with four cells sown and its balloon under the mouse"},
+        {ESession::Game, "moles_counter", "the moles' counter with a mole struck under the hammer"},
     };
     return screens;
 }
@@ -2295,7 +2397,7 @@ int RunWalk(ESession session, const fs::path& notes, const fs::path& captures)
     GlintParticles::GetGlintRandom().Seed(1);
     // The shapes' random points (the rivers' rain circles among them) too.
     KXObjects::GetShapeRandom().Seed(1);
-    // And the position sets' draws: where the worms and the vases come out.
+    // And the position sets' (the pests' holes and fields, the vases' places among them).
     GetPositionSetRandom().Seed(1);
     // The level seeds it again when it loads: the villagers' looks must not follow the clock.
     CKXLevel::SetSeedSource([] { return 1u; });

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,45 @@ TEST_F(CropsTest, TheCornAndSunflowerBedsSendVillagersToTheirProcessingBuildingW
     EXPECT_EQ(Load(*loaded, Save(*grown)), "(none)");
     EXPECT_FLOAT_EQ(loaded->GetStrategy()->GetTimer(), 1.0f);
     EXPECT_EQ(loaded->GetCrop()->current, 1);
+}
+
+// Counts the draws its host asks of it.
+class CCountingStrategy final : public CStrategyGrowBase {
+public:
+    using CStrategyGrowBase::CStrategyGrowBase;
+    void Draw() override { ++draws; }
+    int draws = 0;
+};
+
+TEST_F(CropsTest, TheCornIsDrawnUnlessItsTerrainRegionIsLockedOrTheBedBlinks)
+{
+    level.SetTerrainRegion(3, {GRADKA_CORN, 0});
+    level.SetTerrainRegion(4, {GRADKA_CORN, 1});
+    const struct {
+        int32_t region;
+        bool blinking;
+        int draws;
+    } cases[] = {
+        {0, false, 1}, // no region
+        {3, false, 0}, // locked
+        {4, false, 1}, // open
+        {7, false, 1}, // no record for the index
+        {4, true, 0},  // blinking after its purchase
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region);
+        const ref_ptr<KXObjects::CGradkaCorn> corn = Make(new KXObjects::CGradkaCorn(), Group("GRADKA_CORN"), 0);
+        auto strategy = std::make_unique<CCountingStrategy>(corn.get());
+        CCountingStrategy& counted = *strategy;
+        corn->SetGrowStrategy(std::move(strategy));
+        corn->SetVisible(true);
+        corn->SetTerrainRegion(c.region);
+        if (c.blinking) {
+            corn->StartFlicker();
+        }
+        corn->Draw();
+        EXPECT_EQ(counted.draws, c.draws);
+    }
 }
 
 TEST_F(CropsTest, TheVineyardGrowsPortionsWhileShownAndActiveAndShowsItsFullness)
