@@ -2,7 +2,7 @@
 // list button shows the villagers, a sort button reorders them, a skill sends a villager to work and
 // a photo selects one; the rename button's dialog takes a typed name; a new villager bought in the
 // shop is chosen among six, named and walks in; a villager who dies is announced once and leaves
-// the list; a villager at the market is asked what to eat and eats the food picked. The
+// the list; a villager dragged onto the market is asked what to eat and eats the food picked. The
 // continued game keeps the new villager, its id and the list's order.
 #include <gtest/gtest.h>
 
@@ -306,17 +306,28 @@ protected:
             if (Click(list->GetChildByID(CUnitsListDlg::ID_CLOSE)) && Waited(!ScreenTest::IsControlShown(list))) {
                 m_food = EdibleFood();
                 level.GetMarketStorage().Add(m_food, 5);
-                // The hungry villager, idle and left so by the decision maker, is the one dropped.
+                // The hungry villager, idle and left so by the decision maker, is the one dropped,
+                // with the market in view.
                 ScreenTest::HoldDecisionMaker(level);
                 Villager(2).CancelCommand();
+                Villager(2).SetDraggable(true);
+                if (m_newcomer != nullptr) {
+                    m_newcomer->CancelCommand();
+                }
+                const Ostrel::Geometry::CVector2 at = market->GetPosition();
+                level.SetCameraPosition(at.x - 512.0f, at.y - 330.0f);
                 Next(kDrop);
             }
             return;
         case kDrop:
-            // The market's answer to a villager dropped on it (the mouse's drop on the market is
-            // the market run's to play).
-            market->UseByUnit(Ostrel::ref_ptr<KXObjects::IGameObject>(&Villager(2)), 0, 0);
-            Next(kAsked);
+            // Carried with the mouse from beside the market and let go over it. The newcomer, whose
+            // way in ends by the market, is kept aside with the others.
+            if (m_newcomer != nullptr) {
+                m_newcomer->PlaceAt({1460.0f, 1420.0f});
+            }
+            if (DropOnMarket(level, Villager(2))) {
+                Next(kAsked);
+            }
             return;
         case kAsked:
             // The market's food among the choices (after the dishes the stock can cook), once the
@@ -457,8 +468,8 @@ private:
     }
 };
 
-// The continued game: the new villager under its name and id, and the list's order. It looks
-// whatever the desktop shows: the villager who died is announced again after a continue.
+// The continued game: the new villager under its name and id, and the list's order; the villager
+// who died and was announced before the save is not announced again.
 class CContinueProbe final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
@@ -471,13 +482,21 @@ public:
             report << "timed out\n";
             RequestQuit();
         }
-        if (m_done || level == nullptr || !level->IsStarted() || level->GetGameTime() <= 0.0f || ++m_frames < 5) {
+        if (m_done || level == nullptr || !level->IsStarted() || level->GetGameTime() <= 0.0f) {
+            return;
+        }
+        if (game->GetGameDesktop() != nullptr && game->GetGameDesktop()->HasMenuState(SHOW_UNIT_LOST_DLG)) {
+            m_announced = true;
+        }
+        // Forty frames of decisions, which would announce the villager again.
+        if (++m_frames < 40) {
             return;
         }
         const int32_t id = CDef::Get(KXDef::G_LAST_UNIT_ID).intValue;
         const auto* unit = dynamic_cast<const CKXUnit*>(level->GetObjectByID(id).get());
         report << "continued: last id names " << (unit != nullptr ? std::string(unit->GetName()) : "nobody")
-               << ", sort mode " << level->GetUnitsList()->GetListSortMode() << "\n";
+               << ", sort mode " << level->GetUnitsList()->GetListSortMode() << ", announced again " << m_announced
+               << "\n";
         m_done = true;
         RequestQuit();
     }
@@ -486,6 +505,7 @@ public:
 
 private:
     int m_frames = 0;
+    bool m_announced = false;
     bool m_done = false;
 };
 
@@ -516,7 +536,7 @@ TEST(VillagerDialogsRunTest, TheListTheNewAndLeavingVillagersAndWhatToEatWorkInT
 
     const ScreenTest::SProbeRun again = ScreenTest::RunFromMenuProbeIn<CContinueProbe>(folder, SCREEN_STATE_CONTINUE);
     EXPECT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(again.report, "continued: last id names Nova, sort mode 6\n") << again.log;
+    EXPECT_EQ(again.report, "continued: last id names Nova, sort mode 6, announced again 0\n") << again.log;
 }
 
 } // namespace
