@@ -9,6 +9,10 @@
 #include <cstdint>
 
 #include "engine/foundation/Clock.h"
+#include "engine/foundation/Random.h"
+#include "engine/particles/GlintParticle.h"
+#include "game/world/level/PositionSets.h"
+#include "game/world/objects/ObjectShape.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "tests/game/app/LevelProbeRun.h"
@@ -51,6 +55,10 @@ public:
         this->SetClock(m_clock);
         CKXLevel::SetSeedSource(&ProbeSeed);
         GetUnitRandomGenerator().Seed(kProbeSeed);
+        Ostrel::GetRandomGenerator().Seed(kProbeSeed);
+        GetPositionSetRandom().Seed(kProbeSeed);
+        KXObjects::GetShapeRandom().Seed(kProbeSeed);
+        GlintParticles::GetGlintRandom().Seed(kProbeSeed);
     }
 
     void MainLoop() override
