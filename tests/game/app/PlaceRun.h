@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,9 +92,11 @@ protected:
     }
 
     // The place's buy button on the map, then the popup's buy button, as a player clicks them;
-    // true once the item is bought. Each step waits for what the screen shows, however many
-    // frames the busy program takes to show it.
-    bool Buy(CKXLevel& level, KXObjects::CGamePlaceObject& place, int32_t item)
+    // true once the item is bought, or, for an item the shop never marks bought, once `bought`
+    // says so. Each step waits for what the screen shows, however many frames the busy program
+    // takes to show it.
+    bool Buy(CKXLevel& level, KXObjects::CGamePlaceObject& place, int32_t item,
+             const std::function<bool()>& bought = nullptr)
     {
         KXMenu::CTerraShopPopupDlg* popup =
             level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
@@ -136,7 +139,7 @@ protected:
             m_buyAt = m_at;
             return false;
         default:
-            if (level.GetShop()->GetItem(item)->bought) {
+            if (bought != nullptr ? bought() : level.GetShop()->GetItem(item)->bought) {
                 // The player takes the mouse off the popup, which then closes, onto the top bar,
                 // where no buy button of the map lies under it to open its own popup.
                 if (m_buyStep == 3 || (m_at - m_buyAt) % 20 == 0) {
