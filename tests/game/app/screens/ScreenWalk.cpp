@@ -49,6 +49,7 @@
 #include "game/screens/NewUnitDlg.h"
 #include "game/screens/UnitsListDlg.h"
 #include "game/screens/WhatEatDlg.h"
+#include "game/world/level/PositionSets.h"
 #include "game/world/market/Market.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/menu/SmallGameControls.h"
@@ -2384,6 +2385,8 @@ int RunWalk(ESession session, const fs::path& notes, const fs::path& captures)
     GlintParticles::GetGlintRandom().Seed(1);
     // The shapes' random points (the rivers' rain circles among them) too.
     KXObjects::GetShapeRandom().Seed(1);
+    // And the position sets' draws, where the worms come out.
+    GetPositionSetRandom().Seed(1);
     // The level seeds it again when it loads: the villagers' looks must not follow the clock.
     CKXLevel::SetSeedSource([] { return 1u; });
     const std::unique_ptr<CWalker> walker = CKXGameApplication::Create<CWalker>();
