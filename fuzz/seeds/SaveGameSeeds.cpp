@@ -5,7 +5,7 @@
 // beside a half-cleared heap, with random trash allowed; the crops: the garden bed ripe with a cell
 // harvested, the vineyard and the fruit trees part full; and research: a trophy half studied, a
 // figurine flown to its shown place, the fountain's scene playing, the fountain and the well; and pests: three moles (one dying)
-// and two worms with their managers.
+// and two worms with their managers; and a villager who died and was announced.
 #include <utility>
 
 #include "fuzz/save_game_entry.h"
@@ -22,6 +22,8 @@
 #include "game/world/tasks/TaskKinds.h"
 #include "game/world/trash/EventTrash.h"
 #include "game/world/trash/TrashOnObject.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
 
 namespace FuzzSeeds {
 
@@ -228,6 +230,19 @@ bool WriteSaveGameSeeds(const CFolder& folder)
             pests = OstrelFuzz::BuildSave(level);
         }
     }
+    CBytes goneVillager;
+    {
+        CKXLevel level(nullptr, nullptr);
+        fixture.LoadLevel(level);
+        level.StartNewGame();
+        CKXUnitsList* units = level.GetUnitsList();
+        auto* villager = units != nullptr ? dynamic_cast<CKXUnit*>(units->GetFirst().get()) : nullptr;
+        if (villager != nullptr) {
+            villager->SetActivity(EUnitActivity::DEAD);
+            villager->SetLostReported(true);
+            goneVillager = OstrelFuzz::BuildSave(level);
+        }
+    }
     CDef::GetTable() = defines;
     return !pests.empty() && SaveSeed(folder, "pests.sav", pests) && !research.empty() &&
            SaveSeed(folder, "research.sav", research) && !crops.empty() &&
@@ -236,7 +251,8 @@ bool WriteSaveGameSeeds(const CFolder& folder)
            SaveSeed(folder, "food_tasks.sav", foodTasks) && !newGame.empty() && !played.empty() && !loadedAgain.empty() && !sharedTasks.empty() && !farm.empty() &&
            SaveSeed(folder, "new_game.sav", newGame) && SaveSeed(folder, "played.sav", played) &&
            SaveSeed(folder, "loaded_again.sav", loadedAgain) && SaveSeed(folder, "shared_tasks.sav", sharedTasks) &&
-           SaveSeed(folder, "farm.sav", farm);
+           SaveSeed(folder, "farm.sav", farm) && !goneVillager.empty() &&
+           SaveSeed(folder, "gone_villager.sav", goneVillager);
 }
 
 } // namespace FuzzSeeds

@@ -1325,6 +1325,9 @@ void CKXUnit::SerializeArray(Ostrel::CArchive& archive, int32_t* values, int32_t
     ChunkIO::SkipToEnd(archive, chunk);
 }
 
+// Version 2 ends with the reported-gone flag; 1 and 0 read as not reported.
+constexpr int32_t kRecordVersion = 2;
+
 void CKXUnit::Serialize(Ostrel::CArchive& archive)
 {
     KXObjects::CKXBaseUnit::Serialize(archive);
@@ -1335,12 +1338,12 @@ void CKXUnit::Serialize(Ostrel::CArchive& archive)
         m_wishes = std::make_unique<CKXUnitWishes>(this);
     }
     const bool writing = archive.IsWriting();
-    Ostrel::CFileChunkEx chunk(archive, kChunkId, 1);
+    Ostrel::CFileChunkEx chunk(archive, kChunkId, kRecordVersion);
     if (!writing && chunk.GetStart() < 0) {
         Ostrel::ThrowShortRead(Ostrel::CFileChunk::HEADER_SIZE, archive.GetBytesLeft());
     }
-    const int32_t version = writing ? 1 : chunk.GetVersion();
-    if (version != 0 && version != 1) {
+    const int32_t version = writing ? kRecordVersion : chunk.GetVersion();
+    if (version < 0 || version > kRecordVersion) {
         // A record of a later kind: the freshly made villager stays.
         ChunkIO::SkipToEnd(archive, chunk);
         return;
@@ -1388,6 +1391,7 @@ void CKXUnit::Serialize(Ostrel::CArchive& archive)
         for (int32_t& skill : m_recentSkills) {
             archive.SerializeInt(skill);
         }
+        ChunkIO::SerializeByte(archive, m_lostReported);
         return;
     }
     const int32_t count = ReadItemCount(archive, chunk);
@@ -1398,6 +1402,12 @@ void CKXUnit::Serialize(Ostrel::CArchive& archive)
         if (ValidSkill(skill)) {
             m_recentSkills.push_back(skill);
         }
+    }
+    // Records before the reported-gone flag belong to games whose gone villagers were not yet
+    // announced, or were announced again after loading: they read as not reported.
+    m_lostReported = false;
+    if (version >= 2) {
+        ChunkIO::SerializeByte(archive, m_lostReported);
     }
     if (m_render != nullptr) {
         m_render->UpdateScale();

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,9 +92,11 @@ protected:
     }
 
     // The place's buy button on the map, then the popup's buy button, as a player clicks them;
-    // true once the item is bought. Each step waits for what the screen shows, however many
-    // frames the busy program takes to show it.
-    bool Buy(CKXLevel& level, KXObjects::CGamePlaceObject& place, int32_t item)
+    // true once the item is bought, or, for an item the shop never marks bought, once `bought`
+    // says so. Each step waits for what the screen shows, however many frames the busy program
+    // takes to show it.
+    bool Buy(CKXLevel& level, KXObjects::CGamePlaceObject& place, int32_t item,
+             const std::function<bool()>& bought = nullptr)
     {
         KXMenu::CTerraShopPopupDlg* popup =
             level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
@@ -136,7 +139,7 @@ protected:
             m_buyAt = m_at;
             return false;
         default:
-            if (level.GetShop()->GetItem(item)->bought) {
+            if (bought != nullptr ? bought() : level.GetShop()->GetItem(item)->bought) {
                 // The player takes the mouse off the popup, which then closes, onto the top bar,
                 // where no buy button of the map lies under it to open its own popup.
                 if (m_buyStep == 3 || (m_at - m_buyAt) % 20 == 0) {
@@ -198,6 +201,48 @@ protected:
             }
             break;
         }
+        case 9:
+            PushPlayerMouse(SDL_MOUSEMOTION, target.x, target.y);
+            break;
+        case 12:
+            PushPlayerMouse(SDL_MOUSEMOTION, target.x + 1, target.y);
+            break;
+        case 15:
+            PushPlayerMouse(SDL_MOUSEBUTTONUP, target.x + 1, target.y);
+            break;
+        default:
+            break;
+        }
+        return m_at >= 17;
+    }
+
+    // One drag of the villager, put beside the market, onto the market's right half: its middle
+    // is also the demo science house's, which lies nearer a drop there, and its trays' buy
+    // buttons lie below. The drop goes to the hovered object nearest the mouse: the other
+    // villagers, who start beside the market, are kept aside. True once the villager is let go.
+    bool DropOnMarket(CKXLevel& level, CKXUnit& unit)
+    {
+        static constexpr int32_t kDropX = 1765;
+        static constexpr int32_t kDropY = 1030;
+        for (size_t index = 0; index < m_villagers.size(); ++index) {
+            if (m_villagers[index].get() != &unit) {
+                m_villagers[index]->PlaceAt({1300.0f + 40.0f * static_cast<float>(index), 1420.0f});
+            }
+        }
+        const Ostrel::Geometry::CPoint target = level.MapToScreen(kDropX, kDropY);
+        switch (m_at) {
+        case 0:
+            unit.PlaceAt({static_cast<float>(kDropX) + 90.0f, static_cast<float>(kDropY)});
+            break;
+        case 2: {
+            const KXObjects::SObjectRect own = unit.GetBounds();
+            m_from = level.MapToScreen((own.left + own.right) / 2, (own.top + own.bottom) / 2);
+            PushPlayerMouse(SDL_MOUSEMOTION, m_from.x, m_from.y);
+            break;
+        }
+        case 5:
+            PushPlayerMouse(SDL_MOUSEBUTTONDOWN, m_from.x, m_from.y);
+            break;
         case 9:
             PushPlayerMouse(SDL_MOUSEMOTION, target.x, target.y);
             break;

@@ -376,12 +376,23 @@ private:
                        << " with the effect " << (station->GetEffectHandle() != 0) << " and the sound "
                        << (sound != nullptr && sound->IsEnabled()) << "\n";
             }
-            // The sitter's two minutes may run out before this under a heavy load (a frame then
-            // covers more game time): the save does not wait for it, and what comes back is
-            // compared with what was saved.
+            // The sitter's two minutes may be over by now: it is dragged onto the bench again, and
+            // the save waits until it sits there, while the treatment goes on.
+            if (m_image.empty() && station->GetTreatTime() >= 5.0f && bench->GetSeatedUnit() == nullptr) {
+                CKXUnit* sitter = UnitOf(level, m_sitter);
+                if (!m_resitting) {
+                    m_resitting = true;
+                    m_phaseFrame = m_frame;
+                }
+                if (!m_dropped && Drag(level, *sitter, *bench)) {
+                    m_dropped = true;
+                }
+                return;
+            }
             if (m_image.empty() && station->GetTreatTime() >= 5.0f) {
                 m_seatedAtSave = bench->GetSeatedUnit() != nullptr;
-                report << "saved during the treatment " << level.BuildSaveImage(m_image) << "\n";
+                report << "saved during the treatment " << level.BuildSaveImage(m_image) << " at "
+                       << Rounded(station->GetTreatTime()) << " s\n";
                 m_countdown = timer->GetCountdown();
             }
             return;
@@ -408,6 +419,7 @@ private:
     float m_countdown = 0.0f;
     float m_treated = 0.0f;
     bool m_seatedAtSave = false;
+    bool m_resitting = false;
 };
 
 // The continued game: what came back, then the end of the treatment and of the rest. It only
@@ -481,9 +493,13 @@ TEST(IllnessBenchRunTest, VillagersRestOnTheBenchAndAreTreatedAtTheStationAcross
     ScreenTest::UseDemoData(folder);
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CTreatmentProbe>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
-    // Under a heavy load the sitter's two minutes may be over before the save: then the continued
-    // game has no sitter to show.
-    const bool seated = run.report.find("the sitter seated at the save 1\n") != std::string::npos;
+    // The treatment's time at the save: the save waits for the sitter, who may have to be seated
+    // again first.
+    const std::string savedLine = "saved during the treatment 1 at ";
+    const size_t savedAt = run.report.find(savedLine);
+    ASSERT_NE(savedAt, std::string::npos) << run.report;
+    const std::string saved = run.report.substr(savedAt + savedLine.size(),
+                                                run.report.find(" s\n", savedAt) - savedAt - savedLine.size());
     EXPECT_EQ(run.report, std::string("bench hidden 1 station hidden 1\n"
                           "bench bought and shown 1\n"
                           "station bought and shown 1\n"
@@ -494,12 +510,11 @@ TEST(IllnessBenchRunTest, VillagersRestOnTheBenchAndAreTreatedAtTheStationAcross
                           "dragged onto the station it says 'I am perfectly healthy!'\n"
                           "the sick one pays 15 with the sign -15 and gets pattern 128\n"
                           "it walks there and lies in the doctor's look 1 with the effect 1 and the sound 1\n"
-                          "saved during the treatment 1\n"
+                          "saved during the treatment 1 at ") + saved + " s\n"
                           "it leaves after 20 s cured 1 standing 1 the sound off 1\n"
-                          "loaded 1: the treatment goes on from 5 s without the effect 1, the sitter as saved 1, "
+                          "loaded 1: the treatment goes on from " + saved + " s without the effect 1, the sitter as saved 1, "
                           "the countdown back 1\n"
-                          "the sitter seated at the save ") +
-                              (seated ? "1\n" : "0\n"))
+                          "the sitter seated at the save 1\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 
@@ -511,11 +526,11 @@ TEST(IllnessBenchRunTest, VillagersRestOnTheBenchAndAreTreatedAtTheStationAcross
     EXPECT_EQ(again.code, 0) << log;
     ASSERT_TRUE(fs::exists(folder / "continued.txt")) << log;
     EXPECT_EQ(OstrelTest::ReadText(folder / "continued.txt"),
-              std::string("the treatment goes on 1 from 5 s without the effect 1\n") +
-                  (seated ? "the sitter stays seated for a new span 1\n" : "") +
-                  "the countdown came back 1\n"
-                  "it leaves after 20 s cured 1\n" +
-                  (seated ? "the sitter stands up after two minutes 1 at a walkable point 1\n" : ""))
+              "the treatment goes on 1 from " + saved + " s without the effect 1\n"
+                          "the sitter stays seated for a new span 1\n"
+                          "the countdown came back 1\n"
+                          "it leaves after 20 s cured 1\n"
+                          "the sitter stands up after two minutes 1 at a walkable point 1\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }

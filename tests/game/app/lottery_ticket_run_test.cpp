@@ -22,6 +22,8 @@
 #include "game/app/GamePart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/app/MainMenuDesktop.h"
+#include "game/app/MainMenuPart.h"
 #include "game/menu/GamePauseDlg.h"
 #include "tests/game/app/NewGameRun.h"
 #include "game/menu/MenuState.h"
@@ -438,8 +440,9 @@ public:
 
 // Ctrl+S with one ticket waiting and one shown, the script grown; the pause key (the main row's 4,
 // as the Pause button's press goes to the shown dialog) opens the pause menu, whose Leave and the
-// question's Yes save and go back to the main menu, which continues the game (a recording menu,
-// as in the other run tests); both tickets come back there and the dialog shows again.
+// question's Yes save and go back to the program's own main menu, where Play and the continue
+// question's Yes, clicked with the mouse, continue the game; both tickets come back there and the
+// dialog shows again.
 class CMenuLeftLotteryProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
@@ -450,12 +453,16 @@ public:
         }
         ++m_frame;
         if (time > 250.0) {
-            report << "timed out in stage " << m_stage << "\n";
+            report << "timed out in stage " << m_stage << ", main menu state " << m_menuState << "\n";
             Finish();
             return;
         }
         CKXEngine* engine = GetEngine();
         if (engine == nullptr || engine->IsFadeActive()) {
+            return;
+        }
+        if (engine->GetState() == SCREEN_STATE_MAIN_MENU) {
+            Menu(*engine);
             return;
         }
         auto* game = dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME));
@@ -500,6 +507,41 @@ private:
             return true;
         }
         return false;
+    }
+
+    // The main menu's Play; its continue question answered No before the game, Yes once the game
+    // was left; a new game's question Yes.
+    void Menu(CKXEngine& engine)
+    {
+        auto* menu = dynamic_cast<CKXMainMenuPart*>(engine.GetPart(PART_SLOT_MAIN_MENU));
+        CKXMainMenuDesktop* desktop = menu != nullptr ? menu->GetMenuDesktop() : nullptr;
+        if (desktop == nullptr || !menu->IsActive()) {
+            return;
+        }
+        const std::vector<int32_t> states = desktop->GetMenuStates();
+        const int32_t top = states.empty() ? -1 : states.back();
+        m_menuState = top;
+        if (top == CKXMainMenuDesktop::STATE_MAIN_MENU) {
+            if (ClickOn(desktop->GetMainMenuDialog() != nullptr
+                            ? desktop->GetMainMenuDialog()->GetChildByID(CKXMainMenuDesktop::COMMAND_PLAY)
+                            : nullptr) &&
+                m_asked && !m_played) {
+                m_played = true;
+                report << "play clicked on the main menu\n";
+            }
+        } else if (top == CKXMainMenuDesktop::STATE_CONTINUE_QUESTION) {
+            const CBaseControl* question = desktop->FindChildByID(CKXMainMenuDesktop::ID_CONTINUE_QUESTION);
+            if (ClickOn(question != nullptr ? question->FindChildByID(m_asked ? CKXMainMenuDesktop::COMMAND_YES
+                                                                               : CKXMainMenuDesktop::COMMAND_NO)
+                                            : nullptr) &&
+                m_asked && !m_continueClicked) {
+                m_continueClicked = true;
+                report << "continue: yes clicked\n";
+            }
+        } else if (top == CKXMainMenuDesktop::STATE_NEW_GAME_QUESTION) {
+            const CBaseControl* question = desktop->FindChildByID(CKXMainMenuDesktop::ID_NEW_GAME_QUESTION);
+            ClickOn(question != nullptr ? question->FindChildByID(CKXMainMenuDesktop::COMMAND_YES) : nullptr);
+        }
     }
 
     void Game(CKXGameDesktop& desktop, CKXLevel& level)
@@ -568,6 +610,9 @@ private:
     }
 
     bool m_done = false;
+    bool m_played = false;
+    bool m_continueClicked = false;
+    int32_t m_menuState = -1;
     int m_frame = 0;
     int m_stage = SAVE;
     int m_mark = 0;
@@ -656,6 +701,10 @@ TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackWhenTheGameIsLeftByThe
 {
     const OstrelTest::CScratchFolder folder;
     WriteScriptFolder(folder, kSavedScript, true);
+    // A named player who has played before: the main menu's Play asks whether to continue.
+    const fs::path store = folder / "home/Tolvenna/Brindlemoor 2/profiles.cfg";
+    fs::create_directories(store.parent_path());
+    fs::copy_file(ScreenTest::DemoFolder() / "profiles.named.cfg", store);
     std::string report = "none";
     const int code = OstrelTest::RunInChildProcess([&] {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
@@ -663,12 +712,17 @@ TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackWhenTheGameIsLeftByThe
         if (chdir(folder.Path().c_str()) != 0) {
             return 90;
         }
-        const ScreenTest::CFactoryScope factories(ScreenTest::GameScreenFactories());
+        // The program's own main menu; the splash and the intro comic are skipped.
+        static const PartFactoryTable parts = [] {
+            PartFactoryTable rows = ScreenTest::GameScreenFactories();
+            rows[PART_SLOT_MAIN_MENU] = GetProgramPartFactories()[PART_SLOT_MAIN_MENU];
+            return rows;
+        }();
+        const ScreenTest::CFactoryScope factories(parts);
         ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
         ScreenTest::Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
-        // A new game first; Continue when the game is left.
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
-        ScreenTest::Scripts()[PART_SLOT_MAIN_MENU].requestPerInstance = {SCREEN_STATE_NEW_GAME, SCREEN_STATE_CONTINUE};
+        ScreenTest::Scripts()[PART_SLOT_INTRO_COMIC].requestOnUpdate = 1;
+        ScreenTest::Scripts()[PART_SLOT_INTRO_COMIC].requestState = SCREEN_STATE_NEW_GAME;
         const std::unique_ptr<CMenuLeftLotteryProbe> application = CKXGameApplication::Create<CMenuLeftLotteryProbe>();
         const int result = Ostrel::RunApplication(*application, 0, nullptr);
         OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(application->report.str()));
@@ -681,6 +735,8 @@ TEST(LotteryTicketRunTest, AWaitingAndAShownTicketComeBackWhenTheGameIsLeftByThe
     EXPECT_EQ(code, 0) << log;
     EXPECT_EQ(report, "saved: states 1 2\n"
                       "the pause key opens the pause menu over the dialog, Leave asks\n"
+                      "play clicked on the main menu\n"
+                      "continue: yes clicked\n"
                       "left, and continued from the main menu\n"
                       "continued: states 1 2, dialog: The map shows a path to the waterfall.\n")
         << log;

@@ -294,48 +294,6 @@ private:
         }
     }
 
-    // One drag of the villager, put beside the market, onto the market's right half: its middle
-    // is also the demo science house's, which lies nearer a drop there, and its trays' buy
-    // buttons lie below. True once the villager is let go.
-    bool DropOnMarket(CKXLevel& level, CKXUnit& unit)
-    {
-        // The drop goes to the hovered object nearest the mouse: the other villagers, who start
-        // beside the market, are kept aside.
-        for (size_t index = 1; index < m_villagers.size(); ++index) {
-            m_villagers[index]->PlaceAt({1300.0f + 40.0f * static_cast<float>(index), 1420.0f});
-        }
-        const Ostrel::Geometry::CPoint target = level.MapToScreen(kDropX, kDropY);
-        switch (m_at) {
-        case 0:
-            unit.PlaceAt({static_cast<float>(kDropX) + 90.0f, static_cast<float>(kDropY)});
-            break;
-        case 2: {
-            const KXObjects::SObjectRect own = unit.GetBounds();
-            m_from = level.MapToScreen((own.left + own.right) / 2, (own.top + own.bottom) / 2);
-            ScreenTest::PushPlayerMouse(SDL_MOUSEMOTION, m_from.x, m_from.y);
-            break;
-        }
-        case 5:
-            ScreenTest::PushPlayerMouse(SDL_MOUSEBUTTONDOWN, m_from.x, m_from.y);
-            break;
-        case 9:
-            ScreenTest::PushPlayerMouse(SDL_MOUSEMOTION, target.x, target.y);
-            break;
-        case 12:
-            ScreenTest::PushPlayerMouse(SDL_MOUSEMOTION, target.x + 1, target.y);
-            break;
-        case 15:
-            ScreenTest::PushPlayerMouse(SDL_MOUSEBUTTONUP, target.x + 1, target.y);
-            break;
-        default:
-            break;
-        }
-        return m_at >= 17;
-    }
-
-    static constexpr int32_t kDropX = 1765;
-    static constexpr int32_t kDropY = 1030;
-
     Ostrel::ref_ptr<CKXGameDesktop> m_desktop;
 };
 

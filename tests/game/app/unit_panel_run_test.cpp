@@ -2,7 +2,8 @@
 // previous buttons step through the villagers and the panel shows the selected one's name and
 // picture; the centre button sends the camera to it; the speed check doubles the clock and back; a
 // hungry villager pulses its icon; clicking a skill raises the skill event; the market button
-// blinks while the storage counts as full; the avatar dragged into the play area becomes the map's
+// blinks while the storage counts as full; a bored villager's alarm sends the camera, locked, to
+// the most bored villager; the avatar dragged into the play area becomes the map's
 // drag of the villager; the continued game's check shows its level's mode.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/units/KXUnit.h"
+#include "game/world/units/KXUnitsList.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -145,6 +147,41 @@ public:
                 m_notes << "full storage: market " << (blink != nullptr && blink->IsActive() ? "blinks" : "still")
                         << ", event " << int{level->GetEventFlag(ELevelEvent::AMBAR_IS_FULL)} << "\n";
                 level->SetEventFlag(ELevelEvent::_AMBAR_IS_FULL_BTN_FLICK, 0);
+                Next(10);
+            }
+            break;
+        case 10:
+            // The selected villager bored, another one more so: the panel's alarm raises the
+            // low-fun event, and the level sends the camera, locked, to the most bored villager.
+            if (m_frames == 1) {
+                CKXUnitsList* units = level->GetUnitsList();
+                for (Ostrel::ref_ptr<KXObjects::IGameObject> other = units->GetFirst(); other != nullptr;
+                     other = units->GetNext()) {
+                    auto* villager = dynamic_cast<CKXUnit*>(other.get());
+                    if (villager != nullptr && villager != unit && m_bored == nullptr) {
+                        m_bored = villager;
+                    }
+                }
+                if (unit == nullptr || m_bored == nullptr) {
+                    Finish("no two villagers");
+                    return;
+                }
+                SetFun(*m_bored, 0.01f);
+                SetFun(*unit, 0.05f);
+            } else if (m_bored != nullptr && level->GetSelectedUnit().get() == m_bored && level->IsCameraLocked()) {
+                CGameObjectTarget target = level->GetCameraTarget();
+                const bool onIt = target.GetPoint() == CGameObjectTarget(m_bored, 0, 0).GetPoint();
+                m_notes << "low fun: event " << int{level->GetEventFlag(ELevelEvent::UNIT_FUN_IS_LOW)}
+                        << ", the most bored villager selected, the camera locked " << (onIt ? "on it" : "elsewhere")
+                        << "\n";
+                SetFun(*m_bored, 1.0f);
+                SetFun(*unit, 1.0f);
+                m_bored = nullptr;
+                m_frames = 1000;
+            } else if (m_frames > 1000 && (!level->IsCameraLocked() || m_frames > 1600)) {
+                Next(4);
+            } else if (m_frames == 600) {
+                m_notes << "low fun: the camera never went to the most bored villager\n";
                 Next(4);
             }
             break;
@@ -190,6 +227,11 @@ public:
     }
 
 private:
+    static void SetFun(CKXUnit& villager, float fun)
+    {
+        villager.SetNeed(EUnitNeed::FUN, fun);
+        villager.SetShownNeed(EUnitNeed::FUN, fun);
+    }
     static std::string Name(CKXGameUnitDlg& panel)
     {
         return std::string(panel.GetChildByID(CKXGameUnitDlg::ID_NAME)->GetText());
@@ -235,6 +277,7 @@ private:
 
     static inline CKXGameUnitDlg* s_panel = nullptr;
     std::ostringstream m_notes;
+    CKXUnit* m_bored = nullptr;
     std::string m_first;
     std::function<void()> m_afterClick;
     int m_phase = 0;
@@ -287,6 +330,7 @@ TEST(UnitPanelRunTest, ThePanelFollowsTheSelectedVillagerAndItsButtonsWork)
                          "skills shown 2\n"
                          "skill click: event 1\n"
                          "full storage: market blinks, event 1\n"
+                         "low fun: event 1, the most bored villager selected, the camera locked on it\n"
                          "avatar drag: the villager dragged on the map\n"
                          "avatar dropped: the drag ended\n"
                          "saved at speed 1: ok\n"

@@ -1,9 +1,10 @@
 // The villager dialogs in the real program on the demo data, with real mouse and keys: the panel's
 // list button shows the villagers, a sort button reorders them, a skill sends a villager to work and
-// a photo selects one; the rename button's dialog takes a typed name; a new villager bought in the
-// shop is chosen among six, named and walks in; a villager who dies is announced once and leaves
-// the list; a villager at the market is asked what to eat and eats the food picked. The
-// continued game keeps the new villager, its id and the list's order.
+// a photo selects one; the rename button's dialog takes a typed name; a new villager bought with
+// the mouse at a buy point on the map is chosen among six, named and walks in; a villager who dies
+// is announced once and leaves the list; a villager dragged onto the market is asked what to eat
+// and eats the food picked. The continued game keeps the new villager, its id and the list's order,
+// and does not announce the dead villager again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -28,9 +29,11 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/market/Market.h"
 #include "game/world/shop/KXShop.h"
+#include "game/world/shop/TerraBuyBtn.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/KXUnitsList.h"
 #include "tests/game/app/PlaceRun.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -75,7 +78,9 @@ int32_t EdibleFood()
     return -1;
 }
 
-class CVillagerDialogsProbe final : public ScreenTest::CPlaceRun {
+// On the scripted clock, a step a frame: the dialogs' animations and the newcomer's walk cover the
+// same game time between the player's events however loaded the machine.
+class CVillagerDialogsProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPlaceRun> {
 public:
     // The frame probe steps only while the game shows no dialog; this run opens them, so once the
     // game is under way it steps on every frame, with the script's talks and hints closed.
@@ -211,19 +216,38 @@ protected:
             return;
         case kBuy:
             if (m_step == 0) {
-                if (level.GetShop() == nullptr || level.GetShop()->GetItem(EShopItems::SHOP_NEW_UNIT) == nullptr) {
-                    report << "no new villager in the shop\n";
+                // Put on sale at a buy point on the map: the bench's button, with the map in view,
+                // offers a new villager instead of the bench.
+                CShopBaseItem* item =
+                    level.GetShop() != nullptr ? level.GetShop()->GetItem(EShopItems::SHOP_NEW_UNIT) : nullptr;
+                m_buyPoint = dynamic_cast<KXObjects::CGamePlaceObject*>(level.FindObjectByID(BENCH_1));
+                auto* button = m_buyPoint != nullptr && m_buyPoint->GetBuyPanel().panel != nullptr
+                                   ? dynamic_cast<CTerraBuyBtn*>(m_buyPoint->GetBuyPanel().panel->GetChildByID(
+                                         KXObjects::CGamePlaceObject::kBuyButtonId))
+                                   : nullptr;
+                if (item == nullptr || button == nullptr) {
+                    report << "no new villager in the shop or no buy point on the map\n";
                     Finish();
                     return;
                 }
+                item->enabled = true;
+                CShopBaseItem::Unlock(*item);
+                m_buyPoint->SetShopItemIndex(EShopItems::SHOP_NEW_UNIT);
+                button->SetShopItemIndex(EShopItems::SHOP_NEW_UNIT);
                 level.AddMoney(100000, false);
-                report << "bought: " << level.BuyShopItem(EShopItems::SHOP_NEW_UNIT) << "\n";
+                m_money = level.GetMoney();
+                const Ostrel::Geometry::CVector2 at = m_buyPoint->GetPosition();
+                level.SetCameraPosition(at.x - 512.0f, at.y - 330.0f);
                 m_step = 1;
+                // The map comes to the buy point before the mouse goes to its button.
+                m_at = -6;
                 return;
             }
             if (m_step == 1) {
-                if (Waited(ScreenTest::IsControlShown(named))) {
-                    report << "candidates " << named->GetCandidates().size() << "\n";
+                if (Buy(level, *m_buyPoint, EShopItems::SHOP_NEW_UNIT,
+                        [named] { return ScreenTest::IsControlShown(named); })) {
+                    report << "bought with the mouse: paid " << (m_money - level.GetMoney() > 0) << ", candidates "
+                           << named->GetCandidates().size() << "\n";
                     m_step = 2;
                     m_at = -1;
                 }
@@ -245,6 +269,11 @@ protected:
                 }
                 return;
             }
+            // Where the newcomer stands in the first frame after the dialog has let it in.
+            if (m_startX == 0.0f && m_chosen != nullptr && m_at > 3 && !ScreenTest::IsControlShown(named) &&
+                level.GetSelectedUnit().get() == m_chosen) {
+                m_startX = m_chosen->GetPosition().x;
+            }
             if (Click(named->GetChildByID(CNewUnitDlg::ID_OK)) && Waited(!ScreenTest::IsControlShown(named))) {
                 auto* added = dynamic_cast<CKXUnit*>(level.GetSelectedUnit().get());
                 m_newcomer = added;
@@ -252,13 +281,15 @@ protected:
                        << ", named " << (added != nullptr ? std::string(added->GetName()) : "-") << ", id is last "
                        << (added != nullptr && CDef::Get(KXDef::G_LAST_UNIT_ID).intValue == added->GetId())
                        << ", villagers " << level.GetUnitsList()->GetLivingCount() << "\n";
-                m_startX = added != nullptr ? added->GetPosition().x : 0.0f;
+                if (m_startX == 0.0f && added != nullptr) {
+                    m_startX = added->GetPosition().x;
+                }
                 Next(kWalkIn);
             }
             return;
         case kWalkIn:
             if (m_newcomer != nullptr && m_newcomer->GetPosition().x < m_startX - 40.0f) {
-                report << "walks in from x " << (m_startX > 2900.0f ? "at the edge" : "inside") << "\n";
+                report << "walks in toward the village\n";
                 Villager(1).SetActivity(EUnitActivity::DEAD);
                 Next(kDie);
             } else if (++m_waited >= kWaitSteps) {
@@ -306,17 +337,31 @@ protected:
             if (Click(list->GetChildByID(CUnitsListDlg::ID_CLOSE)) && Waited(!ScreenTest::IsControlShown(list))) {
                 m_food = EdibleFood();
                 level.GetMarketStorage().Add(m_food, 5);
-                // The hungry villager, idle and left so by the decision maker, is the one dropped.
+                // The hungry villager, idle and left so by the decision maker, is the one dropped,
+                // with the market in view.
                 ScreenTest::HoldDecisionMaker(level);
                 Villager(2).CancelCommand();
+                Villager(2).SetDraggable(true);
+                if (m_newcomer != nullptr) {
+                    m_newcomer->CancelCommand();
+                }
+                // The camera follows the newcomer since its arrival: it is stopped, so that the drag's
+                // points stay where they were aimed.
+                const Ostrel::Geometry::CVector2 at = market->GetPosition();
+                level.StopCameraFollow();
+                level.SetCameraPosition(at.x - 512.0f, at.y - 330.0f);
                 Next(kDrop);
             }
             return;
         case kDrop:
-            // The market's answer to a villager dropped on it (the mouse's drop on the market is
-            // the market run's to play).
-            market->UseByUnit(Ostrel::ref_ptr<KXObjects::IGameObject>(&Villager(2)), 0, 0);
-            Next(kAsked);
+            // Carried with the mouse from beside the market and let go over it. The newcomer, whose
+            // way in ends by the market, is kept aside with the others.
+            if (m_newcomer != nullptr) {
+                m_newcomer->PlaceAt({1460.0f, 1420.0f});
+            }
+            if (DropOnMarket(level, Villager(2))) {
+                Next(kAsked);
+            }
             return;
         case kAsked:
             // The market's food among the choices (after the dishes the stock can cook), once the
@@ -324,6 +369,11 @@ protected:
             m_slot = -1;
             for (int32_t index = 0; index < CWhatEatDlg::BUTTON_COUNT && m_slot < 0; ++index) {
                 m_slot = eat->GetButton(index)->GetFood() == m_food ? index : -1;
+            }
+            if (m_waited == kWaitSteps - 1) {
+                report << "not asked: state " << desktop->HasMenuState(WHAT_EAT_DLG) << " shown "
+                       << ScreenTest::IsControlShown(eat) << " slot " << m_slot << " answer " << Answer(Villager(2))
+                       << " market food " << level.GetMarketStorage().CountOf(m_food) << "\n";
             }
             if (Waited(ScreenTest::IsControlShown(eat) && desktop->HasMenuState(WHAT_EAT_DLG) && m_slot >= 0)) {
                 report << "asked what to eat: the market's food offered 1\n";
@@ -448,6 +498,8 @@ private:
     float m_startX = 0.0f;
     bool m_announcedAgain = false;
     CKXUnit* m_chosen = nullptr;
+    KXObjects::CGamePlaceObject* m_buyPoint = nullptr;
+    int32_t m_money = 0;
     CKXUnit* m_newcomer = nullptr;
 
     void Next(int phase)
@@ -457,8 +509,8 @@ private:
     }
 };
 
-// The continued game: the new villager under its name and id, and the list's order. It looks
-// whatever the desktop shows: the villager who died is announced again after a continue.
+// The continued game: the new villager under its name and id, and the list's order; the villager
+// who died and was announced before the save is not announced again.
 class CContinueProbe final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
@@ -471,13 +523,21 @@ public:
             report << "timed out\n";
             RequestQuit();
         }
-        if (m_done || level == nullptr || !level->IsStarted() || level->GetGameTime() <= 0.0f || ++m_frames < 5) {
+        if (m_done || level == nullptr || !level->IsStarted() || level->GetGameTime() <= 0.0f) {
+            return;
+        }
+        if (game->GetGameDesktop() != nullptr && game->GetGameDesktop()->HasMenuState(SHOW_UNIT_LOST_DLG)) {
+            m_announced = true;
+        }
+        // Forty frames of decisions, which would announce the villager again.
+        if (++m_frames < 40) {
             return;
         }
         const int32_t id = CDef::Get(KXDef::G_LAST_UNIT_ID).intValue;
         const auto* unit = dynamic_cast<const CKXUnit*>(level->GetObjectByID(id).get());
         report << "continued: last id names " << (unit != nullptr ? std::string(unit->GetName()) : "nobody")
-               << ", sort mode " << level->GetUnitsList()->GetListSortMode() << "\n";
+               << ", sort mode " << level->GetUnitsList()->GetListSortMode() << ", announced again " << m_announced
+               << "\n";
         m_done = true;
         RequestQuit();
     }
@@ -486,6 +546,7 @@ public:
 
 private:
     int m_frames = 0;
+    bool m_announced = false;
     bool m_done = false;
 };
 
@@ -501,10 +562,9 @@ TEST(VillagerDialogsRunTest, TheListTheNewAndLeavingVillagersAndWhatToEatWorkInT
                                      "skill: selected, camera mode 5\n",
                                      "photo: selected, list closed, camera mode 1\n",
                                      "renamed: Tilda\n",
-                                     "bought: 1\n",
-                                     "candidates 6\n",
+                                     "bought with the mouse: paid 1, candidates 6\n",
                                      "new villager: the one shown, named Nova, id is last 1, villagers 4\n",
-                                     "walks in from x at the edge\n",
+                                     "walks in toward the village\n",
                                      "announced: names the villager 1\n",
                                      "after the announcement: again 0, reported 1, list 3 cards\n",
                                      "asked what to eat: the market's food offered 1\n",
@@ -516,7 +576,7 @@ TEST(VillagerDialogsRunTest, TheListTheNewAndLeavingVillagersAndWhatToEatWorkInT
 
     const ScreenTest::SProbeRun again = ScreenTest::RunFromMenuProbeIn<CContinueProbe>(folder, SCREEN_STATE_CONTINUE);
     EXPECT_EQ(again.code, 0) << again.log;
-    EXPECT_EQ(again.report, "continued: last id names Nova, sort mode 6\n") << again.log;
+    EXPECT_EQ(again.report, "continued: last id names Nova, sort mode 6, announced again 0\n") << again.log;
 }
 
 } // namespace

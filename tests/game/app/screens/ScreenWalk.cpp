@@ -46,6 +46,11 @@
 #include "game/screens/KXCheatWnd.h"
 #include "game/screens/KXGameUnitDlg.h"
 #include "game/screens/MarketDlg.h"
+#include "game/screens/NewUnitDlg.h"
+#include "game/screens/UnitsListDlg.h"
+#include "game/screens/WhatEatDlg.h"
+#include "game/world/level/PositionSets.h"
+#include "game/world/market/Market.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/menu/SmallGameControls.h"
 #include "game/world/units/KXUnit.h"
@@ -65,7 +70,6 @@
 #include "game/world/level/SaveFiles.h"
 #include "game/world/level/TrafficShow.h"
 #include "game/world/farm/GardenBeds.h"
-#include "game/world/level/PositionSets.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/KXRain.h"
@@ -2115,6 +2119,89 @@ private:
         walk.push_back(UntilGame("moles_counter", "the game at rest without moles", kOpenFrames,
                                  [](CWalker& walker) { return walker.GameAtRest(); }));
         walk.push_back(Wait("moles_counter", kSettleFrames));
+        // The villager dialogs, each opened as a player meets it and left by its own button. The
+        // level stops under them, so their waits look at the dialog alone, not at a game at rest.
+        const auto shown = [](int32_t id) {
+            return [id](CWalker& walker) { return IsShown(walker.GameDesktop()->FindChildByID(id)); };
+        };
+        const auto gone = [](int32_t id) {
+            return [id](CWalker& walker) { return !IsShown(walker.GameDesktop()->FindChildByID(id)); };
+        };
+        const auto dialogChild = [](CWalker& walker, int32_t dialog, int32_t child) {
+            CBaseControl* control = walker.GameDesktop()->FindChildByID(dialog);
+            return control != nullptr ? control->GetChildByID(child) : nullptr;
+        };
+        walk.push_back(Do("units_list", "the panel's list button", [](CWalker& walker) {
+            return walker.Click(walker.DownPanelChild(KXMenu::CKXGameUnitDlg::ID_UNITS_LIST), false);
+        }));
+        walk.push_back(UntilGame("units_list", "the villagers list", 300, shown(CKXGameDesktop::ID_UNITS_LIST)));
+        walk.push_back(Wait("units_list", kSettleFrames));
+        walk.push_back(CaptureAction("units_list", "units_list"));
+        walk.push_back(Do("units_list", "the list's close button", [dialogChild](CWalker& walker) {
+            return walker.Click(dialogChild(walker, CKXGameDesktop::ID_UNITS_LIST, KXMenu::CUnitsListDlg::ID_CLOSE),
+                                false);
+        }));
+        walk.push_back(UntilGame("units_list", "the list closed", 300, gone(CKXGameDesktop::ID_UNITS_LIST)));
+
+        walk.push_back(Do("new_unit", "the panel's rename button", [](CWalker& walker) {
+            return walker.Click(walker.DownPanelChild(KXMenu::CKXGameUnitDlg::ID_RENAME), false);
+        }));
+        walk.push_back(UntilGame("new_unit", "the rename dialog", 300, shown(CKXGameDesktop::ID_NEW_UNIT)));
+        walk.push_back(Wait("new_unit", kSettleFrames));
+        walk.push_back(CaptureAction("new_unit", "new_unit"));
+        walk.push_back(Do("new_unit", "the dialog's OK button", [dialogChild](CWalker& walker) {
+            return walker.Click(dialogChild(walker, CKXGameDesktop::ID_NEW_UNIT, KXMenu::CNewUnitDlg::ID_OK), false);
+        }));
+        walk.push_back(UntilGame("new_unit", "the rename dialog closed", 300, gone(CKXGameDesktop::ID_NEW_UNIT)));
+
+        // A villager at the market with apples on its trays, as a drop on the market asks.
+        walk.push_back(Do("what_eat", "the selected villager at the market", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* market = dynamic_cast<KXObjects::CMarket*>(level->GetObjectByID(MARKET).get());
+            const Ostrel::ref_ptr<KXObjects::IGameObject> unit = level->GetActiveUnit();
+            if (market == nullptr || unit == nullptr) {
+                return false;
+            }
+            level->GetMarketStorage().Add(EFoodItem::FOOD_APPLE, 3);
+            market->UseByUnit(unit, 0, 0);
+            return true;
+        }));
+        walk.push_back(UntilGame("what_eat", "the what-to-eat dialog", 300, [](CWalker& walker) {
+            return IsShown(walker.GameDesktop()->GetWhatEatDlg().get());
+        }));
+        walk.push_back(Wait("what_eat", kSettleFrames));
+        walk.push_back(CaptureAction("what_eat", "what_eat"));
+        walk.push_back(Do("what_eat", "the dialog's cancel button", [](CWalker& walker) {
+            const CBaseControl* dialog = walker.GameDesktop()->GetWhatEatDlg().get();
+            return walker.Click(dialog != nullptr ? dialog->GetChildByID(KXMenu::CWhatEatDlg::ID_CANCEL) : nullptr, false);
+        }));
+        walk.push_back(UntilGame("what_eat", "the what-to-eat dialog closed", 300, [](CWalker& walker) {
+            if (IsShown(walker.GameDesktop()->GetWhatEatDlg().get())) {
+                return false;
+            }
+            walker.GamePart()->GetLevel()->GetMarketStorage().Add(EFoodItem::FOOD_APPLE, -3);
+            return true;
+        }));
+
+        // A villager dies: the leaving villager's report names it.
+        walk.push_back(Do("unit_go_off", "the selected villager dead", [](CWalker& walker) {
+            auto* unit = dynamic_cast<CKXUnit*>(walker.GamePart()->GetLevel()->GetActiveUnit().get());
+            if (unit == nullptr) {
+                return false;
+            }
+            unit->SetActivity(EUnitActivity::DEAD);
+            return true;
+        }));
+        walk.push_back(UntilGame("unit_go_off", "the leaving villager's report", 300, shown(CKXGameDesktop::ID_UNIT_GO_OFF)));
+        walk.push_back(Wait("unit_go_off", kSettleFrames));
+        walk.push_back(CaptureAction("unit_go_off", "unit_go_off"));
+        walk.push_back(Do("unit_go_off", "the report's OK button", [dialogChild](CWalker& walker) {
+            return walker.Click(dialogChild(walker, CKXGameDesktop::ID_UNIT_GO_OFF, KXMenu::CUnitGoOffDlg::ID_OK), false);
+        }));
+        walk.push_back(UntilGame("unit_go_off", "the game at rest after the report", 300, [](CWalker& walker) {
+            return !IsShown(walker.GameDesktop()->FindChildByID(CKXGameDesktop::ID_UNIT_GO_OFF)) && walker.GameAtRest();
+        }));
+        walk.push_back(Wait("unit_go_off", kSettleFrames));
 
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
         walk.push_back(Do("game_paused", "the 4 key tapped within a frame", [](CWalker& walker) {
@@ -2366,6 +2453,10 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "rain", "the rain's slanted drops and splashes and the river's circles in a thunder's flash"},
         {ESession::Game, "river_circle", "a circle on the river under the mouse after a click, in the rain"},
         {ESession::Game, "market", "the market with the juice cooked, its picture zooming, and an orange picked"},
+        {ESession::Game, "units_list", "the villagers list opened from the panel, the villagers on one page"},
+        {ESession::Game, "new_unit", "the rename dialog with the selected villager's name in its edit"},
+        {ESession::Game, "what_eat", "the what-to-eat dialog for a villager at the market with apples on the trays"},
+        {ESession::Game, "unit_go_off", "the leaving villager's report naming the villager who died"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
         {ESession::Game, "save_failed", "the question after a failed save: try again or leave without saving"},

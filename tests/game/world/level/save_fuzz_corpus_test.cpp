@@ -18,6 +18,7 @@
 #include "game/world/market/Market.h"
 #include "game/world/trash/EventTrash.h"
 #include "game/world/trash/TrashOnObject.h"
+#include "game/world/units/KXUnit.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -159,6 +160,31 @@ TEST(SaveGameFuzzCorpus, ThePestsSeedHoldsMolesAndWormsInTheirManagers)
     for (size_t size = 0; size < bytes.size(); size += 3) {
         ASSERT_EQ(OstrelFuzz::RunSaveGameInput(bytes.data(), size), 0) << size;
     }
+}
+
+// The gone villager's seed brings the villager back dead and already announced, so a continued
+// game does not announce it again.
+TEST(SaveGameFuzzCorpus, TheGoneVillagerSeedHoldsADeadVillagerAlreadyAnnounced)
+{
+    const std::vector<uint8_t> bytes =
+        ReadSeed(std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz/corpus/save_game/gone_villager.sav");
+    OstrelFuzz::CSaveFixture fixture;
+    ASSERT_TRUE(fixture.IsReady());
+    CKXLevel level(nullptr, nullptr);
+    fixture.LoadLevel(level);
+    ASSERT_TRUE(level.LoadSaveImage(bytes.data(), bytes.size()));
+    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+    level.CollectObjects(objects);
+    int reported = 0;
+    int villagers = 0;
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
+        if (const auto* villager = dynamic_cast<const CKXUnit*>(object.get())) {
+            ++villagers;
+            reported += villager->IsLostReported() && villager->GetActivity() == EUnitActivity::DEAD ? 1 : 0;
+        }
+    }
+    EXPECT_GE(villagers, 2);
+    EXPECT_EQ(reported, 1);
 }
 
 TEST(SaveGameFuzzCorpus, ASaveCutShortAnywhereFailsCleanly)

@@ -497,6 +497,9 @@ void PutInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value)
     std::memcpy(bytes.data() + offset, &value, 4);
 }
 
+// The villager record's version that carries the reported-gone flag.
+constexpr int32_t kRecordVersion = 2;
+
 class VillagerSaveTest : public VillagerTest {
 protected:
     void SetUp() override
@@ -523,12 +526,24 @@ protected:
         CPatternRegistry::Instance().Register(21, nullptr, 1, ESkill::SKILL_CORN);
         unit.NoteWorkSkill(20);
         unit.NoteWorkSkill(21);
+        unit.SetLostReported(true);
         m_bytes = Save(unit);
-        m_chunk = FindInts(m_bytes, {CKXUnit::kChunkId, 1});
+        m_chunk = FindInts(m_bytes, {CKXUnit::kChunkId, kRecordVersion});
         ASSERT_NE(m_chunk, std::string::npos);
     }
 
     ref_ptr<CKXUnit> Fresh() { return MakeVillager(5009); }
+
+    // The record as an older version wrote it: without the reported-gone flag at its end.
+    std::vector<uint8_t> Older(int32_t version) const
+    {
+        std::vector<uint8_t> bytes(m_bytes.begin(), m_bytes.end() - 1);
+        PutInt(bytes, m_chunk + 4, version);
+        int32_t size = 0;
+        std::memcpy(&size, m_bytes.data() + m_chunk + 8, 4);
+        PutInt(bytes, m_chunk + 8, size - 1);
+        return bytes;
+    }
 
     std::vector<uint8_t> m_bytes;
     size_t m_chunk = 0;
@@ -564,6 +579,7 @@ TEST_F(VillagerSaveTest, TheRecordKeepsLooksNeedsSkillsAgeAndFamilyByteForByte)
     EXPECT_EQ(loaded->GetMotherId(), 5005);
     EXPECT_EQ(loaded->GetFatherId(), 5006);
     EXPECT_EQ(loaded->GetRecentSkills(), m_unit->GetRecentSkills());
+    EXPECT_TRUE(loaded->IsLostReported());
     const KXObjects::CKXUnitRender& looks = *loaded->GetRender();
     EXPECT_EQ(looks.GetHairStyle(), m_unit->GetRender()->GetHairStyle());
     EXPECT_EQ(looks.GetShirtColor(), m_unit->GetRender()->GetShirtColor());
@@ -571,10 +587,28 @@ TEST_F(VillagerSaveTest, TheRecordKeepsLooksNeedsSkillsAgeAndFamilyByteForByte)
     EXPECT_EQ(looks.GetSpareColor(), m_unit->GetRender()->GetTrousersColor());
 }
 
+// A record of version 1 ends before the flag: the villager reads as not yet announced, even over
+// one that was, and a record of a later version leaves the villager as it was made.
+TEST_F(VillagerSaveTest, OnlyAVersionTwoRecordCarriesTheReportedGoneFlag)
+{
+    const std::vector<uint8_t> older = Older(1);
+    const ref_ptr<CKXUnit> loaded = Fresh();
+    loaded->SetLostReported(true);
+    Load(*loaded, older);
+    EXPECT_FALSE(loaded->IsLostReported());
+    EXPECT_EQ(loaded->GetMotherId(), 5005);
+
+    std::vector<uint8_t> later = m_bytes;
+    PutInt(later, m_chunk + 4, kRecordVersion + 1);
+    const ref_ptr<CKXUnit> kept = Fresh();
+    Load(*kept, later);
+    EXPECT_FALSE(kept->IsLostReported());
+    EXPECT_EQ(kept->GetMotherId(), 0);
+}
+
 TEST_F(VillagerSaveTest, AVersionZeroRecordTruncatesItsFloatWorkCounts)
 {
-    std::vector<uint8_t> bytes = m_bytes;
-    PutInt(bytes, m_chunk + 4, 0);
+    std::vector<uint8_t> bytes = Older(0);
     // The second array chunk holds the work counts.
     const size_t levels = FindInts(bytes, {CKXUnit::kArrayChunkId, 0}, m_chunk);
     const size_t counts = FindInts(bytes, {CKXUnit::kArrayChunkId, 0}, levels + 4);
@@ -655,8 +689,10 @@ TEST_F(VillagerSaveTest, DamagedRecordsThrowTheArchiveErrors)
 
 TEST_F(VillagerSaveTest, ARecordCutAtAnyFieldThrowsInsteadOfReadingPastIt)
 {
-    for (const int32_t version : {1, 0}) {
-        for (size_t length = m_chunk + 12; length < m_bytes.size(); ++length) {
+    for (const int32_t version : {2, 1, 0}) {
+        // Without the last byte, an older record is whole.
+        const size_t whole = version >= 2 ? m_bytes.size() : m_bytes.size() - 1;
+        for (size_t length = m_chunk + 12; length < whole; ++length) {
             SCOPED_TRACE(testing::Message() << "version " << version << " cut at " << length);
             std::vector<uint8_t> bytes(m_bytes.begin(), m_bytes.begin() + static_cast<ptrdiff_t>(length));
             PutInt(bytes, m_chunk + 4, version);
