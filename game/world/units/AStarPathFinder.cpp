@@ -82,6 +82,7 @@ CAStarPathFinder::CAStarPathFinder() : m_visited(kCells)
 {
     m_grid.Init();
     m_queue.reserve(m_visited.size());
+    m_written.reserve(m_visited.size());
 }
 
 int32_t CAStarPathFinder::GetNodeUpdates() noexcept
@@ -115,6 +116,10 @@ void CAStarPathFinder::FreeBuffers()
     m_freeRuns.shrink_to_fit();
     m_visited.clear();
     m_visited.shrink_to_fit();
+    m_queue.clear();
+    m_queue.shrink_to_fit();
+    m_written.clear();
+    m_written.shrink_to_fit();
     m_invalidated = false;
     ResetNodeUpdates();
 }
@@ -161,7 +166,10 @@ bool CAStarPathFinder::BeginSearch()
         return false;
     }
     m_running = true;
-    std::fill(m_grid.nodes.begin(), m_grid.nodes.end(), SPathNode{});
+    for (const int32_t index : m_written) {
+        m_grid.nodes[static_cast<size_t>(index)] = SPathNode{};
+    }
+    m_written.clear();
     m_origin = CellOf(m_toPoint);
     m_target = CellOf(m_fromPoint);
     ClearOpen();
@@ -174,9 +182,11 @@ bool CAStarPathFinder::BeginSearch()
     origin.h = Distance(m_origin.x, m_origin.y, m_target.x, m_target.y);
     origin.f = origin.h;
     origin.g = 0;
+    m_written.push_back(NodeIndex(m_origin.x, m_origin.y));
     SPathNode& target = m_grid.nodes[static_cast<size_t>(NodeIndex(m_target.x, m_target.y))];
     target.x = m_target.x;
     target.y = m_target.y;
+    m_written.push_back(NodeIndex(m_target.x, m_target.y));
     if (!IsFree(m_origin.x, m_origin.y) || !IsFree(m_target.x, m_target.y)) {
         return false;
     }
@@ -327,6 +337,10 @@ bool CAStarPathFinder::ContinueSearch(std::vector<Ostrel::Geometry::CPoint>& pat
             if ((neighbour.flags & (SPathNode::kOpen | SPathNode::kClosed)) != 0 && neighbour.g <= newG) {
                 continue;
             }
+            // A record stays open or closed from its first write on: zero flags mean it is new.
+            if (neighbour.flags == 0) {
+                m_written.push_back(neighbourIndex);
+            }
             neighbour.x = x;
             neighbour.y = y;
             neighbour.parentX = node.x;
@@ -451,7 +465,9 @@ bool CAStarPathFinder::SearchOutward(int column, int row, TAccept accept, int& f
     if (m_visited.empty()) {
         return false;
     }
-    std::fill(m_visited.begin(), m_visited.end(), uint8_t{0});
+    for (const int32_t index : m_queue) {
+        m_visited[static_cast<size_t>(index)] = 0;
+    }
     m_queue.clear();
     m_queue.push_back(row * CBitMask2D::kGridColumns + column);
     m_visited[static_cast<size_t>(m_queue.back())] = 1;

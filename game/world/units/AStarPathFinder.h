@@ -21,7 +21,8 @@ public:
     virtual ~IPathFinder() = default;
 };
 
-// One cell's record of a search. Kept at 32 bytes: a search clears the whole array in one fill.
+// One cell's record of a search. A search starts from records that are all zero; it clears only
+// the ones the last search wrote, so a short search does not pay for the whole grid.
 struct SPathNode {
     enum EFlags : uint8_t { kOpen = 1, kClosed = 2 };
 
@@ -164,7 +165,11 @@ private:
     int32_t m_expanded = 0;
     bool m_running = false;
     bool m_invalidated = true;
-    // Visited marks and the queue of the free-place searches, kept between calls.
+    // The records the current or last search wrote (a record may be listed twice); the next search
+    // clears these and no others.
+    std::vector<int32_t> m_written;
+    // Visited marks and the queue of the free-place searches, kept between calls: the queue holds
+    // every cell the last call marked, and the next call unmarks those.
     std::vector<uint8_t> m_visited;
     std::vector<int32_t> m_queue;
 };

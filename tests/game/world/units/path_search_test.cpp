@@ -1,6 +1,7 @@
 // The A* search of the path finder: golden paths on small hand-made maps, the search spread over
 // several budgets equal to one in a go, random maps whose way points see each other, the string
-// pulling's samples kept inside the grid, and inputs that are no numbers or lie off the map.
+// pulling's samples kept inside the grid, inputs that are no numbers or lie off the map, and a
+// search after others equal to the same search on a fresh finder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <list>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "game/world/units/AStarPathFinder.h"
@@ -331,6 +333,72 @@ TEST_F(PathSearchTest, SamplesOfALongChainStayInsideTheGrid)
     EXPECT_TRUE(m_finder.IsStraightWalkable({10, 11}, {30, 11}, 20));
     EXPECT_TRUE(m_finder.IsStraightWalkable({10, 10}, {30, 10}, 0));
     EXPECT_TRUE(m_finder.IsStraightWalkable({10, 10}, {30, 10}, -3));
+}
+
+// A finder that searched before (a flood that found nothing, a search given up half-way, searches
+// for free places) must leave no trace in the next search: its records and its answers equal
+// those of a fresh finder.
+TEST_F(PathSearchTest, ASearchAfterOthersEqualsTheSameSearchOnAFreshFinder)
+{
+    std::mt19937 random(11);
+    for (int cell = 0; cell < CBitMask2D::kGridColumns * CBitMask2D::kGridRows / 5; ++cell) {
+        m_mask.SetCell(static_cast<int>(random() % CBitMask2D::kGridColumns),
+                       static_cast<int>(random() % CBitMask2D::kGridRows));
+    }
+    std::span<uint8_t> bits = m_mask.EditData();
+    // The walled-in destination stays free.
+    bits[static_cast<size_t>(61 * m_mask.GetBytesPerRow() + 101 / 8)] &= static_cast<uint8_t>(~(0x80u >> (101 & 7)));
+    Block(100, 60, 3, 1);
+    Block(100, 62, 3, 1);
+    Block(100, 61);
+    Block(102, 61);
+    // A free place four rings of cells away.
+    Block(40, 40, 9, 9);
+    Path path;
+    Search(Centre(5), Centre(5), Centre(101), Centre(61), path);
+    CAStarPathFinder::ResetNodeUpdates();
+    m_finder.StartSearch(Centre(180), Centre(120), Centre(3), Centre(4), path);
+    ASSERT_TRUE(m_finder.IsRunning());
+    m_finder.ResetSearch();
+    Search(Centre(60), Centre(60), Centre(70), Centre(66), path);
+
+    struct SCase {
+        float fromX, fromY, toX, toY;
+    };
+    CAStarPathFinder::SetNodeBudget(std::numeric_limits<int32_t>::max());
+    // A long search, a short one, and a flood round the walled-in destination.
+    for (const SCase& search : {SCase{Centre(20), Centre(30), Centre(150), Centre(100)},
+                                SCase{Centre(64), Centre(64), Centre(66), Centre(63)},
+                                SCase{Centre(3), Centre(120), Centre(101), Centre(61)}}) {
+        CAStarPathFinder fresh;
+        fresh.CopyGrid(m_mask);
+        Path expected;
+        CAStarPathFinder::ResetNodeUpdates();
+        const bool expectedFound = fresh.StartSearch(search.fromX, search.fromY, search.toX, search.toY, expected);
+        Path found;
+        CAStarPathFinder::ResetNodeUpdates();
+        EXPECT_EQ(m_finder.StartSearch(search.fromX, search.fromY, search.toX, search.toY, found), expectedFound);
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(m_finder.GetExpandedNodes(), fresh.GetExpandedNodes());
+        int differing = 0;
+        for (int row = 0; row < CBitMask2D::kGridRows; ++row) {
+            for (int column = 0; column < CBitMask2D::kGridColumns; ++column) {
+                const SPathNode& a = *m_finder.GetNode(column, row);
+                const SPathNode& b = *fresh.GetNode(column, row);
+                differing += a.f != b.f || a.g != b.g || a.h != b.h || a.x != b.x || a.y != b.y ||
+                             a.parentX != b.parentX || a.parentY != b.parentY || a.flags != b.flags;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+
+        float freeX = Centre(44);
+        float freeY = Centre(44);
+        float freshX = freeX;
+        float freshY = freeY;
+        EXPECT_EQ(m_finder.FindNearestFreePoint(freeX, freeY), fresh.FindNearestFreePoint(freshX, freshY));
+        EXPECT_EQ(freeX, freshX);
+        EXPECT_EQ(freeY, freshY);
+    }
 }
 
 TEST_F(PathSearchTest, FreedBuffersFindNothing)
