@@ -335,6 +335,75 @@ TEST_F(PathSearchTest, SamplesOfALongChainStayInsideTheGrid)
     EXPECT_TRUE(m_finder.IsStraightWalkable({10, 10}, {30, 10}, -3));
 }
 
+// The straight-line test sample by sample as written down, without any shortcut.
+bool ReferenceStraightWalkable(const CBitMask2D& mask, CPoint a, CPoint b, int32_t steps)
+{
+    const float step = 0.2f / static_cast<float>(steps);
+    if (!(step > 0.0f) || step >= 1.0f) {
+        return true;
+    }
+    float x = static_cast<float>(a.x);
+    float y = static_cast<float>(a.y);
+    const float dx = step * static_cast<float>(b.x - a.x);
+    const float dy = step * static_cast<float>(b.y - a.y);
+    CPoint previous = a;
+    for (float parameter = step;;) {
+        x += dx;
+        y += dy;
+        const CPoint cell{std::clamp(static_cast<int32_t>(x + 0.5f), 0, CBitMask2D::kGridColumns - 1),
+                          std::clamp(static_cast<int32_t>(y + 0.5f), 0, CBitMask2D::kGridRows - 1)};
+        if (!(cell == previous) && mask.IsBlocked(cell.x, cell.y)) {
+            return false;
+        }
+        previous = cell;
+        const float grown = parameter + step;
+        if (!(grown < 1.0f) || grown == parameter) {
+            return true;
+        }
+        parameter = grown;
+    }
+}
+
+// The straight-line test answers without sampling where nothing blocked lies within reach of its
+// samples: on sparse and dense maps, for short and long chains (whose sums drift), near the edges
+// and after the grid changed, it gives the answer of every sample.
+TEST_F(PathSearchTest, TheStraightLineTestAgreesWithItsSamples)
+{
+    // Summed over 250,000 samples, the line from column 120 to 150 ends in column 151.
+    Block(151, 7);
+    EXPECT_FALSE(m_finder.IsStraightWalkable({120, 7}, {150, 7}, 50000));
+    EXPECT_TRUE(m_finder.IsStraightWalkable({120, 7}, {150, 7}, 300));
+    EXPECT_TRUE(m_finder.IsStraightWalkable({120, 8}, {150, 8}, 50000));
+    std::mt19937 random(5);
+    int blockedAnswers = 0;
+    int freeAnswers = 0;
+    for (const int obstacles : {0, 3, 40, 400, 4000}) {
+        for (int cell = 0; cell < obstacles; ++cell) {
+            m_mask.SetCell(static_cast<int>(random() % CBitMask2D::kGridColumns),
+                           static_cast<int>(random() % CBitMask2D::kGridRows));
+        }
+        m_finder.CopyGrid(m_mask);
+        for (int pair = 0; pair < 400; ++pair) {
+            const CPoint a{static_cast<int32_t>(random() % CBitMask2D::kGridColumns),
+                           static_cast<int32_t>(random() % CBitMask2D::kGridRows)};
+            const int reach = pair % 4 == 0 ? CBitMask2D::kGridColumns : 12;
+            const CPoint b{std::clamp(a.x + static_cast<int32_t>(random() % (2 * reach + 1)) - reach, 0,
+                                      CBitMask2D::kGridColumns - 1),
+                           std::clamp(a.y + static_cast<int32_t>(random() % (2 * reach + 1)) - reach, 0,
+                                      CBitMask2D::kGridRows - 1)};
+            const int32_t chain = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (const int32_t steps : {1, 2, chain, pair % 10 == 0 ? 12595 : 300}) {
+                const bool expected = ReferenceStraightWalkable(m_mask, a, b, steps);
+                ASSERT_EQ(m_finder.IsStraightWalkable(a, b, steps), expected)
+                    << a.x << "," << a.y << " to " << b.x << "," << b.y << " in " << steps << " steps";
+                (expected ? freeAnswers : blockedAnswers) += 1;
+            }
+        }
+    }
+    EXPECT_GT(blockedAnswers, 1000);
+    EXPECT_GT(freeAnswers, 1000);
+}
+
 // A finder that searched before (a flood that found nothing, a search given up half-way, searches
 // for free places) must leave no trace in the next search: its records and its answers equal
 // those of a fresh finder.
