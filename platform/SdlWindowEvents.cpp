@@ -135,6 +135,8 @@ void TranslateWindowEvent(uint8_t event, const SSdlWindowEventContext& context, 
         Post(messages, EWindowMessage::Activate, 0, 0);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+    // A hidden window shows nothing either: the program stops drawing and waits, as when minimised.
+    case SDL_WINDOWEVENT_HIDDEN:
         Post(messages, EWindowMessage::Activate, 1, 1);
         break;
     case SDL_WINDOWEVENT_RESTORED:

@@ -78,10 +78,13 @@ void CWayPointsBuffer::Free() noexcept
     bytesPerRow = 0;
 }
 
-CAStarPathFinder::CAStarPathFinder() : m_visited(kCells)
+CAStarPathFinder::CAStarPathFinder()
+    : m_blockedSums(static_cast<size_t>((CBitMask2D::kGridColumns + 1) * (CBitMask2D::kGridRows + 1))),
+      m_visited(kCells)
 {
     m_grid.Init();
     m_queue.reserve(m_visited.size());
+    m_written.reserve(m_visited.size());
 }
 
 int32_t CAStarPathFinder::GetNodeUpdates() noexcept
@@ -115,6 +118,12 @@ void CAStarPathFinder::FreeBuffers()
     m_freeRuns.shrink_to_fit();
     m_visited.clear();
     m_visited.shrink_to_fit();
+    m_queue.clear();
+    m_queue.shrink_to_fit();
+    m_written.clear();
+    m_written.shrink_to_fit();
+    m_blockedSums.clear();
+    m_blockedSums.shrink_to_fit();
     m_invalidated = false;
     ResetNodeUpdates();
 }
@@ -126,6 +135,7 @@ void CAStarPathFinder::CopyGrid(const CBitMask2D& walkGrid)
     }
     m_grid.bits.Resize(CBitMask2D::kGridColumns, CBitMask2D::kGridRows);
     m_grid.bits.OrWith(walkGrid);
+    m_blockedSumsStale = true;
 }
 
 bool CAStarPathFinder::IsFree(int32_t x, int32_t y) const noexcept
@@ -161,7 +171,10 @@ bool CAStarPathFinder::BeginSearch()
         return false;
     }
     m_running = true;
-    std::fill(m_grid.nodes.begin(), m_grid.nodes.end(), SPathNode{});
+    for (const int32_t index : m_written) {
+        m_grid.nodes[static_cast<size_t>(index)] = SPathNode{};
+    }
+    m_written.clear();
     m_origin = CellOf(m_toPoint);
     m_target = CellOf(m_fromPoint);
     ClearOpen();
@@ -174,9 +187,11 @@ bool CAStarPathFinder::BeginSearch()
     origin.h = Distance(m_origin.x, m_origin.y, m_target.x, m_target.y);
     origin.f = origin.h;
     origin.g = 0;
+    m_written.push_back(NodeIndex(m_origin.x, m_origin.y));
     SPathNode& target = m_grid.nodes[static_cast<size_t>(NodeIndex(m_target.x, m_target.y))];
     target.x = m_target.x;
     target.y = m_target.y;
+    m_written.push_back(NodeIndex(m_target.x, m_target.y));
     if (!IsFree(m_origin.x, m_origin.y) || !IsFree(m_target.x, m_target.y)) {
         return false;
     }
@@ -327,6 +342,10 @@ bool CAStarPathFinder::ContinueSearch(std::vector<Ostrel::Geometry::CPoint>& pat
             if ((neighbour.flags & (SPathNode::kOpen | SPathNode::kClosed)) != 0 && neighbour.g <= newG) {
                 continue;
             }
+            // A record stays open or closed from its first write on: zero flags mean it is new.
+            if (neighbour.flags == 0) {
+                m_written.push_back(neighbourIndex);
+            }
             neighbour.x = x;
             neighbour.y = y;
             neighbour.parentX = node.x;
@@ -387,6 +406,59 @@ bool CAStarPathFinder::IsStraightWalkable(Ostrel::Geometry::CPoint a, Ostrel::Ge
     if (!(step > 0.0f) || step >= 1.0f) {
         return true;
     }
+    // The string pulling tests ever longer chains on mostly open ground: where no cell of the
+    // samples' reach is blocked, the answer is known without them. Their reach is the box between
+    // the two cells, widened by what the single-precision sums can drift: each addition is off by
+    // at most half a unit of the last place (2^-17 below 256), and the parameter that counts the
+    // samples by 2^-25 an addition, which adds at most that many steps beyond the end.
+    constexpr double kLargestSamples = 1.0e6;
+    const double stepBound = static_cast<double>(step) - 0x1p-25;
+    if (IsInsideGrid(a.x, a.y) && IsInsideGrid(b.x, b.y) && stepBound > 1.0 / kLargestSamples) {
+        const double samples = 1.0 / stepBound + 1.0;
+        const double span = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        const int32_t margin =
+            2 + static_cast<int32_t>(std::ceil(samples * 0x1p-16 + span * (0x1p-22 + samples * 0x1p-24)));
+        if (IsBoxFree(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin,
+                      std::max(a.y, b.y) + margin)) {
+            return true;
+        }
+    }
+    return IsStraightWalkableSampled(a, b, step);
+}
+
+bool CAStarPathFinder::IsBoxFree(int32_t left, int32_t top, int32_t right, int32_t bottom) const noexcept
+{
+    constexpr int32_t kStride = CBitMask2D::kGridColumns + 1;
+    if (m_blockedSums.size() != static_cast<size_t>(kStride * (CBitMask2D::kGridRows + 1)) ||
+        m_grid.bits.GetData().size() != static_cast<size_t>(CBitMask2D::kGridBytes)) {
+        return false;
+    }
+    if (m_blockedSumsStale) {
+        for (int32_t row = 0; row < CBitMask2D::kGridRows; ++row) {
+            int32_t rowCount = 0;
+            for (int32_t column = 0; column < CBitMask2D::kGridColumns; ++column) {
+                rowCount += IsFree(column, row) ? 0 : 1;
+                m_blockedSums[static_cast<size_t>((row + 1) * kStride + column + 1)] =
+                    m_blockedSums[static_cast<size_t>(row * kStride + column + 1)] + rowCount;
+            }
+        }
+        m_blockedSumsStale = false;
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, CBitMask2D::kGridColumns - 1) + 1;
+    bottom = std::min(bottom, CBitMask2D::kGridRows - 1) + 1;
+    const auto at = [this](int32_t column, int32_t row) {
+        return m_blockedSums[static_cast<size_t>(row * kStride + column)];
+    };
+    return at(right, bottom) - at(left, bottom) - at(right, top) + at(left, top) == 0;
+}
+
+bool CAStarPathFinder::IsStraightWalkableSampled(Ostrel::Geometry::CPoint a, Ostrel::Geometry::CPoint b,
+                                                 float step) const noexcept
+{
+    // The samples are clamped into the grid: with the whole grid at hand its bits are read directly.
+    const bool wholeGrid = m_grid.bits.GetData().size() == static_cast<size_t>(CBitMask2D::kGridBytes);
     float x = static_cast<float>(a.x);
     float y = static_cast<float>(a.y);
     const float dx = step * static_cast<float>(b.x - a.x);
@@ -400,7 +472,8 @@ bool CAStarPathFinder::IsStraightWalkable(Ostrel::Geometry::CPoint a, Ostrel::Ge
         // Summed in single precision, the samples of a long chain can drift past the grid's edge.
         const int32_t cellX = std::clamp(static_cast<int32_t>(x + 0.5f), 0, CBitMask2D::kGridColumns - 1);
         const int32_t cellY = std::clamp(static_cast<int32_t>(y + 0.5f), 0, CBitMask2D::kGridRows - 1);
-        if ((cellX != previousX || cellY != previousY) && m_grid.bits.IsBlocked(cellX, cellY)) {
+        if ((cellX != previousX || cellY != previousY) &&
+            (wholeGrid ? !IsFree(cellX, cellY) : m_grid.bits.IsBlocked(cellX, cellY))) {
             return false;
         }
         previousX = cellX;
@@ -451,7 +524,9 @@ bool CAStarPathFinder::SearchOutward(int column, int row, TAccept accept, int& f
     if (m_visited.empty()) {
         return false;
     }
-    std::fill(m_visited.begin(), m_visited.end(), uint8_t{0});
+    for (const int32_t index : m_queue) {
+        m_visited[static_cast<size_t>(index)] = 0;
+    }
     m_queue.clear();
     m_queue.push_back(row * CBitMask2D::kGridColumns + column);
     m_visited[static_cast<size_t>(m_queue.back())] = 1;

@@ -21,7 +21,8 @@ public:
     virtual ~IPathFinder() = default;
 };
 
-// One cell's record of a search. Kept at 32 bytes: a search clears the whole array in one fill.
+// One cell's record of a search. A search starts from records that are all zero; it clears only
+// the ones the last search wrote, so a short search does not pay for the whole grid.
 struct SPathNode {
     enum EFlags : uint8_t { kOpen = 1, kClosed = 2 };
 
@@ -129,6 +130,11 @@ public:
 private:
     int32_t NodeIndex(int32_t x, int32_t y) const noexcept { return y * CBitMask2D::kGridColumns + x; }
     bool IsFree(int32_t x, int32_t y) const noexcept;
+    // The samples of IsStraightWalkable, one by one.
+    bool IsStraightWalkableSampled(Ostrel::Geometry::CPoint a, Ostrel::Geometry::CPoint b, float step) const noexcept;
+    // Whether no cell of the rectangle of cells (inclusive corners, clipped to the grid) is blocked,
+    // from the table of blocked-cell counts, which is brought up to date first.
+    bool IsBoxFree(int32_t left, int32_t top, int32_t right, int32_t bottom) const noexcept;
     void InsertOpen(int32_t index) noexcept;
     void BuildPath(std::vector<Ostrel::Geometry::CPoint>& path) const;
 
@@ -164,7 +170,15 @@ private:
     int32_t m_expanded = 0;
     bool m_running = false;
     bool m_invalidated = true;
-    // Visited marks and the queue of the free-place searches, kept between calls.
+    // The records the current or last search wrote (a record may be listed twice); the next search
+    // clears these and no others.
+    std::vector<int32_t> m_written;
+    // The blocked cells of the grid's rectangles from its top-left corner, (columns + 1) x (rows + 1);
+    // out of date after CopyGrid until the next straight-line test. Empty after FreeBuffers.
+    mutable std::vector<int32_t> m_blockedSums;
+    mutable bool m_blockedSumsStale = true;
+    // Visited marks and the queue of the free-place searches, kept between calls: the queue holds
+    // every cell the last call marked, and the next call unmarks those.
     std::vector<uint8_t> m_visited;
     std::vector<int32_t> m_queue;
 };

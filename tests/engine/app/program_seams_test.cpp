@@ -223,6 +223,23 @@ TEST_F(ProgramSeamsTest, TheWindowTellsTheSoundDriverWhetherItIsInFront)
     EXPECT_FALSE(SoundDriver().IsWindowInFront());
 }
 
+// A minimised or hidden window draws nothing: the application goes inactive, so its ticks return
+// at once and its message pump waits instead of polling.
+TEST_F(ProgramSeamsTest, AMinimisedOrHiddenWindowLetsTheApplicationWait)
+{
+    const Ostrel::CApplicationWindowBridge bridge(m_application);
+    for (const uint8_t away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        ASSERT_TRUE(m_application.IsActive());
+        EXPECT_FALSE(bridge.MayWaitForMessages());
+        SendWindowEvent(away);
+        EXPECT_FALSE(m_application.IsActive()) << int{away};
+        EXPECT_TRUE(bridge.MayWaitForMessages()) << int{away};
+        EXPECT_FALSE(SoundDriver().IsWindowInFront()) << int{away};
+        SendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    }
+}
+
 TEST_F(ProgramSeamsTest, TheWindowShowsTheSystemCursorWhileTheApplicationAsksForIt)
 {
     // Without a cursor of its own the application asks for the system's; the window's own cursor

@@ -1,6 +1,7 @@
 // The A* search of the path finder: golden paths on small hand-made maps, the search spread over
 // several budgets equal to one in a go, random maps whose way points see each other, the string
-// pulling's samples kept inside the grid, and inputs that are no numbers or lie off the map.
+// pulling's samples kept inside the grid, inputs that are no numbers or lie off the map, and a
+// search after others equal to the same search on a fresh finder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <list>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "game/world/units/AStarPathFinder.h"
@@ -331,6 +333,141 @@ TEST_F(PathSearchTest, SamplesOfALongChainStayInsideTheGrid)
     EXPECT_TRUE(m_finder.IsStraightWalkable({10, 11}, {30, 11}, 20));
     EXPECT_TRUE(m_finder.IsStraightWalkable({10, 10}, {30, 10}, 0));
     EXPECT_TRUE(m_finder.IsStraightWalkable({10, 10}, {30, 10}, -3));
+}
+
+// The straight-line test sample by sample as written down, without any shortcut.
+bool ReferenceStraightWalkable(const CBitMask2D& mask, CPoint a, CPoint b, int32_t steps)
+{
+    const float step = 0.2f / static_cast<float>(steps);
+    if (!(step > 0.0f) || step >= 1.0f) {
+        return true;
+    }
+    float x = static_cast<float>(a.x);
+    float y = static_cast<float>(a.y);
+    const float dx = step * static_cast<float>(b.x - a.x);
+    const float dy = step * static_cast<float>(b.y - a.y);
+    CPoint previous = a;
+    for (float parameter = step;;) {
+        x += dx;
+        y += dy;
+        const CPoint cell{std::clamp(static_cast<int32_t>(x + 0.5f), 0, CBitMask2D::kGridColumns - 1),
+                          std::clamp(static_cast<int32_t>(y + 0.5f), 0, CBitMask2D::kGridRows - 1)};
+        if (!(cell == previous) && mask.IsBlocked(cell.x, cell.y)) {
+            return false;
+        }
+        previous = cell;
+        const float grown = parameter + step;
+        if (!(grown < 1.0f) || grown == parameter) {
+            return true;
+        }
+        parameter = grown;
+    }
+}
+
+// The straight-line test answers without sampling where nothing blocked lies within reach of its
+// samples: on sparse and dense maps, for short and long chains (whose sums drift), near the edges
+// and after the grid changed, it gives the answer of every sample.
+TEST_F(PathSearchTest, TheStraightLineTestAgreesWithItsSamples)
+{
+    // Summed over 250,000 samples, the line from column 120 to 150 ends in column 151.
+    Block(151, 7);
+    EXPECT_FALSE(m_finder.IsStraightWalkable({120, 7}, {150, 7}, 50000));
+    EXPECT_TRUE(m_finder.IsStraightWalkable({120, 7}, {150, 7}, 300));
+    EXPECT_TRUE(m_finder.IsStraightWalkable({120, 8}, {150, 8}, 50000));
+    std::mt19937 random(5);
+    int blockedAnswers = 0;
+    int freeAnswers = 0;
+    for (const int obstacles : {0, 3, 40, 400, 4000}) {
+        for (int cell = 0; cell < obstacles; ++cell) {
+            m_mask.SetCell(static_cast<int>(random() % CBitMask2D::kGridColumns),
+                           static_cast<int>(random() % CBitMask2D::kGridRows));
+        }
+        m_finder.CopyGrid(m_mask);
+        for (int pair = 0; pair < 400; ++pair) {
+            const CPoint a{static_cast<int32_t>(random() % CBitMask2D::kGridColumns),
+                           static_cast<int32_t>(random() % CBitMask2D::kGridRows)};
+            const int reach = pair % 4 == 0 ? CBitMask2D::kGridColumns : 12;
+            const CPoint b{std::clamp(a.x + static_cast<int32_t>(random() % (2 * reach + 1)) - reach, 0,
+                                      CBitMask2D::kGridColumns - 1),
+                           std::clamp(a.y + static_cast<int32_t>(random() % (2 * reach + 1)) - reach, 0,
+                                      CBitMask2D::kGridRows - 1)};
+            const int32_t chain = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (const int32_t steps : {1, 2, chain, pair % 10 == 0 ? 12595 : 300}) {
+                const bool expected = ReferenceStraightWalkable(m_mask, a, b, steps);
+                ASSERT_EQ(m_finder.IsStraightWalkable(a, b, steps), expected)
+                    << a.x << "," << a.y << " to " << b.x << "," << b.y << " in " << steps << " steps";
+                (expected ? freeAnswers : blockedAnswers) += 1;
+            }
+        }
+    }
+    EXPECT_GT(blockedAnswers, 1000);
+    EXPECT_GT(freeAnswers, 1000);
+}
+
+// A finder that searched before (a flood that found nothing, a search given up half-way, searches
+// for free places) must leave no trace in the next search: its records and its answers equal
+// those of a fresh finder.
+TEST_F(PathSearchTest, ASearchAfterOthersEqualsTheSameSearchOnAFreshFinder)
+{
+    std::mt19937 random(11);
+    for (int cell = 0; cell < CBitMask2D::kGridColumns * CBitMask2D::kGridRows / 5; ++cell) {
+        m_mask.SetCell(static_cast<int>(random() % CBitMask2D::kGridColumns),
+                       static_cast<int>(random() % CBitMask2D::kGridRows));
+    }
+    std::span<uint8_t> bits = m_mask.EditData();
+    // The walled-in destination stays free.
+    bits[static_cast<size_t>(61 * m_mask.GetBytesPerRow() + 101 / 8)] &= static_cast<uint8_t>(~(0x80u >> (101 & 7)));
+    Block(100, 60, 3, 1);
+    Block(100, 62, 3, 1);
+    Block(100, 61);
+    Block(102, 61);
+    // A free place four rings of cells away.
+    Block(40, 40, 9, 9);
+    Path path;
+    Search(Centre(5), Centre(5), Centre(101), Centre(61), path);
+    CAStarPathFinder::ResetNodeUpdates();
+    m_finder.StartSearch(Centre(180), Centre(120), Centre(3), Centre(4), path);
+    ASSERT_TRUE(m_finder.IsRunning());
+    m_finder.ResetSearch();
+    Search(Centre(60), Centre(60), Centre(70), Centre(66), path);
+
+    struct SCase {
+        float fromX, fromY, toX, toY;
+    };
+    CAStarPathFinder::SetNodeBudget(std::numeric_limits<int32_t>::max());
+    // A long search, a short one, and a flood round the walled-in destination.
+    for (const SCase& search : {SCase{Centre(20), Centre(30), Centre(150), Centre(100)},
+                                SCase{Centre(64), Centre(64), Centre(66), Centre(63)},
+                                SCase{Centre(3), Centre(120), Centre(101), Centre(61)}}) {
+        CAStarPathFinder fresh;
+        fresh.CopyGrid(m_mask);
+        Path expected;
+        CAStarPathFinder::ResetNodeUpdates();
+        const bool expectedFound = fresh.StartSearch(search.fromX, search.fromY, search.toX, search.toY, expected);
+        Path found;
+        CAStarPathFinder::ResetNodeUpdates();
+        EXPECT_EQ(m_finder.StartSearch(search.fromX, search.fromY, search.toX, search.toY, found), expectedFound);
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(m_finder.GetExpandedNodes(), fresh.GetExpandedNodes());
+        int differing = 0;
+        for (int row = 0; row < CBitMask2D::kGridRows; ++row) {
+            for (int column = 0; column < CBitMask2D::kGridColumns; ++column) {
+                const SPathNode& a = *m_finder.GetNode(column, row);
+                const SPathNode& b = *fresh.GetNode(column, row);
+                differing += a.f != b.f || a.g != b.g || a.h != b.h || a.x != b.x || a.y != b.y ||
+                             a.parentX != b.parentX || a.parentY != b.parentY || a.flags != b.flags;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+
+        float freeX = Centre(44);
+        float freeY = Centre(44);
+        float freshX = freeX;
+        float freshY = freeY;
+        EXPECT_EQ(m_finder.FindNearestFreePoint(freeX, freeY), fresh.FindNearestFreePoint(freshX, freshY));
+        EXPECT_EQ(freeX, freshX);
+        EXPECT_EQ(freeY, freshY);
+    }
 }
 
 TEST_F(PathSearchTest, FreedBuffersFindNothing)
