@@ -294,9 +294,8 @@ private:
         }
     }
 
-    // One drag of the villager, put beside the market, onto the market's right half: its middle
-    // is also the demo science house's, which lies nearer a drop there, and its trays' buy
-    // buttons lie below. True once the villager is let go.
+    // One drag of the villager, put beside the market, onto the market's middle, above its trays'
+    // buy buttons. True once the villager is let go.
     bool DropOnMarket(CKXLevel& level, CKXUnit& unit)
     {
         // The drop goes to the hovered object nearest the mouse: the other villagers, who start
@@ -333,7 +332,7 @@ private:
         return m_at >= 17;
     }
 
-    static constexpr int32_t kDropX = 1765;
+    static constexpr int32_t kDropX = 1700;
     static constexpr int32_t kDropY = 1030;
 
     Ostrel::ref_ptr<CKXGameDesktop> m_desktop;
