@@ -147,6 +147,9 @@ std::string MakeCropReceiptsXml(const std::string& indent)
         int count;
     } kReceipts[] = {
         {"FOOD_SUGAR", "FOOD_CORN", kDemoSugarCornCount},
+        {"FOOD_FLOUR", "FOOD_WHEAT", kDemoFlourWheatCount},
+        {"FOOD_THREADS", "FOOD_WOOL", 2},
+        {"FOOD_SUNFLOWER_OIL", "FOOD_SUNFLOWER", 2},
     };
     std::string xml;
     for (const auto& receipt : kReceipts) {

@@ -18,6 +18,8 @@ namespace DemoData {
 constexpr int kDemoAppleTreeCrops = 6;
 // The corn the winery needs for one batch of sugar.
 constexpr int kDemoSugarCornCount = 3;
+// The wheat the mill grinds into one sack of flour.
+constexpr int kDemoFlourWheatCount = 2;
 
 // Gives APPLE_TREE_1 its crop count and adds TRASH_DUMP and WINERY to the map's layer "Objects".
 void AddCropPlaces(PlaceTool::SLayout& levelMap);

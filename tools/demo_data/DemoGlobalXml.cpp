@@ -142,7 +142,7 @@ const std::map<std::string, std::string>& GetDefineValues()
         {"_DEBUG_TALKS_OFF", "0"},
         // Floats.
         {"VINEYARD_GROWS_INTERVAL_MINUTE", "0.5"},
-        {"CHILD_CAN_WORK", "1"},
+        {"CHILD_CAN_WORK", "15"},
         {"FR_TREE_GROWS_INTERVAL_MINUTE", "0.75"},
         {"FUN_REST_PER_SEC", "0.02"},
         {"FUN_TALK_PER_SEC", "0.03"},

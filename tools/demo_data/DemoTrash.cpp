@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "tools/demo_data/DemoWorkPlaces.h"
+
 namespace DemoData {
 
 namespace {
@@ -187,7 +189,8 @@ void AddTrashObjects(PlaceTool::SLayout& levelMap)
             layer.objects.erase(well);
         }
         layer.objects.push_back(w.Heap("WELL_TRASH", "KXObjects::CTrashOnObjectCom", 1300.0f, 1130.0f, 8, wellId));
-        layer.objects.push_back(w.Heap("SCIENCE_HOUSE_TRASH", "KXObjects::CTrashOnObjectCom", 1680.0f, 1120.0f, 6));
+        layer.objects.push_back(w.Heap("SCIENCE_HOUSE_TRASH", "KXObjects::CTrashOnObjectCom", kScienceHouseX,
+                                        kScienceHouseY + 60.0f, 6));
         layer.objects.push_back(w.Heap("FOUNTAIN_TRASH", "KXObjects::CTrashOnObjectCom", 1450.0f, 960.0f, 6));
         layer.objects.push_back(w.Heap("PALACE_TRASH", "KXObjects::CKXPalaceTrash", 1850.0f, 1450.0f, 8));
         break;

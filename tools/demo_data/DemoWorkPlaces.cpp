@@ -28,13 +28,13 @@ void AddWorkPlaces(PlaceTool::SLayout& levelMap)
         // Its "FIRE" group marks it as a house that burns; the flames are the layer's objects
         // "FIRE_<i>_SCIENCE_HOUSE" (plain points: no particle effect of the demo set looks like
         // fire), shown by the fire's intensity.
-        PlaceTool::SObject house = PlaceTool::Placed(4, "SCIENCE_HOUSE", savedId++, 1680.0f, 1060.0f);
+        PlaceTool::SObject house = PlaceTool::Placed(4, "SCIENCE_HOUSE", savedId++, kScienceHouseX, kScienceHouseY);
         house.flags = 0;
         house.size[0] = 120.0f;
         house.size[1] = 90.0f;
-        PlaceTool::SObject view = PlaceTool::Placed(5, "VIEW", savedId++, 1680.0f, 1060.0f);
+        PlaceTool::SObject view = PlaceTool::Placed(5, "VIEW", savedId++, kScienceHouseX, kScienceHouseY);
         view.parentId = house.savedId;
-        PlaceTool::SObject fire = PlaceTool::Placed(4, "FIRE", savedId++, 1680.0f, 1040.0f);
+        PlaceTool::SObject fire = PlaceTool::Placed(4, "FIRE", savedId++, kScienceHouseX, kScienceHouseY - 20.0f);
         fire.flags = 0;
         fire.parentId = house.savedId;
         house.members.push_back(std::move(view));
@@ -44,7 +44,8 @@ void AddWorkPlaces(PlaceTool::SLayout& levelMap)
             const std::string name = "FIRE_" + std::to_string(flame) + "_SCIENCE_HOUSE";
             // Out until the fire shows them, also in a game read back before its first update.
             PlaceTool::SObject point = PlaceTool::Placed(5, name.c_str(), savedId++,
-                                                         1650.0f + 30.0f * static_cast<float>(flame), 1030.0f);
+                                                         kScienceHouseX - 30.0f + 30.0f * static_cast<float>(flame),
+                                                         kScienceHouseY - 30.0f);
             point.values.values.push_back(HiddenFlag(levelMap));
             layer.objects.push_back(std::move(point));
         }

@@ -11,6 +11,11 @@
 // texts the fishing, fire, cowshed, study and cloakroom patterns show and say.
 namespace DemoData {
 
+// Where the science house stands: on open ground north-east of the village, clear of the market
+// and the other buildings, so that a villager dropped on one of them reaches that one.
+constexpr float kScienceHouseX = 2075.0f;
+constexpr float kScienceHouseY = 720.0f;
+
 // The work places in the map's layer "Objects", on open ground near the village.
 void AddWorkPlaces(PlaceTool::SLayout& levelMap);
 

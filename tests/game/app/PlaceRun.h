@@ -216,13 +216,12 @@ protected:
         return m_at >= 17;
     }
 
-    // One drag of the villager, put beside the market, onto the market's right half: its middle
-    // is also the demo science house's, which lies nearer a drop there, and its trays' buy
-    // buttons lie below. The drop goes to the hovered object nearest the mouse: the other
-    // villagers, who start beside the market, are kept aside. True once the villager is let go.
+    // One drag of the villager, put beside the market, onto the market's middle, above its trays'
+    // buy buttons. The drop goes to the hovered object nearest the mouse: the other villagers, who
+    // start beside the market, are kept aside. True once the villager is let go.
     bool DropOnMarket(CKXLevel& level, CKXUnit& unit)
     {
-        static constexpr int32_t kDropX = 1765;
+        static constexpr int32_t kDropX = 1700;
         static constexpr int32_t kDropY = 1030;
         for (size_t index = 0; index < m_villagers.size(); ++index) {
             if (m_villagers[index].get() != &unit) {

@@ -72,8 +72,8 @@ private:
     // The mill and the science house on the screen, whatever the script's camera did.
     static constexpr int kMillCameraX = 1900;
     static constexpr int kMillCameraY = 450;
-    static constexpr int kHouseCameraX = 1300;
-    static constexpr int kHouseCameraY = 700;
+    static constexpr int kHouseCameraX = 1700;
+    static constexpr int kHouseCameraY = 400;
 
     CKXUnit* Villager(CKXLevel& level, int index) const
     {
@@ -216,7 +216,7 @@ private:
         case RESEARCH: {
             level.SetCamera(kHouseCameraX, kHouseCameraY);
             CKXUnit& student = *Villager(level, 1);
-            m_studying = m_studying || DragUntil(level, student, 1680.0f, 1160.0f, 1680, 1060,
+            m_studying = m_studying || DragUntil(level, student, 2030.0f, 600.0f, 2035, 690,
                                                  EPatternID::PATTERN_SCIENCE_TRAINING);
             CKXShowTrafficBase* signs = level.GetSignList(CKXLevel::SIGNS_TECH);
             for (const auto& sign : signs != nullptr ? signs->GetItems() : std::vector<CShowItemBase>{}) {

@@ -110,6 +110,21 @@ TEST(DemoCropDataTest, TheGeneratedSetGivesTheReceiptDefinesAndTextsToTheGamesRe
     EXPECT_EQ(sugar->ingredients.front().count, kDemoSugarCornCount);
     // Not a product of the market: its list leaves the receipt out.
     EXPECT_FALSE(sugar->visible);
+    // The workshops' products: without its receipt a workshop sends every villager away.
+    const struct {
+        int32_t product;
+        int32_t ingredient;
+    } workshops[] = {{EFoodItem::FOOD_FLOUR, EFoodItem::FOOD_WHEAT},
+                     {EFoodItem::FOOD_THREADS, EFoodItem::FOOD_WOOL},
+                     {EFoodItem::FOOD_SUNFLOWER_OIL, EFoodItem::FOOD_SUNFLOWER}};
+    for (const auto& workshop : workshops) {
+        const Ostrel::ref_ptr<EFoodItem::CReceipt> receipt = GetReceipt(workshop.product);
+        ASSERT_TRUE(receipt) << workshop.product;
+        ASSERT_FALSE(receipt->ingredients.empty()) << workshop.product;
+        EXPECT_EQ(receipt->ingredients.front().food, workshop.ingredient) << workshop.product;
+        EXPECT_FALSE(receipt->visible) << workshop.product;
+    }
+    EXPECT_EQ(GetReceipt(EFoodItem::FOOD_FLOUR)->ingredients.front().count, kDemoFlourWheatCount);
 
     for (const KXDef::EDefine count : {KXDef::COUNT_PER_ITER_APPLE, KXDef::COUNT_PER_ITER_ORANGE, KXDef::COUNT_PER_ITER_GRAPE,
                                        KXDef::COUNT_PER_ITER_CORN, KXDef::COUNT_PER_ITER_SUNFLOWERS, KXDef::COUNT_PER_ITER_EGG}) {

@@ -100,8 +100,9 @@ TEST_F(DemoFoodDataTest, EveryFoodAndProductLoadsWithItsNameSpritesAndIcons)
     }
     EXPECT_EQ(loaded, 66);
 
-    // A receipt per product, and the hidden one of the winery's sugar.
-    ASSERT_EQ(tables.receipts.GetCount(), 39u);
+    // A receipt per product, and the hidden ones of the winery's sugar and the workshops' flour,
+    // threads and oil.
+    ASSERT_EQ(tables.receipts.GetCount(), 42u);
     Ostrel::Graphics::CSprite* unknown = sprites->GetSprFile("spr/receipts.spr")->GetSprite("rc_unknown", true);
     std::set<int32_t> pages;
     for (int32_t product = EFoodItem::RC_APPLE_CAKE; product <= EFoodItem::RC_YOGURT; ++product) {

@@ -604,3 +604,63 @@ TEST_F(DemoGameSetTest, TheCropsOfTheLevelMapHaveTheirClassesCellsAndFruitFrames
         EXPECT_NE(objects->FindObject(companion), nullptr) << companion;
     }
 }
+
+// --- What lies over the market -------------------------------------------------------------------
+
+namespace {
+
+struct SBox {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    bool Empty() const { return left >= right || top >= bottom; }
+    bool Overlaps(const SBox& other) const
+    {
+        return !Empty() && !other.Empty() && left < other.right && other.left < right && top < other.bottom &&
+               other.top < bottom;
+    }
+};
+
+// The pictures of an object and its members, where the game draws and hit-tests them.
+void GrowBySprites(const PlaceSDK::CPlaceObject& object, SBox& box)
+{
+    if (object.GetKind() == PlaceSDK::PlaceObjectSprite) {
+        const PlaceSDK::CPlaceRect& rect = object.GetRect();
+        const float left = rect.m_x - rect.m_pivotX * rect.m_Width;
+        const float top = rect.m_y - rect.m_pivotY * rect.m_Height;
+        box.left = std::min(box.left, left);
+        box.top = std::min(box.top, top);
+        box.right = std::max(box.right, left + rect.m_Width);
+        box.bottom = std::max(box.bottom, top + rect.m_Height);
+    }
+    for (const PlaceSDK::CPlaceObject* child : object.GetChildren()) {
+        GrowBySprites(*child, box);
+    }
+}
+
+} // namespace
+
+// A villager dropped on the market's stall must reach the market: no other object's picture may
+// lie over the stall. (The trays reach out to the machines beside it.)
+TEST_F(DemoGameSetTest, NoOtherObjectLiesOverTheMarket)
+{
+    const ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(m_graphics);
+    ref_ptr<PlaceFile::CPlaceFile> map;
+    ASSERT_NO_THROW(map = layouts->LoadPlaceFile("place/LevelMap.place", false));
+    PlaceFile::CPlaceLayer* objects = map->FindLayer("Objects");
+    ASSERT_NE(objects, nullptr);
+    PlaceFile::CPlaceObject* market = objects->FindObject("MARKET");
+    ASSERT_NE(market, nullptr);
+    const PlaceSDK::CPlaceObject* view = ChildOf(*market->GetObject(), "VIEW");
+    ASSERT_NE(view, nullptr);
+    SBox stall;
+    GrowBySprites(*view, stall);
+    ASSERT_FALSE(stall.Empty());
+    std::vector<std::string> over;
+    for (const PlaceSDK::CPlaceObject* object : objects->m_layer->GetObjects()) {
+        SBox box;
+        GrowBySprites(*object, box);
+        if (object != market->GetObject() && box.Overlaps(stall)) {
+            over.push_back(object->m_name.c_str());
+        }
+    }
+    EXPECT_EQ(over, std::vector<std::string>{});
+}

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
+#include "game/world/level/DefineIds.h"
+#include "game/world/level/FoodItems.h"
+#include "game/world/level/GameDefines.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/units/VillagerLooks.h"
+#include "tests/support/FileSystemRoot.h"
 #include "game/world/shop/KXShop.h"
 #include "tools/demo_data/DataSet.h"
 #include "tools/demo_data/DemoStalls.h"
@@ -118,6 +124,23 @@ TEST(DemoStallDataTest, TheFourItemsStandOnTheirPlacesAndTheTextsAreChecked)
     } catch (const CGenerationError& error) {
         EXPECT_NE(std::string(error.what()).find("SAY_I_DONT_NEED_THIS"), std::string::npos) << error.what();
     }
+}
+
+// The define is an age in whole years: the demo's value makes the villagers drawn at a child's size
+// the ones that count as children, so a ten-year-old is turned away from the cloakroom and from
+// work while a grown-up is not.
+TEST(DemoStallDataTest, TheVillagersDrawnAsChildrenAreTheOnesBelowTheChildAge)
+{
+    const OstrelTest::CFileSystemRoot root(std::filesystem::path(OSTREL_DEMO_DIR) / "data");
+    ASSERT_TRUE(root.IsSet());
+    CFoodTables saved;
+    CommitFoodTables(saved);
+    OpenDefineFile();
+    const float childAge = CDef::Get(KXDef::CHILD_CAN_WORK).floatValue;
+    for (int32_t age = 0; age <= 40; ++age) {
+        EXPECT_EQ(static_cast<float>(age) < childAge, KXObjects::BodyScaleForAge(age) < 1.0f) << "age " << age;
+    }
+    CommitFoodTables(saved);
 }
 
 } // namespace

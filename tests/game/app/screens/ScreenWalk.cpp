@@ -63,6 +63,7 @@
 #include "game/world/farm/KXBirdsFly.h"
 #include "game/world/farm/KXPests.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/buildings/ProductionBuildings.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
@@ -101,6 +102,13 @@ constexpr int kOpenFrames = 20;
 constexpr int kSettleFrames = 10;
 // Where the money sign's capture shows the village: the new game's view, the bench's buy button in it.
 constexpr float kSignCameraX = 1024.0f;
+// The mill in view, and a point of the mill's wall under the mouse.
+constexpr float kMillCameraX = 1900.0f;
+constexpr float kMillCameraY = 450.0f;
+constexpr int32_t kMillPointX = 2330;
+constexpr int32_t kMillPointY = 730;
+// Where the view stood before it went to the mill.
+float g_viewBeforeMill[2] = {0.0f, 0.0f};
 constexpr float kSignCameraY = 640.0f;
 // Where the rain's captures show the map, and a point on the river's second stretch in it.
 constexpr float kRainCameraX = 1300.0f;
@@ -1588,6 +1596,52 @@ private:
             return true;
         }));
 
+        // The mill's tool tip: the view goes to the mill, the mouse rests on it and its balloon
+        // shows; it goes when the mouse moves on, and the view comes back to where it was.
+        walk.push_back(Do("mill_tool_tip", "the view on the mill", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            if (dynamic_cast<KXObjects::CKXMill*>(level->FindObjectByID(MILL)) == nullptr) {
+                return false;
+            }
+            g_viewBeforeMill[0] = level->GetCameraPositionX();
+            g_viewBeforeMill[1] = level->GetCameraPositionY();
+            level->StopCameraFollow();
+            level->SetCameraPosition(kMillCameraX, kMillCameraY);
+            return true;
+        }));
+        walk.push_back(Wait("mill_tool_tip", 2));
+        walk.push_back(Do("mill_tool_tip", "the mouse on the mill", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const Ostrel::Geometry::CPoint at = level->MapToScreen(kMillPointX, kMillPointY);
+            walker.MoveTo(at.x, at.y);
+            return true;
+        }));
+        walk.push_back(UntilGame("mill_tool_tip", "the mill's tool tip shown", 60, [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* mill = dynamic_cast<KXObjects::CKXMill*>(level->FindObjectByID(MILL));
+            return mill != nullptr && mill->HasToolTip() &&
+                   KXObjects::Balloons::IsCurrent(level, mill->GetBalloon().get());
+        }));
+        walk.push_back(Wait("mill_tool_tip", 3));
+        walk.push_back(CaptureAction("mill_tool_tip", "mill_tool_tip"));
+        walk.push_back(Do("mill_tool_tip", "the mouse moving on to the money's title", [](CWalker& walker) {
+            walker.MoveTo(189, 16);
+            return true;
+        }));
+        walk.push_back(UntilGame("mill_tool_tip", "the mill's tool tip gone after the mouse moved on", 60,
+                                 [](CWalker& walker) {
+                                     CKXLevel* level = walker.GamePart()->GetLevel();
+                                     auto* mill = dynamic_cast<KXObjects::CKXMill*>(level->FindObjectByID(MILL));
+                                     return mill != nullptr &&
+                                            !KXObjects::Balloons::IsCurrent(level, mill->GetBalloon().get()) &&
+                                            walker.GameAtRest();
+                                 }));
+        walk.push_back(Do("mill_tool_tip", "the view back where it was", [](CWalker& walker) {
+            walker.GamePart()->GetLevel()->SetCameraPosition(g_viewBeforeMill[0], g_viewBeforeMill[1]);
+            return true;
+        }));
+        walk.push_back(Wait("mill_tool_tip", 1));
+
         // A message box as the game shows one: its button closes and destroys it.
         walk.push_back(Do("message_box", "a message box over the game", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
@@ -2463,6 +2517,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::LargeWindow, "level_loading", "the level's loading screen half way in a 1280 x 1024 window"},
         {ESession::Game, "gradka_hover", "the garden bed with four cells sown and its balloon under the mouse"},
         {ESession::Game, "moles_counter", "the moles' counter with a mole struck under the hammer"},
+        {ESession::Game, "mill_tool_tip", "the mill's tool tip while the mouse rests on the mill"},
     };
     return screens;
 }

@@ -131,7 +131,7 @@ TEST(DefineFileDemoTest, TheDemoFileGivesEveryDefineAPlayableValue)
         foods += record.loaded ? 1 : 0;
     }
     EXPECT_EQ(foods, 66);
-    EXPECT_EQ(GetFoodTables().receipts.GetCount(), 39u);
+    EXPECT_EQ(GetFoodTables().receipts.GetCount(), 42u);
 
     const KXObjects::CCustomerTypeTable& customers = KXObjects::GetCustomerTypes();
     ASSERT_EQ(customers.size(), 2u);
