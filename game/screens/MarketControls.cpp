@@ -667,7 +667,7 @@ void CMarketReceiptPanel::OnPreDraw()
     }
     bool neededByTask = false;
     if (m_level != nullptr) {
-        for (const CKXLevel::STaskReceiptNeed& need : m_level->GetTaskReceiptNeeds()) {
+        for (const KXTasks::STaskNeed& need : m_level->GetTaskNeeds()) {
             neededByTask = neededByTask || need.receipt.get() == &receipt;
         }
     }

@@ -417,7 +417,7 @@ bool CMarketDlg::ShowRecommendedPage()
     }
     CKXLevel* level = GetLevel();
     if (m_recommended.empty() && level != nullptr) {
-        for (const CKXLevel::STaskReceiptNeed& need : level->GetTaskReceiptNeeds()) {
+        for (const KXTasks::STaskNeed& need : level->GetTaskNeeds()) {
             const EFoodItem::CReceipt* receipt = need.receipt.get();
             if (receipt == nullptr || receipt->GetRefCount() <= 0 || receipt->id == EFoodItem::NONE || need.count < 1) {
                 continue;

@@ -635,7 +635,8 @@ public:
     // The food table's task marks cleared, then every open task's food needs added to them and to
     // the task-needs list; then the receipts' price levels.
     void UpdateTaskNeeds();
-    // What the open tasks still ask for, rebuilt every frame: {receipt, count}.
+    // What the open tasks still ask for, rebuilt every frame: {receipt, count}, in task order. The
+    // market's recommended page lists these receipts first and spares their ingredients.
     const std::vector<KXTasks::STaskNeed>& GetTaskNeeds() const noexcept { return m_taskNeeds; }
     // The dragged selection follows the mouse, else the villager balloon does.
     void UpdateMouseFollowers();
@@ -1075,20 +1076,6 @@ private:
 public:
     // The level object TICKET_MANAGER; null before the managers are made.
     KXObjects::CLotteryTicketManager* GetTicketManager();
-
-    // --- Receipts the open tasks still need
-public:
-    struct STaskReceiptNeed {
-        Ostrel::ref_ptr<EFoodItem::CReceipt> receipt;
-        int32_t count = 0;
-    };
-    // What the running tasks ask to be cooked, with how many they still need, in task order; the
-    // tasks refill it. The market's recommended page lists these receipts first.
-    std::vector<STaskReceiptNeed>& GetTaskReceiptNeeds() noexcept { return m_taskReceiptNeeds; }
-    const std::vector<STaskReceiptNeed>& GetTaskReceiptNeeds() const noexcept { return m_taskReceiptNeeds; }
-
-private:
-    std::vector<STaskReceiptNeed> m_taskReceiptNeeds;
 };
 
 // A new game object of the registered class, neither initialised nor registered. A name that is not

@@ -328,8 +328,8 @@ void CTaskList::AddFoodNeeds(std::vector<STaskNeed>& needs)
     if (GetState() == STATE_NEW) {
         return;
     }
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        const Ostrel::ref_ptr<CTaskBase> child = m_children[i];
+    // Reporting needs changes no list, so the children are not held for the call.
+    for (const Ostrel::ref_ptr<CTaskBase>& child : m_children) {
         child->AddFoodNeeds(needs);
     }
 }

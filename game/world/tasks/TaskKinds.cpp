@@ -493,6 +493,13 @@ CFoodItemInfo* FoodRecord(int32_t food) noexcept
     return IsFoodInTable(food) ? &GetFoodTables().foodItems[static_cast<size_t>(food)] : nullptr;
 }
 
+// The record of the food in the table already looked up: the needs of every line are summed each
+// frame, and the table's look-up is a call of its own.
+CFoodItemInfo* FoodRecordIn(std::vector<CFoodItemInfo>& records, int32_t food) noexcept
+{
+    return food >= 0 && static_cast<size_t>(food) < records.size() ? &records[static_cast<size_t>(food)] : nullptr;
+}
+
 int32_t FoodPrice(int32_t food) noexcept
 {
     const CFoodItemInfo* record = FoodRecord(food);
@@ -763,7 +770,8 @@ void CSubTaskFoodItem::OnFinished()
 
 void CSubTaskFoodItem::AddFoodNeeds(std::vector<STaskNeed>& needs)
 {
-    CFoodItemInfo* record = FoodRecord(m_food);
+    std::vector<CFoodItemInfo>& records = GetFoodTables().foodItems;
+    CFoodItemInfo* record = FoodRecordIn(records, m_food);
     if (record == nullptr) {
         return;
     }
@@ -798,7 +806,7 @@ void CSubTaskFoodItem::AddFoodNeeds(std::vector<STaskNeed>& needs)
     }
     if (m_receipt->id != -1 && need > 0) {
         for (const EFoodItem::CFoodPair& ingredient : m_receipt->ingredients) {
-            if (CFoodItemInfo* part = FoodRecord(ingredient.food)) {
+            if (CFoodItemInfo* part = FoodRecordIn(records, ingredient.food)) {
                 AddTaskCount(*part, need * ingredient.count);
             }
         }

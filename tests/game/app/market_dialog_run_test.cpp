@@ -2,9 +2,10 @@
 // panel's market button opens it with the food storage's goods; clicks and a held press pick
 // oranges and a right click clears a pick; OK sells once seven oranges are picked; a cook button
 // takes the ingredients and puts the dish on the trays with flights and a zoom; a tray slot's price
-// button raises the dish's price; with the trays full a cook brings the no-room box and the
-// market-slots twist, which the box's button turns off; the close button leaves and menu state 4
-// goes. The continued game keeps the dishes on the trays and the price set.
+// button raises the dish's price, and the receipt panel's own buttons lower and raise it again;
+// with the trays full a cook brings the no-room box and the market-slots twist, which the box's
+// button turns off; the close button leaves and menu state 4 goes. The continued game keeps the
+// dishes on the trays and the price set.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -221,6 +222,27 @@ public:
                 [this](CKXLevel&, CMarketDlg&) {
                     m_notes << "tray price: " << GetFoodTables().foodItems[EFoodItem::RC_FRESH_JUICE].price - m_price << "\n";
                 });
+        // The juice panel's own price buttons, shown while the mouse is over the panel: down, then up.
+        Step([this](CKXLevel&, CMarketDlg&, CKXGameDesktop&) {
+            const CRect rect = m_panel->GetScreenRect();
+            PushMouse(SDL_MOUSEMOTION, rect.left + 10, rect.top + 10);
+            return true;
+        });
+        Step([this](CKXLevel&, CMarketDlg&, CKXGameDesktop&) {
+            m_price = GetFoodTables().foodItems[EFoodItem::RC_FRESH_JUICE].price;
+            return Visible(m_panel->GetChildByID(KXMenu::CMarketReceiptPanel::ID_PRICE_DOWN)) != nullptr;
+        });
+        ClickOn([this](CMarketDlg&, CKXGameDesktop&) { return m_panel->GetChildByID(KXMenu::CMarketReceiptPanel::ID_PRICE_DOWN); },
+                [this](CKXLevel&, CMarketDlg&) {
+                    m_notes << "panel price down: " << GetFoodTables().foodItems[EFoodItem::RC_FRESH_JUICE].price - m_price;
+                });
+        Step([this](CKXLevel&, CMarketDlg&, CKXGameDesktop&) {
+            return Visible(m_panel->GetChildByID(KXMenu::CMarketReceiptPanel::ID_PRICE_UP)) != nullptr;
+        });
+        ClickOn([this](CMarketDlg&, CKXGameDesktop&) { return m_panel->GetChildByID(KXMenu::CMarketReceiptPanel::ID_PRICE_UP); },
+                [this](CKXLevel&, CMarketDlg&) {
+                    m_notes << ", up: " << GetFoodTables().foodItems[EFoodItem::RC_FRESH_JUICE].price - m_price << "\n";
+                });
         // Trays full to the last place: the next juice finds no room.
         Step([this](CKXLevel& level, CMarketDlg&, CKXGameDesktop&) {
             CMarketStorage& trays = level.GetMarketStorage();
@@ -418,6 +440,7 @@ TEST(MarketDialogRunTest, ThePlayerPicksSellsCooksPricesAndClosesWithTheMouse)
     EXPECT_NE(notes.find("cook: juice on the trays 1, zoom 1, oranges left "), std::string::npos) << notes;
     EXPECT_NE(notes.find("flights and zoom ended\n"
                          "tray price: 1\n"
+                         "panel price down: -1, up: 0\n"
                          "no room: box shown, twist on, event 36 1, oranges back 1\n"
                          "box closed: twist off\n"
                          "closed\n"

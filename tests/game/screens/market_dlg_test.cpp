@@ -21,6 +21,8 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
+#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 
 namespace {
@@ -168,8 +170,13 @@ protected:
         dialog->PostBuild();
         level.GetFoodStorage().SetSizes(100, 15, 100);
         level.GetMarketStorage().SetSizes(0, 2, 10);
+        level.SetTaskManager(tasks);
     }
-    ~MarketDlgTest() override { dialog->Destroy(); }
+    ~MarketDlgTest() override
+    {
+        dialog->Destroy();
+        level.SetTaskManager(nullptr);
+    }
 
     template <typename T>
     T* Add(T* control, CBaseControl* parent, int32_t id, Ostrel::Controls::CRect rect = {0, 0, 10, 10})
@@ -211,8 +218,17 @@ protected:
         return "";
     }
 
+    // A cooking task for `count` of the product, in the level's task manager.
+    void NeedCooked(int32_t product, int32_t count)
+    {
+        const ref_ptr<KXTasks::TaskCookFood> cook(new KXTasks::TaskCookFood(&level));
+        cook->AddItem(new KXTasks::CSubTaskFoodItem(&level, product, count));
+        tasks->AddTask(cook);
+    }
+
     CFoodTablesScope tables;
     CKXLevel level{nullptr, nullptr};
+    ref_ptr<KXObjects::CKXTaskManager> tasks{new KXObjects::CKXTaskManager()};
     ref_ptr<CMarketDlg> dialog;
 };
 
@@ -310,16 +326,23 @@ TEST_F(MarketDlgTest, TheRecommendedPageListsTaskReceiptsFirstThenTheDearestUnti
     }
     Stock(kMilk, 20);
     level.GetMarketStorage().SetSizes(0, 8, 10);
-    // Seven task receipts, one twice and one without need: six listed, beyond the page's six.
-    for (const size_t index : {0u, 1u, 2u, 3u, 4u, 5u, 0u}) {
-        level.GetTaskReceiptNeeds().push_back({dishes[index], 2});
+    // Seven task receipts, one asked for by a cooking and by a collection task: six listed, beyond
+    // the page's six.
+    for (const size_t index : {0u, 1u, 2u, 3u, 4u, 5u}) {
+        NeedCooked(dishes[index]->id, 2);
     }
-    level.GetTaskReceiptNeeds().push_back({dishes[6], 0});
+    const ref_ptr<KXTasks::TaskCollectFood> collect(new KXTasks::TaskCollectFood(&level));
+    collect->AddItem(new KXTasks::CSubTaskFoodItem(&level, dishes[0]->id, 2));
+    tasks->AddTask(collect);
+    level.UpdateTaskNeeds();
     dialog->OnShow();
     ASSERT_EQ(dialog->GetCurrentPage(), 200);
     ASSERT_EQ(dialog->GetRecommended().size(), 6u);
 
-    level.GetTaskReceiptNeeds().resize(2);
+    while (tasks->GetTaskCount() > 2) {
+        tasks->RemoveAt(tasks->GetTaskCount() - 1);
+    }
+    level.UpdateTaskNeeds();
     dialog->OnShow();
     const std::vector<ref_ptr<EFoodItem::CReceipt>>& listed = dialog->GetRecommended();
     ASSERT_EQ(listed.size(), 6u);
@@ -330,7 +353,10 @@ TEST_F(MarketDlgTest, TheRecommendedPageListsTaskReceiptsFirstThenTheDearestUnti
     EXPECT_EQ(listed[3], dishes[7]);
     EXPECT_TRUE(Panel(5)->HasStyle(Ostrel::Controls::StyleVisible));
 
-    level.GetTaskReceiptNeeds().clear();
+    while (tasks->GetTaskCount() > 0) {
+        tasks->RemoveAt(0);
+    }
+    level.UpdateTaskNeeds();
     level.GetFoodStorage().Clear();
     dialog->OnShow();
     EXPECT_EQ(dialog->GetCurrentPage(), 201);
@@ -340,20 +366,25 @@ TEST_F(MarketDlgTest, TheRecommendedPageListsTaskReceiptsFirstThenTheDearestUnti
 
 TEST_F(MarketDlgTest, AnIngredientsTaskReserveCountsTwiceUnlessATaskNeedsTheDish)
 {
-    const ref_ptr<EFoodItem::CReceipt> cheese = CFoodTablesScope::Put(EFoodItem::RC_CHEESE, {{kMilk, 4}}, 1);
-    Stock(kMilk, 10);
-    Record(kMilk).taskCount = 3;
-    Record(kMilk).taskFlag = 1;
+    CFoodTablesScope::Put(EFoodItem::RC_CHEESE, {{kMilk, 4}}, 1);
+    Stock(kMilk, 20);
+    // A collection task wants 9 milk: it is reserved, and held back once more as wanted.
+    const ref_ptr<KXTasks::TaskCollectFood> collect(new KXTasks::TaskCollectFood(&level));
+    collect->AddItem(new KXTasks::CSubTaskFoodItem(&level, kMilk, 9));
+    tasks->AddTask(collect);
+    level.UpdateTaskNeeds();
     dialog->OnShow();
     dialog->SelectPage(201);
     dialog->FindGoodsEntry(kMilk)->SetSelected(2);
     auto* ingredient = dynamic_cast<KXMenu::CMarketReceiptIngridsPanel*>(Panel(0)->GetChildByID(101));
-    // 10 - 2 - 3 - 3 = 2 against 4.
+    // 20 - 2 - 9 - 9 = 0 against 4.
     PreDraw();
     EXPECT_FALSE(ingredient->enough);
     EXPECT_FALSE(Panel(0)->CanCook());
-    // 10 - 2 - 3 = 5 against 4.
-    level.GetTaskReceiptNeeds().push_back({cheese, 1});
+    // A cooking task for one cheese adds its 4 milk to the reserve, once: 20 - 2 - 9 - 4 = 5 against 4.
+    NeedCooked(EFoodItem::RC_CHEESE, 1);
+    level.UpdateTaskNeeds();
+    ASSERT_EQ(Record(kMilk).taskCount, 13);
     PreDraw();
     EXPECT_TRUE(ingredient->enough);
     EXPECT_TRUE(Panel(0)->CanCook());

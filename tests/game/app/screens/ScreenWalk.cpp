@@ -57,6 +57,7 @@
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TaskListCtrl.h"
+#include "game/screens/TaskPanels.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/buildings/KXBuilding.h"
@@ -1973,6 +1974,46 @@ private:
             tasks->CompleteTask(0);
             return true;
         }));
+        // Nothing in the game opens the task complete dialog yet: the walk builds it from its
+        // layer, hands it the finishing potato task and the level, and shows it; a click on its
+        // close button hides it. The mouse then goes onto the top bar, off every buy button of
+        // the map, so that no popup of the map opens under the spot the dialog left it on.
+        walk.push_back(Do("task_complete", "the task complete dialog with the finishing potato task", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level->GetTaskManager();
+            if (desktop == nullptr || tasks == nullptr || tasks->GetTaskCount() < 1) {
+                return false;
+            }
+            walker.m_completeDialog = dynamic_cast<KXMenu::CTaskCompleteDlg*>(
+                desktop->LoadDialog("TaskCompleteDlg", desktop, "place/GameMenus.place").get());
+            if (walker.m_completeDialog == nullptr) {
+                return false;
+            }
+            if (IsShown(walker.m_completeDialog.get())) {
+                walker.m_completeDialog->Hide();
+            }
+            walker.m_completeDialog->SetLevel(level);
+            walker.m_completeDialog->SetTask(tasks->GetTask(0));
+            walker.m_completeDialog->Popup(0);
+            return true;
+        }));
+        walk.push_back(UntilGame("task_complete", "the task complete dialog shown", kOpenFrames,
+                                 [](CWalker& walker) { return IsShown(walker.m_completeDialog.get()); }));
+        walk.push_back(Wait("task_complete", kSettleFrames));
+        walk.push_back(CaptureAction("task_complete", "task_complete"));
+        walk.push_back(Do("task_complete", "the dialog's close button", [](CWalker& walker) {
+            return walker.Click(walker.m_completeDialog->FindChildByID(KXMenu::CTaskCompleteDlg::kCloseId), false);
+        }));
+        walk.push_back(UntilGame("task_complete", "the dialog hidden and the task let go", kOpenFrames, [](CWalker& walker) {
+            return !IsShown(walker.m_completeDialog.get()) && walker.m_completeDialog->GetTask() == nullptr;
+        }));
+        walk.push_back(Do("task_complete", "the mouse onto the top bar and the dialog destroyed", [](CWalker& walker) {
+            walker.MoveTo(189, 16);
+            walker.m_completeDialog->Destroy();
+            walker.m_completeDialog = nullptr;
+            return true;
+        }));
         walk.push_back(UntilGame("task_locate", "the house task's page after the potato task left", 300,
                                  [](CWalker& walker) {
                                      CKXGameDesktop* desktop = walker.GameDesktop();
@@ -2464,6 +2505,7 @@ private:
     int32_t m_sliderBefore = 0;
     int m_skipCounter = 0;
     Ostrel::ref_ptr<CBaseControl> m_cheatWindow;
+    Ostrel::ref_ptr<KXMenu::CTaskCompleteDlg> m_completeDialog;
 };
 
 } // namespace
@@ -2503,6 +2545,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "telephone", "the telephone dialog with its three campaigns over the game"},
         {ESession::Game, "new_shop_item", "the new shop item dialog naming the second house"},
         {ESession::Game, "money_sign", "the bench's price rising as a money sign into the top bar"},
+        {ESession::Game, "task_complete", "the task complete dialog over the finishing potato task, its time and summary"},
         {ESession::Game, "task_locate", "the house task's page with the locate hint under the mouse over the strip"},
         {ESession::Game, "rain", "the rain's slanted drops and splashes and the river's circles in a thunder's flash"},
         {ESession::Game, "river_circle", "a circle on the river under the mouse after a click, in the rain"},
