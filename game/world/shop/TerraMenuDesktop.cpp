@@ -241,18 +241,19 @@ void CTerraMenuDesktop::DrawOnMap()
     if (graphics == nullptr || !IsVisibleInTree()) {
         return;
     }
-    // The origins and clip the parent's drawing gives its child: the window on the screen, the
-    // client inside it, clipped to the root desktop.
-    const CRect window = GetScreenRect();
+    // The origins and clip the parent's drawing gives its child: the window on the screen (its
+    // place in the root desktop, which stands where the window centres the canvas), the client
+    // inside it, clipped to the root desktop.
     const Ostrel::Controls::CDesktop* root = manager->GetRootDesktop();
-    const CRect bounds = root != nullptr ? root->GetWindowRect() : window;
+    const CRect bounds = root != nullptr ? root->GetWindowRect() : CRect{};
+    const CRect window = GetScreenRect().Offset(bounds.left, bounds.top);
     Ostrel::Controls::CDrawContext context(*graphics);
     context.parentOriginX = window.left - GetWindowRect().left;
     context.parentOriginY = window.top - GetWindowRect().top;
     context.originX = window.left + GetFrameMarginLeft();
     context.originY = window.top + GetFrameMarginTop();
-    context.clip = GetClientRect().Offset(context.originX, context.originY).Intersect(bounds).Offset(-context.originX,
-                                                                                                      -context.originY);
+    const CRect client = GetClientRect().Offset(context.originX, context.originY);
+    context.clip = (root != nullptr ? client.Intersect(bounds) : client).Offset(-context.originX, -context.originY);
     context.clipEnabled = true;
     context.DisableBlending();
     context.GetTextTool().Reset();

@@ -278,8 +278,10 @@ TEST_F(ShopMenusTest, TheLevelsPassDrawsTheDesktopAtTheMapOriginAndTheTreeSkipsI
 {
     const ref_ptr<CFilledBlock> block(new CFilledBlock());
     block->Create(&controls.manager, desktop.get(), 100, 60, 20, 10, Ostrel::CString(), StyleVisible | StyleChild, 0);
-    // The camera has moved the map's origin off the screen's top left.
+    // The camera has moved the map's origin off the screen's top left, and the root desktop stands
+    // two pixels down, as a window taller than the canvas centres it.
     desktop->SetRect({-50, -30, -50 + 3072, -30 + 2048});
+    controls.Root()->SetRect({0, 2, 1024, 770});
 
     EXPECT_TRUE(controls.Render().empty());
 
@@ -288,9 +290,15 @@ TEST_F(ShopMenusTest, TheLevelsPassDrawsTheDesktopAtTheMapOriginAndTheTreeSkipsI
     const std::vector<ControlsTest::SDrawnQuad> quads = controls.screen.Quads();
     ASSERT_EQ(quads.size(), 1U);
     EXPECT_EQ(quads[0].left, 50.0f);
-    EXPECT_EQ(quads[0].top, 30.0f);
+    EXPECT_EQ(quads[0].top, 32.0f);
     EXPECT_EQ(quads[0].right, 70.0f);
-    EXPECT_EQ(quads[0].bottom, 40.0f);
+    EXPECT_EQ(quads[0].bottom, 42.0f);
+    // Where the tree draws it with the gate open.
+    desktop->SetDrawGate(false);
+    const std::vector<ControlsTest::SDrawnQuad> tree = controls.Render();
+    desktop->SetDrawGate(true);
+    ASSERT_EQ(tree.size(), 1U);
+    EXPECT_EQ(tree[0], quads[0]);
     // Closed again: the tree's pass after the level's still skips it.
     EXPECT_TRUE(desktop->IsDrawGateClosed());
     EXPECT_TRUE(controls.Render().empty());
