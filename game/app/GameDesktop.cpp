@@ -114,8 +114,7 @@ void CKXGameDesktop::CreateDialogs(CKXLevel* level, KXData::CKXData* data)
     m_buildMenu = new CTerraMenuDesktop();
     m_buildMenu->Create(manager, this, 0, 0, 3072, 2048, Ostrel::CString(), kBuildMenuStyle, 0);
     m_buildMenu->SetLevel(level);
-    // Stand-in: the level opens the gate itself around its drawing after the map's last layer; until then the control tree draws the menu desktop.
-    m_buildMenu->SetDrawGate(false);
+    // Its gate stays closed: the level draws it after the map's last layer, under the dialogs.
     if (level != nullptr) {
         level->SetMapOverlay(m_buildMenu.get());
     }

@@ -103,7 +103,7 @@ void CGameLevelScreen::DrawMapOverlay(int32_t x, int32_t y)
     if (rect.left != x || rect.top != y) {
         overlay->SetRect({x, y, x + rect.Width(), y + rect.Height()});
     }
-    // Stand-in: the desktop draws the overlay after the level's pass until the game controls can be drawn on their own here.
+    overlay->DrawOnMap();
 }
 
 void CGameLevelScreen::ResizeDesktop(int32_t width, int32_t height)

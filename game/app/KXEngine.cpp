@@ -8,6 +8,8 @@
 #include "engine/controls/BaseControl.h"
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/foundation/Exception.h"
+#include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/place/PlaceFile.h"
@@ -81,8 +83,10 @@ bool CKXEngine::Setup()
     KXData::g_CommonData = m_commonData.get();
     m_builderModifier->SetCommonData(m_commonData.get());
 
-    Ostrel::ref_ptr<CKXDesktop> desktop(new CKXDesktop());
     Ostrel::Controls::CControlsManager* manager = GetControlsManager();
+    GiveSymbolFont(manager);
+
+    Ostrel::ref_ptr<CKXDesktop> desktop(new CKXDesktop());
     desktop->CreateDesktop(manager, manager != nullptr ? manager->GetRootDesktop() : nullptr, 0);
     m_commonDesktop = std::move(desktop);
 
@@ -91,6 +95,20 @@ bool CKXEngine::Setup()
 
     m_fader.SetDuration(FADE_DURATION);
     return true;
+}
+
+void CKXEngine::GiveSymbolFont(Ostrel::Controls::CControlsManager* manager)
+{
+    if (manager == nullptr || m_commonData == nullptr) {
+        return;
+    }
+    // The controls' caption, scroll, check and radio marks; data without the font leaves the
+    // controls their frames alone.
+    try {
+        manager->SetSymbolFont(m_commonData->AddFont(SYMBOL_FONT).get());
+    } catch (const Ostrel::CException& error) {
+        Ostrel::LogMessage("The controls draw no symbols: %s", error.GetMessage().c_str());
+    }
 }
 
 void CKXEngine::Update(float step, float time)
@@ -642,6 +660,10 @@ void CKXEngine::Shutdown()
         m_commonDesktop = nullptr;
     }
 
+    // The font's frames belong to the common set's sprite file.
+    if (Ostrel::Controls::CControlsManager* manager = m_application != nullptr ? GetControlsManager() : nullptr) {
+        manager->SetSymbolFont(nullptr);
+    }
     if (KXData::g_CommonData == m_commonData.get()) {
         KXData::g_CommonData = nullptr;
     }

@@ -85,6 +85,7 @@ public:
     static constexpr const char* HAMMER_PLACE_FILE = "place/KXPosHelper.place";
     static constexpr const char* HAMMER_LAYER = "HummerCursor";
     static constexpr const char* HAMMER_SCENE = "HummerScene";
+    static constexpr const char* SYMBOL_FONT = "symbol_font";
 
     explicit CKXEngine(CKXGameApplication* application);
     CKXEngine(const CKXEngine&) = delete;
@@ -177,6 +178,8 @@ public:
     int GetFadeTarget() const noexcept { return m_fader.GetTarget(); }
 
 private:
+    // The common set's symbol font to the controls manager, which draws the controls' marks with it.
+    void GiveSymbolFont(Ostrel::Controls::CControlsManager* manager);
     // A new part of the slot's kind in the slot, from the factory table.
     CKXPart* CreatePart(EScreenSlot slot) { return m_slots.Create(SlotIndex(slot), this); }
     void LeaveState(int previous, int next);

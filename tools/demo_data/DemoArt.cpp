@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 #include "tools/demo_data/DemoVillagerMeeting.h"
 #include "tools/demo_data/Scenery.h"
@@ -585,6 +587,110 @@ const std::vector<SDialogFrame>& GetDialogFrames()
     return frames;
 }
 
+namespace {
+
+// One mark of the controls' symbol font on its 13 x 13 cell, white: the controls tint each mark.
+CCanvas MakeSymbolGlyph(char symbol)
+{
+    constexpr int kCell = 13;
+    const SColor white{255, 255, 255, 255};
+    CCanvas canvas(kCell, kCell);
+    const auto arrow = [&](SPoint tip, SPoint left, SPoint right) { canvas.FillPolygon({tip, left, right}, white); };
+    switch (symbol) {
+    case 'r': // close
+        canvas.DrawLine(3, 3, 10, 10, 1.6f, white);
+        canvas.DrawLine(10, 3, 3, 10, 1.6f, white);
+        break;
+    case '1': // maximise
+        canvas.FrameRect(2, 2, 11, 11, 1, white);
+        canvas.FillRect(2, 2, 11, 4, white);
+        break;
+    case '2': // restore
+        canvas.FrameRect(4, 1, 12, 8, 1, white);
+        canvas.FrameRect(1, 5, 9, 12, 1, white);
+        canvas.FillRect(1, 5, 9, 7, white);
+        break;
+    case '0': // minimise
+        canvas.FillRect(3, 9, 10, 11, white);
+        break;
+    case 's': // help
+        canvas.FrameRect(4, 2, 9, 4, 1, white);
+        canvas.FillRect(8, 3, 10, 7, white);
+        canvas.FillRect(6, 6, 8, 8, white);
+        canvas.FillRect(6, 9, 8, 11, white);
+        break;
+    case '5': arrow({6.5f, 3}, {2, 9}, {11, 9}); break;  // up
+    case '6': arrow({6.5f, 10}, {2, 4}, {11, 4}); break; // down
+    case '3': arrow({3, 6.5f}, {9, 2}, {9, 11}); break;  // left
+    case '4': arrow({10, 6.5f}, {4, 2}, {4, 11}); break; // right
+    case '7': // size grip
+        for (int step = 0; step < 3; ++step) {
+            canvas.DrawLine(static_cast<float>(4 + 3 * step), 12, 12, static_cast<float>(4 + 3 * step), 1, white);
+        }
+        break;
+    // The check box's layers: its face, the two shadows and lights of its frame, the tick.
+    case 'g': canvas.FillRect(2, 2, 11, 11, white); break;
+    case 'c':
+        canvas.FillRect(0, 0, 12, 1, white);
+        canvas.FillRect(0, 0, 1, 12, white);
+        break;
+    case 'd':
+        canvas.FillRect(0, 12, 13, 13, white);
+        canvas.FillRect(12, 0, 13, 13, white);
+        break;
+    case 'e':
+        canvas.FillRect(1, 1, 11, 2, white);
+        canvas.FillRect(1, 1, 2, 11, white);
+        break;
+    case 'f':
+        canvas.FillRect(1, 11, 12, 12, white);
+        canvas.FillRect(11, 1, 12, 12, white);
+        break;
+    case 'b':
+        canvas.DrawLine(3.5f, 6.5f, 5.5f, 8.5f, 1.6f, white);
+        canvas.DrawLine(5.5f, 8.5f, 9.5f, 4.5f, 1.6f, white);
+        break;
+    // The radio button's: the same on a disc, and the dot.
+    case 'n': canvas.FillEllipse(6.5f, 6.5f, 4.5f, 4.5f, white); break;
+    case 'j':
+        canvas.FillPolygon({{1, 8}, {1, 5}, {3, 2}, {5, 1}, {8, 1}, {8, 2}, {5, 2}, {3, 3}, {2, 5}, {2, 8}}, white);
+        break;
+    case 'k':
+        canvas.FillPolygon({{12, 5}, {12, 8}, {10, 11}, {8, 12}, {5, 12}, {5, 11}, {8, 11}, {10, 10}, {11, 8}, {11, 5}},
+                           white);
+        break;
+    case 'l':
+        canvas.FillPolygon({{2, 8}, {2, 5}, {3, 3}, {5, 2}, {8, 2}, {8, 3}, {5, 3}, {4, 4}, {3, 5}, {3, 8}}, white);
+        break;
+    case 'm':
+        canvas.FillPolygon({{11, 5}, {11, 8}, {10, 10}, {8, 11}, {5, 11}, {5, 10}, {8, 10}, {9, 9}, {10, 8}, {10, 5}},
+                           white);
+        break;
+    case 'i': canvas.FillEllipse(6.5f, 6.5f, 2, 2, white); break;
+    default: break;
+    }
+    return canvas;
+}
+
+// The controls' symbol font: the caption buttons' marks, the scroll arrows and the check and
+// radio layers, one cell each, all of one size so that a check box's layers lie on each other.
+void AddSymbolFont(CSpriteSheet& sheet, SFontSet& fonts)
+{
+    SFontRecord record;
+    record.id = kSymbolFont;
+    record.ascent = 11;
+    record.lineHeight = 13;
+    std::vector<CCanvas> frames;
+    for (const char symbol : std::string_view(kSymbolGlyphs)) {
+        frames.push_back(MakeSymbolGlyph(symbol));
+        record.glyphs.push_back({static_cast<char16_t>(symbol), 0, frames.back().GetWidth()});
+    }
+    sheet.AddSprite(record.id, std::move(frames));
+    fonts.records.push_back(std::move(record));
+}
+
+} // namespace
+
 SFontSet MakeFonts(CTextRasterizer& text)
 {
     SFontSet fonts;
@@ -604,6 +710,7 @@ SFontSet MakeFonts(CTextRasterizer& text)
         SFontRecord record;
         record.id = style.id;
         record.ascent = metrics.ascent + border;
+        record.lineHeight = cellHeight;
         std::vector<CCanvas> frames;
         for (size_t index = 0; index < glyphs.size(); ++index) {
             const SGlyphImage& glyph = glyphs[index];
@@ -627,6 +734,7 @@ SFontSet MakeFonts(CTextRasterizer& text)
         sheet.AddSprite(style.id, std::move(frames));
         fonts.records.push_back(std::move(record));
     }
+    AddSymbolFont(sheet, fonts);
     fonts.document = sheet.Build();
     return fonts;
 }
@@ -841,39 +949,66 @@ SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text)
     return sheet.Build();
 }
 
-SprTool::SDocument MakeComixSprites(CTextRasterizer& text)
+namespace {
+
+// A speech balloon whose tail points down and to the left; the balloons stretch it over their
+// windows, and their text stands inside the body above the tail.
+void AddBalloonSprite(CSpriteSheet& sheet)
+{
+    const SColor rim{60, 40, 20, 255};
+    const SColor paper{252, 246, 226, 255};
+    CCanvas balloon(128, 96, {255, 255, 255, 0});
+    balloon.FillRoundRect(0, 0, 128, 84, 24, rim);
+    balloon.FillPolygon({{22, 78}, {60, 78}, {8, 96}}, rim);
+    balloon.FillPolygon({{28, 76}, {53, 76}, {15, 91}}, paper);
+    balloon.FillRoundRect(3, 3, 125, 81, 21, paper);
+    balloon.VerticalGradient(10, 5, 118, 30, {255, 255, 255, 90}, {255, 255, 255, 0});
+    std::vector<CCanvas> frames;
+    frames.push_back(std::move(balloon));
+    sheet.AddSprite("balloon", std::move(frames));
+}
+
+struct SComixPage {
+    const char* name;
+    const char* title;
+    EScene scene;
+};
+
+SprTool::SDocument MakePageSprites(CTextRasterizer& text, std::initializer_list<SComixPage> pages, uint32_t seed)
 {
     CSpriteSheet sheet(512);
-    const struct {
-        const char* name;
-        const char* title;
-        EScene scene;
-    } pages[] = {{"page_1", "A grey morning", EScene::GreyMorning},
-                 {"page_2", "Three huts and a goat", EScene::Huts},
-                 {"page_3", "Settlers wanted", EScene::Settlers},
-                 {"page_4", "Time to build", EScene::Building}};
-    uint32_t seed = 41;
-    for (const auto& page : pages) {
+    for (const SComixPage& page : pages) {
         std::vector<CCanvas> frames;
         frames.push_back(MakeScenePicture(text, page.scene, page.title, 1024, 765, seed++, kComixTitleCentre));
         sheet.AddSprite(page.name, std::move(frames), EStorage::Jpeg);
     }
-    {
-        // A speech balloon whose tail points down and to the left; the balloons stretch it over
-        // their windows, and their text stands inside the body above the tail.
-        const SColor rim{60, 40, 20, 255};
-        const SColor paper{252, 246, 226, 255};
-        CCanvas balloon(128, 96, {255, 255, 255, 0});
-        balloon.FillRoundRect(0, 0, 128, 84, 24, rim);
-        balloon.FillPolygon({{22, 78}, {60, 78}, {8, 96}}, rim);
-        balloon.FillPolygon({{28, 76}, {53, 76}, {15, 91}}, paper);
-        balloon.FillRoundRect(3, 3, 125, 81, 21, paper);
-        balloon.VerticalGradient(10, 5, 118, 30, {255, 255, 255, 90}, {255, 255, 255, 0});
-        std::vector<CCanvas> frames;
-        frames.push_back(std::move(balloon));
-        sheet.AddSprite("balloon", std::move(frames));
-    }
+    AddBalloonSprite(sheet);
     return sheet.Build();
+}
+
+} // namespace
+
+SprTool::SDocument MakeComixSprites(CTextRasterizer& text)
+{
+    return MakePageSprites(text,
+                           {{"page_1", "A grey morning", EScene::GreyMorning},
+                            {"page_2", "Three huts and a goat", EScene::Huts},
+                            {"page_3", "Settlers wanted", EScene::Settlers},
+                            {"page_4", "Time to build", EScene::Building}},
+                           41);
+}
+
+SprTool::SDocument MakeFinalComixSprites(CTextRasterizer& text)
+{
+    return MakePageSprites(text,
+                           {{"page_1", "A village at work", EScene::Summer},
+                            {"page_2", "The fountain's day", EScene::Meadow},
+                            {"page_3_boom", "Boom!", EScene::Evening},
+                            {"page_3", "Only fireworks", EScene::Night},
+                            {"page_4", "A feast on the green", EScene::Settlers},
+                            {"page_5", "Letters from afar", EScene::Dawn},
+                            {"page_6", "Brindlemoor, at last", EScene::Building}},
+                           61);
 }
 
 } // namespace DemoData

@@ -23,6 +23,8 @@ struct SFontRecord {
     std::string id;
     int ascent = 0;
     std::vector<SGlyphRecord> glyphs;
+    // The height of its frames, which the engine takes for its line height.
+    int lineHeight = 0;
 };
 
 struct SFontSet {
@@ -34,7 +36,13 @@ struct SFontSet {
 inline constexpr char16_t kFirstGlyph = 0x20;
 inline constexpr char16_t kLastGlyph = 0x7E;
 
-// The seven fonts, one sprite each named like the font, one frame per character.
+// The controls' symbol font and its marks: caption buttons, scroll arrows, the check box's and the
+// radio button's layers.
+inline constexpr const char* kSymbolFont = "symbol_font";
+inline constexpr const char* kSymbolGlyphs = "r210s56347gcdefbnjklmi";
+
+// The seven fonts, one sprite each named like the font, one frame per character, and the symbol
+// font.
 SFontSet MakeFonts(CTextRasterizer& text);
 // Refuses a font sprite whose frames differ in height (the font's height is left to its frames)
 // or whose frame count differs from its characters.
@@ -61,6 +69,8 @@ SprTool::SDocument MakeControlSprites();
 SprTool::SDocument MakeMainMenuSprites(CTextRasterizer& text);
 // The intro comic's four pages and the balloon picture the balloons scale.
 SprTool::SDocument MakeComixSprites(CTextRasterizer& text);
+// The final comic's seven pages and its balloon.
+SprTool::SDocument MakeFinalComixSprites(CTextRasterizer& text);
 
 struct SSpot {
     int x = 0;

@@ -1241,4 +1241,46 @@ void CheckLevelLayout(const SLevelLayout& layout, const CBytes& bytes, const CSp
     }
 }
 
+ref_ptr<CScene> BuildPageTableScene(const Gen::SSceneTable& table, const std::vector<std::string>& names,
+                                    const PlaceSDK::CPlaceDoc& document)
+{
+    ref_ptr<CScene> scene(new CScene());
+    for (int32_t subScene = 0; subScene < SubSceneCount(table); ++subScene) {
+        const std::string& name = names.at(static_cast<size_t>(subScene));
+        const PlaceSDK::CPlaceLayer* page = nullptr;
+        for (const PlaceSDK::CPlaceLayer* layer : document.GetLayers()) {
+            if (name == layer->m_name.c_str()) {
+                page = layer;
+            }
+        }
+        if (page == nullptr) {
+            Ostrel::ThrowException("the animation '%s' has no layer of its name", name.c_str());
+        }
+        ref_ptr<Ostrel::Scene::CSubScene> animation(new Ostrel::Scene::CSubScene());
+        animation->SetName(name.c_str());
+        animation->SetLength(kAnimationLength);
+        for (int32_t index = 0; index < ObjectCount(table, subScene); ++index) {
+            if (static_cast<size_t>(index) >= page->GetObjects().size()) {
+                Ostrel::ThrowException("the layer '%s' lacks its animated object %i", name.c_str(), index);
+            }
+            auto* target = static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(page->GetObjects()[static_cast<size_t>(index)]);
+            const Gen::SRow* row = FindRow(table, subScene, index);
+            ref_ptr<CAnimatable> wrapper;
+            if (row != nullptr && row->target == Gen::ETarget::Sprite) {
+                wrapper = new CAniSpriteObject(target);
+            } else {
+                wrapper = new CAniPointObject(target);
+            }
+            if (row != nullptr) {
+                for (const Gen::SParamEntry& entry : row->params) {
+                    Drive(*wrapper, entry);
+                }
+            }
+            animation->AddChild(wrapper.get());
+        }
+        scene->AddSubScene(animation.get());
+    }
+    return scene;
+}
+
 } // namespace DemoData

@@ -819,6 +819,161 @@ const SLayoutFile& GetIntroComixLayout()
     return layout;
 }
 
+const std::vector<std::string>& GetFinalComixPages()
+{
+    static const std::vector<std::string> pages = {"page_1", "page_2", "page_3_boom", "page_3",
+                                                   "page_4", "page_5", "page_6"};
+    return pages;
+}
+
+const std::vector<std::string>& GetFinalBalloons()
+{
+    // The story's six pages' balloons in order; the third has none (its pages are pictures only).
+    static const std::vector<std::string> balloons = [] {
+        std::vector<std::string> names;
+        const int counts[] = {5, 5, 0, 4, 1, 7};
+        for (int page = 1; page <= 6; ++page) {
+            for (int index = 1; index <= counts[page - 1]; ++index) {
+                names.push_back("COMIX_FINAL_" + std::to_string(page) + "_" + std::to_string(index));
+            }
+        }
+        return names;
+    }();
+    return balloons;
+}
+
+namespace {
+
+// The final comic's animations, in the order of its generated class's sub-scenes: each plays the
+// page of its name.
+const std::vector<std::string>& FinalComixAnimations()
+{
+    static const std::vector<std::string> names = {"page_1", "page_3_boom", "page_3", "page_4", "page_5"};
+    return names;
+}
+
+Ostrel::ref_ptr<Ostrel::Scene::CScene> MakeFinalComixScene(const PlaceSDK::CPlaceDoc& document)
+{
+    return BuildPageTableScene(__SceneGeneratedCode::GetFinalComicTable(), FinalComixAnimations(), document);
+}
+
+// The balloon's text area: the body's printing label inside its 300 x 200 layout.
+constexpr int kBalloonTextWidth = 260;
+constexpr int kBalloonTextHeight = 140;
+
+int AdvanceOf(const SFontRecord& font, char symbol)
+{
+    for (const SGlyphRecord& glyph : font.glyphs) {
+        if (glyph.symbol == static_cast<unsigned char>(symbol)) {
+            return glyph.advance;
+        }
+    }
+    return 0;
+}
+
+// The lines the text takes, wrapped at spaces and at "\n" as the label wraps it; a word wider
+// than the line stands on a line of its own.
+int WrappedLines(const SFontRecord& font, const std::string& text, int width)
+{
+    int lines = 1;
+    int used = 0;
+    const int space = AdvanceOf(font, ' ');
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, 2, "\\n") == 0 || text[at] == '\n') {
+            ++lines;
+            used = 0;
+            at += text[at] == '\n' ? 1 : 2;
+            continue;
+        }
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        int word = 0;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text.compare(end, 2, "\\n") != 0) {
+            word += AdvanceOf(font, text[end]);
+            ++end;
+        }
+        const int needed = used == 0 ? word : used + space + word;
+        if (needed > width && used > 0) {
+            ++lines;
+            used = word;
+        } else {
+            used = needed;
+        }
+        at = end;
+    }
+    return lines;
+}
+
+} // namespace
+
+const SLayoutFile& GetFinalComixLayout()
+{
+    static const SLayoutFile layout = [] {
+        SLayoutFile file{"place/comix_final.place", {}};
+        for (const std::string& page : GetFinalComixPages()) {
+            file.layers.push_back({page, false, {{page, "spr/comix_final.spr", page, 0, 0, 1024, 765, {}}}});
+        }
+        // A page's balloons take the places of the intro's grid in their order on the page; the
+        // script never shows two of one place at once.
+        for (const std::string& state : GetFinalBalloons()) {
+            const int index = std::stoi(state.substr(state.rfind('_') + 1)) - 1;
+            const auto column = static_cast<float>(index % 3);
+            const float top = (index / 3) % 2 == 0 ? 100.0f : 462.0f;
+            file.layers.push_back({state,
+                                   true,
+                                   {{state, "spr/comix_final.spr", "balloon", 40 + 330 * column, top, 300, 200,
+                                     {Text("class", "KXMenu::CComixBallonWnd")}}},
+                                   {TitleArea("", SceneTitleBox(kComixTitleCentre))}});
+        }
+        file.scene = &MakeFinalComixScene;
+        file.generatedTable = &__SceneGeneratedCode::GetFinalComicTable();
+        return file;
+    }();
+    return layout;
+}
+
+void CheckComixLayers(const SLayoutFile& layout, const std::vector<std::string>& pages,
+                      const std::vector<std::string>& balloons)
+{
+    const auto has = [&](const std::string& name) {
+        return std::any_of(layout.layers.begin(), layout.layers.end(),
+                           [&](const SLayoutLayer& layer) { return layer.name == name; });
+    };
+    for (const std::string& page : pages) {
+        if (!has(page)) {
+            throw CGenerationError(layout.name, "lacks the page '" + page + "'");
+        }
+    }
+    for (const std::string& balloon : balloons) {
+        if (!has(balloon)) {
+            throw CGenerationError(layout.name, "lacks the balloon layer '" + balloon + "'");
+        }
+    }
+}
+
+void CheckFinalBalloonTexts(const std::vector<std::pair<std::string, std::string>>& strings, const SFontRecord& font,
+                            const std::string& fileName)
+{
+    const int lineHeight = std::max(1, font.lineHeight);
+    for (const std::string& balloon : GetFinalBalloons()) {
+        const auto entry =
+            std::find_if(strings.begin(), strings.end(), [&](const auto& each) { return each.first == balloon; });
+        if (entry == strings.end()) {
+            throw CGenerationError(fileName, "the final balloon '" + balloon + "' has no text");
+        }
+        const int lines = WrappedLines(font, entry->second, kBalloonTextWidth);
+        if (lines * lineHeight > kBalloonTextHeight) {
+            throw CGenerationError(fileName, "the text of the final balloon '" + balloon + "' takes " +
+                                                 std::to_string(lines) + " lines, its balloon holds " +
+                                                 std::to_string(kBalloonTextHeight / lineHeight));
+        }
+    }
+}
+
 namespace {
 
 struct SArea {
@@ -931,12 +1086,14 @@ void CheckReadable(const SLayoutFile& layout)
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites)
 {
     for (const SLayoutFile* layout : {&GetLoadingLayout(), &GetBrandLayout(), &GetMainMenuLayout(),
-                                      &GetCommonMenuLayout(), &GetHelpLayout(), &GetIntroComixLayout()}) {
+                                      &GetCommonMenuLayout(), &GetHelpLayout(), &GetIntroComixLayout(),
+                                      &GetFinalComixLayout()}) {
         CheckReadable(*layout);
         CBytes bytes = WritePlaceFile(*layout, sprites);
         CheckPlaceFile(*layout, bytes);
         set.Add(layout->name, std::move(bytes));
     }
+    CheckComixLayers(GetFinalComixLayout(), GetFinalComixPages(), GetFinalBalloons());
 }
 
 } // namespace DemoData

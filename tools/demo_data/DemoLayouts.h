@@ -153,6 +153,26 @@ void CheckBalloonTexts(const std::vector<std::pair<std::string, std::string>>& s
 // show nothing.
 void CheckMenuTexts(const std::vector<std::pair<std::string, std::string>>& strings, const std::string& fileName);
 
+struct SFontRecord;
+
+// The final comic: seven pages, one balloon window per balloon state, and the scene of its
+// generated class, whose sub-scenes animate the pages of their names.
+const SLayoutFile& GetFinalComixLayout();
+const std::vector<std::string>& GetFinalComixPages();
+const std::vector<std::string>& GetFinalBalloons();
+// Refuses a comic layout without one of its pages or balloon layers.
+void CheckComixLayers(const SLayoutFile& layout, const std::vector<std::string>& pages,
+                      const std::vector<std::string>& balloons);
+// Refuses a final balloon without a text, or whose text, wrapped at spaces in the font, does not fit
+// the balloon's text area.
+void CheckFinalBalloonTexts(const std::vector<std::pair<std::string, std::string>>& strings, const SFontRecord& font,
+                            const std::string& fileName);
+// The scene of a layout whose k-th animation moves the objects of the layer named by the k-th name,
+// in the layer's order, as the table's rows drive them.
+Ostrel::ref_ptr<Ostrel::Scene::CScene> BuildPageTableScene(const __SceneGeneratedCode::SSceneTable& table,
+                                                           const std::vector<std::string>& names,
+                                                           const PlaceSDK::CPlaceDoc& document);
+
 void AddLayouts(CDataSet& set, const CSpriteIndex& sprites);
 
 } // namespace DemoData

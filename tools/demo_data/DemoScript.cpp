@@ -112,6 +112,8 @@ std::string MakeLevelScript()
            // Pests come last: three moles to chase with the hammer, then four worms after the food.
            "      <mole count=\"3\" txt=\"TASK_MOLES_DESTROY\"/>\n"
            "      <invaders count=\"4\" speed=\"1.0\" type=\"0\" txt=\"TASK_WORMS_DESTROY\"/>\n"
+           // The level ends on the final comic; after it the village goes on.
+           "      <trigger on=\"FINAL_COMIX_CUT\"/>\n"
            "    </block>\n"
            "  </script>\n"
            "</level>\n";

@@ -1,5 +1,6 @@
 #include "tools/demo_data/Generator.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/foundation/File.h"
@@ -53,6 +54,7 @@ void AddArt(CDataSet& set, CTextRasterizer& text, std::vector<SFontRecord>& font
     AddSpriteFile(set, index, "spr/controls.spr", MakeControlSprites());
     AddSpriteFile(set, index, "spr/main_menu.spr", MakeMainMenuSprites(text));
     AddSpriteFile(set, index, "spr/comix.spr", MakeComixSprites(text));
+    AddSpriteFile(set, index, "spr/comix_final.spr", MakeFinalComixSprites(text));
     AddSpriteFile(set, index, "spr/product_icons.spr", MakeProductIconSprites(text));
     AddSpriteFile(set, index, "spr/receipts.spr", MakeReceiptSprites(text));
     AddSpriteFile(set, index, "spr/game_menus.spr", MakeGameMenuSprites());
@@ -80,6 +82,13 @@ CDataSet MakeDataSet(const std::string& stringsFile)
     CStringTable strings = ReadStringTable(ReadWholeFile(stringsFile), stringsFile);
     AddWalkTalkTexts(strings);
     CheckBalloonTexts(strings, stringsFile);
+    // The balloons print in the comic's font.
+    const auto balloonFont =
+        std::find_if(fonts.begin(), fonts.end(), [](const SFontRecord& font) { return font.id == "simple_decor"; });
+    if (balloonFont == fonts.end()) {
+        throw CGenerationError("spr/fonts.spr", "lacks the comics' font 'simple_decor'");
+    }
+    CheckFinalBalloonTexts(strings, *balloonFont, stringsFile);
     CheckActionTexts(strings, stringsFile);
     CheckMenuTexts(strings, stringsFile);
     CheckEatingTexts(strings, stringsFile);

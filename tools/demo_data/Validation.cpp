@@ -1,5 +1,6 @@
 #include "tools/demo_data/Validation.h"
 
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/Exception.h"
@@ -110,7 +111,10 @@ void CheckLocaleAndFonts(Ostrel::Graphics::CGraphics& graphics, Ostrel::Graphics
             const size_t characters = record.glyphs.size();
             const Ostrel::ref_ptr<Ostrel::Graphics::CFont> font =
                 Ostrel::Graphics::CreateLocaleFont(graphics, locales, *file, id.c_str());
-            if (characters != static_cast<size_t>(kLastGlyph - kFirstGlyph + 1) || font->GetLineHeight() <= 0) {
+            // The symbol font holds the controls' marks only.
+            const size_t expected = id.View() == kSymbolFont ? std::string_view(kSymbolGlyphs).size()
+                                                             : static_cast<size_t>(kLastGlyph - kFirstGlyph + 1);
+            if (characters != expected || font->GetLineHeight() <= 0) {
                 throw CGenerationError(fontsName, std::string("font '") + id.c_str() + "' is incomplete");
             }
         }

@@ -292,9 +292,13 @@ InterierObj::InterierObj(const Ostrel::CXMLNode* element, CCommandBlock* parent)
     }
     m_showMenu = OptionalBool(*element, "show_menu", true);
     const Ostrel::CString sprite = element->GetAttributes().GetValue("sprite");
+    // A script read without a level (the interior screen's) finds the library through the common
+    // set's look-ups, which reach every loaded sprite file; with neither (a data check) it keeps
+    // no picture.
     KXData::CKXData* data = GetLevel() != nullptr ? GetLevel()->GetData() : nullptr;
-    // Stand-in: the interior screen completes this, handing its script the sprite library; a script
-    // read without a data set (the interior screen's, a data check) keeps no picture.
+    if (data == nullptr) {
+        data = KXData::g_CommonData;
+    }
     if (!sprite.IsEmpty() && data != nullptr) {
         try {
             m_sprite = data->GetSprFile(kShopSprites)->GetSprite(sprite.c_str(), false);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/controls/ControlMessage.h"
+#include "engine/controls/ControlsManager.h"
+#include "engine/controls/DrawContext.h"
 #include "engine/sprite/SprFile.h"
 #include "game/menu/MenuStatic.h"
 #include "game/world/level/KXData.h"
@@ -228,4 +230,38 @@ void CTerraMenuDesktop::Draw(Ostrel::Controls::CDrawContext& context)
     if (m_drawGate == 0) {
         Ostrel::Controls::CDialog::Draw(context);
     }
+}
+
+void CTerraMenuDesktop::DrawOnMap()
+{
+    using Ostrel::Controls::CRect;
+    Ostrel::Controls::CControlsManager* manager = GetManager();
+    Ostrel::Controls::IControlsApplication* application = manager != nullptr ? manager->GetApplication() : nullptr;
+    Ostrel::Graphics::CGraphics* graphics = application != nullptr ? application->GetControlsGraphics() : nullptr;
+    if (graphics == nullptr || !IsVisibleInTree()) {
+        return;
+    }
+    // The origins and clip the parent's drawing gives its child: the window on the screen (its
+    // place in the root desktop, which stands where the window centres the canvas), the client
+    // inside it, clipped to the root desktop.
+    const Ostrel::Controls::CDesktop* root = manager->GetRootDesktop();
+    const CRect bounds = root != nullptr ? root->GetWindowRect() : CRect{};
+    const CRect window = GetScreenRect().Offset(bounds.left, bounds.top);
+    Ostrel::Controls::CDrawContext context(*graphics);
+    context.parentOriginX = window.left - GetWindowRect().left;
+    context.parentOriginY = window.top - GetWindowRect().top;
+    context.originX = window.left + GetFrameMarginLeft();
+    context.originY = window.top + GetFrameMarginTop();
+    const CRect client = GetClientRect().Offset(context.originX, context.originY);
+    context.clip = (root != nullptr ? client.Intersect(bounds) : client).Offset(-context.originX, -context.originY);
+    context.clipEnabled = true;
+    context.DisableBlending();
+    context.GetTextTool().Reset();
+    context.ApplyToDrawers();
+    OnPreDraw();
+    m_drawGate = 0;
+    Draw(context);
+    m_drawGate = 1;
+    context.GetPrimitiveBatch().Flush();
+    context.Flush();
 }

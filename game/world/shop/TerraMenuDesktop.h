@@ -84,6 +84,10 @@ public:
     bool OnLButtonUp(int32_t x, int32_t y, int32_t flags, int32_t hit) override;
     // Draws only while the gate is open.
     void Draw(Ostrel::Controls::CDrawContext& context) override;
+    // The level's pass over the map: the desktop drawn where the control tree would draw it, with
+    // the gate open for this call only, so the tree's own pass later skips it and the dialogs lie
+    // over it.
+    void DrawOnMap();
 
     bool IsDrawGateClosed() const noexcept { return m_drawGate != 0; }
     void SetDrawGate(bool closed) noexcept { m_drawGate = closed ? 1 : 0; }

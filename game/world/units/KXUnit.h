@@ -176,6 +176,9 @@ public:
     // Also the appearance's copy.
     void SetMale(bool male) noexcept;
     int32_t GetSeed() const noexcept { return m_seed; }
+    // Which of the three adult voices the villager speaks its sounds in: its looks' seed, so the
+    // voice stays with the face through saves.
+    int32_t GetVoiceNumber() const noexcept { return m_seed; }
     // The seconds a drunk coffee still speeds the villager up; 0 once it has worn off.
     float GetCoffeeTimeLeft() const noexcept;
     bool IsSick() const noexcept { return m_sick; }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/Exception.h"
@@ -44,7 +45,7 @@ const fs::path kDemoFolder = OSTREL_DEMO_DIR;
 const char* const kRequiredFiles[] = {"xml/locale.xml",          "xml/sounds.xml",      "spr/fonts.spr",
                                       "spr/cursors.spr",         "spr/controls.spr",    "place/loading.place",
                                       "place/brand.place",       "place/MainMenuDlg.place", "place/CommonMenuDlg.place",
-                                      "place/help.place",        "place/comix_intro.place"};
+                                      "place/help.place",        "place/comix_intro.place", "place/comix_final.place"};
 
 // The layers the loading screen and the brand splash build: the dialog's root first, then the
 // children the screen finds by id; the splash shows one full-screen sprite per layer.
@@ -79,6 +80,11 @@ const SLayerNeed kLayers[] = {
     {"place/comix_intro.place", "page_4", nullptr, {}, 1},
     {"place/comix_intro.place", "COMIX_INTRO_1_1", "KXMenu::CComixBallonWnd", {}, 1, false},
     {"place/comix_intro.place", "COMIX_INTRO_4_1", "KXMenu::CComixBallonWnd", {}, 1, false},
+    {"place/comix_final.place", "page_1", nullptr, {}, 1},
+    {"place/comix_final.place", "page_3_boom", nullptr, {}, 1},
+    {"place/comix_final.place", "page_6", nullptr, {}, 1},
+    {"place/comix_final.place", "COMIX_FINAL_1_1", "KXMenu::CComixBallonWnd", {}, 1, false},
+    {"place/comix_final.place", "COMIX_FINAL_6_7", "KXMenu::CComixBallonWnd", {}, 1, false},
 };
 
 const char* const kFonts[] = {"small_font",   "simple_decor", "middle_font",       "middle_white",
@@ -194,7 +200,7 @@ TEST_F(DemoPackTest, PackHoldsTheRequiredFilesAsTheFolderHasThem)
     }
 }
 
-TEST_F(DemoPackTest, LocaleHoldsTheStringsAndTheSevenFontsBuildFromTheSpriteFile)
+TEST_F(DemoPackTest, LocaleHoldsTheStringsAndTheFontsBuildFromTheSpriteFile)
 {
     Ostrel::CLocaleManager locales;
     locales.LoadFile("xml/locale.xml", false);
@@ -221,6 +227,13 @@ TEST_F(DemoPackTest, LocaleHoldsTheStringsAndTheSevenFontsBuildFromTheSpriteFile
             EXPECT_GE(font->GetGlyph(symbol).imageIndex, 0) << name << " " << static_cast<int>(symbol);
         }
         EXPECT_GT(font->GetTextWidth(locales.FindString("TIP_0")), 100.0f) << name;
+    }
+    // The controls' marks: caption buttons, scroll arrows, the check box's and the radio button's layers.
+    ref_ptr<Ostrel::Graphics::CFont> symbols;
+    ASSERT_NO_THROW(symbols = Ostrel::Graphics::CreateLocaleFont(graphics, locales, *file, "symbol_font"));
+    EXPECT_GT(symbols->GetLineHeight(), 0);
+    for (const char symbol : std::string_view("r210s56347gcdefbnjklmi")) {
+        EXPECT_GE(symbols->GetGlyph(static_cast<char16_t>(symbol)).imageIndex, 0) << symbol;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
 #include "engine/sdk/place/CustomProperties.h"
+#include "game/app/generated/SceneTables.h"
 #include "tools/demo_data/DemoActionTexts.h"
 #include "tools/demo_data/DemoArt.h"
 #include "tools/demo_data/DemoGameSet.h"
@@ -296,7 +297,8 @@ TEST(DemoLayoutTest, LayoutsTheReadersWouldRefuseAreNotWritten)
 TEST(DemoLayoutTest, ControlsThatCoverEachOtherOrATitleAreRefused)
 {
     for (const SLayoutFile* layout : {&GetLoadingLayout(), &GetBrandLayout(), &GetMainMenuLayout(),
-                                      &GetCommonMenuLayout(), &GetHelpLayout(), &GetIntroComixLayout()}) {
+                                      &GetCommonMenuLayout(), &GetHelpLayout(), &GetIntroComixLayout(),
+                                      &GetFinalComixLayout()}) {
         EXPECT_NO_THROW(CheckReadable(*layout)) << layout->name;
     }
     const auto object = [](const char* name, const char* className, float left, float top, float width,
@@ -336,6 +338,76 @@ TEST(DemoLayoutTest, ControlsThatCoverEachOtherOrATitleAreRefused)
                              {title}},
                             {"Framed", true, {framed, object("title", "Ostrel::Controls::CStatic", 120, 108, 380, 38)}}}};
     EXPECT_NO_THROW(CheckReadable(fine));
+}
+
+// The final comic's layout is refused without a page or a balloon layer, or with a scene its
+// generated class cannot play; its balloon texts must be there and fit their balloons.
+TEST(DemoLayoutTest, TheFinalComicIsRefusedWithoutItsLayersItsSceneOrFittingTexts)
+{
+    const SLayoutFile& layout = GetFinalComixLayout();
+    EXPECT_EQ(GetFinalBalloons().size(), 22U);
+    EXPECT_EQ(GetFinalBalloons().front(), "COMIX_FINAL_1_1");
+    EXPECT_EQ(GetFinalBalloons()[10], "COMIX_FINAL_4_1");
+    EXPECT_EQ(GetFinalBalloons().back(), "COMIX_FINAL_6_7");
+    EXPECT_NO_THROW(CheckComixLayers(layout, GetFinalComixPages(), GetFinalBalloons()));
+    const struct {
+        const char* dropped;
+        const char* message;
+    } missing[] = {
+        {"page_3_boom", "place/comix_final.place: lacks the page 'page_3_boom'"},
+        {"COMIX_FINAL_5_1", "place/comix_final.place: lacks the balloon layer 'COMIX_FINAL_5_1'"},
+    };
+    for (const auto& test : missing) {
+        SLayoutFile without = layout;
+        std::erase_if(without.layers, [&](const SLayoutLayer& layer) { return layer.name == test.dropped; });
+        EXPECT_EQ(RefusalOf([&] { CheckComixLayers(without, GetFinalComixPages(), GetFinalBalloons()); }),
+                  test.message);
+    }
+
+    CSpriteIndex sprites;
+    sprites["spr/comix_final.spr"] = {"balloon"};
+    for (const std::string& page : GetFinalComixPages()) {
+        sprites["spr/comix_final.spr"].insert(page);
+    }
+    const CBytes bytes = WritePlaceFile(layout, sprites);
+    EXPECT_NO_THROW(CheckPlaceFile(layout, bytes));
+    SLayoutFile sceneless = layout;
+    sceneless.scene = nullptr;
+    EXPECT_EQ(RefusalOf([&] { CheckPlaceFile(sceneless, WritePlaceFile(sceneless, sprites)); }),
+              "place/comix_final.place: the scene does not match its generated scene class: the layout has no scene");
+    // Another class's scene: one animation where the comic's class plays five.
+    SLayoutFile other = layout;
+    other.scene = [](const PlaceSDK::CPlaceDoc& document) {
+        return BuildPageTableScene(__SceneGeneratedCode::GetBrandTable(), {"page_1"}, document);
+    };
+    EXPECT_EQ(RefusalOf([&] { CheckPlaceFile(other, WritePlaceFile(other, sprites)); }),
+              "place/comix_final.place: the scene does not match its generated scene class: the scene has 1 sub-scenes, "
+              "expected 5");
+
+    // Ten pixels a letter, lines of twenty pixels: a balloon holds 7 lines of 26 letters.
+    SFontRecord font{"simple_decor", 14, {{u' ', 0, 10}}, 20};
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        font.glyphs.push_back({static_cast<char16_t>(letter), 0, 10});
+    }
+    CStringTable texts;
+    for (const std::string& balloon : GetFinalBalloons()) {
+        texts.emplace_back(balloon, "a short line");
+    }
+    EXPECT_NO_THROW(CheckFinalBalloonTexts(texts, font, "strings.xml"));
+    // Seven words of 26 letters fill the balloon; an eighth does not fit.
+    const std::string word(26, 'w');
+    std::string full = word;
+    for (int count = 1; count < 7; ++count) {
+        full += " " + word;
+    }
+    texts[3].second = full;
+    EXPECT_NO_THROW(CheckFinalBalloonTexts(texts, font, "strings.xml"));
+    texts[3].second = full + " a";
+    EXPECT_EQ(RefusalOf([&] { CheckFinalBalloonTexts(texts, font, "strings.xml"); }),
+              "strings.xml: the text of the final balloon 'COMIX_FINAL_1_4' takes 8 lines, its balloon holds 7");
+    texts.erase(texts.begin() + 3);
+    EXPECT_EQ(RefusalOf([&] { CheckFinalBalloonTexts(texts, font, "strings.xml"); }),
+              "strings.xml: the final balloon 'COMIX_FINAL_1_4' has no text");
 }
 
 } // namespace

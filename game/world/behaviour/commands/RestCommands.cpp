@@ -198,9 +198,7 @@ void ShakeHeadCmd::Start()
         return;
     }
     const bool child = static_cast<float>(unit->GetAge()) < CDef::Get(KXDef::CHILD_CAN_WORK).floatValue;
-    // Stand-in: the villagers complete this with a voice number of their own; the looks' seed
-    // picks one of the three voices until then.
-    const int32_t voice = unit->GetSeed();
+    const int32_t voice = unit->GetVoiceNumber();
     if (CKXLevel* level = GetLevel()) {
         level->PlayLoopedSound(NoSoundOf(child, unit->IsMale(), voice), CGameObjectTarget(unit, 0, 0), 0, false);
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -18,6 +19,7 @@
 
 #include "ScreenImages.h"
 #include "tests/game/app/ClientPoint.h"
+#include "tests/game/app/NewGameRun.h"
 #include "tests/support/SdlMouseEvent.h"
 #include "engine/app/EntryPoint.h"
 #include "engine/controls/Button.h"
@@ -95,8 +97,9 @@ using Desktop = CKXMainMenuDesktop;
 // Every frame moves the scripted clock by one update step of the game's 10 Hz rate: each frame
 // runs exactly one step, so the same walk draws the same frames on every run.
 constexpr uint64_t kFrameMilliseconds = 100;
-// A walk that has not ended by then is stuck; the program is asked to quit.
-constexpr int kFrameLimit = 1100;
+// A walk that has not ended by then is stuck; the program is asked to quit. The game walk's final
+// comic alone takes some 1100 frames: forty-one waits, each ended by a click after two seconds.
+constexpr int kFrameLimit = 3200;
 // Frames a dialog is given to open or close, and frames it shows before it is captured (its show
 // animation and the menu's darkening have ended by then).
 constexpr int kOpenFrames = 20;
@@ -754,7 +757,8 @@ private:
         const CKXEngine* engine = GetEngine();
         const CKXGamePart* part = GamePart();
         const CKXGameDesktop* desktop = GameDesktop();
-        return engine != nullptr && engine->GetState() == SCREEN_STATE_NEW_GAME && !engine->IsFadeActive() &&
+        const int state = engine != nullptr ? engine->GetState() : SCREEN_STATE_NONE;
+        return (state == SCREEN_STATE_NEW_GAME || state == SCREEN_STATE_CONTINUE) && !engine->IsFadeActive() &&
                part != nullptr && part->IsActive() && desktop != nullptr && part->GetLevel() != nullptr &&
                desktop->GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE} &&
                IsShown(desktop->GetTopPanel().get()) && IsShown(desktop->GetDownPanel().get()) &&
@@ -2298,6 +2302,59 @@ private:
         }));
         walk.push_back(Wait("unit_go_off", kSettleFrames));
 
+        // The events menu's 9 (E held) cuts to the final comic: its first page with its first balloon
+        // printed whole; clicks then end its waits one by one, each after two seconds, until the comic
+        // asks for the continued game, which goes on from the save the game left with.
+        walk.push_back(Do("final_comic", "E held and 9 pressed", [](CWalker& walker) {
+            walker.m_events.push_back({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E)});
+            walker.m_events.push_back({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_9)});
+            walker.m_events.push_back({KeyEvent(SDL_KEYUP, SDL_SCANCODE_9)});
+            walker.m_events.push_back({KeyEvent(SDL_KEYUP, SDL_SCANCODE_E)});
+            return true;
+        }));
+        walk.push_back(Until("final_comic", "the final comic's first page with its first balloon printed", 200,
+                             [](CWalker& walker) {
+                                 const CKXComixDesktop* desktop = walker.FinalComicDesktop();
+                                 const KXMenu::CComixBallonWnd* balloon =
+                                     desktop != nullptr ? desktop->GetBalloon(COMIX_FINAL_1_1) : nullptr;
+                                 return balloon != nullptr && !walker.GetEngine()->IsFadeActive() &&
+                                        desktop->GetPageName() == Ostrel::CString("page_1") && IsShown(balloon) &&
+                                        !balloon->IsPrinting() && !balloon->HasLiveShowCurve();
+                             }));
+        walk.push_back(Wait("final_comic", kSettleFrames));
+        walk.push_back(CaptureAction("final_comic", "final_comic"));
+        walk.push_back({"final_comic", "the comic clicked through to the continued game", 3000,
+                        [frames = 0](CWalker& walker) mutable {
+                            const CKXEngine* engine = walker.GetEngine();
+                            if (walker.FinalComicDesktop() == nullptr) {
+                                return engine->GetState() == SCREEN_STATE_CONTINUE ? EResult::Done
+                                                                                   : EResult::Continue;
+                            }
+                            if (++frames % 21 == 0) {
+                                walker.ClickAt(512, 380, false);
+                            }
+                            return EResult::Continue;
+                        }});
+        walk.push_back(UntilGame("village_after_comic", "the continued game at rest after the comic", 600,
+                                 [](CWalker& walker) {
+                                     if (CKXGameDesktop* desktop = walker.GameDesktop()) {
+                                         ScreenTest::CloseScriptDialogs(*desktop);
+                                     }
+                                     return walker.GameAtRest();
+                                 }));
+        // The last click's point may lie on a buy button: the mouse rests on the top bar instead.
+        walk.push_back(Do("village_after_comic", "the mouse onto the top bar", [](CWalker& walker) {
+            walker.MoveTo(600, 30);
+            return true;
+        }));
+        walk.push_back(Wait("village_after_comic", kSettleFrames));
+        walk.push_back(CaptureAction("village_after_comic", "village_after_comic"));
+        walk.push_back(Do("village_after_comic", "the save the comic's cut left, kept to compare", [](CWalker& walker) {
+            walker.m_keptSave = ReadSave(walker.SaveFileName());
+            walker.m_keptBackup = ReadSave(walker.SaveFileName() + ".bak");
+            return !walker.m_keptSave.empty();
+        }));
+
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
         walk.push_back(Do("game_paused", "the 4 key tapped within a frame", [](CWalker& walker) {
             walker.TapKey(SDL_SCANCODE_4);
@@ -2343,11 +2400,11 @@ private:
             const CKXGamePart* part = walker.GamePart();
             return walker.MenuAtRest() && (part == nullptr || !part->IsActive());
         }));
-        walk.push_back(Do("leave_game", "no save left behind", [](CWalker& walker) {
+        walk.push_back(Do("leave_game", "no save written by leaving", [](CWalker& walker) {
             const std::string save = walker.SaveFileName();
             std::error_code error;
             fs::remove_all(save + ".tmp", error);
-            return !fs::exists(save) && !fs::exists(save + ".bak");
+            return ReadSave(save) == walker.m_keptSave && ReadSave(save + ".bak") == walker.m_keptBackup;
         }));
 
         // The menu's way out ends the program.
@@ -2482,7 +2539,24 @@ private:
         return walk;
     }
 
+    // The final comic's desktop while its part runs.
+    CKXComixDesktop* FinalComicDesktop() const
+    {
+        CKXEngine* engine = GetEngine();
+        auto* comic =
+            engine != nullptr ? dynamic_cast<CFinalComixPart*>(engine->GetPart(PART_SLOT_FINAL_COMIC)) : nullptr;
+        return comic != nullptr && comic->IsActive() ? comic->GetComixDesktop() : nullptr;
+    }
+    // The file's bytes; empty when there is none.
+    static std::string ReadSave(const std::string& name)
+    {
+        std::ifstream file(name, std::ios::binary);
+        return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+    }
+
     Ostrel::CSystemClock m_clock{&ScriptedMilliseconds};
+    std::string m_keptSave;
+    std::string m_keptBackup;
     ESession m_session = ESession::Menus;
     std::ofstream m_notes;
     fs::path m_captures;
@@ -2554,6 +2628,8 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "new_unit", "the rename dialog with the selected villager's name in its edit"},
         {ESession::Game, "what_eat", "the what-to-eat dialog for a villager at the market with apples on the trays"},
         {ESession::Game, "unit_go_off", "the leaving villager's report naming the villager who died"},
+        {ESession::Game, "final_comic", "the final comic's first page with its first balloon after the events menu's 9"},
+        {ESession::Game, "village_after_comic", "the village going on from its save after the final comic"},
         {ESession::Game, "game_paused", "the pause menu over the game after the 4 key"},
         {ESession::Game, "leave_question", "the pause menu's question whether to leave the game"},
         {ESession::Game, "save_failed", "the question after a failed save: try again or leave without saving"},

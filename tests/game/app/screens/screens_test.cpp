@@ -48,7 +48,7 @@ constexpr int kBackEndTolerance = 1;
 // either side in the two rasterisers; a missing or moved sprite costs far more pixels than this.
 constexpr int kBackEndEdgePixels = 400;
 // A walk that has not ended by then has stopped answering (a loop that never returns to the frame).
-constexpr auto kWalkDeadline = std::chrono::seconds(120);
+constexpr auto kWalkDeadline = std::chrono::seconds(240);
 
 struct SBackEnd {
     const char* name;

@@ -23,7 +23,9 @@
 #include "game/world/level/KXLocaleManager.h"
 #include "game/world/level/SoundID.h"
 #include "game/menu/FontRegistry.h"
+#include "game/world/script/XMLScript.h"
 #include "tests/engine/sound/sound_test_doubles.h"
+#include "tests/game/world/script/ScriptTestSupport.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
@@ -73,7 +75,8 @@ protected:
     {
         // The demo data, with its font sprite file also standing in as the Japanese one.
         for (const char* file : {"spr/fonts.spr", "spr/cursors.spr", "spr/brand.spr", "spr/loading.spr",
-                                 "place/brand.place", "place/loading.place", "xml/locale.xml", "xml/sounds.xml"}) {
+                                 "place/brand.place", "place/loading.place", "xml/locale.xml", "xml/sounds.xml",
+                                 "spr/game_shop.spr"}) {
             fs::create_directories((m_folder / "data" / file).parent_path());
             fs::create_symlink(kDemoData / file, m_folder / "data" / file);
         }
@@ -248,6 +251,33 @@ TEST_F(ResourceSetTest, TheDataCacheKeepsAFilledSlotAndForgetsSpritesWhoseFileWe
     EXPECT_EQ(GetCachedSprite(0), arrow);
     cursors.reset();
     EXPECT_EQ(GetCachedSprite(0), nullptr);
+}
+
+// The interior screen reads its script without a level: an `interier` command's picture comes
+// from whatever loaded the shop's library, through the common set.
+TEST_F(ResourceSetTest, AScriptWithoutALevelFindsTheInteriorPictureThroughTheCommonSet)
+{
+    const auto read = [](const char* sprite) -> std::string {
+        KXXMLScript::CXMLScript script;
+        try {
+            ScriptTest::LoadText(script, ScriptTest::Script(std::string("<interier object='ARKA_OLD_LEFT' "
+                                                                        "visible='false' sprite='") +
+                                                            sprite + "'/>"));
+        } catch (const Ostrel::CException& error) {
+            return error.GetMessage().c_str();
+        }
+        return "";
+    };
+    const ref_ptr<CKXCommonData> common(new CKXCommonData(&app));
+    g_CommonData = common.get();
+    const ref_ptr<CTestSet> shop(new CTestSet(&app, false, [](CKXData& set) { set.AddSprFile("spr/game_shop.spr"); }));
+    shop->Load();
+    EXPECT_EQ(read("lottery_map"), "");
+    EXPECT_EQ(read("no_such_picture"), "ScriptError:1 - Interior Sprite not exist in spr/game_shop.spr");
+
+    // Without the engine's common set (a data check) nothing is looked up.
+    g_CommonData = nullptr;
+    EXPECT_EQ(read("no_such_picture"), "");
 }
 
 } // namespace

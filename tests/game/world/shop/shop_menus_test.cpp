@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/DrawContext.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/StartupRegistration.h"
 #include "engine/reflection/TypeInfo.h"
@@ -262,6 +263,51 @@ TEST_F(ShopMenusTest, TheMapButtonAsksForThePopupAboveItsPanel)
     EXPECT_EQ(button->GetColour() >> 24, 127U);
     EXPECT_TRUE(button->OnLButtonUp(5, 5, 0, 0));
     EXPECT_FALSE(popup->HasStyle(StyleVisible));
+}
+
+// A block of colour over its whole rectangle, to see where a drawing lands.
+class CFilledBlock final : public CBaseControl {
+public:
+    void Draw(Ostrel::Controls::CDrawContext& context) override
+    {
+        context.FillRect(0, 0, GetWindowRect().Width(), GetWindowRect().Height(), 0xFF20C040u);
+    }
+};
+
+TEST_F(ShopMenusTest, TheLevelsPassDrawsTheDesktopAtTheMapOriginAndTheTreeSkipsIt)
+{
+    const ref_ptr<CFilledBlock> block(new CFilledBlock());
+    block->Create(&controls.manager, desktop.get(), 100, 60, 20, 10, Ostrel::CString(), StyleVisible | StyleChild, 0);
+    // The camera has moved the map's origin off the screen's top left, and the root desktop stands
+    // two pixels down, as a window taller than the canvas centres it.
+    desktop->SetRect({-50, -30, -50 + 3072, -30 + 2048});
+    controls.Root()->SetRect({0, 2, 1024, 770});
+
+    EXPECT_TRUE(controls.Render().empty());
+
+    controls.screen.graphics.ClearRecord();
+    desktop->DrawOnMap();
+    const std::vector<ControlsTest::SDrawnQuad> quads = controls.screen.Quads();
+    ASSERT_EQ(quads.size(), 1U);
+    EXPECT_EQ(quads[0].left, 50.0f);
+    EXPECT_EQ(quads[0].top, 32.0f);
+    EXPECT_EQ(quads[0].right, 70.0f);
+    EXPECT_EQ(quads[0].bottom, 42.0f);
+    // Where the tree draws it with the gate open.
+    desktop->SetDrawGate(false);
+    const std::vector<ControlsTest::SDrawnQuad> tree = controls.Render();
+    desktop->SetDrawGate(true);
+    ASSERT_EQ(tree.size(), 1U);
+    EXPECT_EQ(tree[0], quads[0]);
+    // Closed again: the tree's pass after the level's still skips it.
+    EXPECT_TRUE(desktop->IsDrawGateClosed());
+    EXPECT_TRUE(controls.Render().empty());
+
+    // A hidden desktop draws nothing in the level's pass either.
+    desktop->ModifyStyle(StyleVisible, 0);
+    controls.screen.graphics.ClearRecord();
+    desktop->DrawOnMap();
+    EXPECT_TRUE(controls.screen.Quads().empty());
 }
 
 TEST_F(ShopMenusTest, TheInteriorButtonPlacesItsOwnPopupBelowItself)
