@@ -460,10 +460,14 @@ void CHiddenObjectsMgr::FoundInKind(const SHiddenKind& kind, CHiddenItem& item)
     if (level != nullptr && level->GetData() != nullptr && level->CanPlaySound(kind.findSound)) {
         level->GetData()->PlaySound(static_cast<KXData::ESoundID>(kind.findSound));
     }
-    // Without the interior's collection the find is kept on the map only.
+    // Without the interior's collection the find is kept on the map only, and the sign counts the
+    // set's own finds.
     if (collection == nullptr) {
         Ostrel::LogError("WARNING: the interior has no collection %i: a find of '%s' is not shown there",
                          kind.collection, kind.layer);
+        const auto found = static_cast<int32_t>(
+            std::count_if(m_items.begin(), m_items.end(), [](const CHiddenItem& each) { return each.found; }));
+        ShowProgress(found, static_cast<int32_t>(m_items.size()), kind.signSprite);
         return;
     }
     // An index beyond the collection leaves it alone; the sign still shows its own counts.

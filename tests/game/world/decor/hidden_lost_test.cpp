@@ -154,11 +154,11 @@ TEST_F(HiddenObjectsTest, OneClickFindsEveryPictureUnderItWithASignEachAndOneJin
     EXPECT_FALSE(coins->GetItems()[2].found);
     m_level->SetScriptLock(false);
 
-    // Without the interior's collection the find is still kept.
+    // Without the interior's collection the find is still kept, and the sign counts the set.
     m_host.coins = nullptr;
     coins->HitTest(805, 305);
     EXPECT_TRUE(coins->GetItems()[2].found);
-    EXPECT_EQ(SignTexts().size(), 2u);
+    EXPECT_EQ(SignTexts(), (std::vector<std::string>{"1/4", "2/4", "3/4"}));
 
     coins->Update(0.1f, 0.0f);
     EXPECT_EQ(m_level->GetEventFlag(ELevelEvent::ON_COINS_COLLECTED), 0);
