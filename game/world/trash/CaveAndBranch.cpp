@@ -196,6 +196,8 @@ CKXTreeBranch::CKXTreeBranch()
 {
     SetVisible(true);
     SetHoverAble(true);
+    // A press selects the branch, so that its release reaches it as a click.
+    SetSelectable(true);
     SetActive(false);
 }
 

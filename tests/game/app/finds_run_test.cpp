@@ -1,8 +1,11 @@
-// Things to find in the real program on the demo data set, played with SDL events and a script of
+// Things to find and clear in the real program on the demo data set, played with SDL events and a script of
 // the test's own. With the coins allowed, a coin shows and fades in; the cursor changes over it, and
 // a click finds it with a flying icon and its "n/4" sign. The script's find_task hides four lost
 // rings: a click finds one, a villager dropped on another collects it, the task panel counts down,
-// and the task is done once the last two are found.
+// and the task is done once the last two are found. The branch, woken, is cut with clicks under the
+// hand cursor and falls, showing the waterfall cave and the fifth figurine; the cave opens and
+// explodes, a villager dropped on its rubble gets the cleaning, and the cleared rubble takes the
+// camera there.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,6 +21,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/TrafficShow.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "game/world/trash/CaveAndBranch.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/PlaceRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -31,7 +35,22 @@ constexpr const char* kScript = "<level><script>"
 
 class CFindsProbe final : public ScreenTest::CPlaceRun {
 private:
-    enum EPhase { LOOK, COIN_SHOWN, COIN_HOVER, COIN_CLICK, COIN_FOUND, RING_CLICK, RING_DROP, RINGS_LAST, DONE };
+    enum EPhase {
+        LOOK,
+        COIN_SHOWN,
+        COIN_HOVER,
+        COIN_CLICK,
+        COIN_FOUND,
+        RING_CLICK,
+        RING_DROP,
+        RINGS_LAST,
+        BRANCH,
+        BRANCH_FALL,
+        CAVE,
+        CAVE_RUBBLE,
+        CAVE_CLEAR,
+        DONE
+    };
 
     static KXObjects::CLostObjectsMgr* FindSearch(CKXLevel& level)
     {
@@ -205,6 +224,108 @@ private:
                 return;
             }
             report << "the search is done\n";
+            Next(BRANCH);
+            return;
+        }
+        case BRANCH: {
+            auto* branch = dynamic_cast<KXObjects::CKXTreeBranch*>(level.FindObjectByID(TREE_BRANCH));
+            if (branch == nullptr) {
+                report << "no branch\n";
+                Next(DONE);
+                return;
+            }
+            if (!m_branchWoken) {
+                m_branchWoken = true;
+                report << "branch waiting " << (branch->GetState() == KXObjects::CKXTreeBranch::STATE_WAITING)
+                       << ", waterfall cave hidden " << !level.FindObjectByID(WATERFALL_CAVE)->IsVisible() << "\n";
+                branch->SetActive(true);
+            }
+            if (branch->GetState() >= KXObjects::CKXTreeBranch::STATE_FALLING) {
+                Next(BRANCH_FALL);
+                return;
+            }
+            // Each cut once the branch lies still again.
+            if (branch->GetState() != KXObjects::CKXTreeBranch::STATE_LYING || branch->HasCurve()) {
+                m_at = -1;
+                if (GaveUp("the branch does not lie still", DONE)) {
+                    report << "state " << branch->GetState() << " active " << branch->IsActive() << "\n";
+                }
+                return;
+            }
+            const KXObjects::SObjectRect bounds = branch->GetBounds();
+            if (!PointAt(level, (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2)) {
+                return;
+            }
+            if (level.GetCursor() != 2) {
+                GaveUp("no hand over the branch", DONE);
+                return;
+            }
+            Click();
+            ++m_cuts;
+            m_at = -30;
+            return;
+        }
+        case BRANCH_FALL: {
+            const auto* branch = dynamic_cast<KXObjects::CKXTreeBranch*>(level.FindObjectByID(TREE_BRANCH));
+            if (level.GetEventFlag(ELevelEvent::WATERFALL_CAVE_OPENED) == 0) {
+                GaveUp("the cave does not open", DONE);
+                return;
+            }
+            report << "the branch fell with " << branch->GetCutsLeft() << " cuts left: scene " << branch->GetSceneTime()
+                   << ", waterfall cave "
+                   << level.FindObjectByID(WATERFALL_CAVE)->IsVisible() << ", figurine "
+                   << level.FindObjectByID(FIGURINE_5)->IsVisible() << "\n";
+            Next(CAVE);
+            return;
+        }
+        case CAVE: {
+            auto* block = dynamic_cast<KXObjects::CKXCaveBlock*>(level.FindObjectByID(CAVE_TRASH));
+            if (block == nullptr) {
+                report << "no cave block\n";
+                Next(DONE);
+                return;
+            }
+            if (m_at == 0) {
+                level.SetEventFlag(ELevelEvent::DO_CAVE_OPEN, 1);
+            }
+            if (block->GetState() == KXObjects::CKXCaveBlock::STATE_OPENED) {
+                level.SetEventFlag(ELevelEvent::DO_CAVE_EXPLOSION, 1);
+            }
+            if (block->GetState() != KXObjects::CKXCaveBlock::STATE_RUBBLE) {
+                GaveUp("no rubble", DONE);
+                return;
+            }
+            report << "exploded: cave hidden " << !level.FindObjectByID(CAVE)->IsVisible() << ", rubble active "
+                   << block->IsActive() << "\n";
+            Next(CAVE_RUBBLE);
+            return;
+        }
+        case CAVE_RUBBLE: {
+            auto& block = dynamic_cast<KXObjects::CKXCaveBlock&>(*level.FindObjectByID(CAVE_TRASH));
+            if (!m_caveInView) {
+                m_caveInView = true;
+                const Ostrel::Geometry::CVector2 at = block.GetPosition();
+                level.SetCameraPosition(at.x - 512.0f, at.y - 200.0f);
+                m_at = -3;
+                return;
+            }
+            if (Drag(level, Villager(1), block)) {
+                report << "at the rubble: " << Answer(Villager(1)) << "\n";
+                Next(CAVE_CLEAR);
+            }
+            return;
+        }
+        case CAVE_CLEAR: {
+            auto& block = dynamic_cast<KXObjects::CKXCaveBlock&>(*level.FindObjectByID(CAVE_TRASH));
+            if (m_at == 0) {
+                // The rest of the visits at once: the cleaning's own steps are the trash run's.
+                block.SetRemains(0.0f);
+            }
+            if (block.GetState() != KXObjects::CKXCaveBlock::STATE_CLEARED) {
+                GaveUp("the rubble stays", DONE);
+                return;
+            }
+            report << "cleared: camera locked " << level.IsCameraLocked() << "\n";
             Next(DONE);
             return;
         }
@@ -228,6 +349,9 @@ private:
     float m_fadeStart = 0.0f;
     size_t m_flyers = 0;
     bool m_ringInView = false;
+    bool m_caveInView = false;
+    int m_cuts = 0;
+    bool m_branchWoken = false;
     Ostrel::Geometry::CPoint m_point{0, 0};
 };
 
@@ -247,7 +371,12 @@ TEST(FindsRunTest, ACoinIsFoundByAClickAndTheLostRingsByClicksAndADroppedVillage
                           "rings hidden 4\n"
                           "a ring clicked: 3 left\n"
                           "a ring collected by a villager: 2 left\n"
-                          "the search is done\n")
+                          "the search is done\n"
+                          "branch waiting 1, waterfall cave hidden 1\n"
+                          "the branch fell with 0 cuts left: scene 6, waterfall cave 1, figurine 1\n"
+                          "exploded: cave hidden 1, rubble active 1\n"
+                          "at the rubble: 92\n"
+                          "cleared: camera locked 1\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
 }
