@@ -17,12 +17,7 @@
 namespace {
 
 // Stand-in: each row is replaced by its subsystem's real class.
-constexpr std::array kPlaceholderNames = {
-    // The level's managers.
-    "KXObjects::CHiddenCollections",
-    "KXObjects::CHiddenButterfly",
-    "KXObjects::CHiddenCoins",
-};
+constexpr std::array<const char*, 0> kPlaceholderNames = {};
 
 // Classes the level map's layer "Objects" names: placed objects that draw their states and take no
 // part in the game.

@@ -5,6 +5,7 @@
 
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/decor/DecorObjects.h"
+#include "game/world/decor/HiddenObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/decor/ScienceObject.h"
 #include "game/world/farm/AnimalRegistrations.h"
@@ -27,6 +28,8 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetFeatureTypeRegistra
               GetMarketTypeRegistrations(), GetTrashTypeRegistrations()}) {
             rows.insert(rows.end(), list.begin(), list.end());
         }
+        const std::span<const Ostrel::Reflection::SStartupRegistration> hidden = GetHiddenObjectTypeRegistrations();
+        rows.insert(rows.end(), hidden.begin(), hidden.end());
         // The science objects, figurines, fountain and well.
         const std::span<const Ostrel::Reflection::SStartupRegistration> research = GetResearchTypeRegistrations();
         rows.insert(rows.end(), research.begin(), research.end());

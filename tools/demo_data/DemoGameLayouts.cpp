@@ -36,6 +36,7 @@
 #include "tools/demo_data/DemoMapKinds.h"
 #include "tools/demo_data/DemoTrash.h"
 #include "tools/demo_data/DemoResearch.h"
+#include "tools/demo_data/DemoFinds.h"
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoHints.h"
@@ -866,6 +867,7 @@ SLevelLayout MakeLevelMap()
     AddTrashObjects(layout);
     AddResearchObjects(layout);
     AddVillagerArrivalPath(layout);
+    AddFindLayers(layout);
     return level;
 }
 

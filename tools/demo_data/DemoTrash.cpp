@@ -16,6 +16,7 @@ constexpr uint32_t kFirstObjectId = 38900;
 constexpr uint32_t kFirstSpriteId = 410;
 constexpr int32_t kOwnClassDefinition = 38890;
 constexpr int32_t kOwnVisibleDefinition = 38891;
+constexpr int32_t kOwnActiveDefinition = 38892;
 
 struct STrashSprite {
     const char* name;
@@ -63,7 +64,8 @@ class CTrashWriter {
 public:
     explicit CTrashWriter(PlaceTool::SLayout& layout)
         : m_class(Definition(layout, "class", 0, kOwnClassDefinition)),
-          m_visible(Definition(layout, "bVisible", 3, kOwnVisibleDefinition))
+          m_visible(Definition(layout, "bVisible", 3, kOwnVisibleDefinition)),
+          m_active(Definition(layout, "bActive", 3, kOwnActiveDefinition))
     {
     }
 
@@ -157,12 +159,41 @@ public:
         value.boolByte = 0;
         object.values.values.push_back(value);
     }
+    void Deactivate(SObject& object) const
+    {
+        PlaceTool::SValue value;
+        value.definitionId = m_active;
+        value.name = "bActive";
+        value.typeName = "bool";
+        value.type = 3;
+        value.boolByte = 0;
+        object.values.values.push_back(value);
+    }
 
 private:
     int32_t m_class;
     int32_t m_visible;
+    int32_t m_active;
     uint32_t m_nextId = kFirstObjectId;
 };
+
+// Below the waterfall: the cave, the stones its explosion leaves (hidden until then), and the
+// branch that lies before the waterfall's own cave, inactive until the level wakes it.
+void AddCaveObjects(CTrashWriter& w, PlaceTool::SLayer& layer)
+{
+    constexpr float kCaveX = 2450.0f;
+    constexpr float kCaveY = 300.0f;
+    constexpr float kBranchX = 2620.0f;
+    layer.objects.push_back(w.Box("CAVE", kCaveX, kCaveY - 40.0f, 80.0f, 60.0f));
+    layer.objects.push_back(w.Heap("CAVE_TRASH", "KXObjects::CKXCaveBlock", kCaveX, kCaveY, 6));
+    SObject hollow = w.Box("WATERFALL_CAVE", kBranchX, kCaveY - 40.0f, 60.0f, 60.0f);
+    w.Hide(hollow);
+    layer.objects.push_back(std::move(hollow));
+    SObject branch = w.Group("TREE_BRANCH", kBranchX, kCaveY, 120.0f, 40.0f, {w.Box("HIT_TEST", kBranchX, kCaveY, 120.0f, 40.0f)});
+    w.Class(branch, "KXObjects::CKXTreeBranch");
+    w.Deactivate(branch);
+    layer.objects.push_back(std::move(branch));
+}
 
 } // namespace
 
@@ -193,6 +224,7 @@ void AddTrashObjects(PlaceTool::SLayout& levelMap)
                                         kScienceHouseY + 60.0f, 6));
         layer.objects.push_back(w.Heap("FOUNTAIN_TRASH", "KXObjects::CTrashOnObjectCom", 1450.0f, 960.0f, 6));
         layer.objects.push_back(w.Heap("PALACE_TRASH", "KXObjects::CKXPalaceTrash", 1850.0f, 1450.0f, 8));
+        AddCaveObjects(w, layer);
         break;
     }
     PlaceTool::SLayer places;

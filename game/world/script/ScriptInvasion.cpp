@@ -228,7 +228,7 @@ void FindLostObjectCmd::Start()
     manager->SetItem(m_item);
     level->AddObject(m_manager);
     if (!m_layer.empty()) {
-        manager->PlaceObjects(m_layer, m_count);
+        manager->SpawnFromLayer(m_layer, m_count);
     }
     GiveWatcher(*this, m_manager);
 }

@@ -1,5 +1,6 @@
 #include "game/world/trash/TrashRegistrations.h"
 
+#include "game/world/trash/CaveAndBranch.h"
 #include "game/world/trash/EventTrash.h"
 #include "game/world/trash/GrassObject.h"
 #include "game/world/trash/TrashCan.h"
@@ -16,6 +17,7 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetTrashTypeRegistrati
         {"KXObjects::CKXTrashOnObjectBase", &RegisterTrashOnObjectClasses},
         {"KXObjects::CKXTrashCan", &RegisterTrashCanClass},
         {"KXObjects::CKXEventTrashManager", &RegisterEventTrashClasses},
+        {"KXObjects::CKXCaveBlock", &RegisterCaveAndBranchClasses},
     };
     return kRows;
 }

@@ -281,8 +281,8 @@ TEST_F(ScriptInvasionTest, ASearchMakesItsManagerAndAnnouncesItsTaskAfterItsChil
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(m_level->GetObjectByID(manager->GetId()).get(), manager);
     EXPECT_EQ(manager->GetItem(), EFoodItem::FIND_HERB);
-    EXPECT_EQ(manager->GetLayerName(), "LostPlaces");
-    EXPECT_EQ(manager->GetRequested(), 4);
+    // The layer has one place: one item is hidden however many are asked for.
+    EXPECT_EQ(manager->GetRemaining(), 1);
     // The pause runs first; the task follows it.
     int frames = 1;
     while (Tasks().GetTaskCount() == 0 && frames < 50) {
@@ -292,8 +292,14 @@ TEST_F(ScriptInvasionTest, ASearchMakesItsManagerAndAnnouncesItsTaskAfterItsChil
     EXPECT_GE(frames, 10);
     ASSERT_EQ(Tasks().GetTaskCount(), 1);
     EXPECT_EQ(Watcher(0)->GetObject().get(), manager);
-    // The stand-in places nothing, so the search is over at once; the manager stays in the level.
+    // Once a villager has taken the item the search is over: the manager leaves the level at its
+    // next update, held by the watcher until the task is done.
     const ref_ptr<IGameObject> kept(manager);
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(Tasks().GetTaskCount(), 1);
+    manager->GetEntries()[0].item->UseByUnit(nullptr, 0, 0);
+    manager->Update(0.1f, 0.0f);
+    EXPECT_TRUE(manager->IsPendingRemoval());
     EXPECT_GT(FramesToEnd(), 0);
     EXPECT_EQ(command->GetManager(), nullptr);
     EXPECT_EQ(m_level->GetObjectByID(kept->GetId()), kept);
@@ -308,8 +314,7 @@ TEST_F(ScriptInvasionTest, ASearchOnALayerTheLayoutLacksIsLoggedPlacesNothingAnd
     EXPECT_TRUE(Frame());
     const auto* command = dynamic_cast<const KXXMLScript::FindLostObjectCmd*>(m_script->GetChild(0));
     ASSERT_NE(command->GetManager(), nullptr);
-    EXPECT_EQ(command->GetManager()->GetRequested(), 0);
-    EXPECT_EQ(command->GetManager()->GetLayerName(), "");
+    EXPECT_EQ(command->GetManager()->GetRemaining(), 0);
     ASSERT_EQ(Tasks().GetTaskCount(), 1);
     EXPECT_EQ(Watcher(0)->GetObject().get(), command->GetManager());
 }
@@ -368,13 +373,14 @@ TEST_F(ScriptInvasionTest, ASavedSearchRestoresItsManagerOrNoneForAnotherObject)
     });
     EXPECT_EQ(restored, held.get());
     EXPECT_EQ(held->GetItem(), EFoodItem::FIND_PERL);
-    EXPECT_EQ(held->GetRequested(), 3);
+    EXPECT_EQ(held->GetRemaining(), 1);
 
     // Missing from the level: the record brings a manager of the same search back into it.
     restored = restore([](CKXLevel&) {});
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->GetId(), id);
-    EXPECT_EQ(restored->GetLayerName(), "LostPlaces");
+    ASSERT_EQ(restored->GetRemaining(), 1);
+    EXPECT_EQ(restored->GetEntries()[0].item->GetOwner(), restored);
     EXPECT_EQ(levels.back()->GetObjectByID(id).get(), restored);
 
     // An object of another class under that id leaves the search without a manager.
