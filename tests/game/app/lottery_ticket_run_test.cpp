@@ -175,7 +175,9 @@ protected:
             if (Clicking()) {
                 break;
             }
-            if (ticket.GetState() == CLotteryTicket::STATE_ANSWERED && desktop.HasMenuState(SHOW_LOTTERY_ANSWER_DLG)) {
+            // The dialog fades out before the game goes on and the answer's commands run.
+            if (ticket.GetState() == CLotteryTicket::STATE_ANSWERED && desktop.HasMenuState(SHOW_LOTTERY_ANSWER_DLG) &&
+                !dialog->HasStyle(Ostrel::Controls::StyleVisible)) {
                 report << "money " << level.GetMoney() << ", trigger " << int{level.GetEventFlag(ELevelEvent::ALLOW_HIDDEN_COINS)}
                        << "\n";
                 Ostrel::Controls::CBaseControl* box = ticket.GetShownControl().get();
