@@ -96,4 +96,9 @@ private:
 // given back, whose graphics is then unknown.
 std::unique_ptr<CSprite> CreateTextureSprite(CTexture& texture);
 
+// Draws the sprite's own item at once, outside any batch: centred on (x, y), turned by the angle
+// (radians) about its centre, scaled, with one colour on all four corners. An item that sets no
+// blending is alpha-blended. A frame of several pieces, or a tiling item, goes piece by piece.
+void DrawSpriteTransformed(CSprite& sprite, float x, float y, float angle, float scaleX, float scaleY, CColor colour);
+
 } // namespace Ostrel::Graphics

@@ -115,4 +115,24 @@ void CSprite::DrawAt(float x, float y)
     }
 }
 
+void DrawSpriteTransformed(CSprite& sprite, float x, float y, float angle, float scaleX, float scaleY, CColor colour)
+{
+    CSpriteDrawItem item = sprite.GetDefaultItem();
+    item.x = x;
+    item.y = y;
+    item.angle = angle;
+    item.scaleX = scaleX;
+    item.scaleY = scaleY;
+    item.SetColor(colour);
+    item.centred = 1;
+    if ((item.flags & kSpriteBlendMask) == 0) {
+        item.flags |= SpriteBlendAlpha;
+    }
+    if (sprite.IsComposite(item)) {
+        sprite.DrawItem(nullptr, item);
+    } else {
+        sprite.DrawItemImmediate(item);
+    }
+}
+
 } // namespace Ostrel::Graphics

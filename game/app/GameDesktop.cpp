@@ -27,7 +27,6 @@
 #include "engine/foundation/Log.h"
 #include "game/screens/NewUnitDlg.h"
 #include "game/screens/PersonTalkDlg.h"
-#include "game/world/trash/LotteryTicket.h"
 
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
@@ -407,7 +406,6 @@ void CKXGameDesktop::ApplyMenuState(int32_t state)
     }
     case SHOW_LOTTERY_DLG:
         SetNormalSpeed();
-        ShowLotteryTicket();
         m_lotteryDlg->BringToFront();
         PopUp(m_lotteryDlg.get(), SHOW_LOTTERY_DLG);
         SetPaused(true);
@@ -692,72 +690,6 @@ Ostrel::ref_ptr<CBaseControl> CKXGameDesktop::ShowMessageBox(const std::string& 
     return ref_ptr<CBaseControl>(CKXDesktop::ShowMessageBox(Ostrel::CString(text.c_str()), flags).get());
 }
 
-void CKXGameDesktop::ShowLotteryTicket()
-{
-    constexpr int32_t kText = 1;
-    constexpr int32_t kTake = 2;
-    constexpr int32_t kDecline = 3;
-    auto* dialog = dynamic_cast<CMenuScaledDialog*>(m_lotteryDlg.get());
-    const auto* ticket = dialog != nullptr ? dynamic_cast<const CLotteryTicket*>(dialog->GetContext().get()) : nullptr;
-    if (ticket == nullptr || ticket->GetEntry(CLotteryTicket::ENTRY_DEFAULT).empty()) {
-        return;
-    }
-    if (CBaseControl* text = dialog->FindChildByID(kText)) {
-        text->SetText(ticket->GetEntry(CLotteryTicket::ENTRY_DEFAULT)[CLotteryTicket::SLOT_TEXT].text);
-    }
-    if (CBaseControl* decline = dialog->FindChildByID(kDecline)) {
-        decline->ModifyStyle(Ostrel::Controls::StyleVisible,
-                             ticket->HasChoice() ? static_cast<uint32_t>(Ostrel::Controls::StyleVisible) : 0u);
-    }
-    if (!ticket->HasChoice()) {
-        return;
-    }
-    // The buttons carry the answers' titles, else the plain Yes and No.
-    const struct {
-        int32_t id;
-        int32_t entry;
-        const char* fallback;
-    } captions[] = {{kTake, CLotteryTicket::ENTRY_YES, "BTN_YES"}, {kDecline, CLotteryTicket::ENTRY_NO, "BTN_NO"}};
-    for (const auto& caption : captions) {
-        CBaseControl* button = dialog->FindChildByID(caption.id);
-        const CLotteryTicket::CEntry& slots = ticket->GetEntry(caption.entry);
-        if (button == nullptr || slots.empty()) {
-            continue;
-        }
-        const Ostrel::CString& title = slots[CLotteryTicket::SLOT_TITLE].text;
-        button->SetText(title.IsEmpty() ? CKXLocaleManager::GetInstance().GetString(caption.fallback) : title);
-    }
-}
-
-bool CKXGameDesktop::OnLotteryCommand(int32_t id)
-{
-    constexpr int32_t kTake = 2;
-    constexpr int32_t kDecline = 3;
-    auto* dialog = dynamic_cast<CMenuScaledDialog*>(m_lotteryDlg.get());
-    if (dialog == nullptr || (id != kTake && id != kDecline)) {
-        return false;
-    }
-    const ref_ptr<CLotteryTicket> ticket(dynamic_cast<CLotteryTicket*>(dialog->GetContext().get()));
-    dialog->SetContext(nullptr);
-    dialog->Hide();
-    if (ticket == nullptr || ticket->GetState() != CLotteryTicket::STATE_SHOWN) {
-        return true;
-    }
-    if (!ticket->HasChoice()) {
-        ticket->Choose(CLotteryTicket::ANSWER_DEFAULT);
-        return true;
-    }
-    const int32_t entry = id == kTake ? CLotteryTicket::ENTRY_YES : CLotteryTicket::ENTRY_NO;
-    ticket->PrepareTexts(entry);
-    ticket->Choose(id == kTake ? CLotteryTicket::ANSWER_YES : CLotteryTicket::ANSWER_NO);
-    const CLotteryTicket::CEntry& slots = ticket->GetEntry(entry);
-    if (!slots.empty() && !slots[CLotteryTicket::SLOT_TEXT].text.IsEmpty()) {
-        ticket->SetShownControl(ShowMessageBox(std::string(slots[CLotteryTicket::SLOT_TEXT].text.c_str()),
-                                               SHOW_LOTTERY_ANSWER_DLG));
-    }
-    return true;
-}
-
 // --- Frame --------------------------------------------------------------------------------------------
 
 void CKXGameDesktop::Update(float dt)
@@ -958,9 +890,6 @@ void CKXGameDesktop::OnResize(int32_t width, int32_t height)
 
 bool CKXGameDesktop::OnCommand(int32_t id, CBaseControl* sender)
 {
-    if (sender != nullptr && m_lotteryDlg != nullptr && sender->GetParent().get() == m_lotteryDlg.get()) {
-        return OnLotteryCommand(id);
-    }
     if (sender != nullptr && m_saveQuestion != nullptr && sender->GetParent().get() == m_saveQuestion.get() &&
         (id == kQuestionYes || id == kQuestionNo)) {
         AnswerSaveQuestion(id == kQuestionYes);

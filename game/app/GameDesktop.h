@@ -208,10 +208,6 @@ private:
     void SetNormalSpeed();
     void CheckAutosave();
     void FadeCommand(int32_t command);
-    // The lottery dialog's buttons: 2 takes the offer (yes, or the one answer), 3 declines it.
-    bool OnLotteryCommand(int32_t id);
-    // The dialog's text shows the ticket's text; the decline button only for a choice.
-    void ShowLotteryTicket();
     // The pause menu darkens the game and silences it; the music resumes when it closes.
     void PauseSounds();
 

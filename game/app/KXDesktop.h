@@ -68,7 +68,7 @@ public:
     bool SetMenuState(int32_t state, bool apply) override;
     // The index the state had, -1 when it was not there. Notifies (when asked) only for an entry
     // above the bottom.
-    int32_t RemoveMenuState(int32_t state, bool notify);
+    int32_t RemoveMenuState(int32_t state, bool notify) override;
     // Closes and removes entries from the top until the state is the top or the stack is empty.
     void PopMenuStatesUntil(int32_t state);
     // Applies the entries from `from` (clamped to the stack) to the top, including entries pushed

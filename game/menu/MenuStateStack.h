@@ -20,6 +20,8 @@ public:
     virtual bool IsInputBlocked() { return false; }
     // Whether any of the states is on the stack.
     virtual bool HasAnyMenuState(std::span<const int32_t> /*states*/) const { return false; }
+    // Takes the state off the stack; the index it had, -1 when it was not there.
+    virtual int32_t RemoveMenuState(int32_t /*state*/, bool /*notify*/) { return -1; }
 };
 
 // Pushes the state on the stack of the control's parent and applies it when the top changed;

@@ -8,6 +8,8 @@
 #include "game/screens/KXGameUnitDlg.h"
 #include "game/screens/MarketDlg.h"
 #include "game/screens/MiniMapCtrl.h"
+#include "game/screens/CloackRoomDlg.h"
+#include "game/screens/MenuLotteryDlg.h"
 #include "game/screens/NewShopItemDlg.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TaskListCtrl.h"
@@ -124,6 +126,10 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetScreensTypeRegistra
         {"KXMenu::CCustomerTicketPanel", &KXMenu::RegisterCustomerTicketPanelClass},
         {"KXMenu::CPersonTalkDlg", &KXMenu::RegisterPersonTalkDlgClass},
         {"KXMenu::CNewShopItemDlg", &KXMenu::RegisterNewShopItemDlgClass},
+        {"KXMenu::CNewReceiptDlg", &KXMenu::RegisterNewReceiptDlgClass},
+        {"KXMenu::CNewInterierItemDlg", &KXMenu::RegisterNewInterierItemDlgClass},
+        {"KXMenu::CCloackRoomDlg", &KXMenu::RegisterCloackRoomDlgClass},
+        {"KXMenu::CMenuLotteryDlg", &KXMenu::RegisterMenuLotteryDlgClass},
         {"CMiniMapCtrl", &RegisterMiniMapCtrlClass},
         {"CMenuTrafficWrapper", &RegisterMenuTrafficWrapperClass},
         {"KXMenu::CHintMenuDlg", &KXMenu::RegisterHintMenuDlgClass},

@@ -161,9 +161,23 @@ SLayoutLayer FramedDialog(const char* layer, const char* className, const char* 
     for (SLayoutObject& child : children) {
         child.left += left;
         child.top += top;
+        // A group's members stand on the canvas too.
+        for (SLayoutObject& member : child.members) {
+            member.left += left;
+            member.top += top;
+        }
         result.objects.push_back(std::move(child));
     }
     return result;
+}
+
+// The lottery sizes itself to its ticket: its frame is the nine-part one of any size.
+SLayoutLayer LotteryDialog()
+{
+    SLayoutLayer layer = FramedDialog("LotteryDlg", "KXMenu::CMenuLotteryDlg", "dlg_options", "Lottery",
+                                      GetLotteryDialogChildren());
+    layer.objects.front().sprite = "dlg_scaled";
+    return layer;
 }
 
 SLayoutLayer PanelDialog(const char* layer, const char* sprite, float left, float top, float width, float height,
@@ -331,14 +345,17 @@ const SLayoutFile& GetGameMenusLayout()
                              Button("tech_more", 5504, 30, 174, 175, 44, "Tech +"),
                              Button("tech_less", 5505, 215, 174, 175, 44, "Tech -"),
                          }),
-            FramedDialog("LotteryDlg", "CMenuDialog", "dlg_yesno", "Lottery", GetLotteryDialogChildren()),
+            LotteryDialog(),
             FramedDialog("NewUnitDlg", "CNewUnitDlg", "dlg_yesno", "A new villager"),
             FramedDialog("UnitGoOff", "CMenuDialog", "dlg_yesno", "A villager leaves", GetUnitGoOffDialogChildren()),
-            FramedDialog("NewReceiptDlg", "CMenuDialog", "dlg_yesno", "A new recipe"),
-            FramedDialog("NewShopItemDlg", "KXMenu::CNewShopItemDlg", "dlg_yesno", "New in the shop",
+            FramedDialog("NewReceiptDlg", "KXMenu::CNewReceiptDlg", "dlg_options", "A new recipe",
+                         GetNewReceiptDialogChildren()),
+            FramedDialog("NewShopItemDlg", "KXMenu::CNewShopItemDlg", "dlg_options", nullptr,
                          GetNewShopItemDialogChildren()),
-            FramedDialog("NewInterierItemDlg", "CMenuDialog", "dlg_yesno", "New for the home"),
-            FramedDialog("CloackRoomDlg", "CMenuDialog", "dlg_yesno", "Cloakroom"),
+            FramedDialog("NewInterierItemDlg", "KXMenu::CNewInterierItemDlg", "dlg_options", "New for the home",
+                         GetNewInterierItemDialogChildren()),
+            FramedDialog("CloackRoomDlg", "KXMenu::CCloackRoomDlg", "dlg_profiles", "Cloakroom",
+                         GetCloakroomDialogChildren()),
             FramedDialog("TelephoneDlg", "KXMenu::CTelephoneDlg", "dlg_profiles", "Telephone", GetTelephoneDialogChildren()),
         },
     }));
@@ -624,6 +641,16 @@ ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector
                 values->SetParamControllerAt(zoom.get(), ParamIndex(Gen::EParam::FloatValue));
                 values->SetLength(0.6);
             }
+            if (name == "NewFlyItem") {
+                // An announced item's picture pops up from a fifth of its size, overshoots and
+                // settles in half a second.
+                ref_ptr<Ostrel::Scene::CBezierFloatCtrl> pop(new Ostrel::Scene::CBezierFloatCtrl());
+                pop->SetValueAtTime(0.0, MakeValue(20.0f), 0);
+                pop->SetValueAtTime(0.3, MakeValue(120.0f), 0);
+                pop->SetValueAtTime(0.5, MakeValue(100.0f), 0);
+                values->SetParamControllerAt(pop.get(), ParamIndex(Gen::EParam::FloatValue));
+                values->SetLength(0.5);
+            }
             scene->AddSubScene(values.get());
             continue;
         }
@@ -680,6 +707,8 @@ const std::vector<std::string>& HelperAnimations()
         // The fishing rods play these two by name, the mini map these two.
         list[1] = "ReceiptZoom";
         list[2] = "ChickenKluv";
+        // The new-item dialogs' picture pops with this one.
+        list[4] = "NewFlyItem";
         list[3] = "FishingFloat";
         list[9] = "FishingCatch";
         list[7] = "Invaders";

@@ -198,7 +198,7 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (file == "sounds/inter_fireplace.wav") {
         return EncodeWavPcm16(Fireplace());
     }
-    if (file == "sounds/shop_buy.wav") {
+    if (file == "sounds/shop_buy.wav" || file == "sounds/cloakroom.wav") {
         return EncodeWavPcm16(ShopBuy());
     }
     if (file == "sounds/shop_buy_failed.wav" || file == "sounds/task_contract_failed.wav") {
@@ -210,7 +210,7 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (file == "sounds/new_task.wav") {
         return EncodeWavPcm16(NewTask());
     }
-    if (file == "sounds/task_complete.wav") {
+    if (file == "sounds/task_complete.wav" || file == "sounds/new_item.wav") {
         return EncodeWavPcm16(TaskComplete());
     }
     if (file == "sounds/crop_drop.wav") {
@@ -289,6 +289,10 @@ const std::vector<SSoundEntry>& GetSoundEntries()
             // The market dialog's cooking and sale share the building's and the money's sounds.
             {"game", ESoundKind::Effect, "COOKING", "sounds/build_complete.wav"},
             {"game", ESoundKind::Effect, "MARKET_SELL", "sounds/money_add.wav"},
+            // The cloakroom's purchase and the new-item dialogs' jingle play the shop's and the
+            // completion's tunes from files of their own.
+            {"game", ESoundKind::Effect, "CLOACKROOM", "sounds/cloakroom.wav"},
+            {"game", ESoundKind::Effect, "JING_ON_NEW_SHOP_ITEM", "sounds/new_item.wav"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_1", "music/game_1.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_2", "music/game_2.ogg"},
             {"game", ESoundKind::Music, "MUSIC_TRACK_3", "music/game_3.ogg"},

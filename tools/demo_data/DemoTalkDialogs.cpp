@@ -30,11 +30,89 @@ std::vector<SLayoutObject> GetPersonTalkDialogChildren()
     };
 }
 
-std::vector<SLayoutObject> GetNewShopItemDialogChildren()
+namespace {
+
+// The children every new-item dialog shares: the name, the popping picture and the hint.
+std::vector<SLayoutObject> NewItemChildren()
 {
     return {
-        Centred("name", "CMenuStatic", 2000, 20, 70, 380, 70, "title_font"),
-        Centred("hint", "CMenuStatic", 0, 20, 160, 380, 30, "small_font", "Click to go on"),
+        Centred("name", "CMenuStatic", 2000, 20, 52, 380, 36, "title_font"),
+        Child("picture", "KXMenu::CMarketReceiptImage", 2001, 150, 92, 120, 110),
+        Centred("hint", "CMenuStatic", 0, 20, 266, 380, 24, "small_font", "Click to go on"),
+    };
+}
+
+SLayoutObject PriceLabel(const char* name, int32_t id, float left)
+{
+    SLayoutObject label = Child(name, "CMenuMoneyBaseStaticInt", id, left, 206, 120, 30);
+    label.properties.push_back(Text("font", "numeric_font"));
+    label.properties.push_back(Flag("vcenter", true));
+    return label;
+}
+
+} // namespace
+
+std::vector<SLayoutObject> GetNewShopItemDialogChildren()
+{
+    std::vector<SLayoutObject> children = NewItemChildren();
+    children.push_back(Centred("title", "CMenuStatic", 2002, 20, 8, 380, 38, "title_font"));
+    children.push_back(PriceLabel("price", 2003, 150));
+    children.push_back(PriceLabel("money", 2013, 20));
+    children.push_back(PriceLabel("techpoints", 2014, 280));
+    children.push_back(Centred("build", "CMenuStatic", 3000, 20, 240, 380, 24, "small_font", "Build it on the map"));
+    return children;
+}
+
+std::vector<SLayoutObject> GetNewReceiptDialogChildren()
+{
+    return NewItemChildren();
+}
+
+std::vector<SLayoutObject> GetNewInterierItemDialogChildren()
+{
+    return NewItemChildren();
+}
+
+namespace {
+
+SLayoutObject MenuButton(const char* name, int32_t id, float left, float top, float width, const char* text)
+{
+    return {name,
+            "spr/controls.spr",
+            "menu_button",
+            left,
+            top,
+            width,
+            36,
+            {Text("class", "CMenuButton"), Number("id", id), Text("text", text), Text("font", "middle_font")}};
+}
+
+// A hue slider on the hue picture behind it: a group of its bar and its thumb.
+SLayoutObject HueSlider(const char* name, int32_t id, float top)
+{
+    SLayoutObject group = Child(name, "CMenuSliderGroup", id, 68, top, 284, 26);
+    group.members = {
+        {"bar", "spr/controls.spr", "slider_track", 68, top, 284, 26, {}},
+        {"thumb", "spr/controls.spr", "check_box", 68, top + 1, 24, 24, {}},
+    };
+    return group;
+}
+
+} // namespace
+
+std::vector<SLayoutObject> GetCloakroomDialogChildren()
+{
+    return {
+        Child("portrait", "KXMenu::CUnitImage", 5000, 150, 56, 120, 150),
+        MenuButton("shirt_previous", 5002, 40, 84, 70, "<"),
+        MenuButton("shirt_next", 5001, 310, 84, 70, ">"),
+        MenuButton("trousers_previous", 5004, 40, 150, 70, "<"),
+        MenuButton("trousers_next", 5003, 310, 150, 70, ">"),
+        Child("hue_1", "CMenuImage", 5101, 68, 226, 284, 26),
+        HueSlider("slider_1", 5111, 226),
+        Child("hue_2", "CMenuImage", 5102, 68, 290, 284, 26),
+        HueSlider("slider_2", 5112, 290),
+        MenuButton("ok", 1001, 130, 356, 160, "OK"),
     };
 }
 

@@ -128,10 +128,40 @@ std::vector<SLayoutObject> GetHintDialogChildren()
     return {LayoutText("A hint", 240, 360), LayoutButton("ok", 2, "OK", "redist-right", 260)};
 }
 
+namespace {
+
+// The single button stands below the pair it replaces.
+SLayoutObject Below(SLayoutObject button)
+{
+    button.top += 54;
+    return button;
+}
+
+} // namespace
+
 std::vector<SLayoutObject> GetLotteryDialogChildren()
 {
-    return {LayoutText("Your ticket", 200, 380), LayoutButton("take", 2, "Take it", "redist-left", 20),
-            LayoutButton("close", 3, "Close", "redist-right", 260)};
+    // The text grows with the ticket's words up to what the dialog's largest size holds.
+    SLayoutObject text = LayoutText("Your ticket", 400, 760);
+    text.properties[1] = Number("id", 110);
+    for (SLayoutProperty& property : text.properties) {
+        if (property.key == "max_size_y") {
+            property.number = 400;
+        }
+    }
+    text.left = 90;
+    text.width = 250;
+    text.height = 80;
+    SLayoutObject portrait = Child("unit", "KXMenu::CUnitImage", 104, 20, 64, 60, 80,
+                                   {Number("margin-top", 44), Flag("redist-center", true), Flag("redist-top", true)});
+    SLayoutObject picture = Child("picture", "CMenuImage", 105, 350, 64, 50, 50,
+                                  {Number("margin-top", 44), Flag("redist-center", true), Flag("redist-top", true)});
+    return {std::move(portrait),
+            std::move(picture),
+            std::move(text),
+            LayoutButton("yes", 101, "Yes", "redist-left", 20),
+            LayoutButton("no", 102, "No", "redist-right", 260),
+            Below(LayoutButton("take", 103, "Take it", "redist-center", 140))};
 }
 
 const std::vector<SBalloonFrame>& GetBalloonFrames()

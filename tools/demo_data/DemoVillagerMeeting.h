@@ -37,6 +37,8 @@ std::vector<uint8_t> MakeVillagerMeetingSound(const std::string& file);
 // properties the dialogs' child layout reads: the resizeable text (child 1) with its limits,
 // margins and padding, and the buttons by their redistribution.
 std::vector<SLayoutObject> GetHintDialogChildren();
+// The lottery's: the portrait 104, the picture 105, the text 110 and the buttons 101 (yes), 102
+// (no) and 103 (take).
 std::vector<SLayoutObject> GetLotteryDialogChildren();
 
 } // namespace DemoData

@@ -259,12 +259,8 @@ void CFlySpriteObj::DrawImage()
         return;
     }
     const auto alphaByte = static_cast<uint32_t>(alpha * 255.0f);
-    Ostrel::Graphics::CSpriteBatch batch(m_image->GetGraphics(), false);
-    batch.AddSpriteTransformed(m_image, position, RotationAt(GetTime()), scale, scale, {0.0f, 0.0f}, 0.0f, 0.0f,
-                               static_cast<float>(width), static_cast<float>(height),
-                               Ostrel::CColor((alphaByte << 24) | 0x00FFFFFFu),
-                               Ostrel::Graphics::PlaceFile::MakeSpriteFlags(false, false, false, false, false, 0));
-    batch.Flush(false);
+    Ostrel::Graphics::DrawSpriteTransformed(*m_image, position.x, position.y, RotationAt(GetTime()), scale, scale,
+                                            Ostrel::CColor((alphaByte << 24) | 0x00FFFFFFu));
 }
 
 CFlyLevelObjects::CFlyLevelObjects(CKXLevel* level) : CFlySpriteObj(level)

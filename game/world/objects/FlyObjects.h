@@ -64,6 +64,8 @@ public:
     // The screen point the sprite is drawn at: the travelling point, moved by the camera and the
     // top bar when the points are map points.
     Ostrel::Geometry::CVector2 GetScreenPosition() const;
+    // Map points follow the camera; screen points stay.
+    void SetInLevelCoordinates(bool levelCoordinates) noexcept { m_levelCoordinates = levelCoordinates; }
 
     // The draw law by progress: scale 0.1 at the start, overshooting to about 1.19 and ending at
     // 0.33; alpha 1 until 0.9, then down to 0 at the end.
@@ -73,9 +75,6 @@ public:
     static float RotationAt(float time) noexcept;
     // The frame shown of `count` (at least 1) frames: wrapped, -1 being the last.
     static int32_t ChooseFrame(int32_t frame, int32_t count) noexcept;
-
-protected:
-    void SetInLevelCoordinates(bool levelCoordinates) noexcept { m_levelCoordinates = levelCoordinates; }
 
 private:
     void DrawImage();

@@ -123,6 +123,11 @@ public:
     int32_t GetBagStyle() const noexcept { return m_bagStyle; }
     uint32_t GetShirtColor() const noexcept { return m_shirtColor; }
     uint32_t GetTrousersColor() const noexcept { return m_trousersColor; }
+    // The cloakroom dresses a villager anew; the render takes the styles modulo 5.
+    void SetShirtStyle(int32_t style) noexcept { m_shirtStyle = style; }
+    void SetTrousersStyle(int32_t style) noexcept { m_trousersStyle = style; }
+    void SetShirtColor(uint32_t color) noexcept { m_shirtColor = color; }
+    void SetTrousersColor(uint32_t color) noexcept { m_trousersColor = color; }
     uint32_t GetHairColor() const noexcept { return m_hairColor; }
     void SetHairColor(uint32_t color) noexcept { m_hairColor = color; }
     uint32_t GetSpareColor() const noexcept { return m_spareColor; }

@@ -169,4 +169,48 @@ TEST_F(SpriteImmediateTest, ExpansionWithoutABatchDrawsEachTileAtOnce)
     ExpectCorners(&drawn[4], Box(48, 20, 56, 28, 16 * kTexelU, 0, 24 * kTexelU, 8 * kTexelV), "second tile");
 }
 
+// The transformed draw is the batch's centred item drawn at once: the same corners, alpha blending
+// when the sprite sets none, and a frame of pieces drawn piece by piece.
+TEST_F(SpriteImmediateTest, TransformedDrawIsTheCentredItemDrawnAtOnce)
+{
+    CSprite& block = Sprite("block");
+    const CColor half(0x80FFFFFFu);
+    StartRecording();
+    ASSERT_EQ(block.GetDefaultItem().flags & kSpriteBlendMask, 0u);
+    DrawSpriteTransformed(block, 100.0f, 50.0f, 0.5f, 2.0f, 1.5f, half);
+    EXPECT_EQ(m_graphics->GetQueuedSpriteCount(), 0);
+    EXPECT_EQ(CallsStartingWith("SetBlendFactors"), std::vector<std::string>{"SetBlendFactors(5, 6, 0)"});
+    const std::vector<SSpriteVertex> drawn = DrawnVertices();
+    ASSERT_EQ(drawn.size(), 4u);
+
+    m_graphics->ClearRecord();
+    {
+        CSpriteBatch batch(*m_graphics, false);
+        batch.AddSpriteTransformed(&block, {100.0f, 50.0f}, 0.5f, 2.0f, 1.5f, {0.0f, 0.0f}, 0.0f, 0.0f, 16.0f, 8.0f,
+                                   half, SpriteBlendAlpha);
+    }
+    const std::vector<SSpriteVertex> batched = DrawnVertices();
+    ASSERT_EQ(batched.size(), 4u);
+    for (size_t corner = 0; corner < 4; ++corner) {
+        EXPECT_NEAR(drawn[corner].x, batched[corner].x, 1e-3f) << corner;
+        EXPECT_NEAR(drawn[corner].y, batched[corner].y, 1e-3f) << corner;
+        EXPECT_EQ(drawn[corner].color, 0x80FFFFFFu) << corner;
+    }
+    // The sprite's own item is left as it was.
+    EXPECT_EQ(block.GetDefaultItem().centred, 0);
+    EXPECT_EQ(block.GetDefaultItem().colors[0].value, 0xFFFFFFFFu);
+
+    // An additive sprite keeps its blending.
+    m_graphics->ClearRecord();
+    block.GetDefaultItem().flags = SpriteBlendAdditive;
+    DrawSpriteTransformed(block, 100.0f, 50.0f, 0.0f, 1.0f, 1.0f, half);
+    EXPECT_EQ(CallsStartingWith("SetBlendFactors"), std::vector<std::string>{"SetBlendFactors(2, 2, 0)"});
+    block.GetDefaultItem().flags = 0;
+
+    m_graphics->ClearRecord();
+    DrawSpriteTransformed(Sprite("pair"), 100.0f, 50.0f, 0.0f, 1.0f, 1.0f, half);
+    EXPECT_EQ(m_graphics->GetQueuedSpriteCount(), 0);
+    EXPECT_EQ(CallsStartingWith("DrawPrimitives").size(), 2u);
+}
+
 } // namespace

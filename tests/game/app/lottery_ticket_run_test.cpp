@@ -162,12 +162,14 @@ protected:
             }
             break;
         case 2:
-            if (ticket.GetState() == CLotteryTicket::STATE_SHOWN && dialog->HasStyle(Ostrel::Controls::StyleVisible)) {
-                report << "dialog: " << dialog->GetChildByID(1)->GetText().c_str() << "\n"
+            // The dialog takes a click once it has been up a second.
+            if (ticket.GetState() == CLotteryTicket::STATE_SHOWN && dialog->HasStyle(Ostrel::Controls::StyleVisible) &&
+                dialog->GetVisibleTime() >= 1.1f) {
+                report << "dialog: " << dialog->GetChildByID(110)->GetText().c_str() << "\n"
                        << "picture " << (ticket.GetPicture().sprite != nullptr ? ticket.GetPicture().name.c_str() : "none")
-                       << ", yes " << dialog->GetChildByID(2)->GetText().c_str() << ", no "
-                       << dialog->GetChildByID(3)->GetText().c_str() << "\n";
-                Click(*dialog->GetChildByID(2));
+                       << ", yes " << dialog->GetChildByID(101)->GetText().c_str() << ", no "
+                       << dialog->GetChildByID(102)->GetText().c_str() << "\n";
+                Click(*dialog->GetChildByID(101));
                 m_stage = 3;
             }
             break;
@@ -175,7 +177,9 @@ protected:
             if (Clicking()) {
                 break;
             }
-            if (ticket.GetState() == CLotteryTicket::STATE_ANSWERED && desktop.HasMenuState(SHOW_LOTTERY_ANSWER_DLG)) {
+            // The dialog fades out before the game goes on and the answer's commands run.
+            if (ticket.GetState() == CLotteryTicket::STATE_ANSWERED && desktop.HasMenuState(SHOW_LOTTERY_ANSWER_DLG) &&
+                !dialog->HasStyle(Ostrel::Controls::StyleVisible)) {
                 report << "money " << level.GetMoney() << ", trigger " << int{level.GetEventFlag(ELevelEvent::ALLOW_HIDDEN_COINS)}
                        << "\n";
                 Ostrel::Controls::CBaseControl* box = ticket.GetShownControl().get();
@@ -255,9 +259,10 @@ protected:
             break;
         case 1:
             if (!Clicking() && ticket.GetState() == CLotteryTicket::STATE_SHOWN &&
-                desktop.GetLotteryDlg()->HasStyle(Ostrel::Controls::StyleVisible)) {
+                desktop.GetLotteryDlg()->HasStyle(Ostrel::Controls::StyleVisible) &&
+                desktop.GetLotteryDlg()->GetVisibleTime() >= 1.1f) {
                 report << "handed over, the dialog shows\n";
-                Click(*desktop.GetLotteryDlg()->GetChildByID(3));
+                Click(*desktop.GetLotteryDlg()->GetChildByID(102));
                 m_stage = 2;
             }
             break;
@@ -325,7 +330,7 @@ protected:
             }
             if (shown->GetState() == CLotteryTicket::STATE_SHOWN && dialog->HasStyle(Ostrel::Controls::StyleVisible)) {
                 report << "continued: states " << waiting->GetState() << " " << shown->GetState() << ", dialog: "
-                       << dialog->GetChildByID(1)->GetText().c_str() << "\n";
+                       << dialog->GetChildByID(110)->GetText().c_str() << "\n";
                 Finish();
             }
             return;
@@ -386,7 +391,7 @@ protected:
         if (m_continued) {
             if (up) {
                 report << "continued: states " << waiting->GetState() << " " << shown->GetState() << ", dialog: "
-                       << dialog->GetChildByID(1)->GetText().c_str() << "\n";
+                       << dialog->GetChildByID(110)->GetText().c_str() << "\n";
                 Finish();
             }
             return;
@@ -602,7 +607,7 @@ private:
         case MENU:
             if (up && level.IsRunning()) {
                 report << "continued: states " << waiting->GetState() << " " << shown->GetState() << ", dialog: "
-                       << dialog->GetChildByID(1)->GetText().c_str() << "\n";
+                       << dialog->GetChildByID(110)->GetText().c_str() << "\n";
                 Finish();
             }
             return;

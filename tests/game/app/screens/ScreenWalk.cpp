@@ -30,6 +30,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/GraphicsD3D8.h"
 #include "engine/particles/GlintParticle.h"
+#include "engine/sprite/SprFile.h"
 #include "game/app/BrandSplashPart.h"
 #include "game/app/ComixBalloon.h"
 #include "game/app/ComixDesktop.h"
@@ -62,6 +63,7 @@
 #include "game/screens/TaskPanels.h"
 #include "game/screens/TelephoneDlg.h"
 #include "game/world/level/FoodItems.h"
+#include "game/world/level/KXData.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/farm/KXBirdsFly.h"
 #include "game/world/farm/KXPests.h"
@@ -1877,6 +1879,47 @@ private:
                                      return !IsShown(walker.NewShopItemDialog()) && walker.GameAtRest();
                                  }));
 
+        // A recipe and an item for the home announced the same way, each left by a late click.
+        const struct {
+            const char* name;
+            int32_t id;
+            int32_t state;
+        } announced[] = {{"new_receipt", CKXGameDesktop::ID_NEW_RECEIPT, SHOW_NEW_RECEIPT_DLG},
+                         {"new_interier_item", CKXGameDesktop::ID_NEW_INTERIER_ITEM, SHOW_NEW_INTERIER_ITEM_DLG}};
+        for (const auto& entry : announced) {
+            const int32_t id = entry.id;
+            walk.push_back(Do(entry.name, "the dialog's menu state", [id, state = entry.state](CWalker& walker) {
+                CKXGameDesktop* desktop = walker.GameDesktop();
+                CKXLevel* level = walker.GamePart()->GetLevel();
+                if (desktop == nullptr || level == nullptr) {
+                    return false;
+                }
+                KXXMLScript::SScriptDialogItem item{EFoodItem::RC_APPLE_CAKE, nullptr, {}};
+                if (id == CKXGameDesktop::ID_NEW_INTERIER_ITEM) {
+                    const CShopBaseItem* house = level->GetShop()->GetItem(EShopItems::SHOP_HOUSE_2);
+                    item = {3, house != nullptr ? level->GetData()->GetSprFile("spr/game_shop.spr")->GetSprite(
+                                                      house->sprite.c_str(), false)
+                                                : nullptr,
+                            "A new chair"};
+                }
+                return desktop->GiveItemToDialog(id, item) && desktop->PushAndApplyMenuState(state);
+            }));
+            walk.push_back(UntilGame(entry.name, "the dialog shown", kOpenFrames, [id](CWalker& walker) {
+                CKXGameDesktop* desktop = walker.GameDesktop();
+                return desktop != nullptr && IsShown(desktop->FindChildByID(id));
+            }));
+            walk.push_back(Wait(entry.name, kSettleFrames));
+            walk.push_back(CaptureAction(entry.name, entry.name));
+            walk.push_back(Do(entry.name, "a click on the dialog", [id](CWalker& walker) {
+                return walker.Click(walker.GameDesktop()->FindChildByID(id), false);
+            }));
+            walk.push_back(UntilGame(entry.name, "the game at rest after the click closed the dialog", kOpenFrames,
+                                     [id](CWalker& walker) {
+                                         return !IsShown(walker.GameDesktop()->FindChildByID(id)) &&
+                                                walker.GameAtRest();
+                                     }));
+        }
+
         // The bench bought through its buy button on the map and the popup's buy button: its price
         // rises as a money sign from (100, 100) into the top bar and leaves by itself.
         // The camera may still glide toward the last shop item shown, and where it stops depends on
@@ -2618,6 +2661,8 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "cheat_window", "the testers' cheat window over the game"},
         {ESession::Game, "telephone", "the telephone dialog with its three campaigns over the game"},
         {ESession::Game, "new_shop_item", "the new shop item dialog naming the second house"},
+        {ESession::Game, "new_receipt", "the new recipe dialog with the apple cake's picture"},
+        {ESession::Game, "new_interier_item", "the new home item dialog with its picture and name"},
         {ESession::Game, "money_sign", "the bench's price rising as a money sign into the top bar"},
         {ESession::Game, "task_complete", "the task complete dialog over the finishing potato task, its time and summary"},
         {ESession::Game, "task_locate", "the house task's page with the locate hint under the mouse over the strip"},
