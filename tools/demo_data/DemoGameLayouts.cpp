@@ -629,9 +629,6 @@ ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector
                 values->SetParamControllerAt(peck.get(), ParamIndex(Gen::EParam::FloatValue));
                 values->SetLength(kChickenPeckLength);
             }
-            if (name == "HummerScene") {
-                values->SetLength(kHammerStrikeLength);
-            }
             if (name == "ReceiptZoom") {
                 // A cooked dish swells by a third and settles back in 0.6 s.
                 ref_ptr<Ostrel::Scene::CBezierFloatCtrl> zoom(new Ostrel::Scene::CBezierFloatCtrl());
@@ -656,7 +653,8 @@ ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector
         }
         ref_ptr<Ostrel::Scene::CSubScene> animation(new Ostrel::Scene::CSubScene());
         animation->SetName(name.c_str());
-        animation->SetLength(kAnimationLength);
+        // The hammer's strike ends when its scene runs out.
+        animation->SetLength(name == "HummerScene" ? kHammerStrikeLength : kAnimationLength);
         for (int32_t index = 0; index < ObjectCount(table, subScene); ++index) {
             auto* target = static_cast<PlaceSDK::CPlaceObjectAnimatableTarget*>(
                 document.FindObjectById(static_cast<int32_t>(SceneObjectId(subScene, index))));
@@ -714,7 +712,7 @@ const std::vector<std::string>& HelperAnimations()
         list[7] = "Invaders";
         list[8] = "RedCross";
         // The hammer cursor's strike, which ends when this runs out.
-        list[4] = "HummerScene";
+        list[0] = "HummerScene";
         return list;
     }();
     return all;

@@ -257,7 +257,7 @@ TEST_F(LevelSoundsTest, ASoundTheBankLacksIsLoggedOnceAndStaysSilentInEveryFrame
     const ref_ptr<Ostrel::CReferenced> owner(new Ostrel::CReferenced);
     m_level->PlayObjectSound(AMB_WIND, owner.get());
     m_level->PlayLoopedSound(AMB_WIND, FromListener(0, 0), 0, false);
-    const int32_t key = m_level->PlayLoopedSound(CLOACKROOM, FromListener(10, 0), 0, true);
+    const int32_t key = m_level->PlayLoopedSound(GAME_MACHINE_MUSIC, FromListener(10, 0), 0, true);
     m_level->GetAmbientSounds().AddSource(AMB_WIND, FromListener(0, 0));
     EXPECT_EQ(Thrown([&] { m_level->GetAmbientSounds().StartSound(AMB_WIND, FromListener(0, 0), 100.0f); }),
               "Can't find FX by id = 'AMB_WIND'");
@@ -270,7 +270,7 @@ TEST_F(LevelSoundsTest, ASoundTheBankLacksIsLoggedOnceAndStaysSilentInEveryFrame
     m_level->StopLoopedSounds(key);
     EXPECT_EQ(capture.Count("WARNING: the sound 'AMB_WIND' has no entry in \"xml/sounds.xml\""), 1)
         << capture.Text();
-    EXPECT_EQ(capture.Count("WARNING: the sound 'CLOACKROOM' has no entry"), 1) << capture.Text();
+    EXPECT_EQ(capture.Count("WARNING: the sound 'GAME_MACHINE_MUSIC' has no entry"), 1) << capture.Text();
 }
 
 TEST_F(LevelSoundsTest, AnAmbientSoundPlaysLoopedByItsLoudestRecordAndStopsWhenAllAreSilent)
