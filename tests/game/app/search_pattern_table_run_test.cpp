@@ -108,8 +108,9 @@ TEST(SearchPatternTableRunTest, EveryIdOfTheTableOnTheDemoLevelGivesItsPatternOr
         named += said == 1 ? 1 : 0;
     }
     // The demo map still lacks several buildings, beds and littered places: their rows name them.
-    // (The workshops' products have their receipts now, so their rows no longer name one.)
-    EXPECT_GE(named, 7) << run.log;
+    // (The workshops' products have their receipts now, and the cave and the branch stand on the
+    // map, so their rows no longer name one.)
+    EXPECT_GE(named, 5) << run.log;
     std::cout << named << " rows named a missing object\n";
     // Rows that need no object, and the places the demo map has.
     for (const int32_t id : {1, 2, 9, 100, 101, 102, 131}) {
