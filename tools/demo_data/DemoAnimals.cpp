@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "tools/demo_data/LayoutDefinitions.h"
 #include "tools/demo_data/Synth.h"
 
 namespace DemoData {
@@ -57,17 +58,6 @@ uint32_t SpriteId(const char* name)
 }
 
 // The definition of that name the layout has already, else a new one.
-int32_t Definition(PlaceTool::SLayout& layout, const char* name, int32_t type, int32_t own)
-{
-    for (const PlaceTool::SDefinition& definition : layout.definitions) {
-        if (definition.name == name) {
-            return definition.id;
-        }
-    }
-    layout.definitions.push_back({own, name, type});
-    return own;
-}
-
 class CFarmWriter {
 public:
     explicit CFarmWriter(PlaceTool::SLayout& layout)

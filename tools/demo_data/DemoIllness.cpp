@@ -5,6 +5,7 @@
 
 #include "game/world/shop/KXShop.h"
 #include "tools/demo_data/DataSet.h"
+#include "tools/demo_data/LayoutDefinitions.h"
 #include "tools/demo_data/Synth.h"
 
 namespace DemoData {
@@ -22,17 +23,6 @@ enum EDefinition : int32_t {
     DEF_SERVICE_REST_POINT = 3401,
     DEF_SERVICE_GLINT_POINT,
 };
-
-int32_t Definition(PlaceTool::SLayout& layout, const char* name, int32_t type, int32_t own)
-{
-    for (const PlaceTool::SDefinition& definition : layout.definitions) {
-        if (definition.name == name) {
-            return definition.id;
-        }
-    }
-    layout.definitions.push_back({own, name, type});
-    return own;
-}
 
 PlaceTool::SValue ControlPoint(int32_t definition, const char* name, float x, float y)
 {

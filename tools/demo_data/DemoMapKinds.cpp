@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tools/demo_data/LayoutDefinitions.h"
+
 namespace DemoData {
 
 namespace {
@@ -55,17 +57,6 @@ uint32_t SpriteId(const char* name, uint32_t first)
 }
 
 // The definition of that name the layout has already (the village's), else a new one.
-int32_t Definition(PlaceTool::SLayout& layout, const char* name, int32_t type, int32_t own)
-{
-    for (const PlaceTool::SDefinition& definition : layout.definitions) {
-        if (definition.name == name) {
-            return definition.id;
-        }
-    }
-    layout.definitions.push_back({own, name, type});
-    return own;
-}
-
 class CKindWriter {
 public:
     explicit CKindWriter(PlaceTool::SLayout& layout)

@@ -6,6 +6,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/shop/KXShop.h"
 #include "tools/demo_data/DataSet.h"
+#include "tools/demo_data/LayoutDefinitions.h"
 
 namespace DemoData {
 
@@ -55,17 +56,6 @@ uint32_t SpriteId(const std::string& name)
         }
     }
     return 0;
-}
-
-int32_t Definition(PlaceTool::SLayout& layout, const char* name, int32_t type, int32_t own)
-{
-    for (const PlaceTool::SDefinition& definition : layout.definitions) {
-        if (definition.name == name) {
-            return definition.id;
-        }
-    }
-    layout.definitions.push_back({own, name, type});
-    return own;
 }
 
 PlaceTool::SSplinePoint Corner(float x, float y)

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tools/demo_data/DemoWorkPlaces.h"
+#include "tools/demo_data/LayoutDefinitions.h"
 
 namespace DemoData {
 
@@ -47,17 +48,6 @@ uint32_t SpriteId(const char* name)
         }
     }
     return 0;
-}
-
-int32_t Definition(PlaceTool::SLayout& layout, const char* name, int32_t type, int32_t own)
-{
-    for (const PlaceTool::SDefinition& definition : layout.definitions) {
-        if (definition.name == name) {
-            return definition.id;
-        }
-    }
-    layout.definitions.push_back({own, name, type});
-    return own;
 }
 
 class CTrashWriter {
