@@ -575,8 +575,6 @@ std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrat
         rows.insert(rows.end(), hints.begin(), hints.end());
         const std::span<const Ostrel::Reflection::SStartupRegistration> features = GetFeatureTypeRegistrations();
         rows.insert(rows.end(), features.begin(), features.end());
-        const std::span<const Ostrel::Reflection::SStartupRegistration> placeholders = GetPlaceholderTypeRegistrations();
-        rows.insert(rows.end(), placeholders.begin(), placeholders.end());
         return rows;
     }();
     return kRegistrations;

@@ -252,14 +252,10 @@ private:
 };
 
 // The object classes that the level creates by name: the object base, the level's managers and
-// support objects, and the placeholders of classes whose owners have not landed.
+// support objects.
 std::span<const Ostrel::Reflection::SStartupRegistration> GetObjectTypeRegistrations();
 
 // The classes of the feature folders (one file at the world's root gathers them).
 std::span<const Ostrel::Reflection::SStartupRegistration> GetFeatureTypeRegistrations();
-// The placeholder rows (one file lists them all).
-std::span<const Ostrel::Reflection::SStartupRegistration> GetPlaceholderTypeRegistrations();
-// The names the placeholder rows register.
-std::span<const char* const> GetPlaceholderClassNames();
 
 } // namespace KXObjects

@@ -1,6 +1,5 @@
 // The program's own new game on the demo data set, headless: the level creates an object for every
-// layout object of the map's layer "Objects" (the real classes and the placeholders of those not
-// built yet), skips the one marked "dummy", gives the named ones their fixed ids, and counts their
+// layout object of the map's layer "Objects", skips the one marked "dummy", gives the named ones their fixed ids, and counts their
 // blocked ground in the walk grid.
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@ void WarnPatternObjectMissing(const CKXLevel* level, int32_t patternId, int32_t 
 void ForgetPatternObjectWarnings();
 
 // The one way a pattern factory takes the level object it needs (a building, a bed, a bench):
-// the live object of the id when it is a T, else null and the warning above. A placeholder row of
-// the world stands in for a class that is not built yet, and so gives no pattern.
+// the live object of the id when it is a T, else null and the warning above: an object of another
+// class under the id gives no pattern.
 template <typename T>
 T* RequirePatternObject(CKXLevel* level, int32_t patternId, int32_t objectId, const char* needed)
 {

@@ -1,7 +1,6 @@
 // The level's construction and load step 1 on the program's own start-up registrations: the
-// managers in their order under their fixed ids, real or placeholder, the accessors over them,
-// and an unload that lets every one of them go. Also the level object id names and the rule that
-// a class is either a placeholder or real.
+// managers in their order under their fixed ids, the accessors over them, and an unload that lets
+// every one of them go. Also the level object id names and that every manager's class is registered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,13 +118,6 @@ TEST(LevelLoadTest, StepOneCreatesEveryManagerUnderItsIdAndUnloadLetsThemAllGo)
     for (const Ostrel::weak_ref_ptr<IGameObject>& manager : managers) {
         EXPECT_FALSE(manager.IsAlive());
     }
-    // Each manager's placeholder class says once what it is.
-    const std::span<const char* const> placeholders = KXObjects::GetPlaceholderClassNames();
-    for (const char* name : GetLevelManagerClassNames()) {
-        const bool placeholder = std::any_of(placeholders.begin(), placeholders.end(),
-                                             [&](const char* other) { return std::string(other) == name; });
-        EXPECT_EQ(log.Count(std::string(name) + " is a placeholder"), placeholder ? 1 : 0) << name;
-    }
 }
 
 TEST(LevelLoadTest, ALevelThatNeverLoadedUnloadsAndTheRecordingLevelStillLoadsNothing)
@@ -139,28 +131,9 @@ TEST(LevelLoadTest, ALevelThatNeverLoadedUnloadsAndTheRecordingLevelStillLoadsNo
     EXPECT_EQ(record.calls, (std::vector<std::string>{"Load 1", "~CKXLevel"}));
 }
 
-TEST(PlaceholderTest, NoClassIsBothPlaceholderAndRealAndEveryManagerNameIsRegistered)
+TEST(LevelLoadTest, EveryManagerTheLevelMakesByNameIsARegisteredClass)
 {
     WorldTest::RegisterWorldTypes();
-    const std::span<const char* const> placeholders = KXObjects::GetPlaceholderClassNames();
-    const std::set<std::string> placeholderNames(placeholders.begin(), placeholders.end());
-    EXPECT_EQ(placeholderNames.size(), placeholders.size());
-
-    std::vector<Ostrel::StartupRegistrationList> lists(Ostrel::GetEngineRegistrationLists().begin(),
-                                                       Ostrel::GetEngineRegistrationLists().end());
-    lists.push_back(KXObjects::GetObjectTypeRegistrations());
-    lists.push_back(KXObjects::GetTelegramTypeRegistrations());
-    const std::span<const Ostrel::Reflection::SStartupRegistration> placeholderRows =
-        KXObjects::GetPlaceholderTypeRegistrations();
-    for (const Ostrel::StartupRegistrationList& list : lists) {
-        for (const Ostrel::Reflection::SStartupRegistration& row : list) {
-            const bool isPlaceholderRow = std::any_of(placeholderRows.begin(), placeholderRows.end(),
-                                                      [&](const auto& other) { return other.routine == row.routine; });
-            if (!isPlaceholderRow) {
-                EXPECT_EQ(placeholderNames.count(row.name), 0u) << row.name << " is real and a placeholder";
-            }
-        }
-    }
     Ostrel::Reflection::CReflection* registry = Ostrel::Reflection::CReflection::Instance();
     for (const char* name : GetLevelManagerClassNames()) {
         EXPECT_NE(registry->FindType(name), nullptr) << name;
