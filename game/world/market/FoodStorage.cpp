@@ -141,11 +141,15 @@ int32_t CFoodStorageBase::CountOf(int32_t food) const noexcept
 
 float CFoodStorageBase::GetUsedAmount() const noexcept
 {
-    float used = 0.0f;
-    for (const CEntry& entry : m_entries) {
-        used += entry.amount;
+    if (!m_usedKnown) {
+        float used = 0.0f;
+        for (const CEntry& entry : m_entries) {
+            used += entry.amount;
+        }
+        m_used = used;
+        m_usedKnown = true;
     }
-    return used;
+    return m_used;
 }
 
 void CFoodStorageBase::CollectByTaste(std::vector<KXXMLScript::SWeightedIndex>& out, int32_t bonus) const
@@ -175,20 +179,20 @@ int32_t CFoodStorageBase::PickByTaste() const
     return KXXMLScript::PickWeightedRandomIndex(choices, Ostrel::GetRandomGenerator().Next());
 }
 
-int32_t CFoodStorageBase::CountCookable(const Ostrel::ref_ptr<EFoodItem::CReceipt>& receipt,
-                                        bool holdBackReserved) const
+namespace {
+
+// How many times the receipt can be cooked, with the stock's count of a food from countOf.
+template <typename CountOfFood>
+int32_t CookableTimes(const EFoodItem::CReceipt& receipt, bool holdBackReserved, const CountOfFood& countOf)
 {
-    if (receipt == nullptr) {
-        return 0;
-    }
-    const bool productReserved = TaskCountOf(receipt->id) > 0;
-    int32_t result = kUnlimitedCookable;
-    for (const EFoodItem::CFoodPair& ingredient : receipt->ingredients) {
+    const bool productReserved = TaskCountOf(receipt.id) > 0;
+    int32_t result = CFoodStorageBase::kUnlimitedCookable;
+    for (const EFoodItem::CFoodPair& ingredient : receipt.ingredients) {
         // A needed count of 0 or less takes nothing from the stock, so it does not limit.
         if (ingredient.count <= 0) {
             continue;
         }
-        int64_t have = CountOf(ingredient.food);
+        int64_t have = countOf(ingredient.food);
         if (holdBackReserved && !productReserved) {
             have -= TaskCountOf(ingredient.food);
         }
@@ -201,14 +205,38 @@ int32_t CFoodStorageBase::CountCookable(const Ostrel::ref_ptr<EFoodItem::CReceip
     return result;
 }
 
+} // namespace
+
+int32_t CFoodStorageBase::CountCookable(const Ostrel::ref_ptr<EFoodItem::CReceipt>& receipt,
+                                        bool holdBackReserved) const
+{
+    if (receipt == nullptr) {
+        return 0;
+    }
+    return CookableTimes(*receipt, holdBackReserved, [this](int32_t food) { return CountOf(food); });
+}
+
 void CFoodStorageBase::ListCookable(std::vector<EFoodItem::CFoodPair>& out, bool holdBackReserved) const
 {
     out.clear();
+    // The stock summed per food once, rather than once per ingredient of every receipt.
+    std::array<int64_t, EFoodItem::COUNT> counts{};
+    for (const CEntry& entry : m_entries) {
+        if (entry.food >= 0 && entry.food < EFoodItem::COUNT) {
+            counts[static_cast<size_t>(entry.food)] += entry.count;
+        }
+    }
+    const auto countOf = [&](int32_t food) -> int64_t {
+        if (food >= 0 && food < EFoodItem::COUNT) {
+            return Saturate(counts[static_cast<size_t>(food)]);
+        }
+        return CountOf(food);
+    };
     for (const Ostrel::ref_ptr<EFoodItem::CReceipt>& receipt : GetFoodTables().receipts.InOrder()) {
         if (receipt == nullptr || !receipt->visible) {
             continue;
         }
-        const int32_t times = CountCookable(receipt, holdBackReserved);
+        const int32_t times = CookableTimes(*receipt, holdBackReserved, countOf);
         if (times > 0) {
             out.push_back({receipt->id, times});
         }
@@ -263,6 +291,7 @@ void CFoodStorageBase::Serialize(Ostrel::CArchive& archive)
         m_slotLimit = slotLimit;
         m_slotSize = slotSize;
         m_entries = std::move(entries);
+        m_usedKnown = false;
     } catch (const Ostrel::CException& exception) {
         ChunkIO::SkipToEnd(archive, chunk);
         Ostrel::ThrowException("the food storage record 0x1A02 is damaged: %s", exception.What());

@@ -85,14 +85,27 @@ public:
 
     CKXLevel* GetOwner() const noexcept { return m_owner; }
     void SetOwner(CKXLevel* owner) noexcept { m_owner = owner; }
-    void Clear() noexcept { m_entries.clear(); }
+    void Clear() noexcept
+    {
+        m_entries.clear();
+        m_usedKnown = false;
+    }
 
 protected:
-    std::vector<CEntry>& Entries() noexcept { return m_entries; }
+    // The list for changing: the used amount is summed again at its next query.
+    std::vector<CEntry>& Entries() noexcept
+    {
+        m_usedKnown = false;
+        return m_entries;
+    }
 
 private:
     CKXLevel* m_owner = nullptr;
     std::vector<CEntry> m_entries;
+    // The dialogs ask for the room many times a frame between changes, so the sum is kept until
+    // the list is handed out for changing.
+    mutable float m_used = 0.0f;
+    mutable bool m_usedKnown = false;
     int32_t m_capacity = 0;
     int32_t m_slotLimit = 0;
     int32_t m_slotSize = 0;

@@ -184,6 +184,71 @@ TEST_F(MarketStorageTest, TheOverflowIsAddOnACopyOverRandomSequences)
     }
 }
 
+// The used room is kept between changes and the cookable list sums the stock once: both must
+// answer as the plain sums over the entries do, through adds, removals, a read record and a clear.
+TEST_F(MarketStorageTest, TheRoomAndTheCookableListAgreeWithPlainSumsOverRandomChanges)
+{
+    Record(kMilk).size = 7.0f;
+    Record(kApple).size = 0.5f;
+    ref_ptr<CReceipt> cake(new CReceipt(kCake, "rc", "", {{kApple, 3}, {kMilk, 2}}, 0));
+    ref_ptr<CReceipt> pie(new CReceipt(kPie, "rc", "", {{kApple, 1}, {kApple, 2}}, 0));
+    ref_ptr<CReceipt> hidden(new CReceipt(EFoodItem::RC_YOGURT, "rc", "", {{kMilk, 1}}, 0));
+    cake->visible = true;
+    pie->visible = true;
+    hidden->visible = false;
+    for (const ref_ptr<CReceipt>& receipt : {cake, pie, hidden}) {
+        GetFoodTables().receipts.Put(receipt);
+    }
+    std::mt19937 random(99);
+    const int32_t foods[] = {kApple, kMilk, kCake};
+    CMarketStorage trays = MakeTrays(6, 20);
+    CFoodStorage stock;
+    stock.SetSizes(120, 3, 120);
+    for (int step = 0; step < 1500; ++step) {
+        for (CFoodStorageBase* store : {static_cast<CFoodStorageBase*>(&trays), static_cast<CFoodStorageBase*>(&stock)}) {
+            const int32_t food = foods[random() % 3];
+            store->Add(food, static_cast<int32_t>(random() % 31) - 10);
+            if (step % 97 == 0) {
+                Ostrel::CMemoryFile file;
+                Ostrel::CArchive writer(file, true);
+                store->Serialize(writer);
+                file.Seek(0, Ostrel::SEEK_ORIGIN_BEGIN);
+                Ostrel::CArchive reader(file, false);
+                store->Add(kMilk, 1);
+                // Asked between the change and the read, so a kept sum would be stale after it.
+                static_cast<void>(store->GetUsedAmount());
+                store->Serialize(reader);
+            }
+            if (step % 331 == 0) {
+                store->Clear();
+            }
+            float used = 0.0f;
+            for (const CFoodStorageBase::CEntry& entry : store->GetEntries()) {
+                used += entry.amount;
+            }
+            ASSERT_EQ(store->GetUsedAmount(), used) << step;
+            for (const int32_t other : foods) {
+                const bool slot = !store->IsSlotLimitReached() || (!store->GetEntries().empty() && store->CountOf(other) > 0);
+                ASSERT_EQ(store->CanAdd(other), slot && std::trunc(Record(other).size) <= store->GetCapacity() - used)
+                    << step << " food " << other;
+            }
+            std::vector<EFoodItem::CFoodPair> listed;
+            store->ListCookable(listed, step % 2 == 0);
+            std::vector<EFoodItem::CFoodPair> plain;
+            for (const ref_ptr<CReceipt>& receipt : {cake, pie}) {
+                if (const int32_t times = store->CountCookable(receipt, step % 2 == 0); times > 0) {
+                    plain.push_back({receipt->id, times});
+                }
+            }
+            ASSERT_EQ(listed.size(), plain.size()) << step;
+            for (size_t i = 0; i < plain.size(); ++i) {
+                ASSERT_EQ(listed[i].food, plain[i].food) << step;
+                ASSERT_EQ(listed[i].count, plain[i].count) << step;
+            }
+        }
+    }
+}
+
 TEST_F(MarketStorageTest, UpdateTakesTheSizesFromTheDefinesAndGivesFoodsOnOfferSaleTime)
 {
     const ref_ptr<CReceipt> cake = PutReceipt(kCake);
