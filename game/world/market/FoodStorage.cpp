@@ -112,12 +112,14 @@ bool CFoodStorageBase::CanAdd(int32_t food) const noexcept
     if (food == EFoodItem::NONE || RecordOf(food) == nullptr) {
         return false;
     }
-    if (IsSlotLimitReached() && (m_entries.empty() || CountOf(food) < 1)) {
-        return false;
-    }
     const float size = FoodSizeOf(food);
     const float whole = std::isfinite(size) ? std::trunc(size) : std::numeric_limits<float>::infinity();
-    return whole <= static_cast<float>(m_capacity) - GetUsedAmount();
+    if (!(whole <= static_cast<float>(m_capacity) - GetUsedAmount())) {
+        return false;
+    }
+    // Counts are never below 0, so one entry with pieces is enough for a full list to take more.
+    return !IsSlotLimitReached() ||
+           std::any_of(m_entries.begin(), m_entries.end(), [food](const CEntry& entry) { return entry.food == food && entry.count > 0; });
 }
 
 int32_t CFoodStorageBase::GetItemAt(int32_t index) const noexcept
