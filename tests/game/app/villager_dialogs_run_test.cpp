@@ -336,6 +336,13 @@ protected:
             }
             if (m_step == 1) {
                 if (Click(lost->GetChildByID(1001)) && Waited(!ScreenTest::IsControlShown(lost))) {
+                    const Ostrel::ref_ptr<KXObjects::IGameObject> active = level.GetActiveUnit();
+                    const auto* shown = dynamic_cast<const CKXUnit*>(active.get());
+                    report << "the panel then shows "
+                           << (shown != nullptr && shown != &Villager(1) && shown->GetActivity() != EUnitActivity::DEAD
+                                   ? "a villager still here"
+                                   : "the villager who left")
+                           << "\n";
                     m_step = 2;
                     m_at = -1;
                 }
@@ -591,6 +598,7 @@ TEST(VillagerDialogsRunTest, TheListTheNewAndLeavingVillagersAndWhatToEatWorkInT
                                      "new villager: the one shown, named Nova, id is last 1, villagers 4\n",
                                      "walks in from the arrival path's first point\n",
                                      "announced: names the villager 1\n",
+                                     "the panel then shows a villager still here\n"
                                      "after the announcement: again 0, reported 1, list 3 cards\n",
                                      "asked what to eat: the market's food offered 1\n",
                                      "picked: chosen 1\n",
