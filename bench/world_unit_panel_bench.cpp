@@ -1,11 +1,10 @@
 // One frame of the villager panel at the bottom of the game screen, built from the demo data set's
 // "GameDownPanelDlg" on a level, with the selected villager's twelve recent skills scrolling in the
 // skill bar (its right arrow held, then its left, in turn): the panel's Update (with its children's,
-// as the controls manager runs them), OnPreDraw and Draw
-// into the recording back end. Against the floor: the same pictures (the panel's layer and one
-// skill item's layer for each of the bar's panels) pushed into one sprite batch, and the name and
-// activity labels drawn with their text already set. Allocations are counted per frame after the
-// first.
+// as the controls manager runs them), OnPreDraw and Draw into the recording back end. Against the
+// floor: the same quads and glyphs, taken from the sprite queue at each flush of one panel frame,
+// pushed straight into the queue and flushed once. Batch flushes and allocations are counted per
+// frame after the first.
 //
 // The text is drawn in a square test font. Needs the demo data set (OSTREL_DEMO_DIR, by default
 // build/bench/demo: make it with `ninja -C build/bench demo_data_set`).
@@ -21,21 +20,39 @@
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/DrawContext.h"
 #include "engine/graphics/SpriteBatch.h"
-#include "engine/place/PlaceFile.h"
-#include "engine/place/PlaceViews.h"
+#include "engine/graphics/SpriteDrawItem.h"
+#include "engine/graphics/SpriteQueue.h"
 #include "game/screens/KXGameUnitDlg.h"
 #include "game/screens/UnitPanelControls.h"
 #include "game/world/units/KXUnit.h"
 
 namespace {
 
+long long g_flushes = 0;
+// While set, every flush first copies the queued items here.
+std::vector<Ostrel::Graphics::CSpriteDrawItem>* g_captured = nullptr;
+
+} // namespace
+
+extern "C" void __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all);
+extern "C" void __wrap__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all)
+{
+    ++g_flushes;
+    if (g_captured != nullptr) {
+        Ostrel::Graphics::CSpriteQueue& queue = batch->GetGraphics().GetSpriteQueue();
+        for (int index = 0; index < queue.GetCount(); ++index) {
+            g_captured->push_back(queue.GetItem(index));
+        }
+    }
+    __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(batch, all);
+}
+
+namespace {
+
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
-namespace PlaceFile = Ostrel::Graphics::PlaceFile;
 
-constexpr const char* kPanelFile = OstrelBench::kGameMenusFile;
 constexpr const char* kPanelLayer = "GameDownPanelDlg";
-constexpr const char* kSkillItemLayer = "SkillBarItem";
 constexpr int32_t kSkills = 12;
 constexpr int32_t kLeftArrow = 5121;
 constexpr int32_t kRightArrow = 5122;
@@ -117,10 +134,11 @@ private:
     bool m_towardsStart = false;
 };
 
-void Report(benchmark::State& state, long long allocations)
+void Report(benchmark::State& state, long long allocations, long long flushes)
 {
-    state.counters["allocs/frame"] =
-        static_cast<double>(OstrelBench::AllocationCount() - allocations) / static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(OstrelBench::AllocationCount() - allocations) / frames;
+    state.counters["flushes/frame"] = static_cast<double>(g_flushes - flushes) / frames;
 }
 
 void BM_UnitPanelFrame(benchmark::State& state)
@@ -132,6 +150,7 @@ void BM_UnitPanelFrame(benchmark::State& state)
     }
     scene.Frame();
     const long long allocations = OstrelBench::AllocationCount();
+    const long long flushes = g_flushes;
     int32_t firstIndexMoves = 0;
     int32_t lastFirst = scene.bar->GetFirstIndex();
     for (auto _ : state) {
@@ -141,7 +160,7 @@ void BM_UnitPanelFrame(benchmark::State& state)
             ++firstIndexMoves;
         }
     }
-    Report(state, allocations);
+    Report(state, allocations, flushes);
     state.counters["skills"] = scene.bar->GetItemCount();
     state.counters["panels"] = scene.bar->GetPanelCount();
     state.counters["steps"] = firstIndexMoves;
@@ -155,41 +174,31 @@ void BM_UnitPanelFloor(benchmark::State& state)
         state.SkipWithError(scene.Error().empty() ? "the panel was not built" : scene.Error().c_str());
         return;
     }
-    // The texts as the panel sets them.
-    scene.panel->OnPreDraw();
-    std::vector<PlaceFile::CPlaceObject*> pictures;
-    const auto addLayer = [&](const char* name, int times) {
-        PlaceFile::CPlaceLayer& layer = scene.scene.world.data->FindPlaceLayer(kPanelFile, name);
-        for (int time = 0; time < times; ++time) {
-            for (const PlaceSDK::CPlaceObject* object : layer.m_layer->GetObjects()) {
-                pictures.push_back(PlaceFile::CPlaceObject::ViewOf(object));
-            }
-        }
-    };
-    addLayer(kPanelLayer, 1);
-    addLayer(kSkillItemLayer, scene.bar->GetPanelCount());
-    CBaseControl* name = scene.panel->GetChildByID(KXMenu::CKXGameUnitDlg::ID_NAME);
-    CBaseControl* activity = scene.panel->GetChildByID(KXMenu::CKXGameUnitDlg::ID_ACTIVITY);
-    Ostrel::Controls::CDrawContext& context = scene.scene.context;
+    scene.Frame();
+    std::vector<Ostrel::Graphics::CSpriteDrawItem> items;
+    g_captured = &items;
+    scene.Frame();
+    g_captured = nullptr;
+    Ostrel::Graphics::CGraphics& graphics = scene.scene.world.app.graphics;
+    Ostrel::Graphics::CSpriteBatch& batch = scene.scene.context.GetSpriteBatch();
     const auto frame = [&] {
-        Ostrel::Graphics::CSpriteBatch batch(scene.scene.world.app.graphics, false);
-        for (PlaceFile::CPlaceObject* picture : pictures) {
-            picture->DrawToBatch(batch, 0.0f, 0.0f, true, 1.0f);
+        Ostrel::Graphics::CSpriteQueue& queue = graphics.GetSpriteQueue();
+        for (const Ostrel::Graphics::CSpriteDrawItem& item : items) {
+            if (queue.IsFull()) {
+                batch.Flush(false);
+            }
+            queue.Append() = item;
         }
         batch.Flush(false);
-        context.parentOriginX = context.originX;
-        context.parentOriginY = context.originY;
-        name->Draw(context);
-        activity->Draw(context);
-        context.Flush();
     };
     frame();
     const long long allocations = OstrelBench::AllocationCount();
+    const long long flushes = g_flushes;
     for (auto _ : state) {
         frame();
     }
-    Report(state, allocations);
-    state.counters["pictures"] = static_cast<double>(pictures.size());
+    Report(state, allocations, flushes);
+    state.counters["items"] = static_cast<double>(items.size());
 }
 BENCHMARK(BM_UnitPanelFloor)->Unit(benchmark::kMicrosecond);
 
