@@ -39,8 +39,9 @@ inline void RegisterGameControlTypes()
 
 class CGamePanel {
 public:
-    explicit CGamePanel(const char* layer, std::vector<std::string> sprites = {})
-        : world((RegisterGameControlTypes(), std::move(sprites)), {kGameMenusFile}, {})
+    // More place files load beside the menus' when a dialog's pictures need them.
+    explicit CGamePanel(const char* layer, std::vector<std::string> places = {})
+        : world((RegisterGameControlTypes(), std::vector<std::string>{}), WithMenus(std::move(places)), {})
     {
         if (!world.Ready()) {
             return;
@@ -87,6 +88,12 @@ public:
     CGamePanel& operator=(const CGamePanel&) = delete;
 
     bool Ready() const { return dialog != nullptr; }
+
+    static std::vector<std::string> WithMenus(std::vector<std::string> places)
+    {
+        places.insert(places.begin(), kGameMenusFile);
+        return places;
+    }
 
     CDemoWorld world;
     CBenchApplication application{world.app.graphics};

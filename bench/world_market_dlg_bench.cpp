@@ -1,8 +1,8 @@
 // One frame of the market dialog, open, built from the demo data set's "MarketDlg" on a level: the
-// food storage showing 15 goods, the eight trays full, six receipt panels and ten foods in flight,
-// the dialog's OnPreDraw and Draw into the recording back end. Batch flushes are counted per frame
-// against the fewest the picture needs: one for the dialog and one for the flights (no receipt
-// picture is zooming here: the zoom's scene is left out). Allocations are counted per frame after
+// food storage showing 15 goods, the eight trays full, six receipt panels, two of their dish
+// pictures zooming and ten foods in flight, the dialog's OnPreDraw and Draw into the recording back
+// end. Batch flushes are counted per frame against the fewest the picture needs: one for the
+// dialog, one per zooming picture and one for the flights. Allocations are counted per frame after
 // the first.
 //
 // The food table, receipts and defines are the demo data set's "xml/global.xml", made in memory
@@ -21,6 +21,9 @@
 #include "engine/foundation/File.h"
 #include "engine/foundation/XmlFile.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceFileManager.h"
+#include "game/screens/MarketControls.h"
 #include "game/screens/MarketDlg.h"
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/FoodItems.h"
@@ -44,12 +47,15 @@ extern "C" void __wrap__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphic
 namespace {
 
 using KXMenu::CMarketDlg;
+namespace PlaceFile = Ostrel::Graphics::PlaceFile;
 
 constexpr int32_t kGoods = CMarketDlg::CELL_COUNT;
 constexpr int32_t kTrays = CMarketDlg::SLOT_COUNT;
 constexpr int32_t kPanels = CMarketDlg::PANEL_COUNT;
 constexpr int kFlights = 10;
-constexpr int kFewestFlushes = 2;
+constexpr int32_t kZooms = 2;
+// One for the dialog, one for each zooming picture, one for the flights.
+constexpr int kFewestFlushes = 1 + kZooms + 1;
 
 void LoadDemoTables()
 {
@@ -68,7 +74,7 @@ void LoadDemoTables()
 }
 
 struct SOpenMarket {
-    SOpenMarket() : scene("MarketDlg")
+    SOpenMarket() : scene("MarketDlg", {CMarketDlg::HELPER_FILE})
     {
         if (!scene.Ready()) {
             return;
@@ -123,6 +129,21 @@ struct SOpenMarket {
         for (const Ostrel::ref_ptr<KXMenu::CMarketFoodFly>& flight : dialog->GetFlights()) {
             flight->Update(KXMenu::CMarketFoodFly::DURATION * 0.5f);
         }
+        // Two dishes just cooked: their pictures half-way through the zoom, as cooking starts it.
+        PlaceFile::CPlaceFile* helper = scene.world.data->GetPlaceFileManager()->GetPlaceFile(CMarketDlg::HELPER_FILE);
+        for (int32_t index = 0; helper != nullptr && index < kZooms; ++index) {
+            auto* picture = dynamic_cast<KXMenu::CMarketReceiptImage*>(
+                dialog->GetChildByID(CMarketDlg::ID_FIRST_PANEL + index)->GetChildByID(KXMenu::CMarketReceiptPanel::ID_PICTURE));
+            if (picture == nullptr) {
+                continue;
+            }
+            const Ostrel::ref_ptr<PlaceFile::CSceneObject> zoom = helper->CreateScenecObject(CMarketDlg::ZOOM_SCENE);
+            if (zoom != nullptr) {
+                zoom->m_time = 0.25f;
+                picture->SetZoomAnimation(zoom.get());
+                ++zoomsShown;
+            }
+        }
         goodsShown = static_cast<int32_t>(std::min(goods.size(), static_cast<size_t>(kGoods)));
         traysShown = static_cast<int32_t>(onTrays.size());
         panelsShown = static_cast<int32_t>(receipts.size());
@@ -140,6 +161,7 @@ struct SOpenMarket {
 
     OstrelBench::CGamePanel scene;
     CMarketDlg* dialog = nullptr;
+    int32_t zoomsShown = 0;
     int32_t goodsShown = 0;
     int32_t traysShown = 0;
     int32_t panelsShown = 0;
@@ -166,6 +188,7 @@ void BM_MarketDialogFrame(benchmark::State& state)
     state.counters["goods"] = market.goodsShown;
     state.counters["trays"] = market.traysShown;
     state.counters["panels"] = market.panelsShown;
+    state.counters["zooms"] = market.zoomsShown;
     state.counters["flights"] = static_cast<double>(market.dialog->GetFlights().size());
 }
 BENCHMARK(BM_MarketDialogFrame)->Unit(benchmark::kMicrosecond);
