@@ -298,8 +298,16 @@ bool CUnitGoOffDlg::OnHide()
     if (CKXUnit* unit = GetLivingUnit()) {
         unit->SetLostReported(true);
         CKXLevel* level = GetLevel();
-        if (level != nullptr && level->GetSelectedUnit().get() == unit) {
-            level->SetSelectedUnitInternal(nullptr);
+        if (level != nullptr) {
+            // The panel shows the last selected villager, which showing the report made this one.
+            const bool shownOnPanel = level->GetActiveUnit().get() == unit;
+            if (level->GetSelectedUnit().get() == unit) {
+                level->SetSelectedUnitInternal(nullptr);
+            }
+            if (shownOnPanel) {
+                // Reported, it is out of the list: the step lands on a villager who is still here.
+                level->SelectNextUnit(1, true, false);
+            }
         }
     }
     SetUnit(nullptr);

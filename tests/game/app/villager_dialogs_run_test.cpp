@@ -9,10 +9,14 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "engine/controls/BaseControl.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceViews.h"
+#include "engine/sdk/base/Spline.h"
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXEngine.h"
@@ -76,6 +80,24 @@ int32_t EdibleFood()
         }
     }
     return -1;
+}
+
+// The first point of the map's arrival path, where a newcomer starts; (0, 0) without the path.
+Ostrel::Geometry::CVector2 ArrivalStart(CKXLevel& level)
+{
+    Ostrel::Graphics::PlaceFile::CPlaceFile* map = level.GetLevelMap();
+    Ostrel::Graphics::PlaceFile::CPlaceLayer* helper =
+        map != nullptr ? map->FindLayer(CNewUnitDlg::ARRIVAL_LAYER) : nullptr;
+    Ostrel::Graphics::PlaceFile::CPlaceObject* path =
+        helper != nullptr ? helper->FindObject(CNewUnitDlg::ARRIVAL_PATH) : nullptr;
+    PlaceSDK::CSplinePoints points;
+    if (path != nullptr) {
+        path->GetWorldSpline(points);
+    }
+    if (points.points.empty()) {
+        return {0.0f, 0.0f};
+    }
+    return {points.points[0].position.x, points.points[0].position.y};
 }
 
 // On the scripted clock, a step a frame: the dialogs' animations and the newcomer's walk cover the
@@ -289,7 +311,10 @@ protected:
             return;
         case kWalkIn:
             if (m_newcomer != nullptr && m_newcomer->GetPosition().x < m_startX - 40.0f) {
-                report << "walks in toward the village\n";
+                const Ostrel::Geometry::CVector2 edge = ArrivalStart(level);
+                report << "walks in from "
+                       << (std::abs(m_startX - edge.x) < 1.0f ? "the arrival path's first point" : "elsewhere")
+                       << "\n";
                 Villager(1).SetActivity(EUnitActivity::DEAD);
                 Next(kDie);
             } else if (++m_waited >= kWaitSteps) {
@@ -311,6 +336,13 @@ protected:
             }
             if (m_step == 1) {
                 if (Click(lost->GetChildByID(1001)) && Waited(!ScreenTest::IsControlShown(lost))) {
+                    const Ostrel::ref_ptr<KXObjects::IGameObject> active = level.GetActiveUnit();
+                    const auto* shown = dynamic_cast<const CKXUnit*>(active.get());
+                    report << "the panel then shows "
+                           << (shown != nullptr && shown != &Villager(1) && shown->GetActivity() != EUnitActivity::DEAD
+                                   ? "a villager still here"
+                                   : "the villager who left")
+                           << "\n";
                     m_step = 2;
                     m_at = -1;
                 }
@@ -564,8 +596,9 @@ TEST(VillagerDialogsRunTest, TheListTheNewAndLeavingVillagersAndWhatToEatWorkInT
                                      "renamed: Tilda\n",
                                      "bought with the mouse: paid 1, candidates 6\n",
                                      "new villager: the one shown, named Nova, id is last 1, villagers 4\n",
-                                     "walks in toward the village\n",
+                                     "walks in from the arrival path's first point\n",
                                      "announced: names the villager 1\n",
+                                     "the panel then shows a villager still here\n"
                                      "after the announcement: again 0, reported 1, list 3 cards\n",
                                      "asked what to eat: the market's food offered 1\n",
                                      "picked: chosen 1\n",

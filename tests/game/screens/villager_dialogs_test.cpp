@@ -422,6 +422,28 @@ TEST_F(VillagerDialogsTest, ClosingTheLeavingVillagersReportMarksItAndClearsTheS
     EXPECT_EQ(level.GetSelectedUnit(), nullptr);
 }
 
+TEST_F(VillagerDialogsTest, ClosingTheReportHandsThePanelToAVillagerWhoIsStillHere)
+{
+    const ref_ptr<CUnitGoOffDlg> dialog(new CUnitGoOffDlg());
+    dialog->Create(&manager, parent.get(), 0, 0, 420, 220, Ostrel::CString(), 0, 11007);
+    dialog->SetLevel(&level);
+    Add<CMenuButton>(dialog.get(), 1001);
+    Add<KXMenu::CUnitImage>(dialog.get(), 1002);
+    Add<CMenuStatic>(dialog.get(), 1004);
+    dialog->PostBuild();
+    const ref_ptr<CKXUnit> staying = Villager();
+    const ref_ptr<CKXUnit> gone = Villager();
+    level.GetUnitsList()->Refresh();
+    gone->SetActivity(EUnitActivity::DEAD);
+    level.SelectUnit(staying);
+    dialog->SetUnit(gone.get());
+    dialog->OnShow();
+    ASSERT_EQ(level.GetActiveUnit().get(), gone.get());
+    dialog->OnHide();
+    EXPECT_EQ(level.GetActiveUnit().get(), staying.get());
+    EXPECT_EQ(level.GetSelectedUnit().get(), staying.get());
+}
+
 TEST_F(VillagerDialogsTest, ADialogLayoutWithoutAChildIsRefusedWhenBuilt)
 {
     const ref_ptr<CUnitGoOffDlg> dialog(new CUnitGoOffDlg());
