@@ -4,7 +4,8 @@
 // particle system, a resource set of the files a benchmark names, loaded at once from the demo
 // pack (OSTREL_DEMO_DIR, by default build/bench/demo: make it with
 // `ninja -C build/bench demo_data_set`), and a level on that set, which a benchmark that loads it
-// unloads itself.
+// unloads itself. A benchmark that plays a layout's sub-scenes asks for the game's generated scene
+// classes, which animate the layouts the game animates, as the program's start-up assigns them.
 
 #include <memory>
 #include <string>
@@ -18,8 +19,11 @@
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/particles/ParticleFiles.h"
 #include "engine/place/PlaceFileManager.h"
+#include "engine/place/SceneGeneratedClass.h"
+#include "engine/reflection/StartupRegistration.h"
 #include "engine/place/animated/AnimatedRegistration.h"
 #include "engine/scene/controllers/KeyControllerRegistration.h"
+#include "game/app/generated/GeneratedSceneClasses.h"
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 
@@ -65,7 +69,10 @@ private:
 
 class CDemoWorld {
 public:
-    CDemoWorld(std::vector<std::string> sprites, std::vector<std::string> places, std::vector<std::string> effects)
+    enum class EScenes { Plain, Generated };
+
+    CDemoWorld(std::vector<std::string> sprites, std::vector<std::string> places, std::vector<std::string> effects,
+               EScenes scenes = EScenes::Plain)
     {
         if (Ostrel::CLog* log = Ostrel::CLog::GetInstance()) {
             log->SetLevel(-1);
@@ -74,6 +81,12 @@ public:
         Ostrel::Scene::EnsureSceneReadingTypes();
         // The interior's layout carries a scene.
         Ostrel::Graphics::PlaceFile::RegisterAnimatedPlaceTypes();
+        if (scenes == EScenes::Generated) {
+            // Without its class a layout's sub-scenes are reset at its loading.
+            const Ostrel::StartupRegistrationList generated[] = {__SceneGeneratedCode::GetGeneratedSceneClassRegistrations()};
+            Ostrel::RunRegistrationLists(generated);
+            Ostrel::Graphics::PlaceFile::SetGeneratedClassesEnabled(true);
+        }
         PrepareRecordingScreen(app.graphics);
         app.graphics.GetLineBatch().Init();
         if (!MountDemoData()) {
@@ -96,6 +109,7 @@ public:
         level.reset();
         data = nullptr;
         app.graphics.SetFileManagers(nullptr, nullptr, nullptr);
+        Ostrel::Graphics::PlaceFile::SetGeneratedClassesEnabled(false);
     }
     CDemoWorld(const CDemoWorld&) = delete;
     CDemoWorld& operator=(const CDemoWorld&) = delete;

@@ -285,7 +285,7 @@ protected:
     }
 
     // Dragged until a villager is given the build pattern and then kept at it until it stands.
-    bool Build(CKXLevel& level, KXObjects::CKXBuilding& building)
+    bool Build(CKXLevel& level, KXObjects::CKXBuilding& building, ESide side = BELOW)
     {
         if (building.GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT) {
             return true;
@@ -298,7 +298,7 @@ protected:
             return false;
         }
         m_dragging = true;
-        if (Drag(level, builder, building)) {
+        if (Drag(level, builder, building, side)) {
             m_given.insert(PatternOf(builder));
             m_dragging = false;
             m_at = -1;

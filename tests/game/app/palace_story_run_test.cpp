@@ -1,5 +1,5 @@
 // The program's own new game on the demo data set with the debug keys on, played with SDL events
-// on a clock of 100 ms a frame: once the second house stands the script blows the palace up. The
+// on the scripted clock, one update step a frame and every generator seeded: once the second house stands the script blows the palace up. The
 // explosion locks the input (a click on a villager selects nothing), is saved half-way by Ctrl+S
 // and comes back by Ctrl+L from its time, then unlocks. The repair is bought from its buy button
 // and popup and built by two dragged villagers while its ruins go from the last down; built, it
@@ -16,9 +16,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/controls/Button.h"
-#include "engine/foundation/Clock.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
 #include "game/world/behaviour/Pattern.h"
@@ -44,7 +44,9 @@
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/PlaceRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -54,28 +56,14 @@ namespace fs = std::filesystem;
 using KXObjects::CKXBuilding;
 using OstrelTest::PushKey;
 
-uint64_t& ProbeMilliseconds()
-{
-    static uint64_t milliseconds = 2'000'000;
-    return milliseconds;
-}
-
-uint64_t ReadProbeMilliseconds()
-{
-    return ProbeMilliseconds();
-}
-
 void PushMouse(uint32_t type, int x, int y)
 {
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
+    ScreenTest::PushPlayerMouse(type, x, y);
 }
 
 bool IsShown(const Ostrel::Controls::CBaseControl* control)
 {
-    return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
+    return ScreenTest::IsControlShown(control);
 }
 
 CKXBuilding* Building(CKXLevel& level, int32_t id)
@@ -90,24 +78,43 @@ KXInterier::CInterVitrazh* Window()
                            : nullptr;
 }
 
-class CPalaceProbe final : public ScreenTest::CFrameProbe {
-public:
-    CPalaceProbe() { SetClock(m_clock); }
-
-    void MainLoop() override
-    {
-        while (!IsQuitRequested() && !ProcessMessages(!IsRunInBackground())) {
-            ProbeMilliseconds() += 100;
-            Tick();
-        }
-    }
-
+class CPalaceProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPlaceRun> {
 protected:
-    double TimeOut() const override { return 1300.0; }
+    double TimeOut() const override { return 2400.0; }
 
 private:
     // No phase is named like a level object: inside the probe it would hide the object's id.
-    enum EPhase { STORY, EXPLOSION, SAVED, RELOADED, REPAIR_BUY, REPAIR_BUILD, PIECE, COMPLETE, SITES, BRIDGE_DROPS, LAST };
+    enum EPhase {
+        STORY,
+        EXPLOSION,
+        SAVED,
+        RELOADED,
+        REPAIR_LOOK,
+        REPAIR_BUY,
+        REPAIR_FIRST,
+        REPAIR_SECOND,
+        REPAIR_BUILT,
+        PIECE,
+        COMPLETE,
+        SITE_LOOK,
+        SITE_BUY,
+        SITE_BUILD,
+        BRIDGE_BUILT_DROP,
+        LAST
+    };
+
+    struct SSite {
+        const char* name;
+        int32_t id;
+        int32_t item;
+        ESide side;
+    };
+    // The pier stands on the pond's east shore and the bridges over the river: their builders come
+    // from the dry side.
+    static constexpr SSite kSites[] = {{"church", CHURCH, EShopItems::SHOP_CHURCH, BELOW},
+                                       {"pier", PIER, EShopItems::SHOP_PIER, RIGHT},
+                                       {"bridge", BRIDGE, EShopItems::SHOP_BRIDGE, LEFT},
+                                       {"chest bridge", CHEST_BRIDGE, EShopItems::SHOP_CHEST_BRIDGE, LEFT}};
 
     static Ostrel::Geometry::CPoint Centre(CKXLevel& level, const KXObjects::IGameObject& object)
     {
@@ -132,63 +139,17 @@ private:
         return true;
     }
 
-    // The buy button over the site, then the popup's buy: true once the site is begun.
-    bool Buy(CKXLevel& level, CKXBuilding& site)
+    // The house's buy button, then the popup's buy, while the story runs on around it.
+    void ClickBuy(CKXLevel& level, CKXBuilding& site)
     {
-        if (site.IsConstructionBegun()) {
-            return m_frame - m_lastClick > 5;
-        }
         KXMenu::CTerraShopPopupDlg* popup = level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
         if (popup != nullptr && IsShown(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY))) {
             Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY));
-            return false;
+            return;
         }
         if (site.GetBuyPanel().panel != nullptr) {
             Clicked(site.GetBuyPanel().panel->FindChildByID(KXObjects::CGamePlaceObject::kBuyButtonId));
         }
-        return false;
-    }
-
-    // Over the villager, pressed, carried onto the object, dropped: true once over.
-    bool Drag(CKXLevel& level, int32_t unitId, const KXObjects::IGameObject& onto, int at)
-    {
-        auto* unit = dynamic_cast<CKXUnit*>(level.FindObjectByID(unitId));
-        if (unit == nullptr) {
-            return true;
-        }
-        const Ostrel::Geometry::CPoint target = Centre(level, onto);
-        switch (at) {
-        case 0:
-            m_from = Centre(level, *unit);
-            PushMouse(SDL_MOUSEMOTION, m_from.x, m_from.y);
-            break;
-        case 3:
-            PushMouse(SDL_MOUSEBUTTONDOWN, m_from.x, m_from.y);
-            break;
-        case 7:
-            PushMouse(SDL_MOUSEMOTION, target.x, target.y);
-            break;
-        case 10:
-            PushMouse(SDL_MOUSEMOTION, target.x + 1, target.y);
-            break;
-        case 13:
-            PushMouse(SDL_MOUSEBUTTONUP, target.x + 1, target.y);
-            break;
-        default:
-            break;
-        }
-        return at >= 20;
-    }
-
-    static int32_t PatternOf(CKXLevel& level, int32_t id)
-    {
-        auto* unit = dynamic_cast<CKXUnit*>(level.FindObjectByID(id));
-        const KXPatterns::CBasePattern* pattern =
-            unit != nullptr ? dynamic_cast<const KXPatterns::CBasePattern*>(unit->GetCommand()) : nullptr;
-        if (pattern == nullptr && unit != nullptr) {
-            pattern = unit->GetRequestedPattern();
-        }
-        return pattern != nullptr ? pattern->GetPatternId() : 0;
     }
 
     void Keys(std::initializer_list<SDL_Scancode> held, SDL_Scancode key, int at)
@@ -206,35 +167,16 @@ private:
         }
     }
 
-    // The arrow keys held, as a player scrolls, until the map point lies well inside the view;
-    // true once it does (the keys released).
-    bool OnScreen(CKXLevel& level, int32_t x, int32_t y)
+    // The camera held with the map point in the middle of the view: the mouse points the run takes
+    // from map points stay where they were taken, whatever heads the camera elsewhere.
+    void HoldCamera(int32_t x, int32_t y)
     {
-        const Ostrel::Geometry::CPoint at = level.MapToScreen(x, y);
-        // A wide window, so that the scrolling's speed cannot carry the point across it.
-        const SDL_Scancode wanted[2] = {at.x < 150 ? SDL_SCANCODE_LEFT : at.x > 874 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_UNKNOWN,
-                                        at.y < 160 ? SDL_SCANCODE_UP : at.y > 560 ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UNKNOWN};
-        for (int axis = 0; axis < 2; ++axis) {
-            if (m_held[axis] != wanted[axis]) {
-                if (m_held[axis] != SDL_SCANCODE_UNKNOWN) {
-                    PushKey(SDL_KEYUP, m_held[axis]);
-                }
-                if (wanted[axis] != SDL_SCANCODE_UNKNOWN) {
-                    PushKey(SDL_KEYDOWN, wanted[axis]);
-                }
-                m_held[axis] = wanted[axis];
-            }
-        }
-        return wanted[0] == SDL_SCANCODE_UNKNOWN && wanted[1] == SDL_SCANCODE_UNKNOWN;
+        m_holding = true;
+        m_cameraX = x - 512;
+        m_cameraY = y - 400;
     }
 
-    void Next(EPhase phase)
-    {
-        m_phase = phase;
-        m_phaseFrame = m_frame;
-    }
-
-    void Step(CKXLevel& level) override
+    void Play(CKXLevel& level) override
     {
         auto* explosion = dynamic_cast<KXObjects::CKXPalaceExplosion*>(level.FindObjectByID(PALACE_EXPLOSION));
         auto* repair = dynamic_cast<KXObjects::CKXPalaceRepair*>(level.FindObjectByID(PALACE_REPAIR));
@@ -244,22 +186,29 @@ private:
             Finish();
             return;
         }
-        const int at = m_frame - m_phaseFrame;
-        switch (m_phase) {
+        if (m_holding) {
+            level.SetCamera(m_cameraX, m_cameraY);
+        }
+        if (m_phase < PIECE) {
+            // The hunt waits for its phase: pieces lying under the drags of the repair would be
+            // collected by the mouse before the piece the run follows.
+            level.SetEventFlag(ELevelEvent::ALLOW_VITRAZH_PIECES, 0);
+        }
+        switch (static_cast<EPhase>(m_phase)) {
         case STORY:
             Story(level, *explosion, *repair);
             return;
         case EXPLOSION:
-            Explode(level, *explosion, at);
+            Explode(level, *explosion);
             return;
         case SAVED:
             // Ctrl+L brings the save back: the first frame of the level that came back.
-            if (at == 2) {
+            if (m_at == 2) {
                 level.SetUserDataValue(kMarkSlot, kMark);
                 Keys({SDL_SCANCODE_LCTRL}, SDL_SCANCODE_L, 0);
-            } else if (at == 4) {
+            } else if (m_at == 4) {
                 Keys({SDL_SCANCODE_LCTRL}, SDL_SCANCODE_L, 2);
-            } else if (at > 4 && !Marked(level)) {
+            } else if (m_at > 4 && !Marked(level)) {
                 const float time = explosion->GetExplosionTime();
                 report << "reloaded from its time " << (time >= m_savedTime - 0.01f && time < m_savedTime + 0.25f)
                        << "\n";
@@ -274,39 +223,148 @@ private:
             if (m_resumed && !explosion->IsActive() && explosion->GetExplosionTime() < 0.0f) {
                 report << "ended unlocked " << !level.IsInputLocked() << " repair shown " << repair->IsVisible()
                        << " ruins " << repair->GetShownOverlayCount() << "\n";
+                Next(REPAIR_LOOK);
+            } else if (GaveUp("the explosion never ended", LAST)) {
+                return;
+            }
+            return;
+        case REPAIR_LOOK:
+            if (m_at == 0) {
+                // The villagers of the level that came back.
+                m_villagers = ScreenTest::CollectVillagers(level);
+                if (m_villagers.size() < 2) {
+                    report << "too few villagers\n";
+                    Finish();
+                    return;
+                }
+                ScreenTest::HoldDecisionMaker(level);
+                HoldCamera(1850, 1400);
+            } else if (m_at == 3) {
                 Next(REPAIR_BUY);
             }
             return;
         case REPAIR_BUY:
-            if (!OnScreen(level, 1850, 1400)) {
-                m_lastClick = m_frame;
-                return;
-            }
-            if (Buy(level, *repair)) {
+            if (Buy(level, *repair, EShopItems::SHOP_PALACE_REPAIR,
+                                 [repair] { return repair->IsConstructionBegun(); })) {
                 const KXObjects::IGameObject* pile = level.FindObjectByID(PALACE_REPAIR_MATER);
                 report << "repair begun, pile shown " << (pile != nullptr && pile->IsVisible()) << "\n";
-                Next(LAST);
+                // Work for the two of them, and ruins that go one by one.
+                repair->SetBuildVolume(6);
+                Next(REPAIR_FIRST);
             }
             return;
-        case REPAIR_BUILD:
-            Repair(level, *repair, at);
+        case REPAIR_FIRST:
+            if (Drag(level, Villager(0), *repair)) {
+                report << "first builder: " << Answer(Villager(0)) << "\n";
+                Next(REPAIR_SECOND);
+            }
+            return;
+        case REPAIR_SECOND:
+            if (Drag(level, Villager(1), *repair, LEFT)) {
+                report << "second builder: " << Answer(Villager(1)) << "\n";
+                Next(REPAIR_BUILT);
+            }
+            return;
+        case REPAIR_BUILT:
+            RepairBuilt(level, *repair);
             return;
         case PIECE:
-            Piece(level, *manager, at);
+            Piece(level, *manager);
             return;
         case COMPLETE:
-            Complete(level, *manager, at);
+            Complete(level, *manager);
             return;
-        case SITES:
-            Sites(level);
+        case SITE_LOOK:
+            if (CKXBuilding* building = Building(level, kSites[m_site].id); building == nullptr) {
+                report << kSites[m_site].name << " missing\n";
+                Next(LAST);
+            } else if (m_at == 0) {
+                int32_t x = 0;
+                int32_t y = 0;
+                building->GetCenterXY(x, y);
+                HoldCamera(x, y);
+            } else if (m_at == 3) {
+                Next(SITE_BUY);
+            }
             return;
-        case BRIDGE_DROPS:
-            Bridge(level, at);
-            return;
-        case LAST:
-            Last(level, *explosion, *manager, at);
+        case SITE_BUY: {
+            const SSite& site = kSites[m_site];
+            CKXBuilding* building = Building(level, site.id);
+            if (Buy(level, *building, site.item, [building] { return building->IsConstructionBegun(); })) {
+                building->SetBuildVolume(2);
+                m_given.clear();
+                level.SetEventFlag(ELevelEvent::ON_UNIT_DROP_BRIDGE, 0);
+                Next(SITE_BUILD);
+            }
             return;
         }
+        case SITE_BUILD: {
+            const SSite& site = kSites[m_site];
+            CKXBuilding& building = *Building(level, site.id);
+            if (site.id == BRIDGE && !m_given.empty() && m_bridgeDrop < 0) {
+                // The first drop on the bridge, while it is being built.
+                m_bridgeDrop = static_cast<int>(level.GetEventFlag(ELevelEvent::ON_UNIT_DROP_BRIDGE));
+            }
+            if (GaveUp((std::string(site.name) + " never built").c_str(), LAST)) {
+                return;
+            }
+            if (m_builtAt < 0) {
+                if (Build(level, building, site.side)) {
+                    m_builtAt = m_at;
+                    for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
+                        villager->CancelCommand();
+                    }
+                }
+                return;
+            }
+            // The hover follows the state at the site's next update.
+            if (m_at < m_builtAt + 3) {
+                return;
+            }
+            m_builtAt = -1;
+            if (m_given.empty()) {
+                // Without a volume of its own the site stands as soon as it is begun.
+                report << site.name << " stands once bought";
+            } else {
+                std::string given;
+                for (const int32_t pattern : m_given) {
+                    given += (given.empty() ? "" : " ") + std::to_string(pattern);
+                }
+                report << site.name << " built by pattern " << given;
+            }
+            if (site.id == BRIDGE) {
+                report << ", a drop while it was built raised " << m_bridgeDrop;
+            }
+            if (site.id == BRIDGE || site.id == PIER) {
+                report << ", hover " << building.IsHoverAble();
+            }
+            report << "\n";
+            if (site.id == BRIDGE) {
+                level.SetEventFlag(ELevelEvent::ON_UNIT_DROP_BRIDGE, 0);
+                Next(BRIDGE_BUILT_DROP);
+                return;
+            }
+            NextSite();
+            return;
+        }
+        case BRIDGE_BUILT_DROP:
+            if (Drag(level, Villager(0), *Building(level, BRIDGE), LEFT)) {
+                report << "a drop on the built bridge raises "
+                       << static_cast<int>(level.GetEventFlag(ELevelEvent::ON_UNIT_DROP_BRIDGE)) << "\n";
+                Villager(0).CancelCommand();
+                NextSite();
+            }
+            return;
+        case LAST:
+            Last(level, *explosion, *manager);
+            return;
+        }
+    }
+
+    void NextSite()
+    {
+        ++m_site;
+        Next(m_site < static_cast<int>(std::size(kSites)) ? SITE_LOOK : LAST);
     }
 
     bool Marked(CKXLevel& level)
@@ -322,8 +380,8 @@ private:
             report << "palace stands " << (palace != nullptr && palace->IsVisible()) << " repair hidden "
                    << !repair.IsVisible() << " explosion idle " << !explosion.IsActive() << "\n";
             // Enough for every purchase of the story, as the money and tech-point keys give it.
-            level.AddMoney(5000, false);
-            level.AddTechPoints(100.0f, false);
+            level.AddMoney(20000, false);
+            level.AddTechPoints(200.0f, false);
         }
         // The potato task done and the second house built, as their debug keys do it.
         if (const Ostrel::ref_ptr<KXObjects::CKXTaskManager> tasks = level.GetTaskManager();
@@ -340,7 +398,7 @@ private:
         }
         if (CKXBuilding* house = Building(level, HOUSE_2);
             house != nullptr && !house->IsVisible() && IsShown(house->GetBuyPanel().panel.get())) {
-            Buy(level, *house);
+            ClickBuy(level, *house);
         }
         if (level.GetEventFlag(ELevelEvent::PALACE_EXPLOSION) != 0) {
             report << "the script blows the palace up\n";
@@ -348,8 +406,9 @@ private:
         }
     }
 
-    void Explode(CKXLevel& level, KXObjects::CKXPalaceExplosion& explosion, int at)
+    void Explode(CKXLevel& level, KXObjects::CKXPalaceExplosion& explosion)
     {
+        const int at = m_at;
         if (at == 3) {
             report << "explosion plays " << explosion.IsActive() << " locked " << level.IsInputLocked() << "\n";
             // A click on a villager while it plays selects nothing.
@@ -374,190 +433,119 @@ private:
         }
     }
 
-    void Repair(CKXLevel& level, KXObjects::CKXPalaceRepair& repair, int at)
+    void RepairBuilt(CKXLevel& level, KXObjects::CKXPalaceRepair& repair)
     {
-        m_ruins.insert(repair.GetShownOverlayCount());
-        if (repair.GetConstructionState() == CKXBuilding::STATE_BUILT) {
-            if (m_builtFrame < 0) {
-                m_builtFrame = m_frame;
-            }
-            if (m_frame - m_builtFrame == 5) {
-                std::string counts;
-                for (auto it = m_ruins.rbegin(); it != m_ruins.rend(); ++it) {
-                    counts += std::to_string(*it);
-                }
-                report << "repair built by pattern " << m_given.count(EPatternID::PATTERN_BUILD_PALACE_REPAIR)
-                       << " ruins seen " << counts << " hover " << repair.IsHoverAble() << "\n";
-                Next(PIECE);
-            }
+        const int32_t ruins = repair.GetShownOverlayCount();
+        if (m_ruins.empty() || m_ruins.back() != ruins) {
+            m_ruins.push_back(ruins);
+        }
+        if (GaveUp(("repair never built: progress " + std::to_string(repair.GetProgress())).c_str(), PIECE)) {
             return;
         }
-        if (at == 0) {
-            // The two builders wait beside the site, both under the camera, and nothing else calls them.
-            ScreenTest::HoldDecisionMaker(level);
-            for (int index = 0; index < 2; ++index) {
-                if (auto* unit = dynamic_cast<CKXUnit*>(level.FindObjectByID(kBuilders[index]))) {
-                    unit->PlaceAt({1700.0f + 60.0f * static_cast<float>(index), 1450.0f});
-                }
-            }
+        if (!Build(level, repair)) {
             return;
         }
-        // The two builders in turn, dragged onto the site again and again as a player keeps them at it.
-        const int step = at - 1;
-        const int32_t id = kBuilders[(step / 21) % 2];
-        if (step % 21 == 15) {
-            if (const int32_t pattern = PatternOf(level, id); pattern != 0) {
-                m_given.insert(pattern);
-            }
+        // From the last down: the count only falls, from the four left by the explosion to none.
+        bool falling = true;
+        for (size_t index = 1; index < m_ruins.size(); ++index) {
+            falling = falling && m_ruins[index] < m_ruins[index - 1];
         }
-        Drag(level, id, repair, step % 21);
+        report << "repair built: ruins fell " << falling << " from " << m_ruins.front() << " to " << m_ruins.back()
+               << ", hover " << repair.IsHoverAble() << "\n";
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
+            villager->CancelCommand();
+        }
+        Next(PIECE);
     }
 
-    void Piece(CKXLevel& level, KXObjects::CVitrazhOnMapManager& manager, int at)
+    // Near one of the places' boxes: where a piece is put is moved to the nearest free point.
+    static bool NearPlaces(Ostrel::Geometry::CVector2 where)
     {
-        const auto& pieces = manager.GetLyingPieces();
-        if (pieces.empty()) {
-            if (at > 400) {
-                report << "no piece turned up\n";
-                Next(COMPLETE);
+        static constexpr float kBoxes[][2] = {{1850.0f, 1510.0f}, {1500.0f, 1300.0f}, {1650.0f, 1000.0f}};
+        for (const auto& box : kBoxes) {
+            if (std::abs(where.x - box[0]) < 250.0f && std::abs(where.y - box[1]) < 150.0f) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Piece(CKXLevel& level, KXObjects::CVitrazhOnMapManager& manager)
+    {
+        if (m_at == 0) {
+            m_windowBefore = Window() != nullptr ? Window()->GetPieceCount() : -1;
+            level.SetEventFlag(ELevelEvent::ALLOW_VITRAZH_PIECES, 1);
+            PushMouse(SDL_MOUSEMOTION, 840, 30);
+        }
+        if (m_piece == nullptr) {
+            const auto& pieces = manager.GetLyingPieces();
+            if (!pieces.empty()) {
+                m_piece = pieces.front();
+                const Ostrel::Geometry::CVector2 where = m_piece->GetPosition();
+                report << "a piece turned up near its places " << NearPlaces(where) << " with the window at "
+                       << m_windowBefore << "\n";
+                HoldCamera(static_cast<int32_t>(where.x), static_cast<int32_t>(where.y));
+                m_pieceAt = m_at;
+            } else {
+                GaveUp("no piece turned up", COMPLETE);
             }
             return;
         }
-        if (m_piece == nullptr) {
-            m_piece = pieces.front();
-            // The mouse waits on the top bar while the view scrolls, so that it passes over no piece.
-            PushMouse(SDL_MOUSEMOTION, 512, 30);
-        }
-        const Ostrel::ref_ptr<KXObjects::CVitrazhPiece> piece = m_piece;
-        const Ostrel::Geometry::CVector2 where = piece->GetPosition();
-        if (m_pieceFrame < 0) {
-            m_pieceFrame = m_frame;
-            report << "a piece turned up near its places " << (std::abs(where.x - 1700.0f) < 500.0f) << "\n";
-            return;
-        }
-        if (!OnScreen(level, static_cast<int32_t>(where.x), static_cast<int32_t>(where.y))) {
-            m_pieceFrame = m_frame;
-            return;
-        }
-        const int waited = m_frame - m_pieceFrame;
-        const Ostrel::Geometry::CPoint point = level.MapToScreen(static_cast<int32_t>(where.x),
-                                                                 static_cast<int32_t>(where.y));
-        if (waited == 40) {
+        const Ostrel::Geometry::CVector2 where = m_piece->GetPosition();
+        const Ostrel::Geometry::CPoint point =
+            level.MapToScreen(static_cast<int32_t>(where.x), static_cast<int32_t>(where.y));
+        if (m_at == m_pieceAt + 3) {
             PushMouse(SDL_MOUSEMOTION, point.x, point.y);
-        } else if (waited == 41) {
+        } else if (m_at == m_pieceAt + 4) {
             PushMouse(SDL_MOUSEMOTION, point.x + 2, point.y + 1);
-        } else if (waited == 44) {
+        } else if (m_at > m_pieceAt + 4 && m_piece->IsPendingRemoval()) {
             CKXShowTrafficBase* signs = level.GetSignList(CKXLevel::SIGNS_SMALL);
-            const std::string sign = signs != nullptr && !signs->GetItems().empty()
-                                         ? signs->GetItems().back().text.c_str()
-                                         : "none";
-            report << "collected " << piece->IsPendingRemoval() << " sign " << sign << " flying "
-                   << (level.GetFlyerCount() > 0) << " jingle "
+            const std::string sign =
+                signs != nullptr && !signs->GetItems().empty() ? signs->GetItems().back().text.c_str() : "none";
+            report << "collected: sign " << sign << " flying " << (level.GetFlyerCount() > 0) << " jingle "
                    << level.GetData()->IsSoundPlaying(KXData::JING_HIDDEN_OBJECT_FINDED) << "\n";
+            PushMouse(SDL_MOUSEMOTION, 840, 30);
+            m_holding = false;
+            Next(COMPLETE);
+        } else if (m_at > m_pieceAt + 200) {
+            report << "the piece under the mouse was never collected\n";
+            m_holding = false;
             Next(COMPLETE);
         }
     }
 
-    void Complete(CKXLevel& level, KXObjects::CVitrazhOnMapManager& manager, int at)
+    void Complete(CKXLevel& level, KXObjects::CVitrazhOnMapManager& manager)
     {
         // M with = five times: the window's last five pieces.
-        if (at < 50) {
-            Keys({SDL_SCANCODE_M}, SDL_SCANCODE_EQUALS, at % 10);
+        if (m_at < 50) {
+            Keys({SDL_SCANCODE_M}, SDL_SCANCODE_EQUALS, m_at % 10);
             return;
         }
-        if (at == 52) {
+        if (m_at == 52) {
             const KXInterier::CInterVitrazh* window = Window();
             report << "complete " << static_cast<int>(level.GetEventFlag(ELevelEvent::VITRAZH_COMPLETE)) << " window "
                    << (window != nullptr ? window->GetShownPieceCount() : -1) << "\n";
             m_lying = manager.GetLyingPieceCount();
         }
-        if (at > 52 && manager.GetLyingPieceCount() > m_lying) {
+        if (m_at > 52 && manager.GetLyingPieceCount() > m_lying) {
             m_morePieces = true;
         }
         m_lying = manager.GetLyingPieceCount();
-        if (at == 300) {
+        // Twice the longest wait between two pieces.
+        if (m_at == 300) {
             report << "no piece after " << !m_morePieces << "\n";
-            Next(SITES);
+            Next(SITE_LOOK);
         }
     }
 
-    // Each site bought from its buy button and popup with the camera over it, then built.
-    void Sites(CKXLevel& level)
+    void Last(CKXLevel& level, KXObjects::CKXPalaceExplosion& explosion, KXObjects::CVitrazhOnMapManager& manager)
     {
-        const size_t index = static_cast<size_t>(m_site);
-        if (index == std::size(kSites)) {
-            std::string states;
-            for (const int32_t id : kSites) {
-                const CKXBuilding* site = Building(level, id);
-                states += site != nullptr && site->IsConstructionBegun() ? "1" : "0";
-            }
-            report << "sites bought " << states << "\n";
-            Next(BRIDGE_DROPS);
-            return;
-        }
-        CKXBuilding* site = Building(level, kSites[index]);
-        if (site == nullptr) {
-            ++m_site;
-            return;
-        }
-        int32_t x = 0;
-        int32_t y = 0;
-        site->GetCenterXY(x, y);
-        if (!OnScreen(level, x, y)) {
-            m_lastClick = m_frame;
-            return;
-        }
-        if (Buy(level, *site)) {
-            ++m_site;
-            Next(SITES);
-        }
-    }
-
-    void Bridge(CKXLevel& level, int at)
-    {
-        CKXBuilding* bridge = Building(level, BRIDGE);
-        auto* unit = dynamic_cast<CKXUnit*>(level.FindObjectByID(kBuilders[0]));
-        if (bridge == nullptr || unit == nullptr) {
-            Next(LAST);
-            return;
-        }
-        if (!OnScreen(level, 2840, 1040)) {
-            m_phaseFrame = m_frame;
-            return;
-        }
-        if (at == 0 || at == 40) {
-            // The villager stands beside the bridge, both under the camera.
-            unit->PlaceAt({2760.0f, 1120.0f});
-            level.SetEventFlag(ELevelEvent::ON_UNIT_DROP_BRIDGE, 0);
-        } else if (at >= 2 && at < 23) {
-            Drag(level, kBuilders[0], *bridge, at - 2);
-        } else if (at == 25) {
-            report << "drop on the bridge under construction raises "
-                   << static_cast<int>(level.GetEventFlag(ELevelEvent::ON_UNIT_DROP_BRIDGE)) << "\n";
-            for (const int32_t id : kSites) {
-                if (CKXBuilding* site = Building(level, id)) {
-                    site->CompleteConstruction();
-                }
-            }
-        } else if (at >= 42 && at < 63) {
-            Drag(level, kBuilders[0], *bridge, at - 42);
-        } else if (at == 65) {
-            std::string built;
-            for (const int32_t id : kSites) {
-                const CKXBuilding* site = Building(level, id);
-                built += site != nullptr && site->GetConstructionState() == CKXBuilding::STATE_BUILT ? "1" : "0";
-            }
-            report << "built " << built << ", drop on the built bridge raises "
-                   << static_cast<int>(level.GetEventFlag(ELevelEvent::ON_UNIT_DROP_BRIDGE)) << "\n";
-            Next(LAST);
-        }
-    }
-
-    void Last(CKXLevel& level, KXObjects::CKXPalaceExplosion& explosion, KXObjects::CVitrazhOnMapManager& manager,
-              int at)
-    {
-        if (at == 2) {
-            // The mouse may have passed over a piece by now: the save keeps whatever count it finds.
+        const int at = m_at;
+        if (at == 0) {
+            m_holding = false;
+            // Held past the level, the villagers would outlive it.
+            m_villagers.clear();
+        } else if (at == 2) {
             const KXInterier::CInterVitrazh* window = Window();
             m_savedWindow = window != nullptr ? window->GetPieceCount() : -1;
             Keys({SDL_SCANCODE_LCTRL}, SDL_SCANCODE_S, 0);
@@ -583,32 +571,30 @@ private:
     }
 
     static constexpr int32_t kBuilders[2] = {5001, 5002};
-    static constexpr int32_t kSites[4] = {CHURCH, PIER, BRIDGE, CHEST_BRIDGE};
     static constexpr int32_t kMarkSlot = 11;
     static constexpr int32_t kMark = 7341;
 
-    Ostrel::CSystemClock m_clock{&ReadProbeMilliseconds};
-    EPhase m_phase = STORY;
-    int m_phaseFrame = 0;
     int m_lastClick = -100;
     int m_saveAt = -1;
     float m_savedTime = 0.0f;
     bool m_resumed = false;
-    int m_builtFrame = -1;
-    int m_pieceFrame = -1;
+    bool m_holding = false;
+    int32_t m_cameraX = 0;
+    int32_t m_cameraY = 0;
+    int m_pieceAt = -1;
+    int m_windowBefore = -1;
     int m_savedWindow = -1;
     size_t m_lying = 0;
     bool m_morePieces = false;
     int m_site = 0;
+    int m_bridgeDrop = -1;
+    int m_builtAt = -1;
     int m_lastFrame = -1;
-    SDL_Scancode m_held[2] = {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_UNKNOWN};
-    std::set<int32_t> m_ruins;
-    std::set<int32_t> m_given;
-    Ostrel::Geometry::CPoint m_from{};
+    std::vector<int32_t> m_ruins;
     Ostrel::ref_ptr<KXObjects::CVitrazhPiece> m_piece;
 };
 
-TEST(PalaceStoryRunTest, ThePalaceExplodesLockedResumesFromASaveAndItsRepairIsBought)
+TEST(PalaceStoryRunTest, ThePalaceExplodesLockedIsRepairedItsWindowFilledAndTheSitesBuilt)
 {
     const OstrelTest::CScratchFolder folder;
     fs::copy_file(ScreenTest::DemoFolder() / "Settings.keys.xml", folder / "Settings.xml");
@@ -634,6 +620,18 @@ TEST(PalaceStoryRunTest, ThePalaceExplodesLockedResumesFromASaveAndItsRepairIsBo
                           "resumed locked 1\n"
                           "ended unlocked 1 repair shown 1 ruins 4\n"
                           "repair begun, pile shown 1\n"
+                          "first builder: 40\n"
+                          "second builder: 40\n"
+                          "repair built: ruins fell 1 from 4 to 0, hover 0\n"
+                          "a piece turned up near its places 1 with the window at 6\n"
+                          "collected: sign 1/6 flying 1 jingle 1\n"
+                          "complete 1 window 12\n"
+                          "no piece after 1\n"
+                          "church built by pattern 26\n"
+                          "pier built by pattern 48, hover 0\n"
+                          "bridge built by pattern 31, a drop while it was built raised 1, hover 0\n"
+                          "a drop on the built bridge raises 0\n"
+                          "chest bridge stands once bought\n"
                           "after the last reload: explosion finished 1 idle 1 window as saved 1 pieces 0\n")
         << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;

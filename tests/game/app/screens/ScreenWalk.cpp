@@ -65,6 +65,7 @@
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/KXData.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/buildings/KXPalace.h"
 #include "game/world/farm/KXBirdsFly.h"
 #include "game/world/farm/KXPests.h"
 #include "game/world/level/KXLevel.h"
@@ -2398,6 +2399,70 @@ private:
             return !walker.m_keptSave.empty();
         }));
 
+        // The palace blown up with the camera over it, as the script does after the second house:
+        // its scene half played with the input locked, then the ruins left for the repair, which
+        // is bought so that its pile shows. The camera goes back where it was.
+        walk.push_back(Do("palace_explosion", "the palace blown up with the camera over it", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const auto* explosion =
+                dynamic_cast<KXObjects::CKXPalaceExplosion*>(level->FindObjectByID(PALACE_EXPLOSION));
+            if (explosion == nullptr || explosion->GetExplosionTime() < 0.0f) {
+                return false;
+            }
+            walker.KeepCamera();
+            level->SetCameraPosition(1850.0f - 512.0f, 1360.0f - 400.0f);
+            level->SetEventFlag(ELevelEvent::PALACE_EXPLOSION, 1);
+            walker.MoveTo(600, 30);
+            return true;
+        }));
+        walk.push_back(UntilGame("palace_explosion", "the explosion at 1.5 s with the input locked", 200,
+                                 [](CWalker& walker) {
+                                     CKXLevel* level = walker.GamePart()->GetLevel();
+                                     const auto* explosion = dynamic_cast<KXObjects::CKXPalaceExplosion*>(
+                                         level->FindObjectByID(PALACE_EXPLOSION));
+                                     return explosion->IsActive() && explosion->GetExplosionTime() >= 1.5f &&
+                                            level->IsInputLocked();
+                                 }));
+        walk.push_back(CaptureAction("palace_explosion", "palace_explosion"));
+        walk.push_back(UntilGame("palace_repair", "the explosion over with the input free", 600, [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const auto* explosion =
+                dynamic_cast<KXObjects::CKXPalaceExplosion*>(level->FindObjectByID(PALACE_EXPLOSION));
+            return !explosion->IsActive() && explosion->GetExplosionTime() < 0.0f && !level->IsInputLocked();
+        }));
+        walk.push_back(Do("palace_repair", "the repair bought", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* repair = dynamic_cast<KXObjects::CKXPalaceRepair*>(level->FindObjectByID(PALACE_REPAIR));
+            if (repair == nullptr || !repair->IsVisible()) {
+                return false;
+            }
+            level->SetCameraPosition(1850.0f - 512.0f, 1360.0f - 400.0f);
+            repair->OnBuy();
+            return true;
+        }));
+        walk.push_back(UntilGame("palace_repair", "the repair begun with its ruins and its pile", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     CKXLevel* level = walker.GamePart()->GetLevel();
+                                     const auto* repair =
+                                         dynamic_cast<KXObjects::CKXPalaceRepair*>(level->FindObjectByID(PALACE_REPAIR));
+                                     const KXObjects::IGameObject* pile = level->FindObjectByID(PALACE_REPAIR_MATER);
+                                     return repair->IsConstructionBegun() && repair->GetShownOverlayCount() == 4 &&
+                                            pile != nullptr && pile->IsVisible() && walker.GameAtRest();
+                                 }));
+        walk.push_back(Wait("palace_repair", kSettleFrames));
+        walk.push_back(CaptureAction("palace_repair", "palace_repair"));
+        // The purchase heads the camera to the site: it is stopped and put back.
+        walk.push_back(UntilGame("palace_repair", "the camera at rest where it was", kOpenFrames, [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const bool back = level->GetCameraMode() == CKXLevel::CAMERA_NONE &&
+                              level->GetCameraPositionX() == walker.m_keptCameraX &&
+                              level->GetCameraPositionY() == walker.m_keptCameraY;
+            level->SetCameraMode(CKXLevel::CAMERA_NONE);
+            walker.RestoreCamera();
+            return back;
+        }));
+        walk.push_back(Wait("palace_repair", kSettleFrames));
+
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
         walk.push_back(Do("game_paused", "the 4 key tapped within a frame", [](CWalker& walker) {
             walker.TapKey(SDL_SCANCODE_4);
@@ -2682,6 +2747,8 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "gradka_hover", "the garden bed with four cells sown and its balloon under the mouse"},
         {ESession::Game, "moles_counter", "the moles' counter with a mole struck under the hammer"},
         {ESession::Game, "mill_tool_tip", "the mill's tool tip while the mouse rests on the mill"},
+        {ESession::Game, "palace_explosion", "the palace's explosion half played over the palace, the input locked"},
+        {ESession::Game, "palace_repair", "the palace's repair begun: four ruins and the materials' pile"},
     };
     return screens;
 }
