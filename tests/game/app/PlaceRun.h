@@ -284,8 +284,9 @@ protected:
         return {corner.x + size.x / 2.0f, corner.y + size.y / 2.0f};
     }
 
-    // Dragged until a villager is given the build pattern and then kept at it until it stands.
-    bool Build(CKXLevel& level, KXObjects::CKXBuilding& building)
+    // Dragged until a villager is given the build pattern and then kept at it until it stands; the
+    // builder is brought to the given side of the place before each drag.
+    bool Build(CKXLevel& level, KXObjects::CKXBuilding& building, ESide side = BELOW)
     {
         if (building.GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT) {
             return true;
@@ -298,7 +299,7 @@ protected:
             return false;
         }
         m_dragging = true;
-        if (Drag(level, builder, building)) {
+        if (Drag(level, builder, building, side)) {
             m_given.insert(PatternOf(builder));
             m_dragging = false;
             m_at = -1;
