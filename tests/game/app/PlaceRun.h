@@ -284,7 +284,8 @@ protected:
         return {corner.x + size.x / 2.0f, corner.y + size.y / 2.0f};
     }
 
-    // Dragged until a villager is given the build pattern and then kept at it until it stands.
+    // Dragged until a villager is given the build pattern and then kept at it until it stands; the
+    // builder is brought to the given side of the place before each drag.
     bool Build(CKXLevel& level, KXObjects::CKXBuilding& building, ESide side = BELOW)
     {
         if (building.GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT) {

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -57,7 +58,15 @@
 #include "game/screens/UnitPanelControls.h"
 #include "game/menu/SmallGameControls.h"
 #include "game/world/units/KXUnit.h"
+#include "game/screens/CloackRoomDlg.h"
+#include "game/screens/MenuLotteryDlg.h"
 #include "game/screens/NewShopItemDlg.h"
+#include "game/world/script/ScriptEconomy.h"
+#include "game/world/script/XMLScript.h"
+#include "game/world/units/KXUnitsList.h"
+#include "game/world/trash/LotteryTicket.h"
+#include "engine/foundation/File.h"
+#include "engine/foundation/XmlFile.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/screens/TaskListCtrl.h"
 #include "game/screens/TaskPanels.h"
@@ -2462,6 +2471,81 @@ private:
             return back;
         }));
         walk.push_back(Wait("palace_repair", kSettleFrames));
+        // The cloakroom for the active villager (the first one when none is), as a drop on the
+        // built cloakroom opens it, left by its OK: the clothes unchanged, nothing is charged.
+        walk.push_back(Do("cloakroom", "the cloakroom's menu state for the active villager", [](CWalker& walker) {
+            CKXGameDesktop* desktop = walker.GameDesktop();
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            CKXUnitsList* units = level->GetUnitsList();
+            for (Ostrel::ref_ptr<KXObjects::IGameObject> unit = units->GetFirst();
+                 level->GetActiveUnit() == nullptr && unit != nullptr; unit = units->GetNext()) {
+                if (dynamic_cast<CKXUnit*>(unit.get()) != nullptr) {
+                    level->SelectUnit(unit);
+                }
+            }
+            walker.m_moneyBeforeOrder = level->GetMoney();
+            return desktop->PushAndApplyMenuState(SHOW_CLOACKROOM_DLG);
+        }));
+        walk.push_back(UntilGame("cloakroom", "the cloakroom dialog grown in, dressing the villager", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     auto* dialog = walker.GameDesktop()->GetChild<KXMenu::CCloackRoomDlg>(
+                                         CKXGameDesktop::ID_CLOACK_ROOM);
+                                     return IsShown(dialog) && !dialog->HasLiveShowCurve() &&
+                                            dialog->GetDressedUnit() != nullptr;
+                                 }));
+        walk.push_back(Wait("cloakroom", kSettleFrames));
+        walk.push_back(CaptureAction("cloakroom", "cloakroom"));
+        walk.push_back(Do("cloakroom", "the dialog's OK button", [](CWalker& walker) {
+            CBaseControl* dialog = walker.GameDesktop()->FindChildByID(CKXGameDesktop::ID_CLOACK_ROOM);
+            return walker.Click(dialog != nullptr ? dialog->FindChildByID(KXMenu::CCloackRoomDlg::ID_CONFIRM) : nullptr,
+                                false);
+        }));
+        walk.push_back(UntilGame("cloakroom", "the game at rest after OK, nothing charged", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     return !IsShown(walker.GameDesktop()->FindChildByID(CKXGameDesktop::ID_CLOACK_ROOM)) &&
+                                            walker.GameAtRest() &&
+                                            walker.GamePart()->GetLevel()->GetMoney() == walker.m_moneyBeforeOrder;
+                                 }));
+
+        // A lottery ticket of the walk's own, offered as the script's "ticket" offers one: the
+        // dialog shows its text, its picture and Yes and No; No, a second after it showed, closes
+        // it.
+        walk.push_back(Do("lottery", "the walk's ticket offered", [](CWalker& walker) {
+            static constexpr std::string_view kTicket =
+                "<ticket txt=\"TICKET_MAP_TXT\" money=\"-50\" sprite=\"spr/game_shop.spr:lottery_map\">"
+                "<yes money=\"-50\" title=\"TICKET_MAP_YES\"/><no title=\"TICKET_MAP_NO\"/></ticket>";
+            Ostrel::CMemoryFile file(kTicket.data(), static_cast<int>(kTicket.size()));
+            if (!walker.m_ticketXml.TryParse(file) || walker.m_ticketXml.GetRoot() == nullptr) {
+                return false;
+            }
+            walker.m_ticketCommand = std::make_unique<KXXMLScript::LotteryTicketCmd>(
+                walker.m_ticketXml.GetRoot(), walker.GamePart()->GetLevel()->GetScript());
+            walker.m_ticketCommand->Start();
+            return walker.m_ticketCommand->GetTicket() != nullptr;
+        }));
+        walk.push_back(UntilGame("lottery", "the lottery dialog up a second", kOpenFrames, [](CWalker& walker) {
+            const auto dialog = walker.GameDesktop()->GetLotteryDlg();
+            return IsShown(dialog.get()) && dialog->GetVisibleTime() >= 1.0f;
+        }));
+        walk.push_back(Wait("lottery", kSettleFrames));
+        walk.push_back(CaptureAction("lottery", "lottery"));
+        walk.push_back(Do("lottery", "the dialog's No button", [](CWalker& walker) {
+            const auto dialog = walker.GameDesktop()->GetLotteryDlg();
+            return walker.Click(dialog != nullptr ? dialog->FindChildByID(KXMenu::CMenuLotteryDlg::ID_NO) : nullptr,
+                                false);
+        }));
+        walk.push_back(UntilGame("lottery", "the game at rest after No, the ticket answered", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     const auto dialog = walker.GameDesktop()->GetLotteryDlg();
+                                     const CLotteryTicket* ticket = walker.m_ticketCommand->GetTicket().get();
+                                     return !IsShown(dialog.get()) && walker.GameAtRest() && ticket != nullptr &&
+                                            ticket->GetAnswer() == CLotteryTicket::ANSWER_NO;
+                                 }));
+        walk.push_back(Do("lottery", "the walk's ticket let go", [](CWalker& walker) {
+            walker.m_ticketCommand->Finish();
+            walker.m_ticketCommand.reset();
+            return true;
+        }));
 
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
         walk.push_back(Do("game_paused", "the 4 key tapped within a frame", [](CWalker& walker) {
@@ -2688,6 +2772,8 @@ private:
     int m_skipCounter = 0;
     Ostrel::ref_ptr<CBaseControl> m_cheatWindow;
     Ostrel::ref_ptr<KXMenu::CTaskCompleteDlg> m_completeDialog;
+    Ostrel::CXMLFile m_ticketXml;
+    std::unique_ptr<KXXMLScript::LotteryTicketCmd> m_ticketCommand;
 };
 
 } // namespace
@@ -2749,6 +2835,8 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "mill_tool_tip", "the mill's tool tip while the mouse rests on the mill"},
         {ESession::Game, "palace_explosion", "the palace's explosion half played over the palace, the input locked"},
         {ESession::Game, "palace_repair", "the palace's repair begun: four ruins and the materials' pile"},
+        {ESession::Game, "cloakroom", "the cloakroom dialog dressing the active villager"},
+        {ESession::Game, "lottery", "the lottery dialog with the map ticket's text, picture, Yes and No"},
     };
     return screens;
 }
