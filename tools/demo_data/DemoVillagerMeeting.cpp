@@ -156,9 +156,11 @@ std::vector<SLayoutObject> GetLotteryDialogChildren()
                                    {Number("margin-top", 44), Flag("redist-center", true), Flag("redist-top", true)});
     SLayoutObject picture = Child("picture", "CMenuImage", 105, 350, 64, 50, 50,
                                   {Number("margin-top", 44), Flag("redist-center", true), Flag("redist-top", true)});
-    return {std::move(portrait),
+    // The text first: the dialog's pass puts each child below the earlier ones it overlaps, so the
+    // wide text pushes the answers and the pictures under it, and the answers stay beside them.
+    return {std::move(text),
+            std::move(portrait),
             std::move(picture),
-            std::move(text),
             LayoutButton("yes", 101, "Yes", "redist-left", 20),
             LayoutButton("no", 102, "No", "redist-right", 260),
             Below(LayoutButton("take", 103, "Take it", "redist-center", 140))};

@@ -94,7 +94,6 @@
 #include "game/world/objects/TerraBtnPanel.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraMenuDesktop.h"
-#include "game/world/units/KXUnit.h"
 #include "platform/SdlWindowShared.h"
 #include "platform/d3d8/D3D8Testing.h"
 
