@@ -410,8 +410,8 @@ int32_t CMarketStorage::Add(int32_t food, int32_t count)
 
 int32_t CMarketStorage::GetOverflow(int32_t food, int32_t count) const
 {
-    std::vector<CEntry> trial = GetEntries();
-    return AddTo(trial, food, count, nullptr);
+    m_trial.assign(GetEntries().begin(), GetEntries().end());
+    return AddTo(m_trial, food, count, nullptr);
 }
 
 void CMarketStorage::OnEntryAdded(int32_t index)

@@ -176,4 +176,8 @@ private:
     int32_t SlotLimitForAdd() const noexcept;
     // Add's walk over the entries given; a new slot is reported to `notify` when there is one.
     int32_t AddTo(std::vector<CEntry>& entries, int32_t food, int32_t count, CMarketStorage* notify) const;
+
+    // GetOverflow's copy of the entries, kept so that the receipt panels' checks each frame reuse
+    // its storage.
+    mutable std::vector<CEntry> m_trial;
 };
