@@ -329,6 +329,11 @@ std::vector<CCanvas> ShopPictureFrames(const std::string& sprite)
         motif = MakeVillageFrames("food_storage").at(0);
     } else if (sprite == kOfferedShopItem) {
         motif = MakeVillageFrames("house_2").at(0);
+    } else if (sprite == "SHOP_VAZON_UNLIM") {
+        // Put on sale by the level script's later chapters.
+        motif = MakeDecorFrames("vase_1").at(0);
+    } else if (sprite == "SHOP_HOUSE_2_DECOR") {
+        motif = MakeDecorFrames("flower_patch").at(0);
     } else if (const char* site = GetPalaceShopMotif(sprite)) {
         motif = MakePalaceFrames(site).at(0);
     } else if (std::vector<CCanvas> stall = MakeStallShopMotif(sprite); !stall.empty()) {

@@ -21,7 +21,8 @@ const std::vector<SPlaceholderSprite>& GetPlaceholderSprites()
     static const std::vector<SPlaceholderSprite> sprites = [] {
         std::vector<SPlaceholderSprite> list;
         for (const std::string& item : GetHiddenShopItemNames()) {
-            if (item != kOfferedShopItem && GetPalaceShopMotif(item) == nullptr) {
+            const std::vector<std::string>& offers = GetScriptShopOffers();
+            if (std::find(offers.begin(), offers.end(), item) == offers.end() && GetPalaceShopMotif(item) == nullptr) {
                 list.push_back({kShopSprites, item});
             }
         }

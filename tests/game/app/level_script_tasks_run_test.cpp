@@ -30,6 +30,7 @@
 #include "game/world/script/XMLScript.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
+#include "tests/game/app/DemoChapters.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -68,17 +69,9 @@ bool BlockFinished(const CXMLScript& script)
     return block != nullptr && block->IsStarted() && block->IsFinished();
 }
 
-int32_t BlockIndex(const CXMLScript& script)
-{
-    const auto* block = dynamic_cast<const KXXMLScript::CCommandSequence*>(script.GetChild(0));
-    return block != nullptr ? block->GetIndex() : -2;
-}
-
 bool CurrentHoldsTask(const CXMLScript& script)
 {
-    const auto* block = dynamic_cast<const KXXMLScript::CCommandSequence*>(script.GetChild(0));
-    const KXXMLScript::CBaseCmd* current =
-        block != nullptr && !block->IsAtEnd() ? block->GetChild(static_cast<size_t>(block->GetIndex())) : nullptr;
+    const KXXMLScript::CBaseCmd* current = ScreenTest::CurrentDemoCommand(script);
     return current != nullptr && current->GetTask() != nullptr;
 }
 
@@ -139,7 +132,7 @@ public:
             if (tasks.GetTaskCount() == 0) {
                 return;
             }
-            m_notes << "open: " << TaskList(tasks) << ", block at " << BlockIndex(script) << "\n";
+            m_notes << "open: " << TaskList(tasks) << ", in " << ScreenTest::CurrentDemoChapter(script) << "\n";
             m_notes << "saved " << (level->BuildSaveImage(m_save) ? "yes" : "no") << "\n";
             PressT();
             return;
@@ -159,19 +152,19 @@ public:
             return;
         case 2:
             // The pests that follow the house are shut down as the debug keys do it, so that their
-            // tasks end at once.
+            // tasks end at once; the chapters after them go on.
             level->SendTelegramToId(nullptr, MOLE_MANAGER, 18, nullptr);
             level->SendTelegramToId(nullptr, WORM_MANAGER, 18, nullptr);
-            if (!BlockFinished(script) || tasks.GetTaskCount() > 0) {
+            if (!ScreenTest::DemoChapterFinished(script, "DEMO_PESTS")) {
                 return;
             }
-            m_notes << "after the house: " << TaskList(tasks) << ", block finished, mark "
+            m_notes << "after the house and the pests: " << (BlockFinished(script) ? "block finished" : "block open")
+                    << " in " << ScreenTest::CurrentDemoChapter(script) << ", mark "
                     << (script.HasVariable("DEMO_INTRO_DONE") ? "set" : "absent") << "\n";
-            m_notes << "top-level commands ended: " << (AllEnded(script) ? "yes" : "no") << "\n";
             m_notes << "loaded " << (level->LoadSaveImage(m_save.data(), m_save.size()) ? "yes" : "no") << "\n";
-            m_notes << "reloaded: block " << (BlockFinished(script) ? "finished" : "open") << " at "
-                    << BlockIndex(script) << ", its goal holding " << (CurrentHoldsTask(script) ? "a task" : "no task")
-                    << "\n";
+            m_notes << "reloaded: block " << (BlockFinished(script) ? "finished" : "open") << " in "
+                    << ScreenTest::CurrentDemoChapter(script) << ", its goal holding "
+                    << (CurrentHoldsTask(script) ? "a task" : "no task") << "\n";
             Finish("done");
             return;
         default:
@@ -217,15 +210,6 @@ private:
             gameDesktop.HideDialogById(SHOW_NEW_SHOP_ITEM_DLG);
         }
     }
-    static bool AllEnded(const CXMLScript& script)
-    {
-        for (size_t i = 0; i < script.GetChildCount(); ++i) {
-            if (!script.GetChild(i)->IsFinished()) {
-                return false;
-            }
-        }
-        return true;
-    }
     void PressT()
     {
         PushKey(SDL_KEYDOWN, SDL_SCANCODE_T);
@@ -262,15 +246,14 @@ TEST(LevelScriptTasksRunTest, TheDemoGoalsAreListedCompletedInTurnAndASaveWithAn
     // own to lend. Object 133 is HOUSE_2.
     EXPECT_EQ(OstrelTest::ReadText(folder / "tasks.txt"),
               "talk PERS_MIRA 'Welcome to Brindlemoor! Gather some potatoes for the village.'\n"
-              "open: 1 tasks: collect '' / 'Gather three potatoes', block at 11\n"
+              "open: 1 tasks: collect '' / 'Gather three potatoes', in DEMO_GARDEN\n"
               "saved yes\n"
               "new shop item SHOP_HOUSE_2, visible yes\n"
               "after 2.1 s: 1 tasks: build 133 'Build the second house' / '', block open\n"
               "talk PERS_MIRA 'The second house stands. Well done!'\n"
-              "after the house: 0 tasks, block finished, mark set\n"
-              "top-level commands ended: yes\n"
+              "after the house and the pests: block open in DEMO_MARKET, mark set\n"
               "loaded yes\n"
-              "reloaded: block open at 11, its goal holding a task\n"
+              "reloaded: block open in DEMO_GARDEN, its goal holding a task\n"
               "done\n")
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;

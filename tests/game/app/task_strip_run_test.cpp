@@ -32,6 +32,7 @@
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "tests/game/app/ClientPoint.h"
+#include "tests/game/app/DemoChapters.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -103,9 +104,7 @@ bool BlockFinished(const CXMLScript& script)
 // The task the script's current command waits for, when it holds one.
 CTaskBase* ScriptTask(const CXMLScript& script)
 {
-    const auto* block = dynamic_cast<const KXXMLScript::CCommandSequence*>(script.GetChild(0));
-    const KXXMLScript::CBaseCmd* current =
-        block != nullptr && !block->IsAtEnd() ? block->GetChild(static_cast<size_t>(block->GetIndex())) : nullptr;
+    const KXXMLScript::CBaseCmd* current = ScreenTest::CurrentDemoCommand(script);
     return current != nullptr ? current->GetTask().get() : nullptr;
 }
 
@@ -312,10 +311,10 @@ protected:
             // tasks end at once.
             level.SendTelegramToId(nullptr, MOLE_MANAGER, 18, nullptr);
             level.SendTelegramToId(nullptr, WORM_MANAGER, 18, nullptr);
-            if (!BlockFinished(script) || tasks.GetTaskCount() > 0) {
+            if (!ScreenTest::DemoChapterFinished(script, "DEMO_PESTS")) {
                 return;
             }
-            m_notes << "the script went on: " << tasks.GetTaskCount() << " tasks\n";
+            m_notes << "the script went on to " << ScreenTest::CurrentDemoChapter(script) << "\n";
             Finish("done");
             return;
         default:
@@ -361,7 +360,7 @@ TEST(TaskStripRunTest, ThePagesFollowTheTasksAndAContinuedGameWaitsForTheSavedTa
               "continued: 1 task " + serial +
                   " 'Build the second house' on page 1 'Build the second house', the script waiting for it\n"
                   "built: the house task finishing without T\n"
-                  "the script went on: 0 tasks\n"
+                  "the script went on to DEMO_MARKET\n"
                   "done\n")
         << continuedLog;
     EXPECT_EQ(continuedLog.find("EXCEPTION"), std::string::npos) << continuedLog;

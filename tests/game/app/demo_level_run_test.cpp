@@ -1,0 +1,270 @@
+// The demo level in the program's own run on the demo data set with "Settings.keys.xml" (the pack,
+// the keys on), headless, on the scripted clock, at game speed 2, set again whenever the game puts
+// the clock back to normal: the script's talks and hints are answered by clicks on their buttons,
+// each task the chapters give is completed with the task key T, and the pests are shut down as the
+// debug keys do it. Run A plays from Mira's welcome through the chapters to the fire; run B saves
+// with Ctrl+S once the trash is cleared, dies by SIGKILL, and a second start continues from the main
+// menu into the same chapter with the same money, chapters, buildings and purchases.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "game/app/GameDesktop.h"
+#include "game/app/GamePart.h"
+#include "game/app/KXEngine.h"
+#include "game/app/KXGameApplication.h"
+#include "game/world/buildings/KXBuilding.h"
+#include "game/world/level/GameEnums.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/shop/KXShop.h"
+#include "game/world/tasks/KXTaskManager.h"
+#include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/DemoChapters.h"
+#include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/NewGameRun.h"
+#include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/SdlMouseEvent.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using KXXMLScript::CXMLScript;
+using OstrelTest::PushKey;
+using OstrelTest::PushMouse;
+
+// The chapters in the script's order.
+constexpr const char* kChapters[] = {"DEMO_START", "DEMO_GARDEN", "DEMO_HOUSE",    "DEMO_PESTS", "DEMO_MARKET",
+                                     "DEMO_TRASH", "DEMO_FIRE",   "DEMO_SHOP",     "DEMO_FOUNTAIN", "DEMO_END"};
+// Where the runs stop: the chapter the task key alone does not get through (its waits need the
+// illness and the ambulance).
+constexpr const char* kLastChapter = "DEMO_FIRE";
+constexpr const char* kSavedAfter = "DEMO_TRASH";
+constexpr int kFrameLimit = 20000;
+constexpr int kFastSpeed = 2;
+
+enum class ERun { A, SAVE_AND_DIE, CONTINUE };
+
+// What both runs must agree on once they reach the last chapter.
+std::string Summary(CKXLevel& level)
+{
+    std::ostringstream out;
+    out << "money " << level.GetMoney() << "\nchapters finished:";
+    const CXMLScript& script = *level.GetScript();
+    for (const char* chapter : kChapters) {
+        if (ScreenTest::DemoChapterFinished(script, chapter)) {
+            out << " " << chapter;
+        }
+    }
+    out << "\nbuilt:";
+    for (const int32_t id : {ELevelObjectID::HOUSE_1, ELevelObjectID::HOUSE_2, ELevelObjectID::FOOD_STORAGE,
+                             ELevelObjectID::MARKET, ELevelObjectID::MILL, ELevelObjectID::WINERY}) {
+        const auto* building = dynamic_cast<const KXObjects::CKXBuilding*>(level.GetObjectByID(id).get());
+        if (building != nullptr && building->IsVisible() &&
+            building->GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT) {
+            out << " " << id;
+        }
+    }
+    out << "\nbought:";
+    for (const Ostrel::SEnumName& entry : GetShopItemTable().GetEntries()) {
+        const CShopBaseItem* item = level.GetShop() != nullptr ? level.GetShop()->GetItem(entry.value) : nullptr;
+        if (item != nullptr && item->bought) {
+            out << " " << entry.name;
+        }
+    }
+    out << "\nmark " << (script.HasVariable("DEMO_INTRO_DONE") ? "set" : "absent") << "\n";
+    return out.str();
+}
+
+template <ERun kRun>
+class CDemoLevelProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
+public:
+    void Update(double time, double step) override
+    {
+        CFixedStepClock::Update(time, step);
+        if (m_done || IsQuitRequested()) {
+            return;
+        }
+        if (++m_frames > kFrameLimit) {
+            report << "timed out in " << m_chapter << "\n";
+            Finish();
+            return;
+        }
+        PlayPendingInput();
+        CKXEngine* engine = GetEngine();
+        auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+        const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
+        CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
+        if (desktop == nullptr || !game->IsActive() || level == nullptr || !level->IsStarted() ||
+            level->GetScript() == nullptr || level->GetGameTime() <= 0.0f) {
+            return;
+        }
+        CXMLScript& script = *level->GetScript();
+        if (m_inputFrames == 0) {
+            ScreenTest::AnswerScriptDialogs(*desktop, [this](const Ostrel::Controls::CBaseControl* control) {
+                if (control != nullptr && m_inputFrames == 0) {
+                    Click(*control);
+                }
+            });
+        }
+        if (level->GetSpeedMode() != kFastSpeed) {
+            level->SetSpeedMode(kFastSpeed);
+            ++m_speedSet;
+        }
+        const std::string chapter = ScreenTest::CurrentDemoChapter(script);
+        if (chapter != m_chapter) {
+            m_chapter = chapter;
+            report << "chapter " << chapter << "\n";
+        }
+        if (kRun == ERun::SAVE_AND_DIE && ScreenTest::DemoChapterFinished(script, kSavedAfter)) {
+            SaveAndDie(*level);
+            return;
+        }
+        if (chapter == kLastChapter) {
+            report << Summary(*level) << "speed set " << (m_speedSet > 0 ? "yes" : "no") << "\n";
+            Finish();
+            return;
+        }
+        // The pests are shut down as the debug keys do it, so that their tasks end at once.
+        if (chapter == "DEMO_PESTS") {
+            level->SendTelegramToId(nullptr, MOLE_MANAGER, 18, nullptr);
+            level->SendTelegramToId(nullptr, WORM_MANAGER, 18, nullptr);
+        }
+        KXObjects::CKXTaskManager* tasks = level->GetTaskManager().get();
+        const bool finishing = tasks != nullptr && tasks->GetTaskCount() > 0 &&
+                               tasks->GetTask(0)->GetState() == KXTasks::CTaskBase::STATE_FINISHING;
+        if (m_inputFrames == 0 && tasks != nullptr && tasks->GetTaskCount() > 0 && !finishing &&
+            chapter != "DEMO_PESTS" && chapter != "DEMO_START") {
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_T);
+            m_key = SDL_SCANCODE_T;
+            m_inputFrames = 3;
+        }
+    }
+
+    std::ostringstream report;
+
+private:
+    void Click(const Ostrel::Controls::CBaseControl& control)
+    {
+        const Ostrel::Controls::CRect rect = control.GetScreenRect();
+        m_x = (rect.left + rect.right) / 2;
+        m_y = (rect.top + rect.bottom) / 2;
+        PushMouse(SDL_MOUSEMOTION, m_x, m_y);
+        PushMouse(SDL_MOUSEBUTTONDOWN, m_x, m_y);
+        m_key = SDL_SCANCODE_UNKNOWN;
+        m_inputFrames = 3;
+    }
+    // The release of the click or the key a frame or two after its press, then a frame of rest.
+    void PlayPendingInput()
+    {
+        if (m_inputFrames == 0) {
+            return;
+        }
+        if (--m_inputFrames == 1) {
+            if (m_key == SDL_SCANCODE_UNKNOWN) {
+                PushMouse(SDL_MOUSEBUTTONUP, m_x, m_y);
+            } else {
+                PushKey(SDL_KEYUP, m_key);
+            }
+        }
+    }
+    // Ctrl+S, a few frames for the save, then the process dies as a killed one does.
+    void SaveAndDie(CKXLevel& level)
+    {
+        if (m_saveFrames == 0) {
+            report << Summary(level);
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_S);
+        } else if (m_saveFrames == 3) {
+            PushKey(SDL_KEYUP, SDL_SCANCODE_S);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+        } else if (m_saveFrames == 10) {
+            report << "saved and killed\n";
+            OstrelTest::WriteBytes(fs::current_path() / "probe.txt", OstrelTest::Bytes(report.str()));
+            std::raise(SIGKILL);
+        }
+        ++m_saveFrames;
+    }
+    void Finish()
+    {
+        m_done = true;
+        RequestQuit();
+    }
+
+    std::string m_chapter;
+    int m_frames = 0;
+    int m_inputFrames = 0;
+    int m_saveFrames = 0;
+    int m_speedSet = 0;
+    SDL_Scancode m_key = SDL_SCANCODE_UNKNOWN;
+    int m_x = 0;
+    int m_y = 0;
+    bool m_done = false;
+};
+
+void UseKeysDemo(const OstrelTest::CScratchFolder& folder)
+{
+    fs::copy_file(ScreenTest::DemoFolder() / "Settings.keys.xml", folder / "Settings.xml");
+    for (const char* file : {"data.dat", "data.en.dat"}) {
+        fs::create_symlink(ScreenTest::DemoFolder() / file, folder / file);
+    }
+}
+
+// The part of a report from its summary on.
+std::string SummaryOf(const std::string& report)
+{
+    const size_t at = report.find("money ");
+    return at == std::string::npos ? "none" : report.substr(at, report.find("mark ", at) - at);
+}
+
+void ExpectCleanLog(const std::string& log)
+{
+    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
+TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashContinuesToTheSameVillage)
+{
+    const OstrelTest::CScratchFolder runA;
+    UseKeysDemo(runA);
+    const ScreenTest::SProbeRun a = ScreenTest::RunLevelProbeIn<CDemoLevelProbe<ERun::A>>(runA);
+    EXPECT_EQ(a.code, 0) << a.log;
+    EXPECT_EQ(a.report.find("timed out"), std::string::npos) << a.report;
+    std::string order;
+    for (const char* chapter : kChapters) {
+        order += std::string("chapter ") + chapter + "\n";
+        if (std::string(chapter) == kLastChapter) {
+            break;
+        }
+    }
+    EXPECT_EQ(a.report.substr(0, order.size()), order) << a.report;
+    EXPECT_NE(a.report.find("chapters finished: DEMO_START DEMO_GARDEN DEMO_HOUSE DEMO_PESTS DEMO_MARKET DEMO_TRASH\n"),
+              std::string::npos)
+        << a.report;
+    EXPECT_NE(a.report.find("speed set yes"), std::string::npos) << a.report;
+    ExpectCleanLog(a.log);
+
+    const OstrelTest::CScratchFolder runB;
+    UseKeysDemo(runB);
+    const ScreenTest::SProbeRun saved = ScreenTest::RunLevelProbeIn<CDemoLevelProbe<ERun::SAVE_AND_DIE>>(runB);
+    EXPECT_EQ(saved.code, 128 + SIGKILL) << saved.report << saved.log;
+    EXPECT_NE(saved.report.find("saved and killed"), std::string::npos) << saved.report;
+    ExpectCleanLog(saved.log);
+    const ScreenTest::SProbeRun continued =
+        ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::CONTINUE>>(runB, SCREEN_STATE_CONTINUE);
+    EXPECT_EQ(continued.code, 0) << continued.log;
+    EXPECT_EQ(continued.report.rfind(std::string("chapter ") + kLastChapter + "\n", 0), 0u) << continued.report;
+    EXPECT_EQ(SummaryOf(continued.report), SummaryOf(a.report)) << continued.report << a.report;
+    EXPECT_EQ(SummaryOf(saved.report), SummaryOf(a.report)) << saved.report;
+    ExpectCleanLog(continued.log);
+}
+
+} // namespace
