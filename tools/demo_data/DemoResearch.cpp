@@ -159,13 +159,14 @@ struct SFigurine {
     float placeY;
 };
 
-// In the grass around the village; the second beside the well, the third inside the chest. Their
-// places stand in an arc behind the fountain.
+// In the grass around the village; the second stands before the well, so that while it is studied
+// a villager dropped on the well goes to it, and the third lies inside the chest. Their places stand
+// in an arc behind the fountain.
 constexpr float kChestX = 1880.0f;
 constexpr float kChestY = 960.0f;
 constexpr SFigurine kFigurines[] = {
     {"FIGURINE_1", "FIGURINE_1_PLACE", 1160.0f, 1240.0f, 1360.0f, 860.0f},
-    {"FIGURINE_2", "FIGURINE_2_PLACE", 1230.0f, 1110.0f, 1395.0f, 835.0f},
+    {"FIGURINE_2", "FIGURINE_2_PLACE", 1300.0f, 1112.0f, 1395.0f, 835.0f},
     {"FIGURINE_3", "FIGURINE_3_PLACE", kChestX, kChestY + 30.0f, 1430.0f, 822.0f},
     {"FIGURINE_4", "FIGURINE_4_PLACE", 1960.0f, 1220.0f, 1470.0f, 822.0f},
     {"FIGURINE_5", "FIGURINE_5_PLACE", 1120.0f, 1000.0f, 1505.0f, 835.0f},

@@ -89,6 +89,7 @@
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/KXRain.h"
+#include "game/world/decor/Fountain.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/ObjectShape.h"
 #include "game/world/objects/TerraBtnPanel.h"
@@ -124,6 +125,8 @@ constexpr int32_t kMillPointX = 2330;
 constexpr int32_t kMillPointY = 730;
 // Where the view stood before it went to the mill.
 float g_viewBeforeMill[2] = {0.0f, 0.0f};
+// Where the view stood before it went to the fountain.
+float g_viewBeforeFountain[2] = {0.0f, 0.0f};
 constexpr float kSignCameraY = 640.0f;
 // Where the rain's captures show the map, and a point on the river's second stretch in it.
 constexpr float kRainCameraX = 1300.0f;
@@ -1658,6 +1661,50 @@ private:
         }));
         walk.push_back(Wait("mill_tool_tip", 1));
 
+        // The fountain flowing: the six figurines' places shown as at the ends of their flights, the
+        // fountain plays its start scene through and its water fades in, captured in view. The water
+        // and the places are hidden again after, so that the village of the steps after looks as
+        // it did.
+        walk.push_back(Do("fountain_flowing", "the view on the fountain and the six places shown", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const KXObjects::IGameObject* fountain = level->FindObjectByID(FOUNTAIN);
+            if (dynamic_cast<const KXObjects::CKXFountain*>(fountain) == nullptr) {
+                return false;
+            }
+            g_viewBeforeFountain[0] = level->GetCameraPositionX();
+            g_viewBeforeFountain[1] = level->GetCameraPositionY();
+            level->StopCameraFollow();
+            level->SetCameraPosition(fountain->GetPosition().x - 512.0f, fountain->GetPosition().y - 330.0f);
+            for (int32_t id = FIGURINE_1_PLACE; id <= FIGURINE_6_PLACE; ++id) {
+                KXObjects::IGameObject* place = level->FindObjectByID(id);
+                if (place == nullptr) {
+                    return false;
+                }
+                place->SetActive(true);
+            }
+            return true;
+        }));
+        walk.push_back(UntilGame("fountain_flowing", "the fountain flowing after its scene", 400, [](CWalker& walker) {
+            const auto* fountain =
+                dynamic_cast<const KXObjects::CKXFountain*>(walker.GamePart()->GetLevel()->FindObjectByID(FOUNTAIN));
+            return fountain != nullptr && fountain->IsFlowing();
+        }));
+        // The water's fade and the places' bursts over.
+        walk.push_back(Wait("fountain_flowing", 30));
+        walk.push_back(CaptureAction("fountain_flowing", "fountain_flowing"));
+        walk.push_back(Do("fountain_flowing", "the water and the places hidden, the view back", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            for (int32_t id = FIGURINE_1_PLACE; id <= FIGURINE_6_PLACE; ++id) {
+                level->FindObjectByID(id)->SetVisible(false);
+            }
+            if (KXObjects::IGameObject* water = level->FindObjectByID(FOUNTAIN_UP_WATER)) {
+                water->SetVisible(false);
+            }
+            level->SetCameraPosition(g_viewBeforeFountain[0], g_viewBeforeFountain[1]);
+            return true;
+        }));
+        walk.push_back(Wait("fountain_flowing", 1));
+
         // A message box as the game shows one: its button closes and destroys it.
         walk.push_back(Do("message_box", "a message box over the game", [](CWalker& walker) {
             CKXGameDesktop* desktop = walker.GameDesktop();
@@ -2836,6 +2883,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "palace_repair", "the palace's repair begun: four ruins and the materials' pile"},
         {ESession::Game, "cloakroom", "the cloakroom dialog dressing the active villager"},
         {ESession::Game, "lottery", "the lottery dialog with the map ticket's text, picture, Yes and No"},
+        {ESession::Game, "fountain_flowing", "the fountain flowing after its start scene, the six figurines' places shown"},
     };
     return screens;
 }
