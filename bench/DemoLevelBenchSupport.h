@@ -220,6 +220,8 @@ public:
         }
         if (CKXLevel* level = RunningLevel(*this)) {
             m_time = time;
+            std::fprintf(stderr, "From the start to the running level, the splash skipped: %.2f s\n",
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count());
             if (run) {
                 run(*this, *level);
             }
@@ -259,6 +261,7 @@ public:
     std::function<void(CDemoLevelGame&, CKXLevel&)> run;
 
 private:
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     bool m_requested = false;
     double m_time = 0.0;
 };
