@@ -20,4 +20,5 @@ echo "test.sh: build took $((SECONDS - started)) s"
 cd "$build"
 # A shard that fails is run once more: a few run tests of the real program still depend on frame
 # timing that the full parallel load stretches. Every failure and its rerun stay in the output.
-ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
+# The long runs (labels "soak" and "bench") are left out; `ctest -L soak` and `ctest -L bench` run them.
+ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 -LE '^(soak|bench)$'

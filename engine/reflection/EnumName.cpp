@@ -1,7 +1,5 @@
 #include "engine/reflection/EnumName.h"
 
-#include <cstring>
-
 #include "engine/foundation/Exception.h"
 
 namespace Ostrel {
@@ -10,6 +8,10 @@ CEnumNameMap::CEnumNameMap(std::span<const SEnumName> table) : m_entries(table.b
 {
     for (const SEnumName& entry : m_entries) {
         m_names[entry.value] = entry.name;
+        if (entry.name != nullptr) {
+            // A name declared twice keeps its first value, as the table reads from the top.
+            m_values.try_emplace(entry.name, entry.value);
+        }
     }
 }
 
@@ -24,13 +26,12 @@ bool CEnumNameMap::FindValue(const char* name, int32_t& value) const
     if (name == nullptr) {
         return false;
     }
-    for (const SEnumName& entry : m_entries) {
-        if (std::strcmp(entry.name, name) == 0) {
-            value = entry.value;
-            return true;
-        }
+    const auto found = m_values.find(std::string_view(name));
+    if (found == m_values.end()) {
+        return false;
     }
-    return false;
+    value = found->second;
+    return true;
 }
 
 int32_t EnumName(const CEnumNameMap& map, const char* name)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 private:
     std::vector<SEnumName> m_entries;
     std::unordered_map<int32_t, const char*> m_names;
+    // By name, the first entry's value: a save's object references look up hundreds of names, and
+    // a scan of the table with a string compare per entry made most of a level's load.
+    std::unordered_map<std::string_view, int32_t> m_values;
 };
 
 // The value of a declared name; throws CException "EnumName: %s. Not Found!!!" for any other.

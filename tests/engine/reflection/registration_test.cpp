@@ -332,5 +332,41 @@ TEST(EnumNameTest, MapsNamesAndValues)
     EXPECT_THROW(EnumName(map, nullptr), CException);
 }
 
+// The map's look-up by name answers as a scan of the table from the top does: on a table of
+// hundreds of names, with a name declared twice (the first value), names that share a value,
+// prefixes and near misses of declared names.
+TEST(EnumNameTest, FindsEveryNameAsAScanOfTheTableDoes)
+{
+    std::vector<std::string> names;
+    for (int index = 0; index < 600; ++index) {
+        names.push_back("OBJECT_" + std::to_string(index));
+    }
+    names.push_back("OBJECT_7");
+    std::vector<SEnumName> table;
+    for (size_t index = 0; index < names.size(); ++index) {
+        table.push_back({names[index].c_str(), static_cast<int32_t>(index % 250)});
+    }
+    const CEnumNameMap map(table);
+    const auto scan = [&](const std::string& name, int32_t& value) {
+        for (const SEnumName& entry : table) {
+            if (name == entry.name) {
+                value = entry.value;
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> asked = names;
+    for (const char* other : {"OBJECT_", "OBJECT_6000", "object_7", "OBJECT_7 ", ""}) {
+        asked.push_back(other);
+    }
+    for (const std::string& name : asked) {
+        int32_t expected = -99;
+        int32_t found = -99;
+        EXPECT_EQ(map.FindValue(name.c_str(), found), scan(name, expected)) << name;
+        EXPECT_EQ(found, expected) << name;
+    }
+}
+
 } // namespace
 } // namespace Ostrel::Reflection
