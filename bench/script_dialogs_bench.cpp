@@ -47,6 +47,11 @@ public:
     void SetPersonTalk(const std::string&, int32_t) override {}
     Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetDialogById(int32_t) const override { return nullptr; }
     bool GiveItemToDialog(int32_t, const KXXMLScript::SScriptDialogItem&) override { return false; }
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> GetLotteryDlg() const override { return nullptr; }
+    Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> ShowMessageBox(const std::string&, int32_t) override
+    {
+        return nullptr;
+    }
 };
 
 void BM_ScriptUpdateWithWaitingDialogs(benchmark::State& state)

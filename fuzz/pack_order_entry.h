@@ -9,6 +9,7 @@
 
 #include "engine/foundation/File.h"
 #include "engine/foundation/PackArchive.h"
+#include "fuzz/byte_append.h"
 #include "fuzz/memory_path.h"
 
 // Two pack archives mounted as the game mounts its data and its language pack ("data.dat", then
@@ -27,8 +28,8 @@ inline std::vector<uint8_t> PackOrderInput(const std::vector<uint8_t>& base, con
     const auto length = static_cast<uint32_t>(base.size());
     std::vector<uint8_t> input = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                                   static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
-    input.insert(input.end(), base.begin(), base.end());
-    input.insert(input.end(), language.begin(), language.end());
+    AppendBytes(input, base);
+    AppendBytes(input, language);
     return input;
 }
 

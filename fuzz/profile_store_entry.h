@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/foundation/ProfileStore.h"
+#include "fuzz/byte_append.h"
 #include "fuzz/profile_entry.h"
 
 // The profile store on disk: the bytes become the main file and its backup, which the store loads
@@ -27,8 +28,8 @@ inline constexpr const char* PROFILE_STORE_FILE = "profiles.cfg";
 inline std::vector<uint8_t> ProfileStoreInput(const std::vector<uint8_t>& main, const std::vector<uint8_t>& backup)
 {
     std::vector<uint8_t> input = {static_cast<uint8_t>(main.size()), static_cast<uint8_t>(main.size() >> 8)};
-    input.insert(input.end(), main.begin(), main.end());
-    input.insert(input.end(), backup.begin(), backup.end());
+    AppendBytes(input, main);
+    AppendBytes(input, backup);
     return input;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneChunks.h"
 #include "engine/scene/controllers/LinearControllers.h"
+#include "fuzz/byte_append.h"
 
 // Stored scenes for the scene fuzz target's seeds and the scene storage tests: a scene as the
 // engine writes it, and the older layouts built byte by byte. The scene classes must be registered
@@ -44,11 +45,7 @@ public:
         const auto size = static_cast<int32_t>(bytes.size() - body);
         std::memcpy(bytes.data() + body - 4, &size, 4);
     }
-    void Raw(const void* data, size_t count)
-    {
-        const auto* begin = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), begin, begin + count);
-    }
+    void Raw(const void* data, size_t count) { OstrelFuzz::AppendBytes(bytes, data, count); }
 
     std::vector<uint8_t> bytes;
 };

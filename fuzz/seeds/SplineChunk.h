@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/sdk/base/Spline.h"
+#include "fuzz/byte_append.h"
 
 // Spline chunks laid out by hand, field by field as the older and current versions store them:
 // the seeds of the spline fuzz target and the spline tests build them.
@@ -18,15 +19,9 @@ struct SStoredPoint {
     int32_t outKind;
 };
 
-inline void AppendRaw(std::vector<uint8_t>& bytes, const void* data, size_t size)
-{
-    const auto* begin = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), begin, begin + size);
-}
-
 inline void AppendInt32(std::vector<uint8_t>& bytes, int32_t value)
 {
-    AppendRaw(bytes, &value, sizeof(value));
+    OstrelFuzz::AppendBytes(bytes, &value, sizeof(value));
 }
 
 // Version 0x101 leaves out every z.
@@ -40,11 +35,11 @@ inline std::vector<uint8_t> MakeSplineChunk(int32_t version, bool closed, const 
     AppendInt32(body, reservedId);
     AppendInt32(body, 1);
     AppendInt32(body, static_cast<int32_t>(reservedBody.size()));
-    AppendRaw(body, reservedBody.data(), reservedBody.size());
+    OstrelFuzz::AppendBytes(body, reservedBody);
     const bool withZ = version > PlaceSDK::CSpline::CHUNK_VERSION_2D;
     for (const SStoredPoint& point : points) {
         for (const float* vector : {point.in, point.out, point.position}) {
-            AppendRaw(body, vector, (withZ ? 3 : 2) * sizeof(float));
+            OstrelFuzz::AppendBytes(body, vector, (withZ ? 3 : 2) * sizeof(float));
         }
         AppendInt32(body, point.inKind);
         AppendInt32(body, point.outKind);
@@ -53,7 +48,7 @@ inline std::vector<uint8_t> MakeSplineChunk(int32_t version, bool closed, const 
     AppendInt32(chunk, id);
     AppendInt32(chunk, version);
     AppendInt32(chunk, static_cast<int32_t>(body.size()));
-    AppendRaw(chunk, body.data(), body.size());
+    OstrelFuzz::AppendBytes(chunk, body);
     return chunk;
 }
 

@@ -33,7 +33,9 @@ std::vector<SLayoutObject> GetTelephoneDialogChildren()
     std::vector<SLayoutObject> children;
     for (int32_t index = 0; index < 3; ++index) {
         const float left = 10.0f + (kColumn + kGap) * static_cast<float>(index);
-        const std::string suffix = "_" + std::to_string(index + 1);
+        // Built up with += : GCC 12 misreads the inlined "_" + std::string as an overlapping copy.
+        std::string suffix = "_";
+        suffix += std::to_string(index + 1);
         children.push_back(Centred(("caption" + suffix).c_str(), "CMenuStatic", 1041 + index, left, 60, kColumn, 24,
                                    "middle_white", captions[index]));
         children.push_back({"picture" + suffix,

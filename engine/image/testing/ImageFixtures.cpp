@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -42,6 +43,15 @@ void PutLE32(CBytes& bytes, size_t offset, uint32_t value)
 }
 
 namespace {
+
+// Grows and copies rather than inserting the list: GCC 12 takes an inlined insert of a byte list
+// for a write past the grown buffer in optimised builds.
+void AppendBytes(CBytes& bytes, std::initializer_list<uint8_t> values)
+{
+    const size_t at = bytes.size();
+    bytes.resize(at + values.size());
+    std::memcpy(bytes.data() + at, values.begin(), values.size());
+}
 
 void AppendText(CBytes& bytes, const char* text)
 {
@@ -315,11 +325,11 @@ std::vector<CNamedFixture> AllCodecFixtures()
     fixtures.push_back({"jpeg_grey_progressive", ImageFormatJPEG, MakeJpeg(9, 7, 1, Gradient(9 * 7, 3), 90, true)});
 
     CBytes tga = MakeTgaHeader(2 | 0x08, 3, 2, 24, 0x20, 2);
-    tga.insert(tga.end(), {'i', 'd', 0x81, 10, 20, 30, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x80, 40, 50, 60});
+    AppendBytes(tga, {'i', 'd', 0x81, 10, 20, 30, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x80, 40, 50, 60});
     fixtures.push_back({"tga_rle24", ImageFormatTGA, tga});
 
     CBytes mapped = MakeTgaHeader(1, 2, 2, 8, 0, 0, 3, 24);
-    mapped.insert(mapped.end(), {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 1, 2, 1});
+    AppendBytes(mapped, {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 1, 2, 1});
     fixtures.push_back({"tga_mapped", ImageFormatTGA, mapped});
 
     CPsdOptions psd;
@@ -329,7 +339,7 @@ std::vector<CNamedFixture> AllCodecFixtures()
     psd.packBits = true;
     // Each channel: a run of 3 and 3 literal bytes.
     for (uint8_t channel = 0; channel < 4; ++channel) {
-        psd.channelData.insert(psd.channelData.end(), {0xFE, static_cast<uint8_t>(10 * channel), 2, 1, 2, 3});
+        AppendBytes(psd.channelData, {0xFE, static_cast<uint8_t>(10 * channel), 2, 1, 2, 3});
     }
     fixtures.push_back({"psd_rgba_packbits", ImageFormatPSD, MakePsd(psd)});
 

@@ -36,9 +36,14 @@ inline std::string LayerName(int32_t subScene)
     return "Sub" + std::to_string(subScene);
 }
 
+// Built up with += : GCC 12 misreads an inlined "s" + std::string as an overlapping copy.
 inline std::string ObjectName(int32_t subScene, int32_t object)
 {
-    return "s" + std::to_string(subScene) + "o" + std::to_string(object);
+    std::string name = "s";
+    name += std::to_string(subScene);
+    name += 'o';
+    name += std::to_string(object);
+    return name;
 }
 
 inline uint32_t ObjectId(int32_t subScene, int32_t object)
