@@ -28,6 +28,8 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/objects/TelegramDispatcher.h"
+#include "game/world/units/AStarThread.h"
+#include "game/world/units/BitMask2D.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ constexpr int kEggs = 30;
 constexpr float kStep = 1.0f / 60.0f;
 
 struct SFarm {
-    SFarm() : world({"spr/animals.spr", "spr/units.spr", "spr/objects.spr"}, {}, {})
+    SFarm() : world({"spr/animals.spr", "spr/units.spr", "spr/objects.spr"}, {"place/KXPosHelper.place"}, {})
     {
         if (!world.Ready()) {
             return;
@@ -65,6 +67,9 @@ struct SFarm {
         level->SetUnitSprites(world.data->GetSprFile("spr/units.spr"));
         level->SetObjectSprites(world.data->GetSprFile("spr/objects.spr"));
         level->SetRunning(true);
+        // Open ground with the level's path requests, so that the walks get their paths as on the map.
+        level->InitWalkGrid();
+        level->GetPathRequests()->CopyGrid(CBitMask2D(CBitMask2D::kGridColumns, CBitMask2D::kGridRows));
         manager = new KXObjects::CKXEggManager();
         manager->Init(level, nullptr, EGGS_MANAGER);
         manager->Start();
@@ -108,12 +113,13 @@ struct SFarm {
         return world.Ready() && chickens.size() == kChickens && eggs.size() == kEggs && eggs.front()->GetSprite() != nullptr;
     }
 
-    // The telegrams the animals send are delivered once a frame, as the level does. The bench's
-    // level searches no paths: a walk that waited a minute for its path asks its chicken on every
-    // frame after to cancel it, which a chicken does not, and those requests would pile up.
+    // The paths found and the telegrams the animals send are delivered once a frame, as the level
+    // does. Without the path answers a walk that waited a minute for its path would ask its chicken
+    // on every frame after to cancel it, which a chicken does not, and those requests would pile up.
     void Update()
     {
         m_time += kStep;
+        world.level->GetPathRequests()->DeliverResults();
         for (const auto& chick : chickens) {
             chick->Update(kStep, m_time);
         }

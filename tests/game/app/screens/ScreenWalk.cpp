@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cctype>
 #include <cstdint>
@@ -86,6 +87,10 @@
 #include "game/world/level/SaveFiles.h"
 #include "game/world/level/TrafficShow.h"
 #include "game/world/farm/GardenBeds.h"
+#include "game/world/farm/KXChick.h"
+#include "game/world/farm/KXEgg.h"
+#include "game/world/farm/KXKorovnik.h"
+#include "game/world/trash/TrashOnObject.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/decor/DecorObjects.h"
 #include "game/world/decor/KXRain.h"
@@ -137,6 +142,25 @@ constexpr int32_t kRiverClickY = 1333;
 constexpr int32_t kQuestionNo = 202;
 // The close button of the castle's interior in the demo layout.
 constexpr int32_t kInteriorCloseButton = 401;
+// The farm's views: the hen house with its nests, where the egg is laid and the chickens stand,
+// and the cow house.
+constexpr float kHenHouseCameraX = 250.0f;
+constexpr float kHenHouseCameraY = 480.0f;
+constexpr int32_t kEggX = 780;
+constexpr int32_t kEggY = 905;
+constexpr float kChickenX[2] = {560.0f, 700.0f};
+constexpr float kChickenY[2] = {960.0f, 975.0f};
+constexpr float kCowHouseCameraX = 2050.0f;
+// Frames after a purchase by which the bought house's flicker is over: 3.1 s and a little.
+constexpr int kBoughtFlickerFrames = 33;
+constexpr float kCowHouseCameraY = 330.0f;
+// The market's view and the foods laid out on its trays.
+constexpr float kMarketCameraX = 1190.0f;
+constexpr float kMarketCameraY = 720.0f;
+constexpr int32_t kTrayFoods[3] = {EFoodItem::FOOD_APPLE, EFoodItem::FOOD_ORANGE, EFoodItem::FOOD_MILK};
+// The well's heap in view.
+constexpr float kWellCameraX = 790.0f;
+constexpr float kWellCameraY = 820.0f;
 
 uint64_t g_scriptedMilliseconds = 1'000'000;
 
@@ -730,6 +754,20 @@ private:
         m_keptCameraY = GamePart()->GetLevel()->GetCameraPositionY();
     }
     void RestoreCamera() { GamePart()->GetLevel()->SetCameraPosition(m_keptCameraX, m_keptCameraY); }
+
+    // The chickens on the map, in the level's order.
+    std::vector<KXObjects::CKXChick*> Chickens() const
+    {
+        std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+        GamePart()->GetLevel()->CollectObjects(objects);
+        std::vector<KXObjects::CKXChick*> chickens;
+        for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
+            if (auto* chick = dynamic_cast<KXObjects::CKXChick*>(object.get())) {
+                chickens.push_back(chick);
+            }
+        }
+        return chickens;
+    }
 
     // The garden bed's balloon is the one the level shows.
     bool GardenBedBalloonShown() const
@@ -2401,6 +2439,153 @@ private:
         }));
         walk.push_back(Wait("unit_go_off", kSettleFrames));
 
+        // The farm, the market's trays and a heap of rubbish, each seen where it stands on the map.
+        // What the walk shows must not follow the engine's generator, which the sound thread draws
+        // from too: the chickens are caught in their first second, before a walk's target is drawn,
+        // and the cows within their first five, before an idle curve leaves its first frame. A
+        // bought house flickers in for 3.1 s first.
+        walk.push_back(Do("farm_chickens", "the hen house bought and finished, an egg laid by its nests", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* hens = dynamic_cast<KXObjects::CKXBuilding*>(level->GetObjectByID(HEN_HOUSE).get());
+            KXObjects::CKXEggManager* eggs = KXObjects::FindEggManager(level);
+            if (hens == nullptr || eggs == nullptr) {
+                return false;
+            }
+            walker.KeepCamera();
+            level->StopCameraFollow();
+            level->AddMoney(5000, false);
+            if (!level->BuyShopItem(EShopItems::SHOP_HEN_HOUSE)) {
+                return false;
+            }
+            hens->CompleteConstruction();
+            level->SetCameraPosition(kHenHouseCameraX, kHenHouseCameraY);
+            return eggs->AddEgg(kEggX, kEggY) != nullptr;
+        }));
+        // The egg's fade-in and the bought house's flicker are over by then.
+        walk.push_back(Wait("farm_chickens", kBoughtFlickerFrames));
+        walk.push_back(Do("farm_chickens", "two chickens bought, put before the hen house", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* hens = dynamic_cast<KXObjects::CKXBuilding*>(level->GetObjectByID(HEN_HOUSE).get());
+            if (!hens->IsActive() || !level->BuyShopItem(EShopItems::SHOP_CHICKEN) ||
+                !level->BuyShopItem(EShopItems::SHOP_CHICKEN)) {
+                return false;
+            }
+            const std::vector<KXObjects::CKXChick*> chickens = walker.Chickens();
+            for (size_t index = 0; index < chickens.size(); ++index) {
+                chickens[index]->PlaceAt({kChickenX[index % 2], kChickenY[index % 2]});
+            }
+            return chickens.size() == 2;
+        }));
+        walk.push_back(Wait("farm_chickens", 4));
+        walk.push_back(Do("farm_chickens", "the chickens still standing where they were put", [](CWalker& walker) {
+            const std::vector<KXObjects::CKXChick*> chickens = walker.Chickens();
+            return std::all_of(chickens.begin(), chickens.end(), [](const KXObjects::CKXChick* chick) {
+                return chick->GetState() == KXObjects::CKXChick::STATE_STAND;
+            });
+        }));
+        walk.push_back(CaptureAction("farm_chickens", "farm_chickens"));
+        walk.push_back(Do("farm_cows", "the cow house bought and finished, a second cow bought", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* cows = dynamic_cast<KXObjects::CKXKorovnik*>(level->GetObjectByID(KOROVNIK).get());
+            if (cows == nullptr || !level->BuyShopItem(EShopItems::SHOP_KOROVNIK)) {
+                return false;
+            }
+            cows->CompleteConstruction();
+            level->SetCameraPosition(kCowHouseCameraX, kCowHouseCameraY);
+            return true;
+        }));
+        walk.push_back(UntilGame("farm_cows", "the cow house built with its first cow", kOpenFrames, [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* cows = dynamic_cast<KXObjects::CKXKorovnik*>(level->GetObjectByID(KOROVNIK).get());
+            return cows->IsActive() && cows->GetCowCount() == 1 && level->BuyShopItem(EShopItems::SHOP_COW_1);
+        }));
+        walk.push_back(Wait("farm_cows", kBoughtFlickerFrames));
+        walk.push_back(Do("farm_cows", "two cows in the cow house", [](CWalker& walker) {
+            auto* cows =
+                dynamic_cast<KXObjects::CKXKorovnik*>(walker.GamePart()->GetLevel()->GetObjectByID(KOROVNIK).get());
+            return cows->GetCowCount() == 2;
+        }));
+        walk.push_back(CaptureAction("farm_cows", "farm_cows"));
+
+        // The market with its second tray bought and a stock that fills its trays' pictures half way.
+        walk.push_back(Do("market_trays", "the second tray bought and the stock laid out", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* market = dynamic_cast<KXObjects::CMarket*>(level->GetObjectByID(MARKET).get());
+            if (market == nullptr || !market->IsActive() || !level->BuyShopItem(EShopItems::SHOP_MARKET_UP_1)) {
+                return false;
+            }
+            // One more piece a turn, of the next food, until the pictures show the middle fill.
+            for (int piece = 0; piece < 400; ++piece) {
+                const std::array<int32_t, 3> fills =
+                    KXObjects::CMarket::FillsFor(KXObjects::CMarket::FillSumOf(level->GetMarketStorage()));
+                if (fills == std::array<int32_t, 3>{1, 1, 1}) {
+                    break;
+                }
+                const int32_t food = kTrayFoods[static_cast<size_t>(piece) % std::size(kTrayFoods)];
+                if (level->GetMarketStorage().Add(food, 1) == 0) {
+                    ++walker.m_trayStock[static_cast<size_t>(piece) % std::size(kTrayFoods)];
+                }
+            }
+            level->SetCameraPosition(kMarketCameraX, kMarketCameraY);
+            return true;
+        }));
+        walk.push_back(UntilGame("market_trays", "the trays' pictures at the middle fill, the second tray open", kOpenFrames,
+                                 [](CWalker& walker) {
+                                     CKXLevel* level = walker.GamePart()->GetLevel();
+                                     auto* market = dynamic_cast<KXObjects::CMarket*>(level->GetObjectByID(MARKET).get());
+                                     return market->GetTray(1).open && market->GetTray(0).fill == 1 &&
+                                            market->GetTray(1).fill == 1 && market->GetTray(2).fill == 1;
+                                 }));
+        walk.push_back(Wait("market_trays", kSettleFrames));
+        walk.push_back(CaptureAction("market_trays", "market_trays"));
+        walk.push_back(Do("market_trays", "the stock taken off again", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            for (size_t index = 0; index < std::size(kTrayFoods); ++index) {
+                level->GetMarketStorage().Add(kTrayFoods[index], -walker.m_trayStock[index]);
+                walker.m_trayStock[index] = 0;
+            }
+            return true;
+        }));
+
+        // The heap by the well, cleared half way: half its pieces gone and its bar at the half.
+        walk.push_back(Do("trash_heap", "the well's heap shown, half cleared", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* heap = dynamic_cast<KXObjects::CKXTrashOnObjectBase*>(level->FindObjectByID(WELL_TRASH));
+            if (heap == nullptr) {
+                return false;
+            }
+            heap->SetVisible(true);
+            heap->SetHoverAble(true);
+            heap->SetActive(true);
+            heap->SetRemains(0.5f);
+            level->MarkWalkGridDirty();
+            level->SetCameraPosition(kWellCameraX, kWellCameraY);
+            return true;
+        }));
+        walk.push_back(UntilGame("trash_heap", "the heap's bar shown", kOpenFrames, [](CWalker& walker) {
+            auto* heap = dynamic_cast<KXObjects::CKXTrashOnObjectBase*>(
+                walker.GamePart()->GetLevel()->FindObjectByID(WELL_TRASH));
+            const KXObjects::CTerraBtnPanel* bar = heap->GetBarPanel().panel.get();
+            return heap->GetPiecesGone() * 2 == static_cast<int32_t>(heap->GetPieceCount()) && IsShown(bar);
+        }));
+        walk.push_back(Wait("trash_heap", kSettleFrames));
+        walk.push_back(CaptureAction("trash_heap", "trash_heap"));
+        walk.push_back(Do("trash_heap", "the heap hidden again, the camera back", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* heap = dynamic_cast<KXObjects::CKXTrashOnObjectBase*>(level->FindObjectByID(WELL_TRASH));
+            heap->SetRemains(1.0f);
+            heap->SetActive(false);
+            heap->SetHoverAble(false);
+            heap->SetVisible(false);
+            level->MarkWalkGridDirty();
+            walker.RestoreCamera();
+            walker.MoveTo(189, 16);
+            return true;
+        }));
+        walk.push_back(UntilGame("trash_heap", "the game at rest after the farm, the trays and the heap", kOpenFrames,
+                                 [](CWalker& walker) { return walker.GameAtRest(); }));
+        walk.push_back(Wait("trash_heap", kSettleFrames));
+
         // The events menu's 9 (E held) cuts to the final comic: its first page with its first balloon
         // printed whole; clicks then end its waits one by one, each after two seconds, until the comic
         // asks for the continued game, which goes on from the save the game left with.
@@ -2802,6 +2987,8 @@ private:
     size_t m_index = 0;
     // The moles' step: the camera it puts back, and the hammer's pixel to and fro.
     float m_keptCameraX = 0.0f;
+    // The pieces of each of the trays' foods the walk laid out on the market.
+    std::array<int32_t, 3> m_trayStock{};
     float m_keptCameraY = 0.0f;
     bool m_wiggle = false;
     int m_framesInAction = 0;
@@ -2884,6 +3071,10 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "cloakroom", "the cloakroom dialog dressing the active villager"},
         {ESession::Game, "lottery", "the lottery dialog with the map ticket's text, picture, Yes and No"},
         {ESession::Game, "fountain_flowing", "the fountain flowing after its start scene, the six figurines' places shown"},
+        {ESession::Game, "farm_chickens", "the hen house built, two chickens before it and an egg by its nests"},
+        {ESession::Game, "farm_cows", "the cow house built with its two cows"},
+        {ESession::Game, "market_trays", "the market with its second tray, the trays' pictures at the middle fill"},
+        {ESession::Game, "trash_heap", "the heap by the well half cleared, its bar at the half"},
     };
     return screens;
 }
