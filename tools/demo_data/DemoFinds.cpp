@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/demo_data/Synth.h"
+
 namespace DemoData {
 
 namespace {
@@ -47,7 +49,49 @@ PlaceTool::SLayer PictureLayer(uint32_t layerId, uint32_t& nextObjectId, const c
     return layer;
 }
 
+// Finds chime at the pitch of their kind; the cave and the branch thud and crack.
+const std::vector<SSoundRecipe>& FindSoundRecipes()
+{
+    static const std::vector<SSoundRecipe> recipes = {
+        {"FIND_JEWEL", "sounds/find_jewel.wav", 1568.0, 0.35},
+        {"FIND_STONE", "sounds/find_stone.wav", 784.0, 0.3},
+        {"FIND_COIN", "sounds/find_coin.wav", 2093.0, 0.3},
+        {"FIND_BIRD", "sounds/find_bird.wav", 2637.0, 0.25},
+        {"FIND_PAPER", "sounds/find_paper.wav", 1175.0, 0.25},
+        {"FIND_SQUIRREL", "sounds/find_squirrel.wav", 1319.0, 0.25},
+        {"MINE_EXPLOSION", "sounds/mine_explosion.wav", 90.0, 1.6},
+        {"TREE_BRANCH_CUT", "sounds/tree_branch_cut.wav", 1400.0, 0.15},
+        {"TREE_BRANCH_FALL", "sounds/tree_branch_fall.wav", 160.0, 0.9},
+    };
+    return recipes;
+}
+
 } // namespace
+
+std::vector<SSoundEntry> GetFindSoundEntries()
+{
+    return GameEffectEntries(FindSoundRecipes());
+}
+
+std::vector<uint8_t> MakeFindSound(const std::string& file)
+{
+    const SSoundRecipe* recipe = FindSoundRecipe(FindSoundRecipes(), file);
+    if (recipe == nullptr) {
+        return {};
+    }
+    CSynth synth(22050, recipe->length + 0.05);
+    if (recipe->pitch < 500.0) {
+        // A noisy burst that falls away under a low rumble.
+        synth.AddNote({EWave::Noise, 0.0, recipe->length, recipe->pitch * 6.0, recipe->pitch, 0.8, 0.005,
+                       recipe->length * 0.3, 0.4, recipe->length * 0.5});
+        synth.AddNote({EWave::Sine, 0.0, recipe->length, recipe->pitch, recipe->pitch * 0.5, 0.5, 0.01,
+                       recipe->length * 0.3, 0.5, recipe->length * 0.5});
+    } else {
+        synth.AddArpeggio(EWave::Triangle, 0.0, recipe->length / 3.0, recipe->pitch, {0, 7, 12}, 0.5);
+    }
+    synth.Normalise(0.7f);
+    return EncodeWavPcm16(synth);
+}
 
 void AddFindLayers(PlaceTool::SLayout& levelMap)
 {

@@ -679,10 +679,14 @@ ref_ptr<CScene> BuildTableScene(const Gen::SSceneTable& table, const std::vector
     return scene;
 }
 
+// The waterfall's splash, apart from the scenes' objects.
+constexpr uint32_t kWaterfallSplashId = 9620;
+
 // The sub-scenes' names, which the game plays them by.
 const std::vector<std::string>& LevelMapAnimations()
 {
-    static const std::vector<std::string> names = {"LevelAnim", "MapMarker", "PalaceExplosion", "WaterfallSplash",
+    // The tree branch plays the second by its time, the cave block the fourth while it explodes.
+    static const std::vector<std::string> names = {"LevelAnim", "TreeBranchScene", "PalaceExplosion", "CaveExplosion",
                                                    "Fireworks"};
     return names;
 }
@@ -859,18 +863,21 @@ SLevelLayout MakeLevelMap()
                MapOutline("moles_south", 9611, {{1900, 1350}, {2500, 1350}, {2500, 1750}, {1900, 1750}})}));
     layout.layers.push_back(Layer(nextLayer, "ParrotsFly"));
 
-    // The animated layers: the first stands for the whole map's animation, the waterfall's splash
-    // stands in the waterfall's layer.
+    // The animated layers: the first stands for the whole map's animation, each other one in the
+    // layer of its name.
     SSceneLook look;
     look.spriteIds = {3, 4};
-    look.emitterIds = {2, 2, 2, 1, 3};
-    look.origins = {{400.0f, 700.0f}, {1748.0f, 60.0f}, {1700.0f, 32.0f}, {2600.0f, 0.0f}, {1300.0f, 70.0f}};
-    // The explosion's smoke stands over the palace.
-    look.tops = {{2, 1290.0f}};
-    std::vector<std::string> layers = LevelMapAnimations();
-    layers[0] = "LevelAnim";
-    layers[3] = "Waterfall";
-    AddSceneLayers(layout, Gen::GetLevelMapTable(), layers, look, nextLayer);
+    look.emitterIds = {2, 2, 2, 2, 3};
+    look.origins = {{400.0f, 700.0f}, {1748.0f, 60.0f}, {1700.0f, 32.0f}, {2450.0f, 0.0f}, {1300.0f, 70.0f}};
+    // The palace's smoke stands over the palace, the cave's dust in front of the cave.
+    look.tops = {{2, 1290.0f}, {3, 300.0f}};
+    AddSceneLayers(layout, Gen::GetLevelMapTable(), LevelMapAnimations(), look, nextLayer);
+    // The waterfall's splash, which the map updates and draws with its layer.
+    PlaceTool::SObject splash = PlaceTool::Placed(6, "Waterfall_0", kWaterfallSplashId, 2600.0f, 1300.0f);
+    splash.size[0] = 64.0f;
+    splash.size[1] = 48.0f;
+    splash.emitterId = 1;
+    layout.layers.push_back(Layer(nextLayer, "Waterfall", {splash}));
     layout.layers.push_back(Layer(nextLayer, "AfterAllRender"));
     // The terrain's water scrolls: the first sprite of the map animation shows it.
     for (PlaceTool::SLayer& layer : layout.layers) {

@@ -270,6 +270,28 @@ std::vector<CCanvas> SmallPictureFrames(const std::string& sprite)
         gem.FillPolygon({{24, 6}, {31, 20}, {24, 42}, {17, 20}}, {130, 200, 250, 255});
         gem.DrawLine(10.0f, 20.0f, 38.0f, 20.0f, 1.5f, {40, 90, 150, 255});
         frames.push_back(std::move(gem));
+    } else if (sprite == "collect_items") {
+        // A frame for each piece of the collection, in the order of its layer on the map.
+        const SColor tones[] = {{200, 70, 60, 255},  {70, 160, 80, 255},  {70, 120, 210, 255},
+                                {210, 170, 60, 255}, {150, 80, 190, 255}, {60, 180, 190, 255}};
+        for (const SColor& tone : tones) {
+            CCanvas piece(48, 48);
+            piece.FillPolygon({{24, 4}, {42, 18}, {36, 42}, {12, 42}, {6, 18}}, tone);
+            piece.FillPolygon({{24, 10}, {34, 20}, {24, 34}, {14, 20}}, {255, 250, 230, 200});
+            frames.push_back(std::move(piece));
+        }
+    } else if (sprite == "butterflies") {
+        // A frame for each butterfly, in the order of its layer on the map.
+        const SColor wings[] = {{240, 150, 40, 255}, {90, 140, 230, 255}, {230, 90, 160, 255}, {250, 230, 90, 255}};
+        for (const SColor& wing : wings) {
+            CCanvas butterfly(48, 48);
+            butterfly.FillEllipse(14.0f, 18.0f, 11.0f, 9.0f, wing);
+            butterfly.FillEllipse(34.0f, 18.0f, 11.0f, 9.0f, wing);
+            butterfly.FillEllipse(16.0f, 32.0f, 8.0f, 6.0f, wing);
+            butterfly.FillEllipse(32.0f, 32.0f, 8.0f, 6.0f, wing);
+            butterfly.DrawLine(24.0f, 12.0f, 24.0f, 38.0f, 3.0f, {50, 35, 25, 255});
+            frames.push_back(std::move(butterfly));
+        }
     }
     return frames;
 }
@@ -735,7 +757,7 @@ const std::vector<SGameSprites>& GetGameSpriteFiles()
         {"spr/terra.spr", {"terra", "terra_water", "terra_cloud"}},
         {"spr/product_icons.spr", {"food_not_found"}},
         {"spr/receipts.spr", {"rc_unknown"}},
-        {"spr/int_collect.spr", {"collect_item"}},
+        {"spr/int_collect.spr", {"collect_item", "collect_items", "butterflies"}},
         {"spr/mini_map.spr", WithMiniMapIcons({"mini_map", "RED_CROSS_MINIMAP", "helper_anim", "hammer_cursor"})},
         // The in-game panels' pictures, which "place/GameMenus.place" brings along.
         {"spr/game_panels.spr", WithUnitPanelSprites({"top_panel", "down_panel", "counter_back", "terra_buy_btn", "terra_build_icon", "terra_build_bar"})},

@@ -9,6 +9,7 @@
 #include "tools/demo_data/DemoCrops.h"
 #include "tools/demo_data/DemoAnimals.h"
 #include "tools/demo_data/DemoDecor.h"
+#include "tools/demo_data/DemoFinds.h"
 #include "tools/demo_data/DemoPalace.h"
 #include "tools/demo_data/DemoProduction.h"
 #include "tools/demo_data/DemoIllness.h"
@@ -183,6 +184,9 @@ std::vector<uint8_t> MakeFile(const std::string& file)
     if (std::vector<uint8_t> pests = MakePestSound(file); !pests.empty()) {
         return pests;
     }
+    if (std::vector<uint8_t> finds = MakeFindSound(file); !finds.empty()) {
+        return finds;
+    }
     if (file == "sounds/button_click.wav") {
         return EncodeWavPcm16(ButtonClick());
     }
@@ -332,6 +336,8 @@ const std::vector<SSoundEntry>& GetSoundEntries()
         list.insert(list.end(), villagerDialogs.begin(), villagerDialogs.end());
         const std::vector<SSoundEntry> pests = GetPestSoundEntries();
         list.insert(list.end(), pests.begin(), pests.end());
+        const std::vector<SSoundEntry> finds = GetFindSoundEntries();
+        list.insert(list.end(), finds.begin(), finds.end());
         return list;
     }();
     return entries;

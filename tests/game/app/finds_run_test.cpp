@@ -25,6 +25,7 @@
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/PlaceRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr const char* kScript = "<level><script>"
                                 "<find_task layer=\"LostRings\" count=\"4\" item=\"FIND_RING\"/>"
                                 "</script></level>";
 
-class CFindsProbe final : public ScreenTest::CPlaceRun {
+class CFindsProbe : public ScreenTest::CPlaceRun {
 private:
     enum EPhase {
         LOOK,
@@ -362,7 +363,8 @@ TEST(FindsRunTest, ACoinIsFoundByAClickAndTheLostRingsByClicksAndADroppedVillage
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
     OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
-    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CFindsProbe>(folder);
+    // On the scripted clock: the drops and clicks see the same game whatever the machine's load.
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<ScreenTest::CFixedStepClock<CFindsProbe>>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "coins 4, none shown 1\n"
                           "a coin shows, fading in from 1\n"

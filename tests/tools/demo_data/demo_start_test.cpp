@@ -130,7 +130,8 @@ TEST_P(DemoStartTest, ApplicationStartsOnTheDataSetWithItsSettings)
     // The market dialog's cooking and sale add two, the villager dialogs two, the failed
     // contract's jingle and the fountain one each, the moles' and the worms' sounds five.
     // The cloakroom's sound and the new items' jingle add two.
-    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 99 samples, folder mode ") + (folderMode ? "1" : "0")),
+    // The finds' six sounds, the cave's explosion and the branch's cut and fall add nine.
+    EXPECT_NE(log.find(std::string("demo loaded: EN, 7 fonts, 108 samples, folder mode ") + (folderMode ? "1" : "0")),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Can't"), std::string::npos) << log;

@@ -538,6 +538,49 @@ TEST_F(DemoGameSetTest, TheResearchObjectsStandOnTheMapWithTheirSceneAndTheFligh
     }
 }
 
+// The things to find, read back by the engine's readers: the branch's and the cave's sub-scenes and
+// layers of their names beside the waterfall's, a frame of the flying icons for every hidden piece
+// and butterfly in the order of their layers, and the pieces, butterflies and coins of the room.
+TEST_F(DemoGameSetTest, TheFindsHaveTheirScenesIconsAndTheRoomsCollections)
+{
+    const ref_ptr<PlaceFile::CPlaceFileLocalManager> layouts = new PlaceFile::CPlaceFileLocalManager(m_graphics);
+    const ref_ptr<PlaceFile::CPlaceFile> map = layouts->LoadPlaceFile("place/LevelMap.place", false);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetScene(), nullptr);
+    for (const auto& [name, index] : {std::pair<const char*, int>{"TreeBranchScene", 1}, {"CaveExplosion", 3}}) {
+        const ref_ptr<Ostrel::Scene::CSubSceneBase> scene = map->GetScene()->FindSubScene(name);
+        ASSERT_NE(scene, nullptr) << name;
+        EXPECT_EQ(map->GetScene()->IndexOfSubScene(scene.get()), index) << name;
+        // The branch falls at 6 s of its scene.
+        EXPECT_GE(Ostrel::Scene::CScene::GetSubSceneDuration(map->GetScene().get(), name), 6.0) << name;
+        ASSERT_NE(map->FindLayer(name), nullptr) << name;
+        EXPECT_FALSE(map->FindLayer(name)->m_layer->GetObjects().empty()) << name;
+    }
+    ASSERT_NE(map->FindLayer("Waterfall"), nullptr);
+    EXPECT_FALSE(map->FindLayer("Waterfall")->m_layer->GetObjects().empty());
+
+    const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites = new Ostrel::Graphics::CSprFileLocalManager(m_graphics);
+    const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> icons = sprites->LoadSprFileNow("spr/int_collect.spr");
+    ASSERT_NE(icons, nullptr);
+    const ref_ptr<PlaceFile::CPlaceFile> room = layouts->LoadPlaceFile("place/interier.place", false);
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->FindLayer("Collections"), nullptr);
+    ASSERT_NE(map->FindLayer("HiddenCoins"), nullptr);
+    const size_t pieces = room->FindLayer("Collections")->m_layer->GetObjects().size();
+    const std::pair<const char*, const char*> sets[] = {{"HiddenCollections", "collect_items"},
+                                                        {"HiddenButterfly", "butterflies"}};
+    for (const auto& [layer, sprite] : sets) {
+        ASSERT_NE(map->FindLayer(layer), nullptr) << layer;
+        ASSERT_NE(icons->GetSprite(sprite, false), nullptr) << sprite;
+        EXPECT_EQ(static_cast<size_t>(icons->GetSprite(sprite, false)->GetFrameCount()),
+                  map->FindLayer(layer)->m_layer->GetObjects().size())
+            << layer;
+    }
+    EXPECT_EQ(map->FindLayer("HiddenCollections")->m_layer->GetObjects().size(), pieces);
+    EXPECT_EQ(map->FindLayer("HiddenButterfly")->m_layer->GetObjects().size(), 4u);
+    EXPECT_EQ(map->FindLayer("HiddenCoins")->m_layer->GetObjects().size(), 4u);
+}
+
 } // namespace
 
 // --- The crops of the level map ------------------------------------------------------------------

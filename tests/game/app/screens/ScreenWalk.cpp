@@ -93,6 +93,7 @@
 #include "game/world/trash/TrashOnObject.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/decor/DecorObjects.h"
+#include "game/world/decor/HiddenObjects.h"
 #include "game/world/decor/KXRain.h"
 #include "game/world/decor/Fountain.h"
 #include "game/world/objects/GamePlaceObject.h"
@@ -2777,6 +2778,50 @@ private:
             walker.m_ticketCommand.reset();
             return true;
         }));
+        // A coin found on the map: the first coin shows (fully faded in) with the camera over it, a
+        // click under the hand finds it, and its "1/4" sign rises. The camera goes back and the game
+        // plays on.
+        walk.push_back(Do("coin_found", "the first coin shown, the camera over it", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            auto* coins = dynamic_cast<KXObjects::CHiddenCoins*>(level->FindObjectByID(HIDDEN_COINS_MANAGER));
+            if (coins == nullptr || coins->GetItems().empty() || coins->GetItems()[0].found) {
+                return false;
+            }
+            KXObjects::CHiddenItem& coin = coins->GetItems()[0];
+            coin.shown = true;
+            coin.visibleTime = 1.0f;
+            walker.KeepCamera();
+            level->SetCameraPosition(static_cast<float>(coin.rect.left) - 512.0f,
+                                     static_cast<float>(coin.rect.top) - 280.0f);
+            return true;
+        }));
+        walk.push_back(Wait("coin_found", kSettleFrames));
+        walk.push_back(Do("coin_found", "a click on the coin", [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const auto& coin = dynamic_cast<KXObjects::CHiddenCoins&>(*level->FindObjectByID(HIDDEN_COINS_MANAGER))
+                                   .GetItems()[0];
+            const Ostrel::Geometry::CPoint at =
+                level->MapToScreen((coin.rect.left + coin.rect.right) / 2, (coin.rect.top + coin.rect.bottom) / 2);
+            walker.ClickAt(at.x, at.y, false);
+            return true;
+        }));
+        walk.push_back(UntilGame("coin_found", "the coin found with its sign", kOpenFrames, [](CWalker& walker) {
+            CKXLevel* level = walker.GamePart()->GetLevel();
+            const auto& coins = dynamic_cast<KXObjects::CHiddenCoins&>(*level->FindObjectByID(HIDDEN_COINS_MANAGER));
+            const CKXShowTrafficBase* signs = level->GetSignList(CKXLevel::SIGNS_SMALL);
+            return coins.GetItems()[0].found && signs != nullptr && !signs->GetItems().empty() &&
+                   std::string(signs->GetItems().back().text.c_str()) == "1/4";
+        }));
+        walk.push_back(Wait("coin_found", 3));
+        walk.push_back(CaptureAction("coin_found", "coin_found"));
+        walk.push_back(Do("coin_found", "the camera back and the mouse on the money's title", [](CWalker& walker) {
+            walker.RestoreCamera();
+            walker.MoveTo(189, 16);
+            return true;
+        }));
+        walk.push_back(UntilGame("coin_found", "the game at rest after the find", kOpenFrames,
+                                 [](CWalker& walker) { return walker.GameAtRest(); }));
+        walk.push_back(Wait("coin_found", kSettleFrames));
 
         // The "4" key pauses: the pause menu shows over the darkened game and the level stops.
         walk.push_back(Do("game_paused", "the 4 key tapped within a frame", [](CWalker& walker) {
@@ -3075,6 +3120,7 @@ const std::vector<SScreen>& GetScreens()
         {ESession::Game, "farm_cows", "the cow house built with its two cows"},
         {ESession::Game, "market_trays", "the market with its second tray, the trays' pictures at the middle fill"},
         {ESession::Game, "trash_heap", "the heap by the well half cleared, its bar at the half"},
+        {ESession::Game, "coin_found", "a coin found on the map with its 1/4 sign rising and its icon flying"},
     };
     return screens;
 }
