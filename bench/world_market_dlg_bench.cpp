@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "bench/DemoFoodTablesBenchSupport.h"
 #include "bench/GamePanelBenchSupport.h"
 #include "engine/foundation/File.h"
-#include "engine/foundation/XmlFile.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceFileManager.h"
@@ -29,7 +29,6 @@
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/market/FoodStorage.h"
-#include "tools/demo_data/DemoGlobalXml.h"
 
 namespace {
 
@@ -57,22 +56,6 @@ constexpr int32_t kZooms = 2;
 // One for the dialog, one for each zooming picture, one for the flights.
 constexpr int kFewestFlushes = 1 + kZooms + 1;
 
-void LoadDemoTables()
-{
-    const std::string text = DemoData::MakeGlobalXml();
-    Ostrel::CMemoryFile file(text.data(), static_cast<int>(text.size()));
-    Ostrel::CXMLFile document;
-    document.Parse(file);
-    CDef::ReadDefinesFromXML(*document.GetRoot(), CDef::GetTable());
-    CFoodTables& tables = GetFoodTables();
-    LoadFoodItems(*document.GetRoot(), tables);
-    LoadReceipts(*document.GetRoot(), tables, nullptr);
-    InitCarrySprites(tables);
-    for (const auto& receipt : tables.receipts.InOrder()) {
-        receipt->visible = true;
-    }
-}
-
 struct SOpenMarket {
     SOpenMarket() : scene("MarketDlg", {CMarketDlg::HELPER_FILE})
     {
@@ -84,7 +67,7 @@ struct SOpenMarket {
             scene.world.error = "the layer does not build the market dialog";
             return;
         }
-        LoadDemoTables();
+        OstrelBench::LoadDemoFoodTables();
         CKXLevel& level = scene.level;
         // A storage with every upgrade's room: fifteen kinds of food at least.
         for (int32_t upgrade = 0; upgrade <= 3; ++upgrade) {

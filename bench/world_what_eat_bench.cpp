@@ -19,16 +19,15 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "bench/DemoFoodTablesBenchSupport.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/RefCounted.h"
-#include "engine/foundation/XmlFile.h"
 #include "game/screens/WhatEatDlg.h"
 #include "game/world/level/DefineIds.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/market/FoodStorage.h"
-#include "tools/demo_data/DemoGlobalXml.h"
 
 namespace {
 
@@ -44,18 +43,7 @@ struct SDemoTables {
         if (Ostrel::CLog* log = Ostrel::CLog::GetInstance()) {
             log->SetLevel(-1);
         }
-        const std::string text = DemoData::MakeGlobalXml();
-        Ostrel::CMemoryFile file(text.data(), static_cast<int>(text.size()));
-        Ostrel::CXMLFile document;
-        document.Parse(file);
-        CDef::ReadDefinesFromXML(*document.GetRoot(), CDef::GetTable());
-        CFoodTables& tables = GetFoodTables();
-        LoadFoodItems(*document.GetRoot(), tables);
-        LoadReceipts(*document.GetRoot(), tables, nullptr);
-        InitCarrySprites(tables);
-        for (const auto& receipt : tables.receipts.InOrder()) {
-            receipt->visible = true;
-        }
+        OstrelBench::LoadDemoFoodTables();
         store.Update(0.0f);
         for (int32_t food = 0; food <= EFoodItem::FOOD_ORANGE; ++food) {
             store.Add(food, 5 + food % 4);
