@@ -7,6 +7,7 @@
 
 #include "engine/app/StartupTypes.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelScreen.h"
 #include "game/world/objects/GameObject.h"
 #include "game/world/objects/TelegramListener.h"
 
@@ -28,6 +29,35 @@ public:
     using CKXLevel::CKXLevel;
     using CKXLevel::Unload;
     using CKXLevel::SetRunning;
+};
+
+// A screen with the mouse resting at one point, nothing pressed and nothing drawn over the map.
+class CRestingMouseScreen final : public ILevelScreen {
+public:
+    CRestingMouseScreen(int32_t x, int32_t y, bool insideWindow) : m_x(x), m_y(y), m_insideWindow(insideWindow) {}
+
+    SMouse GetMouse() const override
+    {
+        return {.x = m_x, .y = m_y, .previousX = m_x, .previousY = m_y, .insideWindow = m_insideWindow};
+    }
+    bool IsKeyDown(int32_t /*scanCode*/) const override { return false; }
+    bool WasKeyDown(int32_t /*scanCode*/) const override { return false; }
+    int32_t GetScreenWidth() const override { return 1024; }
+    int32_t GetScreenHeight() const override { return 765; }
+    int32_t GetCanvasOffsetX() const override { return 0; }
+    int32_t GetCanvasOffsetY() const override { return 0; }
+    bool IsFpsOn() const override { return false; }
+    void SetCursorMode(int /*kind*/) override {}
+    bool IsMouseOverPersonTalk() const override { return false; }
+    bool IsPauseMenuShown() const override { return false; }
+    void DrawMapOverlay(int32_t /*x*/, int32_t /*y*/) override {}
+    void ResizeDesktop(int32_t /*width*/, int32_t /*height*/) override {}
+    bool GetTopPanelRect(int32_t /*controlId*/, SRect& /*rect*/) const override { return false; }
+
+private:
+    int32_t m_x;
+    int32_t m_y;
+    bool m_insideWindow;
 };
 
 } // namespace OstrelBench

@@ -36,31 +36,6 @@ constexpr float kStep = 1.0f / 60.0f;
 using Ostrel::ref_ptr;
 using PlaceObject = Ostrel::Graphics::PlaceFile::CPlaceObject;
 
-// The mouse resting over the first building, nothing pressed.
-class CBenchScreen final : public ILevelScreen {
-public:
-    SMouse GetMouse() const override { return {.x = 40, .y = 106, .previousX = 40, .previousY = 106, .insideWindow = true}; }
-    bool IsKeyDown(int32_t /*scanCode*/) const override { return false; }
-    bool WasKeyDown(int32_t /*scanCode*/) const override { return false; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 765; }
-    int32_t GetCanvasOffsetX() const override { return 0; }
-    int32_t GetCanvasOffsetY() const override { return 0; }
-    bool IsFpsOn() const override { return false; }
-    void SetCursorMode(int /*kind*/) override {}
-    bool IsMouseOverPersonTalk() const override { return false; }
-    bool IsPauseMenuShown() const override { return false; }
-    void DrawMapOverlay(int32_t /*x*/, int32_t /*y*/) override {}
-    void ResizeDesktop(int32_t /*width*/, int32_t /*height*/) override {}
-    bool GetTopPanelRect(int32_t /*controlId*/, SRect& /*rect*/) const override { return false; }
-};
-
-class CBenchLevel final : public CKXLevel {
-public:
-    CBenchLevel() : CKXLevel(nullptr, nullptr) {}
-    using CKXLevel::SetRunning;
-    using CKXLevel::Unload;
-};
 
 // The 300 groups of one layout, laid out in a grid.
 struct SLayout {
@@ -157,8 +132,8 @@ struct SMap {
         level.UpdateHover();
     }
 
-    CBenchScreen screen;
-    CBenchLevel level;
+    OstrelBench::CRestingMouseScreen screen{40, 106, true};
+    OstrelBench::CLoadedLevel level{nullptr, nullptr};
     std::vector<ref_ptr<KXObjects::IGameObject>> objects;
     // What the frame updates and draws: the 300 and the bought upgrades.
     std::vector<ref_ptr<KXObjects::IGameObject>> drawn;

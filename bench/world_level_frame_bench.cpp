@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/WorldBenchSupport.h"
 #include "engine/foundation/RefCounted.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelScreen.h"
@@ -44,24 +45,6 @@ private:
     float m_key;
 };
 
-// A mouse resting over the overlapping objects, nothing pressed.
-class CBenchScreen final : public ILevelScreen {
-public:
-    SMouse GetMouse() const override { return {.x = 700, .y = 400, .previousX = 700, .previousY = 400}; }
-    bool IsKeyDown(int32_t /*scanCode*/) const override { return false; }
-    bool WasKeyDown(int32_t /*scanCode*/) const override { return false; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 765; }
-    int32_t GetCanvasOffsetX() const override { return 0; }
-    int32_t GetCanvasOffsetY() const override { return 0; }
-    bool IsFpsOn() const override { return false; }
-    void SetCursorMode(int /*kind*/) override {}
-    bool IsMouseOverPersonTalk() const override { return false; }
-    bool IsPauseMenuShown() const override { return false; }
-    void DrawMapOverlay(int32_t /*x*/, int32_t /*y*/) override {}
-    void ResizeDesktop(int32_t /*width*/, int32_t /*height*/) override {}
-    bool GetTopPanelRect(int32_t /*controlId*/, SRect& /*rect*/) const override { return false; }
-};
 
 struct SLevelWorld {
     SLevelWorld()
@@ -108,7 +91,7 @@ struct SLevelWorld {
         }
     }
 
-    CBenchScreen screen;
+    OstrelBench::CRestingMouseScreen screen{700, 400, false};
     CKXLevel level{nullptr, nullptr};
     std::vector<Ostrel::ref_ptr<CBenchObject>> all;
     std::vector<Ostrel::ref_ptr<CBenchObject>> ready;

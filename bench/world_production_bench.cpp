@@ -42,33 +42,6 @@ constexpr int32_t kMouseY = 90;
 using Ostrel::ref_ptr;
 using PlaceObject = Ostrel::Graphics::PlaceFile::CPlaceObject;
 
-class CBenchScreen final : public ILevelScreen {
-public:
-    SMouse GetMouse() const override
-    {
-        return {.x = kMouseX, .y = kMouseY, .previousX = kMouseX, .previousY = kMouseY, .insideWindow = true};
-    }
-    bool IsKeyDown(int32_t /*scanCode*/) const override { return false; }
-    bool WasKeyDown(int32_t /*scanCode*/) const override { return false; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 765; }
-    int32_t GetCanvasOffsetX() const override { return 0; }
-    int32_t GetCanvasOffsetY() const override { return 0; }
-    bool IsFpsOn() const override { return false; }
-    void SetCursorMode(int /*kind*/) override {}
-    bool IsMouseOverPersonTalk() const override { return false; }
-    bool IsPauseMenuShown() const override { return false; }
-    void DrawMapOverlay(int32_t /*x*/, int32_t /*y*/) override {}
-    void ResizeDesktop(int32_t /*width*/, int32_t /*height*/) override {}
-    bool GetTopPanelRect(int32_t /*controlId*/, SRect& /*rect*/) const override { return false; }
-};
-
-class CBenchLevel final : public CKXLevel {
-public:
-    CBenchLevel() : CKXLevel(nullptr, nullptr) {}
-    using CKXLevel::SetRunning;
-    using CKXLevel::Unload;
-};
 
 // The 50 building groups with their stage views and two upgrade groups, and the 50 heaps, in a grid.
 struct SLayout {
@@ -175,8 +148,8 @@ struct SMap {
         level.UpdateHover();
     }
 
-    CBenchScreen screen;
-    CBenchLevel level;
+    OstrelBench::CRestingMouseScreen screen{kMouseX, kMouseY, true};
+    OstrelBench::CLoadedLevel level{nullptr, nullptr};
     std::vector<ref_ptr<KXObjects::IGameObject>> objects;
     std::vector<ref_ptr<KXObjects::IGameObject>> drawn;
 };
