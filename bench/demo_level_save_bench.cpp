@@ -1,7 +1,7 @@
 // Saving and loading the demo level's finished village in the real program (see
 // DemoLevelBenchSupport.h: every building built, eight villagers, customers, rain, trash), side by
 // side with the disk alone: the save (built in memory, then written through the save files' steps)
-// against writing the same bytes with fwrite, and the load (the file read and every record read
+// against writing the same bytes with fwrite and against the same bytes through those steps alone, and the load (the file read and every record read
 // back into the running level) against reading the same file. Times in ms.
 //   OSTREL_DEMO_DIR=build/rel/demo taskset -c 13 build/rel/bench/bench_demo_level_save_bench
 //     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/DemoLevelBenchSupport.h"
+#include "engine/foundation/ConfigFileReplace.h"
 #include "game/world/level/SaveFiles.h"
 
 namespace {
@@ -68,6 +69,20 @@ void BM_SaveLevel(benchmark::State& state)
     ReportSaveBytes(state, static_cast<size_t>(std::filesystem::file_size(SaveFile())));
 }
 
+// The save's own work alone: the level's records built in memory, without the file steps.
+void BM_BuildSaveImage(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        bytes.clear();
+        if (!Level()->BuildSaveImage(bytes)) {
+            state.SkipWithError("the level did not build its save");
+            return;
+        }
+    }
+    ReportSaveBytes(state, bytes.size());
+}
+
 // The floor: the same bytes written into a file of their own.
 void BM_WriteSameBytes(benchmark::State& state)
 {
@@ -78,6 +93,24 @@ void BM_WriteSameBytes(benchmark::State& state)
         FILE* file = std::fopen(name.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
+    }
+    ReportSaveBytes(state, bytes.size());
+}
+
+// The durable floor: the same bytes through the save files' own steps (the old save read and
+// checked, the new one written to a temporary file, flushed to the disk and renamed, the old one
+// kept as the backup the same way), which the save does after building its bytes.
+void BM_SaveFileStepsSameBytes(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes;
+    Level()->BuildSaveImage(bytes);
+    const Ostrel::CString name = (SaveFolder() + "steps.sav").c_str();
+    for (auto _ : state) {
+        if (KXSaveFiles::WriteSaveFile(name, bytes.data(), bytes.size(), Ostrel::GetDiskReplaceSteps()) !=
+            Ostrel::EReplaceResult::Replaced) {
+            state.SkipWithError("the bytes were not written");
+            return;
+        }
     }
     ReportSaveBytes(state, bytes.size());
 }
@@ -111,7 +144,9 @@ void BM_ReadSameBytes(benchmark::State& state)
 
 void RegisterBenchmarks()
 {
-    for (const auto& [name, function] : {std::pair{"BM_SaveLevel", &BM_SaveLevel}, std::pair{"BM_WriteSameBytes", &BM_WriteSameBytes},
+    for (const auto& [name, function] : {std::pair{"BM_SaveLevel", &BM_SaveLevel}, std::pair{"BM_BuildSaveImage", &BM_BuildSaveImage},
+                                         std::pair{"BM_WriteSameBytes", &BM_WriteSameBytes},
+                                         std::pair{"BM_SaveFileStepsSameBytes", &BM_SaveFileStepsSameBytes},
                                          std::pair{"BM_LoadLevel", &BM_LoadLevel}, std::pair{"BM_ReadSameBytes", &BM_ReadSameBytes}}) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
     }
