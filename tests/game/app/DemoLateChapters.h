@@ -17,8 +17,10 @@
 
 #include "game/app/ComixPart.h"
 #include "game/app/GameDesktop.h"
+#include "game/app/InterierPart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/screens/KXGameUnitDlg.h"
 #include "game/screens/MiniMapCtrl.h"
 #include "game/screens/NewUnitDlg.h"
 #include "game/world/behaviour/Pattern.h"
@@ -60,7 +62,6 @@ public:
     // True while events of a move are still to be sent: the probe then sends none of its own.
     bool IsBusy() const { return !m_plan.empty(); }
     bool IsComicOver() const { return m_comicOver; }
-    bool HasSeenComic() const { return m_comicSeen; }
 
     // Sends the events whose frame has come; called once every frame before anything else.
     void Tick()
@@ -83,6 +84,7 @@ public:
               const std::string& chapter, std::ostream& report)
     {
         m_desktop = &desktop;
+        m_report = &report;
         if (IsBusy()) {
             return false;
         }
@@ -104,6 +106,10 @@ public:
             if (IsControlShownHere(ok)) {
                 ClickControl(*ok);
             }
+            return false;
+        }
+        // The castle's interior stands over the paused game while it is open.
+        if (PlayInterior(level, desktop)) {
             return false;
         }
         // The ticket's dialogs hold the map's input while they are up.
@@ -147,10 +153,10 @@ public:
             }
             return m_comicSeen && !m_comicOver;
         }
-        if (!m_comicSeen) {
+        if (!m_comicSeen && desktop->GetStep() >= 1) {
             report << "final comic on page " << desktop->GetPageName().c_str() << "\n";
-            m_comicSeen = true;
         }
+        m_comicSeen = m_comicSeen || desktop->GetStep() >= 1;
         m_comicStep = std::max(m_comicStep, desktop->GetStep());
         // A click every 2.2 s of comic time ends the wait it falls in, or a balloon's printing.
         if (!IsBusy() && desktop->GetNow() - m_lastComicClick >= 2.2f) {
@@ -259,6 +265,7 @@ private:
         if (IsControlShownHere(popup)) {
             ClickControl(*popup->GetChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY));
             Plan(12, SDL_MOUSEMOTION, 840, 30);
+            *m_report << GetShopItemTable().FindName(item) << ": the popup's buy button clicked\n";
         } else if (IsControlShownHere(button)) {
             // The popup opens while the mouse rests on the button.
             const Ostrel::Controls::CRect rect = button->GetScreenRect();
@@ -372,6 +379,61 @@ private:
         return false;
     }
 
+    // The interior good of the current buy task: the castle button on the villager panel, the
+    // good's button in the castle hovered until its popup shows, the popup's buy button, then the
+    // castle's close button. True while the castle is being played.
+    bool PlayInterior(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        KXObjects::CKXTaskManager* tasks = level.GetTaskManager().get();
+        const auto* task = tasks != nullptr && tasks->GetTaskCount() > 0
+                               ? dynamic_cast<const KXTasks::CKXBuyTask*>(tasks->GetTask(0).get())
+                               : nullptr;
+        const bool wanted = task != nullptr && task->GetItem() >= EShopItems::SHOPINT_FIREPLACE_NEW &&
+                            task->GetItem() <= EShopItems::SHOPINT_LAMP_NEW &&
+                            !level.GetShop()->GetItem(task->GetItem())->bought;
+        Ostrel::Controls::CBaseControl* hosted = desktop.FindChildByID(CKXGameDesktop::ID_INTERIER_DESKTOP);
+        auto* castle = dynamic_cast<CInterDesktop*>(hosted);
+        const bool open = castle != nullptr && IsControlShownHere(hosted) && desktop.HasMenuState(_SHOW_INTERIER_DLG_);
+        if (!open) {
+            if (!wanted || desktop.GetMenuStates() != std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
+                return false;
+            }
+            const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = desktop.GetDownPanel();
+            Ostrel::Controls::CBaseControl* button =
+                panel != nullptr ? panel->GetChildByID(KXMenu::CKXGameUnitDlg::ID_INTERIER) : nullptr;
+            if (IsControlShownHere(button) && !button->HasStyle(Ostrel::Controls::StyleDisabled)) {
+                ClickControl(*button);
+                m_castleFrames = 0;
+            }
+            return true;
+        }
+        // The castle has faded in before its buttons take clicks.
+        if (++m_castleFrames < 30) {
+            return true;
+        }
+        if (!wanted) {
+            Ostrel::Controls::CBaseControl* frame = hosted->FindChildByID(CInterDesktop::CLOSE_DIALOG_ID);
+            Ostrel::Controls::CBaseControl* close = frame != nullptr ? frame->FindChildByID(kCastleCloseButton) : nullptr;
+            if (IsControlShownHere(close)) {
+                ClickControl(*close);
+                Plan(8, SDL_MOUSEMOTION, 840, 30);
+            }
+            return true;
+        }
+        KXMenu::CTerraShopPopupDlg* popup = castle->GetPopup();
+        Ostrel::Controls::CBaseControl* good = hosted->FindChildByID(task->GetItem());
+        if (IsControlShownHere(popup) && popup->GetItemId() == task->GetItem()) {
+            ClickControl(*popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY));
+            *m_report << GetShopItemTable().FindName(task->GetItem()) << ": bought in the castle\n";
+        } else if (IsControlShownHere(good)) {
+            // The popup opens while the mouse rests on the good's button.
+            const Ostrel::Controls::CRect rect = good->GetScreenRect();
+            Plan(0, SDL_MOUSEMOTION, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            Plan(8, SDL_MOUSEMOTION, (rect.left + rect.right) / 2 + 1, (rect.top + rect.bottom) / 2);
+        }
+        return true;
+    }
+
     // A buy task whose item has a place on the map is bought at the place's buy button and popup;
     // true for one without (the vase stands wherever the level puts it, the interior goods are
     // bought in the castle), which the probe's task key completes.
@@ -446,13 +508,22 @@ private:
             }
             return false;
         }
+        if (m_coins > 0 && !m_coinsReported && level.GetEventFlag(ELevelEvent::ON_COINS_COLLECTED) != 0) {
+            report << "the coins found with " << m_coins << " clicks\n";
+            m_coinsReported = true;
+        }
         if (KXObjects::CLostObjectsMgr* search = FindSearch(level); search != nullptr && search->GetRemaining() > 0) {
+            m_ringsLeft = search->GetRemaining();
             const KXObjects::SObjectRect ring = search->GetEntries()[0].item->GetBounds();
             if (InView(level, desktop, CentreOf(ring))) {
                 const Ostrel::Geometry::CPoint at = level.MapToScreen(CentreOf(ring).x, CentreOf(ring).y);
                 Click(at.x, at.y);
             }
             return false;
+        }
+        if (m_ringsLeft > 0) {
+            report << "the rings found by clicks\n";
+            m_ringsLeft = 0;
         }
         if (level.GetTaskManager() != nullptr && level.GetTaskManager()->GetTaskCount() == 0 &&
             level.GetEventFlag(ELevelEvent::ON_FOUNTAIN_WORK) == 0 && !m_placesSet) {
@@ -481,6 +552,8 @@ private:
     }
 
     static constexpr int32_t kMiniMapId = 2510;
+    // The close button in the castle's close frame.
+    static constexpr int32_t kCastleCloseButton = 401;
 
     std::vector<SPlanned> m_plan;
     int m_frame = 0;
@@ -493,6 +566,9 @@ private:
     bool m_fireOut = false;
     bool m_ambulanceBought = false;
     int m_coins = 0;
+    bool m_coinsReported = false;
+    int32_t m_ringsLeft = 0;
+    int m_castleFrames = 0;
     bool m_placesSet = false;
     bool m_lostSeen = false;
     bool m_comicSeen = false;
@@ -501,6 +577,7 @@ private:
     int m_comicClicks = 0;
     float m_lastComicClick = -10.0f;
     CKXGameDesktop* m_desktop = nullptr;
+    std::ostream* m_report = nullptr;
 };
 
 } // namespace ScreenTest

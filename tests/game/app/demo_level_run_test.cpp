@@ -269,6 +269,19 @@ void ExpectCleanLog(const std::string& log)
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
+// The late chapters' moves, each seen to take, and the comic played to its last step.
+void ExpectLateChaptersPlayed(const std::string& report)
+{
+    for (const char* line : {"the mill's fire is out\n", "SHOP_AMBULANCE: the popup's buy button clicked\n",
+                             "a sick villager dragged onto the ambulance\n",
+                             "SHOP_BENCH_1: the popup's buy button clicked\n", "ticket answered yes\n",
+                             "SHOPINT_CLOCK: bought in the castle\n", "the branch clicked\n", "the coins found with ",
+                             "the rings found by clicks\n", "final comic on page page_1\n",
+                             "after the comic: state 3, last step 41\n"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+}
+
 TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashContinuesToTheSameVillage)
 {
     const OstrelTest::CScratchFolder runA;
@@ -288,7 +301,7 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
         }
     }
     EXPECT_EQ(seen, order + "chapter the end\n") << a.report;
-    EXPECT_NE(a.report.find("after the comic: state 3"), std::string::npos) << a.report;
+    ExpectLateChaptersPlayed(a.report);
     EXPECT_NE(a.report.find("chapters finished: DEMO_START DEMO_GARDEN DEMO_HOUSE DEMO_PESTS DEMO_MARKET DEMO_TRASH "
                             "DEMO_FIRE DEMO_SHOP DEMO_FOUNTAIN DEMO_END\n"),
               std::string::npos)
@@ -306,7 +319,7 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
         ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::CONTINUE>>(runB, SCREEN_STATE_CONTINUE, ProgramScreens());
     EXPECT_EQ(continued.code, 0) << continued.log;
     EXPECT_EQ(continued.report.rfind("chapter DEMO_FIRE\n", 0), 0u) << continued.report;
-    EXPECT_NE(continued.report.find("after the comic: state 3"), std::string::npos) << continued.report;
+    ExpectLateChaptersPlayed(continued.report);
     EXPECT_EQ(SummaryOf(continued.report), SummaryOf(a.report)) << continued.report << a.report;
 
     ExpectCleanLog(continued.log);
