@@ -314,6 +314,9 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
     const ScreenTest::SProbeRun saved = ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::SAVE_AND_DIE>>(runB, SCREEN_STATE_NEW_GAME, ProgramScreens());
     EXPECT_EQ(saved.code, 128 + SIGKILL) << saved.report << saved.log;
     EXPECT_NE(saved.report.find("saved and killed"), std::string::npos) << saved.report;
+    EXPECT_NE(saved.report.find("chapters finished: DEMO_START DEMO_GARDEN DEMO_HOUSE DEMO_PESTS DEMO_MARKET DEMO_TRASH\n"),
+              std::string::npos)
+        << saved.report;
     ExpectCleanLog(saved.log);
     const ScreenTest::SProbeRun continued =
         ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::CONTINUE>>(runB, SCREEN_STATE_CONTINUE, ProgramScreens());
