@@ -226,6 +226,17 @@ private:
         m_origin = origin;
         const Ostrel::Geometry::CPoint at = level.MapToScreen(point.x, point.y);
         const bool inside = at.x > 320 && at.x < 940 && at.y > 150 && at.y < 540;
+        if (m_miniMapUsed && !m_miniMapReported && m_still >= 4) {
+            // The click's camera has come to rest: it moved toward the map point clicked.
+            const Ostrel::Geometry::CPoint now{level.GetCameraX(), level.GetCameraY()};
+            const auto distance = [](Ostrel::Geometry::CPoint camera, Ostrel::Geometry::CPoint to) {
+                return std::abs(camera.x + 512 - to.x) + std::abs(camera.y + 280 - to.y);
+            };
+            *m_report << "the mini map moved the camera "
+                      << (distance(now, m_miniMapTo) < distance(m_miniMapFrom, m_miniMapTo) ? "toward" : "away from")
+                      << " the point clicked\n";
+            m_miniMapReported = true;
+        }
         if (inside) {
             return m_still >= 4;
         }
@@ -239,6 +250,7 @@ private:
             Click(rect.left + point.x / CMiniMapCtrl::kScale, rect.top + point.y / CMiniMapCtrl::kScale);
             m_miniMapUsed = true;
             m_miniMapTo = point;
+            m_miniMapFrom = {level.GetCameraX(), level.GetCameraY()};
         } else {
             level.StopCameraFollow();
             level.SetCameraPosition(static_cast<float>(point.x) - 630.0f, static_cast<float>(point.y) - 300.0f);
@@ -561,6 +573,8 @@ private:
     Ostrel::Geometry::CPoint m_origin{};
     bool m_miniMapUsed = false;
     Ostrel::Geometry::CPoint m_miniMapTo{};
+    Ostrel::Geometry::CPoint m_miniMapFrom{};
+    bool m_miniMapReported = false;
     bool m_placed = false;
     bool m_fireSeen = false;
     bool m_fireOut = false;

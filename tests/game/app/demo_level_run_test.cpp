@@ -276,7 +276,8 @@ void ExpectLateChaptersPlayed(const std::string& report)
                              "a sick villager dragged onto the ambulance\n",
                              "SHOP_BENCH_1: the popup's buy button clicked\n", "ticket answered yes\n",
                              "SHOPINT_CLOCK: bought in the castle\n", "the branch clicked\n", "the coins found with ",
-                             "the rings found by clicks\n", "final comic on page page_1\n",
+                             "the rings found by clicks\n", "the mini map moved the camera toward the point clicked\n",
+                             "final comic on page page_1\n",
                              "after the comic: state 3, last step 41\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     }
