@@ -43,7 +43,7 @@ const std::map<std::string, std::set<std::string>>& CommandAttributes()
         {"invaders", {"count", "speed", "type"}},
         {"cook", {}},
         {"sell_task", {"item", "count"}},
-        {"object", {"object", "visible"}},
+        {"object", {"object", "visible", "active"}},
         {"object_task", {"object"}},
         {"clean_trash", {"layer", "count", "create_task"}},
         {"fire", {"object", "value", "create_task"}},
@@ -316,6 +316,8 @@ std::string MakeLevelScript()
            // and the lost rings found; the fountain flows.
            "      <block id=\"DEMO_FOUNTAIN\">\n"
            "        <trigger on=\"ALLOW_RAIN\"/>\n"
+           // The branch lies in wait until the script lets it appear.
+           "        <object object=\"TREE_BRANCH\" active=\"1\"/>\n"
            "        <wait trigger=\"ON_TREE_BRANCH_CLICKED\"/>\n"
            "        <research item=\"SHOP_FIGURINE_3\" create_task=\"true\"/>\n"
            "        <research item=\"SHOP_KUBOK_SCIENCE\" create_task=\"true\"/>\n"

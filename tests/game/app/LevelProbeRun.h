@@ -110,16 +110,17 @@ inline const std::string& ReportText(const std::string& report) { return report;
 inline std::string ReportText(const std::ostringstream& report) { return report.str(); }
 
 // Runs the probe from the start into the screen state the main menu asks for (a new game, or
-// Continue of the game saved in `folder`) on the data already in `folder`.
+// Continue of the game saved in `folder`) on the data already in `folder`, on the parts of `parts`.
 template <typename TProbe>
-SProbeRun RunFromMenuProbeIn(const OstrelTest::CScratchFolder& folder, int state)
+SProbeRun RunFromMenuProbeIn(const OstrelTest::CScratchFolder& folder, int state,
+                             const PartFactoryTable& parts = GameScreenFactories())
 {
     namespace fs = std::filesystem;
     SProbeRun run;
     fs::remove(folder / "probe.txt");
     run.code = RunFromMenuInChild<TProbe>(folder, state, [&](TProbe& application) {
         OstrelTest::WriteBytes(folder / "probe.txt", OstrelTest::Bytes(ReportText(application.report)));
-    });
+    }, parts);
     run.log = LogOf(folder);
     run.report = fs::exists(folder / "probe.txt") ? OstrelTest::ReadText(folder / "probe.txt") : "none";
     return run;

@@ -1,10 +1,13 @@
 // The demo level in the program's own run on the demo data set with "Settings.keys.xml" (the pack,
 // the keys on), headless, on the scripted clock, at game speed 2, set again whenever the game puts
-// the clock back to normal: the script's talks and hints are answered by clicks on their buttons,
-// each task the chapters give is completed with the task key T, and the pests are shut down as the
-// debug keys do it. Run A plays from Mira's welcome through the chapters to the fire; run B saves
-// with Ctrl+S once the trash is cleared, dies by SIGKILL, and a second start continues from the main
-// menu into the same chapter with the same money, chapters, buildings and purchases.
+// the clock back to normal: the script's talks and hints are answered by clicks on their buttons, the
+// early chapters' tasks are completed with the task key T and the pests shut down as the debug keys
+// do it; the late chapters are played by `CDemoLateChapters` with the mouse (the mill's fire, the
+// ambulance and its patient, the shop's buy buttons, the ticket, the branch, the coins and rings),
+// and the final comic is clicked through to the village that goes on after it. Run A plays from
+// Mira's welcome to there; run B saves with Ctrl+S once the trash is cleared, dies by SIGKILL, and a
+// second start continues from the main menu to the same end with the same money, chapters,
+// buildings, upgrades and purchases.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,11 +16,13 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
+#include "game/world/buildings/BuildingUpgrades.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
@@ -26,6 +31,7 @@
 #include "game/world/tasks/KXTaskManager.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/DemoChapters.h"
+#include "tests/game/app/DemoLateChapters.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -44,16 +50,13 @@ using OstrelTest::PushMouse;
 // The chapters in the script's order.
 constexpr const char* kChapters[] = {"DEMO_START", "DEMO_GARDEN", "DEMO_HOUSE",    "DEMO_PESTS", "DEMO_MARKET",
                                      "DEMO_TRASH", "DEMO_FIRE",   "DEMO_SHOP",     "DEMO_FOUNTAIN", "DEMO_END"};
-// Where the runs stop: the chapter the task key alone does not get through (its waits need the
-// illness and the ambulance).
-constexpr const char* kLastChapter = "DEMO_FIRE";
 constexpr const char* kSavedAfter = "DEMO_TRASH";
-constexpr int kFrameLimit = 20000;
+constexpr int kFrameLimit = 60000;
 constexpr int kFastSpeed = 2;
 
 enum class ERun { A, SAVE_AND_DIE, CONTINUE };
 
-// What both runs must agree on once they reach the last chapter.
+// What both runs must agree on once the village goes on after the final comic.
 std::string Summary(CKXLevel& level)
 {
     std::ostringstream out;
@@ -71,6 +74,18 @@ std::string Summary(CKXLevel& level)
         if (building != nullptr && building->IsVisible() &&
             building->GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT) {
             out << " " << id;
+        }
+    }
+    out << "\nupgrades:";
+    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+    level.CollectObjects(objects);
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
+        const auto* building = dynamic_cast<const KXObjects::CKXBuilding*>(object.get());
+        const KXObjects::CBuildingUpgradesManager* upgrades = building != nullptr ? building->GetUpgrades() : nullptr;
+        for (size_t i = 0; upgrades != nullptr && i < upgrades->GetUpgrades().size(); ++i) {
+            if (upgrades->GetUpgrades()[i]->bBought) {
+                out << " " << building->GetId() << "." << i;
+            }
         }
     }
     out << "\nbought:";
@@ -94,11 +109,15 @@ public:
             return;
         }
         if (++m_frames > kFrameLimit) {
-            report << "timed out in " << m_chapter << "\n";
+            report << "timed out in " << m_chapter << " at " << m_waitingOn << "\n";
             Finish();
             return;
         }
         PlayPendingInput();
+        m_late.Tick();
+        if (m_late.PlayComic(*this, report)) {
+            return;
+        }
         CKXEngine* engine = GetEngine();
         auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
         const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
@@ -108,7 +127,7 @@ public:
             return;
         }
         CXMLScript& script = *level->GetScript();
-        if (m_inputFrames == 0) {
+        if (m_inputFrames == 0 && !m_late.IsBusy()) {
             ScreenTest::AnswerScriptDialogs(*desktop, [this](const Ostrel::Controls::CBaseControl* control) {
                 if (control != nullptr && m_inputFrames == 0) {
                     Click(*control);
@@ -120,6 +139,14 @@ public:
             ++m_speedSet;
         }
         const std::string chapter = ScreenTest::CurrentDemoChapter(script);
+        {
+            // Where the story waits, for the report of a run that times out.
+            const KXXMLScript::CBaseCmd* command = ScreenTest::CurrentDemoCommand(script);
+            m_waitingOn = std::string(command != nullptr ? typeid(*command).name() : "no command") + ", menu states";
+            for (const int32_t state : desktop->GetMenuStates()) {
+                m_waitingOn += " " + std::to_string(state);
+            }
+        }
         if (chapter != m_chapter) {
             m_chapter = chapter;
             report << "chapter " << chapter << "\n";
@@ -128,7 +155,7 @@ public:
             SaveAndDie(*level);
             return;
         }
-        if (chapter == kLastChapter) {
+        if (m_late.IsComicOver() && level->IsRunning()) {
             report << Summary(*level) << "speed set " << (m_speedSet > 0 ? "yes" : "no") << "\n";
             Finish();
             return;
@@ -141,8 +168,10 @@ public:
         KXObjects::CKXTaskManager* tasks = level->GetTaskManager().get();
         const bool finishing = tasks != nullptr && tasks->GetTaskCount() > 0 &&
                                tasks->GetTask(0)->GetState() == KXTasks::CTaskBase::STATE_FINISHING;
-        if (m_inputFrames == 0 && tasks != nullptr && tasks->GetTaskCount() > 0 && !finishing &&
-            chapter != "DEMO_PESTS" && chapter != "DEMO_START") {
+        const bool late = ScreenTest::CDemoLateChapters::IsLate(chapter);
+        const bool keyed = !late || (m_inputFrames == 0 && m_late.Play(*level, *desktop, script, chapter, report));
+        if (m_inputFrames == 0 && !m_late.IsBusy() && keyed && tasks != nullptr && tasks->GetTaskCount() > 0 &&
+            !finishing && chapter != "DEMO_PESTS" && chapter != "DEMO_START") {
             PushKey(SDL_KEYDOWN, SDL_SCANCODE_T);
             m_key = SDL_SCANCODE_T;
             m_inputFrames = 3;
@@ -199,7 +228,9 @@ private:
         RequestQuit();
     }
 
+    ScreenTest::CDemoLateChapters m_late;
     std::string m_chapter;
+    std::string m_waitingOn;
     int m_frames = 0;
     int m_inputFrames = 0;
     int m_saveFrames = 0;
@@ -209,6 +240,13 @@ private:
     int m_y = 0;
     bool m_done = false;
 };
+
+// The program's own screens, the final comic's among them; the splash and the main menu only ask
+// for the state the run starts in.
+const PartFactoryTable& ProgramScreens()
+{
+    return ScreenTest::ProgramScreensFromNewGame();
+}
 
 void UseKeysDemo(const OstrelTest::CScratchFolder& folder)
 {
@@ -231,22 +269,42 @@ void ExpectCleanLog(const std::string& log)
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
+// The late chapters' moves, each seen to take, and the comic played to its last step.
+void ExpectLateChaptersPlayed(const std::string& report)
+{
+    for (const char* line : {"the mill's fire is out\n", "SHOP_AMBULANCE: the popup's buy button clicked\n",
+                             "a sick villager dragged onto the ambulance\n",
+                             "SHOP_BENCH_1: the popup's buy button clicked\n", "ticket answered yes\n",
+                             "SHOPINT_CLOCK: bought in the castle\n", "the branch clicked\n", "the coins found with ",
+                             "the rings found by clicks\n", "the mini map moved the camera toward the point clicked\n",
+                             "final comic on page page_1\n",
+                             "after the comic: state 3, last step 41\n"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+}
+
 TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashContinuesToTheSameVillage)
 {
     const OstrelTest::CScratchFolder runA;
     UseKeysDemo(runA);
-    const ScreenTest::SProbeRun a = ScreenTest::RunLevelProbeIn<CDemoLevelProbe<ERun::A>>(runA);
+    const ScreenTest::SProbeRun a = ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::A>>(runA, SCREEN_STATE_NEW_GAME, ProgramScreens());
     EXPECT_EQ(a.code, 0) << a.log;
     EXPECT_EQ(a.report.find("timed out"), std::string::npos) << a.report;
     std::string order;
     for (const char* chapter : kChapters) {
         order += std::string("chapter ") + chapter + "\n";
-        if (std::string(chapter) == kLastChapter) {
-            break;
+    }
+    std::string seen;
+    std::istringstream lines(a.report);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("chapter ", 0) == 0) {
+            seen += line + "\n";
         }
     }
-    EXPECT_EQ(a.report.substr(0, order.size()), order) << a.report;
-    EXPECT_NE(a.report.find("chapters finished: DEMO_START DEMO_GARDEN DEMO_HOUSE DEMO_PESTS DEMO_MARKET DEMO_TRASH\n"),
+    EXPECT_EQ(seen, order + "chapter the end\n") << a.report;
+    ExpectLateChaptersPlayed(a.report);
+    EXPECT_NE(a.report.find("chapters finished: DEMO_START DEMO_GARDEN DEMO_HOUSE DEMO_PESTS DEMO_MARKET DEMO_TRASH "
+                            "DEMO_FIRE DEMO_SHOP DEMO_FOUNTAIN DEMO_END\n"),
               std::string::npos)
         << a.report;
     EXPECT_NE(a.report.find("speed set yes"), std::string::npos) << a.report;
@@ -254,16 +312,20 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
 
     const OstrelTest::CScratchFolder runB;
     UseKeysDemo(runB);
-    const ScreenTest::SProbeRun saved = ScreenTest::RunLevelProbeIn<CDemoLevelProbe<ERun::SAVE_AND_DIE>>(runB);
+    const ScreenTest::SProbeRun saved = ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::SAVE_AND_DIE>>(runB, SCREEN_STATE_NEW_GAME, ProgramScreens());
     EXPECT_EQ(saved.code, 128 + SIGKILL) << saved.report << saved.log;
     EXPECT_NE(saved.report.find("saved and killed"), std::string::npos) << saved.report;
+    EXPECT_NE(saved.report.find("chapters finished: DEMO_START DEMO_GARDEN DEMO_HOUSE DEMO_PESTS DEMO_MARKET DEMO_TRASH\n"),
+              std::string::npos)
+        << saved.report;
     ExpectCleanLog(saved.log);
     const ScreenTest::SProbeRun continued =
-        ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::CONTINUE>>(runB, SCREEN_STATE_CONTINUE);
+        ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::CONTINUE>>(runB, SCREEN_STATE_CONTINUE, ProgramScreens());
     EXPECT_EQ(continued.code, 0) << continued.log;
-    EXPECT_EQ(continued.report.rfind(std::string("chapter ") + kLastChapter + "\n", 0), 0u) << continued.report;
+    EXPECT_EQ(continued.report.rfind("chapter DEMO_FIRE\n", 0), 0u) << continued.report;
+    ExpectLateChaptersPlayed(continued.report);
     EXPECT_EQ(SummaryOf(continued.report), SummaryOf(a.report)) << continued.report << a.report;
-    EXPECT_EQ(SummaryOf(saved.report), SummaryOf(a.report)) << saved.report;
+
     ExpectCleanLog(continued.log);
 }
 

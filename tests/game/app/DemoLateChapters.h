@@ -1,0 +1,597 @@
+#pragma once
+
+// A run test's player for the demo level's late chapters (the fire and the illness, the shop, the
+// fountain, the end) and the final comic, with SDL events as a player makes them: buttons and
+// popups clicked, villagers dragged, finds clicked, the camera sent by the mini map. Each move waits
+// for what the level shows, never for a number of frames; a task with no player action the game
+// builds is left to the probe's task key.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/app/ComixPart.h"
+#include "game/app/GameDesktop.h"
+#include "game/app/InterierPart.h"
+#include "game/app/KXEngine.h"
+#include "game/app/KXGameApplication.h"
+#include "game/screens/KXGameUnitDlg.h"
+#include "game/screens/MiniMapCtrl.h"
+#include "game/screens/NewUnitDlg.h"
+#include "game/world/behaviour/Pattern.h"
+#include "game/world/buildings/KXAmbulance.h"
+#include "game/world/buildings/KXBuilding.h"
+#include "game/world/decor/HiddenObjects.h"
+#include "game/world/decor/LostObjectsMgr.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/GamePlaceObject.h"
+#include "game/world/objects/ObjectAttachments.h"
+#include "game/world/objects/TerraBtnPanel.h"
+#include "game/world/script/ScriptEconomy.h"
+#include "game/world/script/XMLScript.h"
+#include "game/world/shop/KXShop.h"
+#include "game/world/shop/TerraMenuDesktop.h"
+#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
+#include "game/world/trash/CaveAndBranch.h"
+#include "game/world/trash/LotteryTicket.h"
+#include "game/world/units/KXUnit.h"
+#include "game/world/units/PatternRegistry.h"
+#include "tests/game/app/ClientPoint.h"
+#include "tests/game/app/DemoChapters.h"
+#include "tests/game/app/LevelProbeRun.h"
+#include "tests/support/SdlMouseEvent.h"
+
+namespace ScreenTest {
+
+class CDemoLateChapters {
+public:
+    static bool IsLate(const std::string& chapter)
+    {
+        return chapter == "DEMO_FIRE" || chapter == "DEMO_SHOP" || chapter == "DEMO_FOUNTAIN" || chapter == "DEMO_END" ||
+               chapter == "the end";
+    }
+
+    // True while events of a move are still to be sent: the probe then sends none of its own.
+    bool IsBusy() const { return !m_plan.empty(); }
+    bool IsComicOver() const { return m_comicOver; }
+
+    // Sends the events whose frame has come; called once every frame before anything else.
+    void Tick()
+    {
+        ++m_frame;
+        while (!m_plan.empty() && m_plan.front().frame <= m_frame) {
+            const SPlanned planned = m_plan.front();
+            m_plan.erase(m_plan.begin());
+            if (planned.key != SDL_SCANCODE_UNKNOWN) {
+                OstrelTest::PushKey(planned.type, planned.key);
+            } else {
+                OstrelTest::PushMouse(planned.type, planned.x, planned.y);
+            }
+        }
+    }
+
+    // One frame of a late chapter. True when the current task has no player action here, so the
+    // probe may complete it with the task key.
+    bool Play(CKXLevel& level, CKXGameDesktop& desktop, const KXXMLScript::CXMLScript& script,
+              const std::string& chapter, std::ostream& report)
+    {
+        m_desktop = &desktop;
+        m_report = &report;
+        if (IsBusy()) {
+            return false;
+        }
+        if (desktop.HasMenuState(SHOW_UNIT_LOST_DLG)) {
+            // A villager that died: the player reads the report and closes it.
+            Ostrel::Controls::CBaseControl* dialog = desktop.FindChildByID(CKXGameDesktop::ID_UNIT_GO_OFF);
+            Ostrel::Controls::CBaseControl* ok =
+                dialog != nullptr ? dialog->GetChildByID(KXMenu::CUnitGoOffDlg::ID_OK) : nullptr;
+            if (!m_lostSeen) {
+                report << "a villager was lost:";
+                for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+                    report << " [" << villager->GetId() << " act " << villager->GetActivity() << " sick " << villager->IsSick()
+                           << " health " << villager->GetShownNeed(EUnitNeed::HEALTH) << " hungry "
+                           << villager->GetShownNeed(EUnitNeed::HUNGRY) << "]";
+                }
+                report << " time " << level.GetGameTime() << "\n";
+                m_lostSeen = true;
+            }
+            if (IsControlShownHere(ok)) {
+                ClickControl(*ok);
+            }
+            return false;
+        }
+        // The castle's interior stands over the paused game while it is open.
+        if (PlayInterior(level, desktop)) {
+            return false;
+        }
+        // The ticket's dialogs hold the map's input while they are up.
+        if (AnswerTicket(desktop, script, report)) {
+            return false;
+        }
+        if (level.IsInputLocked()) {
+            return false;
+        }
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            // Kept amused, so that no low-fun presentation takes the camera and the input.
+            villager->SetNeed(EUnitNeed::FUN, 1.0f);
+        }
+        if (HealTheSick(level, report)) {
+            return false;
+        }
+        if (chapter == "DEMO_FIRE") {
+            return PlayFire(level, report);
+        }
+        if (chapter == "DEMO_FOUNTAIN") {
+            return PlayFountain(level, report);
+        }
+        if (chapter == "DEMO_SHOP") {
+            return PlayShop(level);
+        }
+        return false;
+    }
+
+    // The final comic once the level has cut to it: clicks over the page until it hands over to the
+    // continued game. True while the comic is up.
+    bool PlayComic(CKXGameApplication& application, std::ostream& report)
+    {
+        CKXEngine* engine = application.GetEngine();
+        auto* comic =
+            engine != nullptr ? dynamic_cast<CFinalComixPart*>(engine->GetPart(PART_SLOT_FINAL_COMIC)) : nullptr;
+        CKXComixDesktop* desktop = comic != nullptr && comic->IsActive() ? comic->GetComixDesktop() : nullptr;
+        if (desktop == nullptr) {
+            if (m_comicSeen && !m_comicOver && engine != nullptr && engine->GetState() == SCREEN_STATE_CONTINUE) {
+                report << "after the comic: state " << engine->GetState() << ", last step " << m_comicStep << "\n";
+                m_comicOver = true;
+            }
+            return m_comicSeen && !m_comicOver;
+        }
+        if (!m_comicSeen && desktop->GetStep() >= 1) {
+            report << "final comic on page " << desktop->GetPageName().c_str() << "\n";
+        }
+        m_comicSeen = m_comicSeen || desktop->GetStep() >= 1;
+        m_comicStep = std::max(m_comicStep, desktop->GetStep());
+        // A click every 2.2 s of comic time ends the wait it falls in, or a balloon's printing.
+        if (!IsBusy() && desktop->GetNow() - m_lastComicClick >= 2.2f) {
+            m_lastComicClick = desktop->GetNow();
+            int x = 0;
+            int y = 0;
+            GameToClient(application.GetRenderer(), SDL_GL_GetCurrentWindow(), 512, 300, x, y);
+            Click(x, y, (m_comicClicks++ % 2) == 0);
+        }
+        return true;
+    }
+
+private:
+    struct SPlanned {
+        int frame;
+        uint32_t type;
+        int x;
+        int y;
+        SDL_Scancode key;
+    };
+
+    void Plan(int after, uint32_t type, int x, int y)
+    {
+        m_plan.push_back({m_frame + after, type, x, y, SDL_SCANCODE_UNKNOWN});
+    }
+
+    // Onto the point, pressed, released: the release in a later frame, or in the press's frame.
+    void Click(int x, int y, bool apart = true)
+    {
+        Plan(0, SDL_MOUSEMOTION, x, y);
+        Plan(2, SDL_MOUSEBUTTONDOWN, x, y);
+        Plan(apart ? 4 : 2, SDL_MOUSEBUTTONUP, x, y);
+        Plan(6, SDL_MOUSEMOTION, x, y);
+    }
+
+    void ClickControl(const Ostrel::Controls::CBaseControl& control, bool apart = true)
+    {
+        const Ostrel::Controls::CRect rect = control.GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, apart);
+    }
+
+    // Pressed over one point, carried over another and let go there.
+    void Drag(Ostrel::Geometry::CPoint from, Ostrel::Geometry::CPoint to)
+    {
+        Plan(0, SDL_MOUSEMOTION, from.x, from.y);
+        Plan(3, SDL_MOUSEBUTTONDOWN, from.x, from.y);
+        Plan(6, SDL_MOUSEMOTION, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        Plan(9, SDL_MOUSEMOTION, to.x, to.y);
+        Plan(12, SDL_MOUSEMOTION, to.x + 1, to.y);
+        Plan(14, SDL_MOUSEBUTTONUP, to.x + 1, to.y);
+        // Off the map, onto the top bar, where no buy button lies.
+        Plan(17, SDL_MOUSEMOTION, 840, 30);
+    }
+
+    static Ostrel::Geometry::CPoint CentreOf(const KXObjects::SObjectRect& rect)
+    {
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+
+    // True once the map point lies well inside the view and the camera has rested a few frames.
+    // Else the camera is sent there: the first time by a click on the mini map, later as the view
+    // scrolls.
+    bool InView(CKXLevel& level, CKXGameDesktop& desktop, Ostrel::Geometry::CPoint point)
+    {
+        const Ostrel::Geometry::CPoint origin = level.MapToScreen(0, 0);
+        m_still = origin.x == m_origin.x && origin.y == m_origin.y ? m_still + 1 : 0;
+        m_origin = origin;
+        const Ostrel::Geometry::CPoint at = level.MapToScreen(point.x, point.y);
+        const bool inside = at.x > 320 && at.x < 940 && at.y > 150 && at.y < 540;
+        if (m_miniMapUsed && !m_miniMapReported && m_still >= 4) {
+            // The click's camera has come to rest: it moved toward the map point clicked.
+            const Ostrel::Geometry::CPoint now{level.GetCameraX(), level.GetCameraY()};
+            const auto distance = [](Ostrel::Geometry::CPoint camera, Ostrel::Geometry::CPoint to) {
+                return std::abs(camera.x + 512 - to.x) + std::abs(camera.y + 280 - to.y);
+            };
+            *m_report << "the mini map moved the camera "
+                      << (distance(now, m_miniMapTo) < distance(m_miniMapFrom, m_miniMapTo) ? "toward" : "away from")
+                      << " the point clicked\n";
+            m_miniMapReported = true;
+        }
+        if (inside) {
+            return m_still >= 4;
+        }
+        if (m_still < 4) {
+            return false;
+        }
+        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = desktop.GetDownPanel();
+        auto* map = panel != nullptr ? dynamic_cast<CMiniMapCtrl*>(panel->FindChildByID(kMiniMapId)) : nullptr;
+        if (!m_miniMapUsed && map != nullptr) {
+            const Ostrel::Controls::CRect rect = map->GetScreenRect();
+            Click(rect.left + point.x / CMiniMapCtrl::kScale, rect.top + point.y / CMiniMapCtrl::kScale);
+            m_miniMapUsed = true;
+            m_miniMapTo = point;
+            m_miniMapFrom = {level.GetCameraX(), level.GetCameraY()};
+        } else {
+            level.StopCameraFollow();
+            level.SetCameraPosition(static_cast<float>(point.x) - 630.0f, static_cast<float>(point.y) - 300.0f);
+        }
+        m_still = 0;
+        return false;
+    }
+
+    // The place's buy button on the map, then the popup's buy button. True once the item is bought.
+    bool Buy(CKXLevel& level, CKXGameDesktop& desktop, KXObjects::CGamePlaceObject& place, int32_t item)
+    {
+        if (level.GetShop()->GetItem(item)->bought) {
+            return true;
+        }
+        if (!InView(level, desktop, CentreOf(place.GetBounds()))) {
+            return false;
+        }
+        KXMenu::CTerraShopPopupDlg* popup =
+            level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
+        Ostrel::Controls::CBaseControl* button =
+            place.GetBuyPanel().panel != nullptr
+                ? place.GetBuyPanel().panel->GetChildByID(KXObjects::CGamePlaceObject::kBuyButtonId)
+                : nullptr;
+        if (IsControlShownHere(popup)) {
+            ClickControl(*popup->GetChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY));
+            Plan(12, SDL_MOUSEMOTION, 840, 30);
+            *m_report << GetShopItemTable().FindName(item) << ": the popup's buy button clicked\n";
+        } else if (IsControlShownHere(button)) {
+            // The popup opens while the mouse rests on the button.
+            const Ostrel::Controls::CRect rect = button->GetScreenRect();
+            Plan(0, SDL_MOUSEMOTION, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            Plan(8, SDL_MOUSEMOTION, (rect.left + rect.right) / 2 + 1, (rect.top + rect.bottom) / 2);
+        }
+        return false;
+    }
+
+    static bool IsControlShownHere(const Ostrel::Controls::CBaseControl* control)
+    {
+        return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
+    }
+
+    // The villager brought beside the target, then dragged onto the target's middle.
+    bool DragOnto(CKXLevel& level, CKXGameDesktop& desktop, CKXUnit& unit, const KXObjects::IGameObject& target)
+    {
+        const KXObjects::SObjectRect bounds = target.GetBounds();
+        const Ostrel::Geometry::CPoint middle = CentreOf(bounds);
+        if (!InView(level, desktop, middle)) {
+            return false;
+        }
+        if (!m_placed) {
+            unit.PlaceAt({static_cast<float>(middle.x), static_cast<float>(bounds.bottom + 40)});
+            m_placed = true;
+            m_still = 0;
+            return false;
+        }
+        const KXObjects::SObjectRect own = unit.GetBounds();
+        Drag(level.MapToScreen(CentreOf(own).x, CentreOf(own).y), level.MapToScreen(middle.x, middle.y));
+        m_placed = false;
+        return true;
+    }
+
+    // The ticket's dialog answered Yes once it has been up a second, then its answer box's button.
+    bool AnswerTicket(CKXGameDesktop& desktop, const KXXMLScript::CXMLScript& script, std::ostream& report)
+    {
+        const auto* command = dynamic_cast<const KXXMLScript::LotteryTicketCmd*>(CurrentDemoCommand(script));
+        CLotteryTicket* ticket = command != nullptr ? command->GetTicket().get() : nullptr;
+        if (ticket == nullptr) {
+            return false;
+        }
+        Ostrel::Controls::CBaseControl* dialog = desktop.GetLotteryDlg().get();
+        if (ticket->GetState() == CLotteryTicket::STATE_SHOWN && dialog != nullptr &&
+            dialog->HasStyle(Ostrel::Controls::StyleVisible) && dialog->GetVisibleTime() >= 1.1f) {
+            report << "ticket answered yes\n";
+            ClickControl(*dialog->GetChildByID(101));
+            return true;
+        }
+        Ostrel::Controls::CBaseControl* box = ticket->GetShownControl().get();
+        if (ticket->GetState() == CLotteryTicket::STATE_ANSWERED && desktop.HasMenuState(SHOW_LOTTERY_ANSWER_DLG) &&
+            (dialog == nullptr || !dialog->HasStyle(Ostrel::Controls::StyleVisible)) && box != nullptr &&
+            !box->GetChildren().empty()) {
+            ClickControl(*box->GetChildren().back(), false);
+            return true;
+        }
+        return true;
+    }
+
+    static int32_t PatternOf(const CKXUnit& unit)
+    {
+        const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(unit.GetCommand());
+        if (unit.GetRequestedPattern() != nullptr) {
+            pattern = unit.GetRequestedPattern();
+        }
+        return pattern != nullptr ? pattern->GetPatternId() : 0;
+    }
+
+    CKXUnit* FirstVillager(CKXLevel& level, bool sick)
+    {
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            if (villager->IsSick() == sick) {
+                return villager.get();
+            }
+        }
+        return nullptr;
+    }
+
+    // The mill put out by a villager dragged onto it again whenever its last run is over; the
+    // ambulance bought; the sick villager dragged onto it once its health has fallen.
+    bool PlayFire(CKXLevel& level, std::ostream& report)
+    {
+        CKXGameDesktop& desktop = *m_desktop;
+        auto* mill = dynamic_cast<KXObjects::CKXBuilding*>(level.FindObjectByID(MILL));
+        auto* ambulance = dynamic_cast<KXObjects::CKXAmbulance*>(level.FindObjectByID(AMBULANCE));
+        if (mill == nullptr || ambulance == nullptr) {
+            return true;
+        }
+        if (mill->GetFire() != nullptr && mill->GetFire()->IsBurning()) {
+            CKXUnit* fighter = FirstVillager(level, false);
+            if (fighter != nullptr && PatternOf(*fighter) != EPatternID::PATTERN_FIRE_DOWN_MILL) {
+                if (!m_fireSeen) {
+                    report << "the mill burns\n";
+                    m_fireSeen = true;
+                }
+                DragOnto(level, desktop, *fighter, *mill);
+            }
+            return false;
+        }
+        if (m_fireSeen && !m_fireOut) {
+            report << "the mill's fire is out\n";
+            m_fireOut = true;
+        }
+        if (!m_ambulanceBought) {
+            m_ambulanceBought = Buy(level, desktop, *ambulance, EShopItems::SHOP_AMBULANCE);
+            if (m_ambulanceBought) {
+                report << "the ambulance bought\n";
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // The interior good of the current buy task: the castle button on the villager panel, the
+    // good's button in the castle hovered until its popup shows, the popup's buy button, then the
+    // castle's close button. True while the castle is being played.
+    bool PlayInterior(CKXLevel& level, CKXGameDesktop& desktop)
+    {
+        KXObjects::CKXTaskManager* tasks = level.GetTaskManager().get();
+        const auto* task = tasks != nullptr && tasks->GetTaskCount() > 0
+                               ? dynamic_cast<const KXTasks::CKXBuyTask*>(tasks->GetTask(0).get())
+                               : nullptr;
+        const bool wanted = task != nullptr && task->GetItem() >= EShopItems::SHOPINT_FIREPLACE_NEW &&
+                            task->GetItem() <= EShopItems::SHOPINT_LAMP_NEW &&
+                            !level.GetShop()->GetItem(task->GetItem())->bought;
+        Ostrel::Controls::CBaseControl* hosted = desktop.FindChildByID(CKXGameDesktop::ID_INTERIER_DESKTOP);
+        auto* castle = dynamic_cast<CInterDesktop*>(hosted);
+        const bool open = castle != nullptr && IsControlShownHere(hosted) && desktop.HasMenuState(_SHOW_INTERIER_DLG_);
+        if (!open) {
+            if (!wanted || desktop.GetMenuStates() != std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
+                return false;
+            }
+            const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = desktop.GetDownPanel();
+            Ostrel::Controls::CBaseControl* button =
+                panel != nullptr ? panel->GetChildByID(KXMenu::CKXGameUnitDlg::ID_INTERIER) : nullptr;
+            if (IsControlShownHere(button) && !button->HasStyle(Ostrel::Controls::StyleDisabled)) {
+                ClickControl(*button);
+                m_castleFrames = 0;
+            }
+            return true;
+        }
+        // The castle has faded in before its buttons take clicks.
+        if (++m_castleFrames < 30) {
+            return true;
+        }
+        if (!wanted) {
+            Ostrel::Controls::CBaseControl* frame = hosted->FindChildByID(CInterDesktop::CLOSE_DIALOG_ID);
+            Ostrel::Controls::CBaseControl* close = frame != nullptr ? frame->FindChildByID(kCastleCloseButton) : nullptr;
+            if (IsControlShownHere(close)) {
+                ClickControl(*close);
+                Plan(8, SDL_MOUSEMOTION, 840, 30);
+            }
+            return true;
+        }
+        KXMenu::CTerraShopPopupDlg* popup = castle->GetPopup();
+        Ostrel::Controls::CBaseControl* good = hosted->FindChildByID(task->GetItem());
+        if (IsControlShownHere(popup) && popup->GetItemId() == task->GetItem()) {
+            ClickControl(*popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY));
+            *m_report << GetShopItemTable().FindName(task->GetItem()) << ": bought in the castle\n";
+        } else if (IsControlShownHere(good)) {
+            // The popup opens while the mouse rests on the good's button.
+            const Ostrel::Controls::CRect rect = good->GetScreenRect();
+            Plan(0, SDL_MOUSEMOTION, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            Plan(8, SDL_MOUSEMOTION, (rect.left + rect.right) / 2 + 1, (rect.top + rect.bottom) / 2);
+        }
+        return true;
+    }
+
+    // A buy task whose item has a place on the map is bought at the place's buy button and popup;
+    // true for one without (the vase stands wherever the level puts it, the interior goods are
+    // bought in the castle), which the probe's task key completes.
+    bool PlayShop(CKXLevel& level)
+    {
+        KXObjects::CKXTaskManager* tasks = level.GetTaskManager().get();
+        const auto* task = tasks != nullptr && tasks->GetTaskCount() > 0
+                               ? dynamic_cast<const KXTasks::CKXBuyTask*>(tasks->GetTask(0).get())
+                               : nullptr;
+        if (task == nullptr) {
+            return true;
+        }
+        const CShopBaseItem* item = level.GetShop()->GetItem(task->GetItem());
+        auto* place = item != nullptr && item->objectId != 0
+                          ? dynamic_cast<KXObjects::CGamePlaceObject*>(level.FindObjectByID(item->objectId))
+                          : nullptr;
+        if (place == nullptr || place->GetBuyPanel().panel == nullptr) {
+            return true;
+        }
+        Buy(level, *m_desktop, *place, task->GetItem());
+        return false;
+    }
+
+    // A villager whose illness has worn its health down dragged onto the bought ambulance, in
+    // whichever chapter it falls ill. True while one waits for its treatment.
+    bool HealTheSick(CKXLevel& level, std::ostream& report)
+    {
+        auto* ambulance = dynamic_cast<KXObjects::CKXAmbulance*>(level.FindObjectByID(AMBULANCE));
+        CKXUnit* sick = FirstVillager(level, true);
+        if (ambulance == nullptr || sick == nullptr || !ambulance->IsVisible() ||
+            !level.GetShop()->GetItem(EShopItems::SHOP_AMBULANCE)->bought) {
+            return false;
+        }
+        // Once admitted it walks to the ambulance on its own.
+        if (ambulance->GetPatient() != nullptr || sick->GetShownNeed(EUnitNeed::HEALTH) >= 0.8f ||
+            PatternOf(*sick) == EPatternID::PATTERN_MEDICAL_HEALING) {
+            return false;
+        }
+        if (DragOnto(level, *m_desktop, *sick, *ambulance)) {
+            report << "a sick villager dragged onto the ambulance\n";
+        }
+        return true;
+    }
+
+    bool PlayFountain(CKXLevel& level, std::ostream& report)
+    {
+        CKXGameDesktop& desktop = *m_desktop;
+        auto* branch = dynamic_cast<KXObjects::CKXTreeBranch*>(level.FindObjectByID(TREE_BRANCH));
+        if (branch != nullptr && level.GetEventFlag(ELevelEvent::ON_TREE_BRANCH_CLICKED) == 0) {
+            if (branch->GetState() == KXObjects::CKXTreeBranch::STATE_LYING && !branch->HasCurve() &&
+                InView(level, desktop, CentreOf(branch->GetBounds()))) {
+                const Ostrel::Geometry::CPoint at = level.MapToScreen(CentreOf(branch->GetBounds()).x,
+                                                                      CentreOf(branch->GetBounds()).y);
+                Click(at.x, at.y);
+                report << "the branch clicked\n";
+            }
+            return false;
+        }
+        if (level.GetEventFlag(ELevelEvent::ALLOW_HIDDEN_COINS) != 0 &&
+            level.GetEventFlag(ELevelEvent::ON_COINS_COLLECTED) == 0) {
+            auto* coins = dynamic_cast<KXObjects::CHiddenObjectsMgr*>(level.FindObjectByID(HIDDEN_COINS_MANAGER));
+            for (const KXObjects::CHiddenItem& item : coins != nullptr ? coins->GetItems() : std::vector<KXObjects::CHiddenItem>{}) {
+                if (item.shown && !item.found) {
+                    const Ostrel::Geometry::CPoint middle{(item.rect.left + item.rect.right) / 2,
+                                                          (item.rect.top + item.rect.bottom) / 2};
+                    if (InView(level, desktop, middle)) {
+                        const Ostrel::Geometry::CPoint at = level.MapToScreen(middle.x, middle.y);
+                        Click(at.x, at.y, (m_coins++ % 2) == 0);
+                    }
+                    return false;
+                }
+            }
+            return false;
+        }
+        if (m_coins > 0 && !m_coinsReported && level.GetEventFlag(ELevelEvent::ON_COINS_COLLECTED) != 0) {
+            report << "the coins found with " << m_coins << " clicks\n";
+            m_coinsReported = true;
+        }
+        if (KXObjects::CLostObjectsMgr* search = FindSearch(level); search != nullptr && search->GetRemaining() > 0) {
+            m_ringsLeft = search->GetRemaining();
+            const KXObjects::SObjectRect ring = search->GetEntries()[0].item->GetBounds();
+            if (InView(level, desktop, CentreOf(ring))) {
+                const Ostrel::Geometry::CPoint at = level.MapToScreen(CentreOf(ring).x, CentreOf(ring).y);
+                Click(at.x, at.y);
+            }
+            return false;
+        }
+        if (m_ringsLeft > 0) {
+            report << "the rings found by clicks\n";
+            m_ringsLeft = 0;
+        }
+        if (level.GetTaskManager() != nullptr && level.GetTaskManager()->GetTaskCount() == 0 &&
+            level.GetEventFlag(ELevelEvent::ON_FOUNTAIN_WORK) == 0 && !m_placesSet) {
+            // The research is left to the task key, which flies no figurine: their places are
+            // raised as the six flights would raise them, and the fountain plays its scene.
+            for (int32_t event = ELevelEvent::ON_FIGURINE_PLACE_1; event <= ELevelEvent::ON_FIGURINE_PLACE_6; ++event) {
+                level.SetEventFlag(event, 1);
+            }
+            m_placesSet = true;
+            report << "figurine places set\n";
+        }
+        return true;
+    }
+
+    static KXObjects::CLostObjectsMgr* FindSearch(CKXLevel& level)
+    {
+        std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+        level.CollectObjects(objects);
+        for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
+            if (auto* search = dynamic_cast<KXObjects::CLostObjectsMgr*>(object.get());
+                search != nullptr && !search->IsPendingRemoval()) {
+                return search;
+            }
+        }
+        return nullptr;
+    }
+
+    static constexpr int32_t kMiniMapId = 2510;
+    // The close button in the castle's close frame.
+    static constexpr int32_t kCastleCloseButton = 401;
+
+    std::vector<SPlanned> m_plan;
+    int m_frame = 0;
+    int m_still = 0;
+    Ostrel::Geometry::CPoint m_origin{};
+    bool m_miniMapUsed = false;
+    Ostrel::Geometry::CPoint m_miniMapTo{};
+    Ostrel::Geometry::CPoint m_miniMapFrom{};
+    bool m_miniMapReported = false;
+    bool m_placed = false;
+    bool m_fireSeen = false;
+    bool m_fireOut = false;
+    bool m_ambulanceBought = false;
+    int m_coins = 0;
+    bool m_coinsReported = false;
+    int32_t m_ringsLeft = 0;
+    int m_castleFrames = 0;
+    bool m_placesSet = false;
+    bool m_lostSeen = false;
+    bool m_comicSeen = false;
+    bool m_comicOver = false;
+    int32_t m_comicStep = 0;
+    int m_comicClicks = 0;
+    float m_lastComicClick = -10.0f;
+    CKXGameDesktop* m_desktop = nullptr;
+    std::ostream* m_report = nullptr;
+};
+
+} // namespace ScreenTest
