@@ -60,8 +60,9 @@ if(OSTREL_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
         set(OSTREL_COLD_CODE_OPTIONS -O0)
     endif()
 endif()
-# The units that register reflected classes, by their names.
-set(OSTREL_REGISTRATION_UNITS "(Registration|Placeholders)\\.cpp$")
+# The units that register reflected classes, by their names (a folder's list of several
+# registrations is "...Registrations.cpp").
+set(OSTREL_REGISTRATION_UNITS "(Registrations?|Placeholders)\\.cpp$")
 
 # mold links the test programs, each holding the whole engine under the sanitizers, several times
 # faster than the default linker; the build uses it where it is installed.
@@ -134,6 +135,30 @@ function(ostrel_library)
     endif()
     set_property(GLOBAL APPEND PROPERTY OSTREL_ALL_LIBRARIES ${target})
     set(OSTREL_LAST_TARGET ${target} PARENT_SCOPE)
+endfunction()
+
+# ccache caches a compile that uses a precompiled header only when told that the header's
+# definitions and time macros need no check of their own (its "pch_defines,time_macros").
+set(OSTREL_PCH_LAUNCHER "")
+if(OSTREL_COMPILER_LAUNCHER)
+    set(OSTREL_PCH_LAUNCHER
+        "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${OSTREL_COMPILER_LAUNCHER}")
+endif()
+
+# ostrel_precompile_headers(target header...)
+# The headers that nearly every source of a big library includes, parsed once for the library
+# instead of once a source. The registration units, compiled with the cold-code options, parse
+# them themselves: a header precompiled with other optimisation options does not fit them.
+function(ostrel_precompile_headers target)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${OSTREL_PCH_LAUNCHER}")
+    if(OSTREL_COLD_CODE_OPTIONS)
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "${OSTREL_REGISTRATION_UNITS}")
+        if(sources)
+            set_property(SOURCE ${sources} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endif()
 endfunction()
 
 if(OSTREL_FUZZ)

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/reflection/Constructor.h"
 #include "engine/reflection/Converter.h"
@@ -28,6 +29,15 @@
 #include "engine/reflection/TypeInfo.h"
 
 namespace Ostrel::Reflection {
+
+namespace Detail {
+// Appends the constructor to the record's constructors.
+void AddConstructorRecord(CTypeInfo* record, std::unique_ptr<CConstructorInfo> constructor);
+// Appends the property `name` of the value type over the two entered methods to the record's
+// properties.
+CPropertyInfo* AddPropertyRecord(CTypeInfo* record, const std::string& name, const std::type_info& valueType,
+    CMethodInfo* getter, CMethodInfo* setter);
+} // namespace Detail
 
 // The registration routine of one reflected class; each class defines its specialisation.
 template <typename T>
@@ -63,16 +73,16 @@ void RegisterBase()
 template <typename T>
 void AddDefaultConstructor()
 {
-    CReflector<T>::s_type->constructors.push_back(
-        std::make_unique<CConstructorInfo0<T, CObjectInstanceCreator<T>>>());
+    Detail::AddConstructorRecord(
+        CReflector<T>::s_type, std::unique_ptr<CConstructorInfo>(new CConstructorInfo0<T, CObjectInstanceCreator<T>>()));
 }
 
 // A constructor of one argument read as A1, its parameter named as the class declares it.
 template <typename T, typename A1>
 void AddConstructor(const std::string& parameterName)
 {
-    CReflector<T>::s_type->constructors.push_back(
-        std::make_unique<CConstructorInfo1<T, CObjectInstanceCreator<T>, A1>>(parameterName));
+    Detail::AddConstructorRecord(CReflector<T>::s_type,
+        std::unique_ptr<CConstructorInfo>(new CConstructorInfo1<T, CObjectInstanceCreator<T>, A1>(parameterName)));
 }
 
 namespace Detail {
@@ -81,15 +91,11 @@ template <typename T, typename R, typename A, typename Getter>
 CPropertyInfo* AddPropertyOver(const std::string& name, Getter getter, void (T::*setter)(A))
 {
     CMethodInfo* setterRecord =
-        CReflector<T>::AddMethod(std::make_unique<CMethodInfo1<T, void, A>>("Set" + name, setter));
+        CReflector<T>::AddMethod(std::unique_ptr<CMethodInfo>(new CMethodInfo1<T, void, A>("Set" + name, setter)));
     CMethodInfo* getterRecord =
-        CReflector<T>::AddMethod(std::make_unique<CMethodInfo0<T, R>>("Get" + name, getter));
-    CTypeInfo* valueType = CReflection::GetTypeInfo(typeid(std::remove_cvref_t<R>));
-    auto property = std::make_unique<CPropertyInfo>(name, CReflector<T>::s_type, valueType,
-                                                    getterRecord, setterRecord);
-    CPropertyInfo* added = property.get();
-    CReflector<T>::s_type->properties.push_back(std::move(property));
-    return added;
+        CReflector<T>::AddMethod(std::unique_ptr<CMethodInfo>(new CMethodInfo0<T, R>("Get" + name, getter)));
+    return AddPropertyRecord(
+        CReflector<T>::s_type, name, typeid(std::remove_cvref_t<R>), getterRecord, setterRecord);
 }
 } // namespace Detail
 

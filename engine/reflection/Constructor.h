@@ -11,9 +11,15 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace Ostrel::Reflection {
+
+namespace Detail {
+// The parameter list of one parameter of that name and type, as one-argument members declare it.
+ParameterList OneParameter(const std::string& name, const std::type_info& type);
+} // namespace Detail
 
 // T's default value in a new value box.
 template <typename T>
@@ -28,11 +34,14 @@ struct CObjectInstanceCreator {
     template <typename... Arguments>
     static CValue Create(Arguments&&... arguments)
     {
-        std::unique_ptr<T> object(new T(std::forward<Arguments>(arguments)...));
-        // The object was made as a T, so T is its run-time class.
-        CValue value = MakePointerValue(object.get(), TypeRecordOf<T>());
-        object.release();
-        return value;
+        T* object = new T(std::forward<Arguments>(arguments)...);
+        try {
+            // The object was made as a T, so T is its run-time class.
+            return MakePointerValue(object, TypeRecordOf<T>());
+        } catch (...) {
+            delete object;
+            throw;
+        }
     }
 };
 
@@ -56,8 +65,7 @@ public:
     {
     }
     explicit CConstructorInfo1(const std::string& parameterName)
-        : CConstructorInfo1(
-            ParameterList{CParameterInfo(parameterName, CReflection::GetTypeInfo(typeid(A1)))})
+        : CConstructorInfo1(Detail::OneParameter(parameterName, typeid(A1)))
     {
     }
 
@@ -70,11 +78,17 @@ public:
     }
 };
 
+// What the constructors of pointer records share: no parameters.
+class CNullPointerConstructorBase : public CConstructorInfo {
+public:
+    explicit CNullPointerConstructorBase(CTypeInfo* pointerType);
+};
+
 // The constructor of a pointer record: a null P in a new pointer box, whatever the arguments.
 template <typename P>
-class CNullPointerConstructor : public CConstructorInfo {
+class CNullPointerConstructor : public CNullPointerConstructorBase {
 public:
-    explicit CNullPointerConstructor(CTypeInfo* pointerType) : CConstructorInfo(pointerType, {}) {}
+    explicit CNullPointerConstructor(CTypeInfo* pointerType) : CNullPointerConstructorBase(pointerType) {}
 
     CValue Invoke(const ArgumentList& /*arguments*/) const override { return MakeValue(P(nullptr)); }
 };

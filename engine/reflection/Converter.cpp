@@ -27,4 +27,11 @@ CVoidPtrConverterRegistrar::CVoidPtrConverterRegistrar(
     CReflection::Instance()->AddVoidPtrConverter(source, target, std::move(converter));
 }
 
+void Detail::FileConverter(
+    const std::type_info& source, const std::type_info& target, std::unique_ptr<CConverter> converter)
+{
+    CReflection::Instance()->AddConverter(
+        CReflection::GetTypeInfo(source), CReflection::GetTypeInfo(target), std::move(converter));
+}
+
 } // namespace Ostrel::Reflection

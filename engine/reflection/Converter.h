@@ -123,12 +123,24 @@ struct CVoidPtrConverterRegistrar {
     CVoidPtrConverterRegistrar(CTypeInfo* source, CTypeInfo* target, std::unique_ptr<CConverter> converter);
 };
 
+namespace Detail {
+// Files the converter under the records of the two types, with the implicit converters.
+void FileConverter(const std::type_info& source, const std::type_info& target, std::unique_ptr<CConverter> converter);
+
+// The converter as the registry holds it. Every converter class is made here, so that a
+// registration instantiates no smart pointer of its own per converter class.
+template <typename Converter>
+std::unique_ptr<CConverter> NewConverter()
+{
+    return std::unique_ptr<CConverter>(new Converter());
+}
+} // namespace Detail
+
 // Files CStaticConverter<From, To> under (From, To) with the implicit converters.
 template <typename From, typename To>
 void RegisterConverter()
 {
-    CConverterRegistrar(CReflection::GetTypeInfo(typeid(From)), CReflection::GetTypeInfo(typeid(To)),
-        std::make_unique<CStaticConverter<From, To>>());
+    Detail::FileConverter(typeid(From), typeid(To), Detail::NewConverter<CStaticConverter<From, To>>());
 }
 
 // The void* -> T* converter that every class registration files apart from the implicit ones.
@@ -136,7 +148,7 @@ template <typename T>
 void RegisterVoidPtrConverter()
 {
     CVoidPtrConverterRegistrar(CReflection::GetTypeInfo(typeid(void*)), CReflection::GetTypeInfo(typeid(T*)),
-        std::make_unique<CStaticConverter<void*, T*>>());
+        Detail::NewConverter<CStaticConverter<void*, T*>>());
 }
 
 // The six pointer converters between a class T and one of its bases B: three static up-casts and
@@ -145,18 +157,14 @@ template <typename T, typename B>
 void RegisterConverters()
 {
     static_assert(std::is_base_of_v<B, T>);
-    auto record = [](const std::type_info& type) { return CReflection::GetTypeInfo(type); };
-    CConverterRegistrar(record(typeid(T*)), record(typeid(B*)), std::make_unique<CStaticConverter<T*, B*>>());
-    CConverterRegistrar(record(typeid(const T*)), record(typeid(const B*)),
-        std::make_unique<CStaticConverter<const T*, const B*>>());
-    CConverterRegistrar(
-        record(typeid(T*)), record(typeid(const B*)), std::make_unique<CStaticConverter<T*, const B*>>());
-    CConverterRegistrar(
-        record(typeid(B*)), record(typeid(T*)), std::make_unique<CDynamicConverter<B*, T*>>());
-    CConverterRegistrar(record(typeid(const B*)), record(typeid(const T*)),
-        std::make_unique<CDynamicConverter<const B*, const T*>>());
-    CConverterRegistrar(
-        record(typeid(B*)), record(typeid(const T*)), std::make_unique<CDynamicConverter<B*, const T*>>());
+    using Detail::FileConverter;
+    using Detail::NewConverter;
+    FileConverter(typeid(T*), typeid(B*), NewConverter<CStaticConverter<T*, B*>>());
+    FileConverter(typeid(const T*), typeid(const B*), NewConverter<CStaticConverter<const T*, const B*>>());
+    FileConverter(typeid(T*), typeid(const B*), NewConverter<CStaticConverter<T*, const B*>>());
+    FileConverter(typeid(B*), typeid(T*), NewConverter<CDynamicConverter<B*, T*>>());
+    FileConverter(typeid(const B*), typeid(const T*), NewConverter<CDynamicConverter<const B*, const T*>>());
+    FileConverter(typeid(B*), typeid(const T*), NewConverter<CDynamicConverter<B*, const T*>>());
 }
 
 } // namespace Ostrel::Reflection

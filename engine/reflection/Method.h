@@ -7,6 +7,7 @@
 // - a pointer to T: the const one when present, else the non-const one;
 // - T itself (a value box): Invoke as for a pointer to T, InvokeConst needs the const one.
 
+#include "engine/reflection/Constructor.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/Member.h"
 #include "engine/reflection/Reflection.h"
@@ -150,10 +151,7 @@ public:
     }
 
 private:
-    static ParameterList ValueParameter()
-    {
-        return {CParameterInfo("value", CReflection::GetTypeInfo(typeid(Argument)))};
-    }
+    static ParameterList ValueParameter() { return Detail::OneParameter("value", typeid(Argument)); }
 
     CValue Run(const CValue& object, const ArgumentList& arguments, bool invokeConst) const
     {

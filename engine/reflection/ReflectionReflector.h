@@ -3,6 +3,10 @@
 // CReflector<T>: the registration state of one registered type T and the steps every
 // registration of T runs: naming its record, its pointer records with their constructors, and its
 // methods without duplicates.
+//
+// The steps themselves are plain functions (ReflectionReflector.cpp) that get T's type forms and
+// the few makers that need T: every class registration instantiates only those thin parts, which
+// keeps the registration units quick to compile.
 
 #include "engine/foundation/RefCounted.h"
 #include "engine/reflection/Comparator.h"
@@ -14,9 +18,34 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace Ostrel::Reflection {
+
+namespace Detail {
+// What the registration steps need of a type T: its three forms and the makers of what its pointer
+// records carry (a null-pointer constructor each, the total order of const T*).
+struct SClassForms {
+    const std::type_info& type;
+    const std::type_info& pointer;
+    const std::type_info& constPointer;
+    std::unique_ptr<CConstructorInfo> (*makePointerConstructor)(CTypeInfo* pointerRecord);
+    std::unique_ptr<CConstructorInfo> (*makeConstPointerConstructor)(CTypeInfo* constPointerRecord);
+    std::unique_ptr<CComparator> (*makeConstPointerComparator)();
+};
+
+// The record of `type` linked with the record of its ref_ptr form `refPtr`.
+CTypeInfo* LinkRefPtrRecord(const std::type_info& type, const std::type_info& refPtr);
+// The record of the type, linked with its ref_ptr record when `refPtr` is given; the registry is
+// made first.
+CTypeInfo* ClassRecord(const std::type_info& type, const std::type_info* refPtr);
+// CReflector<T>::Init after T's record is known.
+void InitClassRecord(CTypeInfo* record, std::vector<CMethodInfo*>& methods, const std::string& registeredName,
+    bool isAbstract, const SClassForms& forms);
+void InitPointerRecords(const SClassForms& forms);
+CMethodInfo* AddMethodOnce(CTypeInfo* record, std::vector<CMethodInfo*>& methods, std::unique_ptr<CMethodInfo> method);
+} // namespace Detail
 
 template <typename T>
 class CReflector {
@@ -32,13 +61,7 @@ public:
     static CTypeInfo* LinkRefPtrType()
     {
         static_assert(std::is_base_of_v<CReferenced, T>);
-        CTypeInfo* refPtrRecord = CReflection::GetTypeInfo(typeid(ref_ptr<T>));
-        CTypeInfo* record = GetClassTypeInfo();
-        refPtrRecord->isRefPtrType = true;
-        refPtrRecord->refPtrLink = record;
-        record->refPtrLink = refPtrRecord;
-        record->hasRefPtrType = true;
-        return record;
+        return Detail::LinkRefPtrRecord(typeid(T), typeid(ref_ptr<T>));
     }
 
     // Names T's record (a later name becomes an alias), sets or clears its abstract mark, gives it
@@ -48,63 +71,21 @@ public:
     static CTypeInfo** Init(const std::string& registeredName, bool isAbstract = false,
         bool counted = std::is_base_of_v<CReferenced, T>)
     {
-        CReflection::Instance();
+        const std::type_info* refPtr = nullptr;
         if constexpr (std::is_base_of_v<CReferenced, T>) {
-            s_type = counted ? LinkRefPtrType() : GetClassTypeInfo();
-        } else {
-            s_type = GetClassTypeInfo();
+            refPtr = counted ? &typeid(ref_ptr<T>) : nullptr;
         }
-        s_methods.clear();
-        const std::string name = NormalizeTypeName(registeredName);
-        if (!s_type->name.empty()) {
-            s_type->aliases.push_back(name);
-        } else {
-            SplitQualifiedName(name, s_type->name, s_type->namespaceName);
-        }
-        s_type->isAbstract = isAbstract;
-        InitPointerTypes();
-        CReflection::Instance()->RegisterType(s_type);
+        s_type = Detail::ClassRecord(typeid(T), refPtr);
+        Detail::InitClassRecord(s_type, s_methods, registeredName, isAbstract, Forms());
         return &s_type;
     }
 
-    static void InitPointerTypes()
-    {
-        CTypeInfo* record = GetClassTypeInfo();
-        if (!record->IsPointer()) {
-            CTypeInfo* pointerRecord = GetPointerTypeInfo();
-            record->pointerType = pointerRecord;
-            CopyNames(record, pointerRecord);
-            pointerRecord->pointee = record;
-            pointerRecord->registered = true;
-            pointerRecord->constructors.push_back(std::make_unique<CPtrConstructor>(pointerRecord));
-        }
-        if (!(record->IsPointer() && record->isConst)) {
-            CTypeInfo* constRecord = GetConstPointerTypeInfo();
-            record->constPointerType = constRecord;
-            CopyNames(record, constRecord);
-            constRecord->isConst = true;
-            constRecord->pointee = record;
-            constRecord->registered = true;
-            constRecord->constructors.push_back(std::make_unique<CConstPtrConstructor>(constRecord));
-            if (!constRecord->comparator) {
-                constRecord->comparator = std::make_unique<CTotalOrderComparator<const T*>>();
-            }
-        }
-        record->registered = true;
-    }
+    static void InitPointerTypes() { Detail::InitPointerRecords(Forms()); }
 
     // The method already entered for that signature, else the new one, entered in T's methods.
     static CMethodInfo* AddMethod(std::unique_ptr<CMethodInfo> method)
     {
-        for (CMethodInfo* entered : s_methods) {
-            if (entered->IsSameSignature(*method)) {
-                return entered;
-            }
-        }
-        CMethodInfo* added = method.get();
-        s_methods.push_back(added);
-        s_type->methods.push_back(std::move(method));
-        return added;
+        return Detail::AddMethodOnce(s_type, s_methods, std::move(method));
     }
 
     static inline CTypeInfo* s_type = nullptr;
@@ -112,10 +93,22 @@ public:
     static inline std::vector<CMethodInfo*> s_methods;
 
 private:
-    static void CopyNames(const CTypeInfo* from, CTypeInfo* to)
+    static Detail::SClassForms Forms()
     {
-        to->name = from->name;
-        to->namespaceName = from->namespaceName;
+        return {typeid(T), typeid(T*), typeid(const T*), &MakePointerConstructor, &MakeConstPointerConstructor,
+            &MakeConstPointerComparator};
+    }
+    static std::unique_ptr<CConstructorInfo> MakePointerConstructor(CTypeInfo* record)
+    {
+        return std::unique_ptr<CConstructorInfo>(new CPtrConstructor(record));
+    }
+    static std::unique_ptr<CConstructorInfo> MakeConstPointerConstructor(CTypeInfo* record)
+    {
+        return std::unique_ptr<CConstructorInfo>(new CConstPtrConstructor(record));
+    }
+    static std::unique_ptr<CComparator> MakeConstPointerComparator()
+    {
+        return std::unique_ptr<CComparator>(new CTotalOrderComparator<const T*>());
     }
 };
 

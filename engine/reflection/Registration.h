@@ -25,7 +25,7 @@ std::unique_ptr<Base> MakeOptional()
     if constexpr (std::is_void_v<Object>) {
         return nullptr;
     } else {
-        return std::make_unique<Object>();
+        return std::unique_ptr<Base>(new Object());
     }
 }
 
@@ -41,7 +41,7 @@ CTypeInfo* RegisterValueType(const std::string& name)
     record->calculator = Detail::MakeOptional<CCalculator, Calculator>();
     record->formatter = Detail::MakeOptional<CTypeFormatter, Formatter>();
     record->parser = Detail::MakeOptional<CTypeParser, Parser>();
-    record->constructors.push_back(std::make_unique<CConstructorInfo0<T, CValueInstanceCreator<T>>>());
+    record->constructors.push_back(std::unique_ptr<CConstructorInfo>(new CConstructorInfo0<T, CValueInstanceCreator<T>>()));
     RegisterVoidPtrConverter<T>();
     return record;
 }
