@@ -139,10 +139,16 @@ int RunFromMenuInChild(const OstrelTest::CScratchFolder& folder, int state, Afte
             return 90;
         }
         const CFactoryScope factories(parts);
+        // The recording splash and main menu switch straight to the next screen instead of
+        // fading out to it: the screen the run is about is entered as at the end of a fade (the
+        // veil cancelled, then the black frames and its fade in), and a start no longer waits out
+        // two 1.5-s veils drawn frame by frame.
         Scripts()[PART_SLOT_BRAND_SPLASH].requestOnUpdate = 1;
         Scripts()[PART_SLOT_BRAND_SPLASH].requestState = SCREEN_STATE_MAIN_MENU;
+        Scripts()[PART_SLOT_BRAND_SPLASH].direct = true;
         Scripts()[PART_SLOT_MAIN_MENU].requestOnUpdate = 1;
         Scripts()[PART_SLOT_MAIN_MENU].requestState = state;
+        Scripts()[PART_SLOT_MAIN_MENU].direct = true;
         const std::unique_ptr<TApplication> application = CKXGameApplication::Create<TApplication>();
         const int code = Ostrel::RunApplication(*application, 0, nullptr);
         after(*application);

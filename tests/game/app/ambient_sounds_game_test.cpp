@@ -34,6 +34,10 @@ public:
     void Update(double time, double step) override
     {
         CKXGameApplication::Update(time, step);
+        // A frame that covers several update steps runs them all, also those after the quit.
+        if (IsQuitRequested()) {
+            return;
+        }
         CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
         // From the level's first update on: the screen shows the game a few frames before it runs.

@@ -7,6 +7,10 @@ add_dependencies(${target} demo_data_set)
 target_compile_definitions(${target} PRIVATE OSTREL_DEMO_DIR="${OSTREL_DEMO_DIR}")
 set(OSTREL_TEST_DEPENDS engine_sound_testing tools_sprtool tools_placetool tools_demo_data tools_pfxgen)
 set(OSTREL_TEST_LABELS gl)
-# Each case plays the real program, with the software rasteriser's threads beside its own: CTest
-# counts two cores for a shard, so that a full run does not stretch the frames past the tests' waits.
-set(OSTREL_TEST_PROCESSORS 2)
+# Each case plays the real program, whose frames are mostly the software rasteriser's work. Drawn
+# in the program's own thread (no rasteriser threads), a shard keeps one core busy and takes about
+# a fifth less CPU than with two threads beside it, though each frame takes longer: CTest counts one
+# core for it, so a full run keeps every core busy without stretching the frames past the tests'
+# waits.
+set(OSTREL_TEST_PROCESSORS 1)
+list(APPEND OSTREL_TEST_ENVIRONMENT "LP_NUM_THREADS=0")

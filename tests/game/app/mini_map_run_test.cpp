@@ -146,7 +146,10 @@ public:
         case 4: {
             const CKXShowTrafficBase& signs = *level->GetSignList(CKXLevel::SIGNS_MONEY_COUNTER);
             const double shown = time - m_boughtAt;
-            if (!m_risen && shown >= 2.0 && !signs.GetItems().empty()) {
+            // The frame two seconds after the buy: on the 0.1-s frames of the scripted clock the
+            // difference of the two program times lies just below or just above 2.0 by rounding
+            // alone, as the run's start time happens to fall.
+            if (!m_risen && shown >= 1.95 && !signs.GetItems().empty()) {
                 m_risen = true;
                 const CShowItemBase& sign = signs.GetItems().front();
                 int32_t x = 0;
