@@ -1,10 +1,11 @@
 // The demo level in the program's own run on the demo data set with "Settings.keys.xml" (the pack,
 // the keys on), headless, on the scripted clock, at game speed 2, set again whenever the game puts
 // the clock back to normal: the script's talks and hints are answered by clicks on their buttons,
-// each task the chapters give is completed with the task key T, and the pests are shut down as the
-// debug keys do it. Run A plays from Mira's welcome through the chapters to the fire; run B saves
-// with Ctrl+S once the trash is cleared, dies by SIGKILL, and a second start continues from the main
-// menu into the same chapter with the same money, chapters, buildings and purchases.
+// the garden, the house, the pests and the trash are played with the mouse as a player plays them,
+// and each other task the chapters give is completed with the task key T. Run A plays from Mira's
+// welcome through the chapters to the fire; run B saves with Ctrl+S once the trash is cleared, dies
+// by SIGKILL, and a second start continues from the main menu into the same chapter with the same
+// money, chapters, buildings and purchases.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -26,6 +27,7 @@
 #include "game/world/tasks/KXTaskManager.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/DemoChapters.h"
+#include "tests/game/app/DemoEarlyChapters.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -129,14 +131,12 @@ public:
             return;
         }
         if (chapter == kLastChapter) {
-            report << Summary(*level) << "speed set " << (m_speedSet > 0 ? "yes" : "no") << "\n";
+            report << Summary(*level) << "speed set " << (m_speedSet > 0 ? "yes" : "no") << "\n" << m_early.Notes();
             Finish();
             return;
         }
-        // The pests are shut down as the debug keys do it, so that their tasks end at once.
-        if (chapter == "DEMO_PESTS") {
-            level->SendTelegramToId(nullptr, MOLE_MANAGER, 18, nullptr);
-            level->SendTelegramToId(nullptr, WORM_MANAGER, 18, nullptr);
+        if (m_early.Play(*level, *desktop, chapter)) {
+            return;
         }
         KXObjects::CKXTaskManager* tasks = level->GetTaskManager().get();
         const bool finishing = tasks != nullptr && tasks->GetTaskCount() > 0 &&
@@ -199,6 +199,7 @@ private:
         RequestQuit();
     }
 
+    ScreenTest::CDemoEarlyChapters m_early;
     std::string m_chapter;
     int m_frames = 0;
     int m_inputFrames = 0;
@@ -250,6 +251,14 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
               std::string::npos)
         << a.report;
     EXPECT_NE(a.report.find("speed set yes"), std::string::npos) << a.report;
+    for (const char* played : {"DEMO_GARDEN played: the bed's work given 1\n",
+                               "DEMO_HOUSE played: bought through the popup 1, builders 2\n",
+                               "DEMO_PESTS played: the hammer struck 1\n",
+                               "DEMO_TRASH played: litter taken 1, the well cleaned 1\n",
+                               "the camera sent by a click on the mini map\n"}) {
+        EXPECT_NE(a.report.find(played), std::string::npos) << played << a.report;
+    }
+    EXPECT_EQ(a.report.find("player gave up"), std::string::npos) << a.report;
     ExpectCleanLog(a.log);
 
     const OstrelTest::CScratchFolder runB;
