@@ -67,6 +67,15 @@ void AnswerScriptDialogs(CKXGameDesktop& desktop, Click&& click)
     }
 }
 
+// Whether the desktop shows the game alone: the map and its panels, with no dialog over them. The
+// pests' counters stand over the running game without holding it.
+inline bool ShowsOnlyTheGame(const CKXGameDesktop& desktop)
+{
+    std::vector<int32_t> states = desktop.GetMenuStates();
+    std::erase_if(states, [](int32_t state) { return state == SHOW_WORMS_COUNTER_DLG || state == SHOW_MOLE_COUNTER_DLG; });
+    return states == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE};
+}
+
 // The game screen while it is active and its desktop shows the game (the map and its panels), else
 // null. A talk or an offer of the level script is closed on the way, which takes a few frames.
 inline CKXGamePart* RunningGameScreen(CKXGameApplication& application)
@@ -81,13 +90,7 @@ inline CKXGamePart* RunningGameScreen(CKXGameApplication& application)
     if (desktop == nullptr || !game->IsActive() || game->GetLevel() == nullptr || !game->GetLevel()->IsStarted()) {
         return nullptr;
     }
-    // The pests' counters stand over the running game without holding it.
-    std::vector<int32_t> states = desktop->GetMenuStates();
-    std::erase_if(states, [](int32_t state) { return state == SHOW_WORMS_COUNTER_DLG || state == SHOW_MOLE_COUNTER_DLG; });
-    if (states != std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
-        return nullptr;
-    }
-    return game;
+    return ShowsOnlyTheGame(*desktop) ? game : nullptr;
 }
 
 // Once the game screen runs, `Describe` writes what its level holds into `report` and the program

@@ -45,10 +45,27 @@ inline Ostrel::Geometry::CPoint CentreOfRect(const Ostrel::Controls::CRect& rect
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-// The probe's phase and its step count; a derived probe plays its phases in `Play`.
-class CPlaceRun : public CFrameProbe {
+// The player's moves on the places, each a step a frame counted by `m_at`, which the owner moves
+// on after each frame and sets back to -1 to start the next move; a move that cannot be made goes
+// to `GiveUp`.
+class CPlacePlayer {
+public:
+    virtual ~CPlacePlayer() = default;
+
+    enum ESide { BELOW, LEFT, RIGHT };
+
 protected:
-    double TimeOut() const override { return 420.0; }
+    // What the player could not do; the owner notes it and ends its run.
+    virtual void GiveUp(const std::string& what) = 0;
+
+    // Kept amused: the villager panel raises the low-fun event, and the level's answer sends the
+    // camera to the villager with the input locked, which swallows the drags.
+    void KeepAmused() const
+    {
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
+            villager->SetNeed(EUnitNeed::FUN, 1.0f);
+        }
+    }
 
     static int32_t PatternOf(const CKXUnit& unit)
     {
@@ -70,25 +87,6 @@ protected:
             return std::string("says \"") + say->GetText().c_str() + "\"";
         }
         return std::to_string(PatternOf(unit));
-    }
-
-    // A wait of the phase that lasts 60 s goes into the report, and the run goes on.
-    bool GaveUp(const char* what, int next)
-    {
-        if (++m_waited < 3000) {
-            return false;
-        }
-        report << what << "\n";
-        Next(next);
-        return true;
-    }
-
-    // The phase's steps count from 0 at the next frame.
-    void Next(int phase)
-    {
-        m_phase = phase;
-        m_at = -1;
-        m_waited = 0;
     }
 
     // The place's buy button on the map, then the popup's buy button, as a player clicks them;
@@ -123,8 +121,11 @@ protected:
                 m_buyStep = 1;
                 m_buyAt = m_at;
             } else if (m_at > 600) {
-                report << "no buy popup for " << item << "\n";
-                Finish();
+                GiveUp("no buy popup for " + std::to_string(item));
+            } else if (m_at % 20 == 0 && IsControlShown(button)) {
+                // Aimed again: a camera still coming to rest has carried the button off the mouse.
+                const Ostrel::Geometry::CPoint at = CentreOfRect(button->GetScreenRect());
+                PushPlayerMouse(SDL_MOUSEMOTION, at.x, at.y);
             }
             return false;
         case 1:
@@ -149,8 +150,7 @@ protected:
                 return m_at > m_buyAt + 5 && !IsControlShown(popup);
             }
             if (m_at > m_buyAt + 600) {
-                report << "never bought " << item << "\n";
-                Finish();
+                GiveUp("never bought " + std::to_string(item));
             }
             return false;
         }
@@ -158,14 +158,19 @@ protected:
 
     // One drag of the villager, brought beside the place, onto the place: over the villager,
     // pressed, carried over the place, dropped. True once it is over.
-    enum ESide { BELOW, LEFT, RIGHT };
     bool Drag(CKXLevel& level, CKXUnit& unit, const KXObjects::IGameObject& place, ESide side = BELOW)
     {
         // Over the place's layout box, not its bounds: they also hold its buy button's panel.
         const KXObjects::SObjectRect bounds = place.GetBounds();
+        // An object without a layout box (a piece of litter) is taken by its bounds.
         const Ostrel::Graphics::PlaceFile::CPlaceObject* layout = place.GetPlaceObject();
-        const Ostrel::Geometry::CVector2 corner = layout->GetTopLeft();
-        const Ostrel::Geometry::CVector2 size = layout->GetSize();
+        const Ostrel::Geometry::CVector2 corner =
+            layout != nullptr ? layout->GetTopLeft()
+                              : Ostrel::Geometry::CVector2{static_cast<float>(bounds.left), static_cast<float>(bounds.top)};
+        const Ostrel::Geometry::CVector2 size =
+            layout != nullptr ? layout->GetSize()
+                              : Ostrel::Geometry::CVector2{static_cast<float>(bounds.right - bounds.left),
+                                                           static_cast<float>(bounds.bottom - bounds.top)};
         const Ostrel::Geometry::CVector2 middle{corner.x + size.x / 2.0f, corner.y + size.y / 2.0f};
         const Ostrel::Geometry::CVector2 drop = FreeDropPoint(unit, corner, size);
         const Ostrel::Geometry::CPoint target =
@@ -307,13 +312,50 @@ protected:
         return false;
     }
 
+    int m_at = 0;
+    bool m_dragging = false;
+    std::vector<Ostrel::ref_ptr<CKXUnit>> m_villagers;
+    std::set<int32_t> m_given;
+    Ostrel::Geometry::CPoint m_from{};
+    Ostrel::Geometry::CPoint m_click{};
+    int m_buyStep = 0;
+    int m_buyAt = 0;
+    Ostrel::Geometry::CPoint m_camera{};
+};
+
+// The probe's phase and its step count; a derived probe plays its phases in `Play`.
+class CPlaceRun : public CFrameProbe, public CPlacePlayer {
+protected:
+    double TimeOut() const override { return 420.0; }
+
+    void GiveUp(const std::string& what) override
+    {
+        report << what << "\n";
+        Finish();
+    }
+
+    // A wait of the phase that lasts 60 s goes into the report, and the run goes on.
+    bool GaveUp(const char* what, int next)
+    {
+        if (++m_waited < 3000) {
+            return false;
+        }
+        report << what << "\n";
+        Next(next);
+        return true;
+    }
+
+    // The phase's steps count from 0 at the next frame.
+    void Next(int phase)
+    {
+        m_phase = phase;
+        m_at = -1;
+        m_waited = 0;
+    }
+
     void Step(CKXLevel& level) override
     {
-        // Kept amused: the villager panel raises the low-fun event, and the level's answer sends the
-        // camera to the villager with the input locked, which swallows the drags.
-        for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
-            villager->SetNeed(EUnitNeed::FUN, 1.0f);
-        }
+        KeepAmused();
         Play(level);
         ++m_at;
         if (m_done) {
@@ -326,16 +368,7 @@ protected:
     virtual void Play(CKXLevel& level) = 0;
 
     int m_phase = 0;
-    int m_at = 0;
     int m_waited = 0;
-    bool m_dragging = false;
-    std::vector<Ostrel::ref_ptr<CKXUnit>> m_villagers;
-    std::set<int32_t> m_given;
-    Ostrel::Geometry::CPoint m_from{};
-    Ostrel::Geometry::CPoint m_click{};
-    int m_buyStep = 0;
-    int m_buyAt = 0;
-    Ostrel::Geometry::CPoint m_camera{};
 };
 
 } // namespace ScreenTest
