@@ -774,7 +774,7 @@ void CGraphics_OGL::NoteDirectState(int kind, const float* values, size_t count)
     BeforeDirectChange();
 }
 
-void CGraphics_OGL::OnTextureUploaded()
+void CGraphics_OGL::OnTextureChanging()
 {
     if (IsRecordingFrame()) {
         m_keptFrame->MakeWhole();

@@ -109,7 +109,7 @@ public:
     const CKeptFrame_OGL* GetKeptFrame() const noexcept { return m_keptFrame.get(); }
     // A texture's pixels are about to be uploaded or given up: what was recorded with the old ones is
     // drawn with them first.
-    void OnTextureUploaded();
+    void OnTextureChanging() override;
 
 protected:
     void BindTextures(int stage, CTexture* texture) override;

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -98,7 +99,7 @@ ref_ptr<CTexture> MakePattern(CGraphics& graphics, int size, uint32_t seed, ref_
 }
 
 // What happens in a frame besides the idle animation.
-enum class EEvent { None, OrderSwap, Line, TextureUpload, Dialog, SceneSwitch, Resize };
+enum class EEvent { None, OrderSwap, Line, TextureUpload, TextureGivenBack, Dialog, SceneSwitch, Resize };
 
 struct SFrame {
     EEvent event;
@@ -111,6 +112,7 @@ const SFrame kFrames[] = {
     {EEvent::None, true},           {EEvent::None, true},         {EEvent::None, false},
     {EEvent::OrderSwap, false},     {EEvent::None, false},        {EEvent::Line, true},
     {EEvent::None, true},           {EEvent::None, false},        {EEvent::TextureUpload, true},
+    {EEvent::TextureGivenBack, true}, {EEvent::None, true},      {EEvent::None, false},
     {EEvent::None, false},          {EEvent::Dialog, true},       {EEvent::None, false},
     {EEvent::None, false},          {EEvent::SceneSwitch, true},  {EEvent::None, false},
     {EEvent::Resize, true},         {EEvent::None, true},         {EEvent::None, false},
@@ -221,6 +223,21 @@ protected:
                     batch.AddSpriteWithFlags(&panel, 90, 60, 2.5f, 2.0f, CColor(0xFFFFFFFFu), SpriteBlendAlpha);
                 }
                 batch.Flush(true);
+            }
+            if (step.event == EEvent::TextureGivenBack) {
+                // A texture that goes back to the manager in the frame it is drawn in, as an effect's do
+                // when it ends.
+                CTextureList list(m_graphics);
+                ref_ptr<CBitmap> image = new CBitmap;
+                image->Create(16, 16);
+                auto* texels = reinterpret_cast<uint32_t*>(image->GetPixels());
+                std::fill(texels, texels + 16 * 16, 0xFF2080F0u);
+                const ref_ptr<CTexture> given = list.Create(image, STextureRequest{});
+                CPictureSprite goneSprite(given, 16.0f, 16.0f);
+                CSpriteBatch late(m_graphics, true);
+                late.AddSpriteWithFlags(&goneSprite, 300, 200, 3.0f, 3.0f, CColor(0xFFFFFFFFu), SpriteBlendOpaque);
+                late.Flush(true);
+                list.Remove(given.get());
             }
             if (step.event == EEvent::Line) {
                 CPrimitiveBatch lines(m_graphics);
