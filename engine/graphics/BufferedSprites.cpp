@@ -10,8 +10,7 @@ bool CSpriteRenderingContextWithHashValue::HasSameContent(
     const CSpriteRenderingContextWithHashValue& other) const noexcept
 {
     return std::memcmp(vertices, other.vertices, sizeof(vertices)) == 0 && texture.get() == other.texture.get() &&
-           blend.sourceFactor == other.blend.sourceFactor &&
-           blend.destinationFactor == other.blend.destinationFactor && blend.alphaBlend == other.blend.alphaBlend;
+           blend == other.blend;
 }
 
 CFrameRecordKey MakeFrameRecordKey(const CSpriteRenderingContextWithHashValue& record) noexcept
@@ -25,6 +24,8 @@ CFrameRecordKey MakeFrameRecordKey(const CSpriteRenderingContextWithHashValue& r
     key[26] = static_cast<uint32_t>(record.blend.sourceFactor);
     key[27] = static_cast<uint32_t>(record.blend.destinationFactor);
     key[28] = record.blend.alphaBlend;
+    key[29] = record.blend.filter;
+    key[30] = record.blend.switches;
     return key;
 }
 

@@ -12,11 +12,20 @@
 // every quad of the frame, with its texture and blend state, for the end-of-frame comparison.
 namespace Ostrel::Graphics {
 
-// The blend state a quad is recorded with.
+// The blend state a quad is recorded with. A renderer that replays its quads through the render-state
+// cache (the OpenGL back end's kept frame) also records the cache's requests: the stage-0 filter and
+// every cached switch, packed by CGraphics::GetRequestedQuadState. The software renderer leaves both 0.
 struct SQuadBlendState {
+    // Set in `switches` on the record of a colour clear, which is replayed as a clear.
+    static constexpr uint32_t kClearRecord = 0x80000000u;
+
     int32_t sourceFactor = BlendOne;
     int32_t destinationFactor = BlendOne;
     uint32_t alphaBlend = 0;
+    uint32_t filter = 0;
+    uint32_t switches = 0;
+
+    bool operator==(const SQuadBlendState&) const = default;
 };
 
 // One recorded quad: top-left, top-right, bottom-right, bottom-left.
@@ -32,7 +41,8 @@ struct CSpriteRenderingContextWithHashValue {
 };
 
 // What a record is hashed over: explicit and zero-filled, so that no pointer width or padding byte
-// reaches the hash. Vertices, a 64-bit texture id, the two blend factors, the blending switch.
+// reaches the hash. Vertices, a 64-bit texture id, the two blend factors, the blending switch, the
+// recorded filter and switches.
 using CFrameRecordKey = std::array<uint32_t, 32>;
 CFrameRecordKey MakeFrameRecordKey(const CSpriteRenderingContextWithHashValue& record) noexcept;
 // Per 16-byte block {w0, w1, w2, w3}: h = ror(h + w0, 21) ^ w3 ^ ror(w2, 7) ^ ror(w1, 14).

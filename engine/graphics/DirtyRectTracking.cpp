@@ -6,8 +6,9 @@
 
 namespace Ostrel::Graphics {
 
-void CDirtyRectTracking::Enable()
+void CDirtyRectTracking::Enable(bool keepsRequests)
 {
+    m_keepsRequests = keepsRequests;
     for (ref_ptr<CBufferedSpritesContainer>& container : m_containers) {
         if (!container) {
             container = new CBufferedSpritesContainer();
@@ -20,6 +21,7 @@ void CDirtyRectTracking::Disable() noexcept
     for (ref_ptr<CBufferedSpritesContainer>& container : m_containers) {
         container.reset();
     }
+    m_keepsRequests = false;
 }
 
 void CDirtyRectTracking::Clear() noexcept
@@ -46,7 +48,8 @@ void CDirtyRectTracking::Rotate(bool threeFrames) noexcept
     }
 }
 
-void CDirtyRectTracking::RecordQuads(CVertexBuffer* vertexBuffer, int firstQuad, int quadCount, CTexture* texture)
+void CDirtyRectTracking::RecordQuads(CVertexBuffer* vertexBuffer, int firstQuad, int quadCount, CTexture* texture,
+                                     const SQuadBlendState& blend)
 {
     if (!IsOn() || vertexBuffer == nullptr || vertexBuffer->GetStride() != static_cast<int32_t>(sizeof(SSpriteVertex))) {
         return;
@@ -62,7 +65,7 @@ void CDirtyRectTracking::RecordQuads(CVertexBuffer* vertexBuffer, int firstQuad,
     const auto* vertices =
         static_cast<const SSpriteVertex*>(vertexBuffer->Lock(0, static_cast<int32_t>(byteSize), false));
     if (vertices != nullptr) {
-        m_containers[0]->AddQuads(vertices + first * kVerticesPerQuad, static_cast<int>(count), texture, m_blend);
+        m_containers[0]->AddQuads(vertices + first * kVerticesPerQuad, static_cast<int>(count), texture, blend);
     }
     vertexBuffer->Unlock();
 }

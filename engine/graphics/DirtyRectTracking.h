@@ -11,9 +11,13 @@ namespace Ostrel::Graphics {
 
 class CDirtyRectTracking {
 public:
-    void Enable();
+    // With `keepsRequests` the render-state requests go to the render-state cache as they do without
+    // tracking, and each quad records the requests in force (a back end that replays the quads
+    // through the cache); otherwise they become the tracker's blend state.
+    void Enable(bool keepsRequests = false);
     void Disable() noexcept;
     bool IsOn() const noexcept { return m_containers[0] != nullptr; }
+    bool KeepsRequests() const noexcept { return m_keepsRequests; }
     // Forgets the quads recorded so far (a new mode or device draws everything anew).
     void Clear() noexcept;
     // The emptied previous container becomes the next frame's. With the three-frame rotation (a
@@ -30,14 +34,21 @@ public:
     SQuadBlendState& GetBlendState() noexcept { return m_blend; }
     const SQuadBlendState& GetBlendState() const noexcept { return m_blend; }
 
-    // Reads a run of sprite quads back from the vertex buffer and records them with the texture.
-    // A buffer of another stride and quads outside it are not read.
-    void RecordQuads(CVertexBuffer* vertexBuffer, int firstQuad, int quadCount, CTexture* texture);
+    // Reads a run of sprite quads back from the vertex buffer and records them with the texture and
+    // blend state. A buffer of another stride and quads outside it are not read.
+    void RecordQuads(CVertexBuffer* vertexBuffer, int firstQuad, int quadCount, CTexture* texture,
+                     const SQuadBlendState& blend);
+    // With the tracker's own blend state.
+    void RecordQuads(CVertexBuffer* vertexBuffer, int firstQuad, int quadCount, CTexture* texture)
+    {
+        RecordQuads(vertexBuffer, firstQuad, quadCount, texture, m_blend);
+    }
 
 private:
     // Current, previous and spare frame.
     ref_ptr<CBufferedSpritesContainer> m_containers[3];
     SQuadBlendState m_blend;
+    bool m_keepsRequests = false;
 };
 
 } // namespace Ostrel::Graphics

@@ -186,7 +186,7 @@ void CGraphics::DrawBufferedQuads(CVertexBuffer* vertexBuffer, int firstQuad, in
         m_device->DrawPrimitives(PrimitiveQuadList, vertexBuffer, firstQuad, quadCount, indexBuffer);
         return;
     }
-    m_dirtyRects.RecordQuads(vertexBuffer, firstQuad, quadCount, m_stageZeroTexture.get());
+    m_dirtyRects.RecordQuads(vertexBuffer, firstQuad, quadCount, m_stageZeroTexture.get(), GetTrackingBlendState());
 }
 
 bool CGraphics::ChangeResolution(int width, int height)

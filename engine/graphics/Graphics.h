@@ -248,9 +248,13 @@ public:
 
     // --- Dirty-rectangle tracking ---------------------------------------------------------------------
 
-    void EnableDirtyRects() { m_dirtyRects.Enable(); }
+    // `keepsRequests`: see CDirtyRectTracking::Enable.
+    void EnableDirtyRects(bool keepsRequests = false) { m_dirtyRects.Enable(keepsRequests); }
     void DisableDirtyRects() noexcept { m_dirtyRects.Disable(); }
     bool IsTracking() const noexcept { return m_dirtyRects.IsOn(); }
+    // Tracking that takes the render-state requests over from the cache (the software renderer's).
+    bool IsTrackingStates() const noexcept { return m_dirtyRects.IsOn() && !m_dirtyRects.KeepsRequests(); }
+    bool GetDirtyRectTrackingKeepsRequests() const noexcept { return m_dirtyRects.IsOn() && m_dirtyRects.KeepsRequests(); }
     // Forgets the quads recorded so far (a new mode or device draws everything anew).
     void ClearBufferedSprites() noexcept { m_dirtyRects.Clear(); }
     // The current frame's container, or null.
@@ -259,7 +263,17 @@ public:
     ref_ptr<CBufferedSpritesContainer> GetPreviousSpritesContainer() const { return m_dirtyRects.GetPrevious(); }
     // The next frame's container, by the back end's rotation (CDirtyRectTracking::Rotate).
     void RotateSpriteContainers() noexcept { m_dirtyRects.Rotate(m_threeFrameRotation); }
-    const SQuadBlendState& GetTrackingBlendState() const noexcept { return m_dirtyRects.GetBlendState(); }
+    // The state the next quads are recorded with: the tracker's blend state, or the cache's requests
+    // when the tracking keeps them.
+    SQuadBlendState GetTrackingBlendState() const noexcept
+    {
+        return m_dirtyRects.KeepsRequests() ? GetRequestedQuadState() : m_dirtyRects.GetBlendState();
+    }
+    // The render-state cache's requests packed into a record's state, and put back from one.
+    SQuadBlendState GetRequestedQuadState() const noexcept;
+    void RequestQuadState(const SQuadBlendState& state) noexcept;
+    // While the cache sends its requests to the device: the device calls made then are the cache's.
+    bool IsApplyingRenderStates() const noexcept { return m_applyingRenderStates; }
 
     // --- Device objects ---------------------------------------------------------------------------
 
@@ -386,6 +400,7 @@ private:
     bool m_loadingProgressOnReload = false;
     bool m_letterboxAllowed = true;
     bool m_threeFrameRotation = false;
+    bool m_applyingRenderStates = false;
 
     ref_ptr<ISprFileReloader> m_sprFileManager;
     ref_ptr<CReferenced> m_placeFileManager;

@@ -4,7 +4,7 @@ namespace Ostrel::Graphics {
 
 void CGraphics::SetBlendFunc(int source, int destination)
 {
-    if (IsTracking()) {
+    if (IsTrackingStates()) {
         m_dirtyRects.GetBlendState().sourceFactor = source;
         m_dirtyRects.GetBlendState().destinationFactor = destination;
         return;
@@ -19,7 +19,7 @@ void CGraphics::RequestTextureFilter(int stage, int minFilter, int magFilter, in
         minFilter = FilterLinear;
         magFilter = FilterLinear;
     }
-    if (stage == 0 && !IsTracking()) {
+    if (stage == 0 && !IsTrackingStates()) {
         m_renderStates.RequestFilter(minFilter, magFilter, mipFilter);
         return;
     }
@@ -33,10 +33,17 @@ void CGraphics::RequestSwitch(int switchId, bool on)
 
 void CGraphics::ApplyRenderStates(bool withSwitchesAndBlend)
 {
-    if (IsTracking()) {
+    if (IsTrackingStates()) {
         return;
     }
-    m_renderStates.Apply(*m_device, withSwitchesAndBlend);
+    m_applyingRenderStates = true;
+    try {
+        m_renderStates.Apply(*m_device, withSwitchesAndBlend);
+    } catch (...) {
+        m_applyingRenderStates = false;
+        throw;
+    }
+    m_applyingRenderStates = false;
 }
 
 void CGraphics::ApplySpriteBlendFlags(uint32_t flags)
@@ -48,7 +55,7 @@ void CGraphics::ApplySpriteBlendFlags(uint32_t flags)
         return;
     }
     const bool blend = (flags & SpriteBlendOpaque) == 0;
-    if (IsTracking()) {
+    if (IsTrackingStates()) {
         m_dirtyRects.GetBlendState().alphaBlend = blend ? 1 : 0;
         gSwitch(SwitchAlphaBlend, blend);
     } else {
@@ -78,7 +85,7 @@ void CGraphics::SetDefaultTextureFilter()
 
 void CGraphics::SetNormalAlphaBlend()
 {
-    if (IsTracking()) {
+    if (IsTrackingStates()) {
         m_dirtyRects.GetBlendState().alphaBlend = 1;
         gSwitch(SwitchAlphaBlend, true);
     } else {
@@ -86,6 +93,44 @@ void CGraphics::SetNormalAlphaBlend()
     }
     SetAlphaBlendFactors();
     m_globalAlpha = 1.0f;
+}
+
+namespace {
+
+// Two bits a switch, each request plus one (-1 for unknown becomes 0).
+constexpr uint32_t kSwitchBits = 2;
+constexpr uint32_t kFilterBits = 8;
+
+} // namespace
+
+SQuadBlendState CGraphics::GetRequestedQuadState() const noexcept
+{
+    const CRenderStateCache::SRequested requested = m_renderStates.GetRequested();
+    SQuadBlendState state;
+    state.sourceFactor = requested.blend[0];
+    state.destinationFactor = requested.blend[1];
+    state.alphaBlend = requested.switches[SwitchAlphaBlend] == 1 ? 1u : 0u;
+    for (int id = 0; id < kSwitchCount; ++id) {
+        state.switches |= (static_cast<uint32_t>(requested.switches[id] + 1) & 3u) << (kSwitchBits * id);
+    }
+    for (int index = 0; index < 3; ++index) {
+        state.filter |= (static_cast<uint32_t>(requested.filter[index] + 1) & 0xFFu) << (kFilterBits * index);
+    }
+    return state;
+}
+
+void CGraphics::RequestQuadState(const SQuadBlendState& state) noexcept
+{
+    CRenderStateCache::SRequested requested;
+    requested.blend[0] = state.sourceFactor;
+    requested.blend[1] = state.destinationFactor;
+    for (int id = 0; id < kSwitchCount; ++id) {
+        requested.switches[id] = static_cast<int32_t>((state.switches >> (kSwitchBits * id)) & 3u) - 1;
+    }
+    for (int index = 0; index < 3; ++index) {
+        requested.filter[index] = static_cast<int32_t>((state.filter >> (kFilterBits * index)) & 0xFFu) - 1;
+    }
+    m_renderStates.SetRequested(requested);
 }
 
 } // namespace Ostrel::Graphics

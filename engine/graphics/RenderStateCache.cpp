@@ -35,6 +35,22 @@ void CRenderStateCache::RequestFilter(int minFilter, int magFilter, int mipFilte
     m_requestedFilter[2] = mipFilter;
 }
 
+CRenderStateCache::SRequested CRenderStateCache::GetRequested() const noexcept
+{
+    SRequested requested;
+    std::copy(std::begin(m_requestedSwitch), std::end(m_requestedSwitch), requested.switches);
+    std::copy(std::begin(m_requestedBlend), std::end(m_requestedBlend), requested.blend);
+    std::copy(std::begin(m_requestedFilter), std::end(m_requestedFilter), requested.filter);
+    return requested;
+}
+
+void CRenderStateCache::SetRequested(const SRequested& requested) noexcept
+{
+    std::copy(std::begin(requested.switches), std::end(requested.switches), m_requestedSwitch);
+    std::copy(std::begin(requested.blend), std::end(requested.blend), m_requestedBlend);
+    std::copy(std::begin(requested.filter), std::end(requested.filter), m_requestedFilter);
+}
+
 void CRenderStateCache::Apply(IRenderStateDevice& device, bool withSwitchesAndBlend)
 {
     if (withSwitchesAndBlend) {

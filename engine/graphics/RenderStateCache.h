@@ -23,6 +23,13 @@ protected:
 
 class CRenderStateCache {
 public:
+    // What is asked for; -1 where nothing is known.
+    struct SRequested {
+        int32_t switches[kSwitchCount] = {};
+        int32_t blend[2] = {};
+        int32_t filter[3] = {};
+    };
+
     // Every entry -1: after a device reset nothing is known of the device's state.
     void Invalidate() noexcept;
     // Forgets the stage-0 filter the device has, so that the next apply sends it (a texture bind
@@ -33,6 +40,9 @@ public:
     void RequestSwitch(int switchId, bool on) noexcept;
     void RequestBlend(int source, int destination) noexcept;
     void RequestFilter(int minFilter, int magFilter, int mipFilter) noexcept;
+    SRequested GetRequested() const noexcept;
+    // Puts back requests read earlier; what the device has is left as it is.
+    void SetRequested(const SRequested& requested) noexcept;
 
     // Sends the requests that differ from what the device has: the switches and the blend factors
     // only when asked, the stage-0 filter always.

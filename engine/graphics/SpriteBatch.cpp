@@ -341,6 +341,11 @@ void CSpriteBatch::RecordRuns(int runCount)
     for (int run = 0; run < runCount; ++run) {
         const int runItems = queue.GetRuns()[run].items;
         const ref_ptr<CTexture> runTexture = items[order[position]].texture;
+        // A tracker that keeps the cache's requests records them as the drawn run would have them,
+        // after its texture's bind.
+        if (graphics.GetDirtyRectTrackingKeepsRequests()) {
+            graphics.SetTextures(0, runTexture.get());
+        }
         for (int item = 0; item < runItems; ++item, ++position) {
             const CSpriteDrawItem& drawn = items[order[position]];
             if (drawn.sprite == nullptr || !drawn.sprite->EmitQuad(quadState, drawn, record.vertices)) {

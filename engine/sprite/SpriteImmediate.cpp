@@ -20,6 +20,9 @@ void RecordImmediate(CGraphics& graphics, CBufferedSpritesContainer& container, 
         return;
     }
     item.PrepareRenderState(graphics.GetGlobalAlpha());
+    if (graphics.GetDirtyRectTrackingKeepsRequests()) {
+        graphics.SetTextures(0, item.texture.get());
+    }
     graphics.ApplySpriteBlendFlags(item.flags);
     record.texture = item.texture;
     record.blend = graphics.GetTrackingBlendState();

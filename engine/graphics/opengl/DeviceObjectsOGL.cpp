@@ -46,11 +46,18 @@ void CHardwareTexture_OGL::DeleteTexture() noexcept
 
 void CHardwareTexture_OGL::ReleaseDeviceResources()
 {
+    if (m_name != kNoTexture && GetOwner() != nullptr) {
+        Graphics().OnTextureChanging();
+    }
     DeleteTexture();
 }
 
 void CHardwareTexture_OGL::Unload()
 {
+    // The quads the kept frame recorded with the texture are drawn while it still is.
+    if (m_name != kNoTexture && GetOwner() != nullptr) {
+        Graphics().OnTextureChanging();
+    }
     DeleteTexture();
     SetBitmap(nullptr);
 }
@@ -60,6 +67,8 @@ void CHardwareTexture_OGL::Restore()
     if (m_name != kNoTexture || GetOwner() == nullptr) {
         return;
     }
+    // What the kept frame recorded before the texture's pixels arrive is drawn with none.
+    Graphics().OnTextureChanging();
     GLuint name = 0;
     glGenTextures(1, &name);
     m_name = name;
@@ -176,6 +185,8 @@ void CHardwareTexture_OGL::Upload(int32_t left, int32_t top, int32_t right, int3
     if (right <= left || bottom <= top) {
         return;
     }
+    // What the kept frame recorded before the new pixels is drawn with the old ones.
+    Graphics().OnTextureChanging();
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, bitmap->GetWidth());

@@ -15,6 +15,8 @@ struct SGLExtensions {
     PFNGLBINDFRAMEBUFFEREXTPROC bindFramebuffer = nullptr;
     PFNGLDELETEFRAMEBUFFERSEXTPROC deleteFramebuffers = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DEXTPROC framebufferTexture2D = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC checkFramebufferStatus = nullptr;
+    PFNGLBLITFRAMEBUFFEREXTPROC blitFramebuffer = nullptr;
 
     bool HasFramebufferObjects() const noexcept
     {

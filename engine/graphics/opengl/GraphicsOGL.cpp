@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -151,6 +152,7 @@ bool CGraphics_OGL::Create(const char* caption, const CDisplayMode& mode)
     ApplyDisplay(current);
     m_window->Show();
     Front().ResetViewport();
+    UpdateKeptFrame();
     {
         CLogSection hook("CApplication::OnGraphicsCreate()", kLogSectionLevel);
         if (Front().GetApplication() != nullptr) {
@@ -199,6 +201,11 @@ void CGraphics_OGL::LoadExtensions()
             reinterpret_cast<PFNGLDELETEFRAMEBUFFERSEXTPROC>(load("glDeleteFramebuffersEXT"));
         m_extensions.framebufferTexture2D =
             reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DEXTPROC>(load("glFramebufferTexture2DEXT"));
+        m_extensions.checkFramebufferStatus =
+            reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>(load("glCheckFramebufferStatusEXT"));
+    }
+    if (std::strstr(extensions, "GL_EXT_framebuffer_blit") != nullptr) {
+        m_extensions.blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFEREXTPROC>(load("glBlitFramebufferEXT"));
     }
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -312,6 +319,7 @@ void CGraphics_OGL::TearDown()
 void CGraphics_OGL::Destroy()
 {
     if (m_window != nullptr) {
+        m_keptFrame.reset();
         Front().DisableDirtyRects();
     }
     TearDown();
@@ -353,8 +361,10 @@ bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
     glFrontFace(GL_CCW);
     m_frontFace = GL_CCW;
     Front().ResetViewport();
-    SetThreeFrameRotation(Front().GetDisplayMode().fullscreen);
     Front().ClearBufferedSprites();
+    UpdateKeptFrame();
+    // The kept frame is compared with the frame before it, whatever the display's flip chain.
+    SetThreeFrameRotation(Front().GetDisplayMode().fullscreen && m_keptFrame == nullptr);
     SetPresentPending(false);
     // The time the display took to change is left out of the game's time, like a pause.
     if (clockStarted && m_clock->IsStarted()) {
@@ -365,6 +375,15 @@ bool CGraphics_OGL::ChangeVideoMode(CDisplayMode mode)
 
 void CGraphics_OGL::gClear(int flags)
 {
+    if (IsRecordingFrame()) {
+        if ((flags & ~ClearColor) == 0) {
+            if ((flags & ClearColor) != 0) {
+                m_keptFrame->RecordClear(Front().GetClearColor());
+            }
+            return;
+        }
+        m_keptFrame->MakeWhole();
+    }
     GLbitfield mask = 0;
     mask |= (flags & ClearColor) != 0 ? GL_COLOR_BUFFER_BIT : 0;
     mask |= (flags & ClearDepth) != 0 ? GL_DEPTH_BUFFER_BIT : 0;
@@ -389,6 +408,10 @@ void CGraphics_OGL::gClear(int flags)
 void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
                                    CIndexBuffer* indexBuffer)
 {
+    // What is drawn outside the records (lines) comes after the quads recorded before it.
+    if (IsRecordingFrame()) {
+        m_keptFrame->MakeWhole();
+    }
     Front().ApplyRenderStates(true);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     auto* vertices = dynamic_cast<CVertexBuffer_OGL*>(vertexBuffer);
@@ -486,8 +509,19 @@ void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffe
     }
 }
 
+bool CGraphics_OGL::gBeginScene()
+{
+    if (m_keptFrame != nullptr) {
+        m_keptFrame->BeginFrame();
+    }
+    return true;
+}
+
 void CGraphics_OGL::gEndScene()
 {
+    if (m_keptFrame != nullptr) {
+        m_keptFrame->EndFrame();
+    }
     glFlush();
     SetPresentPending(true);
 }
@@ -504,6 +538,10 @@ void CGraphics_OGL::SetActiveRenderTarget(CRenderTarget* target)
     auto* glTarget = dynamic_cast<CRenderTarget_OGL*>(target);
     if (glTarget == nullptr) {
         glTarget = m_defaultTarget.get();
+    }
+    // Drawing into textures is not recorded: the frames are drawn whole from here on.
+    if (glTarget != m_defaultTarget.get()) {
+        SetKeepFrames(false);
     }
     if (glTarget == m_activeTarget.get()) {
         return;
@@ -534,11 +572,18 @@ void CGraphics_OGL::BindStageTexture(int stage, uint32_t textureName)
 void CGraphics_OGL::SetTexture(int stage, CRenderTarget* target)
 {
     const auto* glTarget = dynamic_cast<const CRenderTarget_OGL*>(target);
+    if (glTarget != nullptr) {
+        SetKeepFrames(false);
+    }
     BindStageTexture(stage, glTarget != nullptr ? glTarget->GetTextureName() : kNoTexture);
 }
 
 void CGraphics_OGL::BindTextures(int stage, CTexture* texture)
 {
+    // The records hold the first stage's texture only.
+    if (stage != 0) {
+        BeforeDirectChange();
+    }
     const auto* hardware =
         texture != nullptr ? dynamic_cast<const CHardwareTexture_OGL*>(texture->GetHardwareTexture()) : nullptr;
     BindStageTexture(stage, hardware != nullptr && hardware->GetOwner() != nullptr ? hardware->GetName() : kNoTexture);
@@ -560,6 +605,9 @@ void CGraphics_OGL::CWindowProcedure_OGL::Dispatch(const Platform::SWindowMessag
 {
     IWindowApplication* application = GetApplication();
     if (message.type == Platform::EWindowMessage::Paint && application != nullptr && !application->IsActive()) {
+        if (m_owner.m_keptFrame != nullptr && !m_owner.m_keptFrame->IsInFrame()) {
+            m_owner.m_keptFrame->CopyToWindow();
+        }
         m_owner.gFlipBuffers();
     }
     const bool fullscreen = m_owner.Front().IsGraphicsCreated() && m_owner.Front().GetDisplayMode().fullscreen;
@@ -588,6 +636,9 @@ void CGraphics_OGL::GetProjectionMatrix(CMatrix44& matrix) const
 
 void CGraphics_OGL::SetProjectionMatrix(const CMatrix44& matrix)
 {
+    float noted[17] = {0.0f};
+    std::copy(&matrix.m[0][0], &matrix.m[0][0] + 16, noted + 1);
+    NoteDirectState(DirectProjection, noted, 17);
     GLfloat values[16];
     ToGLMatrix(matrix, values);
     glMatrixMode(GL_PROJECTION);
@@ -605,12 +656,14 @@ void CGraphics_OGL::LoadModelView()
 
 void CGraphics_OGL::SetViewMatrix(const CMatrix34& matrix)
 {
+    NoteDirectState(DirectView, &matrix.m[0][0], 12);
     IGraphicsDevice::SetViewMatrix(matrix);
     LoadModelView();
 }
 
 void CGraphics_OGL::SetWorldMatrix(const CMatrix34& matrix)
 {
+    NoteDirectState(DirectWorld, &matrix.m[0][0], 12);
     IGraphicsDevice::SetWorldMatrix(matrix);
     LoadModelView();
 }
@@ -653,6 +706,79 @@ ref_ptr<CRenderTarget> CGraphics_OGL::CreateRenderTarget(int32_t width, int32_t 
         return nullptr;
     }
     return target;
+}
+
+void CGraphics_OGL::SetKeepFrames(bool keep)
+{
+    m_keepFrames = keep;
+    if (m_window != nullptr) {
+        UpdateKeptFrame();
+    }
+}
+
+void CGraphics_OGL::UpdateKeptFrame()
+{
+    const CDisplayMode& mode = Front().GetDisplayMode();
+    const bool wanted = m_keepFrames && m_window != nullptr && Front().IsGraphicsCreated() &&
+                        mode.displayWidth == mode.gameWidth && mode.displayHeight == mode.gameHeight &&
+                        mode.gameWidth > 0 && mode.gameHeight > 0 && CKeptFrame_OGL::IsSupported(*this);
+    if (!wanted) {
+        DropKeptFrame();
+        return;
+    }
+    if (m_keptFrame == nullptr) {
+        m_keptFrame = std::make_unique<CKeptFrame_OGL>(*this);
+    }
+    if (!m_keptFrame->Create(mode.gameWidth, mode.gameHeight)) {
+        m_keptFrame.reset();
+    }
+}
+
+void CGraphics_OGL::DropKeptFrame()
+{
+    if (m_keptFrame == nullptr) {
+        return;
+    }
+    // A frame under way keeps what it recorded: drawn, and shown in the window's back buffer, which
+    // the rest of the frame is drawn into.
+    if (m_keptFrame->IsInFrame()) {
+        m_keptFrame->MakeWhole();
+        m_keptFrame->CopyToWindow();
+    }
+    m_keptFrame.reset();
+    SetThreeFrameRotation(Front().GetDisplayMode().fullscreen);
+}
+
+bool CGraphics_OGL::IsRecordingFrame() const noexcept
+{
+    return m_keptFrame != nullptr && !m_keptFrame->IsReplaying() && Front().IsTracking();
+}
+
+void CGraphics_OGL::BeforeDirectChange()
+{
+    if (IsRecordingFrame() && !Front().IsApplyingRenderStates()) {
+        m_keptFrame->MakeWhole();
+    }
+}
+
+void CGraphics_OGL::NoteDirectState(int kind, const float* values, size_t count)
+{
+    if (static_cast<size_t>(kind) >= m_directStates.size()) {
+        m_directStates.resize(static_cast<size_t>(kind) + 1);
+    }
+    std::vector<float>& last = m_directStates[static_cast<size_t>(kind)];
+    if (last.size() == count && std::equal(values, values + count, last.begin())) {
+        return;
+    }
+    last.assign(values, values + count);
+    BeforeDirectChange();
+}
+
+void CGraphics_OGL::OnTextureChanging()
+{
+    if (IsRecordingFrame()) {
+        m_keptFrame->MakeWhole();
+    }
 }
 
 } // namespace Ostrel::Graphics

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "engine/foundation/Clock.h"
 #include "engine/graphics/Graphics.h"
@@ -9,6 +11,7 @@
 #include "engine/graphics/WindowProcedure.h"
 #include "engine/graphics/opengl/DeviceObjectsOGL.h"
 #include "engine/graphics/opengl/GLExtensions_local.h"
+#include "engine/graphics/opengl/KeptFrameOGL.h"
 
 namespace Ostrel::Platform {
 class CSdlGlWindow;
@@ -47,7 +50,7 @@ public:
     void gClear(int flags) override;
     void DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
                         CIndexBuffer* indexBuffer) override;
-    bool gBeginScene() override { return true; }
+    bool gBeginScene() override;
     void gEndScene() override;
     void gFlipBuffers() override;
     void SetActiveRenderTarget(CRenderTarget* target) override;
@@ -98,6 +101,16 @@ public:
     // Selects the texture stage for the calls that follow, when the driver has more than one.
     void SelectStage(int stage) const;
 
+    // Keeps each frame in a frame buffer and redraws only what changed (CKeptFrame_OGL), where the
+    // driver allows it and the display shows the game at its own size; off by default. Before
+    // Create or at any time between frames.
+    void SetKeepFrames(bool keep);
+    // The kept frame while it is in use, or null.
+    const CKeptFrame_OGL* GetKeptFrame() const noexcept { return m_keptFrame.get(); }
+    // A texture's pixels are about to be uploaded or given up: what was recorded with the old ones is
+    // drawn with them first.
+    void OnTextureChanging() override;
+
 protected:
     void BindTextures(int stage, CTexture* texture) override;
     bool ReadDesktopMode(CVideoMode& desktop) override;
@@ -130,6 +143,41 @@ private:
     // Releases the context and the window; the device objects first when the graphics exists.
     void TearDown();
     void ApplyDisplay(const CDisplayMode& mode);
+    // Makes or ends the kept frame for the current mode.
+    void UpdateKeptFrame();
+    void DropKeptFrame();
+    // Whether the frame's quads are being recorded for the kept frame (not replayed).
+    bool IsRecordingFrame() const noexcept;
+    // A device change that the records cannot hold: the kept frame draws what it recorded so far and
+    // the frame whole. The noted kinds count only when their values differ from the last ones.
+    void BeforeDirectChange();
+    // One kind for each device state; the setters of one state share it.
+    enum EDirectState : int {
+        DirectProjection,
+        DirectView,
+        DirectWorld,
+        DirectTextureAddress,
+        DirectCull,
+        DirectFrontFace,
+        DirectColorMask,
+        DirectDepthFunc,
+        DirectColorMaterial,
+        DirectAlphaFunc,
+        DirectShadeMode,
+        DirectStencilMask,
+        DirectStencilOps,
+        DirectStencilFunc,
+        DirectTexCoordGen,
+        DirectViewport,
+        DirectAmbient,
+        DirectTwoSided,
+        DirectLocalViewer,
+    };
+    void NoteDirectState(int kind, const float* values, size_t count);
+    void NoteDirectState(int kind, std::initializer_list<float> values)
+    {
+        NoteDirectState(kind, values.begin(), values.size());
+    }
 
     IWindowApplication* m_windowApplication;
     CWindowProcedure_OGL m_windowProcedure;
@@ -142,6 +190,9 @@ private:
     bool m_stageTextureOff[4] = {true, true, true, true};
     ref_ptr<CRenderTarget_OGL> m_defaultTarget;
     ref_ptr<CRenderTarget_OGL> m_activeTarget;
+    bool m_keepFrames = false;
+    std::unique_ptr<CKeptFrame_OGL> m_keptFrame;
+    std::vector<std::vector<float>> m_directStates;
 };
 
 } // namespace Ostrel::Graphics

@@ -81,6 +81,7 @@ GLenum CombineSource(int kind)
 
 void CGraphics_OGL::SetTextureAddress(int stage, int uMode, int vMode)
 {
+    NoteDirectState(DirectTextureAddress, {static_cast<float>(stage), static_cast<float>(uMode), static_cast<float>(vMode)});
     SelectStage(stage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(MapTextureAddress(uMode)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(MapTextureAddress(vMode)));
@@ -88,6 +89,7 @@ void CGraphics_OGL::SetTextureAddress(int stage, int uMode, int vMode)
 
 void CGraphics_OGL::SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter, int /*keepMask*/)
 {
+    BeforeDirectChange();
     SelectStage(stage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     static_cast<GLint>(MapMinFilter(minFilter, magFilter, mipFilter)));
@@ -96,6 +98,7 @@ void CGraphics_OGL::SetTextureFilter(int stage, int minFilter, int magFilter, in
 
 void CGraphics_OGL::SetCullMode(int mode)
 {
+    NoteDirectState(DirectCull, {static_cast<float>(mode)});
     const GLenum face = MapCullFace(mode, m_frontFace);
     if (face == 0) {
         glDisable(GL_CULL_FACE);
@@ -107,6 +110,7 @@ void CGraphics_OGL::SetCullMode(int mode)
 
 void CGraphics_OGL::SetFrontFace(int winding)
 {
+    NoteDirectState(DirectFrontFace, {static_cast<float>(winding)});
     // Culling picks the face to drop by the winding in force.
     m_frontFace = winding == 2 ? GL_CCW : GL_CW;
     glFrontFace(m_frontFace);
@@ -114,52 +118,62 @@ void CGraphics_OGL::SetFrontFace(int winding)
 
 void CGraphics_OGL::SetBlendFactors(int source, int destination, int /*keepMask*/)
 {
+    BeforeDirectChange();
     glBlendFunc(MapBlendSource(source), MapBlendDestination(destination));
 }
 
 void CGraphics_OGL::SetColorWriteMask(bool red, bool green, bool blue, bool alpha)
 {
+    NoteDirectState(DirectColorMask, {static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), static_cast<float>(alpha)});
     glColorMask(red, green, blue, alpha);
 }
 
 void CGraphics_OGL::SetDepthFunc(int compare)
 {
+    NoteDirectState(DirectDepthFunc, {static_cast<float>(compare)});
     glDepthFunc(MapCompare(compare));
 }
 
 void CGraphics_OGL::SetColorMaterial(int source)
 {
+    NoteDirectState(DirectColorMaterial, {static_cast<float>(source)});
     static const GLenum kSources[] = {GL_EMISSION, GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR};
     glColorMaterial(GL_FRONT_AND_BACK, source >= 1 && source <= 4 ? kSources[source - 1] : 0);
 }
 
 void CGraphics_OGL::SetAlphaFunc(int compare, float reference)
 {
+    NoteDirectState(DirectAlphaFunc, {static_cast<float>(compare), reference});
     glAlphaFunc(MapCompare(compare), reference);
 }
 
 void CGraphics_OGL::SetShadeMode(int mode)
 {
+    NoteDirectState(DirectShadeMode, {static_cast<float>(mode)});
     glShadeModel(mode == 2 ? GL_SMOOTH : GL_FLAT);
 }
 
 void CGraphics_OGL::SetStencilWriteMask(uint32_t mask)
 {
+    NoteDirectState(DirectStencilMask, {static_cast<float>(mask)});
     glStencilMask(mask);
 }
 
 void CGraphics_OGL::SetStencilOps(int fail, int depthFail, int pass)
 {
+    NoteDirectState(DirectStencilOps, {static_cast<float>(fail), static_cast<float>(depthFail), static_cast<float>(pass)});
     glStencilOp(MapStencilOp(fail), MapStencilOp(depthFail), MapStencilOp(pass));
 }
 
 void CGraphics_OGL::SetStencilFunc(int compare, int reference, uint32_t mask)
 {
+    NoteDirectState(DirectStencilFunc, {static_cast<float>(compare), static_cast<float>(reference), static_cast<float>(mask)});
     glStencilFunc(MapCompare(compare), reference, mask);
 }
 
 void CGraphics_OGL::SetTexCoordGen(int stage, int mode)
 {
+    NoteDirectState(DirectTexCoordGen, {static_cast<float>(stage), static_cast<float>(mode)});
     SelectStage(stage);
     if (mode == 1) {
         glDisable(GL_TEXTURE_GEN_S);
@@ -182,6 +196,7 @@ void CGraphics_OGL::SetTexCoordGen(int stage, int mode)
 
 void CGraphics_OGL::SetTextureMatrix(int stage, const CMatrix34& matrix)
 {
+    BeforeDirectChange();
     SelectStage(stage);
     const CMatrix44 expanded = CMatrix44::FromMatrix34(matrix);
     GLfloat values[16];
@@ -198,6 +213,7 @@ void CGraphics_OGL::SetTextureMatrix(int stage, const CMatrix34& matrix)
 void CGraphics_OGL::SetTextureStageOp(int stage, int operation, bool color, int firstKind, const float* firstConstant,
                                       int secondKind, const float* secondConstant)
 {
+    BeforeDirectChange();
     SelectStage(stage);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
     glTexEnvi(GL_TEXTURE_ENV, color ? GL_COMBINE_RGB_ARB : GL_COMBINE_ALPHA_ARB,
@@ -235,6 +251,7 @@ void CGraphics_OGL::SetTextureStageOp(int stage, int operation, bool color, int 
 
 void CGraphics_OGL::SetLight(int index, const SLight& light)
 {
+    BeforeDirectChange();
     const GLenum id = GL_LIGHT0 + static_cast<GLenum>(index);
     glLightf(id, GL_SPOT_EXPONENT, light.spotExponent);
     glLightf(id, GL_SPOT_CUTOFF, light.outerAngle == kPi ? 180.0f : light.outerAngle * kRadiansToDegrees);
@@ -253,6 +270,7 @@ void CGraphics_OGL::SetLight(int index, const SLight& light)
 
 void CGraphics_OGL::SetMaterial(int face, const SMaterial& material)
 {
+    BeforeDirectChange();
     const GLenum faces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
     const GLenum side = face >= 1 && face <= 3 ? faces[face - 1] : 0;
     glMaterialfv(side, GL_AMBIENT, material.ambient);
@@ -264,6 +282,7 @@ void CGraphics_OGL::SetMaterial(int face, const SMaterial& material)
 
 void CGraphics_OGL::SetFog(const SFog& fog)
 {
+    BeforeDirectChange();
     const GLint modes[] = {GL_LINEAR, GL_EXP, GL_EXP2};
     glFogi(GL_FOG_MODE, fog.mode >= 1 && fog.mode <= 3 ? modes[fog.mode - 1] : 0);
     glFogf(GL_FOG_DENSITY, fog.density);
@@ -283,6 +302,7 @@ void CGraphics_OGL::ApplyTargetFlip(float height)
 
 void CGraphics_OGL::SetPerspective(float width, float height, float nearPlane, float farPlane)
 {
+    NoteDirectState(DirectProjection, {1.0f, width, height, nearPlane, farPlane});
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glFrustum(-width / 2, width / 2, -height / 2, height / 2, nearPlane, farPlane);
@@ -292,6 +312,7 @@ void CGraphics_OGL::SetPerspective(float width, float height, float nearPlane, f
 
 void CGraphics_OGL::SetOrtho(float width, float height, float nearPlane, float farPlane)
 {
+    NoteDirectState(DirectProjection, {2.0f, width, height, nearPlane, farPlane});
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-width / 2, width / 2, -height / 2, height / 2, nearPlane, farPlane);
@@ -301,6 +322,7 @@ void CGraphics_OGL::SetOrtho(float width, float height, float nearPlane, float f
 
 void CGraphics_OGL::SetOrtho2D(float width, float height, float nearPlane, float farPlane)
 {
+    NoteDirectState(DirectProjection, {3.0f, width, height, nearPlane, farPlane});
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, width, height, 0, nearPlane, farPlane);
@@ -310,27 +332,32 @@ void CGraphics_OGL::SetOrtho2D(float width, float height, float nearPlane, float
 
 void CGraphics_OGL::SetViewport(int x, int y, int width, int height)
 {
+    NoteDirectState(DirectViewport, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)});
     glViewport(x, y, width, height);
 }
 
 void CGraphics_OGL::SetAmbientColor(float red, float green, float blue, float ignored)
 {
+    NoteDirectState(DirectAmbient, {red, green, blue, ignored});
     const GLfloat values[4] = {red, green, blue, ignored};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, values);
 }
 
 void CGraphics_OGL::SetTwoSidedLighting(bool on)
 {
+    NoteDirectState(DirectTwoSided, {static_cast<float>(on)});
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? 1 : 0);
 }
 
 void CGraphics_OGL::SetLocalViewer(bool on)
 {
+    NoteDirectState(DirectLocalViewer, {static_cast<float>(on)});
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, on ? 1 : 0);
 }
 
 void CGraphics_OGL::gSwitch(int switchId, bool on)
 {
+    BeforeDirectChange();
     static const GLenum kCapabilities[] = {GL_DEPTH_TEST, 0,         GL_BLEND,          GL_LIGHTING,   GL_FOG,
                                            GL_NORMALIZE,  GL_STENCIL_TEST, GL_COLOR_MATERIAL, GL_ALPHA_TEST, GL_DITHER};
     if (switchId < 1 || switchId > 10) {

@@ -2,11 +2,13 @@
 // offscreen, the software rasteriser, dummy audio), with the splash skipped: how long the program
 // takes from its start to the menu, and how much of a core the idle menu keeps busy, read from
 // /proc/self/stat over 10 s (the whole process, the rasteriser's threads included) beside the main
-// thread's own share (the engine's side) and the frames drawn in that time.
+// thread's own share (the engine's side) and the frames drawn in that time. The menu is measured with
+// the OpenGL back end asked to keep its frames (redrawing what moved) and beside it the same menu
+// drawn whole every frame.
 //
 // Out of the default test run (CTest label "bench"): `cd build/test && ctest -L bench`. The figures
-// go to the test's output and its properties; the test holds the frame cap and the engine's own
-// share of a core to the idle menu's aim of a quarter.
+// go to the test's output and its properties; the test holds the frame cap and the engine's own share
+// of a core to the idle menu's aim of a quarter, and reports the whole process's share beside it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +20,9 @@
 #include <string>
 
 #include "engine/app/EntryPoint.h"
+#include "engine/app/FrameRenderer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/opengl/GraphicsOGL.h"
 #include "game/app/KXEngine.h"
 #include "game/app/KXGameApplication.h"
 #include "game/app/KXPart.h"
@@ -60,7 +65,15 @@ double CpuSeconds(const char* statPath)
     return static_cast<double>(ticks[0] + ticks[1]) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Skips the splash at its first update; once the menu is up and its fade done, measures 10 s.
+// The program's OpenGL back end, or null.
+Ostrel::Graphics::CGraphics_OGL* OpenGLOf(const Ostrel::IFrameRenderer* renderer)
+{
+    Ostrel::Graphics::CGraphics* graphics = renderer != nullptr ? renderer->GetGraphics() : nullptr;
+    return graphics != nullptr ? dynamic_cast<Ostrel::Graphics::CGraphics_OGL*>(&graphics->Device()) : nullptr;
+}
+
+// Skips the splash at its first update (and keeps the frames or draws them whole); once the menu is
+// up and its fade done, measures 10 s.
 class CIdleMenuProbe final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
@@ -70,8 +83,12 @@ public:
         if (IsQuitRequested() || engine == nullptr) {
             return;
         }
+        Ostrel::Graphics::CGraphics_OGL* openGL = OpenGLOf(GetRenderer());
         if (!m_requested) {
             m_requested = true;
+            if (openGL != nullptr) {
+                openGL->SetKeepFrames(!drawWhole);
+            }
             engine->RequestState(SCREEN_STATE_MAIN_MENU);
             return;
         }
@@ -88,20 +105,30 @@ public:
             m_thread = CpuSeconds("/proc/thread-self/stat");
         }
         ++m_frames;
+        // What the last frame's end redrew, as a share of the game.
+        const Ostrel::Graphics::CKeptFrame_OGL* kept = openGL != nullptr ? openGL->GetKeptFrame() : nullptr;
+        const Ostrel::CDisplayMode mode = GetRenderer()->GetDisplayMode();
+        const double area = static_cast<double>(mode.gameWidth) * mode.gameHeight;
+        m_redrawn += kept != nullptr && area > 0.0 ? static_cast<double>(kept->GetLastRedrawnPixels()) / area : 1.0;
         const double window = std::chrono::duration<double>(Clock::now() - m_windowStart).count();
         if (window >= kWindowSeconds) {
             processShare = (CpuSeconds("/proc/self/stat") - m_process) / window;
             threadShare = (CpuSeconds("/proc/thread-self/stat") - m_thread) / window;
             framesPerSecond = m_frames / window;
+            redrawnShare = m_frames > 0 ? m_redrawn / m_frames : 1.0;
+            keptFrames = kept != nullptr;
             RequestQuit();
         }
     }
 
+    bool drawWhole = false;
     Clock::time_point started = Clock::now();
     double toMenu = -1.0;
     double processShare = -1.0;
     double threadShare = -1.0;
     double framesPerSecond = 0.0;
+    double redrawnShare = 1.0;
+    bool keptFrames = false;
 
 private:
     bool m_requested = false;
@@ -109,9 +136,20 @@ private:
     Clock::time_point m_windowStart;
     double m_process = 0.0;
     double m_thread = 0.0;
+    double m_redrawn = 0.0;
 };
 
-TEST(IdleMenuRunTest, TheIdleMainMenuIsDrawnAtTheFrameCapWithTheEngineUnderAQuarterOfACore)
+struct SIdleFigures {
+    double toMenu = -1.0;
+    double processShare = -1.0;
+    double threadShare = -1.0;
+    double framesPerSecond = 0.0;
+    double redrawnShare = 1.0;
+    int keptFrames = 0;
+};
+
+// One start of the program to its idle menu and 10 s of it.
+SIdleFigures MeasureIdleMenu(bool drawWhole)
 {
     const OstrelTest::CScratchFolder folder;
     ScreenTest::UseDemoData(folder);
@@ -122,33 +160,51 @@ TEST(IdleMenuRunTest, TheIdleMainMenuIsDrawnAtTheFrameCapWithTheEngineUnderAQuar
             return 90;
         }
         const std::unique_ptr<CIdleMenuProbe> application = CKXGameApplication::Create<CIdleMenuProbe>();
+        application->drawWhole = drawWhole;
         const int result = Ostrel::RunApplication(*application, 0, nullptr);
         std::ofstream(folder / "figures.txt") << application->toMenu << " " << application->processShare << " "
-                                              << application->threadShare << " " << application->framesPerSecond;
+                                              << application->threadShare << " " << application->framesPerSecond
+                                              << " " << application->redrawnShare << " "
+                                              << (application->keptFrames ? 1 : 0);
         return result;
     });
-    ASSERT_EQ(code, 0);
-    std::ifstream figures(folder / "figures.txt");
-    double toMenu = -1.0;
-    double processShare = -1.0;
-    double threadShare = -1.0;
-    double framesPerSecond = 0.0;
-    figures >> toMenu >> processShare >> threadShare >> framesPerSecond;
-    std::cout << "start to menu (splash skipped): " << toMenu << " s; idle menu: " << processShare
-              << " of a core (main thread " << threadShare << "), " << framesPerSecond << " frames a second\n";
-    RecordProperty("start_to_menu_s", std::to_string(toMenu));
-    RecordProperty("idle_menu_core_share", std::to_string(processShare));
-    RecordProperty("idle_menu_main_thread_share", std::to_string(threadShare));
-    RecordProperty("idle_menu_frames_per_second", std::to_string(framesPerSecond));
-    ASSERT_GT(toMenu, 0.0);
-    ASSERT_GE(processShare, 0.0);
+    EXPECT_EQ(code, 0);
+    SIdleFigures figures;
+    std::ifstream file(folder / "figures.txt");
+    file >> figures.toMenu >> figures.processShare >> figures.threadShare >> figures.framesPerSecond >>
+        figures.redrawnShare >> figures.keptFrames;
+    std::cout << (drawWhole ? "drawn whole every frame" : "kept frames") << ": start to menu (splash skipped) "
+              << figures.toMenu << " s; idle menu " << figures.processShare << " of a core (main thread "
+              << figures.threadShare << "), " << figures.framesPerSecond << " frames a second, "
+              << figures.redrawnShare << " of the game redrawn a frame\n";
+    return figures;
+}
+
+TEST(IdleMenuRunTest, TheIdleMainMenuIsDrawnAtTheFrameCapWithTheEngineUnderAQuarterOfACore)
+{
+    const SIdleFigures kept = MeasureIdleMenu(false);
+    const SIdleFigures whole = MeasureIdleMenu(true);
+    RecordProperty("start_to_menu_s", std::to_string(kept.toMenu));
+    RecordProperty("idle_menu_core_share", std::to_string(kept.processShare));
+    RecordProperty("idle_menu_main_thread_share", std::to_string(kept.threadShare));
+    RecordProperty("idle_menu_frames_per_second", std::to_string(kept.framesPerSecond));
+    RecordProperty("idle_menu_redrawn_share", std::to_string(kept.redrawnShare));
+    RecordProperty("idle_menu_drawn_whole_core_share", std::to_string(whole.processShare));
+    RecordProperty("idle_menu_drawn_whole_main_thread_share", std::to_string(whole.threadShare));
+    ASSERT_GT(kept.toMenu, 0.0);
+    ASSERT_GE(kept.processShare, 0.0);
+    ASSERT_GE(whole.processShare, 0.0);
+    // The run beside draws every frame whole.
+    EXPECT_EQ(whole.keptFrames, 0);
     // The frame loop's cap holds: an idle menu is not drawn faster than 60 times a second.
-    EXPECT_LE(framesPerSecond, kFrameCap);
-    // The engine's own side of an idle frame stays within the aim; the whole process's share is
-    // the rasteriser's full redraw of every frame on top of it, reported beside the aim.
-    EXPECT_LE(threadShare, kAimCoreShare);
-    std::cout << "whole process against the aim of " << kAimCoreShare << " of a core: " << processShare / kAimCoreShare
-              << "x\n";
+    EXPECT_LE(kept.framesPerSecond, kFrameCap);
+    EXPECT_LE(whole.framesPerSecond, kFrameCap);
+    // The engine's own side within the aim. The whole process's share (the rasteriser's threads
+    // included) is reported beside the menu drawn whole every frame: the program's menu is not yet
+    // drawn with kept frames (see whether `keptFrames` is 1), so it is not held to the aim here.
+    EXPECT_LE(kept.threadShare, kAimCoreShare);
+    std::cout << "whole process against the aim of " << kAimCoreShare << " of a core: " << kept.processShare / kAimCoreShare
+              << "x (drawn whole every frame: " << whole.processShare / kAimCoreShare << "x)\n";
 }
 
 } // namespace

@@ -1,0 +1,427 @@
+#include "engine/graphics/opengl/KeptFrameOGL.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/foundation/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/opengl/GraphicsOGL.h"
+
+namespace Ostrel::Graphics {
+
+namespace {
+
+// Quads of one replayed draw call.
+constexpr int kRunQuads = 1024;
+// Past this share of marked cells the frame is redrawn in one pass rather than rectangle by rectangle.
+constexpr double kWholeShare = 0.6;
+
+bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) noexcept
+{
+    float minX = record.vertices[0].x;
+    float maxX = minX;
+    float minY = record.vertices[0].y;
+    float maxY = minY;
+    for (const SSpriteVertex& vertex : record.vertices) {
+        minX = std::min(minX, vertex.x);
+        maxX = std::max(maxX, vertex.x);
+        minY = std::min(minY, vertex.y);
+        maxY = std::max(maxY, vertex.y);
+    }
+    // A pixel on the rectangle's edge counts: the scissor keeps what lies outside.
+    return minX <= static_cast<float>(rectangle.right) + 1.0f && maxX >= static_cast<float>(rectangle.left) - 1.0f &&
+           minY <= static_cast<float>(rectangle.bottom) + 1.0f && maxY >= static_cast<float>(rectangle.top) - 1.0f;
+}
+
+bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRenderingContextWithHashValue& b) noexcept
+{
+    return a.hash == b.hash && a.HasSameContent(b);
+}
+
+} // namespace
+
+CKeptFrame_OGL::CKeptFrame_OGL(CGraphics_OGL& device) : m_device(device) {}
+
+CKeptFrame_OGL::~CKeptFrame_OGL()
+{
+    Release();
+}
+
+bool CKeptFrame_OGL::IsSupported(const CGraphics_OGL& device)
+{
+    const OpenGL::SGLExtensions& extensions = device.GetExtensions();
+    if (!extensions.HasFramebufferObjects() || extensions.blitFramebuffer == nullptr) {
+        return false;
+    }
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* names = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool anySize = (version != nullptr && version[0] >= '2' && version[0] <= '9') ||
+                         (names != nullptr && std::strstr(names, "GL_ARB_texture_non_power_of_two") != nullptr);
+    return anySize;
+}
+
+bool CKeptFrame_OGL::Create(int width, int height)
+{
+    Release();
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const OpenGL::SGLExtensions& extensions = m_device.GetExtensions();
+    // The kept frame has an alpha channel only where the window has one, so that blending with the
+    // destination's alpha reads what it reads in the window.
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    m_texture = texture;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    GLuint framebuffer = 0;
+    extensions.genFramebuffers(1, &framebuffer);
+    m_framebuffer = framebuffer;
+    extensions.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer);
+    extensions.framebufferTexture2D(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+    const bool complete = extensions.checkFramebufferStatus == nullptr ||
+                          extensions.checkFramebufferStatus(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+    if (complete) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    extensions.bindFramebuffer(GL_FRAMEBUFFER_EXT, m_device.GetCurrentFramebuffer());
+    if (!complete || glGetError() != GL_NO_ERROR) {
+        LogWriteLine("WARNING: the kept frame of %d x %d could not be made; every frame is drawn whole", width, height);
+        Release();
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    CGraphics& front = m_device.Front();
+    m_vertices = front.CreateVertexBuffer(kRunQuads * kVerticesPerQuad, sizeof(SSpriteVertex), kSpriteVertexFormat,
+                                          true);
+    front.EnableDirtyRects(true);
+    front.ClearBufferedSprites();
+    m_dirtyRects = new CDirtyRects(front);
+    m_inFrame = false;
+    m_nextWhole = true;
+    return true;
+}
+
+void CKeptFrame_OGL::Release() noexcept
+{
+    if (m_framebuffer != 0 || m_texture != 0) {
+        const OpenGL::SGLExtensions& extensions = m_device.GetExtensions();
+        if (m_framebuffer != 0) {
+            const GLuint framebuffer = m_framebuffer;
+            extensions.deleteFramebuffers(1, &framebuffer);
+        }
+        if (m_texture != 0) {
+            const GLuint texture = m_texture;
+            glDeleteTextures(1, &texture);
+        }
+        m_device.Front().DisableDirtyRects();
+    }
+    m_framebuffer = 0;
+    m_texture = 0;
+    m_vertices.reset();
+    m_dirtyRects.reset();
+    m_runTexture.reset();
+    m_run.clear();
+    m_inFrame = false;
+}
+
+void CKeptFrame_OGL::Blit(bool toWindow, const SPixelRect& rectangle)
+{
+    const OpenGL::SGLExtensions& extensions = m_device.GetExtensions();
+    extensions.bindFramebuffer(GL_READ_FRAMEBUFFER_EXT, toWindow ? m_framebuffer : 0);
+    extensions.bindFramebuffer(GL_DRAW_FRAMEBUFFER_EXT, toWindow ? 0 : m_framebuffer);
+    const GLint left = rectangle.left;
+    const GLint bottom = m_height - rectangle.bottom;
+    const GLint right = rectangle.right;
+    const GLint top = m_height - rectangle.top;
+    extensions.blitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    extensions.bindFramebuffer(GL_FRAMEBUFFER_EXT, m_device.GetCurrentFramebuffer());
+}
+
+void CKeptFrame_OGL::Restore()
+{
+    if (m_restored) {
+        return;
+    }
+    m_restored = true;
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
+    Blit(true, SPixelRect{0, m_width, 0, m_height});
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+}
+
+void CKeptFrame_OGL::BeginFrame()
+{
+    // A frame already made whole before its scene began keeps what it drew.
+    if (m_inFrame) {
+        return;
+    }
+    m_inFrame = true;
+    m_restored = false;
+    m_dirtyRects->Resize();
+    m_dirtyRects->ClearDirtyMap();
+    m_whole = m_nextWhole;
+    m_nextWhole = false;
+    m_drawnRecords = 0;
+}
+
+void CKeptFrame_OGL::MakeWhole()
+{
+    if (m_replaying) {
+        return;
+    }
+    const ref_ptr<CBufferedSpritesContainer> pending = m_device.Front().GetBufferedSpritesContainer();
+    // Between frames with nothing recorded the change only reaches the next frame.
+    if (!m_inFrame && (!pending || pending->GetRecords().empty())) {
+        m_nextWhole = true;
+        return;
+    }
+    if (!m_inFrame) {
+        BeginFrame();
+    }
+    m_whole = true;
+    // What is drawn outside the records may be gone in the next frame.
+    m_nextWhole = true;
+    const ref_ptr<CBufferedSpritesContainer> current = m_device.Front().GetBufferedSpritesContainer();
+    if (!current || m_drawnRecords >= current->GetRecords().size()) {
+        return;
+    }
+    CGraphics& front = m_device.Front();
+    const SQuadBlendState requested = front.GetRequestedQuadState();
+    Restore();
+    Replay(current->GetRecords(), m_drawnRecords, current->GetRecords().size(), nullptr);
+    front.RequestQuadState(requested);
+    m_drawnRecords = current->GetRecords().size();
+}
+
+void CKeptFrame_OGL::RecordClear(const float colour[4])
+{
+    const ref_ptr<CBufferedSpritesContainer> current = m_device.Front().GetBufferedSpritesContainer();
+    if (!current) {
+        return;
+    }
+    CSpriteRenderingContextWithHashValue record;
+    const auto width = static_cast<float>(m_width);
+    const auto height = static_cast<float>(m_height);
+    const float corners[4][2] = {{0.0f, 0.0f}, {width, 0.0f}, {width, height}, {0.0f, height}};
+    for (int corner = 0; corner < kVerticesPerQuad; ++corner) {
+        record.vertices[corner] = SSpriteVertex{corners[corner][0], corners[corner][1], 0.0f, 0u, 0.0f, 0.0f};
+    }
+    // The colour rides in the texture coordinates, so that a new colour is a new record.
+    record.vertices[0].u = colour[0];
+    record.vertices[0].v = colour[1];
+    record.vertices[1].u = colour[2];
+    record.vertices[1].v = colour[3];
+    record.blend = SQuadBlendState{};
+    record.blend.switches = SQuadBlendState::kClearRecord;
+    current->AddRecord(record);
+}
+
+void CKeptFrame_OGL::MarkChanges(const CBufferedSpritesContainer& current, const CBufferedSpritesContainer& previous)
+{
+    const std::vector<CSpriteRenderingContextWithHashValue>& now = current.GetRecords();
+    const std::vector<CSpriteRenderingContextWithHashValue>& before = previous.GetRecords();
+    m_currentNew.assign(now.size(), 0);
+    m_previousGone.assign(before.size(), 0);
+    for (size_t index = 0; index < before.size(); ++index) {
+        if (!current.Contains(before[index])) {
+            m_previousGone[index] = 1;
+            m_dirtyRects->MarkRecord(before[index]);
+        }
+    }
+    for (size_t index = 0; index < now.size(); ++index) {
+        if (!previous.Contains(now[index])) {
+            m_currentNew[index] = 1;
+            m_dirtyRects->MarkRecord(now[index]);
+        }
+    }
+    // The records both frames hold are paired in their order; one left without a pair (drawn in
+    // another place of the order, or once more or less) is marked too. A cell left unmarked then has
+    // the same records in the same order in both frames.
+    const auto next = [](const std::vector<uint8_t>& skipped, size_t index) {
+        while (index < skipped.size() && skipped[index] != 0) {
+            ++index;
+        }
+        return index;
+    };
+    size_t inNow = next(m_currentNew, 0);
+    size_t inBefore = next(m_previousGone, 0);
+    while (inNow < now.size() && inBefore < before.size()) {
+        if (SameRecord(now[inNow], before[inBefore])) {
+            inNow = next(m_currentNew, inNow + 1);
+            inBefore = next(m_previousGone, inBefore + 1);
+            continue;
+        }
+        const size_t afterNow = next(m_currentNew, inNow + 1);
+        const size_t afterBefore = next(m_previousGone, inBefore + 1);
+        if (afterBefore < before.size() && SameRecord(now[inNow], before[afterBefore])) {
+            m_dirtyRects->MarkRecord(before[inBefore]);
+            inBefore = afterBefore;
+        } else if (afterNow < now.size() && SameRecord(now[afterNow], before[inBefore])) {
+            m_dirtyRects->MarkRecord(now[inNow]);
+            inNow = afterNow;
+        } else {
+            m_dirtyRects->MarkRecord(now[inNow]);
+            m_dirtyRects->MarkRecord(before[inBefore]);
+            inNow = afterNow;
+            inBefore = afterBefore;
+        }
+    }
+    for (; inNow < now.size(); inNow = next(m_currentNew, inNow + 1)) {
+        m_dirtyRects->MarkRecord(now[inNow]);
+    }
+    for (; inBefore < before.size(); inBefore = next(m_previousGone, inBefore + 1)) {
+        m_dirtyRects->MarkRecord(before[inBefore]);
+    }
+}
+
+void CKeptFrame_OGL::EndFrame()
+{
+    if (!m_inFrame) {
+        BeginFrame();
+    }
+    CGraphics& front = m_device.Front();
+    const ref_ptr<CBufferedSpritesContainer> current = front.GetBufferedSpritesContainer();
+    const ref_ptr<CBufferedSpritesContainer> previous = front.GetPreviousSpritesContainer();
+    const SQuadBlendState requested = front.GetRequestedQuadState();
+    int64_t redrawn = 0;
+    // The window's back buffer gets the last frame back; what changed is drawn over it there, where
+    // a frame drawn whole is drawn, and goes into the kept frame from there.
+    Restore();
+    m_rectangles.clear();
+    if (current && previous) {
+        const std::vector<CSpriteRenderingContextWithHashValue>& records = current->GetRecords();
+        if (!m_whole) {
+            MarkChanges(*current, *previous);
+            int marked = 0;
+            for (int row = 0; row < m_dirtyRects->GetRows(); ++row) {
+                for (int column = 0; column < m_dirtyRects->GetColumns(); ++column) {
+                    marked += m_dirtyRects->IsMarked(column, row) ? 1 : 0;
+                }
+            }
+            const int cells = m_dirtyRects->GetRows() * m_dirtyRects->GetColumns();
+            m_whole = cells > 0 && marked > static_cast<int>(kWholeShare * cells);
+        }
+        if (m_whole) {
+            Replay(records, m_drawnRecords, records.size(), nullptr);
+            redrawn = static_cast<int64_t>(m_width) * m_height;
+        } else {
+            SCellRect grid{0, m_dirtyRects->GetColumns() - 1, 0, m_dirtyRects->GetRows() - 1};
+            if (m_dirtyRects->ClipCellRect(grid)) {
+                m_dirtyRects->ExtractRectangles(grid, m_rectangles);
+            }
+            for (SPixelRect& rectangle : m_rectangles) {
+                rectangle.right = std::min(rectangle.right, m_width);
+                rectangle.bottom = std::min(rectangle.bottom, m_height);
+                if (rectangle.right <= rectangle.left || rectangle.bottom <= rectangle.top) {
+                    continue;
+                }
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(rectangle.left, m_height - rectangle.bottom, rectangle.right - rectangle.left,
+                          rectangle.bottom - rectangle.top);
+                Replay(records, 0, records.size(), &rectangle);
+                redrawn += static_cast<int64_t>(rectangle.right - rectangle.left) * (rectangle.bottom - rectangle.top);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
+        previous->Clear();
+        front.RotateSpriteContainers();
+    }
+    front.RequestQuadState(requested);
+    if (m_whole) {
+        Blit(false, SPixelRect{0, m_width, 0, m_height});
+    } else {
+        for (const SPixelRect& rectangle : m_rectangles) {
+            if (rectangle.right > rectangle.left && rectangle.bottom > rectangle.top) {
+                Blit(false, rectangle);
+            }
+        }
+    }
+    m_lastRedrawnPixels = redrawn;
+    m_inFrame = false;
+}
+
+void CKeptFrame_OGL::CopyToWindow()
+{
+    if (m_framebuffer == 0 || m_inFrame) {
+        return;
+    }
+    m_restored = false;
+    Restore();
+}
+
+void CKeptFrame_OGL::Replay(const std::vector<CSpriteRenderingContextWithHashValue>& records, size_t first,
+                            size_t last, const SPixelRect* rectangle)
+{
+    m_replaying = true;
+    for (size_t index = first; index < last; ++index) {
+        const CSpriteRenderingContextWithHashValue& record = records[index];
+        if (rectangle != nullptr && !Reaches(record, *rectangle)) {
+            continue;
+        }
+        if ((record.blend.switches & SQuadBlendState::kClearRecord) != 0) {
+            FlushRun();
+            ReplayClear(record);
+            continue;
+        }
+        if (!m_run.empty() && (record.texture != m_runTexture || !(record.blend == m_runState) ||
+                               m_run.size() >= static_cast<size_t>(kRunQuads * kVerticesPerQuad))) {
+            FlushRun();
+        }
+        if (m_run.empty()) {
+            m_runTexture = record.texture;
+            m_runState = record.blend;
+        }
+        m_run.insert(m_run.end(), std::begin(record.vertices), std::end(record.vertices));
+    }
+    FlushRun();
+    m_replaying = false;
+}
+
+void CKeptFrame_OGL::FlushRun()
+{
+    if (m_run.empty()) {
+        return;
+    }
+    CGraphics& front = m_device.Front();
+    // The drawn run's order: the texture's bind, the requests of its sprites, the draw.
+    front.SetTextures(0, m_runTexture.get());
+    front.RequestQuadState(m_runState);
+    const auto bytes = static_cast<int32_t>(m_run.size() * sizeof(SSpriteVertex));
+    void* target = m_vertices != nullptr ? m_vertices->Lock(0, bytes, true) : nullptr;
+    if (target != nullptr) {
+        std::memcpy(target, m_run.data(), static_cast<size_t>(bytes));
+    }
+    if (m_vertices != nullptr) {
+        m_vertices->Unlock();
+    }
+    if (target != nullptr) {
+        front.DrawPrimitives(PrimitiveQuadList, m_vertices.get(), 0,
+                             static_cast<int>(m_run.size()) / kVerticesPerQuad, nullptr);
+    }
+    m_run.clear();
+    m_runTexture.reset();
+}
+
+void CKeptFrame_OGL::ReplayClear(const CSpriteRenderingContextWithHashValue& record)
+{
+    glClearColor(record.vertices[0].u, record.vertices[0].v, record.vertices[1].u, record.vertices[1].v);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+} // namespace Ostrel::Graphics

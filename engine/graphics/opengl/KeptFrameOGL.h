@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/foundation/RefCounted.h"
+#include "engine/graphics/BufferedSprites.h"
+#include "engine/graphics/DeviceObject.h"
+#include "engine/graphics/DirtyRects.h"
+
+// The OpenGL back end's kept frame: a copy of the last frame in a frame-buffer object. While it is
+// on, the renderer records the frame's quads (with the render-state requests in force) instead of
+// drawing them; at the end of the frame the window's back buffer gets the last frame back from the
+// copy, the quads are compared with the last frame's, and only the cells under quads that appeared,
+// vanished, changed or moved in the draw order are redrawn, each rectangle of cells under a scissor,
+// with the quads in their draw order; the redrawn rectangles go into the copy. Everything is drawn
+// in the window's back buffer, where a frame drawn whole is drawn (a frame-buffer object can break
+// ties between texels another way), and copied 1:1. A software rasteriser then pays for the changed
+// cells and the copies instead of the whole frame.
+//
+// What the records cannot hold (a line, a depth clear, a direct change of a device state, a texture
+// uploaded anew) makes the frame whole: the quads recorded so far are drawn first, in order, and the
+// rest of the frame and the next one are drawn whole.
+namespace Ostrel::Graphics {
+
+class CGraphics_OGL;
+
+class CKeptFrame_OGL {
+public:
+    explicit CKeptFrame_OGL(CGraphics_OGL& device);
+    CKeptFrame_OGL(const CKeptFrame_OGL&) = delete;
+    CKeptFrame_OGL& operator=(const CKeptFrame_OGL&) = delete;
+    // Gives back the GL objects (the context must still be current) and ends the tracking.
+    ~CKeptFrame_OGL();
+
+    // Whether the driver offers what the kept frame needs: frame-buffer objects, their blit and
+    // textures of any size.
+    static bool IsSupported(const CGraphics_OGL& device);
+    // The frame buffer for the display size and the tracking; false (and nothing made) when the
+    // driver refuses the frame buffer. The next frame is drawn whole.
+    bool Create(int width, int height);
+
+    // The frame's start: the kept frame is drawn into, nothing is dirty yet.
+    void BeginFrame();
+    // The last frame back, the comparison, the redraw of the changed cells and their copy.
+    void EndFrame();
+    // Before a draw or state change the records cannot hold: see above.
+    void MakeWhole();
+    // The next frame is drawn whole (a new mode, a context that lost its contents).
+    void RedrawNextFrameWhole() noexcept { m_nextWhole = true; }
+    // A colour clear recorded as a quad over the whole game; it is replayed as a clear.
+    void RecordClear(const float colour[4]);
+    // The kept frame into the window's back buffer (a window shown again while nothing draws).
+    void CopyToWindow();
+
+    bool IsReplaying() const noexcept { return m_replaying; }
+    bool IsInFrame() const noexcept { return m_inFrame; }
+    // The pixels the last frame's end redrew (its rectangles' area, the whole game for a whole
+    // frame), for the tests and the figures.
+    int64_t GetLastRedrawnPixels() const noexcept { return m_lastRedrawnPixels; }
+    uint32_t GetFramebuffer() const noexcept { return m_framebuffer; }
+
+private:
+    void Release() noexcept;
+    // The rectangle (game coordinates) from the copy to the window's back buffer, or back.
+    void Blit(bool toWindow, const SPixelRect& rectangle);
+    // The last frame into the window's back buffer, once a frame.
+    void Restore();
+    // Marks the cells under records of one frame that the other lacks, and from the first place
+    // where the two frames' shared records leave the same order, every record after it in both.
+    void MarkChanges(const CBufferedSpritesContainer& current, const CBufferedSpritesContainer& previous);
+    // Draws the records [first, last) in order, those that reach into the rectangle when one is
+    // given (under its scissor), every one otherwise.
+    void Replay(const std::vector<CSpriteRenderingContextWithHashValue>& records, size_t first, size_t last,
+                const SPixelRect* rectangle);
+    void FlushRun();
+    void ReplayClear(const CSpriteRenderingContextWithHashValue& record);
+
+    CGraphics_OGL& m_device;
+    ref_ptr<CDirtyRects> m_dirtyRects;
+    ref_ptr<CVertexBuffer> m_vertices;
+    uint32_t m_framebuffer = 0;
+    uint32_t m_texture = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_inFrame = false;
+    bool m_restored = false;
+    bool m_replaying = false;
+    bool m_whole = true;
+    bool m_nextWhole = true;
+    // Records of the current frame already drawn by MakeWhole.
+    size_t m_drawnRecords = 0;
+    int64_t m_lastRedrawnPixels = 0;
+    std::vector<SPixelRect> m_rectangles;
+    std::vector<uint8_t> m_currentNew;
+    std::vector<uint8_t> m_previousGone;
+    // The run being gathered by Replay.
+    std::vector<SSpriteVertex> m_run;
+    ref_ptr<CTexture> m_runTexture;
+    SQuadBlendState m_runState;
+};
+
+} // namespace Ostrel::Graphics
