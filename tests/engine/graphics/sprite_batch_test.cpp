@@ -328,7 +328,7 @@ TEST_F(SpriteBatchTest, SortedFlushDrawsByTextureThenBlendThenPushOrder)
         {"one texture and blend", 1, 1, 50, false},
         {"four textures in turn", 4, 1, 200, false},
         {"textures and blend states mixed", 5, 3, 200, false},
-        {"pushed in the sorted order", 6, 2, 120, true},
+        {"pushed in the sorted order", 6, 3, 120, true},
         {"more pairs than are grouped at once", 12, 3, 200, false},
         {"every item its own texture", 200, 1, 200, false},
     };
@@ -351,9 +351,11 @@ TEST_F(SpriteBatchTest, SortedFlushDrawsByTextureThenBlendThenPushOrder)
                 int texture = (item * 7 + item / 3) % test.textures;
                 int blend = (item * 5 / 2) % test.blends;
                 if (test.pushedInOrder) {
+                    // The blend states in the order of their bits: alpha, alpha with filtering, additive.
+                    const int byBits[] = {1, 2, 0};
                     const int pair = item * test.textures * test.blends / test.items;
                     texture = pair / test.blends;
-                    blend = pair % test.blends;
+                    blend = byBits[pair % test.blends];
                 }
                 pushed.push_back({texture, blends[blend]});
                 batch.AddSpriteWithFlags(sprites[static_cast<size_t>(texture)].get(), item, 0, 1.0f, 1.0f,
