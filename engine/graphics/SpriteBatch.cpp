@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/Log.h"
@@ -14,6 +15,93 @@ namespace {
 uint64_t TextureSerial(const CSpriteDrawItem& item) noexcept
 {
     return item.texture ? item.texture->GetSerial() : 0;
+}
+
+// What a sorted flush orders an item by: its texture's serial, its run bits, then its queue position;
+// and the texture the runs are split by.
+struct SSortKey {
+    uint64_t serial = 0;
+    const CTexture* texture = nullptr;
+    uint32_t runFlags = 0;
+    int32_t index = 0;
+    // Scratch: the item's group while the keys are sorted by groups.
+    uint32_t group = 0;
+};
+
+bool KeyBefore(const SSortKey& left, const SSortKey& right) noexcept
+{
+    if (left.serial != right.serial) {
+        return left.serial < right.serial;
+    }
+    if (left.runFlags != right.runFlags) {
+        return left.runFlags < right.runFlags;
+    }
+    return left.index < right.index;
+}
+
+// The keys in their sorted order, in keys or in spare. A flush mostly draws a few textures and
+// blend states: the keys are then grouped by serial and run bits in one pass and laid out group
+// after group, each group in queue order, which is the order a full sort gives.
+const SSortKey* SortKeys(SSortKey* keys, SSortKey* spare, int count)
+{
+    constexpr uint32_t kMostGroups = 16;
+    struct SGroup {
+        uint64_t serial;
+        uint32_t runFlags;
+        int32_t start;
+    };
+    SGroup groups[kMostGroups];
+    uint32_t groupCount = 0;
+    uint32_t last = 0;
+    bool inOrder = true;
+    for (int index = 0; index < count; ++index) {
+        SSortKey& key = keys[index];
+        if (groupCount == 0 || groups[last].serial != key.serial || groups[last].runFlags != key.runFlags) {
+            last = 0;
+            while (last < groupCount && (groups[last].serial != key.serial || groups[last].runFlags != key.runFlags)) {
+                ++last;
+            }
+            if (last == groupCount) {
+                if (groupCount == kMostGroups) {
+                    std::sort(keys, keys + count, KeyBefore);
+                    return keys;
+                }
+                groups[groupCount++] = {key.serial, key.runFlags, 0};
+            }
+            inOrder = inOrder && (index == 0 || !KeyBefore(key, keys[index - 1]));
+        }
+        key.group = last;
+        ++groups[last].start;
+    }
+    if (inOrder) {
+        return keys;
+    }
+    // The groups in key order (insertion sort: there are few), then where each one starts.
+    uint32_t rank[kMostGroups];
+    for (uint32_t group = 0; group < groupCount; ++group) {
+        uint32_t place = group;
+        while (place > 0) {
+            const SGroup& before = groups[rank[place - 1]];
+            const SGroup& current = groups[group];
+            if (before.serial < current.serial ||
+                (before.serial == current.serial && before.runFlags < current.runFlags)) {
+                break;
+            }
+            rank[place] = rank[place - 1];
+            --place;
+        }
+        rank[place] = group;
+    }
+    int32_t next = 0;
+    for (uint32_t place = 0; place < groupCount; ++place) {
+        const int32_t size = groups[rank[place]].start;
+        groups[rank[place]].start = next;
+        next += size;
+    }
+    for (int index = 0; index < count; ++index) {
+        spare[groups[keys[index].group].start++] = keys[index];
+    }
+    return spare;
 }
 
 } // namespace
@@ -220,34 +308,33 @@ int CSpriteBatch::SortAndSplitRuns(int count, bool sort)
     const CSpriteDrawItem* items = queue.GetItems();
     int32_t* order = queue.GetOrder();
     SSpriteRun* runs = queue.GetRuns();
-    // Sorting by a serial, stably, keeps the draw order the same from run to run. The order starts as
-    // the queue's own, so ties broken by the index are the stable order, and std::sort needs no
-    // temporary buffer where std::stable_sort would allocate one on every flush.
-    if (sort && count >= 2 && !graphics.IsSoftware()) {
-        std::sort(order, order + count, [items](int32_t left, int32_t right) {
-            const uint64_t leftSerial = TextureSerial(items[left]);
-            const uint64_t rightSerial = TextureSerial(items[right]);
-            if (leftSerial != rightSerial) {
-                return leftSerial < rightSerial;
-            }
-            const uint32_t leftRun = items[left].flags & kSpriteRunMask;
-            const uint32_t rightRun = items[right].flags & kSpriteRunMask;
-            if (leftRun != rightRun) {
-                return leftRun < rightRun;
-            }
-            return left < right;
-        });
+    // Sorting by a serial, stably, keeps the draw order the same from run to run: the order is the
+    // texture's serial, then the run bits, then the queue position. The keys are gathered once,
+    // beside each other, so that neither the ordering nor the split into runs reads the items again.
+    thread_local std::vector<SSortKey> keys;
+    thread_local std::vector<SSortKey> sorted;
+    if (keys.size() < static_cast<size_t>(count)) {
+        keys.resize(static_cast<size_t>(count));
+        sorted.resize(static_cast<size_t>(count));
+    }
+    const bool sorting = sort && count >= 2 && !graphics.IsSoftware();
+    for (int index = 0; index < count; ++index) {
+        const CSpriteDrawItem& item = items[index];
+        keys[static_cast<size_t>(index)] = {sorting ? TextureSerial(item) : 0, item.texture.get(),
+                                            item.flags & kSpriteRunMask, index, 0};
+    }
+    const SSortKey* drawn = sorting ? SortKeys(keys.data(), sorted.data(), count) : keys.data();
+    for (int position = 0; position < count; ++position) {
+        order[position] = drawn[position].index;
     }
     int runCount = 0;
-    const CSpriteDrawItem* previous = nullptr;
     for (int position = 0; position < count; ++position) {
-        const CSpriteDrawItem& item = items[order[position]];
-        if (previous == nullptr || item.texture != previous->texture ||
-            (item.flags & kSpriteRunMask) != (previous->flags & kSpriteRunMask)) {
+        const SSortKey& key = drawn[position];
+        if (position == 0 || key.texture != drawn[position - 1].texture ||
+            key.runFlags != drawn[position - 1].runFlags) {
             runs[runCount++] = {0, 0};
         }
         ++runs[runCount - 1].items;
-        previous = &item;
     }
     return runCount;
 }

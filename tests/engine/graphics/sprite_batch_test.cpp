@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "GraphicsTestSupport.h"
 #include "engine/foundation/Exception.h"
@@ -307,6 +310,85 @@ TEST_F(SpriteBatchTest, SortingIsByTextureCreationAndKeepsPushOrderWithinARun)
         EXPECT_EQ(olderRun[4].x, 3.0f);
         EXPECT_EQ(newerRun[0].x, 0.0f);
         EXPECT_EQ(newerRun[4].x, 2.0f);
+    }
+}
+
+// The sorted order is the textures' creation, then the blend bits, then the push order, whether a
+// flush holds a few textures and blend states or more of them than are grouped at once.
+TEST_F(SpriteBatchTest, SortedFlushDrawsByTextureThenBlendThenPushOrder)
+{
+    struct SCase {
+        const char* name;
+        int textures;
+        int blends;
+        int items;
+        bool pushedInOrder;
+    };
+    const SCase cases[] = {
+        {"one texture and blend", 1, 1, 50, false},
+        {"four textures in turn", 4, 1, 200, false},
+        {"textures and blend states mixed", 5, 3, 200, false},
+        {"pushed in the sorted order", 6, 3, 120, true},
+        {"more pairs than are grouped at once", 12, 3, 200, false},
+        {"every item its own texture", 200, 1, 200, false},
+    };
+    const uint32_t blends[] = {SpriteBlendAdditive, SpriteBlendAlpha, SpriteBlendAlpha | SpriteLinearFilter};
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CFreshGraphics fresh;
+        std::vector<std::unique_ptr<CStubSprite>> sprites;
+        for (int texture = 0; texture < test.textures; ++texture) {
+            sprites.push_back(std::make_unique<CStubSprite>(4.0f, 4.0f, fresh.MakeTexture()));
+        }
+        struct SPushed {
+            int texture;
+            uint32_t flags;
+        };
+        std::vector<SPushed> pushed;
+        {
+            CSpriteBatch batch(fresh.m_graphics, true);
+            for (int item = 0; item < test.items; ++item) {
+                int texture = (item * 7 + item / 3) % test.textures;
+                int blend = (item * 5 / 2) % test.blends;
+                if (test.pushedInOrder) {
+                    // The blend states in the order of their bits: alpha, alpha with filtering, additive.
+                    const int byBits[] = {1, 2, 0};
+                    const int pair = item * test.textures * test.blends / test.items;
+                    texture = pair / test.blends;
+                    blend = byBits[pair % test.blends];
+                }
+                pushed.push_back({texture, blends[blend]});
+                batch.AddSpriteWithFlags(sprites[static_cast<size_t>(texture)].get(), item, 0, 1.0f, 1.0f,
+                                         CColor(0x80FFFFFFu), blends[blend]);
+            }
+        }
+        std::vector<int> expected(pushed.size());
+        for (size_t item = 0; item < expected.size(); ++item) {
+            expected[item] = static_cast<int>(item);
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&pushed](int left, int right) {
+            const SPushed& a = pushed[static_cast<size_t>(left)];
+            const SPushed& b = pushed[static_cast<size_t>(right)];
+            return a.texture != b.texture ? a.texture < b.texture : a.flags < b.flags;
+        });
+        size_t expectedDraws = 0;
+        for (size_t position = 0; position < expected.size(); ++position) {
+            const SPushed& item = pushed[static_cast<size_t>(expected[position])];
+            const SPushed* before = position > 0 ? &pushed[static_cast<size_t>(expected[position - 1])] : nullptr;
+            if (before == nullptr || before->texture != item.texture || before->flags != item.flags) {
+                ++expectedDraws;
+            }
+        }
+
+        std::vector<int> drawnOrder;
+        for (const auto& draw : fresh.m_graphics.GetDraws()) {
+            const std::vector<SSpriteVertex> vertices = VerticesOf(draw.vertexBytes);
+            for (size_t corner = 0; corner < vertices.size(); corner += kVerticesPerQuad) {
+                drawnOrder.push_back(static_cast<int>(vertices[corner].x));
+            }
+        }
+        EXPECT_EQ(drawnOrder, expected);
+        EXPECT_EQ(fresh.m_graphics.GetDraws().size(), expectedDraws);
     }
 }
 
