@@ -80,19 +80,22 @@ bool CDirtyRects::GetCellsOfArea(float left, float right, float top, float botto
     return ClipCellRect(cells);
 }
 
+SRecordBounds GetRecordBounds(const CSpriteRenderingContextWithHashValue& record) noexcept
+{
+    SRecordBounds bounds{record.vertices[0].x, record.vertices[0].x, record.vertices[0].y, record.vertices[0].y};
+    for (const SSpriteVertex& vertex : record.vertices) {
+        bounds.minX = std::min(bounds.minX, vertex.x);
+        bounds.maxX = std::max(bounds.maxX, vertex.x);
+        bounds.minY = std::min(bounds.minY, vertex.y);
+        bounds.maxY = std::max(bounds.maxY, vertex.y);
+    }
+    return bounds;
+}
+
 bool CDirtyRects::GetRecordCells(const CSpriteRenderingContextWithHashValue& record, SCellRect& cells) const noexcept
 {
-    float minX = record.vertices[0].x;
-    float maxX = minX;
-    float minY = record.vertices[0].y;
-    float maxY = minY;
-    for (const SSpriteVertex& vertex : record.vertices) {
-        minX = std::min(minX, vertex.x);
-        maxX = std::max(maxX, vertex.x);
-        minY = std::min(minY, vertex.y);
-        maxY = std::max(maxY, vertex.y);
-    }
-    return GetCellsOfArea(minX, maxX, minY, maxY, cells);
+    const SRecordBounds bounds = GetRecordBounds(record);
+    return GetCellsOfArea(bounds.minX, bounds.maxX, bounds.minY, bounds.maxY, cells);
 }
 
 void CDirtyRects::MarkRect(float left, float right, float top, float bottom) noexcept

@@ -30,6 +30,15 @@ struct SPixelRect {
     bool operator==(const SPixelRect&) const = default;
 };
 
+// The screen area a record's four vertices span.
+struct SRecordBounds {
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+};
+SRecordBounds GetRecordBounds(const CSpriteRenderingContextWithHashValue& record) noexcept;
+
 class CDirtyRects : public CReferenced {
 public:
     static constexpr int kCellWidth = 64;

@@ -21,19 +21,12 @@ constexpr double kWholeShare = 0.6;
 
 bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) noexcept
 {
-    float minX = record.vertices[0].x;
-    float maxX = minX;
-    float minY = record.vertices[0].y;
-    float maxY = minY;
-    for (const SSpriteVertex& vertex : record.vertices) {
-        minX = std::min(minX, vertex.x);
-        maxX = std::max(maxX, vertex.x);
-        minY = std::min(minY, vertex.y);
-        maxY = std::max(maxY, vertex.y);
-    }
+    const SRecordBounds bounds = GetRecordBounds(record);
     // A pixel on the rectangle's edge counts: the scissor keeps what lies outside.
-    return minX <= static_cast<float>(rectangle.right) + 1.0f && maxX >= static_cast<float>(rectangle.left) - 1.0f &&
-           minY <= static_cast<float>(rectangle.bottom) + 1.0f && maxY >= static_cast<float>(rectangle.top) - 1.0f;
+    return bounds.minX <= static_cast<float>(rectangle.right) + 1.0f &&
+           bounds.maxX >= static_cast<float>(rectangle.left) - 1.0f &&
+           bounds.minY <= static_cast<float>(rectangle.bottom) + 1.0f &&
+           bounds.maxY >= static_cast<float>(rectangle.top) - 1.0f;
 }
 
 bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRenderingContextWithHashValue& b) noexcept
