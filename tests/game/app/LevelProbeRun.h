@@ -15,6 +15,7 @@
 
 #include "game/app/GamePart.h"
 #include "game/app/KXGameApplication.h"
+#include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/units/KXAI.h"
 #include "game/world/units/KXUnit.h"
@@ -185,6 +186,20 @@ inline void HoldDecisionMaker(CKXLevel& level)
             level.GetTimers().StartTimer(id, 1.0e6f);
         }
     }
+}
+
+// The level's search for lost things under way, if one is: the one not yet on its way out.
+inline KXObjects::CLostObjectsMgr* FindLostObjectsSearch(CKXLevel& level)
+{
+    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+    level.CollectObjects(objects);
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
+        if (auto* search = dynamic_cast<KXObjects::CLostObjectsMgr*>(object.get());
+            search != nullptr && !search->IsPendingRemoval()) {
+            return search;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace ScreenTest

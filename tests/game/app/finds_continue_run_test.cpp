@@ -48,19 +48,6 @@ constexpr const char* kScript = "<level><script>"
                                 "<find_task layer=\"LostRings\" count=\"4\" item=\"FIND_RING\"/>"
                                 "</script></level>";
 
-KXObjects::CLostObjectsMgr* FindSearch(CKXLevel& level)
-{
-    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
-    level.CollectObjects(objects);
-    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
-        if (auto* search = dynamic_cast<KXObjects::CLostObjectsMgr*>(object.get());
-            search != nullptr && !search->IsPendingRemoval()) {
-            return search;
-        }
-    }
-    return nullptr;
-}
-
 CHiddenObjectsMgr* Set(CKXLevel& level, int32_t id)
 {
     return dynamic_cast<CHiddenObjectsMgr*>(level.FindObjectByID(id));
@@ -121,7 +108,7 @@ SFindsState FindsState(CKXLevel& level)
         text << "\n";
         state.timers.push_back(set->GetAppearCountdown());
     }
-    if (const KXObjects::CLostObjectsMgr* search = FindSearch(level)) {
+    if (const KXObjects::CLostObjectsMgr* search = ScreenTest::FindLostObjectsSearch(level)) {
         text << "rings left " << search->GetRemaining() << ", hint timer running " << search->GetHintTimer().running
              << "\n";
         state.timers.push_back(search->GetHintTimer().time);
@@ -372,7 +359,7 @@ class CFindsSaveProbe : public CFindsRun {
             }
             return;
         case RING: {
-            KXObjects::CLostObjectsMgr* search = FindSearch(level);
+            KXObjects::CLostObjectsMgr* search = ScreenTest::FindLostObjectsSearch(level);
             if (search == nullptr) {
                 report << "no rings\n";
                 Next(DONE);
@@ -389,7 +376,7 @@ class CFindsSaveProbe : public CFindsRun {
             return;
         }
         case RING_HINT: {
-            const KXObjects::CLostObjectsMgr* search = FindSearch(level);
+            const KXObjects::CLostObjectsMgr* search = ScreenTest::FindLostObjectsSearch(level);
             m_watching = true;
             if (search->GetHintedItem() == nullptr) {
                 if (level.GetGameTime() - m_hintFrom > 200.0f) {
@@ -548,7 +535,7 @@ class CFindsContinueProbe : public CFindsRun {
             }
             return;
         case RINGS: {
-            KXObjects::CLostObjectsMgr* search = FindSearch(level);
+            KXObjects::CLostObjectsMgr* search = ScreenTest::FindLostObjectsSearch(level);
             if (search == nullptr) {
                 if (level.GetTaskManager()->GetTaskCount() == 0 || ++m_gone > 100) {
                     report << "the rings' task done " << (level.GetTaskManager()->GetTaskCount() == 0) << "\n";

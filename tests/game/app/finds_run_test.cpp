@@ -53,19 +53,6 @@ private:
         DONE
     };
 
-    static KXObjects::CLostObjectsMgr* FindSearch(CKXLevel& level)
-    {
-        std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
-        level.CollectObjects(objects);
-        for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
-            if (auto* search = dynamic_cast<KXObjects::CLostObjectsMgr*>(object.get());
-                search != nullptr && !search->IsPendingRemoval()) {
-                return search;
-            }
-        }
-        return nullptr;
-    }
-
     // The camera over the map point, then the mouse moved onto it once the view has followed.
     bool PointAt(CKXLevel& level, int32_t x, int32_t y)
     {
@@ -160,7 +147,7 @@ private:
             return;
         }
         case COIN_FOUND: {
-            KXObjects::CLostObjectsMgr* search = FindSearch(level);
+            KXObjects::CLostObjectsMgr* search = ScreenTest::FindLostObjectsSearch(level);
             if (search == nullptr || search->GetRemaining() != 4) {
                 GaveUp("no rings hidden", DONE);
                 return;
@@ -177,7 +164,7 @@ private:
             return;
         }
         case RING_CLICK: {
-            KXObjects::CLostObjectsMgr* search = FindSearch(level);
+            KXObjects::CLostObjectsMgr* search = ScreenTest::FindLostObjectsSearch(level);
             if (search == nullptr || search->GetRemaining() != 3) {
                 GaveUp("the ring is not found", DONE);
                 return;
@@ -187,7 +174,7 @@ private:
             return;
         }
         case RING_DROP: {
-            KXObjects::CLostObjectsMgr* search = FindSearch(level);
+            KXObjects::CLostObjectsMgr* search = ScreenTest::FindLostObjectsSearch(level);
             if (search == nullptr) {
                 report << "the search ended early\n";
                 Next(DONE);
@@ -213,7 +200,7 @@ private:
             return;
         }
         case RINGS_LAST: {
-            KXObjects::CLostObjectsMgr* search = FindSearch(level);
+            KXObjects::CLostObjectsMgr* search = ScreenTest::FindLostObjectsSearch(level);
             if (search != nullptr) {
                 for (const KXObjects::CLostObjectsMgr::SEntry& entry : search->GetEntries()) {
                     entry.item->UseByUnit(nullptr, 0, 0);
