@@ -465,9 +465,24 @@ private:
         if (place == nullptr || place->GetBuyPanel().panel == nullptr) {
             return true;
         }
+        // A place whose button never shows or never opens its popup (the house's decoration once
+        // the house stands elsewhere on the map) is left to the task key, and the report says so.
+        if (task->GetItem() != m_shopItem) {
+            m_shopItem = task->GetItem();
+            m_shopFrames = 0;
+        }
+        if (++m_shopFrames > kShopFrameLimit) {
+            if (m_shopFrames == kShopFrameLimit + 1) {
+                *m_report << GetShopItemTable().FindName(m_shopItem) << ": left to the task key at its buy button\n";
+            }
+            return true;
+        }
         Buy(level, *m_desktop, *place, task->GetItem());
         return false;
     }
+    static constexpr int kShopFrameLimit = 1500;
+    int32_t m_shopItem = 0;
+    int m_shopFrames = 0;
 
     // A villager whose illness has worn its health down dragged onto the bought ambulance, in
     // whichever chapter it falls ill. True while one waits for its treatment.
@@ -524,7 +539,8 @@ private:
             report << "the coins found with " << m_coins << " clicks\n";
             m_coinsReported = true;
         }
-        if (KXObjects::CLostObjectsMgr* search = FindSearch(level); search != nullptr && search->GetRemaining() > 0) {
+        if (KXObjects::CLostObjectsMgr* search = FindLostObjectsSearch(level);
+            search != nullptr && search->GetRemaining() > 0) {
             m_ringsLeft = search->GetRemaining();
             const KXObjects::SObjectRect ring = search->GetEntries()[0].item->GetBounds();
             if (InView(level, desktop, CentreOf(ring))) {
@@ -548,19 +564,6 @@ private:
             report << "figurine places set\n";
         }
         return true;
-    }
-
-    static KXObjects::CLostObjectsMgr* FindSearch(CKXLevel& level)
-    {
-        std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
-        level.CollectObjects(objects);
-        for (const Ostrel::ref_ptr<KXObjects::IGameObject>& object : objects) {
-            if (auto* search = dynamic_cast<KXObjects::CLostObjectsMgr*>(object.get());
-                search != nullptr && !search->IsPendingRemoval()) {
-                return search;
-            }
-        }
-        return nullptr;
     }
 
     static constexpr int32_t kMiniMapId = 2510;
