@@ -39,3 +39,16 @@ inline long long AllocationCount() noexcept
 {
     std::free(block);
 }
+
+// The no-throw forms too (std::stable_partition's buffer takes them): their blocks come back through
+// the plain deletes above, so they must come from the same malloc.
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept
+{
+    OstrelBench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept
+{
+    std::free(block);
+}

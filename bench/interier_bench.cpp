@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/CountingFlushes.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/RecordingGraphics.h"
@@ -26,19 +27,6 @@
 #include "fuzz/interier_save_entry.h"
 #include "game/app/InterierPart.h"
 #include "game/world/shop/KXInterier.h"
-
-namespace {
-
-long long g_flushes = 0;
-
-} // namespace
-
-extern "C" void __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all);
-extern "C" void __wrap__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all)
-{
-    ++g_flushes;
-    __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(batch, all);
-}
 
 namespace {
 
@@ -108,13 +96,13 @@ void BM_InterierFrame(benchmark::State& state)
         return;
     }
     float time = 0.0f;
-    const long long before = g_flushes;
+    const long long before = OstrelBench::FlushCount();
     for (auto _ : state) {
         time += kStep;
         scene.room->Update(kStep, time);
         scene.room->Render();
     }
-    Report(state, g_flushes - before);
+    Report(state, OstrelBench::FlushCount() - before);
     state.counters["items"] = static_cast<double>(scene.room->GetItems().size());
 }
 BENCHMARK(BM_InterierFrame)->Unit(benchmark::kMicrosecond);
@@ -140,7 +128,7 @@ void BM_InterierFloor(benchmark::State& state)
     addLayer(CKXInterierPart::OBJECTS_LAYER);
     addLayer(KXInterier::CInterVitrazh::kLayerName);
     addLayer(KXInterier::CInterCollection::kLayerName);
-    const long long before = g_flushes;
+    const long long before = OstrelBench::FlushCount();
     for (auto _ : state) {
         Ostrel::Graphics::CSpriteBatch batch(scene.graphics, false);
         for (PlaceFile::CPlaceObject* piece : pieces) {
@@ -148,7 +136,7 @@ void BM_InterierFloor(benchmark::State& state)
         }
         batch.Flush(false);
     }
-    Report(state, g_flushes - before);
+    Report(state, OstrelBench::FlushCount() - before);
     state.counters["items"] = static_cast<double>(pieces.size());
 }
 BENCHMARK(BM_InterierFloor)->Unit(benchmark::kMicrosecond);

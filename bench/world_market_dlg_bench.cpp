@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "bench/CountingFlushes.h"
 #include "bench/DemoFoodTablesBenchSupport.h"
 #include "bench/GamePanelBenchSupport.h"
 #include "engine/foundation/File.h"
@@ -29,19 +30,6 @@
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/market/FoodStorage.h"
-
-namespace {
-
-long long g_flushes = 0;
-
-} // namespace
-
-extern "C" void __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all);
-extern "C" void __wrap__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all)
-{
-    ++g_flushes;
-    __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(batch, all);
-}
 
 namespace {
 
@@ -159,13 +147,13 @@ void BM_MarketDialogFrame(benchmark::State& state)
     }
     market.Frame();
     const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     for (auto _ : state) {
         market.Frame();
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = static_cast<double>(OstrelBench::AllocationCount() - allocations) / frames;
-    const double perFrame = static_cast<double>(g_flushes - flushes) / frames;
+    const double perFrame = static_cast<double>(OstrelBench::FlushCount() - flushes) / frames;
     state.counters["flushes/frame"] = perFrame;
     state.counters["x_fewest"] = perFrame / kFewestFlushes;
     state.counters["goods"] = market.goodsShown;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "bench/CountingFlushes.h"
 #include "bench/DemoWorldBenchSupport.h"
 #include "engine/controls/DrawContext.h"
 #include "engine/graphics/SpriteBatch.h"
@@ -22,19 +23,6 @@
 #include "game/world/level/MiniMapTable.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/LinearVehicle.h"
-
-namespace {
-
-long long g_flushes = 0;
-
-} // namespace
-
-extern "C" void __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all);
-extern "C" void __wrap__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all)
-{
-    ++g_flushes;
-    __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(batch, all);
-}
 
 namespace {
 
@@ -110,11 +98,11 @@ void BM_MiniMapDraw(benchmark::State& state)
     };
     draw();
     const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     for (auto _ : state) {
         draw();
     }
-    Report(state, OstrelBench::AllocationCount() - allocations, g_flushes - flushes, markers);
+    Report(state, OstrelBench::AllocationCount() - allocations, OstrelBench::FlushCount() - flushes, markers);
     state.counters["icons"] = map.table->GetIconCount();
 }
 BENCHMARK(BM_MiniMapDraw)->Unit(benchmark::kMicrosecond);
@@ -154,11 +142,11 @@ void BM_MiniMapFloor(benchmark::State& state)
     };
     draw();
     const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     for (auto _ : state) {
         draw();
     }
-    Report(state, OstrelBench::AllocationCount() - allocations, g_flushes - flushes, markers.size());
+    Report(state, OstrelBench::AllocationCount() - allocations, OstrelBench::FlushCount() - flushes, markers.size());
     state.counters["icons"] = static_cast<double>(icons.size());
 }
 BENCHMARK(BM_MiniMapFloor)->Unit(benchmark::kMicrosecond);

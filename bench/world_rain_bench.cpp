@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "bench/CountingFlushes.h"
 #include "bench/DemoWorldBenchSupport.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/sprite/Sprite.h"
@@ -30,19 +31,6 @@
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/ParticleEffectsManager.h"
-
-namespace {
-
-long long g_flushes = 0;
-
-} // namespace
-
-extern "C" void __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all);
-extern "C" void __wrap__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all)
-{
-    ++g_flushes;
-    __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(batch, all);
-}
 
 namespace {
 
@@ -207,14 +195,14 @@ void BM_RainyFrame(benchmark::State& state)
         return;
     }
     const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     const long long circleAllocations = map.circleAllocations;
     const long long rainAllocations = map.rainAllocations;
     const long long dropAllocations = map.dropAllocations;
     for (auto _ : state) {
         map.Frame();
     }
-    Report(state, map, OstrelBench::AllocationCount() - allocations, g_flushes - flushes,
+    Report(state, map, OstrelBench::AllocationCount() - allocations, OstrelBench::FlushCount() - flushes,
            map.circleAllocations - circleAllocations);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["update_allocs/frame"] = static_cast<double>(map.rainAllocations - rainAllocations) / frames;
@@ -251,12 +239,12 @@ void BM_RainyFrameFloor(benchmark::State& state)
     };
     frame();
     const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     const long long circleAllocations = map.circleAllocations;
     for (auto _ : state) {
         frame();
     }
-    Report(state, map, OstrelBench::AllocationCount() - allocations, g_flushes - flushes,
+    Report(state, map, OstrelBench::AllocationCount() - allocations, OstrelBench::FlushCount() - flushes,
            map.circleAllocations - circleAllocations);
     state.counters["drops_drawn"] = static_cast<double>(items.size());
 }
@@ -271,7 +259,7 @@ void BM_RainDrops(benchmark::State& state)
         return;
     }
     const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     for (auto _ : state) {
         map.rain->Update(kStep);
         map.splash->Update(kStep, 0.0f);
@@ -281,7 +269,7 @@ void BM_RainDrops(benchmark::State& state)
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = static_cast<double>(OstrelBench::AllocationCount() - allocations) / frames;
-    state.counters["flushes/frame"] = static_cast<double>(g_flushes - flushes) / frames;
+    state.counters["flushes/frame"] = static_cast<double>(OstrelBench::FlushCount() - flushes) / frames;
 }
 BENCHMARK(BM_RainDrops)->Unit(benchmark::kMicrosecond);
 
@@ -297,7 +285,7 @@ void BM_RainDropsFloor(benchmark::State& state)
     Ostrel::Graphics::CGraphics& graphics = map.world.app.graphics;
     const Ostrel::CColor white(0xFFFFFFFFu);
     const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     for (auto _ : state) {
         Ostrel::Graphics::CSpriteBatch batch(graphics, true);
         for (const SDropItem& item : items) {
@@ -308,7 +296,7 @@ void BM_RainDropsFloor(benchmark::State& state)
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = static_cast<double>(OstrelBench::AllocationCount() - allocations) / frames;
-    state.counters["flushes/frame"] = static_cast<double>(g_flushes - flushes) / frames;
+    state.counters["flushes/frame"] = static_cast<double>(OstrelBench::FlushCount() - flushes) / frames;
     state.counters["drops_drawn"] = static_cast<double>(items.size());
 }
 BENCHMARK(BM_RainDropsFloor)->Unit(benchmark::kMicrosecond);

@@ -16,32 +16,14 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
-#include "bench/CountingAllocator.h"
 #include "bench/DemoWorldBenchSupport.h"
-#include "engine/controls/BaseControl.h"
-#include "engine/graphics/SpriteBatch.h"
-#include "engine/graphics/TextTool.h"
-#include "engine/sprite/Sprite.h"
+#include "bench/SignsBenchSupport.h"
 #include "game/menu/FontRegistry.h"
 #include "game/world/buildings/ServiceStalls.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/TrafficShow.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
-
-namespace {
-
-long long g_flushes = 0;
-
-} // namespace
-
-extern "C" void __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all);
-extern "C" void __wrap__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all)
-{
-    ++g_flushes;
-    __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(batch, all);
-}
 
 namespace {
 
@@ -125,13 +107,6 @@ private:
     int m_frames = 0;
 };
 
-void Report(benchmark::State& state, long long allocations, long long flushes)
-{
-    const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
-    state.counters["flushes/frame"] = static_cast<double>(flushes) / frames;
-}
-
 void BM_StallSignsFrame(benchmark::State& state)
 {
     SStalls stalls;
@@ -153,18 +128,17 @@ void BM_StallSignsFrame(benchmark::State& state)
     };
     frame();
     const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     for (auto _ : state) {
         frame();
     }
-    Report(state, OstrelBench::AllocationCount() - allocations, g_flushes - flushes);
+    OstrelBench::ReportSignFrames(state, OstrelBench::AllocationCount() - allocations, OstrelBench::FlushCount() - flushes);
     state.counters["signs"] =
         static_cast<double>(stalls.coffee->GetMoneyShow().GetItems().size() + stalls.stall->GetMoneyShow().GetItems().size());
 }
 BENCHMARK(BM_StallSignsFrame)->Unit(benchmark::kMicrosecond);
 
-// The floor: each sign's place, text and colour worked out once, then its sprite and its glyphs
-// pushed into one batch, flushed once a frame.
+// The floor of the same frame (OstrelBench::MeasureSignsFloor).
 void BM_StallSignsFloor(benchmark::State& state)
 {
     SStalls stalls;
@@ -175,52 +149,7 @@ void BM_StallSignsFloor(benchmark::State& state)
     // Formats and measures the texts once.
     stalls.coffee->DrawOverlay();
     stalls.stall->DrawOverlay();
-    struct SItem {
-        Ostrel::Graphics::CSprite* sign;
-        Ostrel::Graphics::CFont* font;
-        Ostrel::CString text;
-        int32_t left;
-        int32_t top;
-        int32_t textX;
-        int32_t textY;
-        uint32_t colour;
-    };
-    std::vector<SItem> items;
-    for (CKXShowTrafficBase* show : stalls.Shows()) {
-        for (const CShowItemBase& item : show->GetItems()) {
-            int32_t px = 0;
-            int32_t py = 0;
-            item.GetScreenPoint(px, py);
-            int width = 0;
-            int height = 0;
-            item.sign->GetFrameSize(width, height, -1);
-            const int32_t left = px - (width + item.textWidth) / 2;
-            items.push_back({item.sign, show->GetFont(), item.text, left, py - height / 2, left + width, py,
-                             item.value < 0 ? item.negativeColour : item.colour});
-        }
-    }
-    Ostrel::Graphics::CGraphics& graphics = stalls.world.app.graphics;
-    const auto frame = [&] {
-        Ostrel::Graphics::CSpriteBatch batch(graphics, false);
-        Ostrel::Graphics::CTextTool tool(batch);
-        for (const SItem& item : items) {
-            batch.AddSpriteScaled(item.sign, Ostrel::Geometry::CPoint{item.left, item.top}, 1.0f, 1.0f,
-                                  item.sign->GetDefaultItem().flags);
-            tool.SetFont(item.font);
-            Ostrel::Controls::CBaseControl::DrawString(item.text, tool, static_cast<float>(item.textX),
-                                                       static_cast<float>(item.textY), 0.0f, 0.0f, item.colour,
-                                                       Ostrel::Graphics::TextVerticalCentre);
-        }
-        batch.Flush(false);
-    };
-    frame();
-    const long long allocations = OstrelBench::AllocationCount();
-    const long long flushes = g_flushes;
-    for (auto _ : state) {
-        frame();
-    }
-    Report(state, OstrelBench::AllocationCount() - allocations, g_flushes - flushes);
-    state.counters["signs"] = static_cast<double>(items.size());
+    OstrelBench::MeasureSignsFloor(state, stalls.Shows(), stalls.world.app.graphics);
 }
 BENCHMARK(BM_StallSignsFloor)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/CountingFlushes.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/Log.h"
 #include "engine/graphics/RecordingGraphics.h"
@@ -29,7 +30,6 @@
 namespace {
 
 long long g_lookups = 0;
-long long g_flushes = 0;
 
 } // namespace
 
@@ -40,12 +40,6 @@ extern "C" Ostrel::Graphics::CSprite* __wrap__ZN6Ostrel8Graphics7SprFile8CSprFil
 {
     ++g_lookups;
     return __real__ZN6Ostrel8Graphics7SprFile8CSprFile9GetSpriteEPKcb(file, name, mustExist);
-}
-extern "C" void __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all);
-extern "C" void __wrap__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(Ostrel::Graphics::CSpriteBatch* batch, bool all)
-{
-    ++g_flushes;
-    __real__ZN6Ostrel8Graphics12CSpriteBatch5FlushEb(batch, all);
 }
 
 namespace {
@@ -137,12 +131,12 @@ void BM_VillagersFrame(benchmark::State& state)
     frame(0.0f);
     float time = kStep;
     const long long lookups = g_lookups;
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     for (auto _ : state) {
         frame(time);
         time += kStep;
     }
-    Report(state, g_lookups - lookups, g_flushes - flushes);
+    Report(state, g_lookups - lookups, OstrelBench::FlushCount() - flushes);
 }
 BENCHMARK(BM_VillagersFrame)->Unit(benchmark::kMicrosecond);
 
@@ -184,7 +178,7 @@ void BM_VillagersFloor(benchmark::State& state)
     }
     Ostrel::Graphics::CSpriteBatch batch(village.graphics, false);
     const long long lookups = g_lookups;
-    const long long flushes = g_flushes;
+    const long long flushes = OstrelBench::FlushCount();
     for (auto _ : state) {
         for (const SQuad& quad : quads) {
             quad.sprite->SetFrameIndex(quad.layer.frame);
@@ -193,7 +187,7 @@ void BM_VillagersFloor(benchmark::State& state)
         }
         batch.Flush(false);
     }
-    Report(state, g_lookups - lookups, g_flushes - flushes);
+    Report(state, g_lookups - lookups, OstrelBench::FlushCount() - flushes);
     state.counters["quads/frame"] = static_cast<double>(quads.size());
 }
 BENCHMARK(BM_VillagersFloor)->Unit(benchmark::kMicrosecond);
