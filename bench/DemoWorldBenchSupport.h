@@ -39,34 +39,6 @@ public:
     Ostrel::Graphics::CRecordingGraphics graphics;
 };
 
-// The named sprite files, place files and effect files, loaded at once.
-class CBenchWorldData final : public KXData::CKXData {
-public:
-    CBenchWorldData(KXData::IDataApplication* application, std::vector<std::string> sprites,
-                    std::vector<std::string> places, std::vector<std::string> effects)
-        : CKXData(application), m_sprites(std::move(sprites)), m_places(std::move(places)), m_effects(std::move(effects))
-    {
-        SetDelayed(false);
-    }
-    void DeclareResources() override
-    {
-        for (const std::string& file : m_sprites) {
-            AddSprFile(file.c_str());
-        }
-        for (const std::string& file : m_places) {
-            AddPlaceFile(file.c_str());
-        }
-        for (const std::string& file : m_effects) {
-            AddGlintFile(file.c_str());
-        }
-    }
-
-private:
-    std::vector<std::string> m_sprites;
-    std::vector<std::string> m_places;
-    std::vector<std::string> m_effects;
-};
-
 class CDemoWorld {
 public:
     enum class EScenes { Plain, Generated };

@@ -1,11 +1,16 @@
 #pragma once
 
 // What the world benchmarks share: the engine's and the world's classes registered once per
-// program, and a level whose unloading a benchmark may call between its runs.
+// program, a resource set of named files loaded at once, and a level whose unloading a benchmark
+// may call between its runs.
 
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/StartupTypes.h"
+#include "game/world/level/KXData.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelScreen.h"
 #include "game/world/objects/GameObject.h"
@@ -23,6 +28,47 @@ inline void RegisterWorldTypes()
         Ostrel::RunRegistrationLists(world);
     });
 }
+
+// The named sprite files, place files and effect files, loaded at once.
+class CBenchWorldData final : public KXData::CKXData {
+public:
+    CBenchWorldData(KXData::IDataApplication* application, std::vector<std::string> sprites,
+                    std::vector<std::string> places, std::vector<std::string> effects)
+        : CKXData(application), m_sprites(std::move(sprites)), m_places(std::move(places)), m_effects(std::move(effects))
+    {
+        SetDelayed(false);
+    }
+    void DeclareResources() override
+    {
+        for (const std::string& file : m_sprites) {
+            AddSprFile(file.c_str());
+        }
+        for (const std::string& file : m_places) {
+            AddPlaceFile(file.c_str());
+        }
+        for (const std::string& file : m_effects) {
+            AddGlintFile(file.c_str());
+        }
+    }
+
+private:
+    std::vector<std::string> m_sprites;
+    std::vector<std::string> m_places;
+    std::vector<std::string> m_effects;
+};
+
+// The application a resource set loads through: a renderer the benchmark owns, and no sound.
+class CGraphicsDataApplication final : public KXData::IDataApplication {
+public:
+    explicit CGraphicsDataApplication(Ostrel::Graphics::CGraphics& graphics) : m_graphics(graphics) {}
+    Ostrel::Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
+    Ostrel::Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
+    Ostrel::CString GetLanguage() override { return "EN"; }
+    void RunDataLoading() override {}
+
+private:
+    Ostrel::Graphics::CGraphics& m_graphics;
+};
 
 class CLoadedLevel final : public CKXLevel {
 public:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/CountingAllocator.h"
+#include "bench/WorldBenchSupport.h"
 #include "engine/foundation/File.h"
 #include "engine/graphics/RecordingGraphics.h"
 #include "engine/graphics/SpriteBatch.h"
@@ -74,28 +75,6 @@ PlaceTool::SLayout MakeLayout()
     return layout;
 }
 
-class CBenchApplication final : public KXData::IDataApplication {
-public:
-    explicit CBenchApplication(Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-    Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
-    Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-private:
-    Graphics::CGraphics& m_graphics;
-};
-
-class CBenchSet final : public KXData::CKXData {
-public:
-    explicit CBenchSet(KXData::IDataApplication* application) : CKXData(application) { SetDelayed(false); }
-    void DeclareResources() override
-    {
-        AddSprFile("sheet.spr");
-        AddPlaceFile("bench.place");
-    }
-};
-
 // A data folder of its own, the recording renderer as a 1024 x 768 screen, a level on the bench's
 // set with the three sets allowed, and the three managers with every other picture shown.
 class CBenchWorld {
@@ -119,7 +98,7 @@ public:
         m_particles.Init();
         PlaceFile::GetPlaceFileManager(m_graphics)->SetParticleFiles(m_particles.GetManager());
 
-        m_data = new CBenchSet(&m_application);
+        m_data = new OstrelBench::CBenchWorldData(&m_application, {"sheet.spr"}, {"bench.place"}, {});
         m_data->Load();
         m_level = std::make_unique<CKXLevel>(nullptr, m_data.get());
         for (const int32_t event :
@@ -163,8 +142,8 @@ private:
     std::filesystem::path m_folder;
     Graphics::CRecordingGraphics m_graphics;
     Particles::CParticleSystem m_particles;
-    CBenchApplication m_application;
-    ref_ptr<CBenchSet> m_data;
+    OstrelBench::CGraphicsDataApplication m_application;
+    ref_ptr<OstrelBench::CBenchWorldData> m_data;
     std::unique_ptr<CKXLevel> m_level;
     std::vector<Ostrel::ref_ptr<KXObjects::CHiddenObjectsMgr>> m_sets;
 };

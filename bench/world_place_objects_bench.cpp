@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WorldBenchSupport.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/foundation/File.h"
@@ -124,29 +125,6 @@ DemoData::SLayoutFile MakeMenus()
     return {"place/GameMenus.place", {{"TerraBuyBtn", true, {button}}}};
 }
 
-class CBenchApplication final : public KXData::IDataApplication {
-public:
-    explicit CBenchApplication(Graphics::CGraphics& graphics) : m_graphics(graphics) {}
-    Graphics::CGraphics& GetDataGraphics() override { return m_graphics; }
-    Sound::CSampleBank* GetDataSoundBank() override { return nullptr; }
-    CString GetLanguage() override { return "EN"; }
-    void RunDataLoading() override {}
-
-private:
-    Graphics::CGraphics& m_graphics;
-};
-
-class CBenchSet final : public KXData::CKXData {
-public:
-    explicit CBenchSet(KXData::IDataApplication* application) : CKXData(application) { SetDelayed(false); }
-    void DeclareResources() override
-    {
-        AddSprFile("sheet.spr");
-        AddPlaceFile("bench.place");
-        AddPlaceFile("place/GameMenus.place");
-    }
-};
-
 // A data folder of its own for the whole run, the recording renderer as a 1024 x 768 screen, a
 // level on the bench's set with a map overlay in a controls tree, and the 300 placed objects.
 class CBenchWorld {
@@ -176,7 +154,7 @@ public:
         m_particles.Init();
         PlaceFile::GetPlaceFileManager(m_graphics)->SetParticleFiles(m_particles.GetManager());
 
-        m_data = new CBenchSet(&m_application);
+        m_data = new OstrelBench::CBenchWorldData(&m_application, {"sheet.spr"}, {"bench.place", "place/GameMenus.place"}, {});
         m_data->Load();
         m_level = std::make_unique<CKXLevel>(nullptr, m_data.get());
         m_manager = std::make_unique<Controls::CControlsManager>(&m_controlsApplication);
@@ -227,9 +205,9 @@ private:
     std::filesystem::path m_folder;
     Graphics::CRecordingGraphics m_graphics;
     Particles::CParticleSystem m_particles;
-    CBenchApplication m_application;
+    OstrelBench::CGraphicsDataApplication m_application;
     OstrelBench::CBenchApplication m_controlsApplication;
-    ref_ptr<CBenchSet> m_data;
+    ref_ptr<OstrelBench::CBenchWorldData> m_data;
     std::unique_ptr<CKXLevel> m_level;
     std::unique_ptr<Controls::CControlsManager> m_manager;
     ref_ptr<CTerraMenuDesktop> m_overlay;
