@@ -19,6 +19,7 @@
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/game/app/ScriptedClockProbe.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -31,17 +32,22 @@ using OstrelTest::PushKey;
 constexpr int32_t kMarkSlot = 11;
 constexpr int32_t kMark = 7321;
 
-class CKeysProbe final : public CKXGameApplication {
+// The run's limit, in frames of one update step each: 150 s of game time, however slow the machine.
+constexpr int kUpdateLimit = 1500;
+
+// On the scripted clock: each frame is one update step, so the keys pushed in a frame are read in
+// the next one and a loaded machine only makes the run take longer.
+class CKeysProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
-        CKXGameApplication::Update(time, step);
-        if (time > 150.0) {
+        CFixedStepClock::Update(time, step);
+        if (++m_updates > kUpdateLimit && !m_done) {
             CKXGamePart* part = ScreenTest::RunningGameScreen(*this);
             CKXLevel* now = part != nullptr ? part->GetLevel() : nullptr;
             report << "timed out at frame " << m_frame << " stopped " << m_stopped << " level " << (now != nullptr)
                    << " running " << (now != nullptr && now->IsRunning()) << "\n";
-            RequestQuit();
+            Finish();
         }
         CKXGamePart* game = ScreenTest::RunningGameScreen(*this);
         CKXLevel* level = game != nullptr ? game->GetLevel() : nullptr;
@@ -138,6 +144,7 @@ private:
     }
 
     int m_frame = 0;
+    int m_updates = 0;
     int32_t m_start = 0;
     int32_t m_saved = 0;
     CKXLevel* m_first = nullptr;
