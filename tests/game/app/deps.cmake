@@ -14,3 +14,9 @@ set(OSTREL_TEST_LABELS gl)
 # waits.
 set(OSTREL_TEST_PROCESSORS 1)
 list(APPEND OSTREL_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
+# The level, the application, its engine, parts and desktop and the units, parsed once for these
+# tests: a paired sample of ten of their sources compiled in 101 CPU s with the shared header alone
+# and in 73 s with this one.
+set(OSTREL_TEST_PCH_HEADERS
+    <SDL.h> <game/world/level/KXLevel.h> <game/world/level/LevelObjectID.h> <game/world/units/KXUnit.h>
+    <game/app/KXGameApplication.h> <game/app/KXEngine.h> <game/app/GamePart.h> <game/app/GameDesktop.h>)
