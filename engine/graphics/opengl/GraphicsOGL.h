@@ -102,8 +102,7 @@ public:
     void SelectStage(int stage) const;
 
     // Keeps each frame in a frame buffer and redraws only what changed (CKeptFrame_OGL), where the
-    // driver allows it and the display shows the game at its own size; off by default. Before
-    // Create or at any time between frames.
+    // driver allows it; off by default. Before Create or at any time between frames.
     void SetKeepFrames(bool keep);
     // The kept frame while it is in use, or null.
     const CKeptFrame_OGL* GetKeptFrame() const noexcept { return m_keptFrame.get(); }

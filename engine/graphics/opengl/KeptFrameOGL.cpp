@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/foundation/Log.h"
@@ -19,16 +20,6 @@ constexpr int kRunQuads = 1024;
 // Past this share of marked cells the frame is redrawn in one pass rather than rectangle by rectangle.
 constexpr double kWholeShare = 0.6;
 
-bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) noexcept
-{
-    const SRecordBounds bounds = GetRecordBounds(record);
-    // A pixel on the rectangle's edge counts: the scissor keeps what lies outside.
-    return bounds.minX <= static_cast<float>(rectangle.right) + 1.0f &&
-           bounds.maxX >= static_cast<float>(rectangle.left) - 1.0f &&
-           bounds.minY <= static_cast<float>(rectangle.bottom) + 1.0f &&
-           bounds.maxY >= static_cast<float>(rectangle.top) - 1.0f;
-}
-
 bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRenderingContextWithHashValue& b) noexcept
 {
     return a.hash == b.hash && a.HasSameContent(b);
@@ -37,6 +28,72 @@ bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRend
 } // namespace
 
 CKeptFrame_OGL::CKeptFrame_OGL(CGraphics_OGL& device) : m_device(device) {}
+
+bool CKeptFrame_OGL::ReadPlacement(SPlacement& placement) const
+{
+    GLfloat projection[16];
+    GLfloat modelView[16];
+    GLint viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The first, second and fourth rows of projection x model view (column-major), which take a
+    // vertex (x, y, 0, 1) to clip space.
+    float rows[3][4];
+    const int rowOf[3] = {0, 1, 3};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += projection[k * 4 + rowOf[row]] * modelView[column * 4 + k];
+            }
+            rows[row][column] = sum;
+        }
+    }
+    const float w = rows[2][3];
+    if (rows[0][1] != 0.0f || rows[1][0] != 0.0f || rows[2][0] != 0.0f || rows[2][1] != 0.0f || w == 0.0f) {
+        return false;
+    }
+    const float halfWidth = static_cast<float>(viewport[2]) * 0.5f;
+    const float halfHeight = static_cast<float>(viewport[3]) * 0.5f;
+    placement.scaleX = rows[0][0] / w * halfWidth;
+    placement.offsetX = static_cast<float>(viewport[0]) + (rows[0][3] / w + 1.0f) * halfWidth;
+    // GL counts rows from the bottom.
+    placement.scaleY = -rows[1][1] / w * halfHeight;
+    placement.offsetY = static_cast<float>(m_height - viewport[1]) - (rows[1][3] / w + 1.0f) * halfHeight;
+    return std::isfinite(placement.scaleX) && std::isfinite(placement.offsetX) && std::isfinite(placement.scaleY) &&
+           std::isfinite(placement.offsetY);
+}
+
+SRecordBounds CKeptFrame_OGL::GetPlacedBounds(const CSpriteRenderingContextWithHashValue& record) const noexcept
+{
+    if ((record.blend.switches & SQuadBlendState::kClearRecord) != 0) {
+        return SRecordBounds{0.0f, static_cast<float>(m_width), 0.0f, static_cast<float>(m_height)};
+    }
+    const SRecordBounds bounds = GetRecordBounds(record);
+    const float left = bounds.minX * m_placement.scaleX + m_placement.offsetX;
+    const float right = bounds.maxX * m_placement.scaleX + m_placement.offsetX;
+    const float top = bounds.minY * m_placement.scaleY + m_placement.offsetY;
+    const float bottom = bounds.maxY * m_placement.scaleY + m_placement.offsetY;
+    return SRecordBounds{std::min(left, right), std::max(left, right), std::min(top, bottom), std::max(top, bottom)};
+}
+
+bool CKeptFrame_OGL::Reaches(const CSpriteRenderingContextWithHashValue& record,
+                             const SPixelRect& rectangle) const noexcept
+{
+    const SRecordBounds bounds = GetPlacedBounds(record);
+    // A pixel on the rectangle's edge counts: the scissor keeps what lies outside.
+    return bounds.minX <= static_cast<float>(rectangle.right) + 1.0f &&
+           bounds.maxX >= static_cast<float>(rectangle.left) - 1.0f &&
+           bounds.minY <= static_cast<float>(rectangle.bottom) + 1.0f &&
+           bounds.maxY >= static_cast<float>(rectangle.top) - 1.0f;
+}
+
+void CKeptFrame_OGL::Mark(const CSpriteRenderingContextWithHashValue& record) noexcept
+{
+    const SRecordBounds bounds = GetPlacedBounds(record);
+    m_dirtyRects->MarkRect(bounds.minX, bounds.maxX, bounds.minY, bounds.maxY);
+}
 
 CKeptFrame_OGL::~CKeptFrame_OGL()
 {
@@ -105,6 +162,7 @@ bool CKeptFrame_OGL::Create(int width, int height)
     m_dirtyRects = new CDirtyRects(front);
     m_inFrame = false;
     m_nextWhole = true;
+    m_lastPlacementKnown = false;
     return true;
 }
 
@@ -166,7 +224,8 @@ void CKeptFrame_OGL::BeginFrame()
     }
     m_inFrame = true;
     m_restored = false;
-    m_dirtyRects->Resize();
+    // The cells are the window's, whatever the game's size and place in it.
+    m_dirtyRects->Resize(m_width, m_height);
     m_dirtyRects->ClearDirtyMap();
     m_whole = m_nextWhole;
     m_nextWhole = false;
@@ -234,13 +293,13 @@ void CKeptFrame_OGL::MarkChanges(const CBufferedSpritesContainer& current, const
     for (size_t index = 0; index < before.size(); ++index) {
         if (!current.Contains(before[index])) {
             m_previousGone[index] = 1;
-            m_dirtyRects->MarkRecord(before[index]);
+            Mark(before[index]);
         }
     }
     for (size_t index = 0; index < now.size(); ++index) {
         if (!previous.Contains(now[index])) {
             m_currentNew[index] = 1;
-            m_dirtyRects->MarkRecord(now[index]);
+            Mark(now[index]);
         }
     }
     // The records both frames hold are paired in their order; one left without a pair (drawn in
@@ -263,23 +322,23 @@ void CKeptFrame_OGL::MarkChanges(const CBufferedSpritesContainer& current, const
         const size_t afterNow = next(m_currentNew, inNow + 1);
         const size_t afterBefore = next(m_previousGone, inBefore + 1);
         if (afterBefore < before.size() && SameRecord(now[inNow], before[afterBefore])) {
-            m_dirtyRects->MarkRecord(before[inBefore]);
+            Mark(before[inBefore]);
             inBefore = afterBefore;
         } else if (afterNow < now.size() && SameRecord(now[afterNow], before[inBefore])) {
-            m_dirtyRects->MarkRecord(now[inNow]);
+            Mark(now[inNow]);
             inNow = afterNow;
         } else {
-            m_dirtyRects->MarkRecord(now[inNow]);
-            m_dirtyRects->MarkRecord(before[inBefore]);
+            Mark(now[inNow]);
+            Mark(before[inBefore]);
             inNow = afterNow;
             inBefore = afterBefore;
         }
     }
     for (; inNow < now.size(); inNow = next(m_currentNew, inNow + 1)) {
-        m_dirtyRects->MarkRecord(now[inNow]);
+        Mark(now[inNow]);
     }
     for (; inBefore < before.size(); inBefore = next(m_previousGone, inBefore + 1)) {
-        m_dirtyRects->MarkRecord(before[inBefore]);
+        Mark(before[inBefore]);
     }
 }
 
@@ -299,6 +358,14 @@ void CKeptFrame_OGL::EndFrame()
     m_rectangles.clear();
     if (current && previous) {
         const std::vector<CSpriteRenderingContextWithHashValue>& records = current->GetRecords();
+        // The last frame's records are compared where they were drawn: a placement that moved
+        // moves every one of them.
+        const bool placed = ReadPlacement(m_placement);
+        if (!placed || !m_lastPlacementKnown || !(m_placement == m_lastPlacement)) {
+            m_whole = true;
+        }
+        m_lastPlacement = m_placement;
+        m_lastPlacementKnown = placed;
         if (!m_whole) {
             MarkChanges(*current, *previous);
             int marked = 0;

@@ -53,6 +53,18 @@ public:
     // The kept frame into the window's back buffer (a window shown again while nothing draws).
     void CopyToWindow();
 
+    // Where a frame's vertex coordinates land on the window: a scale and an offset along each axis,
+    // to pixels counted from the window's top-left corner. The game may be drawn scaled, or into a
+    // part of the window, by its projection, its view and world matrices and its viewport.
+    struct SPlacement {
+        float scaleX = 1.0f;
+        float offsetX = 0.0f;
+        float scaleY = 1.0f;
+        float offsetY = 0.0f;
+
+        bool operator==(const SPlacement&) const = default;
+    };
+
     bool IsReplaying() const noexcept { return m_replaying; }
     bool IsInFrame() const noexcept { return m_inFrame; }
     // The pixels the last frame's end redrew (its rectangles' area, the whole game for a whole
@@ -62,7 +74,14 @@ public:
 
 private:
     void Release() noexcept;
-    // The rectangle (game coordinates) from the copy to the window's back buffer, or back.
+    // The placement of the transforms in force; false when they are not a scale and an offset of
+    // the plane (a turn, a perspective), which the cells cannot follow.
+    bool ReadPlacement(SPlacement& placement) const;
+    // A record's area in window pixels under the frame's placement; a clear's is the whole window.
+    SRecordBounds GetPlacedBounds(const CSpriteRenderingContextWithHashValue& record) const noexcept;
+    bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) const noexcept;
+    void Mark(const CSpriteRenderingContextWithHashValue& record) noexcept;
+    // The rectangle (window pixels) from the copy to the window's back buffer, or back.
     void Blit(bool toWindow, const SPixelRect& rectangle);
     // The last frame into the window's back buffer, once a frame.
     void Restore();
@@ -91,6 +110,10 @@ private:
     // Records of the current frame already drawn by MakeWhole.
     size_t m_drawnRecords = 0;
     int64_t m_lastRedrawnPixels = 0;
+    // The placement the current frame's records are drawn with, and the last frame's.
+    SPlacement m_placement;
+    SPlacement m_lastPlacement;
+    bool m_lastPlacementKnown = false;
     std::vector<SPixelRect> m_rectangles;
     std::vector<uint8_t> m_currentNew;
     std::vector<uint8_t> m_previousGone;

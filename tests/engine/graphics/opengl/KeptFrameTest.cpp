@@ -118,6 +118,10 @@ const SFrame kFrames[] = {
     {EEvent::Resize, true},         {EEvent::None, true},         {EEvent::None, false},
 };
 
+// Where the game lies in the window: drawn at the window's own size, scaled up by its projection, or
+// letterboxed into a viewport inside the window with black bars around it.
+enum class EPlacement { Window, Scaled, Letterboxed };
+
 struct SCapture {
     int width = 0;
     int height = 0;
@@ -144,7 +148,7 @@ protected:
 
     // The whole run of frames, with the frames kept or drawn whole; each frame read back after its
     // scene's end.
-    std::vector<SCapture> Run(bool keep)
+    std::vector<SCapture> Run(bool keep, EPlacement placement)
     {
         CDisplayMode mode = m_graphics.GetDisplayMode();
         mode.gameWidth = kWidth;
@@ -185,14 +189,28 @@ protected:
 
             EXPECT_TRUE(m_graphics.gBeginScene());
             const CDisplayMode& shown = m_graphics.GetDisplayMode();
-            m_graphics.SetOrtho2D(static_cast<float>(shown.displayWidth), static_cast<float>(shown.displayHeight),
-                                  -1.0f, 1.0f);
+            const auto shownWidth = static_cast<float>(shown.displayWidth);
+            const auto shownHeight = static_cast<float>(shown.displayHeight);
+            if (placement == EPlacement::Letterboxed) {
+                m_graphics.SetViewport(shown.displayWidth / 8, shown.displayHeight / 10, shown.displayWidth * 3 / 4,
+                                       shown.displayHeight * 4 / 5);
+            } else {
+                m_graphics.SetViewport(0, 0, shown.displayWidth, shown.displayHeight);
+            }
+            // Scaled: 0.8 of the window's size fills it, so that each texel covers 1.25 pixels.
+            const float orthoScale = placement == EPlacement::Scaled ? 0.8f : 1.0f;
+            m_graphics.SetOrtho2D(shownWidth * orthoScale, shownHeight * orthoScale, -1.0f, 1.0f);
             m_graphics.RequestSwitch(SwitchDepthTest, false);
             m_graphics.RequestSwitch(SwitchLighting, false);
             m_graphics.RequestSwitch(SwitchAlphaBlend, false);
             m_graphics.SetAlphaBlendFactors();
-            if (switched) {
-                m_graphics.SetClearColor(0.2f, 0.3f, 0.6f, 1.0f);
+            // The bars of a letterboxed game are the window's clear.
+            if (switched || placement == EPlacement::Letterboxed) {
+                if (switched) {
+                    m_graphics.SetClearColor(0.2f, 0.3f, 0.6f, 1.0f);
+                } else {
+                    m_graphics.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                }
                 m_graphics.gClear(ClearColor);
             }
             {
@@ -278,30 +296,42 @@ protected:
 
 TEST_F(KeptFrameTest, KeptFramesGiveThePixelsOfFramesDrawnWholeAndRedrawOnlyWhatMovedWhileIdle)
 {
-    const std::vector<SCapture> kept = Run(true);
-    const std::vector<SCapture> whole = Run(false);
-    ASSERT_EQ(kept.size(), std::size(kFrames));
-    ASSERT_EQ(whole.size(), kept.size());
-    for (size_t frame = 0; frame < kept.size(); ++frame) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        ASSERT_EQ(kept[frame].width, whole[frame].width);
-        ASSERT_EQ(kept[frame].height, whole[frame].height);
-        int differences = 0;
-        for (size_t index = 0; index < kept[frame].pixels.size(); ++index) {
-            if (kept[frame].pixels[index] != whole[frame].pixels[index] && ++differences <= 5) {
-                ADD_FAILURE() << "pixel (" << index % static_cast<size_t>(kept[frame].width) << ", "
-                              << index / static_cast<size_t>(kept[frame].width) << " from the bottom) is " << std::hex
-                              << kept[frame].pixels[index] << ", drawn whole " << whole[frame].pixels[index];
+    const struct {
+        EPlacement placement;
+        const char* name;
+    } kPlacements[] = {
+        {EPlacement::Window, "at the window's size"},
+        {EPlacement::Scaled, "scaled into the window"},
+        {EPlacement::Letterboxed, "letterboxed into the window"},
+    };
+    for (const auto& [placement, name] : kPlacements) {
+        SCOPED_TRACE(name);
+        const std::vector<SCapture> kept = Run(true, placement);
+        const std::vector<SCapture> whole = Run(false, placement);
+        ASSERT_EQ(kept.size(), std::size(kFrames));
+        ASSERT_EQ(whole.size(), kept.size());
+        for (size_t frame = 0; frame < kept.size(); ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            ASSERT_EQ(kept[frame].width, whole[frame].width);
+            ASSERT_EQ(kept[frame].height, whole[frame].height);
+            int differences = 0;
+            for (size_t index = 0; index < kept[frame].pixels.size(); ++index) {
+                if (kept[frame].pixels[index] != whole[frame].pixels[index] && ++differences <= 5) {
+                    ADD_FAILURE() << "pixel (" << index % static_cast<size_t>(kept[frame].width) << ", "
+                                  << index / static_cast<size_t>(kept[frame].width) << " from the bottom) is "
+                                  << std::hex << kept[frame].pixels[index] << ", drawn whole "
+                                  << whole[frame].pixels[index];
+                }
             }
-        }
-        EXPECT_EQ(differences, 0);
-        const int64_t area = static_cast<int64_t>(kept[frame].width) * kept[frame].height;
-        if (kFrames[frame].whole) {
-            EXPECT_EQ(kept[frame].redrawn, area);
-        } else {
-            // The animation's cells and the swapped sprites' cells: a small part of the game.
-            EXPECT_GT(kept[frame].redrawn, 0);
-            EXPECT_LE(kept[frame].redrawn * 4, area);
+            EXPECT_EQ(differences, 0);
+            const int64_t area = static_cast<int64_t>(kept[frame].width) * kept[frame].height;
+            if (kFrames[frame].whole) {
+                EXPECT_EQ(kept[frame].redrawn, area);
+            } else {
+                // The animation's cells and the swapped sprites' cells: a small part of the game.
+                EXPECT_GT(kept[frame].redrawn, 0);
+                EXPECT_LE(kept[frame].redrawn * 4, area);
+            }
         }
     }
 }
