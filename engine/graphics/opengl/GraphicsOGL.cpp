@@ -716,6 +716,14 @@ void CGraphics_OGL::SetKeepFrames(bool keep)
     }
 }
 
+void CGraphics_OGL::SetKeptFrameTrustsWindow(bool trust)
+{
+    m_keptFrameTrustsWindow = trust;
+    if (m_window != nullptr) {
+        UpdateKeptFrame();
+    }
+}
+
 void CGraphics_OGL::UpdateKeptFrame()
 {
     const CDisplayMode& mode = Front().GetDisplayMode();
@@ -729,7 +737,7 @@ void CGraphics_OGL::UpdateKeptFrame()
     if (m_keptFrame == nullptr) {
         m_keptFrame = std::make_unique<CKeptFrame_OGL>(*this);
     }
-    if (!m_keptFrame->Create(mode.displayWidth, mode.displayHeight)) {
+    if (!m_keptFrame->Create(mode.displayWidth, mode.displayHeight, m_keptFrameTrustsWindow)) {
         m_keptFrame.reset();
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
+#include "platform/SdlGlWindow.h"
 
 namespace Ostrel::Graphics {
 
@@ -113,7 +114,40 @@ bool CKeptFrame_OGL::IsSupported(const CGraphics_OGL& device)
     return anySize;
 }
 
-bool CKeptFrame_OGL::Create(int width, int height)
+bool CKeptFrame_OGL::ProbeWindowKeepsFrames()
+{
+    Platform::CSdlGlWindow* window = m_device.GetWindow();
+    if (window == nullptr) {
+        return false;
+    }
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissorBox[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    GLfloat clearColour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    // A flip chain would show the first mark again; 8 bits a channel keep them exact.
+    const GLubyte marks[2][3] = {{0x12, 0x34, 0x56}, {0xA9, 0xCB, 0xED}};
+    for (const GLubyte* mark : marks) {
+        glClearColor(static_cast<float>(mark[0]) / 255.0f, static_cast<float>(mark[1]) / 255.0f,
+                     static_cast<float>(mark[2]) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window->SwapBuffers();
+    }
+    GLubyte read[4] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    if (scissor == GL_FALSE) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    return std::equal(marks[1], marks[1] + 3, read);
+}
+
+bool CKeptFrame_OGL::Create(int width, int height, bool trustWindow)
 {
     Release();
     if (width <= 0 || height <= 0) {
@@ -160,6 +194,7 @@ bool CKeptFrame_OGL::Create(int width, int height)
     front.EnableDirtyRects(true);
     front.ClearBufferedSprites();
     m_dirtyRects = new CDirtyRects(front);
+    m_windowKept = trustWindow && ProbeWindowKeepsFrames();
     m_inFrame = false;
     m_nextWhole = true;
     m_lastPlacementKnown = false;
@@ -208,6 +243,9 @@ void CKeptFrame_OGL::Restore()
         return;
     }
     m_restored = true;
+    if (m_windowKept) {
+        return;
+    }
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);
     Blit(true, SPixelRect{0, m_width, 0, m_height});
@@ -403,7 +441,9 @@ void CKeptFrame_OGL::EndFrame()
         front.RotateSpriteContainers();
     }
     front.RequestQuadState(requested);
-    if (m_whole) {
+    if (m_windowKept) {
+        // The window keeps the frame for the next one.
+    } else if (m_whole) {
         Blit(false, SPixelRect{0, m_width, 0, m_height});
     } else {
         for (const SPixelRect& rectangle : m_rectangles) {
@@ -418,7 +458,7 @@ void CKeptFrame_OGL::EndFrame()
 
 void CKeptFrame_OGL::CopyToWindow()
 {
-    if (m_framebuffer == 0 || m_inFrame) {
+    if (m_framebuffer == 0 || m_inFrame || m_windowKept) {
         return;
     }
     m_restored = false;

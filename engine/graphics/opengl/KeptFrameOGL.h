@@ -37,8 +37,10 @@ public:
     // textures of any size.
     static bool IsSupported(const CGraphics_OGL& device);
     // The frame buffer for the display size and the tracking; false (and nothing made) when the
-    // driver refuses the frame buffer. The next frame is drawn whole.
-    bool Create(int width, int height);
+    // driver refuses the frame buffer. The next frame is drawn whole. With `trustWindow`, a window
+    // whose back buffer is found to keep its pixels across a swap (an off-screen surface, a
+    // preserving swap) is itself the kept frame: nothing is copied, only the changed cells drawn.
+    bool Create(int width, int height, bool trustWindow = true);
 
     // The frame's start: the kept frame is drawn into, nothing is dirty yet.
     void BeginFrame();
@@ -71,9 +73,13 @@ public:
     // frame), for the tests and the figures.
     int64_t GetLastRedrawnPixels() const noexcept { return m_lastRedrawnPixels; }
     uint32_t GetFramebuffer() const noexcept { return m_framebuffer; }
+    // Whether the window's back buffer holds the kept frame (see Create).
+    bool IsWindowKept() const noexcept { return m_windowKept; }
 
 private:
     void Release() noexcept;
+    // Two one-pixel clears, each swapped: whether the back buffer then shows the second.
+    bool ProbeWindowKeepsFrames();
     // The placement of the transforms in force; false when they are not a scale and an offset of
     // the plane (a turn, a perspective), which the cells cannot follow.
     bool ReadPlacement(SPlacement& placement) const;
@@ -102,6 +108,7 @@ private:
     uint32_t m_texture = 0;
     int m_width = 0;
     int m_height = 0;
+    bool m_windowKept = false;
     bool m_inFrame = false;
     bool m_restored = false;
     bool m_replaying = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -148,12 +149,13 @@ protected:
 
     // The whole run of frames, with the frames kept or drawn whole; each frame read back after its
     // scene's end.
-    std::vector<SCapture> Run(bool keep, EPlacement placement)
+    std::vector<SCapture> Run(bool keep, EPlacement placement, bool trustWindow)
     {
         CDisplayMode mode = m_graphics.GetDisplayMode();
         mode.gameWidth = kWidth;
         mode.gameHeight = kHeight;
         EXPECT_TRUE(m_graphics.ChangeVideoMode(mode));
+        m_graphics.BackEnd().SetKeptFrameTrustsWindow(trustWindow);
         m_graphics.BackEnd().SetKeepFrames(keep);
         EXPECT_EQ(m_graphics.BackEnd().GetKeptFrame() != nullptr, keep);
         ref_ptr<CBitmap> backdropBits;
@@ -296,18 +298,31 @@ protected:
 
 TEST_F(KeptFrameTest, KeptFramesGiveThePixelsOfFramesDrawnWholeAndRedrawOnlyWhatMovedWhileIdle)
 {
+    // The kept frame copied through its frame buffer, and kept in the window's back buffer where
+    // that keeps its pixels across a swap (as SDL's off-screen surfaces do).
     const struct {
         EPlacement placement;
+        bool trustWindow;
         const char* name;
-    } kPlacements[] = {
-        {EPlacement::Window, "at the window's size"},
-        {EPlacement::Scaled, "scaled into the window"},
-        {EPlacement::Letterboxed, "letterboxed into the window"},
+    } kCases[] = {
+        {EPlacement::Window, false, "at the window's size, copied"},
+        {EPlacement::Scaled, false, "scaled into the window, copied"},
+        {EPlacement::Letterboxed, false, "letterboxed into the window, copied"},
+        {EPlacement::Window, true, "at the window's size, the window trusted"},
+        {EPlacement::Scaled, true, "scaled into the window, the window trusted"},
+        {EPlacement::Letterboxed, true, "letterboxed into the window, the window trusted"},
     };
-    for (const auto& [placement, name] : kPlacements) {
+    for (const auto& [placement, trustWindow, name] : kCases) {
         SCOPED_TRACE(name);
-        const std::vector<SCapture> kept = Run(true, placement);
-        const std::vector<SCapture> whole = Run(false, placement);
+        const std::vector<SCapture> kept = Run(true, placement, trustWindow);
+        const bool windowKept = m_graphics.BackEnd().GetKeptFrame()->IsWindowKept();
+        if (trustWindow) {
+            std::cout << "the window's back buffer " << (windowKept ? "keeps" : "does not keep")
+                      << " its pixels across a swap\n";
+        } else {
+            EXPECT_FALSE(windowKept);
+        }
+        const std::vector<SCapture> whole = Run(false, placement, trustWindow);
         ASSERT_EQ(kept.size(), std::size(kFrames));
         ASSERT_EQ(whole.size(), kept.size());
         for (size_t frame = 0; frame < kept.size(); ++frame) {
