@@ -12,6 +12,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/TextTool.h"
+#include "engine/graphics/opengl/GraphicsOGL.h"
 #include "engine/place/PlaceFile.h"
 #include "engine/place/SceneGeneratedClass.h"
 #include "engine/sound/SampleBank.h"
@@ -40,6 +41,17 @@ namespace {
 // Volumes go to the sound categories by these numbers.
 constexpr int kFirstVolumeCategory = 1;
 constexpr int kSecondVolumeCategory = 0;
+
+// The OpenGL back end keeps each frame and redraws only what changed in it: a menu that only
+// animates costs the software rasteriser a fraction of a frame.
+void KeepOpenGLFrames(Ostrel::IFrameRenderer* renderer)
+{
+    Ostrel::Graphics::CGraphics* graphics = renderer != nullptr ? renderer->GetGraphics() : nullptr;
+    if (auto* openGL = graphics != nullptr ? dynamic_cast<Ostrel::Graphics::CGraphics_OGL*>(&graphics->Device())
+                                           : nullptr) {
+        openGL->SetKeepFrames(true);
+    }
+}
 
 } // namespace
 
@@ -213,6 +225,7 @@ void CKXGameApplication::OnGameInit()
     if (Ostrel::CLog* log = Ostrel::CLog::GetInstance()) {
         log->SetReopenPerWrite(true);
     }
+    KeepOpenGLFrames(GetRenderer());
     m_engine = std::make_unique<CKXEngine>(this);
     KXApp::InstallGameWidgetServices();
     CKXLocaleManager& texts = CKXLocaleManager::GetInstance();

@@ -716,12 +716,20 @@ void CGraphics_OGL::SetKeepFrames(bool keep)
     }
 }
 
+void CGraphics_OGL::SetKeptFrameTrustsWindow(bool trust)
+{
+    m_keptFrameTrustsWindow = trust;
+    if (m_window != nullptr) {
+        UpdateKeptFrame();
+    }
+}
+
 void CGraphics_OGL::UpdateKeptFrame()
 {
     const CDisplayMode& mode = Front().GetDisplayMode();
-    const bool wanted = m_keepFrames && m_window != nullptr && Front().IsGraphicsCreated() &&
-                        mode.displayWidth == mode.gameWidth && mode.displayHeight == mode.gameHeight &&
-                        mode.gameWidth > 0 && mode.gameHeight > 0 && CKeptFrame_OGL::IsSupported(*this);
+    // The kept frame is the window's: a game drawn scaled or into a part of it keeps its frames too.
+    const bool wanted = m_keepFrames && m_window != nullptr && Front().IsGraphicsCreated() && mode.displayWidth > 0 &&
+                        mode.displayHeight > 0 && CKeptFrame_OGL::IsSupported(*this);
     if (!wanted) {
         DropKeptFrame();
         return;
@@ -729,7 +737,7 @@ void CGraphics_OGL::UpdateKeptFrame()
     if (m_keptFrame == nullptr) {
         m_keptFrame = std::make_unique<CKeptFrame_OGL>(*this);
     }
-    if (!m_keptFrame->Create(mode.gameWidth, mode.gameHeight)) {
+    if (!m_keptFrame->Create(mode.displayWidth, mode.displayHeight, m_keptFrameTrustsWindow)) {
         m_keptFrame.reset();
     }
 }

@@ -102,9 +102,11 @@ public:
     void SelectStage(int stage) const;
 
     // Keeps each frame in a frame buffer and redraws only what changed (CKeptFrame_OGL), where the
-    // driver allows it and the display shows the game at its own size; off by default. Before
-    // Create or at any time between frames.
+    // driver allows it; off by default. Before Create or at any time between frames.
     void SetKeepFrames(bool keep);
+    // Whether the kept frame may be the window's own back buffer where that keeps its pixels across
+    // a swap (the default); off, the kept frame always copies through its frame buffer.
+    void SetKeptFrameTrustsWindow(bool trust);
     // The kept frame while it is in use, or null.
     const CKeptFrame_OGL* GetKeptFrame() const noexcept { return m_keptFrame.get(); }
     // A texture's pixels are about to be uploaded or given up: what was recorded with the old ones is
@@ -191,6 +193,7 @@ private:
     ref_ptr<CRenderTarget_OGL> m_defaultTarget;
     ref_ptr<CRenderTarget_OGL> m_activeTarget;
     bool m_keepFrames = false;
+    bool m_keptFrameTrustsWindow = true;
     std::unique_ptr<CKeptFrame_OGL> m_keptFrame;
     std::vector<std::vector<float>> m_directStates;
 };

@@ -4,11 +4,13 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/foundation/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/opengl/GraphicsOGL.h"
+#include "platform/SdlGlWindow.h"
 
 namespace Ostrel::Graphics {
 
@@ -19,16 +21,6 @@ constexpr int kRunQuads = 1024;
 // Past this share of marked cells the frame is redrawn in one pass rather than rectangle by rectangle.
 constexpr double kWholeShare = 0.6;
 
-bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) noexcept
-{
-    const SRecordBounds bounds = GetRecordBounds(record);
-    // A pixel on the rectangle's edge counts: the scissor keeps what lies outside.
-    return bounds.minX <= static_cast<float>(rectangle.right) + 1.0f &&
-           bounds.maxX >= static_cast<float>(rectangle.left) - 1.0f &&
-           bounds.minY <= static_cast<float>(rectangle.bottom) + 1.0f &&
-           bounds.maxY >= static_cast<float>(rectangle.top) - 1.0f;
-}
-
 bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRenderingContextWithHashValue& b) noexcept
 {
     return a.hash == b.hash && a.HasSameContent(b);
@@ -37,6 +29,72 @@ bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRend
 } // namespace
 
 CKeptFrame_OGL::CKeptFrame_OGL(CGraphics_OGL& device) : m_device(device) {}
+
+bool CKeptFrame_OGL::ReadPlacement(SPlacement& placement) const
+{
+    GLfloat projection[16];
+    GLfloat modelView[16];
+    GLint viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The first, second and fourth rows of projection x model view (column-major), which take a
+    // vertex (x, y, 0, 1) to clip space.
+    float rows[3][4];
+    const int rowOf[3] = {0, 1, 3};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += projection[k * 4 + rowOf[row]] * modelView[column * 4 + k];
+            }
+            rows[row][column] = sum;
+        }
+    }
+    const float w = rows[2][3];
+    if (rows[0][1] != 0.0f || rows[1][0] != 0.0f || rows[2][0] != 0.0f || rows[2][1] != 0.0f || w == 0.0f) {
+        return false;
+    }
+    const float halfWidth = static_cast<float>(viewport[2]) * 0.5f;
+    const float halfHeight = static_cast<float>(viewport[3]) * 0.5f;
+    placement.scaleX = rows[0][0] / w * halfWidth;
+    placement.offsetX = static_cast<float>(viewport[0]) + (rows[0][3] / w + 1.0f) * halfWidth;
+    // GL counts rows from the bottom.
+    placement.scaleY = -rows[1][1] / w * halfHeight;
+    placement.offsetY = static_cast<float>(m_height - viewport[1]) - (rows[1][3] / w + 1.0f) * halfHeight;
+    return std::isfinite(placement.scaleX) && std::isfinite(placement.offsetX) && std::isfinite(placement.scaleY) &&
+           std::isfinite(placement.offsetY);
+}
+
+SRecordBounds CKeptFrame_OGL::GetPlacedBounds(const CSpriteRenderingContextWithHashValue& record) const noexcept
+{
+    if ((record.blend.switches & SQuadBlendState::kClearRecord) != 0) {
+        return SRecordBounds{0.0f, static_cast<float>(m_width), 0.0f, static_cast<float>(m_height)};
+    }
+    const SRecordBounds bounds = GetRecordBounds(record);
+    const float left = bounds.minX * m_placement.scaleX + m_placement.offsetX;
+    const float right = bounds.maxX * m_placement.scaleX + m_placement.offsetX;
+    const float top = bounds.minY * m_placement.scaleY + m_placement.offsetY;
+    const float bottom = bounds.maxY * m_placement.scaleY + m_placement.offsetY;
+    return SRecordBounds{std::min(left, right), std::max(left, right), std::min(top, bottom), std::max(top, bottom)};
+}
+
+bool CKeptFrame_OGL::Reaches(const CSpriteRenderingContextWithHashValue& record,
+                             const SPixelRect& rectangle) const noexcept
+{
+    const SRecordBounds bounds = GetPlacedBounds(record);
+    // A pixel on the rectangle's edge counts: the scissor keeps what lies outside.
+    return bounds.minX <= static_cast<float>(rectangle.right) + 1.0f &&
+           bounds.maxX >= static_cast<float>(rectangle.left) - 1.0f &&
+           bounds.minY <= static_cast<float>(rectangle.bottom) + 1.0f &&
+           bounds.maxY >= static_cast<float>(rectangle.top) - 1.0f;
+}
+
+void CKeptFrame_OGL::Mark(const CSpriteRenderingContextWithHashValue& record) noexcept
+{
+    const SRecordBounds bounds = GetPlacedBounds(record);
+    m_dirtyRects->MarkRect(bounds.minX, bounds.maxX, bounds.minY, bounds.maxY);
+}
 
 CKeptFrame_OGL::~CKeptFrame_OGL()
 {
@@ -56,7 +114,40 @@ bool CKeptFrame_OGL::IsSupported(const CGraphics_OGL& device)
     return anySize;
 }
 
-bool CKeptFrame_OGL::Create(int width, int height)
+bool CKeptFrame_OGL::ProbeWindowKeepsFrames()
+{
+    Platform::CSdlGlWindow* window = m_device.GetWindow();
+    if (window == nullptr) {
+        return false;
+    }
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissorBox[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    GLfloat clearColour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    // A flip chain would show the first mark again; 8 bits a channel keep them exact.
+    const GLubyte marks[2][3] = {{0x12, 0x34, 0x56}, {0xA9, 0xCB, 0xED}};
+    for (const GLubyte* mark : marks) {
+        glClearColor(static_cast<float>(mark[0]) / 255.0f, static_cast<float>(mark[1]) / 255.0f,
+                     static_cast<float>(mark[2]) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window->SwapBuffers();
+    }
+    GLubyte read[4] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    if (scissor == GL_FALSE) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    return std::equal(marks[1], marks[1] + 3, read);
+}
+
+bool CKeptFrame_OGL::Create(int width, int height, bool trustWindow)
 {
     Release();
     if (width <= 0 || height <= 0) {
@@ -103,8 +194,10 @@ bool CKeptFrame_OGL::Create(int width, int height)
     front.EnableDirtyRects(true);
     front.ClearBufferedSprites();
     m_dirtyRects = new CDirtyRects(front);
+    m_windowKept = trustWindow && ProbeWindowKeepsFrames();
     m_inFrame = false;
     m_nextWhole = true;
+    m_lastPlacementKnown = false;
     return true;
 }
 
@@ -150,6 +243,9 @@ void CKeptFrame_OGL::Restore()
         return;
     }
     m_restored = true;
+    if (m_windowKept) {
+        return;
+    }
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);
     Blit(true, SPixelRect{0, m_width, 0, m_height});
@@ -166,7 +262,8 @@ void CKeptFrame_OGL::BeginFrame()
     }
     m_inFrame = true;
     m_restored = false;
-    m_dirtyRects->Resize();
+    // The cells are the window's, whatever the game's size and place in it.
+    m_dirtyRects->Resize(m_width, m_height);
     m_dirtyRects->ClearDirtyMap();
     m_whole = m_nextWhole;
     m_nextWhole = false;
@@ -234,13 +331,13 @@ void CKeptFrame_OGL::MarkChanges(const CBufferedSpritesContainer& current, const
     for (size_t index = 0; index < before.size(); ++index) {
         if (!current.Contains(before[index])) {
             m_previousGone[index] = 1;
-            m_dirtyRects->MarkRecord(before[index]);
+            Mark(before[index]);
         }
     }
     for (size_t index = 0; index < now.size(); ++index) {
         if (!previous.Contains(now[index])) {
             m_currentNew[index] = 1;
-            m_dirtyRects->MarkRecord(now[index]);
+            Mark(now[index]);
         }
     }
     // The records both frames hold are paired in their order; one left without a pair (drawn in
@@ -263,23 +360,23 @@ void CKeptFrame_OGL::MarkChanges(const CBufferedSpritesContainer& current, const
         const size_t afterNow = next(m_currentNew, inNow + 1);
         const size_t afterBefore = next(m_previousGone, inBefore + 1);
         if (afterBefore < before.size() && SameRecord(now[inNow], before[afterBefore])) {
-            m_dirtyRects->MarkRecord(before[inBefore]);
+            Mark(before[inBefore]);
             inBefore = afterBefore;
         } else if (afterNow < now.size() && SameRecord(now[afterNow], before[inBefore])) {
-            m_dirtyRects->MarkRecord(now[inNow]);
+            Mark(now[inNow]);
             inNow = afterNow;
         } else {
-            m_dirtyRects->MarkRecord(now[inNow]);
-            m_dirtyRects->MarkRecord(before[inBefore]);
+            Mark(now[inNow]);
+            Mark(before[inBefore]);
             inNow = afterNow;
             inBefore = afterBefore;
         }
     }
     for (; inNow < now.size(); inNow = next(m_currentNew, inNow + 1)) {
-        m_dirtyRects->MarkRecord(now[inNow]);
+        Mark(now[inNow]);
     }
     for (; inBefore < before.size(); inBefore = next(m_previousGone, inBefore + 1)) {
-        m_dirtyRects->MarkRecord(before[inBefore]);
+        Mark(before[inBefore]);
     }
 }
 
@@ -299,6 +396,14 @@ void CKeptFrame_OGL::EndFrame()
     m_rectangles.clear();
     if (current && previous) {
         const std::vector<CSpriteRenderingContextWithHashValue>& records = current->GetRecords();
+        // The last frame's records are compared where they were drawn: a placement that moved
+        // moves every one of them.
+        const bool placed = ReadPlacement(m_placement);
+        if (!placed || !m_lastPlacementKnown || !(m_placement == m_lastPlacement)) {
+            m_whole = true;
+        }
+        m_lastPlacement = m_placement;
+        m_lastPlacementKnown = placed;
         if (!m_whole) {
             MarkChanges(*current, *previous);
             int marked = 0;
@@ -336,7 +441,9 @@ void CKeptFrame_OGL::EndFrame()
         front.RotateSpriteContainers();
     }
     front.RequestQuadState(requested);
-    if (m_whole) {
+    if (m_windowKept) {
+        // The window keeps the frame for the next one.
+    } else if (m_whole) {
         Blit(false, SPixelRect{0, m_width, 0, m_height});
     } else {
         for (const SPixelRect& rectangle : m_rectangles) {
@@ -351,7 +458,7 @@ void CKeptFrame_OGL::EndFrame()
 
 void CKeptFrame_OGL::CopyToWindow()
 {
-    if (m_framebuffer == 0 || m_inFrame) {
+    if (m_framebuffer == 0 || m_inFrame || m_windowKept) {
         return;
     }
     m_restored = false;

@@ -37,8 +37,10 @@ public:
     // textures of any size.
     static bool IsSupported(const CGraphics_OGL& device);
     // The frame buffer for the display size and the tracking; false (and nothing made) when the
-    // driver refuses the frame buffer. The next frame is drawn whole.
-    bool Create(int width, int height);
+    // driver refuses the frame buffer. The next frame is drawn whole. With `trustWindow`, a window
+    // whose back buffer is found to keep its pixels across a swap (an off-screen surface, a
+    // preserving swap) is itself the kept frame: nothing is copied, only the changed cells drawn.
+    bool Create(int width, int height, bool trustWindow = true);
 
     // The frame's start: the kept frame is drawn into, nothing is dirty yet.
     void BeginFrame();
@@ -53,16 +55,39 @@ public:
     // The kept frame into the window's back buffer (a window shown again while nothing draws).
     void CopyToWindow();
 
+    // Where a frame's vertex coordinates land on the window: a scale and an offset along each axis,
+    // to pixels counted from the window's top-left corner. The game may be drawn scaled, or into a
+    // part of the window, by its projection, its view and world matrices and its viewport.
+    struct SPlacement {
+        float scaleX = 1.0f;
+        float offsetX = 0.0f;
+        float scaleY = 1.0f;
+        float offsetY = 0.0f;
+
+        bool operator==(const SPlacement&) const = default;
+    };
+
     bool IsReplaying() const noexcept { return m_replaying; }
     bool IsInFrame() const noexcept { return m_inFrame; }
     // The pixels the last frame's end redrew (its rectangles' area, the whole game for a whole
     // frame), for the tests and the figures.
     int64_t GetLastRedrawnPixels() const noexcept { return m_lastRedrawnPixels; }
     uint32_t GetFramebuffer() const noexcept { return m_framebuffer; }
+    // Whether the window's back buffer holds the kept frame (see Create).
+    bool IsWindowKept() const noexcept { return m_windowKept; }
 
 private:
     void Release() noexcept;
-    // The rectangle (game coordinates) from the copy to the window's back buffer, or back.
+    // Two one-pixel clears, each swapped: whether the back buffer then shows the second.
+    bool ProbeWindowKeepsFrames();
+    // The placement of the transforms in force; false when they are not a scale and an offset of
+    // the plane (a turn, a perspective), which the cells cannot follow.
+    bool ReadPlacement(SPlacement& placement) const;
+    // A record's area in window pixels under the frame's placement; a clear's is the whole window.
+    SRecordBounds GetPlacedBounds(const CSpriteRenderingContextWithHashValue& record) const noexcept;
+    bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) const noexcept;
+    void Mark(const CSpriteRenderingContextWithHashValue& record) noexcept;
+    // The rectangle (window pixels) from the copy to the window's back buffer, or back.
     void Blit(bool toWindow, const SPixelRect& rectangle);
     // The last frame into the window's back buffer, once a frame.
     void Restore();
@@ -83,6 +108,7 @@ private:
     uint32_t m_texture = 0;
     int m_width = 0;
     int m_height = 0;
+    bool m_windowKept = false;
     bool m_inFrame = false;
     bool m_restored = false;
     bool m_replaying = false;
@@ -91,6 +117,10 @@ private:
     // Records of the current frame already drawn by MakeWhole.
     size_t m_drawnRecords = 0;
     int64_t m_lastRedrawnPixels = 0;
+    // The placement the current frame's records are drawn with, and the last frame's.
+    SPlacement m_placement;
+    SPlacement m_lastPlacement;
+    bool m_lastPlacementKnown = false;
     std::vector<SPixelRect> m_rectangles;
     std::vector<uint8_t> m_currentNew;
     std::vector<uint8_t> m_previousGone;

@@ -343,12 +343,19 @@ void CKXShowTrafficBase::DrawItems()
             batch.Flush(false);
             queue.SetQuadVerticesWritten(0);
         }
+        // A sign's effect draws at once, at the sign's fade, as it does drawn alone: after the signs
+        // before it, at that global alpha.
         if (item.effect != 0) {
+            if (queue.GetCount() > 0) {
+                batch.Flush(false);
+            }
+            graphics->SetGlobalAlpha(item.GetAlpha());
             CKXLevel* level = GetOwner();
             if (level == nullptr || !level->GetGlintManager().StartEffectAt(static_cast<uint32_t>(item.effect), false,
                                                                             static_cast<float>(px), static_cast<float>(py))) {
                 item.effect = 0;
             }
+            graphics->SetGlobalAlpha(1.0f);
         }
         int signWidth = 0;
         int signHeight = 0;

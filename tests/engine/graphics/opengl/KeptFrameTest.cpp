@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,10 @@ const SFrame kFrames[] = {
     {EEvent::Resize, true},         {EEvent::None, true},         {EEvent::None, false},
 };
 
+// Where the game lies in the window: drawn at the window's own size, scaled up by its projection, or
+// letterboxed into a viewport inside the window with black bars around it.
+enum class EPlacement { Window, Scaled, Letterboxed };
+
 struct SCapture {
     int width = 0;
     int height = 0;
@@ -144,12 +149,13 @@ protected:
 
     // The whole run of frames, with the frames kept or drawn whole; each frame read back after its
     // scene's end.
-    std::vector<SCapture> Run(bool keep)
+    std::vector<SCapture> Run(bool keep, EPlacement placement, bool trustWindow)
     {
         CDisplayMode mode = m_graphics.GetDisplayMode();
         mode.gameWidth = kWidth;
         mode.gameHeight = kHeight;
         EXPECT_TRUE(m_graphics.ChangeVideoMode(mode));
+        m_graphics.BackEnd().SetKeptFrameTrustsWindow(trustWindow);
         m_graphics.BackEnd().SetKeepFrames(keep);
         EXPECT_EQ(m_graphics.BackEnd().GetKeptFrame() != nullptr, keep);
         ref_ptr<CBitmap> backdropBits;
@@ -185,14 +191,28 @@ protected:
 
             EXPECT_TRUE(m_graphics.gBeginScene());
             const CDisplayMode& shown = m_graphics.GetDisplayMode();
-            m_graphics.SetOrtho2D(static_cast<float>(shown.displayWidth), static_cast<float>(shown.displayHeight),
-                                  -1.0f, 1.0f);
+            const auto shownWidth = static_cast<float>(shown.displayWidth);
+            const auto shownHeight = static_cast<float>(shown.displayHeight);
+            if (placement == EPlacement::Letterboxed) {
+                m_graphics.SetViewport(shown.displayWidth / 8, shown.displayHeight / 10, shown.displayWidth * 3 / 4,
+                                       shown.displayHeight * 4 / 5);
+            } else {
+                m_graphics.SetViewport(0, 0, shown.displayWidth, shown.displayHeight);
+            }
+            // Scaled: 0.8 of the window's size fills it, so that each texel covers 1.25 pixels.
+            const float orthoScale = placement == EPlacement::Scaled ? 0.8f : 1.0f;
+            m_graphics.SetOrtho2D(shownWidth * orthoScale, shownHeight * orthoScale, -1.0f, 1.0f);
             m_graphics.RequestSwitch(SwitchDepthTest, false);
             m_graphics.RequestSwitch(SwitchLighting, false);
             m_graphics.RequestSwitch(SwitchAlphaBlend, false);
             m_graphics.SetAlphaBlendFactors();
-            if (switched) {
-                m_graphics.SetClearColor(0.2f, 0.3f, 0.6f, 1.0f);
+            // The bars of a letterboxed game are the window's clear.
+            if (switched || placement == EPlacement::Letterboxed) {
+                if (switched) {
+                    m_graphics.SetClearColor(0.2f, 0.3f, 0.6f, 1.0f);
+                } else {
+                    m_graphics.SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                }
                 m_graphics.gClear(ClearColor);
             }
             {
@@ -278,30 +298,55 @@ protected:
 
 TEST_F(KeptFrameTest, KeptFramesGiveThePixelsOfFramesDrawnWholeAndRedrawOnlyWhatMovedWhileIdle)
 {
-    const std::vector<SCapture> kept = Run(true);
-    const std::vector<SCapture> whole = Run(false);
-    ASSERT_EQ(kept.size(), std::size(kFrames));
-    ASSERT_EQ(whole.size(), kept.size());
-    for (size_t frame = 0; frame < kept.size(); ++frame) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        ASSERT_EQ(kept[frame].width, whole[frame].width);
-        ASSERT_EQ(kept[frame].height, whole[frame].height);
-        int differences = 0;
-        for (size_t index = 0; index < kept[frame].pixels.size(); ++index) {
-            if (kept[frame].pixels[index] != whole[frame].pixels[index] && ++differences <= 5) {
-                ADD_FAILURE() << "pixel (" << index % static_cast<size_t>(kept[frame].width) << ", "
-                              << index / static_cast<size_t>(kept[frame].width) << " from the bottom) is " << std::hex
-                              << kept[frame].pixels[index] << ", drawn whole " << whole[frame].pixels[index];
-            }
-        }
-        EXPECT_EQ(differences, 0);
-        const int64_t area = static_cast<int64_t>(kept[frame].width) * kept[frame].height;
-        if (kFrames[frame].whole) {
-            EXPECT_EQ(kept[frame].redrawn, area);
+    // The kept frame copied through its frame buffer, and kept in the window's back buffer where
+    // that keeps its pixels across a swap (as SDL's off-screen surfaces do).
+    const struct {
+        EPlacement placement;
+        bool trustWindow;
+        const char* name;
+    } kCases[] = {
+        {EPlacement::Window, false, "at the window's size, copied"},
+        {EPlacement::Scaled, false, "scaled into the window, copied"},
+        {EPlacement::Letterboxed, false, "letterboxed into the window, copied"},
+        {EPlacement::Window, true, "at the window's size, the window trusted"},
+        {EPlacement::Scaled, true, "scaled into the window, the window trusted"},
+        {EPlacement::Letterboxed, true, "letterboxed into the window, the window trusted"},
+    };
+    for (const auto& [placement, trustWindow, name] : kCases) {
+        SCOPED_TRACE(name);
+        const std::vector<SCapture> kept = Run(true, placement, trustWindow);
+        const bool windowKept = m_graphics.BackEnd().GetKeptFrame()->IsWindowKept();
+        if (trustWindow) {
+            std::cout << "the window's back buffer " << (windowKept ? "keeps" : "does not keep")
+                      << " its pixels across a swap\n";
         } else {
-            // The animation's cells and the swapped sprites' cells: a small part of the game.
-            EXPECT_GT(kept[frame].redrawn, 0);
-            EXPECT_LE(kept[frame].redrawn * 4, area);
+            EXPECT_FALSE(windowKept);
+        }
+        const std::vector<SCapture> whole = Run(false, placement, trustWindow);
+        ASSERT_EQ(kept.size(), std::size(kFrames));
+        ASSERT_EQ(whole.size(), kept.size());
+        for (size_t frame = 0; frame < kept.size(); ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            ASSERT_EQ(kept[frame].width, whole[frame].width);
+            ASSERT_EQ(kept[frame].height, whole[frame].height);
+            int differences = 0;
+            for (size_t index = 0; index < kept[frame].pixels.size(); ++index) {
+                if (kept[frame].pixels[index] != whole[frame].pixels[index] && ++differences <= 5) {
+                    ADD_FAILURE() << "pixel (" << index % static_cast<size_t>(kept[frame].width) << ", "
+                                  << index / static_cast<size_t>(kept[frame].width) << " from the bottom) is "
+                                  << std::hex << kept[frame].pixels[index] << ", drawn whole "
+                                  << whole[frame].pixels[index];
+                }
+            }
+            EXPECT_EQ(differences, 0);
+            const int64_t area = static_cast<int64_t>(kept[frame].width) * kept[frame].height;
+            if (kFrames[frame].whole) {
+                EXPECT_EQ(kept[frame].redrawn, area);
+            } else {
+                // The animation's cells and the swapped sprites' cells: a small part of the game.
+                EXPECT_GT(kept[frame].redrawn, 0);
+                EXPECT_LE(kept[frame].redrawn * 4, area);
+            }
         }
     }
 }

@@ -153,6 +153,15 @@ SIdleFigures MeasureIdleMenu(bool drawWhole)
 {
     const OstrelTest::CScratchFolder folder;
     ScreenTest::UseDemoData(folder);
+    // The OpenGL back end, whose frames are kept: the demo settings name no renderer, and the first
+    // one that starts would be Direct3D 8.
+    std::string settings = OstrelTest::ReadText(folder / "Settings.xml");
+    const size_t render = settings.find("<render ");
+    EXPECT_NE(render, std::string::npos);
+    if (render != std::string::npos) {
+        settings.insert(render + 8, "driver=\"OpenGL\" ");
+    }
+    OstrelTest::WriteBytes(folder / "Settings.xml", OstrelTest::Bytes(settings));
     const int code = OstrelTest::RunInChildProcess([&] {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
@@ -199,9 +208,12 @@ TEST(IdleMenuRunTest, TheIdleMainMenuIsDrawnAtTheFrameCapWithTheEngineUnderAQuar
     // The frame loop's cap holds: an idle menu is not drawn faster than 60 times a second.
     EXPECT_LE(kept.framesPerSecond, kFrameCap);
     EXPECT_LE(whole.framesPerSecond, kFrameCap);
+    // The program keeps its frames: an idle menu redraws its animation's cells, not the game.
+    EXPECT_EQ(kept.keptFrames, 1);
+    EXPECT_LT(kept.redrawnShare, 0.5);
     // The engine's own side within the aim. The whole process's share (the rasteriser's threads
-    // included) is reported beside the menu drawn whole every frame: the program's menu is not yet
-    // drawn with kept frames (see whether `keptFrames` is 1), so it is not held to the aim here.
+    // included) is reported beside the menu drawn whole every frame; under the sanitizers and on a
+    // loaded machine it is not held to the aim here.
     EXPECT_LE(kept.threadShare, kAimCoreShare);
     std::cout << "whole process against the aim of " << kAimCoreShare << " of a core: " << kept.processShare / kAimCoreShare
               << "x (drawn whole every frame: " << whole.processShare / kAimCoreShare << "x)\n";

@@ -2,12 +2,17 @@
 // mini map's icon table and painter, on a resource set written by the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/controls/DrawContext.h"
+#include "engine/particles/ParticleFiles.h"
+#include "engine/place/PlaceFileManager.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/MiniMapTable.h"
@@ -15,6 +20,8 @@
 #include "game/world/level/TrafficShow.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "tests/game/world/level/SignFixture.h"
+#include "tools/pfxgen/PfxSamples.h"
+#include "tools/pfxgen/PfxWriter.h"
 
 namespace {
 
@@ -275,6 +282,81 @@ TEST_F(SignFixture, SignsSharingOneBatchDrawTheSameQuadsAsSignsDrawnOneByOne)
             break;
         }
     }
+}
+
+// A sign's effect in the shared batch draws as with the sign drawn alone: at the sign's fade, and
+// after the signs before it.
+TEST_F(SignFixture, ASignsEffectInTheSharedBatchDrawsAtItsSignsFadeAfterTheSignsBeforeIt)
+{
+    PfxGen::Emitter emitter;
+    emitter.name = "sign";
+    emitter.layers.push_back(PfxGen::MakePlainLayer(10.0f, 1000.0f));
+    PfxGen::Effect effect;
+    effect.emitters.push_back(emitter);
+    const std::filesystem::path path = folder.Path() / "particles" / "sign.pfx";
+    std::filesystem::create_directories(path.parent_path());
+    const std::vector<uint8_t> bytes = PfxGen::WriteEffect(effect);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Ostrel::Particles::CParticleSystem particles{app.graphics};
+    particles.Init();
+    const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileManager> placeFiles =
+        Ostrel::Graphics::PlaceFile::GetPlaceFileManager(app.graphics);
+    placeFiles->SetParticleFiles(particles.GetManager());
+    std::optional<Ostrel::Particles::CGlintFileLocalManager> files(std::in_place, *particles.GetManager());
+    files->LoadGlintFile("particles/sign.pfx", true);
+    CKXGameGlintManager& manager = level->GetGlintManager();
+    // Both shows draw the same effects, whose particles a draw leaves as they are.
+    std::vector<uint32_t> effects;
+    for (int index = 0; index < 3; ++index) {
+        effects.push_back(manager.CreateEffect("particles/sign.pfx", nullptr, CGameObjectTarget(), false, 0.0f));
+    }
+    manager.Update(0.5f);
+    const float ages[] = {0.25f, 0.5f, 2.0f, 0.75f, 3.5f};
+    const auto fill = [&](CKXShowTrafficBase& show) {
+        show.Init(level.get(), 0, 0);
+        show.SetOnMap(false);
+        for (int index = 0; index < 5; ++index) {
+            CShowItemBase& item = show.AddMoneyItem(10 + index);
+            item.age = ages[index];
+            item.offsetX = 100 + index * 150;
+            item.offsetY = 300;
+            item.effect = index % 2 == 0 ? static_cast<int32_t>(effects[static_cast<size_t>(index / 2)]) : 0;
+        }
+    };
+    CKXShowTrafficBase warmUp;
+    CKXShowTrafficBase shared;
+    CKXShowTrafficBase alone;
+    fill(warmUp);
+    fill(shared);
+    fill(alone);
+    app.graphics.SetRecording(true);
+    for (CShowItemBase& item : warmUp.GetItems()) {
+        item.Draw();
+    }
+    const size_t warmUpQuads = QuadsWithState(app).size();
+    shared.DrawItems();
+    const size_t sharedEnd = QuadsWithState(app).size();
+    for (CShowItemBase& item : alone.GetItems()) {
+        item.Draw();
+    }
+    app.graphics.SetRecording(false);
+    const std::vector<std::string> allQuads = QuadsWithState(app);
+    const auto at = [&](size_t index) { return allQuads.begin() + static_cast<std::ptrdiff_t>(index); };
+    const std::vector<std::string> sharedQuads(at(warmUpQuads), at(sharedEnd));
+    const std::vector<std::string> aloneQuads(at(sharedEnd), allQuads.end());
+    // The signs' quads and the particles' of the three effects.
+    ASSERT_GT(aloneQuads.size(), 20u);
+    EXPECT_EQ(sharedQuads.size(), aloneQuads.size());
+    for (size_t index = 0; index < std::min(sharedQuads.size(), aloneQuads.size()); ++index) {
+        if (sharedQuads[index] != aloneQuads[index]) {
+            ADD_FAILURE() << "first different quad: " << index << " of " << aloneQuads.size();
+            break;
+        }
+    }
+    manager.Clear();
+    files.reset();
+    placeFiles->SetParticleFiles(nullptr);
 }
 
 TEST_F(SignFixture, AMapSignFarOffTheScreenIsNeitherDrawnNorMovesItsEffect)
