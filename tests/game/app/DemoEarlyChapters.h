@@ -2,9 +2,9 @@
 
 // The demo level's early chapters played as a player plays them, with SDL events: villagers dragged
 // onto the garden bed until the potatoes are in, the second house bought through its buy button and
-// popup and built by two dragged villagers, the moles and worms under the hammer, the potato dish
-// cooked and sold through the market dialog, the litter and the well's heap cleared by dragged
-// villagers, and the camera sent over what the player works on by clicks on the mini map.
+// popup and built by two dragged villagers, the moles and worms under the hammer, the litter and
+// the well's heap cleared by dragged villagers, and the camera sent over what the player works on by
+// clicks on the mini map.
 
 #include <SDL.h>
 
