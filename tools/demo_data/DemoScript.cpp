@@ -11,7 +11,9 @@
 #include "engine/foundation/XmlNode.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/script/XMLScript.h"
+#include "game/world/shop/KXShop.h"
 #include "tools/demo_data/DemoGameSet.h"
+#include "tools/demo_data/DemoShop.h"
 
 namespace DemoData {
 
@@ -54,6 +56,7 @@ const std::map<std::string, std::set<std::string>>& CommandAttributes()
         {"no", {"money", "title"}},
         {"research", {"item", "create_task"}},
         {"find_task", {"layer", "count", "item"}},
+        {"money", {"add"}},
     };
     return table;
 }
@@ -253,6 +256,12 @@ std::string MakeLevelScript()
            std::string(kOfferedShopItem) +
            "\"/>\n"
            "        <build_task object=\"HOUSE_2\" txt=\"DEMO_TASK_HOUSE\"/>\n"
+           // The house's price comes back as the chapter's fixed reward: no sale comes in before
+           // the ambulance, whose price and the first treatment the starting money covers only
+           // once, and a village that bought its house would wait for it for ever.
+           "        <money add=\"" +
+           std::to_string(GetShopItemMoney(EShopItems::SHOP_HOUSE_2)) +
+           "\"/>\n"
            "        <talk person=\"PERS_MIRA\" txt=\"DEMO_DONE\"/>\n"
            "        <mark set=\"DEMO_INTRO_DONE\"/>\n"
            // The palace blows up, its window's pieces scatter, and its repair goes on sale with the

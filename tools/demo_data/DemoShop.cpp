@@ -162,15 +162,32 @@ bool IsHidden(int32_t id)
            GetStallShopPlace(id) == nullptr && GetProductionShopPlace(id) == nullptr;
 }
 
-void AppendItem(std::string& xml, const std::string& indent, int32_t id)
+} // namespace
+
+int32_t GetShopItemMoney(int32_t id)
 {
     // Prices rise with the id so that every item shows both numbers somewhere.
     // The bench costs less than the starting money.
     SServiceShopItem service;
+    if (FindServiceShopItem(id, service)) {
+        return service.money;
+    }
+    SResearchShopItem research;
+    if (FindResearchShopItem(id, research)) {
+        return research.money;
+    }
+    return 20 + (id % 12) * 15;
+}
+
+namespace {
+
+void AppendItem(std::string& xml, const std::string& indent, int32_t id)
+{
+    SServiceShopItem service;
     const bool isService = FindServiceShopItem(id, service);
     SResearchShopItem research;
     const bool isResearch = FindResearchShopItem(id, research);
-    const int32_t money = isService ? service.money : isResearch ? research.money : 20 + (id % 12) * 15;
+    const int32_t money = GetShopItemMoney(id);
     const int32_t techpoints = isResearch ? research.techpoints : !isService && id % 5 == 0 ? 2 + id % 3 : 0;
     xml += indent + "<item id=\"" + Name(id) + "\" money=\"" + std::to_string(money) + "\" techpoints=\"" +
            std::to_string(techpoints) + "\" sprite=\"" + Name(id) + "\"";

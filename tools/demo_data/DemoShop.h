@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tools/demo_data/DemoLayouts.h"
@@ -13,6 +14,9 @@ namespace DemoData {
 // children of its building, and the nine interior goods. Only the bench has its object on the map
 // and is on sale from the start; the others wait hidden and locked.
 void AppendShopItems(std::string& xml, const std::string& indent);
+
+// The price in money of the shop item with the id.
+int32_t GetShopItemMoney(int32_t id);
 
 // The buy popup's layer "TerraBuyPopupWnd": title 2000, picture 2001, the prices 2003 and 2004
 // with their icons 2013 and 2014, the buy button 2005 and the caption 2006.

@@ -122,6 +122,10 @@ public:
         for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
             // Kept amused, so that no low-fun presentation takes the camera and the input.
             villager->SetNeed(EUnitNeed::FUN, 1.0f);
+            // Kept fed as the market's trays would feed them, which the market chapter's task key
+            // leaves empty: once the ambulance stands, hunger wears health down, and the villagers
+            // who worked the early chapters would starve, the sick one among them, before its drop.
+            villager->SetNeed(EUnitNeed::HUNGRY, 1.0f);
         }
         if (HealTheSick(level, report)) {
             return false;

@@ -1,13 +1,14 @@
 // The demo level in the program's own run on the demo data set with "Settings.keys.xml" (the pack,
 // the keys on), headless, on the scripted clock, at game speed 2, set again whenever the game puts
-// the clock back to normal: the script's talks and hints are answered by clicks on their buttons, the
-// early chapters' tasks are completed with the task key T and the pests shut down as the debug keys
-// do it; the late chapters are played by `CDemoLateChapters` with the mouse (the mill's fire, the
-// ambulance and its patient, the shop's buy buttons, the ticket, the branch, the coins and rings),
-// and the final comic is clicked through to the village that goes on after it. Run A plays from
-// Mira's welcome to there; run B saves with Ctrl+S once the trash is cleared, dies by SIGKILL, and a
-// second start continues from the main menu to the same end with the same money, chapters,
-// buildings, upgrades and purchases.
+// the clock back to normal: the script's talks and hints are answered by clicks on their buttons;
+// the garden, the house, the pests and the trash are played by `CDemoEarlyChapters` with the mouse
+// as a player plays them, the market's tasks are completed with the task key T, and the late
+// chapters are played by `CDemoLateChapters` with the mouse (the mill's fire, the ambulance and its
+// patient, the shop's buy buttons, the ticket, the castle's clock, the branch, the coins and rings);
+// the final comic is clicked through to the village that goes on after it. Run A plays from Mira's
+// welcome to there; run B saves with Ctrl+S once the trash is cleared, dies by SIGKILL, and a second
+// start continues from the main menu to the same end with the same money, chapters, buildings,
+// upgrades and purchases.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -26,11 +27,13 @@
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/DemoChapters.h"
+#include "tests/game/app/DemoEarlyChapters.h"
 #include "tests/game/app/DemoLateChapters.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
@@ -99,6 +102,23 @@ std::string Summary(CKXLevel& level)
     return out.str();
 }
 
+// The money and the villagers' health as the illness sees it, for the report of a run that times
+// out.
+std::string Villagers(CKXLevel& level)
+{
+    std::ostringstream out;
+    out << "money " << level.GetMoney() << ", illness allowed " << int{level.GetEventFlag(ELevelEvent::ALLOW_ILLNESS)}
+        << ", first sick " << int{level.GetEventFlag(ELevelEvent::FIRST_UNIT_SICK)} << ", time " << level.GetGameTime()
+        << "\nvillagers:";
+    for (const Ostrel::ref_ptr<CKXUnit>& villager : ScreenTest::CollectVillagers(level)) {
+        out << " [" << villager->GetId() << " age " << villager->GetAge() << " active " << villager->IsActive()
+            << " sick " << villager->IsSick() << " health " << villager->GetShownNeed(EUnitNeed::HEALTH) << "/"
+            << villager->GetNeed(EUnitNeed::HEALTH) << " hungry " << villager->GetShownNeed(EUnitNeed::HUNGRY) << "]";
+    }
+    out << "\n";
+    return out.str();
+}
+
 template <ERun kRun>
 class CDemoLevelProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
@@ -109,7 +129,7 @@ public:
             return;
         }
         if (++m_frames > kFrameLimit) {
-            report << "timed out in " << m_chapter << " at " << m_waitingOn << "\n";
+            report << "timed out in " << m_chapter << " at " << m_waitingOn << "\n" << m_villagers;
             Finish();
             return;
         }
@@ -147,6 +167,9 @@ public:
                 m_waitingOn += " " + std::to_string(state);
             }
         }
+        if (m_frames % 100 == 0) {
+            m_villagers = Villagers(*level);
+        }
         if (chapter != m_chapter) {
             m_chapter = chapter;
             report << "chapter " << chapter << "\n";
@@ -156,14 +179,12 @@ public:
             return;
         }
         if (m_late.IsComicOver() && level->IsRunning()) {
-            report << Summary(*level) << "speed set " << (m_speedSet > 0 ? "yes" : "no") << "\n";
+            report << Summary(*level) << "speed set " << (m_speedSet > 0 ? "yes" : "no") << "\n" << m_early.Notes();
             Finish();
             return;
         }
-        // The pests are shut down as the debug keys do it, so that their tasks end at once.
-        if (chapter == "DEMO_PESTS") {
-            level->SendTelegramToId(nullptr, MOLE_MANAGER, 18, nullptr);
-            level->SendTelegramToId(nullptr, WORM_MANAGER, 18, nullptr);
+        if (m_early.Play(*level, *desktop, chapter)) {
+            return;
         }
         KXObjects::CKXTaskManager* tasks = level->GetTaskManager().get();
         const bool finishing = tasks != nullptr && tasks->GetTaskCount() > 0 &&
@@ -228,9 +249,11 @@ private:
         RequestQuit();
     }
 
+    ScreenTest::CDemoEarlyChapters m_early;
     ScreenTest::CDemoLateChapters m_late;
     std::string m_chapter;
     std::string m_waitingOn;
+    std::string m_villagers;
     int m_frames = 0;
     int m_inputFrames = 0;
     int m_saveFrames = 0;
@@ -308,6 +331,14 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
               std::string::npos)
         << a.report;
     EXPECT_NE(a.report.find("speed set yes"), std::string::npos) << a.report;
+    for (const char* played : {"DEMO_GARDEN played: the bed's work given 1\n",
+                               "DEMO_HOUSE played: bought through the popup 1, builders 2\n",
+                               "DEMO_PESTS played: the hammer struck 1\n",
+                               "DEMO_TRASH played: litter taken 1, the well cleaned 1\n",
+                               "the camera sent by a click on the mini map\n"}) {
+        EXPECT_NE(a.report.find(played), std::string::npos) << played << a.report;
+    }
+    EXPECT_EQ(a.report.find("player gave up"), std::string::npos) << a.report;
     ExpectCleanLog(a.log);
 
     const OstrelTest::CScratchFolder runB;
