@@ -209,6 +209,19 @@ std::string FullClassName(const IGameObject& object)
     return type->namespaceName.empty() ? type->name : type->namespaceName + "::" + type->name;
 }
 
+// FullClassName as a text field, made in a buffer kept for the next reference written.
+void WriteFullClassName(Ostrel::CArchive& archive, const IGameObject& object)
+{
+    const Ostrel::Reflection::CTypeInfo* type = FindClass(object);
+    if (type == nullptr || type->namespaceName.empty()) {
+        archive.WriteText(type != nullptr ? type->name.c_str() : "");
+        return;
+    }
+    thread_local std::string name;
+    name.assign(type->namespaceName).append("::").append(type->name);
+    archive.WriteText(name.c_str());
+}
+
 // Whether FullClassName gives `name`, without making it: every reference read asks.
 bool HasFullClassName(const IGameObject& object, std::string_view name)
 {
@@ -904,7 +917,7 @@ void CKXLevel::WriteObjectPtr(Ostrel::CArchive& archive, const ref_ptr<IGameObje
     if (valid) {
         int32_t id = object->GetId();
         archive.SerializeInt(id);
-        archive.WriteText(FullClassName(*object).c_str());
+        WriteFullClassName(archive, *object);
         const bool hasName = id < kFixedObjectIdCount;
         WriteBool(archive, hasName);
         if (hasName) {
