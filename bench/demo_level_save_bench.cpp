@@ -56,7 +56,7 @@ void ReportSaveBytes(benchmark::State& state, size_t bytes)
 }
 
 // The level saved: its save built in memory, then written through the save files' steps
-// (temporary file, rename, backup copy).
+// (temporary file, rename, the backup under a second name).
 void BM_SaveLevel(benchmark::State& state)
 {
     CKXLevel& level = *Level();
@@ -99,7 +99,8 @@ void BM_WriteSameBytes(benchmark::State& state)
 
 // The durable floor: the same bytes through the save files' own steps (the old save read and
 // checked, the new one written to a temporary file, flushed to the disk and renamed, the old one
-// kept as the backup the same way), which the save does after building its bytes.
+// kept as the backup under a second name, the folder flushed once), which the save does after
+// building its bytes.
 void BM_SaveFileStepsSameBytes(benchmark::State& state)
 {
     std::vector<uint8_t> bytes;

@@ -53,7 +53,7 @@ void ReadExactly(CAbstractFile& stream, void* bytes, int count)
 
 void CFileChunk::Check(CArchive& archive) const
 {
-    if (archive.GetStream().Tell() != GetEnd()) {
+    if (archive.Tell() != GetEnd()) {
         ThrowException("FileChunk::Check : ERROR");
     }
 }
@@ -270,7 +270,7 @@ void CArchive::BeginChunk(const CFileChunk& chunk)
         ThrowException("Archive::FAILED : File must be opened for writing");
     }
     WriteChunkHeader(chunk);
-    m_openChunks.push_back(m_stream.Tell());
+    m_openChunks.push_back(Tell());
 }
 
 void CArchive::EndChunk()
@@ -281,13 +281,13 @@ void CArchive::EndChunk()
     if (m_openChunks.empty()) {
         ThrowException("FAILED : No opened chunks in stack");
     }
-    const int end = m_stream.Tell();
+    const int end = Tell();
     const int32_t dataPosition = m_openChunks.back();
     m_openChunks.pop_back();
-    m_stream.Seek(dataPosition - 4, SEEK_ORIGIN_BEGIN);
+    SeekTo(dataPosition - 4);
     const int32_t size = end - dataPosition;
     Write(&size, sizeof(size));
-    m_stream.Seek(end, SEEK_ORIGIN_BEGIN);
+    SeekTo(end);
     const int32_t openChunks = m_stream.GetOpenChunkCount() - 1;
     m_stream.SetOpenChunkCount(openChunks);
     if (openChunks < 0) {
@@ -300,7 +300,7 @@ bool CArchive::ReadChunkHeader(CFileChunk& chunk, int32_t expectedId)
     if (GetBytesLeft() < CFileChunk::HEADER_SIZE) {
         return false;
     }
-    const int start = m_stream.Tell();
+    const int start = Tell();
     int32_t header[3] = {};
     Read(header, sizeof(header));
     chunk.m_id = header[0];
@@ -312,7 +312,8 @@ bool CArchive::ReadChunkHeader(CFileChunk& chunk, int32_t expectedId)
 
 int64_t CArchive::GetBytesLeft()
 {
-    const int64_t left = int64_t{m_stream.GetSize()} - m_stream.Tell();
+    const int64_t size = m_memory != nullptr ? m_memory->CMemoryFile::GetSize() : m_stream.GetSize();
+    const int64_t left = size - Tell();
     return left > 0 ? left : 0;
 }
 

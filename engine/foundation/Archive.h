@@ -9,6 +9,7 @@
 
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/File.h"
+#include "engine/foundation/PackTables.h"
 #include "engine/foundation/String.h"
 
 // The chunk archive: the engine's binary serialization. One serializer serves both directions:
@@ -77,8 +78,9 @@ public:
     // through the fixed substitution table (writing) or its inverse (reading).
     CArchive(CAbstractFile& stream, bool writing, bool substituteBytes = false) noexcept
         : m_stream(stream), m_writing(writing), m_substituteBytes(substituteBytes),
-          m_memory(!substituteBytes && typeid(stream) == typeid(CMemoryFile) ? static_cast<CMemoryFile*>(&stream)
-                                                                               : nullptr)
+          m_memory(typeid(stream) == typeid(CMemoryFile) ? static_cast<CMemoryFile*>(&stream) : nullptr),
+          m_writeTable(substituteBytes ? PackTables::SUBSTITUTE.data() : nullptr),
+          m_readTable(substituteBytes ? PackTables::RESTORE.data() : nullptr)
     {
     }
     CArchive(const CArchive&) = delete;
@@ -88,18 +90,29 @@ public:
     bool IsReading() const noexcept { return !m_writing; }
     bool SubstitutesBytes() const noexcept { return m_substituteBytes; }
     CAbstractFile& GetStream() const noexcept { return m_stream; }
+    // The stream's position, without a virtual call on a memory file.
+    int Tell() { return m_memory != nullptr ? m_memory->CMemoryFile::Tell() : m_stream.Tell(); }
+    // Moves to `position` from the stream's start, as Seek with SEEK_ORIGIN_BEGIN.
+    void SeekTo(int position)
+    {
+        if (m_memory != nullptr) {
+            m_memory->CMemoryFile::Seek(position, SEEK_ORIGIN_BEGIN);
+        } else {
+            m_stream.Seek(position, SEEK_ORIGIN_BEGIN);
+        }
+    }
 
     // Throw CException "Serialization ERROR: Cannot write %d bytes, %d writed" / "... %d readed"
     // when fewer bytes pass.
     void Write(const void* bytes, int count)
     {
-        if (m_memory == nullptr || count <= 0 || !m_memory->WriteInPlace(bytes, count)) {
+        if (m_memory == nullptr || count <= 0 || !m_memory->WriteInPlace(bytes, count, m_writeTable)) {
             WriteToStream(bytes, count);
         }
     }
     void Read(void* bytes, int count)
     {
-        if (m_memory == nullptr || count <= 0 || !m_memory->ReadInPlace(bytes, count)) {
+        if (m_memory == nullptr || count <= 0 || !m_memory->ReadInPlace(bytes, count, m_readTable)) {
             ReadFromStream(bytes, count);
         }
     }
@@ -170,10 +183,13 @@ private:
     bool m_writing;
     bool m_substituteBytes;
     CArchiveContext* m_context = nullptr;
-    // The stream when it is a plain memory file without substitution: most saves and every
-    // content hash go to memory, a few bytes at a time, so those bytes are copied in place
-    // rather than through the stream's virtual calls.
+    // The stream when it is a memory file: every save and content hash goes to memory, a few
+    // bytes at a time, so those bytes are copied (and substituted) in place rather than through
+    // the stream's virtual calls.
     CMemoryFile* m_memory;
+    // The substitution and its inverse, null without substitution.
+    const uint8_t* m_writeTable;
+    const uint8_t* m_readTable;
 };
 
 // Attaches a context to an archive for its lifetime and puts back the one it found.

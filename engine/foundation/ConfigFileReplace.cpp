@@ -42,6 +42,8 @@ public:
 
     bool Rename(const char* from, const char* to) override { return std::rename(from, to) == 0; }
 
+    bool Link(const char* from, const char* to) override { return ::link(from, to) == 0; }
+
     bool FlushFolder(const char* path) override
     {
         const std::string text(path);
@@ -67,8 +69,7 @@ IFileReplaceSteps& GetDiskReplaceSteps()
     return steps;
 }
 
-EReplaceResult ReplaceFileContents(const char* path, const uint8_t* bytes, size_t count,
-                                   IFileReplaceSteps& steps)
+EReplaceResult WriteTemporaryFile(const char* path, const uint8_t* bytes, size_t count, IFileReplaceSteps& steps)
 {
     const std::string temporary = std::string(path) + ".tmp";
     const int descriptor = steps.Create(temporary.c_str());
@@ -82,6 +83,17 @@ EReplaceResult ReplaceFileContents(const char* path, const uint8_t* bytes, size_
         steps.Remove(temporary.c_str());
         return EReplaceResult::CannotWrite;
     }
+    return EReplaceResult::Replaced;
+}
+
+EReplaceResult ReplaceFileContents(const char* path, const uint8_t* bytes, size_t count,
+                                   IFileReplaceSteps& steps)
+{
+    const EReplaceResult written = WriteTemporaryFile(path, bytes, count, steps);
+    if (written != EReplaceResult::Replaced) {
+        return written;
+    }
+    const std::string temporary = std::string(path) + ".tmp";
     if (!steps.Rename(temporary.c_str(), path)) {
         steps.Remove(temporary.c_str());
         return EReplaceResult::CannotRename;

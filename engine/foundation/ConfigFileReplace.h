@@ -21,6 +21,9 @@ public:
     virtual bool Flush(int descriptor) = 0;
     virtual bool Close(int descriptor) = 0;
     virtual bool Rename(const char* from, const char* to) = 0;
+    // A second name for the file at `from` (which keeps its bytes when `from` is later replaced);
+    // false where the folder cannot hold one, and the caller copies instead.
+    virtual bool Link(const char* /*from*/, const char* /*to*/) { return false; }
     // Forces the folder holding `path` (and so a rename inside it) to the disk.
     virtual bool FlushFolder(const char* path) = 0;
     virtual void Remove(const char* path) = 0;
@@ -36,6 +39,10 @@ enum class EReplaceResult {
     CannotWrite,
     CannotRename,
 };
+
+// The steps of ReplaceFileContents before its rename: the bytes in "<path>.tmp", on the disk. On
+// failure the temporary file is removed.
+EReplaceResult WriteTemporaryFile(const char* path, const uint8_t* bytes, size_t count, IFileReplaceSteps& steps);
 
 // Writes `count` bytes over `path` through a temporary file. On failure the temporary file is
 // removed and the file under `path` is untouched.

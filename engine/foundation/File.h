@@ -107,31 +107,41 @@ public:
     int GetCapacity() const noexcept { return m_capacity; }
 
     // What Write and Read do for a count of 1 or more that fits the owned capacity, respectively
-    // the bytes left, without a call: the archive's fields are mostly a few bytes each. False
-    // changes nothing and leaves the count to Write or Read.
-    bool WriteInPlace(const void* buffer, int count) noexcept
+    // the bytes left, without a call: the archive's fields are mostly a few bytes each. A table,
+    // when given, maps every byte on the way (the archive's byte substitution). False changes
+    // nothing and leaves the count to Write or Read.
+    bool WriteInPlace(const void* buffer, int count, const uint8_t* table = nullptr) noexcept
     {
         if (!m_owned || m_position > m_length || count > m_capacity - m_position) {
             return false;
         }
-        std::memcpy(m_buffer + m_position, buffer, static_cast<size_t>(count));
+        CopyBytes(m_buffer + m_position, static_cast<const uint8_t*>(buffer), count, table);
         m_position += count;
         if (m_position > m_length) {
             m_length = m_position;
         }
         return true;
     }
-    bool ReadInPlace(void* buffer, int count) noexcept
+    bool ReadInPlace(void* buffer, int count, const uint8_t* table = nullptr) noexcept
     {
         if (m_position > m_length || count > m_length - m_position) {
             return false;
         }
-        std::memcpy(buffer, m_buffer + m_position, static_cast<size_t>(count));
+        CopyBytes(static_cast<uint8_t*>(buffer), m_buffer + m_position, count, table);
         m_position += count;
         return true;
     }
-
 private:
+    static void CopyBytes(uint8_t* target, const uint8_t* source, int count, const uint8_t* table) noexcept
+    {
+        if (table == nullptr) {
+            std::memcpy(target, source, static_cast<size_t>(count));
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            target[i] = table[source[i]];
+        }
+    }
     bool Reserve(int64_t required);
 
     uint8_t* m_buffer = nullptr;

@@ -25,7 +25,7 @@ constexpr uint8_t kEndMarker = 0;
 
 int64_t Position(Ostrel::CArchive& archive)
 {
-    return archive.GetStream().Tell();
+    return archive.Tell();
 }
 
 // A reader that went past its chunk read its neighbour's bytes as its own.
@@ -54,7 +54,7 @@ Ostrel::CString ReadNameIn(Ostrel::CArchive& archive, int64_t end)
     if (length > left) {
         Ostrel::ThrowShortRead(length, left);
     }
-    archive.GetStream().Seek(static_cast<int>(start), Ostrel::SEEK_ORIGIN_BEGIN);
+    archive.SeekTo(static_cast<int>(start));
     Ostrel::CString name;
     archive.ReadString(name);
     return name;

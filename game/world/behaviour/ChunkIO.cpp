@@ -28,14 +28,14 @@ CScoped::CScoped(Ostrel::CArchive& archive, int32_t id) : Ostrel::CFileChunkEx(a
 
 int64_t BytesLeftIn(Ostrel::CArchive& archive, const Ostrel::CFileChunk& chunk)
 {
-    return chunk.GetEnd() - archive.GetStream().Tell();
+    return chunk.GetEnd() - archive.Tell();
 }
 
 void SkipToEnd(Ostrel::CArchive& archive, const Ostrel::CFileChunk& chunk)
 {
     // Headers are checked against the stream when read, so the end lies inside it.
     if (chunk.GetStart() >= 0) {
-        archive.GetStream().Seek(static_cast<int>(chunk.GetEnd()), Ostrel::SEEK_ORIGIN_BEGIN);
+        archive.SeekTo(static_cast<int>(chunk.GetEnd()));
     }
 }
 

@@ -102,7 +102,7 @@ void CloseChunk(Ostrel::CArchive& archive, const Ostrel::CFileChunk& chunk)
 {
     if (archive.IsWriting()) {
         archive.EndChunk();
-    } else if (archive.GetStream().Tell() > chunk.GetEnd()) {
+    } else if (archive.Tell() > chunk.GetEnd()) {
         Ostrel::ThrowException("Serialization ERROR: chunk %#x read past its end", chunk.GetId());
     }
 }
@@ -343,13 +343,13 @@ void CBuildingUpgradesManager::SerializeUpgrades(Ostrel::CArchive& archive,
     const int32_t saved = archive.ReadInt32();
     const int64_t count = std::clamp<int64_t>(saved, 0, static_cast<int64_t>(upgrades.size()));
     for (int64_t index = 0; index < count; ++index) {
-        if (archive.GetStream().Tell() >= chunk.GetEnd()) {
+        if (archive.Tell() >= chunk.GetEnd()) {
             Ostrel::ThrowException("Serialization ERROR: the upgrade list holds fewer records than %d", saved);
         }
         upgrades[static_cast<size_t>(index)]->Serialize(archive);
     }
     CloseChunk(archive, chunk);
-    archive.GetStream().Seek(static_cast<int>(chunk.GetEnd()), Ostrel::SEEK_ORIGIN_BEGIN);
+    archive.SeekTo(static_cast<int>(chunk.GetEnd()));
 }
 
 } // namespace KXObjects

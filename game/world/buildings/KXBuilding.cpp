@@ -573,12 +573,12 @@ void CKXBuilding::Serialize(Ostrel::CArchive& archive)
     } else {
         archive.ReadInt32();
     }
-    if (archive.GetStream().Tell() > chunk.GetEnd()) {
+    if (archive.Tell() > chunk.GetEnd()) {
         Ostrel::ThrowException("CKXBuilding: the record runs past its chunk");
     }
     // A save made with or without upgrades where the layout now differs must not shift every
     // later field: the next record starts where this chunk ends.
-    archive.GetStream().Seek(static_cast<int>(chunk.GetEnd()), Ostrel::SEEK_ORIGIN_BEGIN);
+    archive.SeekTo(static_cast<int>(chunk.GetEnd()));
     m_progress = Clamp01(progress);
     m_constructionState = state;
     m_constructionBegun = begun;

@@ -136,7 +136,7 @@ Ostrel::Graphics::CSprite* SpriteOrFallback(KXData::CKXData& data, const char* f
 // first.
 int64_t BytesLeftInChunk(Ostrel::CArchive& archive, const Ostrel::CFileChunk& chunk)
 {
-    const int64_t inChunk = chunk.GetEnd() - archive.GetStream().Tell();
+    const int64_t inChunk = chunk.GetEnd() - archive.Tell();
     return std::min(inChunk, archive.GetBytesLeft());
 }
 

@@ -255,7 +255,7 @@ void CDef::SerializeDefines(Ostrel::CArchive& archive)
         int32_t id = 0;
         if (!names.FindValue(name.c_str(), id)) {
             Ostrel::LogError("Loading Define Error: %s", name.c_str());
-            archive.GetStream().Seek(static_cast<int>(defines.GetEnd()), Ostrel::SEEK_ORIGIN_BEGIN);
+            archive.SeekTo(static_cast<int>(defines.GetEnd()));
             return;
         }
         CDefValue value;

@@ -11,6 +11,7 @@
 #include <exception>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/app/StdApplication.h"
@@ -83,12 +84,12 @@ void SerializeFloat(Ostrel::CArchive& archive, float& value)
 
 int64_t Position(Ostrel::CArchive& archive)
 {
-    return archive.GetStream().Tell();
+    return archive.Tell();
 }
 
 void SeekTo(Ostrel::CArchive& archive, int64_t position)
 {
-    archive.GetStream().Seek(static_cast<int>(position), Ostrel::SEEK_ORIGIN_BEGIN);
+    archive.SeekTo(static_cast<int>(position));
 }
 
 // A reader that went past its chunk read its neighbour's bytes as its own.
@@ -192,15 +193,48 @@ bool SerializeScript(Ostrel::CArchive& archive, CXMLScript* script, int64_t limi
     return false;
 }
 
+const Ostrel::Reflection::CTypeInfo* FindClass(const IGameObject& object)
+{
+    Ostrel::Reflection::CReflection* registry = Ostrel::Reflection::CReflection::Instance();
+    return registry != nullptr ? registry->FindTypeInfo(typeid(object)) : nullptr;
+}
+
 // The registered class name with its namespace; empty for a class the registry does not know.
 std::string FullClassName(const IGameObject& object)
 {
-    Ostrel::Reflection::CReflection* registry = Ostrel::Reflection::CReflection::Instance();
-    const Ostrel::Reflection::CTypeInfo* type = registry != nullptr ? registry->FindTypeInfo(typeid(object)) : nullptr;
+    const Ostrel::Reflection::CTypeInfo* type = FindClass(object);
     if (type == nullptr) {
         return std::string();
     }
     return type->namespaceName.empty() ? type->name : type->namespaceName + "::" + type->name;
+}
+
+// FullClassName as a text field, made in a buffer kept for the next reference written.
+void WriteFullClassName(Ostrel::CArchive& archive, const IGameObject& object)
+{
+    const Ostrel::Reflection::CTypeInfo* type = FindClass(object);
+    if (type == nullptr || type->namespaceName.empty()) {
+        archive.WriteText(type != nullptr ? type->name.c_str() : "");
+        return;
+    }
+    thread_local std::string name;
+    name.assign(type->namespaceName).append("::").append(type->name);
+    archive.WriteText(name.c_str());
+}
+
+// Whether FullClassName gives `name`, without making it: every reference read asks.
+bool HasFullClassName(const IGameObject& object, std::string_view name)
+{
+    const Ostrel::Reflection::CTypeInfo* type = FindClass(object);
+    if (type == nullptr) {
+        return name.empty();
+    }
+    if (type->namespaceName.empty()) {
+        return name == type->name;
+    }
+    const std::string_view space = type->namespaceName;
+    return name.size() == space.size() + 2 + type->name.size() && name.starts_with(space) &&
+           name.substr(space.size(), 2) == "::" && name.ends_with(type->name);
 }
 
 bool IsLive(const IGameObject* object) noexcept
@@ -883,7 +917,7 @@ void CKXLevel::WriteObjectPtr(Ostrel::CArchive& archive, const ref_ptr<IGameObje
     if (valid) {
         int32_t id = object->GetId();
         archive.SerializeInt(id);
-        archive.WriteText(FullClassName(*object).c_str());
+        WriteFullClassName(archive, *object);
         const bool hasName = id < kFixedObjectIdCount;
         WriteBool(archive, hasName);
         if (hasName) {
@@ -928,7 +962,7 @@ ref_ptr<IGameObject> CKXLevel::ReadObjectPtr(Ostrel::CArchive& archive)
 
     ref_ptr<IGameObject> object;
     if (const auto known = m_loadMap.find(id); known != m_loadMap.end()) {
-        if (FullClassName(*known->second) == className.c_str()) {
+        if (HasFullClassName(*known->second, className.View())) {
             object = known->second;
         }
         SeekTo(archive, chunk.GetEnd());
@@ -938,10 +972,9 @@ ref_ptr<IGameObject> CKXLevel::ReadObjectPtr(Ostrel::CArchive& archive)
     bool created = false;
     object = GetObjectByID(id);
     if (IsLive(object.get())) {
-        const std::string liveClass = FullClassName(*object);
-        if (liveClass != className.c_str()) {
+        if (!HasFullClassName(*object, className.View())) {
             Ostrel::LogError("Serialize: object %d is a '%s', the save holds a '%s'; its record is skipped", id,
-                             liveClass.c_str(), className.c_str());
+                             FullClassName(*object).c_str(), className.c_str());
             SeekTo(archive, chunk.GetEnd());
             return nullptr;
         }

@@ -176,8 +176,12 @@ Ostrel::CString GetSaveFileName(const Ostrel::CString& dataFolder, const Ostrel:
 Ostrel::CString PrepareSaveFileName(const Ostrel::CString& dataFolder, const Ostrel::CString& profileName)
 {
     // Every folder of the chain, from the first below the root; folders already there keep their
-    // own permissions.
+    // own permissions. Every save but the first finds the whole chain there, with one call.
     const std::string folder = std::string(dataFolder.View()) + "saves/";
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) {
+        return GetSaveFileName(dataFolder, profileName);
+    }
     for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
         if (folder[slash - 1] == '/') {
             continue;
@@ -232,13 +236,37 @@ Ostrel::EReplaceResult WriteSaveFile(const Ostrel::CString& saveFileName, const 
         }
     }
 
-    const Ostrel::EReplaceResult saved = Ostrel::ReplaceFileContents(saveFileName.c_str(), bytes, count, steps);
+    // The previous save is already on the disk: a second name for its file, made before the save
+    // is replaced, becomes the backup without writing or flushing its bytes again. Where the
+    // folder holds no such names, the bytes read above are copied.
+    const Ostrel::CString backup = GetBackupFileName(saveFileName);
+    const std::string linkedBackup = std::string(backup.c_str()) + ".tmp";
+    bool linked = false;
+    if (previousComplete) {
+        steps.Remove(linkedBackup.c_str());
+        linked = steps.Link(saveFileName.c_str(), linkedBackup.c_str());
+    }
+    const std::string temporary = std::string(saveFileName.c_str()) + ".tmp";
+    Ostrel::EReplaceResult saved = Ostrel::WriteTemporaryFile(saveFileName.c_str(), bytes, count, steps);
+    if (saved == Ostrel::EReplaceResult::Replaced && !steps.Rename(temporary.c_str(), saveFileName.c_str())) {
+        steps.Remove(temporary.c_str());
+        saved = Ostrel::EReplaceResult::CannotRename;
+    }
     if (saved != Ostrel::EReplaceResult::Replaced) {
+        if (linked) {
+            steps.Remove(linkedBackup.c_str());
+        }
         Ostrel::LogError("WARNING: Can't write save file '%s': %s", saveFileName.c_str(), DescribeFailure(saved));
         return saved;
     }
-    if (previousComplete) {
-        const Ostrel::CString backup = GetBackupFileName(saveFileName);
+    if (linked && !steps.Rename(linkedBackup.c_str(), backup.c_str())) {
+        steps.Remove(linkedBackup.c_str());
+        linked = false;
+    }
+    // One flush of the folder for both renames: should the second not reach the disk, the backup
+    // is the game before, which reads whole as well.
+    steps.FlushFolder(saveFileName.c_str());
+    if (previousComplete && !linked) {
         const Ostrel::EReplaceResult copied =
             Ostrel::ReplaceFileContents(backup.c_str(), previous.data(), previous.size(), steps);
         if (copied != Ostrel::EReplaceResult::Replaced) {

@@ -60,7 +60,9 @@ bool IsCompleteSaveImage(const uint8_t* bytes, size_t count);
 
 // Replaces the save with `bytes` through a temporary file. Only once the new save is in place,
 // and only when the previous save was complete, does the previous save become the ".bak" copy
-// (through a temporary file of its own); a previous save that is not complete is first copied to
+// (its file under a second name, or where the folder cannot hold one a copy through a temporary
+// file of its own); one flush of the folder covers both renames. A previous save that is not
+// complete is first copied to
 // a free set-aside name. On failure the old save stays and the failure is logged
 // at level 0; the result says whether the new save is in place, or which step failed.
 Ostrel::EReplaceResult WriteSaveFile(const Ostrel::CString& saveFileName, const uint8_t* bytes, size_t count,

@@ -286,7 +286,7 @@ void CFoodStorageBase::Serialize(Ostrel::CArchive& archive)
             }
             entries.push_back(entry);
         }
-        if (archive.GetStream().Tell() > chunk.GetEnd()) {
+        if (archive.Tell() > chunk.GetEnd()) {
             Ostrel::ThrowException("%s", "FileChunk::Check : ERROR");
         }
         m_capacity = capacity;

@@ -125,7 +125,7 @@ void IAutoFinderObj::Serialize(Ostrel::CArchive& archive)
     // Each reference takes at least its chunk header and its flag.
     constexpr int64_t kReferenceBytes = Ostrel::CFileChunk::HEADER_SIZE + 1;
     const int32_t count = archive.ReadInt32();
-    if (count < 0 || int64_t{count} * kReferenceBytes > chunk.GetEnd() - archive.GetStream().Tell()) {
+    if (count < 0 || int64_t{count} * kReferenceBytes > chunk.GetEnd() - archive.Tell()) {
         Ostrel::ThrowException("IAutoFinderObj: Serialize Error!");
     }
     for (int32_t index = 0; index < count; ++index) {

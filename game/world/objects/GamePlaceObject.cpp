@@ -694,7 +694,7 @@ void CGamePlaceObject::Serialize(Ostrel::CArchive& archive)
     } else {
         m_unitsInside.clear();
         const int32_t count = archive.ReadInt32();
-        if (count < 0 || int64_t{count} * kMinimumReferenceBytes > chunk.GetEnd() - archive.GetStream().Tell()) {
+        if (count < 0 || int64_t{count} * kMinimumReferenceBytes > chunk.GetEnd() - archive.Tell()) {
             Ostrel::ThrowException("CGamePlaceObject: Serialize Error!");
         }
         for (int32_t index = 0; index < count; ++index) {

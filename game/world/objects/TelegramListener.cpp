@@ -169,7 +169,7 @@ void CTelegramListner::Serialize(Ostrel::CArchive& archive)
     // Age, count and two references of at least a chunk header and a flag each.
     constexpr int64_t kEntryBytes = 4 + 4 + 2 * (Ostrel::CFileChunk::HEADER_SIZE + 1);
     const int32_t count = archive.ReadInt32();
-    if (count < 0 || int64_t{count} * kEntryBytes > chunk.GetEnd() - archive.GetStream().Tell()) {
+    if (count < 0 || int64_t{count} * kEntryBytes > chunk.GetEnd() - archive.Tell()) {
         Ostrel::ThrowException("CTelegramListner: Serialize Error!");
     }
     for (int32_t index = 0; index < count; ++index) {

@@ -105,12 +105,12 @@ void VisitTree(CShopBaseItem& item, Visit&& visit)
 
 int64_t Position(Ostrel::CArchive& archive)
 {
-    return archive.GetStream().Tell();
+    return archive.Tell();
 }
 
 void SeekTo(Ostrel::CArchive& archive, int64_t position)
 {
-    archive.GetStream().Seek(static_cast<int>(position), Ostrel::SEEK_ORIGIN_BEGIN);
+    archive.SeekTo(static_cast<int>(position));
 }
 
 // A reader that went past its chunk read its neighbour's bytes as its own.

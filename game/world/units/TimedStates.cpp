@@ -84,7 +84,7 @@ void CTimedStates::Serialize(Ostrel::CArchive& archive)
     const int32_t count = archive.ReadInt32();
     // Every entry takes at least its running byte: a count the chunk cannot hold is a bad record,
     // not a reason to loop two thousand million times.
-    const int64_t left = std::min<int64_t>(chunk.GetEnd() - archive.GetStream().Tell(), archive.GetBytesLeft());
+    const int64_t left = std::min<int64_t>(chunk.GetEnd() - archive.Tell(), archive.GetBytesLeft());
     if (count < 0 || count > left) {
         Ostrel::ThrowException("TimedStates serialize Error: count %d", count);
     }
@@ -100,12 +100,12 @@ void CTimedStates::Serialize(Ostrel::CArchive& archive)
             m_timers[static_cast<size_t>(index)] = std::move(timer);
         }
     }
-    const int64_t position = archive.GetStream().Tell();
+    const int64_t position = archive.Tell();
     if (position != chunk.GetEnd()) {
         const int64_t available = archive.GetBytesLeft();
         if (chunk.GetEnd() < 0 || chunk.GetEnd() > position + available) {
             Ostrel::ThrowShortRead(chunk.GetEnd() - position, available);
         }
-        archive.GetStream().Seek(static_cast<int>(chunk.GetEnd()), Ostrel::SEEK_ORIGIN_BEGIN);
+        archive.SeekTo(static_cast<int>(chunk.GetEnd()));
     }
 }

@@ -306,80 +306,85 @@ private:
     CAbstractFile& m_inner;
 };
 
-// The same fields through a memory file (copied in place) and through another stream give the
-// same bytes, the same values read back and the same failures.
+// The same fields through a memory file (copied, and substituted, in place) and through another
+// stream give the same bytes, the same values read back and the same failures.
 TEST(ArchiveFieldTest, AMemoryFileTakesTheSameBytesAsAnyOtherStream)
 {
-    const auto writeAll = [](CAbstractFile& stream) {
-        CArchive writer(stream, true);
-        for (int round = 0; round < 40; ++round) {
-            CFileChunkEx outer(writer, 0x100 + round, 1);
-            int32_t value = round * 7919;
-            writer.SerializeInt(value);
-            const uint8_t flag = static_cast<uint8_t>(round & 1);
-            writer.Write(&flag, 1);
-            writer.WriteText(std::string(static_cast<size_t>(round * 9 % 300), 'a' + round % 26).c_str());
-            CFileChunkEx inner(writer, 7, 0);
-            writer.WriteString(CString("inner"));
-            writer.SerializeOptionalInt(value, round % 3 == 0);
-        }
-        writer.WriteText(nullptr);
-        // Past the end: the gap is zeroed either way.
-        stream.Seek(stream.GetSize() + 5, SEEK_ORIGIN_BEGIN);
-        int32_t last = -1;
-        writer.SerializeInt(last);
-    };
-    CMemoryFile direct;
-    writeAll(direct);
-    CMemoryFile behind;
-    CForwardingFile forwarding(behind);
-    writeAll(forwarding);
-    ASSERT_GT(direct.GetSize(), 128 * 8) << "the writes must cross several capacity steps";
-    ASSERT_EQ(Contents(direct), Contents(behind));
+    for (const bool substitute : {false, true}) {
+        SCOPED_TRACE(substitute ? "substituted" : "plain");
+        const auto writeAll = [substitute](CAbstractFile& stream) {
+            CArchive writer(stream, true, substitute);
+            for (int round = 0; round < 40; ++round) {
+                CFileChunkEx outer(writer, 0x100 + round, 1);
+                int32_t value = round * 7919;
+                writer.SerializeInt(value);
+                const uint8_t flag = static_cast<uint8_t>(round & 1);
+                writer.Write(&flag, 1);
+                writer.WriteText(std::string(static_cast<size_t>(round * 9 % 300), 'a' + round % 26).c_str());
+                CFileChunkEx inner(writer, 7, 0);
+                writer.WriteString(CString("inner"));
+                writer.SerializeOptionalInt(value, round % 3 == 0);
+            }
+            writer.WriteText(nullptr);
+            // Past the end: the gap is zeroed either way.
+            stream.Seek(stream.GetSize() + 5, SEEK_ORIGIN_BEGIN);
+            int32_t last = -1;
+            writer.SerializeInt(last);
+        };
+        CMemoryFile direct;
+        writeAll(direct);
+        CMemoryFile behind;
+        CForwardingFile forwarding(behind);
+        writeAll(forwarding);
+        ASSERT_GT(direct.GetSize(), 128 * 8) << "the writes must cross several capacity steps";
+        ASSERT_EQ(Contents(direct), Contents(behind));
 
-    const std::vector<uint8_t> bytes = Contents(direct);
-    const auto readAll = [](CAbstractFile& stream) {
-        CArchive reader(stream, false);
-        std::vector<std::string> seen;
-        for (int round = 0; round < 40; ++round) {
-            CFileChunkEx outer(reader, 0x100 + round, 1);
-            int32_t value = 0;
-            reader.SerializeInt(value);
-            bool flag = false;
-            reader.ReadBool(flag);
-            CString text;
-            reader.ReadString(text);
-            CFileChunkEx inner(reader, 7, 0);
-            CString innerText;
-            reader.ReadString(innerText);
-            int32_t optional = 0;
-            reader.SerializeOptionalInt(optional, false);
-            inner.Check();
-            outer.Check();
-            seen.push_back(std::to_string(value) + (flag ? "+" : "-") + text.c_str() + innerText.c_str() +
-                           std::to_string(optional));
-        }
-        CString empty;
-        reader.ReadString(empty);
-        uint8_t gap[5] = {1, 1, 1, 1, 1};
-        reader.Read(gap, 5);
-        seen.push_back(std::to_string(gap[0] + gap[4]) + "/" + std::to_string(reader.ReadInt32()));
-        seen.push_back(MessageOf([&] { reader.ReadInt32(); }));
-        seen.push_back(std::to_string(stream.Tell()));
-        return seen;
-    };
-    CMemoryFile view(bytes.data(), static_cast<int>(bytes.size()));
-    const std::vector<std::string> viaMemory = readAll(view);
-    CMemoryFile viewBehind(bytes.data(), static_cast<int>(bytes.size()));
-    CForwardingFile forwardingView(viewBehind);
-    EXPECT_EQ(viaMemory, readAll(forwardingView));
-    EXPECT_EQ(viaMemory[40], "0/-1");
-    EXPECT_EQ(viaMemory[41], "Serialization ERROR: Cannot write 4 bytes, 0 readed");
+        const std::vector<uint8_t> bytes = Contents(direct);
+        const auto readAll = [substitute](CAbstractFile& stream) {
+            CArchive reader(stream, false, substitute);
+            std::vector<std::string> seen;
+            for (int round = 0; round < 40; ++round) {
+                CFileChunkEx outer(reader, 0x100 + round, 1);
+                int32_t value = 0;
+                reader.SerializeInt(value);
+                bool flag = false;
+                reader.ReadBool(flag);
+                CString text;
+                reader.ReadString(text);
+                CFileChunkEx inner(reader, 7, 0);
+                CString innerText;
+                reader.ReadString(innerText);
+                int32_t optional = 0;
+                reader.SerializeOptionalInt(optional, false);
+                inner.Check();
+                outer.Check();
+                seen.push_back(std::to_string(value) + (flag ? "+" : "-") + text.c_str() + innerText.c_str() +
+                               std::to_string(optional));
+            }
+            CString empty;
+            reader.ReadString(empty);
+            uint8_t gap[5] = {1, 1, 1, 1, 1};
+            reader.Read(gap, 5);
+            seen.push_back(std::to_string(gap[0] + gap[4]) + "/" + std::to_string(reader.ReadInt32()));
+            seen.push_back(MessageOf([&] { reader.ReadInt32(); }));
+            seen.push_back(std::to_string(stream.Tell()));
+            return seen;
+        };
+        CMemoryFile view(bytes.data(), static_cast<int>(bytes.size()));
+        const std::vector<std::string> viaMemory = readAll(view);
+        CMemoryFile viewBehind(bytes.data(), static_cast<int>(bytes.size()));
+        CForwardingFile forwardingView(viewBehind);
+        EXPECT_EQ(viaMemory, readAll(forwardingView));
+        EXPECT_EQ(viaMemory[0], "0-inner0");
+        // The gap's zeros are no written bytes: they read back through the inverse substitution.
+        EXPECT_EQ(viaMemory[40], std::to_string(substitute ? 2 * PackTables::RESTORE[0] : 0) + "/-1");
+        EXPECT_EQ(viaMemory[41], "Serialization ERROR: Cannot write 4 bytes, 0 readed");
 
-    // A view takes no writes either way.
-    CMemoryFile readOnly(bytes.data(), 8);
-    CArchive failing(readOnly, true);
-    EXPECT_EQ(MessageOf([&] { failing.SerializeIntValue(1); }), "Serialization ERROR: Cannot write 4 bytes, 0 writed");
+        // A view takes no writes either way.
+        CMemoryFile readOnly(bytes.data(), 8);
+        CArchive failing(readOnly, true, substitute);
+        EXPECT_EQ(MessageOf([&] { failing.SerializeIntValue(1); }), "Serialization ERROR: Cannot write 4 bytes, 0 writed");
+    }
 }
 
 TEST(ChunkFuzzCorpusTest, SeedsReplayThroughTheFuzzEntry)

@@ -45,6 +45,21 @@ size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
                                a.begin());
 }
 
+// Any stream that is not a memory file: the archive reaches it through its virtual calls, as the
+// reference for the bytes it copies and substitutes in place on a memory file.
+class CForwardingFile : public Ostrel::CAbstractFile {
+public:
+    explicit CForwardingFile(Ostrel::CAbstractFile& inner) : m_inner(inner) {}
+    int Read(void* buffer, int count) override { return m_inner.Read(buffer, count); }
+    int Write(const void* buffer, int count) override { return m_inner.Write(buffer, count); }
+    int Seek(int offset, int origin) override { return m_inner.Seek(offset, origin); }
+    int Tell() override { return m_inner.Tell(); }
+    int GetSize() override { return m_inner.GetSize(); }
+
+private:
+    Ostrel::CAbstractFile& m_inner;
+};
+
 class LevelSaveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,6 +81,43 @@ protected:
     OstrelFuzz::CSaveFixture m_fixture;
     CDefineTable m_defines;
 };
+
+TEST_F(LevelSaveTest, TheSaveBuiltInMemoryHoldsTheBytesAndReadsTheStateOfAnyOtherStream)
+{
+    CKXLevel level(nullptr, nullptr);
+    PlayGame(level);
+    const std::vector<uint8_t> built = Save(level);
+    ASSERT_FALSE(built.empty());
+
+    Ostrel::CMemoryFile behind;
+    {
+        CForwardingFile stream(behind);
+        Ostrel::CArchive archive(stream, true, true);
+        archive.BeginChunk(Ostrel::CFileChunk(KXSaveFiles::kOuterChunkId, 0));
+        level.Serialize(archive);
+        KXSaveFiles::WriteChecksumRecord(archive);
+        archive.EndChunk();
+    }
+    std::vector<uint8_t> written(behind.GetBuffer(), behind.GetBuffer() + behind.GetSize());
+    KXSaveFiles::SealSaveImage(written);
+    ASSERT_EQ(built.size(), written.size());
+    EXPECT_EQ(FirstDifference(built, written), built.size());
+
+    // Read back through the other stream, the level saves the same bytes again.
+    CKXLevel loaded(nullptr, nullptr);
+    LoadMap(loaded);
+    {
+        Ostrel::CMemoryFile view(built.data(), static_cast<int>(built.size()));
+        CForwardingFile stream(view);
+        Ostrel::CArchive archive(stream, false, true);
+        Ostrel::CFileChunk outer;
+        ASSERT_TRUE(archive.ReadChunkHeader(outer, KXSaveFiles::kOuterChunkId));
+        loaded.Serialize(archive);
+    }
+    const std::vector<uint8_t> again = Save(loaded);
+    ASSERT_EQ(again.size(), built.size());
+    EXPECT_EQ(FirstDifference(again, built), built.size());
+}
 
 TEST_F(LevelSaveTest, ASaveReadIntoAFreshLevelAndSavedAgainGivesTheSameBytes)
 {

@@ -91,8 +91,17 @@ public:
         m_renames.push_back(std::filesystem::path(to).filename().string());
         return m_disk.Rename(from, to);
     }
-    bool FlushFolder(const char* path) override { return !Fails() && m_disk.FlushFolder(path); }
+    bool Link(const char* from, const char* to) override { return m_links && !Fails() && m_disk.Link(from, to); }
+    bool FlushFolder(const char* path) override
+    {
+        ++m_folderFlushes;
+        return !Fails() && m_disk.FlushFolder(path);
+    }
     void Remove(const char* path) override { m_disk.Remove(path); }
+
+    // A folder that holds no second names: the backup is copied.
+    void RefuseLinks() noexcept { m_links = false; }
+    int FolderFlushes() const noexcept { return m_folderFlushes; }
 
     int StepCount() const noexcept { return m_step; }
     const std::vector<std::string>& Renames() const noexcept { return m_renames; }
@@ -111,6 +120,8 @@ private:
     int m_step = 0;
     int m_failingStep;
     bool m_kills;
+    bool m_links = true;
+    int m_folderFlushes = 0;
     std::vector<std::string> m_renames;
 };
 
@@ -251,16 +262,33 @@ protected:
 
 TEST_F(SaveWriteTest, ThePreviousCompleteSaveBecomesTheBackupAfterTheNewSave)
 {
-    ASSERT_TRUE(Write(m_first));
-    EXPECT_EQ(ReadBytes(Path()), m_first);
-    EXPECT_FALSE(std::filesystem::exists(Path(".bak")));
+    // The previous file under a second name flushes the folder once; a copied backup is a
+    // replacement of its own.
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "linked backup" : "copied backup");
+        std::filesystem::remove(Path());
+        std::filesystem::remove(Path(".bak"));
+        ASSERT_TRUE(Write(m_first));
+        EXPECT_EQ(ReadBytes(Path()), m_first);
+        EXPECT_FALSE(std::filesystem::exists(Path(".bak")));
 
-    CFailingSteps steps;
-    ASSERT_TRUE(Write(m_second, steps));
-    EXPECT_EQ(ReadBytes(Path()), m_second);
-    EXPECT_EQ(ReadBytes(Path(".bak")), m_first);
-    EXPECT_EQ(steps.Renames(), (std::vector<std::string>{"0.sav", "0.sav.bak"}));
-    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"0.sav", "0.sav.bak"}));
+        CFailingSteps steps;
+        if (!links) {
+            steps.RefuseLinks();
+        }
+        ASSERT_TRUE(Write(m_second, steps));
+        EXPECT_EQ(ReadBytes(Path()), m_second);
+        EXPECT_EQ(ReadBytes(Path(".bak")), m_first);
+        EXPECT_EQ(steps.Renames(), (std::vector<std::string>{"0.sav", "0.sav.bak"}));
+        EXPECT_EQ(steps.FolderFlushes(), links ? 1 : 2);
+        EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"0.sav", "0.sav.bak"}));
+
+        // The backup is a file of its own: the next save leaves it the game it was.
+        CFailingSteps next;
+        ASSERT_TRUE(Write(m_third, next));
+        EXPECT_EQ(ReadBytes(Path()), m_third);
+        EXPECT_EQ(ReadBytes(Path(".bak")), m_second);
+    }
 }
 
 TEST_F(SaveWriteTest, ACutPreviousSaveLeavesTheBackupAlone)
@@ -293,41 +321,54 @@ TEST_F(SaveWriteTest, APreviousSaveWithAChangedByteLeavesTheBackupAlone)
 
 TEST_F(SaveWriteTest, AFailureAtAnyDiskStepKeepsAReadableGame)
 {
-    CFailingSteps counting;
-    ASSERT_TRUE(Write(m_first));
-    ASSERT_TRUE(Write(m_second));
-    ASSERT_TRUE(Write(m_third, counting));
-    const int stepCount = counting.StepCount();
-    ASSERT_GE(stepCount, 10);
-
-    for (int failingStep = 0; failingStep < stepCount; ++failingStep) {
-        SCOPED_TRACE(failingStep);
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "linked backup" : "copied backup");
+        CFailingSteps counting;
+        if (!links) {
+            counting.RefuseLinks();
+        }
         ASSERT_TRUE(Write(m_first));
         ASSERT_TRUE(Write(m_second));
-        OstrelTest::CLogCapture log;
-        CFailingSteps steps(failingStep);
-        const bool saved = Write(m_third, steps);
+        ASSERT_TRUE(Write(m_third, counting));
+        const int stepCount = counting.StepCount();
+        ASSERT_GE(stepCount, links ? 8 : 12);
 
-        const std::vector<uint8_t> save = ReadBytes(Path());
-        const std::vector<uint8_t> backup = ReadBytes(Path(".bak"));
-        if (saved) {
-            // The new game is in place; the backup is the previous game, or the one before when
-            // its refresh failed.
-            EXPECT_EQ(save, m_third);
-            EXPECT_TRUE(backup == m_second || backup == m_first);
-        } else {
-            EXPECT_EQ(save, m_second);
-            EXPECT_EQ(backup, m_first);
-            EXPECT_TRUE(log.Contains("WARNING: Can't write save file"));
+        for (int failingStep = 0; failingStep < stepCount; ++failingStep) {
+            SCOPED_TRACE(failingStep);
+            ASSERT_TRUE(Write(m_first));
+            ASSERT_TRUE(Write(m_second));
+            OstrelTest::CLogCapture log;
+            CFailingSteps steps(failingStep);
+            if (!links) {
+                steps.RefuseLinks();
+            }
+            const bool saved = Write(m_third, steps);
+
+            const std::vector<uint8_t> save = ReadBytes(Path());
+            const std::vector<uint8_t> backup = ReadBytes(Path(".bak"));
+            if (saved) {
+                // The new game is in place; the backup is the previous game, or the one before when
+                // its refresh failed.
+                EXPECT_EQ(save, m_third);
+                EXPECT_TRUE(backup == m_second || backup == m_first);
+            } else {
+                EXPECT_EQ(save, m_second);
+                EXPECT_EQ(backup, m_first);
+                EXPECT_TRUE(log.Contains("WARNING: Can't write save file"));
+            }
+            EXPECT_FALSE(std::filesystem::exists(Path(".tmp")));
+            EXPECT_FALSE(std::filesystem::exists(Path(".bak.tmp")));
         }
-        EXPECT_FALSE(std::filesystem::exists(Path(".tmp")));
-        EXPECT_FALSE(std::filesystem::exists(Path(".bak.tmp")));
     }
 }
 
 TEST_F(SaveWriteTest, AKillAtAnyDiskStepLeavesTheOldOrTheNewGame)
 {
-    for (int killStep = 0; killStep < 12; ++killStep) {
+    CFailingSteps counting;
+    ASSERT_TRUE(Write(m_first));
+    ASSERT_TRUE(Write(m_second));
+    ASSERT_TRUE(Write(m_third, counting));
+    for (int killStep = 0; killStep < counting.StepCount(); ++killStep) {
         SCOPED_TRACE(killStep);
         ASSERT_TRUE(Write(m_first));
         ASSERT_TRUE(Write(m_second));
