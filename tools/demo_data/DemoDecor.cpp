@@ -20,6 +20,9 @@ constexpr const char* kObjectSprites = "spr/objects.spr";
 constexpr uint32_t kFirstObjectId = 31700;
 constexpr uint32_t kFirstSpriteId = 140;
 constexpr int kVaseKinds = 7;
+// Where the first vase's model stands, on the square's south edge.
+constexpr float kVaseSellerX = 1560.0f;
+constexpr float kVaseSellerY = 1280.0f;
 
 enum EDefinition : int32_t {
     DEF_DECOR_CLASS = 3301,
@@ -230,12 +233,20 @@ void AddDecorObjects(PlaceTool::SLayout& levelMap)
     // The statue the player moves: the crocodile on free ground south of the square.
     objects.push_back(w.Standing("BEACH_KRAKODILE", "KXObjects::CKXStatue", "statue_gnome", 1560.0f, 1720.0f, true));
 
-    // The models a vase purchase copies: hidden, in the map's far corner.
+    // The models a vase purchase copies, hidden: the first by the square, where its buy button
+    // sells the vases, the others in the map's far corner.
     for (int kind = 1; kind <= kVaseKinds; ++kind) {
         const std::string name = "VAZON_" + std::to_string(kind);
         const std::string sprite = "vase_" + std::to_string(kind);
-        SObject vase = w.Standing(name.c_str(), "KXObjects::CKXFlowersVazon", sprite.c_str(),
-                                  100.0f + 40.0f * static_cast<float>(kind), 1960.0f, true);
+        const bool seller = kind == 1;
+        const float vaseX = seller ? kVaseSellerX : 100.0f + 40.0f * static_cast<float>(kind);
+        const float vaseY = seller ? kVaseSellerY : 1960.0f;
+        SObject vase = w.Standing(name.c_str(), "KXObjects::CKXFlowersVazon", sprite.c_str(), vaseX, vaseY, true);
+        if (seller) {
+            SObject buy = w.Box("MENU_BUY", vaseX, vaseY - 60.0f, 16.0f, 16.0f);
+            buy.parentId = vase.savedId;
+            vase.members.push_back(std::move(buy));
+        }
         w.Flag(vase, "bVisible", false);
         objects.push_back(std::move(vase));
     }

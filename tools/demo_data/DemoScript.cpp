@@ -226,7 +226,8 @@ std::string MakeLevelScript()
     // welcome. The hint that follows points at the task list, where the potato task comes once it is
     // read; it comes as the welcome closes, in the same frame, so that the game is never at rest
     // between the two. The chapters carry no text of their own, so every task keeps its own heading.
-    // Money changes only through the player's purchases, the ticket's fixed price and the sales.
+    // Money changes only through the player's purchases, the ticket's fixed price, the fixed rewards
+    // for the second house and for the healed villager, and the sales.
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
            "<level>\n"
            "  <script>\n"
@@ -307,9 +308,12 @@ std::string MakeLevelScript()
            "        <trigger off=\"ALLOW_ILLNESS\"/>\n"
            "        <wait trigger=\"ON_SICK_UNIT_DROP_AMBULANCE\"/>\n"
            "      </block>\n"
-           // A vase, a bench and the second house's decoration bought; a ticket answered; one
-           // interior good bought in the castle.
+           // The village's fixed reward for its healed villager; a vase, a bench and the second
+           // house's decoration bought; a ticket answered; one interior good bought in the castle.
            "      <block id=\"DEMO_SHOP\">\n"
+           "        <money add=\"" +
+           std::to_string(kHealedReward) +
+           "\"/>\n"
            "        <shop_item item=\"SHOP_VAZON_UNLIM\"/>\n"
            "        <buy_task item=\"SHOP_VAZON_UNLIM\"/>\n"
            "        <buy_task item=\"SHOP_BENCH_1\"/>\n"
@@ -321,16 +325,24 @@ std::string MakeLevelScript()
            "        </ticket>\n"
            "        <buy_task item=\"SHOPINT_CLOCK\"/>\n"
            "      </block>\n"
-           // Rain; the branch cut; the chest, the trophy and a figurine researched; the hidden coins
-           // and the lost rings found; the fountain flows.
+           // Rain; the branch cut; the science house's base bought, whose
+           // training earns the tech points that the trophy, the chest and the five other
+           // figurines are bought and studied on, each research a task; the chest's figurine
+           // flown by hand; the hidden coins and the lost rings found; the fountain flows once the
+           // six figurines stand in their places.
            "      <block id=\"DEMO_FOUNTAIN\">\n"
            "        <trigger on=\"ALLOW_RAIN\"/>\n"
            // The branch lies in wait until the script lets it appear.
            "        <object object=\"TREE_BRANCH\" active=\"1\"/>\n"
            "        <wait trigger=\"ON_TREE_BRANCH_CLICKED\"/>\n"
-           "        <research item=\"SHOP_FIGURINE_3\" create_task=\"true\"/>\n"
+           "        <buy_task item=\"SHOP_SCIENCE_BASE\"/>\n"
            "        <research item=\"SHOP_KUBOK_SCIENCE\" create_task=\"true\"/>\n"
+           "        <research item=\"SHOP_FIGURINE_3\" create_task=\"true\"/>\n"
            "        <research item=\"SHOP_FIGURINE_1\" create_task=\"true\"/>\n"
+           "        <research item=\"SHOP_FIGURINE_2\" create_task=\"true\"/>\n"
+           "        <research item=\"SHOP_FIGURINE_4\" create_task=\"true\"/>\n"
+           "        <research item=\"SHOP_FIGURINE_5\" create_task=\"true\"/>\n"
+           "        <research item=\"SHOP_FIGURINE_6\" create_task=\"true\"/>\n"
            "        <trigger on=\"ALLOW_HIDDEN_COINS\"/>\n"
            "        <wait trigger=\"ON_COINS_COLLECTED\"/>\n"
            "        <find_task layer=\"LostRings\" count=\"4\" item=\"FIND_RING\"/>\n"

@@ -13,6 +13,10 @@ namespace DemoData {
 inline constexpr const char* kLevelScriptFile = "xml/tasks.xml";
 // The shop item the script puts on sale on the way: the only hidden one a player gets to see.
 inline constexpr const char* kOfferedShopItem = "SHOP_HOUSE_2";
+// The reward for the healed villager: with what the village has then, enough for the shop
+// chapter's purchases, the science house's base, the trophy, the chest and the five other
+// figurines.
+inline constexpr int kHealedReward = 300;
 
 // The hidden shop items the script puts on sale, the offered house first: a player meets their
 // pictures.

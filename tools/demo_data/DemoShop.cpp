@@ -196,7 +196,7 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
     } else if (isResearch) {
         xml += std::string(" place=\"") + research.place + "\"";
     } else if (id == SHOP_HOUSE_2) {
-        // Offered on the map over its site; its decoration over the first house's.
+        // Offered on the map over its site.
         xml += " place=\"HOUSE_2\"";
     } else if (const char* stall = GetStallShopPlace(id)) {
         xml += std::string(" place=\"") + stall + "\"";
@@ -206,6 +206,13 @@ void AppendItem(std::string& xml, const std::string& indent, int32_t id)
         xml += std::string(" place=\"") + market + "\"";
     } else if (id == SHOP_HOUSE_1_DECOR) {
         xml += " place=\"HOUSE_1_UP_DECOR\"";
+    } else if (id == SHOP_HOUSE_2_DECOR) {
+        // Over the place the decoration takes before the second house.
+        xml += " place=\"HOUSE_2_UP_DECOR\"";
+    } else if (id == SHOP_VAZON_UNLIM) {
+        // Sold at the first vase's model, whose buy button stands by the square; each purchase
+        // puts a new vase on the map.
+        xml += " place=\"VAZON_1\"";
     } else if (const char* site = GetPalaceShopPlace(id)) {
         xml += std::string(" place=\"") + site + "\"";
     } else if (StoragePlaceOf(id) != nullptr) {

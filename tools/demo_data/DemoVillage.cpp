@@ -221,7 +221,12 @@ public:
         more.push_back(Stage("BUILD_0", "house_frame", x, y, true));
         more.push_back(Stage("BUILD_1", "house_walls", x, y, true));
         more.push_back(Stage("BUILD_2", "house_site", x, y, false));
-        more.push_back(State("UPG_BUILD", "house_decor", x - 44.0f, y + 56.0f));
+        // The decoration before the door, with the buy button it is sold at just above it.
+        SObject decor = State("UPG_BUILD", "house_decor", x - 44.0f, y + 56.0f);
+        SObject buy = Point("MENU_BUY", x - 44.0f, y + 26.0f);
+        buy.parentId = decor.savedId;
+        decor.members.push_back(std::move(buy));
+        more.push_back(std::move(decor));
         return Building(name, "KXObjects::CKXHouse", sprite, x, y, std::move(more));
     }
 

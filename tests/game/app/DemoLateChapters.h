@@ -1,8 +1,9 @@
 #pragma once
 
 // A run test's player for the demo level's late chapters (the fire and the illness, the shop, the
-// fountain, the end) and the final comic, with SDL events as a player makes them: buttons and
-// popups clicked, villagers dragged, finds clicked, the camera sent by the mini map. Each move waits
+// fountain's research and finds, the end) and the final comic, with SDL events as a player makes
+// them: buttons and popups clicked, villagers dragged (onto the science house to train, onto the
+// research objects to study them), finds clicked, the camera sent by the mini map. Each move waits
 // for what the level shows, never for a number of frames; a task with no player action the game
 // builds is left to the probe's task key.
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,11 @@
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/decor/HiddenObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
+#include "game/world/decor/ScienceObject.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/objects/CustomerUnit.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/ObjectAttachments.h"
 #include "game/world/objects/TerraBtnPanel.h"
@@ -85,6 +89,19 @@ public:
     {
         m_desktop = &desktop;
         m_report = &report;
+        if (chapter != m_chapter) {
+            m_chapter = chapter;
+            if (chapter == "DEMO_SHOP" || chapter == "DEMO_FOUNTAIN") {
+                report << chapter << " starts with " << level.GetMoney() << " coins and " << level.GetTechpoints()
+                       << " tech points\n";
+            }
+        }
+        // The last ring found may end the fountain's chapter at once.
+        if (KXObjects::CLostObjectsMgr* search = FindLostObjectsSearch(level);
+            m_ringsLeft > 0 && (search == nullptr || search->GetRemaining() == 0)) {
+            report << "the rings found by clicks\n";
+            m_ringsLeft = 0;
+        }
         if (IsBusy()) {
             return false;
         }
@@ -220,6 +237,18 @@ private:
         return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     }
 
+    // The middle of the object's layout box: its bounds also hold its buy button's panel.
+    static Ostrel::Geometry::CPoint LayoutMiddle(const KXObjects::IGameObject& object)
+    {
+        const Ostrel::Graphics::PlaceFile::CPlaceObject* layout = object.GetPlaceObject();
+        if (layout == nullptr) {
+            return CentreOf(object.GetBounds());
+        }
+        const Ostrel::Geometry::CVector2 corner = layout->GetTopLeft();
+        const Ostrel::Geometry::CVector2 size = layout->GetSize();
+        return {static_cast<int32_t>(corner.x + size.x / 2.0f), static_cast<int32_t>(corner.y + size.y / 2.0f)};
+    }
+
     // True once the map point lies well inside the view and the camera has rested a few frames.
     // Else the camera is sent there: the first time by a click on the mini map, later as the view
     // scrolls.
@@ -278,7 +307,8 @@ private:
             place.GetBuyPanel().panel != nullptr
                 ? place.GetBuyPanel().panel->GetChildByID(KXObjects::CGamePlaceObject::kBuyButtonId)
                 : nullptr;
-        if (IsControlShownHere(popup)) {
+        // A popup still fading out over another item's button is not this item's.
+        if (IsControlShownHere(popup) && popup->GetItemId() == item) {
             ClickControl(*popup->GetChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY));
             Plan(12, SDL_MOUSEMOTION, 840, 30);
             *m_report << GetShopItemTable().FindName(item) << ": the popup's buy button clicked\n";
@@ -297,19 +327,28 @@ private:
     }
 
     // The villager brought beside the target, then dragged onto the target's middle.
-    bool DragOnto(CKXLevel& level, CKXGameDesktop& desktop, CKXUnit& unit, const KXObjects::IGameObject& target)
+    // The drop falls on `at` when given, else on the target's middle.
+    bool DragOnto(CKXLevel& level, CKXGameDesktop& desktop, CKXUnit& unit, const KXObjects::IGameObject& target,
+                  const Ostrel::Geometry::CPoint* at = nullptr)
     {
         const KXObjects::SObjectRect bounds = target.GetBounds();
-        const Ostrel::Geometry::CPoint middle = CentreOf(bounds);
+        const Ostrel::Geometry::CPoint middle = at != nullptr ? *at : CentreOf(bounds);
         if (!InView(level, desktop, middle)) {
             return false;
         }
-        if (!m_placed) {
+        // A villager brought beside another target, or another villager, is brought again.
+        if (!m_placed || m_placedUnit != &unit || m_placedTarget != &target) {
+            unit.CancelCommand();
             unit.PlaceAt({static_cast<float>(middle.x), static_cast<float>(bounds.bottom + 40)});
             m_placed = true;
+            m_placedUnit = &unit;
+            m_placedTarget = &target;
             m_still = 0;
             return false;
         }
+        // Stopped, so that it stands where the press comes: at twenty-fold speed a walking villager
+        // is gone from the point in a frame.
+        unit.CancelCommand();
         const KXObjects::SObjectRect own = unit.GetBounds();
         Drag(level.MapToScreen(CentreOf(own).x, CentreOf(own).y), level.MapToScreen(middle.x, middle.y));
         m_placed = false;
@@ -450,9 +489,9 @@ private:
         return true;
     }
 
-    // A buy task whose item has a place on the map is bought at the place's buy button and popup;
-    // true for one without (the vase stands wherever the level puts it, the interior goods are
-    // bought in the castle), which the probe's task key completes.
+    // A buy task whose item has a place on the map is bought at the place's buy button and popup
+    // (the vases at the first vase's model, the house's decoration at its own place); true for one
+    // without (the interior goods are bought in the castle), which the probe's task key completes.
     bool PlayShop(CKXLevel& level)
     {
         KXObjects::CKXTaskManager* tasks = level.GetTaskManager().get();
@@ -461,6 +500,11 @@ private:
                                : nullptr;
         if (task == nullptr) {
             return true;
+        }
+        // Bought: the task shows its tick a moment before it goes, and an unlimited item, which is
+        // never marked bought, must not be bought again meanwhile.
+        if (task->IsBought() || task->GetState() == KXTasks::CTaskBase::STATE_FINISHING) {
+            return false;
         }
         const CShopBaseItem* item = level.GetShop()->GetItem(task->GetItem());
         auto* place = item != nullptr && item->objectId != 0
@@ -474,6 +518,13 @@ private:
         if (task->GetItem() != m_shopItem) {
             m_shopItem = task->GetItem();
             m_shopFrames = 0;
+        }
+        // Not on sale: an upgrade whose building the task key put up without a purchase.
+        if (!item->bought && !CShopBaseItem::IsAvailable(*item)) {
+            if (m_shopFrames++ == 0) {
+                *m_report << GetShopItemTable().FindName(m_shopItem) << ": not on sale, left to the task key\n";
+            }
+            return true;
         }
         if (++m_shopFrames > kShopFrameLimit) {
             if (m_shopFrames == kShopFrameLimit + 1) {
@@ -509,6 +560,150 @@ private:
         return true;
     }
 
+    static bool IsStudying(const CKXUnit& unit)
+    {
+        switch (PatternOf(unit)) {
+        case EPatternID::PATTERN_SCIENCE_KUBOK:
+        case EPatternID::PATTERN_SCIENCE_CHEST:
+        case EPatternID::PATTERN_SCIENCE_FIGURINE_1:
+        case EPatternID::PATTERN_SCIENCE_FIGURINE_2:
+        case EPatternID::PATTERN_SCIENCE_FIGURINE_4:
+        case EPatternID::PATTERN_SCIENCE_FIGURINE_5:
+        case EPatternID::PATTERN_SCIENCE_FIGURINE_6:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Of the living, healthy grown-up villagers (not the market's customers) that neither study nor
+    // train nor carry a load, the best fed and healthiest, or null.
+    CKXUnit* FreeVillager(CKXLevel& level)
+    {
+        CKXUnit* best = nullptr;
+        float bestNeeds = -1.0f;
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            const int32_t activity = villager->GetActivity();
+            if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) != nullptr ||
+                activity == EUnitActivity::DEAD || activity == EUnitActivity::SKELETON || villager->IsSick() ||
+                villager->IsChild() || IsStudying(*villager) ||
+                PatternOf(*villager) == EPatternID::PATTERN_SCIENCE_TRAINING ||
+                villager->GetCarryItem() != ECarryItem::CARRY_NOTHING) {
+                continue;
+            }
+            const float needs =
+                villager->GetShownNeed(EUnitNeed::HEALTH) + villager->GetShownNeed(EUnitNeed::HUNGRY);
+            if (needs > bestNeeds) {
+                best = villager.get();
+                bestNeeds = needs;
+            }
+        }
+        return best;
+    }
+
+    // Two villagers at a time dragged onto the science house, where they train for tech points.
+    void Train(CKXLevel& level)
+    {
+        KXObjects::IGameObject* house = level.FindObjectByID(SCIENCE_HOUSE);
+        int trainers = 0;
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            trainers += PatternOf(*villager) == EPatternID::PATTERN_SCIENCE_TRAINING ? 1 : 0;
+        }
+        CKXUnit* student = trainers < 2 ? FreeVillager(level) : nullptr;
+        if (house == nullptr || student == nullptr) {
+            return;
+        }
+        // Onto the house's front wall, clear of its parts' buy buttons.
+        const Ostrel::Geometry::CVector2 position = house->GetPosition();
+        const Ostrel::Geometry::CPoint wall{static_cast<int32_t>(position.x) - 40, static_cast<int32_t>(position.y) - 30};
+        if (DragOnto(level, *m_desktop, *student, *house, &wall) && m_trainings++ == 0) {
+            *m_report << "a villager dragged onto the science house to train\n";
+        }
+    }
+
+    // The fountain chapter's research, while its tasks or the chest's figurine wait: the science
+    // house's base bought at its buy button; the research object of the current task bought at its
+    // buy button once the tech points cover its price, then studied by a villager dragged onto it
+    // once they cover the study; the points earned meanwhile by villagers training in the science
+    // house; the chest's figurine sent flying by a villager dropped on it. True while it plays.
+    bool PlayResearch(CKXLevel& level, std::ostream& report)
+    {
+        CKXGameDesktop& desktop = *m_desktop;
+        if (!m_baseReported && level.GetShop()->GetItem(EShopItems::SHOP_SCIENCE_BASE)->bought) {
+            report << "the science house's base bought\n";
+            m_baseReported = true;
+        }
+        auto* chest = dynamic_cast<KXObjects::CKXScienceObj*>(level.FindObjectByID(CHEST));
+        auto* third = dynamic_cast<KXObjects::CKXScienceObj*>(level.FindObjectByID(FIGURINE_3));
+        if (chest != nullptr && third != nullptr && chest->GetResearchState() == KXObjects::CKXScienceObj::RESEARCH_DONE &&
+            third->IsVisible() && third->IGameObject::IsActive() &&
+            level.GetEventFlag(ELevelEvent::ON_FIGURINE_PLACE_3) == 0) {
+            const Ostrel::Geometry::CPoint middle = LayoutMiddle(*third);
+            if (CKXUnit* launcher = FreeVillager(level);
+                launcher != nullptr && DragOnto(level, desktop, *launcher, *third, &middle)) {
+                report << "a villager dropped on the chest's figurine\n";
+            }
+            return true;
+        }
+        KXObjects::CKXTaskManager* tasks = level.GetTaskManager().get();
+        KXTasks::CTaskBase* task = tasks != nullptr && tasks->GetTaskCount() > 0 ? tasks->GetTask(0).get() : nullptr;
+        if (task == nullptr) {
+            return false;
+        }
+        if (auto* buy = dynamic_cast<KXTasks::CKXBuyTask*>(task); buy != nullptr && buy->GetItem() == EShopItems::SHOP_SCIENCE_BASE) {
+            auto* base = dynamic_cast<KXObjects::CGamePlaceObject*>(level.FindObjectByID(SCIENCE_HOUSE_BASE));
+            if (base != nullptr && !buy->IsBought()) {
+                Buy(level, desktop, *base, EShopItems::SHOP_SCIENCE_BASE);
+            }
+            return true;
+        }
+        auto* watcher = dynamic_cast<KXTasks::CTaskObjectWatcher*>(task);
+        auto* science = watcher != nullptr ? dynamic_cast<KXObjects::CKXScienceObj*>(watcher->GetObject().get()) : nullptr;
+        if (science == nullptr) {
+            return false;
+        }
+        if (science->GetResearchState() == KXObjects::CKXScienceObj::RESEARCH_DONE ||
+            task->GetState() == KXTasks::CTaskBase::STATE_FINISHING) {
+            return true;
+        }
+        const int32_t item = science->GetShopItemIndex();
+        const CShopBaseItem* record = level.GetShop()->GetItem(item);
+        if (record == nullptr) {
+            return false;
+        }
+        const float points = level.GetTechpoints();
+        if (science->GetResearchState() == KXObjects::CKXScienceObj::RESEARCH_NONE) {
+            if (points < static_cast<float>(record->techPrice) + 0.5f) {
+                Train(level);
+            } else if (Buy(level, desktop, *science, item)) {
+                report << GetShopItemTable().FindName(item) << ": bought on tech points\n";
+            }
+            return true;
+        }
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            if (IsStudying(*villager)) {
+                // One studies it: the others train meanwhile.
+                Train(level);
+                return true;
+            }
+        }
+        // The study takes a point for every two seconds still to study, a little less with skill.
+        const KXObjects::CObjectProgress* progress = science->GetProgress();
+        const float left = science->GetResearchTime() - (progress != nullptr ? progress->current : 0.0f);
+        CKXUnit* student = FreeVillager(level);
+        const Ostrel::Geometry::CPoint middle = LayoutMiddle(*science);
+        if (points < left / 2.0f + 0.5f || student == nullptr) {
+            Train(level);
+        } else if (DragOnto(level, desktop, *student, *science, &middle) && m_studied.insert(item).second) {
+            report << GetShopItemTable().FindName(item) << ": a villager dragged on to study it\n";
+        }
+        return true;
+    }
+    int m_trainings = 0;
+    bool m_baseReported = false;
+    std::set<int32_t> m_studied;
+    std::string m_chapter;
+
     bool PlayFountain(CKXLevel& level, std::ostream& report)
     {
         CKXGameDesktop& desktop = *m_desktop;
@@ -521,6 +716,16 @@ private:
                 Click(at.x, at.y);
                 report << "the branch clicked\n";
             }
+            return false;
+        }
+        // The market's chapter is keyed, so no food reaches the trays: the villagers who study and
+        // train are kept fed, as all are kept amused, or hunger has them turn the work down.
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
+                villager->SetNeed(EUnitNeed::HUNGRY, 1.0f);
+            }
+        }
+        if (PlayResearch(level, report)) {
             return false;
         }
         if (level.GetEventFlag(ELevelEvent::ALLOW_HIDDEN_COINS) != 0 &&
@@ -553,20 +758,6 @@ private:
             }
             return false;
         }
-        if (m_ringsLeft > 0) {
-            report << "the rings found by clicks\n";
-            m_ringsLeft = 0;
-        }
-        if (level.GetTaskManager() != nullptr && level.GetTaskManager()->GetTaskCount() == 0 &&
-            level.GetEventFlag(ELevelEvent::ON_FOUNTAIN_WORK) == 0 && !m_placesSet) {
-            // The research is left to the task key, which flies no figurine: their places are
-            // raised as the six flights would raise them, and the fountain plays its scene.
-            for (int32_t event = ELevelEvent::ON_FIGURINE_PLACE_1; event <= ELevelEvent::ON_FIGURINE_PLACE_6; ++event) {
-                level.SetEventFlag(event, 1);
-            }
-            m_placesSet = true;
-            report << "figurine places set\n";
-        }
         return true;
     }
 
@@ -583,6 +774,8 @@ private:
     Ostrel::Geometry::CPoint m_miniMapFrom{};
     bool m_miniMapReported = false;
     bool m_placed = false;
+    const CKXUnit* m_placedUnit = nullptr;
+    const KXObjects::IGameObject* m_placedTarget = nullptr;
     bool m_fireSeen = false;
     bool m_fireOut = false;
     bool m_ambulanceBought = false;
@@ -590,7 +783,6 @@ private:
     bool m_coinsReported = false;
     int32_t m_ringsLeft = 0;
     int m_castleFrames = 0;
-    bool m_placesSet = false;
     bool m_lostSeen = false;
     bool m_comicSeen = false;
     bool m_comicOver = false;

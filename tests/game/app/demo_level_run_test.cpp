@@ -297,8 +297,13 @@ void ExpectLateChaptersPlayed(const std::string& report)
 {
     for (const char* line : {"the mill's fire is out\n", "SHOP_AMBULANCE: the popup's buy button clicked\n",
                              "a sick villager dragged onto the ambulance\n",
+                             "SHOP_VAZON_UNLIM: the popup's buy button clicked\n",
                              "SHOP_BENCH_1: the popup's buy button clicked\n", "ticket answered yes\n",
-                             "SHOPINT_CLOCK: bought in the castle\n", "the branch clicked\n", "the coins found with ",
+                             "SHOPINT_CLOCK: bought in the castle\n", "the branch clicked\n",
+                             "the science house's base bought\n", "a villager dragged onto the science house to train\n",
+                             "SHOP_KUBOK_SCIENCE: a villager dragged on to study it\n",
+                             "SHOP_FIGURINE_6: a villager dragged on to study it\n",
+                             "a villager dropped on the chest's figurine\n", "the coins found with ",
                              "the rings found by clicks\n", "the mini map moved the camera toward the point clicked\n",
                              "final comic on page page_1\n",
                              "after the comic: state 3, last step 41\n"}) {
@@ -339,6 +344,13 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
         EXPECT_NE(a.report.find(played), std::string::npos) << played << a.report;
     }
     EXPECT_EQ(a.report.find("player gave up"), std::string::npos) << a.report;
+    // The fountain's research was bought, not keyed: the task key buys nothing.
+    const size_t bought = a.report.find("\nbought:");
+    const std::string purchases = bought == std::string::npos ? "" : a.report.substr(bought, a.report.find('\n', bought + 1) - bought) + " ";
+    for (const char* item : {"SHOP_SCIENCE_BASE", "SHOP_KUBOK_SCIENCE", "SHOP_FIGURINE_1", "SHOP_FIGURINE_2", "SHOP_FIGURINE_3",
+                             "SHOP_FIGURINE_4", "SHOP_FIGURINE_5", "SHOP_FIGURINE_6"}) {
+        EXPECT_NE(purchases.find(std::string(" ") + item + " "), std::string::npos) << item << "\n" << a.report;
+    }
     ExpectCleanLog(a.log);
 
     const OstrelTest::CScratchFolder runB;

@@ -53,9 +53,10 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
                             productionOnSale || marketOnSale || research;
         EXPECT_EQ(CShopBaseItem::IsAvailable(*record), onSale) << id;
         // What is on sale on the map stands there, and so do the sites the script offers later: the
-        // second house, the first house's decoration, the palace story's sites, and the farm's
-        // buildings, chickens and cows.
-        const bool site = id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR || id == SHOP_PALACE_REPAIR ||
+        // second house, the houses' decorations, the vases (at the first vase's model), the palace
+        // story's sites, and the farm's buildings, chickens and cows.
+        const bool site = id == SHOP_HOUSE_2 || id == SHOP_HOUSE_1_DECOR || id == SHOP_HOUSE_2_DECOR ||
+                          id == SHOP_VAZON_UNLIM || id == SHOP_PALACE_REPAIR ||
                           id == SHOP_CHURCH || id == SHOP_PIER || id == SHOP_BRIDGE || id == SHOP_CHEST_BRIDGE ||
                           id == SHOP_HEN_HOUSE || id == SHOP_KOROVNIK || id == SHOP_SHEEPFOLD ||
                           id == SHOP_SHEEPFOLD_UP || id == SHOP_CHICKEN || id == SHOP_COW_1 || id == SHOP_COW_2;
@@ -65,6 +66,8 @@ TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
     EXPECT_EQ(shop.GetItem(SHOP_BENCH_1)->objectId, BENCH_1);
     EXPECT_EQ(shop.GetItem(SHOP_FIGURINE_3)->objectId, CHEST);
     EXPECT_EQ(shop.GetItem(SHOP_FIGURINE_5)->objectId, FIGURINE_5);
+    EXPECT_EQ(shop.GetItem(SHOP_VAZON_UNLIM)->objectId, VAZON_1);
+    EXPECT_EQ(shop.GetItem(SHOP_HOUSE_2_DECOR)->objectId, HOUSE_2_UP_DECOR);
     EXPECT_EQ(shop.GetItem(SHOP_KUBOK_SCIENCE)->techpoints, 2);
     EXPECT_EQ(shop.GetItem(SHOP_COFFE_MACHINE)->objectId, COFFE_MACHINE);
     EXPECT_EQ(shop.GetItem(SHOP_FAST_FOOD)->objectId, FAST_FOOD);
