@@ -142,7 +142,9 @@ public:
             // Kept fed as the market's trays would feed them, which the market chapter's task key
             // leaves empty: once the ambulance stands, hunger wears health down, and the villagers
             // who worked the early chapters would starve, the sick one among them, before its drop.
-            villager->SetNeed(EUnitNeed::HUNGRY, 1.0f);
+            if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
+                villager->SetNeed(EUnitNeed::HUNGRY, 1.0f);
+            }
         }
         if (HealTheSick(level, report)) {
             return false;
@@ -717,13 +719,6 @@ private:
                 report << "the branch clicked\n";
             }
             return false;
-        }
-        // The market's chapter is keyed, so no food reaches the trays: the villagers who study and
-        // train are kept fed, as all are kept amused, or hunger has them turn the work down.
-        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
-            if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
-                villager->SetNeed(EUnitNeed::HUNGRY, 1.0f);
-            }
         }
         if (PlayResearch(level, report)) {
             return false;
