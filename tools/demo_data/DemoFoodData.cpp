@@ -58,7 +58,9 @@ const std::vector<SDemoReceipt>& GetDemoReceipts()
         {"RC_ORANGE_COOKIE", {{"FOOD_FLOUR", 1}, {"FOOD_ORANGE", 1}}},
         {"RC_PIZZA", {{"FOOD_FLOUR", 1}, {"FOOD_PEPPER", 1}, {"FOOD_MUSHROOM", 1}}},
         {"RC_POPCORN", {{"FOOD_CORN", 2}}},
-        {"RC_POTATO_SALAD", {{"FOOD_POTATO", 2}, {"FOOD_ONION", 1}}},
+        // The demo map grows no onions: the market chapter's salad is made of the bed's potatoes
+        // alone, which fill the storage by then, so it is cooked without waiting for room.
+        {"RC_POTATO_SALAD", {{"FOOD_POTATO", 2}}},
         {"RC_POWDERED_DONUTS", {{"FOOD_FLOUR", 1}, {"FOOD_SUGAR", 2}}},
         {"RC_RAISINS", {{"FOOD_GRAPE", 3}}},
         {"RC_SCRAMBLED_EGGS", {{"FOOD_EGG", 2}}},

@@ -2,13 +2,14 @@
 // the keys on), headless, on the scripted clock, at game speed 2, set again whenever the game puts
 // the clock back to normal: the script's talks and hints are answered by clicks on their buttons;
 // the garden, the house, the pests and the trash are played by `CDemoEarlyChapters` with the mouse
-// as a player plays them, the market's tasks are completed with the task key T, and the late
-// chapters are played by `CDemoLateChapters` with the mouse (the mill's fire, the ambulance and its
-// patient, the shop's buy buttons, the ticket, the castle's clock, the branch, the coins and rings);
-// the final comic is clicked through to the village that goes on after it. Run A plays from Mira's
-// welcome to there; run B saves with Ctrl+S once the trash is cleared, dies by SIGKILL, and a second
-// start continues from the main menu to the same end with the same money, chapters, buildings,
-// upgrades and purchases.
+// as a player plays them; the market's dish is cooked in the market dialog and sold to a customer
+// by `CDemoMarketChapter`; the late chapters are played by `CDemoLateChapters` with the mouse (the
+// mill's fire, the ambulance and its patient, the shop's buy buttons, the ticket, the castle's
+// clock, the science house's training and research, the branch, the coins and rings); the final
+// comic is clicked through to the village that goes on after it. Run A plays from Mira's welcome to
+// there; run B saves with Ctrl+S once the trash is cleared, dies by SIGKILL, and a second start
+// continues from the main menu to the same end with the same money, chapters, buildings, upgrades
+// and purchases.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -35,6 +36,7 @@
 #include "tests/game/app/DemoChapters.h"
 #include "tests/game/app/DemoEarlyChapters.h"
 #include "tests/game/app/DemoLateChapters.h"
+#include "tests/game/app/DemoMarketChapter.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -190,7 +192,10 @@ public:
         const bool finishing = tasks != nullptr && tasks->GetTaskCount() > 0 &&
                                tasks->GetTask(0)->GetState() == KXTasks::CTaskBase::STATE_FINISHING;
         const bool late = ScreenTest::CDemoLateChapters::IsLate(chapter);
-        const bool keyed = !late || (m_inputFrames == 0 && m_late.Play(*level, *desktop, script, chapter, report));
+        const bool keyed = chapter == "DEMO_MARKET"
+                               ? m_inputFrames == 0 && m_market.Play(*level, *desktop, report)
+                               : !late ||
+                                     (m_inputFrames == 0 && m_late.Play(*level, *desktop, script, chapter, report));
         if (m_inputFrames == 0 && !m_late.IsBusy() && keyed && tasks != nullptr && tasks->GetTaskCount() > 0 &&
             !finishing && chapter != "DEMO_PESTS" && chapter != "DEMO_START") {
             PushKey(SDL_KEYDOWN, SDL_SCANCODE_T);
@@ -251,6 +256,7 @@ private:
 
     ScreenTest::CDemoEarlyChapters m_early;
     ScreenTest::CDemoLateChapters m_late;
+    ScreenTest::CDemoMarketChapter m_market;
     std::string m_chapter;
     std::string m_waitingOn;
     std::string m_villagers;
@@ -311,6 +317,19 @@ void ExpectLateChaptersPlayed(const std::string& report)
     }
 }
 
+// The market chapter played through the dialog and finished by a customer's purchase.
+void ExpectMarketPlayed(const std::string& report)
+{
+    for (const char* line : {"the market dialog opened\n",
+                             "cooked: the dish on the trays 1, potatoes used 2, its tray slot shown\n",
+                             "the market dialog closed\n", "customers allowed\n", "customers queue at the market\n",
+                             "a customer bought the dish and paid its price\n",
+                             "the sell task is done by the sale\n"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_EQ(report.find("DEMO_MARKET: left to the task key"), std::string::npos) << report;
+}
+
 TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashContinuesToTheSameVillage)
 {
     const OstrelTest::CScratchFolder runA;
@@ -330,6 +349,7 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
         }
     }
     EXPECT_EQ(seen, order + "chapter the end\n") << a.report;
+    ExpectMarketPlayed(a.report);
     ExpectLateChaptersPlayed(a.report);
     EXPECT_NE(a.report.find("chapters finished: DEMO_START DEMO_GARDEN DEMO_HOUSE DEMO_PESTS DEMO_MARKET DEMO_TRASH "
                             "DEMO_FIRE DEMO_SHOP DEMO_FOUNTAIN DEMO_END\n"),
@@ -358,6 +378,7 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
     const ScreenTest::SProbeRun saved = ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::SAVE_AND_DIE>>(runB, SCREEN_STATE_NEW_GAME, ProgramScreens());
     EXPECT_EQ(saved.code, 128 + SIGKILL) << saved.report << saved.log;
     EXPECT_NE(saved.report.find("saved and killed"), std::string::npos) << saved.report;
+    ExpectMarketPlayed(saved.report);
     EXPECT_NE(saved.report.find("chapters finished: DEMO_START DEMO_GARDEN DEMO_HOUSE DEMO_PESTS DEMO_MARKET DEMO_TRASH\n"),
               std::string::npos)
         << saved.report;

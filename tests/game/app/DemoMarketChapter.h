@@ -1,0 +1,437 @@
+#pragma once
+
+// A run test's player for the demo level's market chapter, with SDL events as a player makes them:
+// when the storage lacks the dish's potatoes, villagers are dragged onto the garden bed until its
+// harvest is stored; the villager panel's market button opens the market, the dish's receipt is found on its pages and
+// cooked with the panel's cook button, the dish is seen on a tray, and the close button leaves.
+// The customers the script then lets in queue and buy; the sale completes the sell task and pays
+// the dish's price. A dish that leaves the trays without a sale is cooked again. Each move waits for
+// what the game shows, never for a number of frames; a chapter that makes no progress for a long
+// time is left to the probe's task key, and the report says so.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/controls/BaseControl.h"
+#include "game/app/GameDesktop.h"
+#include "game/world/behaviour/patterns/GardenBedPatterns.h"
+#include "game/world/farm/GardenBeds.h"
+#include "game/menu/MenuState.h"
+#include "game/screens/MarketControls.h"
+#include "game/screens/MarketDlg.h"
+#include "game/world/level/FoodItems.h"
+#include "game/world/level/GameEnums.h"
+#include "game/world/level/KXLevel.h"
+#include "game/world/level/LevelEvents.h"
+#include "game/world/level/LevelObjectID.h"
+#include "game/world/market/FoodStorage.h"
+#include "game/world/market/Market.h"
+#include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
+#include "game/world/units/KXUnit.h"
+#include "tests/game/app/LevelProbeRun.h"
+#include "tests/support/SdlMouseEvent.h"
+
+namespace ScreenTest {
+
+class CDemoMarketChapter {
+public:
+    static constexpr int32_t kDish = EFoodItem::RC_POTATO_SALAD;
+
+    // One frame of the market chapter. True when the chapter is left to the probe's task key.
+    bool Play(CKXLevel& level, CKXGameDesktop& desktop, std::ostream& report)
+    {
+        ++m_frame;
+        SendPlanned();
+        if (!m_plan.empty()) {
+            return false;
+        }
+        auto* dialog = dynamic_cast<KXMenu::CMarketDlg*>(desktop.GetMarketDlg().get());
+        const bool open = dialog != nullptr && IsShown(dialog) && desktop.HasMenuState(SHOW_MARKET_DLG);
+        if (++m_idleFrames > (m_step == EStep::SELL || m_step == EStep::GATHER ? kSaleFrames : kMoveFrames)) {
+            if (!m_gaveUp) {
+                report << "DEMO_MARKET: left to the task key in step " << static_cast<int>(m_step) << ": "
+                       << Describe(level, dialog) << "\n";
+                m_gaveUp = true;
+            }
+            // The task key takes no effect while the market stands over the game.
+            if (open && dialog->GetChildByID(KXMenu::CMarketDlg::ID_CLOSE) != nullptr) {
+                ClickControl(*dialog->GetChildByID(KXMenu::CMarketDlg::ID_CLOSE));
+                return false;
+            }
+            return !open;
+        }
+        WatchSales(level, report);
+        if (dialog == nullptr) {
+            return false;
+        }
+        m_openFrames = open ? m_openFrames + 1 : 0;
+        switch (m_step) {
+        case EStep::GATHER:
+            if (!WantsDish(level) || level.IsInputLocked()) {
+                return false;
+            }
+            if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) >= kPotatoes && !BedBusy(level)) {
+                if (m_harvested) {
+                    report << "potatoes for the dish harvested at the garden bed\n";
+                }
+                Advance(EStep::OPEN);
+            } else if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) < kPotatoes || BedRipe(level)) {
+                WorkTheBed(level);
+            }
+            return false;
+        case EStep::OPEN:
+            if (open) {
+                report << "the market dialog opened\n";
+                Advance(EStep::FIND_DISH);
+            } else if (WantsDish(level) && !level.IsInputLocked() &&
+                       desktop.GetMenuStates() == std::vector<int32_t>{SHOW_TERRA_MENUS, MENU_GAME_MODE}) {
+                const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = desktop.GetDownPanel();
+                Ostrel::Controls::CBaseControl* button =
+                    panel != nullptr ? panel->GetChildByID(kMarketButton) : nullptr;
+                if (IsShown(button) && !button->HasStyle(Ostrel::Controls::StyleDisabled)) {
+                    ClickControl(*button);
+                }
+            }
+            return false;
+        case EStep::FIND_DISH:
+            // The dialog has faded in before its buttons take clicks.
+            if (!open || m_openFrames < kSettleFrames) {
+                return false;
+            }
+            if (KXMenu::CMarketReceiptPanel* panel = DishPanel(*dialog)) {
+                m_panel = panel;
+                const Ostrel::Controls::CRect rect = panel->GetScreenRect();
+                Plan(0, SDL_MOUSEMOTION, rect.left + 10, rect.top + 10);
+                Advance(EStep::COOK);
+            } else if (m_pagesTried <= KXMenu::CMarketDlg::ID_LAST_PAGE - KXMenu::CMarketDlg::ID_RECOMMENDED_PAGE) {
+                // The next page tab, from the recommended page on.
+                Ostrel::Controls::CBaseControl* tab =
+                    dialog->GetChildByID(KXMenu::CMarketDlg::ID_RECOMMENDED_PAGE + m_pagesTried++);
+                if (IsShown(tab)) {
+                    ClickControl(*tab);
+                }
+            } else {
+                report << "the dish is on no page of the market\n";
+                m_idleFrames = kMoveFrames;
+            }
+            return false;
+        case EStep::COOK: {
+            Ostrel::Controls::CBaseControl* cook = m_panel->GetChildByID(KXMenu::CMarketReceiptPanel::ID_COOK);
+            if (!IsShown(cook)) {
+                return false;
+            }
+            m_traysBefore = level.GetMarketStorage().CountOf(kDish);
+            m_potatoesBefore = level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO);
+            ClickControl(*cook);
+            Advance(EStep::SEE_TRAY);
+            return false;
+        }
+        case EStep::SEE_TRAY: {
+            if (!dialog->GetFlights().empty() || dialog->GetZoomState() != 0 ||
+                level.GetMarketStorage().CountOf(kDish) <= m_traysBefore) {
+                return false;
+            }
+            const int32_t slot = TraySlot(level);
+            report << "cooked: the dish on the trays " << level.GetMarketStorage().CountOf(kDish) << ", potatoes used "
+                   << m_potatoesBefore - level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) << ", its tray slot "
+                   << (slot >= 0 && IsShown(dialog->GetChildByID(KXMenu::CMarketDlg::ID_FIRST_SLOT + slot)) ? "shown"
+                                                                                                           : "missing")
+                   << "\n";
+            Ostrel::Controls::CBaseControl* close = dialog->GetChildByID(KXMenu::CMarketDlg::ID_CLOSE);
+            if (IsShown(close)) {
+                ClickControl(*close);
+            }
+            Advance(EStep::CLOSE);
+            return false;
+        }
+        case EStep::CLOSE:
+            if (open) {
+                return false;
+            }
+            report << "the market dialog closed\n";
+            Advance(EStep::SELL);
+            return false;
+        case EStep::SELL:
+            if (WantsDish(level) && level.GetMarketStorage().CountOf(kDish) == 0 && !m_sold) {
+                // Gone from the trays without a sale: the player cooks another.
+                report << "the dish left the trays unsold; cooked again\n";
+                m_pagesTried = 0;
+                Advance(EStep::GATHER);
+            }
+            return false;
+        }
+        return false;
+    }
+
+private:
+    enum class EStep { GATHER, OPEN, FIND_DISH, COOK, SEE_TRAY, CLOSE, SELL };
+
+    struct SPlanned {
+        int frame;
+        uint32_t type;
+        int x;
+        int y;
+    };
+
+    static constexpr int32_t kMarketButton = 3024;
+    // The dish's ingredients: two potatoes.
+    static constexpr int32_t kPotatoes = 2;
+
+    static bool WorksTheBed(const CKXUnit& unit)
+    {
+        return dynamic_cast<const KXPatterns::GradkaPtr*>(unit.GetCommand()) != nullptr ||
+               dynamic_cast<const KXPatterns::GradkaPtr*>(unit.GetRequestedPattern()) != nullptr;
+    }
+
+    static bool BedRipe(CKXLevel& level)
+    {
+        const auto* bed = dynamic_cast<const KXObjects::CKXGradka*>(level.GetObjectByID(GRADKA_1).get());
+        return bed != nullptr && bed->GetStage() == KXObjects::CGradkaBase::kRipe;
+    }
+
+    // The bed ripe, worked, or its crop still carried to the storage.
+    static bool BedBusy(CKXLevel& level)
+    {
+        if (BedRipe(level)) {
+            return true;
+        }
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            if (WorksTheBed(*villager) || villager->GetCarryItem() == ECarryItem::CARRY_POTATO) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A storage without the dish's potatoes (the garden's task asked for three, which the villagers
+    // may have eaten since): free villagers dragged onto the garden bed to sow, water or harvest it,
+    // until its whole harvest is in, so that the hungry eat potatoes and leave the dish to the
+    // customers. Sowing and watering take one villager; the ripe bed takes whoever is free.
+    void WorkTheBed(CKXLevel& level)
+    {
+        auto* bed = dynamic_cast<KXObjects::CKXGradka*>(level.GetObjectByID(GRADKA_1).get());
+        if (bed == nullptr || m_frame < m_nextDrag) {
+            return;
+        }
+        const bool ripe = bed->GetStage() == KXObjects::CGradkaBase::kRipe;
+        CKXUnit* free = nullptr;
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            if (!ripe && WorksTheBed(*villager)) {
+                return;
+            }
+            if (free == nullptr && !villager->IsSick() && !WorksTheBed(*villager) &&
+                villager->GetCarryItem() != ECarryItem::CARRY_POTATO) {
+                free = villager.get();
+            }
+        }
+        if (free == nullptr) {
+            return;
+        }
+        const KXObjects::SObjectRect bounds = bed->GetBounds();
+        const Ostrel::Geometry::CPoint middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+        const Ostrel::Geometry::CPoint at = level.MapToScreen(middle.x, middle.y);
+        const Ostrel::Geometry::CPoint origin = level.MapToScreen(0, 0);
+        m_still = origin.x == m_origin.x && origin.y == m_origin.y ? m_still + 1 : 0;
+        m_origin = origin;
+        if (at.x < 320 || at.x > 940 || at.y < 150 || at.y > 540) {
+            level.StopCameraFollow();
+            level.SetCameraPosition(static_cast<float>(middle.x) - 630.0f, static_cast<float>(middle.y) - 300.0f);
+            m_placed = false;
+            return;
+        }
+        if (m_still < 4) {
+            return;
+        }
+        if (!m_placed) {
+            free->PlaceAt({static_cast<float>(middle.x), static_cast<float>(bounds.bottom + 40)});
+            m_placed = true;
+            m_still = 0;
+            return;
+        }
+        const KXObjects::SObjectRect own = free->GetBounds();
+        const Ostrel::Geometry::CPoint from =
+            level.MapToScreen((own.left + own.right) / 2, (own.top + own.bottom) / 2);
+        Plan(0, SDL_MOUSEMOTION, from.x, from.y);
+        Plan(3, SDL_MOUSEBUTTONDOWN, from.x, from.y);
+        Plan(6, SDL_MOUSEMOTION, (from.x + at.x) / 2, (from.y + at.y) / 2);
+        Plan(9, SDL_MOUSEMOTION, at.x, at.y);
+        Plan(12, SDL_MOUSEMOTION, at.x + 1, at.y);
+        Plan(14, SDL_MOUSEBUTTONUP, at.x + 1, at.y);
+        // Off the map, onto the top bar, where no buy button lies.
+        Plan(17, SDL_MOUSEMOTION, 840, 30);
+        m_placed = false;
+        m_harvested = true;
+        // The drop's pattern starts before the next villager is chosen.
+        m_nextDrag = m_frame + 60;
+    }
+    static constexpr int kSettleFrames = 20;
+    // A move's answer comes within a few seconds; a customer may take minutes to come and buy.
+    static constexpr int kMoveFrames = 1500;
+    static constexpr int kSaleFrames = 15000;
+
+    // What the market shows, for the report of a chapter left to the task key.
+    std::string Describe(CKXLevel& level, KXMenu::CMarketDlg* dialog) const
+    {
+        std::ostringstream out;
+        out << "potatoes " << level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) << ", dish on the trays "
+            << level.GetMarketStorage().CountOf(kDish) << ", trays " << level.GetMarketStorage().GetEntries().size()
+            << " of " << level.GetMarketStorage().GetSlotLimit();
+        if (dialog != nullptr) {
+            out << ", page " << dialog->GetCurrentPage() << ", zoom " << dialog->GetZoomState() << ", flights "
+                << dialog->GetFlights().size() << ", no-room box " << (dialog->GetNoRoomBox() != nullptr);
+        }
+        if (m_panel != nullptr) {
+            out << ", panel can cook " << m_panel->CanCook() << ", cook button shown "
+                << IsShown(m_panel->GetChildByID(KXMenu::CMarketReceiptPanel::ID_COOK));
+        }
+        return out.str();
+    }
+
+    // The cook task asks for the dish, or the sell task waits for its sale.
+    static bool WantsDish(CKXLevel& level)
+    {
+        KXObjects::CKXTaskManager* tasks = level.GetTaskManager().get();
+        if (tasks == nullptr || tasks->GetTaskCount() == 0 ||
+            tasks->GetTask(0)->GetState() == KXTasks::CTaskBase::STATE_FINISHING) {
+            return false;
+        }
+        if (const auto* sell = dynamic_cast<const KXTasks::CSellFoodTask*>(tasks->GetTask(0).get())) {
+            return sell->GetLeft() > 0;
+        }
+        return dynamic_cast<const KXTasks::TaskCookFood*>(tasks->GetTask(0).get()) != nullptr;
+    }
+
+    // Customers allowed, their queue, and the sale: the tray's dish taken in a frame that pays its
+    // price; the sell task's end.
+    void WatchSales(CKXLevel& level, std::ostream& report)
+    {
+        const int32_t money = level.GetMoney();
+        const int32_t onTrays = level.GetMarketStorage().CountOf(kDish);
+        if (!m_customersSeen && level.GetEventFlag(ELevelEvent::ALLOW_CUSTOMERS) != 0) {
+            report << "customers allowed\n";
+            m_customersSeen = true;
+        }
+        if (const auto* market = dynamic_cast<const KXObjects::CMarket*>(level.GetObjectByID(MARKET).get());
+            market != nullptr && m_customersSeen && !m_queueSeen) {
+            for (int32_t tray = 0; tray < KXObjects::CMarket::kTrayCount && !m_queueSeen; ++tray) {
+                if (!market->GetTray(tray).queue.empty()) {
+                    report << "customers queue at the market\n";
+                    m_queueSeen = true;
+                }
+            }
+        }
+        if (m_lastOnTrays >= 0 && onTrays < m_lastOnTrays && !m_sold) {
+            // A hungry villager served from the trays pays nothing; a customer pays the price.
+            const int32_t price = GetFoodTables().foodItems[static_cast<size_t>(kDish)].price;
+            if (money > m_lastMoney) {
+                const int32_t paid = money - m_lastMoney;
+                report << "a customer bought the dish and paid "
+                       << (paid == price * (m_lastOnTrays - onTrays) ? std::string("its price") : std::to_string(paid))
+                       << "\n";
+                m_sold = true;
+            } else {
+                report << "the dish left the trays unpaid\n";
+            }
+            m_idleFrames = 0;
+        }
+        KXObjects::CKXTaskManager* tasks = level.GetTaskManager().get();
+        const auto* sell = tasks != nullptr && tasks->GetTaskCount() > 0
+                               ? dynamic_cast<const KXTasks::CSellFoodTask*>(tasks->GetTask(0).get())
+                               : nullptr;
+        if (sell != nullptr && sell->GetLeft() <= 0 && !m_sellDone) {
+            report << "the sell task is done by " << (m_sold ? "the sale" : "no sale seen") << "\n";
+            m_sellDone = true;
+        }
+        m_lastMoney = money;
+        m_lastOnTrays = onTrays;
+    }
+
+    static KXMenu::CMarketReceiptPanel* DishPanel(KXMenu::CMarketDlg& dialog)
+    {
+        for (int32_t i = 0; i < KXMenu::CMarketDlg::PANEL_COUNT; ++i) {
+            auto* panel = dynamic_cast<KXMenu::CMarketReceiptPanel*>(
+                dialog.GetChildByID(KXMenu::CMarketDlg::ID_FIRST_PANEL + i));
+            if (IsShown(panel) && panel->GetReceipt() != nullptr && panel->GetReceipt()->id == kDish) {
+                return panel;
+            }
+        }
+        return nullptr;
+    }
+
+    static int32_t TraySlot(CKXLevel& level)
+    {
+        const std::vector<CFoodStorageBase::CEntry>& entries = level.GetMarketStorage().GetEntries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].food == kDish) {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    }
+
+    static bool IsShown(const Ostrel::Controls::CBaseControl* control)
+    {
+        return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
+    }
+
+    void Advance(EStep step)
+    {
+        m_step = step;
+        m_idleFrames = 0;
+    }
+
+    void Plan(int after, uint32_t type, int x, int y) { m_plan.push_back({m_frame + after, type, x, y}); }
+
+    void SendPlanned()
+    {
+        while (!m_plan.empty() && m_plan.front().frame <= m_frame) {
+            const SPlanned planned = m_plan.front();
+            m_plan.erase(m_plan.begin());
+            OstrelTest::PushMouse(planned.type, planned.x, planned.y);
+        }
+    }
+
+    // Onto the control, pressed, released in the next frame, and rested there.
+    void ClickControl(const Ostrel::Controls::CBaseControl& control)
+    {
+        const Ostrel::Controls::CRect rect = control.GetScreenRect();
+        const int x = (rect.left + rect.right) / 2;
+        const int y = (rect.top + rect.bottom) / 2;
+        Plan(0, SDL_MOUSEMOTION, x, y);
+        Plan(2, SDL_MOUSEBUTTONDOWN, x, y);
+        Plan(3, SDL_MOUSEBUTTONUP, x, y);
+        Plan(6, SDL_MOUSEMOTION, x, y);
+    }
+
+    std::vector<SPlanned> m_plan;
+    EStep m_step = EStep::GATHER;
+    KXMenu::CMarketReceiptPanel* m_panel = nullptr;
+    int m_frame = 0;
+    int m_idleFrames = 0;
+    int m_openFrames = 0;
+    int32_t m_pagesTried = 0;
+    int32_t m_traysBefore = 0;
+    int32_t m_potatoesBefore = 0;
+    int32_t m_lastMoney = 0;
+    int32_t m_lastOnTrays = -1;
+    bool m_customersSeen = false;
+    bool m_queueSeen = false;
+    bool m_sold = false;
+    bool m_sellDone = false;
+    bool m_gaveUp = false;
+    bool m_placed = false;
+    bool m_harvested = false;
+    int m_still = 0;
+    int m_nextDrag = 0;
+    Ostrel::Geometry::CPoint m_origin{};
+};
+
+} // namespace ScreenTest
