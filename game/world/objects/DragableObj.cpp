@@ -370,7 +370,11 @@ void CKXDragableObj::Serialize(Ostrel::CArchive& archive)
             x = m_originX;
             y = m_originY;
         }
-        SetPosition(x, y);
+        // An object that never moved keeps the bounds it was saved with: placed again from its
+        // size, it would lose what its layout holds around it, such as a buy button's box.
+        if (x != m_x || y != m_y) {
+            SetPosition(x, y);
+        }
     }
 }
 

@@ -202,6 +202,28 @@ TEST_F(DragableObjectTest, ASaveKeepsThePositionAndAnObjectMadeByTheLoaderRebuil
     made->Shutdown();
 }
 
+TEST_F(DragableObjectTest, ASaveOfAnObjectThatNeverMovedKeepsItsLayoutsWholeBounds)
+{
+    MakeLevel();
+    CKXDragableObj* can = Object<CKXDragableObj>(TRASH_CAN);
+    // A layout that holds more than the picture (a buy button beside it) gives bounds wider than
+    // the object's own size.
+    const SObjectRect own = can->GetBounds();
+    const SObjectRect whole{own.left - 20, own.top - 12, own.right + 30, own.bottom + 8};
+    can->SetBounds(whole);
+    const std::vector<uint8_t> bytes = MapKinds::Save(*can);
+    EXPECT_EQ(MapKinds::Load(*can, bytes), "(none)");
+    EXPECT_EQ(can->GetBounds(), whole);
+
+    // Once moved, it is placed from its size, as a drop places it.
+    can->SetPosition(720.5f, 1310.25f);
+    const SObjectRect moved = can->GetBounds();
+    const std::vector<uint8_t> movedBytes = MapKinds::Save(*can);
+    can->SetPosition(MapKinds::kCanX, MapKinds::kCanY);
+    EXPECT_EQ(MapKinds::Load(*can, movedBytes), "(none)");
+    EXPECT_EQ(can->GetBounds(), moved);
+}
+
 TEST(DragableObjectLayoutTest, WithoutPlaceItIsCentredOnTheDropAndAFlatLayoutAnchorsAtItsEdge)
 {
     WorldTest::RegisterWorldTypes();
