@@ -21,8 +21,6 @@
 
 #include "engine/controls/BaseControl.h"
 #include "game/app/GameDesktop.h"
-#include "game/world/behaviour/patterns/GardenBedPatterns.h"
-#include "game/world/farm/GardenBeds.h"
 #include "game/menu/MenuState.h"
 #include "game/screens/MarketControls.h"
 #include "game/screens/MarketDlg.h"
@@ -36,6 +34,7 @@
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "game/world/units/KXUnit.h"
+#include "tests/game/app/DemoGardenBed.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -50,7 +49,8 @@ public:
     {
         ++m_frame;
         SendPlanned();
-        if (!m_plan.empty()) {
+        m_bed.Tick();
+        if (!m_plan.empty() || m_bed.IsBusy()) {
             return false;
         }
         auto* dialog = dynamic_cast<KXMenu::CMarketDlg*>(desktop.GetMarketDlg().get());
@@ -78,13 +78,17 @@ public:
             if (!WantsDish(level) || level.IsInputLocked()) {
                 return false;
             }
-            if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) >= kPotatoes && !BedBusy(level)) {
-                if (m_harvested) {
+            if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) >= kPotatoes && !CDemoGardenBed::BedBusy(level)) {
+                if (m_bed.HasWorked()) {
                     report << "potatoes for the dish harvested at the garden bed\n";
                 }
                 Advance(EStep::OPEN);
-            } else if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) < kPotatoes || BedRipe(level)) {
-                WorkTheBed(level);
+            } else if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) < kPotatoes ||
+                       CDemoGardenBed::BedRipe(level)) {
+                // The garden's task asked for three potatoes, which the villagers may have eaten
+                // since: the bed's whole harvest is brought in, so that the hungry eat potatoes and
+                // leave the dish to the customers.
+                m_bed.Work(level, kEveryone, [](const CKXUnit&) { return true; });
             }
             return false;
         case EStep::OPEN:
@@ -184,94 +188,9 @@ private:
     static constexpr int32_t kMarketButton = 3024;
     // The dish's ingredients: two potatoes.
     static constexpr int32_t kPotatoes = 2;
+    // The ripe bed is harvested by whoever is free.
+    static constexpr int kEveryone = 1000;
 
-    static bool WorksTheBed(const CKXUnit& unit)
-    {
-        return dynamic_cast<const KXPatterns::GradkaPtr*>(unit.GetCommand()) != nullptr ||
-               dynamic_cast<const KXPatterns::GradkaPtr*>(unit.GetRequestedPattern()) != nullptr;
-    }
-
-    static bool BedRipe(CKXLevel& level)
-    {
-        const auto* bed = dynamic_cast<const KXObjects::CKXGradka*>(level.GetObjectByID(GRADKA_1).get());
-        return bed != nullptr && bed->GetStage() == KXObjects::CGradkaBase::kRipe;
-    }
-
-    // The bed ripe, worked, or its crop still carried to the storage.
-    static bool BedBusy(CKXLevel& level)
-    {
-        if (BedRipe(level)) {
-            return true;
-        }
-        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
-            if (WorksTheBed(*villager) || villager->GetCarryItem() == ECarryItem::CARRY_POTATO) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // A storage without the dish's potatoes (the garden's task asked for three, which the villagers
-    // may have eaten since): free villagers dragged onto the garden bed to sow, water or harvest it,
-    // until its whole harvest is in, so that the hungry eat potatoes and leave the dish to the
-    // customers. Sowing and watering take one villager; the ripe bed takes whoever is free.
-    void WorkTheBed(CKXLevel& level)
-    {
-        auto* bed = dynamic_cast<KXObjects::CKXGradka*>(level.GetObjectByID(GRADKA_1).get());
-        if (bed == nullptr || m_frame < m_nextDrag) {
-            return;
-        }
-        const bool ripe = bed->GetStage() == KXObjects::CGradkaBase::kRipe;
-        CKXUnit* free = nullptr;
-        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
-            if (!ripe && WorksTheBed(*villager)) {
-                return;
-            }
-            if (free == nullptr && !villager->IsSick() && !WorksTheBed(*villager) &&
-                villager->GetCarryItem() != ECarryItem::CARRY_POTATO) {
-                free = villager.get();
-            }
-        }
-        if (free == nullptr) {
-            return;
-        }
-        const KXObjects::SObjectRect bounds = bed->GetBounds();
-        const Ostrel::Geometry::CPoint middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-        const Ostrel::Geometry::CPoint at = level.MapToScreen(middle.x, middle.y);
-        const Ostrel::Geometry::CPoint origin = level.MapToScreen(0, 0);
-        m_still = origin.x == m_origin.x && origin.y == m_origin.y ? m_still + 1 : 0;
-        m_origin = origin;
-        if (at.x < 320 || at.x > 940 || at.y < 150 || at.y > 540) {
-            level.StopCameraFollow();
-            level.SetCameraPosition(static_cast<float>(middle.x) - 630.0f, static_cast<float>(middle.y) - 300.0f);
-            m_placed = false;
-            return;
-        }
-        if (m_still < 4) {
-            return;
-        }
-        if (!m_placed) {
-            free->PlaceAt({static_cast<float>(middle.x), static_cast<float>(bounds.bottom + 40)});
-            m_placed = true;
-            m_still = 0;
-            return;
-        }
-        const KXObjects::SObjectRect own = free->GetBounds();
-        const Ostrel::Geometry::CPoint from =
-            level.MapToScreen((own.left + own.right) / 2, (own.top + own.bottom) / 2);
-        Plan(0, SDL_MOUSEMOTION, from.x, from.y);
-        Plan(3, SDL_MOUSEBUTTONDOWN, from.x, from.y);
-        Plan(6, SDL_MOUSEMOTION, (from.x + at.x) / 2, (from.y + at.y) / 2);
-        Plan(9, SDL_MOUSEMOTION, at.x, at.y);
-        Plan(12, SDL_MOUSEMOTION, at.x + 1, at.y);
-        Plan(14, SDL_MOUSEBUTTONUP, at.x + 1, at.y);
-        // Off the map, onto the top bar, where no buy button lies.
-        Plan(17, SDL_MOUSEMOTION, 840, 30);
-        m_placed = false;
-        m_harvested = true;
-        // The drop's pattern starts before the next villager is chosen.
-        m_nextDrag = m_frame + 60;
-    }
     static constexpr int kSettleFrames = 20;
     // A move's answer comes within a few seconds; a customer may take minutes to come and buy.
     static constexpr int kMoveFrames = 1500;
@@ -427,11 +346,7 @@ private:
     bool m_sold = false;
     bool m_sellDone = false;
     bool m_gaveUp = false;
-    bool m_placed = false;
-    bool m_harvested = false;
-    int m_still = 0;
-    int m_nextDrag = 0;
-    Ostrel::Geometry::CPoint m_origin{};
+    CDemoGardenBed m_bed;
 };
 
 } // namespace ScreenTest

@@ -298,9 +298,10 @@ void ExpectCleanLog(const std::string& log)
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
-// The late chapters' moves, each seen to take, and the comic played to its last step.
+// The late chapters' moves, each seen to take, nobody lost, and the comic played to its last step.
 void ExpectLateChaptersPlayed(const std::string& report)
 {
+    EXPECT_EQ(report.find("a villager was lost"), std::string::npos) << report;
     for (const char* line : {"the mill's fire is out\n", "SHOP_AMBULANCE: the popup's buy button clicked\n",
                              "a sick villager dragged onto the ambulance\n",
                              "SHOP_VAZON_UNLIM: the popup's buy button clicked\n",
