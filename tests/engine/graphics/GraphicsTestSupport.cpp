@@ -23,8 +23,6 @@ CStubSprite::CStubSprite(float frameWidth, float frameHeight, ref_ptr<CTexture> 
     : m_frameWidth(frameWidth), m_frameHeight(frameHeight), m_texture(std::move(texture)), m_opaqueFrame(opaqueFrame)
 {
     m_defaultItem.sprite = this;
-    KeepDefaultItemAt(m_defaultItem);
-    SetResolvesEveryTexture(true);
 }
 
 bool CStubSprite::IsComposite(const CSpriteDrawItem& item) const
@@ -34,7 +32,7 @@ bool CStubSprite::IsComposite(const CSpriteDrawItem& item) const
 
 bool CStubSprite::ResolveFrame(CSpriteDrawItem& item) const
 {
-    item.SetTexture(m_texture.get());
+    item.texture = m_texture;
     return m_opaqueFrame;
 }
 
