@@ -10,6 +10,7 @@
 #include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/PackTables.h"
+#include "tests/support/ForwardingFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 #include "fuzz/chunk_entry.h"
@@ -292,20 +293,6 @@ TEST(ArchiveFieldTest, BoolsEnumsAndSubstitutedBytes)
     }
 }
 
-// Any stream that is not a plain memory file: the archive goes through its virtual calls.
-class CForwardingFile : public CAbstractFile {
-public:
-    explicit CForwardingFile(CAbstractFile& inner) : m_inner(inner) {}
-    int Read(void* buffer, int count) override { return m_inner.Read(buffer, count); }
-    int Write(const void* buffer, int count) override { return m_inner.Write(buffer, count); }
-    int Seek(int offset, int origin) override { return m_inner.Seek(offset, origin); }
-    int Tell() override { return m_inner.Tell(); }
-    int GetSize() override { return m_inner.GetSize(); }
-
-private:
-    CAbstractFile& m_inner;
-};
-
 // The same fields through a memory file (copied, and substituted, in place) and through another
 // stream give the same bytes, the same values read back and the same failures.
 TEST(ArchiveFieldTest, AMemoryFileTakesTheSameBytesAsAnyOtherStream)
@@ -334,7 +321,7 @@ TEST(ArchiveFieldTest, AMemoryFileTakesTheSameBytesAsAnyOtherStream)
         CMemoryFile direct;
         writeAll(direct);
         CMemoryFile behind;
-        CForwardingFile forwarding(behind);
+        OstrelTest::CForwardingFile forwarding(behind);
         writeAll(forwarding);
         ASSERT_GT(direct.GetSize(), 128 * 8) << "the writes must cross several capacity steps";
         ASSERT_EQ(Contents(direct), Contents(behind));
@@ -373,7 +360,7 @@ TEST(ArchiveFieldTest, AMemoryFileTakesTheSameBytesAsAnyOtherStream)
         CMemoryFile view(bytes.data(), static_cast<int>(bytes.size()));
         const std::vector<std::string> viaMemory = readAll(view);
         CMemoryFile viewBehind(bytes.data(), static_cast<int>(bytes.size()));
-        CForwardingFile forwardingView(viewBehind);
+        OstrelTest::CForwardingFile forwardingView(viewBehind);
         EXPECT_EQ(viaMemory, readAll(forwardingView));
         EXPECT_EQ(viaMemory[0], "0-inner0");
         // The gap's zeros are no written bytes: they read back through the inverse substitution.

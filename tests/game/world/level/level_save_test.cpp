@@ -29,6 +29,7 @@
 #include "fuzz/save_game_entry.h"
 #include "game/world/trash/LotteryTicket.h"
 #include "game/world/trash/LotteryTicketManager.h"
+#include "tests/support/ForwardingFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -44,21 +45,6 @@ size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin()).first -
                                a.begin());
 }
-
-// Any stream that is not a memory file: the archive reaches it through its virtual calls, as the
-// reference for the bytes it copies and substitutes in place on a memory file.
-class CForwardingFile : public Ostrel::CAbstractFile {
-public:
-    explicit CForwardingFile(Ostrel::CAbstractFile& inner) : m_inner(inner) {}
-    int Read(void* buffer, int count) override { return m_inner.Read(buffer, count); }
-    int Write(const void* buffer, int count) override { return m_inner.Write(buffer, count); }
-    int Seek(int offset, int origin) override { return m_inner.Seek(offset, origin); }
-    int Tell() override { return m_inner.Tell(); }
-    int GetSize() override { return m_inner.GetSize(); }
-
-private:
-    Ostrel::CAbstractFile& m_inner;
-};
 
 class LevelSaveTest : public ::testing::Test {
 protected:
@@ -91,7 +77,7 @@ TEST_F(LevelSaveTest, TheSaveBuiltInMemoryHoldsTheBytesAndReadsTheStateOfAnyOthe
 
     Ostrel::CMemoryFile behind;
     {
-        CForwardingFile stream(behind);
+        OstrelTest::CForwardingFile stream(behind);
         Ostrel::CArchive archive(stream, true, true);
         archive.BeginChunk(Ostrel::CFileChunk(KXSaveFiles::kOuterChunkId, 0));
         level.Serialize(archive);
@@ -108,7 +94,7 @@ TEST_F(LevelSaveTest, TheSaveBuiltInMemoryHoldsTheBytesAndReadsTheStateOfAnyOthe
     LoadMap(loaded);
     {
         Ostrel::CMemoryFile view(built.data(), static_cast<int>(built.size()));
-        CForwardingFile stream(view);
+        OstrelTest::CForwardingFile stream(view);
         Ostrel::CArchive archive(stream, false, true);
         Ostrel::CFileChunk outer;
         ASSERT_TRUE(archive.ReadChunkHeader(outer, KXSaveFiles::kOuterChunkId));
