@@ -17,6 +17,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/PlannedMouse.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace ScreenTest {
@@ -27,17 +28,9 @@ public:
     using FreeTest = std::function<bool(const CKXUnit&)>;
 
     // Sends the events whose frame has come; called once every frame before anything else.
-    void Tick()
-    {
-        ++m_frame;
-        while (!m_plan.empty() && m_plan.front().frame <= m_frame) {
-            const SPlanned planned = m_plan.front();
-            m_plan.erase(m_plan.begin());
-            OstrelTest::PushMouse(planned.type, planned.x, planned.y);
-        }
-    }
+    void Tick() { m_mouse.Tick(); }
 
-    bool IsBusy() const { return !m_plan.empty(); }
+    bool IsBusy() const { return m_mouse.IsBusy(); }
     // A villager has been dragged onto the bed at least once.
     bool HasWorked() const { return m_worked; }
 
@@ -89,7 +82,7 @@ public:
     bool Work(CKXLevel& level, int ripeWorkers, const FreeTest& isFree)
     {
         auto* bed = dynamic_cast<KXObjects::CKXGradka*>(level.GetObjectByID(GRADKA_1).get());
-        if (bed == nullptr || m_frame < m_nextDrag || !WantsWork(level, ripeWorkers)) {
+        if (bed == nullptr || m_mouse.Frame() < m_nextDrag || !WantsWork(level, ripeWorkers)) {
             m_placed = false;
             return false;
         }
@@ -130,36 +123,20 @@ public:
         const KXObjects::SObjectRect own = free->GetBounds();
         const Ostrel::Geometry::CPoint from =
             level.MapToScreen((own.left + own.right) / 2, (own.top + own.bottom) / 2);
-        Plan(0, SDL_MOUSEMOTION, from.x, from.y);
-        Plan(3, SDL_MOUSEBUTTONDOWN, from.x, from.y);
-        Plan(6, SDL_MOUSEMOTION, (from.x + at.x) / 2, (from.y + at.y) / 2);
-        Plan(9, SDL_MOUSEMOTION, at.x, at.y);
-        Plan(12, SDL_MOUSEMOTION, at.x + 1, at.y);
-        Plan(14, SDL_MOUSEBUTTONUP, at.x + 1, at.y);
-        // Off the map, onto the top bar, where no buy button lies.
-        Plan(17, SDL_MOUSEMOTION, 840, 30);
+        m_mouse.Drag(from, at);
         m_placed = false;
         m_worked = true;
         ++m_drags;
         // The drop's pattern starts before the next villager is chosen.
-        m_nextDrag = m_frame + 60;
+        m_nextDrag = m_mouse.Frame() + 60;
         return true;
     }
 
     int Drags() const { return m_drags; }
 
 private:
-    struct SPlanned {
-        int frame;
-        uint32_t type;
-        int x;
-        int y;
-    };
 
-    void Plan(int after, uint32_t type, int x, int y) { m_plan.push_back({m_frame + after, type, x, y}); }
-
-    std::vector<SPlanned> m_plan;
-    int m_frame = 0;
+    CPlannedMouse m_mouse;
     int m_nextDrag = 0;
     int m_still = 0;
     int m_drags = 0;

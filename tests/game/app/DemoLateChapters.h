@@ -51,6 +51,7 @@
 #include "tests/game/app/ClientPoint.h"
 #include "tests/game/app/DemoChapters.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/PlannedMouse.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace ScreenTest {
@@ -64,23 +65,11 @@ public:
     }
 
     // True while events of a move are still to be sent: the probe then sends none of its own.
-    bool IsBusy() const { return !m_plan.empty(); }
+    bool IsBusy() const { return m_mouse.IsBusy(); }
     bool IsComicOver() const { return m_comicOver; }
 
     // Sends the events whose frame has come; called once every frame before anything else.
-    void Tick()
-    {
-        ++m_frame;
-        while (!m_plan.empty() && m_plan.front().frame <= m_frame) {
-            const SPlanned planned = m_plan.front();
-            m_plan.erase(m_plan.begin());
-            if (planned.key != SDL_SCANCODE_UNKNOWN) {
-                OstrelTest::PushKey(planned.type, planned.key);
-            } else {
-                OstrelTest::PushMouse(planned.type, planned.x, planned.y);
-            }
-        }
-    }
+    void Tick() { m_mouse.Tick(); }
 
     // One frame of a late chapter. True when the current task has no player action here, so the
     // probe may complete it with the task key.
@@ -193,18 +182,7 @@ public:
     }
 
 private:
-    struct SPlanned {
-        int frame;
-        uint32_t type;
-        int x;
-        int y;
-        SDL_Scancode key;
-    };
-
-    void Plan(int after, uint32_t type, int x, int y)
-    {
-        m_plan.push_back({m_frame + after, type, x, y, SDL_SCANCODE_UNKNOWN});
-    }
+    void Plan(int after, uint32_t type, int x, int y) { m_mouse.Plan(after, type, x, y); }
 
     // Onto the point, pressed, released: the release in a later frame, or in the press's frame.
     void Click(int x, int y, bool apart = true)
@@ -221,18 +199,7 @@ private:
         Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, apart);
     }
 
-    // Pressed over one point, carried over another and let go there.
-    void Drag(Ostrel::Geometry::CPoint from, Ostrel::Geometry::CPoint to)
-    {
-        Plan(0, SDL_MOUSEMOTION, from.x, from.y);
-        Plan(3, SDL_MOUSEBUTTONDOWN, from.x, from.y);
-        Plan(6, SDL_MOUSEMOTION, (from.x + to.x) / 2, (from.y + to.y) / 2);
-        Plan(9, SDL_MOUSEMOTION, to.x, to.y);
-        Plan(12, SDL_MOUSEMOTION, to.x + 1, to.y);
-        Plan(14, SDL_MOUSEBUTTONUP, to.x + 1, to.y);
-        // Off the map, onto the top bar, where no buy button lies.
-        Plan(17, SDL_MOUSEMOTION, 840, 30);
-    }
+    void Drag(Ostrel::Geometry::CPoint from, Ostrel::Geometry::CPoint to) { m_mouse.Drag(from, to); }
 
     static Ostrel::Geometry::CPoint CentreOf(const KXObjects::SObjectRect& rect)
     {
@@ -760,8 +727,7 @@ private:
     // The close button in the castle's close frame.
     static constexpr int32_t kCastleCloseButton = 401;
 
-    std::vector<SPlanned> m_plan;
-    int m_frame = 0;
+    CPlannedMouse m_mouse;
     int m_still = 0;
     Ostrel::Geometry::CPoint m_origin{};
     bool m_miniMapUsed = false;

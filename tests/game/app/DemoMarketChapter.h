@@ -36,6 +36,7 @@
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/DemoGardenBed.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/PlannedMouse.h"
 #include "tests/support/SdlMouseEvent.h"
 
 namespace ScreenTest {
@@ -47,10 +48,9 @@ public:
     // One frame of the market chapter. True when the chapter is left to the probe's task key.
     bool Play(CKXLevel& level, CKXGameDesktop& desktop, std::ostream& report)
     {
-        ++m_frame;
-        SendPlanned();
+        m_mouse.Tick();
         m_bed.Tick();
-        if (!m_plan.empty() || m_bed.IsBusy()) {
+        if (m_mouse.IsBusy() || m_bed.IsBusy()) {
             return false;
         }
         auto* dialog = dynamic_cast<KXMenu::CMarketDlg*>(desktop.GetMarketDlg().get());
@@ -178,13 +178,6 @@ public:
 private:
     enum class EStep { GATHER, OPEN, FIND_DISH, COOK, SEE_TRAY, CLOSE, SELL };
 
-    struct SPlanned {
-        int frame;
-        uint32_t type;
-        int x;
-        int y;
-    };
-
     static constexpr int32_t kMarketButton = 3024;
     // The dish's ingredients: two potatoes.
     static constexpr int32_t kPotatoes = 2;
@@ -307,16 +300,7 @@ private:
         m_idleFrames = 0;
     }
 
-    void Plan(int after, uint32_t type, int x, int y) { m_plan.push_back({m_frame + after, type, x, y}); }
-
-    void SendPlanned()
-    {
-        while (!m_plan.empty() && m_plan.front().frame <= m_frame) {
-            const SPlanned planned = m_plan.front();
-            m_plan.erase(m_plan.begin());
-            OstrelTest::PushMouse(planned.type, planned.x, planned.y);
-        }
-    }
+    void Plan(int after, uint32_t type, int x, int y) { m_mouse.Plan(after, type, x, y); }
 
     // Onto the control, pressed, released in the next frame, and rested there.
     void ClickControl(const Ostrel::Controls::CBaseControl& control)
@@ -330,10 +314,9 @@ private:
         Plan(6, SDL_MOUSEMOTION, x, y);
     }
 
-    std::vector<SPlanned> m_plan;
+    CPlannedMouse m_mouse;
     EStep m_step = EStep::GATHER;
     KXMenu::CMarketReceiptPanel* m_panel = nullptr;
-    int m_frame = 0;
     int m_idleFrames = 0;
     int m_openFrames = 0;
     int32_t m_pagesTried = 0;

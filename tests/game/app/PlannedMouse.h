@@ -1,0 +1,60 @@
+#pragma once
+
+// Mouse events planned a number of frames ahead and sent as their frames come, so that a player's
+// move (a click, a drag) reaches the program as a player's hand makes it, spread over frames.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/reflection/Geometry.h"
+#include "tests/support/SdlMouseEvent.h"
+
+namespace ScreenTest {
+
+class CPlannedMouse {
+public:
+    // One frame on: sends the events whose frame has come. Called once every frame.
+    void Tick()
+    {
+        ++m_frame;
+        while (!m_plan.empty() && m_plan.front().frame <= m_frame) {
+            const SPlanned planned = m_plan.front();
+            m_plan.erase(m_plan.begin());
+            OstrelTest::PushMouse(planned.type, planned.x, planned.y);
+        }
+    }
+
+    // Events of a move are still to be sent.
+    bool IsBusy() const { return !m_plan.empty(); }
+    int Frame() const { return m_frame; }
+
+    void Plan(int after, uint32_t type, int x, int y) { m_plan.push_back({m_frame + after, type, x, y}); }
+
+    // Pressed over one point, carried over another and let go there, then off the map onto the top
+    // bar, where no buy button lies.
+    void Drag(Ostrel::Geometry::CPoint from, Ostrel::Geometry::CPoint to)
+    {
+        Plan(0, SDL_MOUSEMOTION, from.x, from.y);
+        Plan(3, SDL_MOUSEBUTTONDOWN, from.x, from.y);
+        Plan(6, SDL_MOUSEMOTION, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        Plan(9, SDL_MOUSEMOTION, to.x, to.y);
+        Plan(12, SDL_MOUSEMOTION, to.x + 1, to.y);
+        Plan(14, SDL_MOUSEBUTTONUP, to.x + 1, to.y);
+        Plan(17, SDL_MOUSEMOTION, 840, 30);
+    }
+
+private:
+    struct SPlanned {
+        int frame;
+        uint32_t type;
+        int x;
+        int y;
+    };
+
+    std::vector<SPlanned> m_plan;
+    int m_frame = 0;
+};
+
+} // namespace ScreenTest
