@@ -128,9 +128,11 @@ public:
         for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
             // Kept amused, so that no low-fun presentation takes the camera and the input.
             villager->SetNeed(EUnitNeed::FUN, 1.0f);
-            // Kept fed as the market's trays would feed them, which the market chapter's task key
-            // leaves empty: once the ambulance stands, hunger wears health down, and the villagers
-            // who worked the early chapters would starve, the sick one among them, before its drop.
+            // Kept fed: a villager left alone eats only from the market's trays, empty after the
+            // market's sale, and the storage's potatoes feed one only as a dish picked for it at the
+            // market. A dish of two potatoes fills a fifth of the hunger scale, so the one bed's
+            // harvests cannot keep three villagers fed, and once the ambulance stands hunger wears
+            // health down: they would starve, the sick one among them, before its drop.
             if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
                 villager->SetNeed(EUnitNeed::HUNGRY, 1.0f);
             }
