@@ -18,7 +18,8 @@ int ToCell(double value, int limit) noexcept
 
 } // namespace
 
-CDirtyRects::CDirtyRects(const CGraphics& graphics) : m_graphics(graphics)
+CDirtyRects::CDirtyRects(const CGraphics& graphics, int cellWidth, int cellHeight)
+    : m_graphics(graphics), m_cellWidth(std::max(cellWidth, 1)), m_cellHeight(std::max(cellHeight, 1))
 {
     Resize();
     ClearDirtyMap();
@@ -37,10 +38,10 @@ void CDirtyRects::Resize(int gameWidth, int gameHeight)
     }
     m_gameWidth = gameWidth;
     m_gameHeight = gameHeight;
-    m_inverseCellWidth = 1.0f / kCellWidth;
-    m_inverseCellHeight = 1.0f / kCellHeight;
-    const int columns = std::max(0, (gameWidth + kCellWidth - 1) / kCellWidth);
-    const int rows = std::max(0, (gameHeight + kCellHeight - 1) / kCellHeight);
+    m_inverseCellWidth = 1.0f / static_cast<float>(m_cellWidth);
+    m_inverseCellHeight = 1.0f / static_cast<float>(m_cellHeight);
+    const int columns = std::max(0, (gameWidth + m_cellWidth - 1) / m_cellWidth);
+    const int rows = std::max(0, (gameHeight + m_cellHeight - 1) / m_cellHeight);
     if (columns != m_columns || rows != m_rows) {
         m_columns = columns;
         m_rows = rows;
@@ -211,8 +212,8 @@ void CDirtyRects::ExtractRectangles(const SCellRect& cells, std::vector<SPixelRe
         if (area == 0) {
             return;
         }
-        rectangles.push_back(SPixelRect{kCellWidth * found.left, kCellWidth * (found.right + 1),
-                                        kCellHeight * found.top, kCellHeight * (found.bottom + 1)});
+        rectangles.push_back(SPixelRect{m_cellWidth * found.left, m_cellWidth * (found.right + 1),
+                                        m_cellHeight * found.top, m_cellHeight * (found.bottom + 1)});
         if (area == markedCount) {
             return;
         }

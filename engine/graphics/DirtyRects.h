@@ -7,7 +7,9 @@
 #include "engine/graphics/BufferedSprites.h"
 
 // The software renderer redraws and presents only the screen cells (64 x 48 pixels) that changed
-// since the last frame. The tracker holds the grid of cells and which of them are dirty.
+// since the last frame. The tracker holds the grid of cells and which of them are dirty. Another
+// user may ask for smaller cells, which follow a small change more closely at the price of a larger
+// map to search.
 namespace Ostrel::Graphics {
 
 class CGraphics;
@@ -44,8 +46,8 @@ public:
     static constexpr int kCellWidth = 64;
     static constexpr int kCellHeight = 48;
 
-    // Sized for the graphics' game size, nothing dirty.
-    explicit CDirtyRects(const CGraphics& graphics);
+    // Sized for the graphics' game size, nothing dirty. Cells smaller than a pixel are one pixel.
+    explicit CDirtyRects(const CGraphics& graphics, int cellWidth = kCellWidth, int cellHeight = kCellHeight);
 
     // Follows the graphics' game size. The maps are zeroed whenever the grid changes.
     void Resize();
@@ -66,6 +68,8 @@ public:
     // greedy largest-rectangle search finds, largest first.
     void ExtractRectangles(const SCellRect& cells, std::vector<SPixelRect>& rectangles);
 
+    int GetCellWidth() const noexcept { return m_cellWidth; }
+    int GetCellHeight() const noexcept { return m_cellHeight; }
     int GetColumns() const noexcept { return m_columns; }
     int GetRows() const noexcept { return m_rows; }
     bool IsMarked(int column, int row) const noexcept;
@@ -75,6 +79,8 @@ private:
     int FindLargestRectangle(const SCellRect& cells, SCellRect& found, int& markedCount);
 
     const CGraphics& m_graphics;
+    int m_cellWidth = kCellWidth;
+    int m_cellHeight = kCellHeight;
     float m_inverseCellWidth = 1.0f / kCellWidth;
     float m_inverseCellHeight = 1.0f / kCellHeight;
     std::vector<uint8_t> m_workMap;

@@ -18,6 +18,10 @@ namespace {
 
 // Quads of one replayed draw call.
 constexpr int kRunQuads = 1024;
+// The kept frame's cells, smaller than the software renderer's: an idle screen's changes are small
+// sprites (a swaying flag, a turning sail) whose cells of 64 x 48 would be several times their
+// size, and the pixels redrawn cost far more than the cells' search.
+constexpr int kCellSize = 16;
 // Past this share of marked cells the frame is redrawn in one pass rather than rectangle by rectangle.
 constexpr double kWholeShare = 0.6;
 
@@ -62,6 +66,8 @@ bool CKeptFrame_OGL::ReadPlacement(SPlacement& placement) const
     // GL counts rows from the bottom.
     placement.scaleY = -rows[1][1] / w * halfHeight;
     placement.offsetY = static_cast<float>(m_height - viewport[1]) - (rows[1][3] / w + 1.0f) * halfHeight;
+    placement.viewport = SPixelRect{viewport[0], viewport[0] + viewport[2], m_height - viewport[1] - viewport[3],
+                                    m_height - viewport[1]};
     return std::isfinite(placement.scaleX) && std::isfinite(placement.offsetX) && std::isfinite(placement.scaleY) &&
            std::isfinite(placement.offsetY);
 }
@@ -88,6 +94,29 @@ bool CKeptFrame_OGL::Reaches(const CSpriteRenderingContextWithHashValue& record,
            bounds.maxX >= static_cast<float>(rectangle.left) - 1.0f &&
            bounds.minY <= static_cast<float>(rectangle.bottom) + 1.0f &&
            bounds.maxY >= static_cast<float>(rectangle.top) - 1.0f;
+}
+
+bool CKeptFrame_OGL::IsMostlyMarked() const noexcept
+{
+    // The share is of the game's cells: a letterboxed game's bars never change but by its clear.
+    const int cellWidth = m_dirtyRects->GetCellWidth();
+    const int cellHeight = m_dirtyRects->GetCellHeight();
+    const SPixelRect& view = m_placement.viewport;
+    const int left = std::max(view.left, 0) / cellWidth;
+    const int right = std::min((std::min(view.right, m_width) - 1) / cellWidth, m_dirtyRects->GetColumns() - 1);
+    const int top = std::max(view.top, 0) / cellHeight;
+    const int bottom = std::min((std::min(view.bottom, m_height) - 1) / cellHeight, m_dirtyRects->GetRows() - 1);
+    if (right < left || bottom < top) {
+        return false;
+    }
+    int marked = 0;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            marked += m_dirtyRects->IsMarked(column, row) ? 1 : 0;
+        }
+    }
+    const int cells = (right - left + 1) * (bottom - top + 1);
+    return marked > static_cast<int>(kWholeShare * cells);
 }
 
 void CKeptFrame_OGL::Mark(const CSpriteRenderingContextWithHashValue& record) noexcept
@@ -193,7 +222,7 @@ bool CKeptFrame_OGL::Create(int width, int height, bool trustWindow)
                                           true);
     front.EnableDirtyRects(true);
     front.ClearBufferedSprites();
-    m_dirtyRects = new CDirtyRects(front);
+    m_dirtyRects = new CDirtyRects(front, kCellSize, kCellSize);
     m_windowKept = trustWindow && ProbeWindowKeepsFrames();
     m_inFrame = false;
     m_nextWhole = true;
@@ -406,14 +435,7 @@ void CKeptFrame_OGL::EndFrame()
         m_lastPlacementKnown = placed;
         if (!m_whole) {
             MarkChanges(*current, *previous);
-            int marked = 0;
-            for (int row = 0; row < m_dirtyRects->GetRows(); ++row) {
-                for (int column = 0; column < m_dirtyRects->GetColumns(); ++column) {
-                    marked += m_dirtyRects->IsMarked(column, row) ? 1 : 0;
-                }
-            }
-            const int cells = m_dirtyRects->GetRows() * m_dirtyRects->GetColumns();
-            m_whole = cells > 0 && marked > static_cast<int>(kWholeShare * cells);
+            m_whole = IsMostlyMarked();
         }
         if (m_whole) {
             Replay(records, m_drawnRecords, records.size(), nullptr);

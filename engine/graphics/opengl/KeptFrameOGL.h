@@ -63,6 +63,8 @@ public:
         float offsetX = 0.0f;
         float scaleY = 1.0f;
         float offsetY = 0.0f;
+        // The window pixels of the viewport, where the game is drawn.
+        SPixelRect viewport;
 
         bool operator==(const SPlacement&) const = default;
     };
@@ -86,6 +88,8 @@ private:
     // A record's area in window pixels under the frame's placement; a clear's is the whole window.
     SRecordBounds GetPlacedBounds(const CSpriteRenderingContextWithHashValue& record) const noexcept;
     bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) const noexcept;
+    // Whether so much of the game is marked that one pass over it costs less than its rectangles.
+    bool IsMostlyMarked() const noexcept;
     void Mark(const CSpriteRenderingContextWithHashValue& record) noexcept;
     // The rectangle (window pixels) from the copy to the window's back buffer, or back.
     void Blit(bool toWindow, const SPixelRect& rectangle);
