@@ -224,4 +224,47 @@ void CDirtyRects::ExtractRectangles(const SCellRect& cells, std::vector<SPixelRe
     }
 }
 
+void CDirtyRects::ExtractRowRectangles(std::vector<SPixelRect>& rectangles)
+{
+    const auto close = [&](const SCellRect& open, int lastRow) {
+        rectangles.push_back(SPixelRect{m_cellWidth * open.left, m_cellWidth * (open.right + 1),
+                                        m_cellHeight * open.top, m_cellHeight * (lastRow + 1)});
+    };
+    m_open.clear();
+    for (int row = 0; row < m_rows; ++row) {
+        const uint8_t* line = m_dirtyMap.data() + static_cast<size_t>(row) * static_cast<size_t>(m_columns);
+        m_nextOpen.clear();
+        // Both the open rectangles and the row's runs go from left to right.
+        size_t above = 0;
+        int column = 0;
+        while (column < m_columns) {
+            if (line[column] == 0) {
+                ++column;
+                continue;
+            }
+            const int left = column;
+            while (column < m_columns && line[column] != 0) {
+                ++column;
+            }
+            const int right = column - 1;
+            while (above < m_open.size() && m_open[above].left < left) {
+                close(m_open[above++], row - 1);
+            }
+            if (above < m_open.size() && m_open[above].left == left && m_open[above].right == right) {
+                m_nextOpen.push_back(m_open[above++]);
+            } else {
+                m_nextOpen.push_back(SCellRect{left, right, row, row});
+            }
+        }
+        for (; above < m_open.size(); ++above) {
+            close(m_open[above], row - 1);
+        }
+        m_open.swap(m_nextOpen);
+    }
+    for (const SCellRect& open : m_open) {
+        close(open, m_rows - 1);
+    }
+    m_open.clear();
+}
+
 } // namespace Ostrel::Graphics

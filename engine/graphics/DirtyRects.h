@@ -67,6 +67,10 @@ public:
     // Covers the marked cells inside the (clipped) cell rectangle with as few large rectangles as the
     // greedy largest-rectangle search finds, largest first.
     void ExtractRectangles(const SCellRect& cells, std::vector<SPixelRect>& rectangles);
+    // Covers the marked cells with disjoint rectangles in one pass over the map: each run of marked
+    // cells in a row continues the rectangle above it when their columns agree. For maps of small
+    // cells, where the search above would cost more than the cover saves.
+    void ExtractRowRectangles(std::vector<SPixelRect>& rectangles);
 
     int GetCellWidth() const noexcept { return m_cellWidth; }
     int GetCellHeight() const noexcept { return m_cellHeight; }
@@ -87,6 +91,9 @@ private:
     std::vector<uint8_t> m_dirtyMap;
     // Run heights per column, then the left and right span limits and the column stack.
     std::vector<uint16_t> m_work;
+    // The rectangles the row pass keeps open (columns and first row), and those of the next row.
+    std::vector<SCellRect> m_open;
+    std::vector<SCellRect> m_nextOpen;
     int m_columns = 0;
     int m_rows = 0;
     int m_gameWidth = -1;

@@ -85,10 +85,8 @@ SRecordBounds CKeptFrame_OGL::GetPlacedBounds(const CSpriteRenderingContextWithH
     return SRecordBounds{std::min(left, right), std::max(left, right), std::min(top, bottom), std::max(top, bottom)};
 }
 
-bool CKeptFrame_OGL::Reaches(const CSpriteRenderingContextWithHashValue& record,
-                             const SPixelRect& rectangle) const noexcept
+bool CKeptFrame_OGL::Reaches(const SRecordBounds& bounds, const SPixelRect& rectangle) noexcept
 {
-    const SRecordBounds bounds = GetPlacedBounds(record);
     // A pixel on the rectangle's edge counts: the scissor keeps what lies outside.
     return bounds.minX <= static_cast<float>(rectangle.right) + 1.0f &&
            bounds.maxX >= static_cast<float>(rectangle.left) - 1.0f &&
@@ -442,8 +440,14 @@ void CKeptFrame_OGL::EndFrame()
             redrawn = static_cast<int64_t>(m_width) * m_height;
         } else {
             SCellRect grid{0, m_dirtyRects->GetColumns() - 1, 0, m_dirtyRects->GetRows() - 1};
+            // The small cells make the largest-rectangle search cost more than its cover saves.
             if (m_dirtyRects->ClipCellRect(grid)) {
-                m_dirtyRects->ExtractRectangles(grid, m_rectangles);
+                m_dirtyRects->ExtractRowRectangles(m_rectangles);
+            }
+            // Each rectangle asks every record whether it reaches in.
+            m_placedBounds.resize(records.size());
+            for (size_t index = 0; index < records.size(); ++index) {
+                m_placedBounds[index] = GetPlacedBounds(records[index]);
             }
             for (SPixelRect& rectangle : m_rectangles) {
                 rectangle.right = std::min(rectangle.right, m_width);
@@ -493,7 +497,7 @@ void CKeptFrame_OGL::Replay(const std::vector<CSpriteRenderingContextWithHashVal
     m_replaying = true;
     for (size_t index = first; index < last; ++index) {
         const CSpriteRenderingContextWithHashValue& record = records[index];
-        if (rectangle != nullptr && !Reaches(record, *rectangle)) {
+        if (rectangle != nullptr && !Reaches(m_placedBounds[index], *rectangle)) {
             continue;
         }
         if ((record.blend.switches & SQuadBlendState::kClearRecord) != 0) {

@@ -87,7 +87,7 @@ private:
     bool ReadPlacement(SPlacement& placement) const;
     // A record's area in window pixels under the frame's placement; a clear's is the whole window.
     SRecordBounds GetPlacedBounds(const CSpriteRenderingContextWithHashValue& record) const noexcept;
-    bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) const noexcept;
+    static bool Reaches(const SRecordBounds& placedBounds, const SPixelRect& rectangle) noexcept;
     // Whether so much of the game is marked that one pass over it costs less than its rectangles.
     bool IsMostlyMarked() const noexcept;
     void Mark(const CSpriteRenderingContextWithHashValue& record) noexcept;
@@ -126,6 +126,8 @@ private:
     SPlacement m_lastPlacement;
     bool m_lastPlacementKnown = false;
     std::vector<SPixelRect> m_rectangles;
+    // The placed bounds of the current frame's records, while its rectangles are redrawn.
+    std::vector<SRecordBounds> m_placedBounds;
     std::vector<uint8_t> m_currentNew;
     std::vector<uint8_t> m_previousGone;
     // The run being gathered by Replay.
