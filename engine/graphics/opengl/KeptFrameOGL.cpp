@@ -30,6 +30,38 @@ bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRend
     return a.hash == b.hash && a.HasSameContent(b);
 }
 
+// A record's request for one switch, as the device's quad state packs it: two bits a switch, the
+// request plus one (0 unknown, 1 off, 2 on). The ids are the device's: the depth test 1, blending 3,
+// the stencil test 7, the alpha test 9.
+constexpr uint32_t kSwitchAskedOff = 1;
+constexpr int kDepthTestSwitch = 1;
+constexpr int kBlendSwitch = 3;
+constexpr int kStencilTestSwitch = 7;
+constexpr int kAlphaTestSwitch = 9;
+
+bool IsAskedOff(const SQuadBlendState& state, int switchId) noexcept
+{
+    return ((state.switches >> (2 * switchId)) & 3u) == kSwitchAskedOff;
+}
+
+// Whether a record sets every pixel it covers whatever the pixel held before: a clear, or an upright
+// rectangle (its corners in turn) drawn with blending and the alpha, depth and stencil tests asked
+// off. Whatever was drawn under it there before cannot show.
+bool OverwritesWhatItCovers(const CSpriteRenderingContextWithHashValue& record) noexcept
+{
+    if ((record.blend.switches & SQuadBlendState::kClearRecord) != 0) {
+        return true;
+    }
+    const SQuadBlendState& state = record.blend;
+    if (state.alphaBlend != 0 || !IsAskedOff(state, kBlendSwitch) || !IsAskedOff(state, kAlphaTestSwitch) ||
+        !IsAskedOff(state, kDepthTestSwitch) || !IsAskedOff(state, kStencilTestSwitch)) {
+        return false;
+    }
+    const SSpriteVertex* v = record.vertices;
+    return (v[0].y == v[1].y && v[2].y == v[3].y && v[1].x == v[2].x && v[3].x == v[0].x) ||
+           (v[0].x == v[1].x && v[2].x == v[3].x && v[1].y == v[2].y && v[3].y == v[0].y);
+}
+
 } // namespace
 
 CKeptFrame_OGL::CKeptFrame_OGL(CGraphics_OGL& device) : m_device(device) {}
@@ -458,7 +490,7 @@ void CKeptFrame_OGL::EndFrame()
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(rectangle.left, m_height - rectangle.bottom, rectangle.right - rectangle.left,
                           rectangle.bottom - rectangle.top);
-                Replay(records, 0, records.size(), &rectangle);
+                Replay(records, FirstShownRecord(records, rectangle), records.size(), &rectangle);
                 redrawn += static_cast<int64_t>(rectangle.right - rectangle.left) * (rectangle.bottom - rectangle.top);
             }
             glDisable(GL_SCISSOR_TEST);
@@ -489,6 +521,59 @@ void CKeptFrame_OGL::CopyToWindow()
     }
     m_restored = false;
     Restore();
+}
+
+size_t CKeptFrame_OGL::FirstShownRecord(const std::vector<CSpriteRenderingContextWithHashValue>& records,
+                                        const SPixelRect& rectangle)
+{
+    // The rectangle's cells (the last ones cut at its edge), each covered or not by a record that
+    // overwrites it whole; once every cell is, nothing before that record shows in the rectangle.
+    const int cellWidth = m_dirtyRects->GetCellWidth();
+    const int cellHeight = m_dirtyRects->GetCellHeight();
+    const int columns = (rectangle.right - rectangle.left + cellWidth - 1) / cellWidth;
+    const int rows = (rectangle.bottom - rectangle.top + cellHeight - 1) / cellHeight;
+    if (columns <= 0 || rows <= 0) {
+        return 0;
+    }
+    m_covered.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    size_t uncovered = m_covered.size();
+    // The first and last cell along one side that a span covers whole; first > last when none.
+    const auto coveredCells = [](float from, float to, int start, int end, int size, int count, int& first,
+                                 int& last) {
+        if (!(from <= static_cast<float>(end) && to >= static_cast<float>(start))) {
+            first = 1;
+            last = 0;
+            return;
+        }
+        first = static_cast<int>(std::max(0.0, std::ceil((static_cast<double>(from) - start) / size)));
+        last = to >= static_cast<float>(end)
+                   ? count - 1
+                   : static_cast<int>(std::floor((static_cast<double>(to) - start) / size)) - 1;
+    };
+    for (size_t index = records.size(); index-- > 0;) {
+        if (!OverwritesWhatItCovers(records[index])) {
+            continue;
+        }
+        const SRecordBounds& bounds = m_placedBounds[index];
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+        coveredCells(bounds.minX, bounds.maxX, rectangle.left, rectangle.right, cellWidth, columns, left, right);
+        coveredCells(bounds.minY, bounds.maxY, rectangle.top, rectangle.bottom, cellHeight, rows, top, bottom);
+        for (int row = top; row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column) {
+                uint8_t& cell = m_covered[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                                          static_cast<size_t>(column)];
+                uncovered -= cell == 0 ? 1 : 0;
+                cell = 1;
+            }
+        }
+        if (uncovered == 0) {
+            return index;
+        }
+    }
+    return 0;
 }
 
 void CKeptFrame_OGL::Replay(const std::vector<CSpriteRenderingContextWithHashValue>& records, size_t first,

@@ -102,6 +102,10 @@ private:
     // given (under its scissor), every one otherwise.
     void Replay(const std::vector<CSpriteRenderingContextWithHashValue>& records, size_t first, size_t last,
                 const SPixelRect* rectangle);
+    // The first record whose drawing can show in the rectangle: the last from which on records that
+    // overwrite what they cover (the backdrop, a clear) cover all of it. Needs the placed bounds.
+    size_t FirstShownRecord(const std::vector<CSpriteRenderingContextWithHashValue>& records,
+                            const SPixelRect& rectangle);
     void FlushRun();
     void ReplayClear(const CSpriteRenderingContextWithHashValue& record);
 
@@ -128,6 +132,8 @@ private:
     std::vector<SPixelRect> m_rectangles;
     // The placed bounds of the current frame's records, while its rectangles are redrawn.
     std::vector<SRecordBounds> m_placedBounds;
+    // The cells of a rectangle that FirstShownRecord found covered.
+    std::vector<uint8_t> m_covered;
     std::vector<uint8_t> m_currentNew;
     std::vector<uint8_t> m_previousGone;
     // The run being gathered by Replay.
