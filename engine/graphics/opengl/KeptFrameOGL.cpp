@@ -152,7 +152,25 @@ bool CKeptFrame_OGL::IsMostlyMarked() const noexcept
 void CKeptFrame_OGL::Mark(const CSpriteRenderingContextWithHashValue& record) noexcept
 {
     const SRecordBounds bounds = GetPlacedBounds(record);
-    m_dirtyRects->MarkRect(bounds.minX, bounds.maxX, bounds.minY, bounds.maxY);
+    if (std::isnan(bounds.minX) || std::isnan(bounds.maxX) || std::isnan(bounds.minY) || std::isnan(bounds.maxY)) {
+        return;
+    }
+    // A quad reaches the pixels whose centres it covers, so the pixel at its right (bottom) edge's
+    // coordinate is the last it can reach and its cell the last to mark (the tracker's own rounding
+    // marks one cell more).
+    const auto cellOf = [](float value, int size, int count) {
+        return static_cast<int>(
+            std::clamp(std::floor(static_cast<double>(value) / size), -1.0, static_cast<double>(count)));
+    };
+    const int width = m_dirtyRects->GetCellWidth();
+    const int height = m_dirtyRects->GetCellHeight();
+    const int columns = m_dirtyRects->GetColumns();
+    const int rows = m_dirtyRects->GetRows();
+    SCellRect cells{cellOf(bounds.minX, width, columns), cellOf(bounds.maxX, width, columns),
+                    cellOf(bounds.minY, height, rows), cellOf(bounds.maxY, height, rows)};
+    if (m_dirtyRects->ClipCellRect(cells)) {
+        m_dirtyRects->MarkCells(cells);
+    }
 }
 
 CKeptFrame_OGL::~CKeptFrame_OGL()
