@@ -18,7 +18,8 @@ int ToCell(double value, int limit) noexcept
 
 } // namespace
 
-CDirtyRects::CDirtyRects(const CGraphics& graphics) : m_graphics(graphics)
+CDirtyRects::CDirtyRects(const CGraphics& graphics, int cellWidth, int cellHeight)
+    : m_graphics(graphics), m_cellWidth(std::max(cellWidth, 1)), m_cellHeight(std::max(cellHeight, 1))
 {
     Resize();
     ClearDirtyMap();
@@ -37,10 +38,10 @@ void CDirtyRects::Resize(int gameWidth, int gameHeight)
     }
     m_gameWidth = gameWidth;
     m_gameHeight = gameHeight;
-    m_inverseCellWidth = 1.0f / kCellWidth;
-    m_inverseCellHeight = 1.0f / kCellHeight;
-    const int columns = std::max(0, (gameWidth + kCellWidth - 1) / kCellWidth);
-    const int rows = std::max(0, (gameHeight + kCellHeight - 1) / kCellHeight);
+    m_inverseCellWidth = 1.0f / static_cast<float>(m_cellWidth);
+    m_inverseCellHeight = 1.0f / static_cast<float>(m_cellHeight);
+    const int columns = std::max(0, (gameWidth + m_cellWidth - 1) / m_cellWidth);
+    const int rows = std::max(0, (gameHeight + m_cellHeight - 1) / m_cellHeight);
     if (columns != m_columns || rows != m_rows) {
         m_columns = columns;
         m_rows = rows;
@@ -211,8 +212,8 @@ void CDirtyRects::ExtractRectangles(const SCellRect& cells, std::vector<SPixelRe
         if (area == 0) {
             return;
         }
-        rectangles.push_back(SPixelRect{kCellWidth * found.left, kCellWidth * (found.right + 1),
-                                        kCellHeight * found.top, kCellHeight * (found.bottom + 1)});
+        rectangles.push_back(SPixelRect{m_cellWidth * found.left, m_cellWidth * (found.right + 1),
+                                        m_cellHeight * found.top, m_cellHeight * (found.bottom + 1)});
         if (area == markedCount) {
             return;
         }
@@ -221,6 +222,49 @@ void CDirtyRects::ExtractRectangles(const SCellRect& cells, std::vector<SPixelRe
             std::fill(line + found.left, line + found.right + 1, uint8_t{0});
         }
     }
+}
+
+void CDirtyRects::ExtractRowRectangles(std::vector<SPixelRect>& rectangles)
+{
+    const auto close = [&](const SCellRect& open, int lastRow) {
+        rectangles.push_back(SPixelRect{m_cellWidth * open.left, m_cellWidth * (open.right + 1),
+                                        m_cellHeight * open.top, m_cellHeight * (lastRow + 1)});
+    };
+    m_open.clear();
+    for (int row = 0; row < m_rows; ++row) {
+        const uint8_t* line = m_dirtyMap.data() + static_cast<size_t>(row) * static_cast<size_t>(m_columns);
+        m_nextOpen.clear();
+        // Both the open rectangles and the row's runs go from left to right.
+        size_t above = 0;
+        int column = 0;
+        while (column < m_columns) {
+            if (line[column] == 0) {
+                ++column;
+                continue;
+            }
+            const int left = column;
+            while (column < m_columns && line[column] != 0) {
+                ++column;
+            }
+            const int right = column - 1;
+            while (above < m_open.size() && m_open[above].left < left) {
+                close(m_open[above++], row - 1);
+            }
+            if (above < m_open.size() && m_open[above].left == left && m_open[above].right == right) {
+                m_nextOpen.push_back(m_open[above++]);
+            } else {
+                m_nextOpen.push_back(SCellRect{left, right, row, row});
+            }
+        }
+        for (; above < m_open.size(); ++above) {
+            close(m_open[above], row - 1);
+        }
+        m_open.swap(m_nextOpen);
+    }
+    for (const SCellRect& open : m_open) {
+        close(open, m_rows - 1);
+    }
+    m_open.clear();
 }
 
 } // namespace Ostrel::Graphics

@@ -7,7 +7,9 @@
 #include "engine/graphics/BufferedSprites.h"
 
 // The software renderer redraws and presents only the screen cells (64 x 48 pixels) that changed
-// since the last frame. The tracker holds the grid of cells and which of them are dirty.
+// since the last frame. The tracker holds the grid of cells and which of them are dirty. Another
+// user may ask for smaller cells, which follow a small change more closely at the price of a larger
+// map to search.
 namespace Ostrel::Graphics {
 
 class CGraphics;
@@ -44,8 +46,8 @@ public:
     static constexpr int kCellWidth = 64;
     static constexpr int kCellHeight = 48;
 
-    // Sized for the graphics' game size, nothing dirty.
-    explicit CDirtyRects(const CGraphics& graphics);
+    // Sized for the graphics' game size, nothing dirty. Cells smaller than a pixel are one pixel.
+    explicit CDirtyRects(const CGraphics& graphics, int cellWidth = kCellWidth, int cellHeight = kCellHeight);
 
     // Follows the graphics' game size. The maps are zeroed whenever the grid changes.
     void Resize();
@@ -65,7 +67,13 @@ public:
     // Covers the marked cells inside the (clipped) cell rectangle with as few large rectangles as the
     // greedy largest-rectangle search finds, largest first.
     void ExtractRectangles(const SCellRect& cells, std::vector<SPixelRect>& rectangles);
+    // Covers the marked cells with disjoint rectangles in one pass over the map: each run of marked
+    // cells in a row continues the rectangle above it when their columns agree. For maps of small
+    // cells, where the search above would cost more than the cover saves.
+    void ExtractRowRectangles(std::vector<SPixelRect>& rectangles);
 
+    int GetCellWidth() const noexcept { return m_cellWidth; }
+    int GetCellHeight() const noexcept { return m_cellHeight; }
     int GetColumns() const noexcept { return m_columns; }
     int GetRows() const noexcept { return m_rows; }
     bool IsMarked(int column, int row) const noexcept;
@@ -75,12 +83,17 @@ private:
     int FindLargestRectangle(const SCellRect& cells, SCellRect& found, int& markedCount);
 
     const CGraphics& m_graphics;
+    int m_cellWidth = kCellWidth;
+    int m_cellHeight = kCellHeight;
     float m_inverseCellWidth = 1.0f / kCellWidth;
     float m_inverseCellHeight = 1.0f / kCellHeight;
     std::vector<uint8_t> m_workMap;
     std::vector<uint8_t> m_dirtyMap;
     // Run heights per column, then the left and right span limits and the column stack.
     std::vector<uint16_t> m_work;
+    // The rectangles the row pass keeps open (columns and first row), and those of the next row.
+    std::vector<SCellRect> m_open;
+    std::vector<SCellRect> m_nextOpen;
     int m_columns = 0;
     int m_rows = 0;
     int m_gameWidth = -1;

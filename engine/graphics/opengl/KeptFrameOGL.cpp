@@ -18,12 +18,48 @@ namespace {
 
 // Quads of one replayed draw call.
 constexpr int kRunQuads = 1024;
+// The kept frame's cells, smaller than the software renderer's: an idle screen's changes are small
+// sprites (a swaying flag, a turning sail) whose cells of 64 x 48 would be several times their
+// size, and the pixels redrawn cost far more than the cells' search.
+constexpr int kCellSize = 16;
 // Past this share of marked cells the frame is redrawn in one pass rather than rectangle by rectangle.
 constexpr double kWholeShare = 0.6;
 
 bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRenderingContextWithHashValue& b) noexcept
 {
     return a.hash == b.hash && a.HasSameContent(b);
+}
+
+// A record's request for one switch, as the device's quad state packs it: two bits a switch, the
+// request plus one (0 unknown, 1 off, 2 on). The ids are the device's: the depth test 1, blending 3,
+// the stencil test 7, the alpha test 9.
+constexpr uint32_t kSwitchAskedOff = 1;
+constexpr int kDepthTestSwitch = 1;
+constexpr int kBlendSwitch = 3;
+constexpr int kStencilTestSwitch = 7;
+constexpr int kAlphaTestSwitch = 9;
+
+bool IsAskedOff(const SQuadBlendState& state, int switchId) noexcept
+{
+    return ((state.switches >> (2 * switchId)) & 3u) == kSwitchAskedOff;
+}
+
+// Whether a record sets every pixel it covers whatever the pixel held before: a clear, or an upright
+// rectangle (its corners in turn) drawn with blending and the alpha, depth and stencil tests asked
+// off. Whatever was drawn under it there before cannot show.
+bool OverwritesWhatItCovers(const CSpriteRenderingContextWithHashValue& record) noexcept
+{
+    if ((record.blend.switches & SQuadBlendState::kClearRecord) != 0) {
+        return true;
+    }
+    const SQuadBlendState& state = record.blend;
+    if (state.alphaBlend != 0 || !IsAskedOff(state, kBlendSwitch) || !IsAskedOff(state, kAlphaTestSwitch) ||
+        !IsAskedOff(state, kDepthTestSwitch) || !IsAskedOff(state, kStencilTestSwitch)) {
+        return false;
+    }
+    const SSpriteVertex* v = record.vertices;
+    return (v[0].y == v[1].y && v[2].y == v[3].y && v[1].x == v[2].x && v[3].x == v[0].x) ||
+           (v[0].x == v[1].x && v[2].x == v[3].x && v[1].y == v[2].y && v[3].y == v[0].y);
 }
 
 } // namespace
@@ -62,6 +98,8 @@ bool CKeptFrame_OGL::ReadPlacement(SPlacement& placement) const
     // GL counts rows from the bottom.
     placement.scaleY = -rows[1][1] / w * halfHeight;
     placement.offsetY = static_cast<float>(m_height - viewport[1]) - (rows[1][3] / w + 1.0f) * halfHeight;
+    placement.viewport = SPixelRect{viewport[0], viewport[0] + viewport[2], m_height - viewport[1] - viewport[3],
+                                    m_height - viewport[1]};
     return std::isfinite(placement.scaleX) && std::isfinite(placement.offsetX) && std::isfinite(placement.scaleY) &&
            std::isfinite(placement.offsetY);
 }
@@ -79,10 +117,8 @@ SRecordBounds CKeptFrame_OGL::GetPlacedBounds(const CSpriteRenderingContextWithH
     return SRecordBounds{std::min(left, right), std::max(left, right), std::min(top, bottom), std::max(top, bottom)};
 }
 
-bool CKeptFrame_OGL::Reaches(const CSpriteRenderingContextWithHashValue& record,
-                             const SPixelRect& rectangle) const noexcept
+bool CKeptFrame_OGL::Reaches(const SRecordBounds& bounds, const SPixelRect& rectangle) noexcept
 {
-    const SRecordBounds bounds = GetPlacedBounds(record);
     // A pixel on the rectangle's edge counts: the scissor keeps what lies outside.
     return bounds.minX <= static_cast<float>(rectangle.right) + 1.0f &&
            bounds.maxX >= static_cast<float>(rectangle.left) - 1.0f &&
@@ -90,10 +126,51 @@ bool CKeptFrame_OGL::Reaches(const CSpriteRenderingContextWithHashValue& record,
            bounds.maxY >= static_cast<float>(rectangle.top) - 1.0f;
 }
 
+bool CKeptFrame_OGL::IsMostlyMarked() const noexcept
+{
+    // The share is of the game's cells: a letterboxed game's bars never change but by its clear.
+    const int cellWidth = m_dirtyRects->GetCellWidth();
+    const int cellHeight = m_dirtyRects->GetCellHeight();
+    const SPixelRect& view = m_placement.viewport;
+    const int left = std::max(view.left, 0) / cellWidth;
+    const int right = std::min((std::min(view.right, m_width) - 1) / cellWidth, m_dirtyRects->GetColumns() - 1);
+    const int top = std::max(view.top, 0) / cellHeight;
+    const int bottom = std::min((std::min(view.bottom, m_height) - 1) / cellHeight, m_dirtyRects->GetRows() - 1);
+    if (right < left || bottom < top) {
+        return false;
+    }
+    int marked = 0;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            marked += m_dirtyRects->IsMarked(column, row) ? 1 : 0;
+        }
+    }
+    const int cells = (right - left + 1) * (bottom - top + 1);
+    return marked > static_cast<int>(kWholeShare * cells);
+}
+
 void CKeptFrame_OGL::Mark(const CSpriteRenderingContextWithHashValue& record) noexcept
 {
     const SRecordBounds bounds = GetPlacedBounds(record);
-    m_dirtyRects->MarkRect(bounds.minX, bounds.maxX, bounds.minY, bounds.maxY);
+    if (std::isnan(bounds.minX) || std::isnan(bounds.maxX) || std::isnan(bounds.minY) || std::isnan(bounds.maxY)) {
+        return;
+    }
+    // A quad reaches the pixels whose centres it covers, so the pixel at its right (bottom) edge's
+    // coordinate is the last it can reach and its cell the last to mark (the tracker's own rounding
+    // marks one cell more).
+    const auto cellOf = [](float value, int size, int count) {
+        return static_cast<int>(
+            std::clamp(std::floor(static_cast<double>(value) / size), -1.0, static_cast<double>(count)));
+    };
+    const int width = m_dirtyRects->GetCellWidth();
+    const int height = m_dirtyRects->GetCellHeight();
+    const int columns = m_dirtyRects->GetColumns();
+    const int rows = m_dirtyRects->GetRows();
+    SCellRect cells{cellOf(bounds.minX, width, columns), cellOf(bounds.maxX, width, columns),
+                    cellOf(bounds.minY, height, rows), cellOf(bounds.maxY, height, rows)};
+    if (m_dirtyRects->ClipCellRect(cells)) {
+        m_dirtyRects->MarkCells(cells);
+    }
 }
 
 CKeptFrame_OGL::~CKeptFrame_OGL()
@@ -193,7 +270,7 @@ bool CKeptFrame_OGL::Create(int width, int height, bool trustWindow)
                                           true);
     front.EnableDirtyRects(true);
     front.ClearBufferedSprites();
-    m_dirtyRects = new CDirtyRects(front);
+    m_dirtyRects = new CDirtyRects(front, kCellSize, kCellSize);
     m_windowKept = trustWindow && ProbeWindowKeepsFrames();
     m_inFrame = false;
     m_nextWhole = true;
@@ -406,22 +483,21 @@ void CKeptFrame_OGL::EndFrame()
         m_lastPlacementKnown = placed;
         if (!m_whole) {
             MarkChanges(*current, *previous);
-            int marked = 0;
-            for (int row = 0; row < m_dirtyRects->GetRows(); ++row) {
-                for (int column = 0; column < m_dirtyRects->GetColumns(); ++column) {
-                    marked += m_dirtyRects->IsMarked(column, row) ? 1 : 0;
-                }
-            }
-            const int cells = m_dirtyRects->GetRows() * m_dirtyRects->GetColumns();
-            m_whole = cells > 0 && marked > static_cast<int>(kWholeShare * cells);
+            m_whole = IsMostlyMarked();
         }
         if (m_whole) {
             Replay(records, m_drawnRecords, records.size(), nullptr);
             redrawn = static_cast<int64_t>(m_width) * m_height;
         } else {
             SCellRect grid{0, m_dirtyRects->GetColumns() - 1, 0, m_dirtyRects->GetRows() - 1};
+            // The small cells make the largest-rectangle search cost more than its cover saves.
             if (m_dirtyRects->ClipCellRect(grid)) {
-                m_dirtyRects->ExtractRectangles(grid, m_rectangles);
+                m_dirtyRects->ExtractRowRectangles(m_rectangles);
+            }
+            // Each rectangle asks every record whether it reaches in.
+            m_placedBounds.resize(records.size());
+            for (size_t index = 0; index < records.size(); ++index) {
+                m_placedBounds[index] = GetPlacedBounds(records[index]);
             }
             for (SPixelRect& rectangle : m_rectangles) {
                 rectangle.right = std::min(rectangle.right, m_width);
@@ -432,7 +508,7 @@ void CKeptFrame_OGL::EndFrame()
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(rectangle.left, m_height - rectangle.bottom, rectangle.right - rectangle.left,
                           rectangle.bottom - rectangle.top);
-                Replay(records, 0, records.size(), &rectangle);
+                Replay(records, FirstShownRecord(records, rectangle), records.size(), &rectangle);
                 redrawn += static_cast<int64_t>(rectangle.right - rectangle.left) * (rectangle.bottom - rectangle.top);
             }
             glDisable(GL_SCISSOR_TEST);
@@ -465,13 +541,66 @@ void CKeptFrame_OGL::CopyToWindow()
     Restore();
 }
 
+size_t CKeptFrame_OGL::FirstShownRecord(const std::vector<CSpriteRenderingContextWithHashValue>& records,
+                                        const SPixelRect& rectangle)
+{
+    // The rectangle's cells (the last ones cut at its edge), each covered or not by a record that
+    // overwrites it whole; once every cell is, nothing before that record shows in the rectangle.
+    const int cellWidth = m_dirtyRects->GetCellWidth();
+    const int cellHeight = m_dirtyRects->GetCellHeight();
+    const int columns = (rectangle.right - rectangle.left + cellWidth - 1) / cellWidth;
+    const int rows = (rectangle.bottom - rectangle.top + cellHeight - 1) / cellHeight;
+    if (columns <= 0 || rows <= 0) {
+        return 0;
+    }
+    m_covered.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    size_t uncovered = m_covered.size();
+    // The first and last cell along one side that a span covers whole; first > last when none.
+    const auto coveredCells = [](float from, float to, int start, int end, int size, int count, int& first,
+                                 int& last) {
+        if (!(from <= static_cast<float>(end) && to >= static_cast<float>(start))) {
+            first = 1;
+            last = 0;
+            return;
+        }
+        first = static_cast<int>(std::max(0.0, std::ceil((static_cast<double>(from) - start) / size)));
+        last = to >= static_cast<float>(end)
+                   ? count - 1
+                   : static_cast<int>(std::floor((static_cast<double>(to) - start) / size)) - 1;
+    };
+    for (size_t index = records.size(); index-- > 0;) {
+        if (!OverwritesWhatItCovers(records[index])) {
+            continue;
+        }
+        const SRecordBounds& bounds = m_placedBounds[index];
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+        coveredCells(bounds.minX, bounds.maxX, rectangle.left, rectangle.right, cellWidth, columns, left, right);
+        coveredCells(bounds.minY, bounds.maxY, rectangle.top, rectangle.bottom, cellHeight, rows, top, bottom);
+        for (int row = top; row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column) {
+                uint8_t& cell = m_covered[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                                          static_cast<size_t>(column)];
+                uncovered -= cell == 0 ? 1 : 0;
+                cell = 1;
+            }
+        }
+        if (uncovered == 0) {
+            return index;
+        }
+    }
+    return 0;
+}
+
 void CKeptFrame_OGL::Replay(const std::vector<CSpriteRenderingContextWithHashValue>& records, size_t first,
                             size_t last, const SPixelRect* rectangle)
 {
     m_replaying = true;
     for (size_t index = first; index < last; ++index) {
         const CSpriteRenderingContextWithHashValue& record = records[index];
-        if (rectangle != nullptr && !Reaches(record, *rectangle)) {
+        if (rectangle != nullptr && !Reaches(m_placedBounds[index], *rectangle)) {
             continue;
         }
         if ((record.blend.switches & SQuadBlendState::kClearRecord) != 0) {

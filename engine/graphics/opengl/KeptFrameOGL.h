@@ -63,6 +63,8 @@ public:
         float offsetX = 0.0f;
         float scaleY = 1.0f;
         float offsetY = 0.0f;
+        // The window pixels of the viewport, where the game is drawn.
+        SPixelRect viewport;
 
         bool operator==(const SPlacement&) const = default;
     };
@@ -85,7 +87,9 @@ private:
     bool ReadPlacement(SPlacement& placement) const;
     // A record's area in window pixels under the frame's placement; a clear's is the whole window.
     SRecordBounds GetPlacedBounds(const CSpriteRenderingContextWithHashValue& record) const noexcept;
-    bool Reaches(const CSpriteRenderingContextWithHashValue& record, const SPixelRect& rectangle) const noexcept;
+    static bool Reaches(const SRecordBounds& placedBounds, const SPixelRect& rectangle) noexcept;
+    // Whether so much of the game is marked that one pass over it costs less than its rectangles.
+    bool IsMostlyMarked() const noexcept;
     void Mark(const CSpriteRenderingContextWithHashValue& record) noexcept;
     // The rectangle (window pixels) from the copy to the window's back buffer, or back.
     void Blit(bool toWindow, const SPixelRect& rectangle);
@@ -98,6 +102,10 @@ private:
     // given (under its scissor), every one otherwise.
     void Replay(const std::vector<CSpriteRenderingContextWithHashValue>& records, size_t first, size_t last,
                 const SPixelRect* rectangle);
+    // The first record whose drawing can show in the rectangle: the last from which on records that
+    // overwrite what they cover (the backdrop, a clear) cover all of it. Needs the placed bounds.
+    size_t FirstShownRecord(const std::vector<CSpriteRenderingContextWithHashValue>& records,
+                            const SPixelRect& rectangle);
     void FlushRun();
     void ReplayClear(const CSpriteRenderingContextWithHashValue& record);
 
@@ -122,6 +130,10 @@ private:
     SPlacement m_lastPlacement;
     bool m_lastPlacementKnown = false;
     std::vector<SPixelRect> m_rectangles;
+    // The placed bounds of the current frame's records, while its rectangles are redrawn.
+    std::vector<SRecordBounds> m_placedBounds;
+    // The cells of a rectangle that FirstShownRecord found covered.
+    std::vector<uint8_t> m_covered;
     std::vector<uint8_t> m_currentNew;
     std::vector<uint8_t> m_previousGone;
     // The run being gathered by Replay.

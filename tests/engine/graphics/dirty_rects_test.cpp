@@ -117,6 +117,51 @@ TEST_F(DirtyRectsTest, ExtractRectanglesTakesTheLargestFirstAndTheTopRowOnATie)
     EXPECT_EQ(rectangles, (std::vector<SPixelRect>{{192, 448, 96, 240}}));
 }
 
+TEST_F(DirtyRectsTest, RowRectanglesCoverExactlyTheMarkedCellsOnceAndJoinRowsWhoseSpansAgree)
+{
+    const struct {
+        const char* name;
+        std::vector<SCellRect> marks;
+        size_t rectangles;
+    } kCases[] = {
+        {"nothing marked", {}, 0},
+        {"one block", {{2, 5, 1, 3}}, 1},
+        {"a block at the grid's far corner", {{12, 15, 14, 15}}, 1},
+        {"an L", {{0, 3, 0, 0}, {0, 0, 1, 4}}, 2},
+        {"two blocks side by side in the same rows", {{0, 1, 2, 4}, {4, 6, 2, 4}}, 2},
+        {"overlapping blocks", {{1, 4, 1, 4}, {3, 6, 3, 6}}, 3},
+        {"a ring", {{2, 6, 2, 2}, {2, 2, 3, 5}, {6, 6, 3, 5}, {2, 6, 6, 6}}, 4},
+    };
+    for (const auto& [name, marks, rectangleCount] : kCases) {
+        SCOPED_TRACE(name);
+        CDirtyRects tracker(m_graphics, 8, 8);
+        tracker.Resize(128, 128);
+        for (const SCellRect& mark : marks) {
+            tracker.MarkCells(mark);
+        }
+        std::vector<SPixelRect> rectangles;
+        tracker.ExtractRowRectangles(rectangles);
+        EXPECT_EQ(rectangles.size(), rectangleCount);
+        std::vector<int> covered(static_cast<size_t>(tracker.GetColumns() * tracker.GetRows()), 0);
+        for (const SPixelRect& rectangle : rectangles) {
+            ASSERT_EQ(rectangle.left % 8, 0);
+            ASSERT_EQ(rectangle.bottom % 8, 0);
+            for (int row = rectangle.top / 8; row < rectangle.bottom / 8; ++row) {
+                for (int column = rectangle.left / 8; column < rectangle.right / 8; ++column) {
+                    ++covered[static_cast<size_t>(row * tracker.GetColumns() + column)];
+                }
+            }
+        }
+        for (int row = 0; row < tracker.GetRows(); ++row) {
+            for (int column = 0; column < tracker.GetColumns(); ++column) {
+                EXPECT_EQ(covered[static_cast<size_t>(row * tracker.GetColumns() + column)],
+                          tracker.IsMarked(column, row) ? 1 : 0)
+                    << "cell " << column << ", " << row;
+            }
+        }
+    }
+}
+
 TEST_F(DirtyRectsTest, ResizeMakesAFreshGridWithNothingMarked)
 {
     CDirtyRects tracker(m_graphics);

@@ -208,9 +208,10 @@ TEST(IdleMenuRunTest, TheIdleMainMenuIsDrawnAtTheFrameCapWithTheEngineUnderAQuar
     // The frame loop's cap holds: an idle menu is not drawn faster than 60 times a second.
     EXPECT_LE(kept.framesPerSecond, kFrameCap);
     EXPECT_LE(whole.framesPerSecond, kFrameCap);
-    // The program keeps its frames: an idle menu redraws its animation's cells, not the game.
+    // The program keeps its frames: an idle menu redraws its animation's cells, not the game (the
+    // cloud strip and the flags are about a tenth of it; cells much larger than the flags made it 0.31).
     EXPECT_EQ(kept.keptFrames, 1);
-    EXPECT_LT(kept.redrawnShare, 0.5);
+    EXPECT_LT(kept.redrawnShare, 0.2);
     // The engine's own side within the aim. The whole process's share (the rasteriser's threads
     // included) is reported beside the menu drawn whole every frame; under the sanitizers and on a
     // loaded machine it is not held to the aim here.
