@@ -42,13 +42,15 @@ public:
     CBenchSprite(ref_ptr<CTexture> texture, float frameSide) : m_texture(std::move(texture)), m_frameSide(frameSide)
     {
         m_item.sprite = this;
+        KeepDefaultItemAt(m_item);
+        SetResolvesEveryTexture(true);
     }
 
     const Ostrel::Graphics::CSpriteDrawItem& GetDefaultItem() const override { return m_item; }
     bool IsComposite(const Ostrel::Graphics::CSpriteDrawItem& /*item*/) const override { return false; }
     bool ResolveFrame(Ostrel::Graphics::CSpriteDrawItem& item) const override
     {
-        item.texture = m_texture;
+        item.SetTexture(m_texture.get());
         return false;
     }
     bool EmitQuad(const Ostrel::Graphics::SSpriteQuadState& /*state*/, const Ostrel::Graphics::CSpriteDrawItem& item,

@@ -168,7 +168,13 @@ const CSpriteDrawItem& EmptyItem() noexcept
 CSpriteDrawItem& CSpriteBatch::Push(ISprite* sprite)
 {
     CSpriteDrawItem& item = NextSlot();
-    item = sprite != nullptr ? sprite->GetDefaultItem() : EmptyItem();
+    if (sprite == nullptr) {
+        item = EmptyItem();
+    } else if (sprite->ResolvesEveryTexture()) {
+        item.CopyAllButTexture(sprite->GetPushedItem());
+    } else {
+        item = sprite->GetPushedItem();
+    }
     return item;
 }
 
@@ -610,7 +616,7 @@ void CSpriteBatch::AddSpriteTransformed(ISprite* sprite, Geometry::CVector2 posi
                                         float width, float height, CColor color, uint32_t flags)
 {
     CSpriteDrawItem& item = NextSlot();
-    CSpriteDrawItem::SetTransformed(sprite != nullptr ? sprite->GetDefaultItem() : EmptyItem(), item, position, angle,
+    CSpriteDrawItem::SetTransformed(sprite != nullptr ? sprite->GetPushedItem() : EmptyItem(), item, position, angle,
                                     scaleX, scaleY, pivot, sourceX, sourceY, width, height, color, flags);
     CommitLast(item);
 }

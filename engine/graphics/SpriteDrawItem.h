@@ -78,14 +78,26 @@ public:
     // A sprite that is one whole texture: never composite, and its frame is the default item's
     // texture, fully opaque. The queue skips the virtual calls that would only say so.
     bool IsBareTexture() const noexcept { return m_bareTexture; }
+    // GetDefaultItem without the virtual call, for a sprite that keeps its default item in place.
+    inline const CSpriteDrawItem& GetPushedItem() const;
+    // Whether ResolveFrame sets the texture of every item it is given: a push then leaves the
+    // slot's texture to be replaced at flush, and keeps the reference it may already hold.
+    bool ResolvesEveryTexture() const noexcept { return m_resolvesEveryTexture; }
 
 protected:
     ISprite() = default;
     explicit ISprite(bool bareTexture) noexcept : m_bareTexture(bareTexture) {}
     ~ISprite() = default;
 
+    // The item stays where it is for the sprite's life, and GetDefaultItem answers it.
+    void KeepDefaultItemAt(const CSpriteDrawItem& item) noexcept { m_defaultItem = &item; }
+    // Only for a sprite that is not a bare texture (the queue skips a bare sprite's ResolveFrame).
+    void SetResolvesEveryTexture(bool resolves) noexcept { m_resolvesEveryTexture = resolves && !m_bareTexture; }
+
 private:
+    const CSpriteDrawItem* m_defaultItem = nullptr;
     bool m_bareTexture = false;
+    bool m_resolvesEveryTexture = false;
 };
 
 // The plain fields of a draw item. Pushes copy a sprite's default item for every draw, so these
@@ -151,6 +163,20 @@ struct CSpriteDrawItem : SSpriteDrawFields {
     }
     ~CSpriteDrawItem() = default;
 
+    // Every field but the texture, which stays as the slot holds it.
+    void CopyAllButTexture(const CSpriteDrawItem& other) noexcept
+    {
+        static_cast<SSpriteDrawFields&>(*this) = other;
+        sprite = other.sprite;
+    }
+    // For ResolveFrame: the reference is touched only when the texture changes.
+    void SetTexture(CTexture* frameTexture) noexcept
+    {
+        if (texture.get() != frameTexture) {
+            texture = frameTexture;
+        }
+    }
+
     void SetColor(CColor color) noexcept
     {
         for (CColor& corner : colors) {
@@ -185,5 +211,10 @@ struct CSpriteDrawItem : SSpriteDrawFields {
         }
     }
 };
+
+inline const CSpriteDrawItem& ISprite::GetPushedItem() const
+{
+    return m_defaultItem != nullptr ? *m_defaultItem : GetDefaultItem();
+}
 
 } // namespace Ostrel::Graphics

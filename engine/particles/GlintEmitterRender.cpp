@@ -33,16 +33,20 @@ void RotateAbout(const float k[3], float angle, float v[3])
     RotateAbout(k, std::cos(angle), std::sin(angle), v);
 }
 
-// Brings in the cache lines drawing reads.
-void PrefetchForDrawing(const CGlintParticle* particle)
+// Brings in the cache lines drawing reads: the second only for quads that follow the emitter or
+// are not flat.
+void PrefetchForDrawing(const CGlintParticle* particle, bool secondLine)
 {
 #if defined(__GNUC__) || defined(__clang__)
     const char* bytes = reinterpret_cast<const char*>(particle);
     __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + 64);
+    if (secondLine) {
+        __builtin_prefetch(bytes + 64);
+    }
     __builtin_prefetch(bytes + 128);
 #else
     (void)particle;
+    (void)secondLine;
 #endif
 }
 
@@ -187,7 +191,7 @@ int CGlintParticleEmitter::RenderLayer(CGlintParticleLayer& layer, int count, bo
     for (; index != stop; index += step) {
         const std::ptrdiff_t ahead = index + kPrefetchDistance * step;
         if (ahead >= 0 && ahead < size) {
-            PrefetchForDrawing(particles[static_cast<size_t>(ahead)]);
+            PrefetchForDrawing(particles[static_cast<size_t>(ahead)], !byFour);
         }
         CGlintParticle& particle = *particles[static_cast<size_t>(index)];
         if (count > 0 && randomSubset && total > count &&

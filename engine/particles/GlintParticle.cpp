@@ -9,8 +9,13 @@ namespace GlintParticles {
 
 static_assert(offsetof(CGlintParticle, noise) == 64 && sizeof(CGlintParticle) == 256,
               "The fields of every frame fill a particle's first cache line");
-static_assert(offsetof(CGlintParticle, tintAmount) + sizeof(float) <= 192,
-              "Drawing reads a particle's first three cache lines only");
+static_assert(offsetof(CGlintParticle, color) >= 128 && offsetof(CGlintParticle, size) >= 128 &&
+                  offsetof(CGlintParticle, tintAmount) + sizeof(float) <= 192,
+              "Drawing reads a particle's first and third cache lines only");
+static_assert(offsetof(CGlintParticle, drawnCosine) == offsetof(CGlintParticle, drawnSine) + 4 &&
+                  offsetof(CGlintParticle, size) == offsetof(CGlintParticle, drawnSine) + 8 &&
+                  offsetof(CGlintParticle, opacity) == offsetof(CGlintParticle, drawnSine) + 12,
+              "The quad writer loads sine, cosine, size and opacity as one block");
 
 void CNestedInstances::push_back(SNestedInstance instance)
 {

@@ -45,7 +45,8 @@ private:
 // The fields are ordered by use. The first cache line holds all that Move and Age read and write
 // every frame in the common case (no noise, orbit, mesh spin, colour animation or over-life
 // curve); the rest is touched only when a particle needs it. Ten thousand particles then stream
-// one line each per pass rather than all four. Drawing reads the first three lines only.
+// one line each per pass rather than all four. Drawing reads the first and third lines, and the
+// second only for a layer that follows its emitter.
 struct alignas(64) CGlintParticle {
     // Bits of `motion`: which of Move's less common steps the particle needs.
     static constexpr uint8_t kMotionNoise = 0x1;
@@ -73,15 +74,14 @@ struct alignas(64) CGlintParticle {
     float contraction = 0.0f;
     float meshAngle = 0.0f;
     float meshSpin = 0.0f;
-    float size = 0.0f;
-    float opacity = 0.0f;
+    // Drawing reads it only for a layer that follows its emitter.
+    float offsetFromEmitter[3] = {};
     float birthSpeed = 0.0f;
     float birthSize = 0.0f;
     float birthSpin = 0.0f;
     float birthMeshSpin = 0.0f;
     float birthNoise = 0.0f;
     float birthWind = 0.0f;
-    float birthOpacity = 0.0f;
     float birthOrbit = 0.0f;
     float birthContraction = 0.0f;
 
@@ -91,7 +91,12 @@ struct alignas(64) CGlintParticle {
     float drawnRotation = 0.0f;
     float drawnSine = 0.0f;
     float drawnCosine = 1.0f;
-    float offsetFromEmitter[3] = {};
+    // With everything else drawing reads, so that a draw of a layer that does not follow its
+    // emitter streams two cache lines a particle; the quad writer loads the sine, cosine, size and
+    // opacity as one block.
+    float size = 0.0f;
+    float opacity = 0.0f;
+    float birthOpacity = 0.0f;
     float tint[4] = {};
     float tintAmount = 0.0f;
 

@@ -243,8 +243,12 @@ void CFlatQuadWriter::WriteFour(const CGlintParticle* const particles[4], GlintG
         blue = tinted(blue, tintBlue);
         alpha = tinted(alpha, tintAlpha);
     }
-    const __m128 opacity =
-        _mm_setr_ps(particles[0]->opacity, particles[1]->opacity, particles[2]->opacity, particles[3]->opacity);
+    // Sine, cosine, size and opacity lie side by side in each particle: one load a particle.
+    __m128 s = _mm_loadu_ps(&particles[0]->drawnSine);
+    __m128 c = _mm_loadu_ps(&particles[1]->drawnSine);
+    __m128 size = _mm_loadu_ps(&particles[2]->drawnSine);
+    __m128 opacity = _mm_loadu_ps(&particles[3]->drawnSine);
+    _MM_TRANSPOSE4_PS(s, c, size, opacity);
     const __m128i redBits = PackChannels(_mm_mul_ps(red, _mm_set1_ps(m_constants.colorScale[0])));
     const __m128i greenBits = PackChannels(_mm_mul_ps(green, _mm_set1_ps(m_constants.colorScale[1])));
     const __m128i blueBits = PackChannels(_mm_mul_ps(blue, _mm_set1_ps(m_constants.colorScale[2])));
@@ -256,13 +260,8 @@ void CFlatQuadWriter::WriteFour(const CGlintParticle* const particles[4], GlintG
         _mm_or_si128(_mm_or_si128(low, _mm_slli_epi32(greenBits, 8)),
                      _mm_or_si128(_mm_slli_epi32(high, 16), _mm_slli_epi32(alphaBits, 24))));
 
-    const __m128 size = _mm_setr_ps(particles[0]->size, particles[1]->size, particles[2]->size, particles[3]->size);
     const __m128 halfWidth = _mm_mul_ps(m_frameWidth, size);
     const __m128 halfHeight = _mm_mul_ps(m_frameHeight, size);
-    const __m128 c = _mm_setr_ps(particles[0]->drawnCosine, particles[1]->drawnCosine, particles[2]->drawnCosine,
-                                 particles[3]->drawnCosine);
-    const __m128 s = _mm_setr_ps(particles[0]->drawnSine, particles[1]->drawnSine, particles[2]->drawnSine,
-                                 particles[3]->drawnSine);
     const __m128 zero = _mm_setzero_ps();
     const __m128 ux = _mm_mul_ps(halfWidth, c);
     const __m128 uy = _mm_mul_ps(halfWidth, s);

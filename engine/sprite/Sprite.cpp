@@ -14,6 +14,7 @@ namespace Ostrel::Graphics {
 CSprite::CSprite(CGraphics& graphics) : ISprite(true), m_graphics(&graphics)
 {
     m_defaultItem.sprite = this;
+    KeepDefaultItemAt(m_defaultItem);
 }
 
 std::unique_ptr<CSprite> CreateTextureSprite(CTexture& texture)
@@ -31,6 +32,8 @@ CSprite::CSprite(SprFile::CSprFile& file, SprFile::CSpriteRecord& record)
     : m_graphics(&file.GetGraphics()), m_file(&file), m_record(&record)
 {
     m_defaultItem.sprite = this;
+    KeepDefaultItemAt(m_defaultItem);
+    SetResolvesEveryTexture(true);
 }
 
 CSprite::~CSprite()
@@ -128,6 +131,8 @@ bool CSprite::IsComposite(const CSpriteDrawItem& item) const
 bool CSprite::ResolveFrame(CSpriteDrawItem& item) const
 {
     if (m_record == nullptr || m_file == nullptr) {
+        // Pushes leave the texture to this: a sprite whose file has gone draws its default's.
+        item.SetTexture(m_defaultItem.texture.get());
         return true;
     }
     const SprFile::CFramePiece* piece = FindPiece(item.animation, item.frame);
@@ -138,7 +143,7 @@ bool CSprite::ResolveFrame(CSpriteDrawItem& item) const
     const AnimSDK::CAnimFramePiece& documentPiece = piece->GetDocumentPiece();
     const int bitmapIndex = documentPiece.m_bitmapIndex;
     if (bitmapIndex >= 0 && bitmapIndex < m_file->GetBitmapEntryCount()) {
-        item.texture = m_file->GetBitmapEntry(bitmapIndex).GetTexture();
+        item.SetTexture(m_file->GetBitmapEntry(bitmapIndex).GetTexture().get());
     } else {
         item.texture.reset();
     }

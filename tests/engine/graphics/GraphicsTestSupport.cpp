@@ -23,6 +23,8 @@ CStubSprite::CStubSprite(float frameWidth, float frameHeight, ref_ptr<CTexture> 
     : m_frameWidth(frameWidth), m_frameHeight(frameHeight), m_texture(std::move(texture)), m_opaqueFrame(opaqueFrame)
 {
     m_defaultItem.sprite = this;
+    KeepDefaultItemAt(m_defaultItem);
+    SetResolvesEveryTexture(true);
 }
 
 bool CStubSprite::IsComposite(const CSpriteDrawItem& item) const
@@ -32,7 +34,7 @@ bool CStubSprite::IsComposite(const CSpriteDrawItem& item) const
 
 bool CStubSprite::ResolveFrame(CSpriteDrawItem& item) const
 {
-    item.texture = m_texture;
+    item.SetTexture(m_texture.get());
     return m_opaqueFrame;
 }
 

@@ -286,6 +286,42 @@ TEST_F(SpriteBatchTest, WithoutSortingEveryTextureChangeStartsADraw)
     EXPECT_EQ(CallsStartingWith(m_graphics, "SetTextures"), (std::vector<std::string>{one, two, one}));
 }
 
+// A push leaves the slot's texture for the flush to replace: a slot that held another sprite's item
+// in the last frame must still draw the texture of the item it holds now, sorted or not.
+TEST_F(SpriteBatchTest, SlotsTakenOverFromAnotherFrameDrawTheirOwnItemsTexture)
+{
+    const ref_ptr<CTexture> first = MakeTexture();
+    const ref_ptr<CTexture> second = MakeTexture();
+    CStubSprite a(4.0f, 4.0f, first);
+    CStubSprite b(4.0f, 4.0f, second);
+    CStubSprite none(4.0f, 4.0f);
+    const std::string one = "SetTextures(0, " + NameOf(first) + ")";
+    const std::string two = "SetTextures(0, " + NameOf(second) + ")";
+    const std::string untextured = "SetTextures(0, " + NameOf(nullptr) + ")";
+    struct SFrame {
+        std::vector<CStubSprite*> pushed;
+        bool sort;
+        std::vector<std::string> bound;
+    };
+    const SFrame frames[] = {
+        {{&a, &b}, false, {one, two}},
+        {{&b, &a}, false, {two, one}},
+        {{&none, &b, &b}, false, {untextured, two}},
+        {{&b, &a, &none}, true, {untextured, one, two}},
+        {{&a, &a, &a}, false, {one}},
+    };
+    for (const SFrame& frame : frames) {
+        m_graphics.ClearRecord();
+        {
+            CSpriteBatch batch(m_graphics, frame.sort);
+            for (size_t index = 0; index < frame.pushed.size(); ++index) {
+                batch.AddSprite(frame.pushed[index], static_cast<int>(index), 0, 1.0f, 1.0f, CColor(0x80FFFFFFu));
+            }
+        }
+        EXPECT_EQ(CallsStartingWith(m_graphics, "SetTextures"), frame.bound);
+    }
+}
+
 TEST_F(SpriteBatchTest, SortingIsByTextureCreationAndKeepsPushOrderWithinARun)
 {
     const ref_ptr<CTexture> older = MakeTexture();
