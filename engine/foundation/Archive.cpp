@@ -200,7 +200,7 @@ void CArchive::WriteText(const char* text)
     WriteCountedText(*this, text != nullptr ? text : "", text != nullptr ? static_cast<int>(std::strlen(text)) : 0);
 }
 
-void CArchive::ReadString(CString& text)
+int64_t CArchive::ReadTextLength()
 {
     uint8_t shortLength = 0;
     Read(&shortLength, 1);
@@ -215,13 +215,38 @@ void CArchive::ReadString(CString& text)
             length = longLength;
         }
     }
-    if (length == 0) {
-        text = CString();
-        return;
-    }
     // The length comes from the file: a damaged one must not allocate more than the file holds.
     if (length > MAX_SHORT_STRING_LENGTH) {
         RequireBytes(length);
+    }
+    return length;
+}
+
+std::string_view CArchive::ReadText(STextBuffer& buffer)
+{
+    static_assert(sizeof(buffer.bytes) > MAX_SHORT_STRING_LENGTH);
+    const int64_t length = ReadTextLength();
+    if (length <= MAX_SHORT_STRING_LENGTH) {
+        if (length > 0) {
+            Read(buffer.bytes, static_cast<int>(length));
+        }
+        buffer.bytes[length] = '\0';
+        return {buffer.bytes, static_cast<size_t>(length)};
+    }
+    ReadString(buffer.longText, length);
+    return buffer.longText.View();
+}
+
+void CArchive::ReadString(CString& text)
+{
+    ReadString(text, ReadTextLength());
+}
+
+void CArchive::ReadString(CString& text, int64_t length)
+{
+    if (length == 0) {
+        text = CString();
+        return;
     }
     if (length <= MAX_SHORT_STRING_LENGTH) {
         char bytes[MAX_SHORT_STRING_LENGTH];

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -135,6 +136,14 @@ public:
     void WriteText(const char* text);
     // Throws CException when a length is larger than the bytes left in the stream.
     void ReadString(CString& text);
+    // A text field as ReadString reads it, kept in `buffer` without making a string when it is
+    // short, as names are: a load reads two for every object reference. The view ends in a NUL
+    // and lives as long as the buffer and its next read.
+    struct STextBuffer {
+        char bytes[256];
+        CString longText;
+    };
+    std::string_view ReadText(STextBuffer& buffer);
 
     // Writing stores the name of `value` ("" for a value without a name) and returns true.
     // Reading looks the name up case-sensitively: true and `value` set when found, else false
@@ -174,6 +183,9 @@ public:
     void SetContext(CArchiveContext* context) noexcept { m_context = context; }
 
 private:
+    // The length of a stored text, checked against the bytes left when it is not short.
+    int64_t ReadTextLength();
+    void ReadString(CString& text, int64_t length);
     void WriteToStream(const void* bytes, int count);
     void ReadFromStream(void* bytes, int count);
 

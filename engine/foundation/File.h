@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -138,7 +139,21 @@ private:
             std::memcpy(target, source, static_cast<size_t>(count));
             return;
         }
-        for (int i = 0; i < count; ++i) {
+        // Four bytes at a time through one store: the fields read are mostly 4-byte values,
+        // and a value loaded whole right after four byte stores waits for them to retire.
+        static_assert(std::endian::native == std::endian::little);
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const uint32_t word = uint32_t{table[source[i]]} | uint32_t{table[source[i + 1]]} << 8 |
+                                  uint32_t{table[source[i + 2]]} << 16 | uint32_t{table[source[i + 3]]} << 24;
+            std::memcpy(target + i, &word, 4);
+        }
+        if (i + 2 <= count) {
+            const auto half = static_cast<uint16_t>(table[source[i]] | table[source[i + 1]] << 8);
+            std::memcpy(target + i, &half, 2);
+            i += 2;
+        }
+        if (i < count) {
             target[i] = table[source[i]];
         }
     }

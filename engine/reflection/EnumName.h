@@ -25,10 +25,23 @@ public:
     // The value of a declared name, compared byte for byte; false when no entry has it. Every
     // declared name is found, also when another name shares its value.
     bool FindValue(const char* name, int32_t& value) const;
+    // FindValue, asked first whether `expected` is the value: a save stores names beside the
+    // values they mostly still have, and a compare of one name spares the string hash.
+    bool FindValue(const char* name, int32_t& value, int32_t expected) const;
 
 private:
+    // A value's name and whether that name's first value is this one (so FindValue gives it).
+    struct SNameOfValue {
+        const char* name = nullptr;
+        bool firstValueOfName = false;
+    };
+    const SNameOfValue* FindNameOfValue(int32_t value) const;
+
     std::vector<SEnumName> m_entries;
-    std::unordered_map<int32_t, const char*> m_names;
+    // Values lying close together (object ids, events) are found by index, the rest by hash.
+    int32_t m_denseBase = 0;
+    std::vector<SNameOfValue> m_dense;
+    std::unordered_map<int32_t, SNameOfValue> m_names;
     // By name, the first entry's value: a save's object references look up hundreds of names, and
     // a scan of the table with a string compare per entry made most of a level's load.
     std::unordered_map<std::string_view, int32_t> m_values;

@@ -314,6 +314,11 @@ public:
     int32_t ValueOf(const char* name) const { return Ostrel::EnumName(m_map, name); }
     // False, with `value` unchanged, when no entry has the name.
     bool FindValue(const char* name, int32_t& value) const { return m_map.FindValue(name, value); }
+    // The same, asked first whether the name is `expected`'s (see CEnumNameMap).
+    bool FindValue(const char* name, int32_t& value, int32_t expected) const
+    {
+        return m_map.FindValue(name, value, expected);
+    }
     // Null for a value without a name.
     const char* FindName(int32_t value) const { return m_map.GetName(value); }
 

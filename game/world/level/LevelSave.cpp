@@ -712,16 +712,17 @@ void CKXLevel::SerializeEventFlags(Ostrel::CArchive& archive)
         return;
     }
     const Ostrel::CFileChunk chunk = ReadChunkIn(archive, kEventFlagsChunkId, m_readLimit);
-    for (;;) {
-        Ostrel::CString name;
-        archive.ReadString(name);
+    Ostrel::CArchive::STextBuffer text;
+    // The flags are written in the order of their ids, which a save of this version still has.
+    for (int32_t expected = 0;; ++expected) {
+        const std::string_view name = archive.ReadText(text);
         CheckInside(archive, chunk);
-        if (name.IsEmpty()) {
+        if (name.empty()) {
             break;
         }
         const bool flag = ReadBool(archive);
         int32_t id = 0;
-        if (names.FindValue(name.c_str(), id)) {
+        if (names.FindValue(name.data(), id, expected)) {
             m_events.Set(id, flag);
         }
     }
@@ -944,25 +945,27 @@ ref_ptr<IGameObject> CKXLevel::ReadObjectPtr(Ostrel::CArchive& archive)
         return nullptr;
     }
     int32_t id = archive.ReadInt32();
-    Ostrel::CString className;
-    archive.ReadString(className);
+    // Read into buffers on the stack: two heap strings for every reference made a good part of
+    // a load. The class name must outlive the object's own record, which reads references too.
+    Ostrel::CArchive::STextBuffer classNameText;
+    const std::string_view className = archive.ReadText(classNameText);
     CheckInside(archive, chunk);
-    Ostrel::CString name;
     if (ReadBool(archive)) {
-        archive.ReadString(name);
+        Ostrel::CArchive::STextBuffer nameText;
+        const std::string_view name = archive.ReadText(nameText);
         CheckInside(archive, chunk);
-    }
-    // Fixed level objects are matched by name: their ids may differ between versions.
-    if (!name.IsEmpty() && !GetLevelObjectIdNameMap().FindValue(name.c_str(), id)) {
-        SeekTo(archive, chunk.GetEnd());
-        return nullptr;
+        // Fixed level objects are matched by name: their ids may differ between versions.
+        if (!name.empty() && !GetLevelObjectIdNameMap().FindValue(name.data(), id, id)) {
+            SeekTo(archive, chunk.GetEnd());
+            return nullptr;
+        }
     }
     ReadBool(archive);
     CheckInside(archive, chunk);
 
     ref_ptr<IGameObject> object;
     if (const auto known = m_loadMap.find(id); known != m_loadMap.end()) {
-        if (HasFullClassName(*known->second, className.View())) {
+        if (HasFullClassName(*known->second, className)) {
             object = known->second;
         }
         SeekTo(archive, chunk.GetEnd());
@@ -972,24 +975,24 @@ ref_ptr<IGameObject> CKXLevel::ReadObjectPtr(Ostrel::CArchive& archive)
     bool created = false;
     object = GetObjectByID(id);
     if (IsLive(object.get())) {
-        if (!HasFullClassName(*object, className.View())) {
+        if (!HasFullClassName(*object, className)) {
             Ostrel::LogError("Serialize: object %d is a '%s', the save holds a '%s'; its record is skipped", id,
-                             FullClassName(*object).c_str(), className.c_str());
+                             FullClassName(*object).c_str(), className.data());
             SeekTo(archive, chunk.GetEnd());
             return nullptr;
         }
     } else {
-        if (className.IsEmpty() || id <= kFixedObjectIdCount) {
+        if (className.empty() || id <= kFixedObjectIdCount) {
             SeekTo(archive, chunk.GetEnd());
             return nullptr;
         }
-        if (!MayCreateUnder(className.c_str(), id)) {
+        if (!MayCreateUnder(className.data(), id)) {
             Ostrel::LogError("Serialize: a '%s' cannot take the villager id %d; its record is skipped",
-                             className.c_str(), id);
+                             className.data(), id);
             SeekTo(archive, chunk.GetEnd());
             return nullptr;
         }
-        object = CreateObjectByClassName(className.c_str());
+        object = CreateObjectByClassName(className.data());
         object->Init(this, nullptr, id);
         object->Start();
         AddObject(object);
@@ -1003,7 +1006,7 @@ ref_ptr<IGameObject> CKXLevel::ReadObjectPtr(Ostrel::CArchive& archive)
         object->Serialize(archive);
         CheckInside(archive, data);
     } catch (const Ostrel::CException& exception) {
-        Ostrel::LogError("Serialize: the record of object %d ('%s') not read: %s", id, className.c_str(),
+        Ostrel::LogError("Serialize: the record of object %d ('%s') not read: %s", id, className.data(),
                          exception.What());
         ++m_skippedRecords;
         // An object of the map keeps its start state; one made for the save goes with its record.

@@ -383,13 +383,14 @@ void CShopPagesStaticDataMap::Serialize(Ostrel::CArchive& archive)
     }
     const int64_t limit = Position(archive) + archive.GetBytesLeft();
     const Ostrel::CFileChunk items = ReadChunkIn(archive, kItemsChunkId, limit);
-    for (;;) {
-        Ostrel::CString name;
-        archive.ReadString(name);
+    Ostrel::CArchive::STextBuffer text;
+    // The items are written in the order of their ids, which a save of this version still has.
+    for (int32_t expected = 0;; ++expected) {
+        const std::string_view name = archive.ReadText(text);
         if (Position(archive) > items.GetEnd()) {
             Ostrel::ThrowException("FileChunk::Check : ERROR");
         }
-        if (name.IsEmpty()) {
+        if (name.empty()) {
             break;
         }
         bool present = false;
@@ -399,7 +400,7 @@ void CShopPagesStaticDataMap::Serialize(Ostrel::CArchive& archive)
         }
         const Ostrel::CFileChunk entry = ReadChunkIn(archive, kEntryChunkId, items.GetEnd());
         int32_t id = EShopItems::NONE;
-        CShopBaseItem* item = GetShopItemTable().FindValue(name.c_str(), id) ? GetItem(id) : nullptr;
+        CShopBaseItem* item = GetShopItemTable().FindValue(name.data(), id, expected) ? GetItem(id) : nullptr;
         if (item != nullptr) {
             item->Serialize(archive);
         }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,17 @@ TEST(ArchiveStringTest, LengthsUseOneThreeOrSevenBytes)
         CString read("not empty");
         reader->ReadString(read);
         EXPECT_EQ(std::string(read.c_str(), static_cast<size_t>(read.GetLength())), text) << test.length;
+
+        // The text read into a buffer: the same text, ending in a NUL, and the same bytes taken,
+        // after a longer text left the buffer full.
+        CReader viewReader(bytes);
+        CArchive::STextBuffer buffer;
+        std::memset(buffer.bytes, 'x', sizeof(buffer.bytes));
+        buffer.longText = CString("an earlier long text");
+        const std::string_view view = viewReader->ReadText(buffer);
+        EXPECT_EQ(std::string(view), text) << test.length;
+        EXPECT_EQ(view.data()[view.size()], '\0') << test.length;
+        EXPECT_EQ(viewReader->Tell(), static_cast<int>(bytes.size())) << test.length;
     }
 }
 
@@ -96,9 +108,12 @@ TEST(ArchiveStringTest, LengthsBeyondTheStreamThrowInsteadOfAllocating)
     for (const std::vector<uint8_t>& bytes : damaged) {
         CReader reader(bytes);
         CString text;
-        EXPECT_NE(MessageOf([&] { reader->ReadString(text); }).find("Serialization ERROR: Cannot write"),
-                  std::string::npos);
+        const std::string message = MessageOf([&] { reader->ReadString(text); });
+        EXPECT_NE(message.find("Serialization ERROR: Cannot write"), std::string::npos);
         EXPECT_TRUE(text.IsEmpty());
+        CReader viewReader(bytes);
+        CArchive::STextBuffer buffer;
+        EXPECT_EQ(MessageOf([&] { viewReader->ReadText(buffer); }), message);
     }
 }
 

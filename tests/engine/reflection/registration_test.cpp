@@ -365,7 +365,28 @@ TEST(EnumNameTest, FindsEveryNameAsAScanOfTheTableDoes)
         int32_t found = -99;
         EXPECT_EQ(map.FindValue(name.c_str(), found), scan(name, expected)) << name;
         EXPECT_EQ(found, expected) << name;
+        // Asked first about a value: the right one, its neighbour, the value another name of the
+        // same value has, and values outside the table give the answer of the scan as well.
+        const int32_t index = static_cast<int32_t>(&name - asked.data());
+        for (const int32_t hint : {index % 250, (index + 1) % 250, expected, -1, 250, 100000}) {
+            int32_t hinted = -99;
+            EXPECT_EQ(map.FindValue(name.c_str(), hinted, hint), expected != -99) << name << " " << hint;
+            EXPECT_EQ(hinted, expected) << name << " " << hint;
+        }
     }
+    // The later of two names of one value, and a map too spread out to index its values.
+    EXPECT_STREQ(map.GetName(7), names[507].c_str());
+    EXPECT_STREQ(map.GetName(249), names[499].c_str());
+    EXPECT_EQ(map.GetName(250), nullptr);
+    const SEnumName spread[] = {{"LOW", -2000000000}, {"HIGH", 2000000000}, {"ALSO_HIGH", 2000000000}};
+    const CEnumNameMap sparse(spread);
+    int32_t value = 0;
+    EXPECT_TRUE(sparse.FindValue("ALSO_HIGH", value, 2000000000));
+    EXPECT_EQ(value, 2000000000);
+    EXPECT_TRUE(sparse.FindValue("LOW", value, 2000000000));
+    EXPECT_EQ(value, -2000000000);
+    EXPECT_STREQ(sparse.GetName(2000000000), "ALSO_HIGH");
+    EXPECT_EQ(sparse.GetName(0), nullptr);
 }
 
 } // namespace
