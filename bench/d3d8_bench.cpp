@@ -66,4 +66,46 @@ void BM_OpenGLSprites(benchmark::State& state)
 }
 BENCHMARK(BM_OpenGLSprites)->Unit(benchmark::kMillisecond);
 
+// A frame of many small flushes, as the game's map draws them: 500 flushes of two sprites each, on
+// one texture (the mini map's dots) or switching between two (a villager's shadow and body). The
+// cost is the device's per draw, not the rasteriser's.
+void BM_D3D8SmallFlushes(benchmark::State& state)
+{
+    constexpr int kFlushes = 500;
+    CGraphicsWithDevice<CGraphics_D3D8> graphics(nullptr);
+    if (!CreateSceneGraphics(graphics, "d3d8 small flushes bench")) {
+        state.SkipWithError("the back end could not be created");
+        return;
+    }
+    const bool switching = state.range(0) != 0;
+    ref_ptr<CTexture> first = MakeSceneTexture(graphics);
+    ref_ptr<CTexture> second = MakeSceneTexture(graphics);
+    {
+        CBenchSprite one(first, kSpriteSide);
+        CBenchSprite other(second, kSpriteSide);
+        CSpriteBatch batch(graphics, false);
+        const CColor colour(kColour);
+        for (auto _ : state) {
+            graphics.gBeginScene();
+            BeginSceneFrame(graphics);
+            graphics.SetQuadVerticesWritten(0);
+            for (int flush = 0; flush < kFlushes; ++flush) {
+                CBenchSprite& sprite = switching && flush % 2 != 0 ? other : one;
+                batch.AddSprite(&sprite, SpriteX(flush), SpriteY(flush), 1.0f, 1.0f, colour);
+                batch.AddSprite(&sprite, SpriteX(flush) + 1.0f, SpriteY(flush) + 1.0f, 1.0f, 1.0f, colour);
+                batch.Flush(false);
+            }
+            graphics.gEndScene();
+            glFinish();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFlushes);
+    first.reset();
+    second.reset();
+    graphics.GetTextureManager()->ReleaseAll();
+    graphics.ReleaseSpriteQueue();
+    graphics.Destroy();
+}
+BENCHMARK(BM_D3D8SmallFlushes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace

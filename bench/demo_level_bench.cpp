@@ -25,6 +25,7 @@
 #include "game/world/objects/CustomerUnit.h"
 #include "game/world/objects/GameObjectTarget.h"
 #include "game/world/units/KXUnitsList.h"
+#include "platform/d3d8/D3D8Testing.h"
 
 namespace {
 
@@ -85,8 +86,26 @@ void WalkingFrame(const std::vector<Ostrel::ref_ptr<CKXUnit>>& villagers, SFrame
     bench.game->StepFrame(parts);
 }
 
+// The draw calls and quads of one more frame, outside the timed ones: recording them costs a push
+// a draw. The program's default back end is the Direct3D 8 substitute, which records them, and
+// the OpenGL draws it made of them ("gl_draws").
+void ReportDraws(benchmark::State& state, const std::vector<Ostrel::ref_ptr<CKXUnit>>& villagers)
+{
+    D3D8Testing::ResetHooks();
+    WalkingFrame(villagers, nullptr);
+    const std::vector<D3D8Testing::SDrawCall> draws = D3D8Testing::TakeDrawCalls();
+    state.counters["gl_draws"] = D3D8Testing::TakeOpenGLDrawCount();
+    double triangles = 0.0;
+    for (const D3D8Testing::SDrawCall& draw : draws) {
+        triangles += draw.type == D3DPT_TRIANGLELIST ? draw.primitiveCount : 0;
+    }
+    state.counters["draws"] = static_cast<double>(draws.size());
+    state.counters["quads"] = triangles / 2.0;
+}
+
 void ReportVillage(benchmark::State& state, const std::vector<Ostrel::ref_ptr<CKXUnit>>& villagers)
 {
+    ReportDraws(state, villagers);
     int walking = 0;
     for (const Ostrel::ref_ptr<CKXUnit>& villager : villagers) {
         walking += villager->IsIdle() ? 0 : 1;

@@ -82,6 +82,8 @@ HRESULT CDevice8::Create(HWND window, DWORD behaviorFlags, D3DPRESENT_PARAMETERS
 
 CDevice8::~CDevice8()
 {
+    // A frame left unpresented: nothing will show it.
+    m_pendingQuads.active = false;
     UnbindAll();
     ReleaseSwapChain();
     // Resources still held elsewhere lose their OpenGL objects now, while the context exists.
@@ -208,6 +210,7 @@ void CDevice8::ReleaseSwapChain()
 
 void CDevice8::ResetStates()
 {
+    FlushPendingQuads();
     std::fill(std::begin(m_renderStates), std::end(m_renderStates), 0);
     const std::pair<D3DRENDERSTATETYPE, DWORD> defaults[] = {
         {D3DRS_ZENABLE, m_autoDepthStencil != nullptr ? D3DZB_TRUE : D3DZB_FALSE},
@@ -266,18 +269,19 @@ void CDevice8::ResetStates()
     m_lights.clear();
     m_vertexShader = 0;
     SetTargetViewport();
-    m_stateDirty = true;
+    MarkStateDirty();
 }
 
 void CDevice8::SetTargetViewport()
 {
     m_viewport = {0, 0, m_renderTarget != nullptr ? m_renderTarget->GetWidth() : 0,
                   m_renderTarget != nullptr ? m_renderTarget->GetHeight() : 0, 0.0f, 1.0f};
-    m_stateDirty = true;
+    MarkStateDirty();
 }
 
 void CDevice8::BindTargetFramebuffer()
 {
+    FlushPendingQuads();
     if (m_renderTarget == nullptr) {
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
@@ -289,6 +293,7 @@ void CDevice8::BindTargetFramebuffer()
 
 void CDevice8::RestoreDrawFramebuffer()
 {
+    FlushPendingQuads();
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_renderTarget != nullptr ? m_renderTarget->GetFramebuffer() : 0);
 }
 
@@ -351,6 +356,7 @@ BOOL CDevice8::ShowCursor(BOOL show)
 
 HRESULT CDevice8::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
+    FlushPendingQuads();
     SHooks& hooks = Hooks();
     if (parameters == nullptr) {
         return D3DERR_INVALIDCALL;
@@ -385,6 +391,7 @@ HRESULT CDevice8::Reset(D3DPRESENT_PARAMETERS* parameters)
 
 HRESULT CDevice8::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride, const RGNDATA*)
 {
+    FlushPendingQuads();
     SHooks& hooks = Hooks();
     D3D8Testing::SPresentCall call;
     call.hasSource = sourceRect != nullptr;
@@ -429,7 +436,7 @@ HRESULT CDevice8::Present(const RECT* sourceRect, const RECT* destRect, HWND des
                          GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     m_window->SwapBuffers();
     RestoreDrawFramebuffer();
-    m_stateDirty = true;
+    MarkStateDirty();
     return D3D_OK;
 }
 
@@ -495,6 +502,7 @@ HRESULT CDevice8::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, 
 
 HRESULT CDevice8::CopySurfaceRect(CSurface8& source, const RECT& rect, CSurface8& destination, const POINT& point)
 {
+    FlushPendingQuads();
     const RECT target{point.x, point.y, point.x + (rect.right - rect.left), point.y + (rect.bottom - rect.top)};
     if (!IsInside(rect, source) || !IsInside(target, destination)) {
         return D3DERR_INVALIDCALL;
@@ -544,7 +552,7 @@ HRESULT CDevice8::CopySurfaceRect(CSurface8& source, const RECT& rect, CSurface8
             glDisable(GL_SCISSOR_TEST);
         }
         RestoreDrawFramebuffer();
-        m_stateDirty = true;
+        MarkStateDirty();
         return D3D_OK;
     }
     // Between memory and rendered surfaces, or between colour formats: through D3DCOLOR pixels.
@@ -634,12 +642,14 @@ HRESULT CDevice8::EndScene()
         return D3DERR_INVALIDCALL;
     }
     m_inScene = false;
+    FlushPendingQuads();
     glFlush();
     return D3D_OK;
 }
 
 HRESULT CDevice8::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
+    FlushPendingQuads();
     const bool needsDepth = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
     if ((rectCount > 0 && rects == nullptr) || m_renderTarget == nullptr || (needsDepth && m_depthStencil == nullptr) ||
         (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) {
@@ -677,7 +687,7 @@ HRESULT CDevice8::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DC
         glClear(mask);
     }
     glDisable(GL_SCISSOR_TEST);
-    m_stateDirty = true;
+    MarkStateDirty();
     return D3D_OK;
 }
 
@@ -686,24 +696,30 @@ HRESULT CDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* mat
     if (matrix == nullptr) {
         return D3DERR_INVALIDCALL;
     }
+    D3DMATRIX* slot = nullptr;
     switch (state) {
     case D3DTS_WORLD:
-        m_world = *matrix;
+        slot = &m_world;
         break;
     case D3DTS_VIEW:
-        m_view = *matrix;
+        slot = &m_view;
         break;
     case D3DTS_PROJECTION:
-        m_projection = *matrix;
+        slot = &m_projection;
         break;
     default:
         if (state < D3DTS_TEXTURE0 || state > D3DTS_TEXTURE7) {
             return D3DERR_INVALIDCALL;
         }
-        m_textureMatrices[state - D3DTS_TEXTURE0] = *matrix;
+        slot = &m_textureMatrices[state - D3DTS_TEXTURE0];
         break;
     }
-    m_stateDirty = true;
+    // The renderer sets its matrices again before every draw: an unchanged one changes no state,
+    // and lets the draw join the one before it.
+    if (std::memcmp(slot, matrix, sizeof(D3DMATRIX)) != 0) {
+        MarkStateDirty();
+        *slot = *matrix;
+    }
     return D3D_OK;
 }
 
@@ -739,8 +755,10 @@ HRESULT CDevice8::SetViewport(const D3DVIEWPORT8* viewport)
         !(viewport->MaxZ <= 1.0f) || viewport->MinZ > viewport->MaxZ) {
         return D3DERR_INVALIDCALL;
     }
-    m_viewport = *viewport;
-    m_stateDirty = true;
+    if (std::memcmp(&m_viewport, viewport, sizeof(D3DVIEWPORT8)) != 0) {
+        MarkStateDirty();
+        m_viewport = *viewport;
+    }
     return D3D_OK;
 }
 
@@ -759,7 +777,7 @@ HRESULT CDevice8::SetMaterial(const D3DMATERIAL8* material)
         return D3DERR_INVALIDCALL;
     }
     m_material = *material;
-    m_stateDirty = true;
+    MarkStateDirty();
     return D3D_OK;
 }
 
@@ -778,7 +796,7 @@ HRESULT CDevice8::SetLight(DWORD index, const D3DLIGHT8* light)
         return D3DERR_INVALIDCALL;
     }
     m_lights[index].light = *light;
-    m_stateDirty = true;
+    MarkStateDirty();
     return D3D_OK;
 }
 
@@ -804,7 +822,7 @@ HRESULT CDevice8::LightEnable(DWORD index, BOOL enable)
         found = m_lights.emplace(index, slot).first;
     }
     found->second.enabled = enable != 0;
-    m_stateDirty = true;
+    MarkStateDirty();
     return D3D_OK;
 }
 
@@ -824,8 +842,8 @@ HRESULT CDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
         return D3DERR_INVALIDCALL;
     }
     if (m_renderStates[state] != value) {
+        MarkStateDirty();
         m_renderStates[state] = value;
-        m_stateDirty = true;
     }
     return D3D_OK;
 }
@@ -858,8 +876,8 @@ HRESULT CDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
         return D3DERR_INVALIDCALL;
     }
     if (m_textures[stage] != own) {
+        MarkStateDirty();
         Rebind(m_textures[stage], own);
-        m_stateDirty = true;
     }
     return D3D_OK;
 }
@@ -878,9 +896,10 @@ HRESULT CDevice8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
     if (stage >= kStageCount || type >= kStageStateCount) {
         return D3DERR_INVALIDCALL;
     }
+    // Before the change: the held-back quads bind their texture coordinates by these states.
     if (m_stageStates[stage][type] != value) {
+        MarkStateDirty();
         m_stageStates[stage][type] = value;
-        m_stateDirty = true;
     }
     return D3D_OK;
 }
@@ -891,6 +910,9 @@ HRESULT CDevice8::SetVertexShader(DWORD handle)
     if ((handle & 1) != 0 || (position != D3DFVF_XYZ && position != D3DFVF_XYZRHW) ||
         ((handle & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT) > kStageCount) {
         return D3DERR_INVALIDCALL;
+    }
+    if (handle != m_vertexShader) {
+        FlushPendingQuads();
     }
     m_vertexShader = handle;
     return D3D_OK;
@@ -910,6 +932,9 @@ HRESULT CDevice8::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer8* str
     auto* own = static_cast<CVertexBuffer8*>(streamData);
     if (streamNumber != 0 || (own != nullptr && own->GetOwner() != this) || stride > 256) {
         return D3DERR_INVALIDCALL;
+    }
+    if (own != m_streamSource || stride != m_streamStride) {
+        FlushPendingQuads();
     }
     Rebind(m_streamSource, own);
     m_streamStride = stride;
@@ -934,6 +959,11 @@ HRESULT CDevice8::SetIndices(IDirect3DIndexBuffer8* indexData, UINT baseVertexIn
     auto* own = static_cast<CIndexBuffer8*>(indexData);
     if (own != nullptr && own->GetOwner() != this) {
         return D3DERR_INVALIDCALL;
+    }
+    // Only the index buffer matters to the held-back quads: they count their vertices from the
+    // stream's start, so a new base vertex is what lets the next quads join them.
+    if (own != m_indices) {
+        FlushPendingQuads();
     }
     Rebind(m_indices, own);
     m_baseVertexIndex = baseVertexIndex;

@@ -699,6 +699,53 @@ HRESULT CDevice8::CheckDrawable(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT
     return D3D_OK;
 }
 
+void CDevice8::CountOpenGLDraw()
+{
+    SHooks& hooks = Hooks();
+    if (hooks.recording) {
+        ++hooks.glDraws;
+    }
+}
+
+bool CDevice8::JoinsPendingQuads(UINT firstVertex, UINT indexCount) const noexcept
+{
+    // Every change of state, stream, indices or vertex format draws the held-back quads first, so
+    // an active record was queued under the state in force now.
+    return m_pendingQuads.active && !m_stateDirty && m_appliedShader == m_vertexShader &&
+           uint64_t{m_pendingQuads.firstVertex} + m_pendingQuads.vertexCount == firstVertex &&
+           uint64_t{m_pendingQuads.indexCount} + indexCount <= uint64_t{m_indices->GetQuadPatternQuads()} * 6;
+}
+
+void CDevice8::FlushPendingQuads()
+{
+    if (!m_pendingQuads.active) {
+        return;
+    }
+    const SPendingQuads quads = m_pendingQuads;
+    m_pendingQuads.active = false;
+    if (m_streamSource == nullptr || m_indices == nullptr) {
+        return;
+    }
+    BindVertexArrays(m_streamSource->GetData() + size_t{quads.firstVertex} * m_streamStride, quads.vertexCount);
+    CountOpenGLDraw();
+    m_gl.DrawRangeElements(GL_TRIANGLES, 0, quads.vertexCount - 1, static_cast<GLsizei>(quads.indexCount),
+                           m_indices->GetIndexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, m_indices->GetData());
+}
+
+void CDevice8::FlushPendingQuadsReading(const CBuffer8& buffer, UINT offset, UINT size)
+{
+    if (!m_pendingQuads.active) {
+        return;
+    }
+    const uint64_t first = uint64_t{m_pendingQuads.firstVertex} * m_streamStride;
+    const uint64_t end = first + uint64_t{m_pendingQuads.vertexCount} * m_streamStride;
+    const bool readsStream = &buffer == static_cast<const CBuffer8*>(m_streamSource) && offset < end &&
+                             uint64_t{offset} + size > first;
+    if (readsStream || &buffer == static_cast<const CBuffer8*>(m_indices)) {
+        FlushPendingQuads();
+    }
+}
+
 void CDevice8::RecordDraw(D3DPRIMITIVETYPE type, bool indexed, UINT minIndex, UINT numVertices, UINT start,
                           UINT primitiveCount)
 {
@@ -725,9 +772,11 @@ HRESULT CDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     if (primitiveCount == 0) {
         return D3D_OK;
     }
+    FlushPendingQuads();
     ApplyState();
     BindVertexArrays(m_streamSource->GetData() + size_t{startVertex} * m_streamStride, vertexCount);
     const Mapping::SDrawRange range = Mapping::MapPrimitives(static_cast<int>(type), 0, static_cast<int>(primitiveCount));
+    CountOpenGLDraw();
     glDrawArrays(range.mode, 0, static_cast<GLsizei>(vertexCount));
     return D3D_OK;
 }
@@ -765,11 +814,15 @@ HRESULT CDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
         if (primitiveCount == 0) {
             return D3D_OK;
         }
+        const UINT streamFirst = m_baseVertexIndex + firstVertex;
+        if (JoinsPendingQuads(streamFirst, indexCount)) {
+            m_pendingQuads.vertexCount += vertexCount;
+            m_pendingQuads.indexCount += indexCount;
+            return D3D_OK;
+        }
+        FlushPendingQuads();
         ApplyState();
-        BindVertexArrays(source + size_t{firstVertex} * m_streamStride, vertexCount);
-        m_gl.DrawRangeElements(GL_TRIANGLES, 0, vertexCount - 1, static_cast<GLsizei>(indexCount),
-                               m_indices->GetIndexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                               m_indices->GetData());
+        m_pendingQuads = {true, streamFirst, vertexCount, indexCount};
         return D3D_OK;
     }
     // Other indexed draws are expanded into a plain vertex stream, each index checked on the way:
@@ -787,9 +840,11 @@ HRESULT CDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     if (primitiveCount == 0) {
         return D3D_OK;
     }
+    FlushPendingQuads();
     ApplyState();
     BindVertexArrays(m_expandedVertices.data(), indexCount);
     const Mapping::SDrawRange range = Mapping::MapPrimitives(static_cast<int>(type), 0, static_cast<int>(primitiveCount));
+    CountOpenGLDraw();
     glDrawArrays(range.mode, 0, static_cast<GLsizei>(indexCount));
     return D3D_OK;
 }

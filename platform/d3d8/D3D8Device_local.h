@@ -88,6 +88,12 @@ public:
     void RestoreDrawFramebuffer();
     // The sampling parameters may have changed behind the draw state.
     void InvalidateState() noexcept { m_stateDirty = true; }
+    // Draws the quads held back for joining; whatever changes OpenGL's state, the vertices or the
+    // indices calls this first.
+    void FlushPendingQuads();
+    // The same when the held-back quads read bytes of the buffer in [offset, offset + size): the
+    // sprite path writes each run's quads behind those already drawn, which leaves them alone.
+    void FlushPendingQuadsReading(const CBuffer8& buffer, UINT offset, UINT size);
 
 private:
     struct SLightSlot {
@@ -120,6 +126,15 @@ private:
     // Points OpenGL's arrays at the draw's vertices in memory.
     void BindVertexArrays(const uint8_t* vertices, UINT vertexCount);
     HRESULT CheckDrawable(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT& vertexCount) const;
+    void CountOpenGLDraw();
+    // Whether a quad-pattern draw from this absolute vertex can join the held-back one.
+    bool JoinsPendingQuads(UINT firstVertex, UINT indexCount) const noexcept;
+    // A state change: the held-back quads are drawn with the state they were queued under.
+    void MarkStateDirty()
+    {
+        FlushPendingQuads();
+        m_stateDirty = true;
+    }
     void RecordDraw(D3DPRIMITIVETYPE type, bool indexed, UINT minIndex, UINT numVertices, UINT start,
                     UINT primitiveCount);
 
@@ -159,6 +174,19 @@ private:
     std::vector<uint8_t> m_expandedVertices;
     // Pre-transformed vertices are rewritten here for OpenGL.
     std::vector<uint8_t> m_transformedVertices;
+    // Quad-pattern draws that follow one another in the stream under unchanged state are drawn as
+    // one: a frame of sprites flushes many short runs (a villager's layers, each mini-map dot), and
+    // the software OpenGL driver's cost is mostly per draw. OpenGL draws a draw's triangles in
+    // order, so the pixels are those of the separate draws. The state was applied when the first
+    // draw came; the vertices are read when the quads are drawn.
+    struct SPendingQuads {
+        bool active = false;
+        // The first vertex counted from the start of the stream, and the count.
+        UINT firstVertex = 0;
+        UINT vertexCount = 0;
+        UINT indexCount = 0;
+    };
+    SPendingQuads m_pendingQuads;
 };
 
 } // namespace D3D8Substitute

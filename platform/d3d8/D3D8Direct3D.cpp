@@ -286,6 +286,11 @@ std::vector<SDrawCall> TakeDrawCalls()
     return std::exchange(Hooks().draws, {});
 }
 
+UINT TakeOpenGLDrawCount()
+{
+    return std::exchange(Hooks().glDraws, 0u);
+}
+
 std::vector<SPresentCall> TakePresentCalls()
 {
     return std::exchange(Hooks().presents, {});

@@ -23,6 +23,8 @@ struct SHooks {
     std::vector<D3DFORMAT> refusedFormats;
     std::vector<D3D8Testing::SDrawCall> draws;
     std::vector<D3D8Testing::SPresentCall> presents;
+    // OpenGL draw calls made, fewer than the draws when quads are joined.
+    UINT glDraws = 0;
     UINT resets = 0;
     // Draws and presents are recorded only once a test has called ResetHooks.
     bool recording = false;

@@ -48,6 +48,7 @@ CTexture8* CTexture8::Create(CDevice8* device, UINT width, UINT height, UINT lev
         (renderTarget && (pool != D3DPOOL_DEFAULT || RenderableInternalFormat(format.format) == 0))) {
         return nullptr;
     }
+    device->FlushPendingQuads();
     auto* texture = new CTexture8(device, usage, pool);
     const auto storage = renderTarget ? CSurface8::EStorage::GLColour : CSurface8::EStorage::Memory;
     const UINT levelCount = levels == 0 ? maxLevels : levels;
@@ -78,6 +79,9 @@ CTexture8* CTexture8::Create(CDevice8* device, UINT width, UINT height, UINT lev
 
 void CTexture8::FreeGL()
 {
+    if (GetOwner() != nullptr) {
+        GetOwner()->FlushPendingQuads();
+    }
     for (CSurface8* level : m_levels) {
         level->Orphan();
     }
@@ -138,6 +142,7 @@ void CTexture8::UploadLevel(UINT level)
     if (GetOwner() == nullptr || surface.GetStorage() != CSurface8::EStorage::Memory) {
         return;
     }
+    GetOwner()->FlushPendingQuads();
     glBindTexture(GL_TEXTURE_2D, m_glTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -177,6 +182,8 @@ HRESULT CBuffer8::LockRange(UINT offset, UINT size, BYTE** data)
     if (data == nullptr || GetOwner() == nullptr || offset > m_data.size() || size > m_data.size() - offset) {
         return D3DERR_INVALIDCALL;
     }
+    // Held-back quads read the stream and the indices when they are drawn: before their bytes change.
+    GetOwner()->FlushPendingQuadsReading(*this, offset, size == 0 ? static_cast<UINT>(m_data.size()) - offset : size);
     ++m_locks;
     *data = m_data.data() + offset;
     return D3D_OK;

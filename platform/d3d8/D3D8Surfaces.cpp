@@ -171,6 +171,7 @@ HRESULT CSurface8::GetDesc(D3DSURFACE_DESC* desc)
 
 bool CSurface8::CreateStorage()
 {
+    GetOwner()->FlushPendingQuads();
     const SGLFunctions& gl = GetOwner()->GL();
     if (m_storage == EStorage::GLDepth) {
         gl.GenRenderbuffers(1, &m_renderbuffer);
@@ -225,6 +226,7 @@ GLuint CSurface8::GetFramebuffer()
 
 void CSurface8::FreeGL()
 {
+    GetOwner()->FlushPendingQuads();
     const SGLFunctions& gl = GetOwner()->GL();
     if (m_framebuffer != 0) {
         gl.DeleteFramebuffers(1, &m_framebuffer);
@@ -245,6 +247,7 @@ bool CSurface8::ReadColours(const RECT& rect, std::vector<D3DCOLOR>& colours)
     if (!IsInside(rect, m_width, m_height) || !m_format->IsConvertible() || GetOwner() == nullptr) {
         return false;
     }
+    GetOwner()->FlushPendingQuads();
     const auto width = static_cast<UINT>(rect.right - rect.left);
     const auto height = static_cast<UINT>(rect.bottom - rect.top);
     colours.resize(size_t{width} * height);
@@ -284,6 +287,7 @@ bool CSurface8::WriteColours(const RECT& rect, const std::vector<D3DCOLOR>& colo
         colours.size() < size_t{width} * height) {
         return false;
     }
+    GetOwner()->FlushPendingQuads();
     if (m_storage == EStorage::Memory) {
         for (UINT row = 0; row < height; ++row) {
             uint8_t* destination = m_memory.data() + size_t{m_pitch} * (rect.top + row) +

@@ -45,6 +45,9 @@ struct SDrawCall {
 };
 // The draws since the last call (or ResetHooks), oldest first.
 std::vector<SDrawCall> TakeDrawCalls();
+// The OpenGL draw calls that the draws since the last call (or ResetHooks) made: consecutive quad
+// draws under one state are joined into one.
+UINT TakeOpenGLDrawCount();
 
 struct SPresentCall {
     bool hasSource = false;

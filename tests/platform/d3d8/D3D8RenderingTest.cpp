@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -494,6 +495,77 @@ TEST_F(D3D8IndexedQuads, RewrittenIndicesAreDrawnAsWritten)
 
     FillIndices(QuadPattern(3), D3DFMT_INDEX16);
     EXPECT_EQ(DrawIndexed(0, 0, 4), pattern);
+}
+
+// The renderer draws each run of quads on its own, with the base vertex moved on to the run.
+// Runs that follow one another in the stream under one state are drawn by OpenGL as one draw, and
+// the frame is that of the separate draws: blending shows a quad out of turn, twice or missing.
+// Whatever the held-back quads depend on draws them first: a change of state, or a write over
+// their vertices, which they must still show as they were.
+TEST_F(D3D8IndexedQuads, QuadRunsThatFollowOneAnotherAreDrawnAsOne)
+{
+    FillIndices(QuadPattern(3), D3DFMT_INDEX16);
+    const std::vector<D3DCOLOR> whole = DrawIndexed(0, 0, 6);
+    const std::vector<D3DCOLOR> firstTwo = DrawIndexed(0, 0, 4);
+    ASSERT_NE(whole, firstTwo);
+    const std::vector<SScreenVertex> original = OverlappingQuads();
+    const auto rewriteFirstQuad = [&](float shift) {
+        std::vector<SScreenVertex> moved(original.begin(), original.begin() + 4);
+        for (SScreenVertex& vertex : moved) {
+            vertex.x += shift;
+        }
+        BYTE* data = nullptr;
+        ASSERT_EQ(m_vertices->Lock(0, 4 * sizeof(SScreenVertex), &data, 0), D3D_OK);
+        std::memcpy(data, moved.data(), moved.size() * sizeof(SScreenVertex));
+        ASSERT_EQ(m_vertices->Unlock(), D3D_OK);
+    };
+    D3DMATRIX identity{};
+    for (int axis = 0; axis < 4; ++axis) {
+        identity.m[axis][axis] = 1.0f;
+    }
+    struct SCase {
+        const char* name;
+        int quads;
+        // Called before each quad's draw but the first.
+        std::function<void(int quad)> between;
+        const std::vector<D3DCOLOR>& expected;
+        UINT glDraws;
+    };
+    const SCase cases[] = {
+        {"one after another", 3, [](int) {}, whole, 1},
+        {"states set again unchanged", 3,
+         [&](int) {
+             EXPECT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1), D3D_OK);
+             EXPECT_EQ(m_device->SetTransform(D3DTS_WORLD, &identity), D3D_OK);
+             EXPECT_EQ(m_device->SetVertexShader(kScreenFvf), D3D_OK);
+             EXPECT_EQ(m_device->SetStreamSource(0, m_vertices, sizeof(SScreenVertex)), D3D_OK);
+         },
+         whole, 1},
+        // The alpha test is off: a new reference changes no pixel, but it is a change of state.
+        {"a state changed between", 3,
+         [&](int quad) { EXPECT_EQ(m_device->SetRenderState(D3DRS_ALPHAREF, static_cast<DWORD>(quad)), D3D_OK); },
+         whole, 3},
+        {"the first quad rewritten after its draw", 2, [&](int) { rewriteFirstQuad(8.0f); }, firstTwo, 2},
+    };
+    for (const SCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(m_device->SetVertexShader(kScreenFvf), D3D_OK);
+        EXPECT_EQ(m_device->SetStreamSource(0, m_vertices, sizeof(SScreenVertex)), D3D_OK);
+        EXPECT_EQ(m_device->BeginScene(), D3D_OK);
+        D3D8Testing::TakeOpenGLDrawCount();
+        for (int quad = 0; quad < testCase.quads; ++quad) {
+            if (quad > 0) {
+                testCase.between(quad);
+            }
+            EXPECT_EQ(m_device->SetIndices(m_indices, static_cast<UINT>(4 * quad)), D3D_OK);
+            EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+        }
+        EXPECT_EQ(m_device->EndScene(), D3D_OK);
+        EXPECT_EQ(D3D8Testing::TakeOpenGLDrawCount(), testCase.glDraws);
+        EXPECT_EQ(ReadBack(), testCase.expected);
+        rewriteFirstQuad(0.0f);
+    }
 }
 
 // An X8R8G8B8 target reads as opaque whatever was cleared, drawn or copied into it: a blend by the
