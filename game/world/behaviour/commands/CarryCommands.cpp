@@ -297,8 +297,7 @@ void EatFoodInStorage::Start()
 void EatFoodInStorage::Choose()
 {
     CKXLevel* level = GetLevel();
-    // By taste, and never a dish a task holds back for its sale.
-    m_food = level != nullptr ? level->GetMarketStorage().PickByTaste() : -1;
+    m_food = level != nullptr ? level->GetMarketStorage().ChooseFoodOnOffer(RandomUnit()) : -1;
     if (m_food != -1) {
         return;
     }
