@@ -20,6 +20,28 @@ using namespace Ostrel::Graphics;
 using namespace OstrelBench::Scene;
 using OstrelBench::CBenchSprite;
 
+// Times a frame a loop: the scene begun, the frame drawn by `draw`, the scene ended and finished.
+template <class FDraw>
+void TimeFrames(benchmark::State& state, CGraphics& graphics, FDraw&& draw)
+{
+    for (auto _ : state) {
+        graphics.gBeginScene();
+        BeginSceneFrame(graphics);
+        graphics.SetQuadVerticesWritten(0);
+        draw();
+        graphics.gEndScene();
+        glFinish();
+    }
+}
+
+// The back end's textures and sprite queue given back, then the back end itself.
+void ReleaseScene(CGraphics& graphics)
+{
+    graphics.GetTextureManager()->ReleaseAll();
+    graphics.ReleaseSpriteQueue();
+    graphics.Destroy();
+}
+
 // Runs the scene on one back end; each benchmark makes its own window, so that its context is the
 // current one.
 void RunScene(benchmark::State& state, CGraphics& graphics, const char* name)
@@ -33,23 +55,16 @@ void RunScene(benchmark::State& state, CGraphics& graphics, const char* name)
         CBenchSprite sprite(texture, kSpriteSide);
         CSpriteBatch batch(graphics, false);
         const CColor colour(kColour);
-        for (auto _ : state) {
-            graphics.gBeginScene();
-            BeginSceneFrame(graphics);
-            graphics.SetQuadVerticesWritten(0);
+        TimeFrames(state, graphics, [&] {
             for (int item = 0; item < kSprites; ++item) {
                 batch.AddSprite(&sprite, SpriteX(item), SpriteY(item), 1.0f, 1.0f, colour);
             }
             batch.Flush(false);
-            graphics.gEndScene();
-            glFinish();
-        }
+        });
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
     texture.reset();
-    graphics.GetTextureManager()->ReleaseAll();
-    graphics.ReleaseSpriteQueue();
-    graphics.Destroy();
+    ReleaseScene(graphics);
 }
 
 void BM_D3D8Sprites(benchmark::State& state)
@@ -85,26 +100,19 @@ void BM_D3D8SmallFlushes(benchmark::State& state)
         CBenchSprite other(second, kSpriteSide);
         CSpriteBatch batch(graphics, false);
         const CColor colour(kColour);
-        for (auto _ : state) {
-            graphics.gBeginScene();
-            BeginSceneFrame(graphics);
-            graphics.SetQuadVerticesWritten(0);
+        TimeFrames(state, graphics, [&] {
             for (int flush = 0; flush < kFlushes; ++flush) {
                 CBenchSprite& sprite = switching && flush % 2 != 0 ? other : one;
                 batch.AddSprite(&sprite, SpriteX(flush), SpriteY(flush), 1.0f, 1.0f, colour);
                 batch.AddSprite(&sprite, SpriteX(flush) + 1.0f, SpriteY(flush) + 1.0f, 1.0f, 1.0f, colour);
                 batch.Flush(false);
             }
-            graphics.gEndScene();
-            glFinish();
-        }
+        });
     }
     state.SetItemsProcessed(state.iterations() * kFlushes);
     first.reset();
     second.reset();
-    graphics.GetTextureManager()->ReleaseAll();
-    graphics.ReleaseSpriteQueue();
-    graphics.Destroy();
+    ReleaseScene(graphics);
 }
 BENCHMARK(BM_D3D8SmallFlushes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
