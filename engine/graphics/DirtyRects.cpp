@@ -212,8 +212,7 @@ void CDirtyRects::ExtractRectangles(const SCellRect& cells, std::vector<SPixelRe
         if (area == 0) {
             return;
         }
-        rectangles.push_back(SPixelRect{m_cellWidth * found.left, m_cellWidth * (found.right + 1),
-                                        m_cellHeight * found.top, m_cellHeight * (found.bottom + 1)});
+        rectangles.push_back(PixelsOf(found));
         if (area == markedCount) {
             return;
         }
@@ -224,11 +223,16 @@ void CDirtyRects::ExtractRectangles(const SCellRect& cells, std::vector<SPixelRe
     }
 }
 
+SPixelRect CDirtyRects::PixelsOf(const SCellRect& cells) const noexcept
+{
+    return SPixelRect{m_cellWidth * cells.left, m_cellWidth * (cells.right + 1), m_cellHeight * cells.top,
+                      m_cellHeight * (cells.bottom + 1)};
+}
+
 void CDirtyRects::ExtractRowRectangles(std::vector<SPixelRect>& rectangles)
 {
     const auto close = [&](const SCellRect& open, int lastRow) {
-        rectangles.push_back(SPixelRect{m_cellWidth * open.left, m_cellWidth * (open.right + 1),
-                                        m_cellHeight * open.top, m_cellHeight * (lastRow + 1)});
+        rectangles.push_back(PixelsOf(SCellRect{open.left, open.right, open.top, lastRow}));
     };
     m_open.clear();
     for (int row = 0; row < m_rows; ++row) {

@@ -79,6 +79,8 @@ public:
     bool IsMarked(int column, int row) const noexcept;
 
 private:
+    // The pixels of a rectangle of cells.
+    SPixelRect PixelsOf(const SCellRect& cells) const noexcept;
     // The largest rectangle of marked cells in the working map; its area, 0 when none.
     int FindLargestRectangle(const SCellRect& cells, SCellRect& found, int& markedCount);
 
