@@ -155,7 +155,9 @@ const std::map<std::string, std::string>& GetDefineValues()
         {"MEDICAL_POMOST_HEALING_TIME", "20"},
         {"MUSHROOM_SHOW_TIME", "60"},
         {"NEEDS_FUN_FULL_SEC", "600"},
-        {"NEEDS_HUNGRY_FULL_IN_SEC", "480"},
+        // A game hour from fed to hungry, and the slow last quarter as long again: the one garden
+        // bed, worked between the chapters' tasks, feeds the first village.
+        {"NEEDS_HUNGRY_FULL_IN_SEC", "3600"},
         {"NEEDS_THIRST_FULL_SEC", "360"},
         {"NEEDS_TIRED_FULL_SEC", "720"},
         {"RAIN_NONE_MAX", "90"},

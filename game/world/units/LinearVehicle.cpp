@@ -57,6 +57,12 @@ void CLinearVehicle::Update(float dt) noexcept
             dx /= length;
             dy /= length;
         }
+        // A long frame (the game's twenty-fold speed) would carry the vehicle past a point that was
+        // still 100 pixels or more away, where no cut was set, and as far back the next frame: from
+        // exactly 100 pixels it would swing round the point for ever. The step ends on the point.
+        if (speed > 0.0f && step * speed > length) {
+            step = length / speed;
+        }
         heading = {dx, dy};
         position.x += dx * (step * speed);
         position.y += dy * (step * speed);

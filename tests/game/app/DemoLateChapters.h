@@ -3,9 +3,10 @@
 // A run test's player for the demo level's late chapters (the fire and the illness, the shop, the
 // fountain's research and finds, the end) and the final comic, with SDL events as a player makes
 // them: buttons and popups clicked, villagers dragged (onto the science house to train, onto the
-// research objects to study them), finds clicked, the camera sent by the mini map. Each move waits
-// for what the level shows, never for a number of frames; a task with no player action the game
-// builds is left to the probe's task key.
+// research objects to study them, onto the market to eat, onto the garden bed for its potatoes),
+// finds clicked, the camera sent by the mini map. Each move waits for what the level shows, never
+// for a number of frames; a task with no player action the game builds is left to the probe's task
+// key.
 
 #include <SDL.h>
 
@@ -25,15 +26,18 @@
 #include "game/screens/KXGameUnitDlg.h"
 #include "game/screens/MiniMapCtrl.h"
 #include "game/screens/NewUnitDlg.h"
+#include "game/screens/WhatEatDlg.h"
 #include "game/world/behaviour/Pattern.h"
 #include "game/world/buildings/KXAmbulance.h"
 #include "game/world/buildings/KXBuilding.h"
 #include "game/world/decor/HiddenObjects.h"
 #include "game/world/decor/LostObjectsMgr.h"
 #include "game/world/decor/ScienceObject.h"
+#include "game/world/level/FoodItems.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/market/FoodStorage.h"
 #include "game/world/objects/CustomerUnit.h"
 #include "game/world/objects/GamePlaceObject.h"
 #include "game/world/objects/ObjectAttachments.h"
@@ -50,6 +54,7 @@
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/ClientPoint.h"
 #include "tests/game/app/DemoChapters.h"
+#include "tests/game/app/DemoGardenBed.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/PlannedMouse.h"
 #include "tests/support/SdlMouseEvent.h"
@@ -65,11 +70,15 @@ public:
     }
 
     // True while events of a move are still to be sent: the probe then sends none of its own.
-    bool IsBusy() const { return m_mouse.IsBusy(); }
+    bool IsBusy() const { return m_mouse.IsBusy() || m_bed.IsBusy(); }
     bool IsComicOver() const { return m_comicOver; }
 
     // Sends the events whose frame has come; called once every frame before anything else.
-    void Tick() { m_mouse.Tick(); }
+    void Tick()
+    {
+        m_mouse.Tick();
+        m_bed.Tick();
+    }
 
     // One frame of a late chapter. True when the current task has no player action here, so the
     // probe may complete it with the task key.
@@ -114,6 +123,10 @@ public:
             }
             return false;
         }
+        // The market's question stands over the paused game, which locks the map's input.
+        if (AnswerWhatEat(report)) {
+            return false;
+        }
         // The castle's interior stands over the paused game while it is open.
         if (PlayInterior(level, desktop)) {
             return false;
@@ -128,16 +141,12 @@ public:
         for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
             // Kept amused, so that no low-fun presentation takes the camera and the input.
             villager->SetNeed(EUnitNeed::FUN, 1.0f);
-            // Kept fed: a villager left alone eats only from the market's trays, empty after the
-            // market's sale, and the storage's potatoes feed one only as a dish picked for it at the
-            // market. A dish of two potatoes fills a fifth of the hunger scale, so the one bed's
-            // harvests cannot keep three villagers fed, and once the ambulance stands hunger wears
-            // health down: they would starve, the sick one among them, before its drop.
-            if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
-                villager->SetNeed(EUnitNeed::HUNGRY, 1.0f);
-            }
         }
         if (HealTheSick(level, report)) {
+            return false;
+        }
+        // The fire first: it burns the storage's food.
+        if (!MillBurns(level) && Feed(level)) {
             return false;
         }
         if (chapter == "DEMO_FIRE") {
@@ -380,7 +389,7 @@ private:
         if (mill == nullptr || ambulance == nullptr) {
             return true;
         }
-        if (mill->GetFire() != nullptr && mill->GetFire()->IsBurning()) {
+        if (MillBurns(level)) {
             CKXUnit* fighter = FirstVillager(level, false);
             if (fighter != nullptr && PatternOf(*fighter) != EPatternID::PATTERN_FIRE_DOWN_MILL) {
                 if (!m_fireSeen) {
@@ -547,19 +556,128 @@ private:
         }
     }
 
-    // Of the living, healthy grown-up villagers (not the market's customers) that neither study nor
-    // train nor carry a load, the best fed and healthiest, or null.
+    static bool MillBurns(CKXLevel& level)
+    {
+        const auto* mill = dynamic_cast<const KXObjects::CKXBuilding*>(level.FindObjectByID(MILL));
+        return mill != nullptr && mill->GetFire() != nullptr && mill->GetFire()->IsBurning();
+    }
+
+    static bool IsEating(const CKXUnit& unit)
+    {
+        const int32_t pattern = PatternOf(unit);
+        return pattern == EPatternID::PATTERN_EAT_FOOD || pattern == EPatternID::PATTERN_CHOOSE_WHAT_EAT;
+    }
+
+    // A villager of the village (not a market customer) that lives.
+    static bool IsLivingVillager(const CKXUnit& unit)
+    {
+        const int32_t activity = unit.GetActivity();
+        return dynamic_cast<const KXObjects::CCustomerUnit*>(&unit) == nullptr && activity != EUnitActivity::DEAD &&
+               activity != EUnitActivity::SKELETON;
+    }
+
+    // Fed below this: the hunger's last quarter drains a quarter as fast, so a villager fed from
+    // here has a long while before hunger harms it.
+    static constexpr float kFeedBelow = 0.2f;
+    // The garden bed is worked between the tasks while the storage holds fewer potatoes.
+    static constexpr int32_t kPotatoStock = 6;
+
+    // The market's question what a dropped villager should eat: the first (best) food offered
+    // picked, or the question cancelled when nothing is offered. True while it is up.
+    bool AnswerWhatEat(std::ostream& report)
+    {
+        auto* eat = dynamic_cast<KXMenu::CWhatEatDlg*>(m_desktop->GetWhatEatDlg().get());
+        if (eat != nullptr && m_desktop->HasMenuState(WHAT_EAT_DLG)) {
+            // The dialog has faded in and drawn its list before its buttons take clicks.
+            if (!IsControlShownHere(eat) || ++m_askedFrames < 20) {
+                return true;
+            }
+            for (int32_t index = 0; index < KXMenu::CWhatEatDlg::BUTTON_COUNT; ++index) {
+                const KXMenu::CWhatEatDlg::CEatButton* button = eat->GetButton(index);
+                const Ostrel::Controls::CBaseControl* pick =
+                    button != nullptr && button->GetFood() >= 0
+                        ? button->GetChildByID(KXMenu::CWhatEatDlg::CEatButton::ID_PICK)
+                        : nullptr;
+                if (IsControlShownHere(pick)) {
+                    // The pick button's free strip below the picture and the numbers.
+                    const Ostrel::Controls::CRect rect = pick->GetScreenRect();
+                    Click((rect.left + rect.right) / 2, rect.bottom - 8);
+                    if (m_meals++ == 0) {
+                        report << "a hungry villager dragged onto the market and fed\n";
+                    }
+                    m_askedFrames = 0;
+                    return true;
+                }
+            }
+            if (Ostrel::Controls::CBaseControl* cancel = eat->GetChildByID(KXMenu::CWhatEatDlg::ID_CANCEL);
+                IsControlShownHere(cancel)) {
+                ClickControl(*cancel);
+            }
+            m_askedFrames = 0;
+            return true;
+        }
+        m_askedFrames = 0;
+        return false;
+    }
+
+    // The village kept fed as a player feeds it: the hungriest villager dragged onto the market,
+    // which asks what it should eat (answered above); the garden bed worked for potatoes when the
+    // village has nothing to give it, or now and then while the storage runs low. True while it
+    // plays.
+    bool Feed(CKXLevel& level)
+    {
+        CKXGameDesktop& desktop = *m_desktop;
+        CKXUnit* hungry = nullptr;
+        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
+            if (IsLivingVillager(*villager) && !IsEating(*villager) &&
+                villager->GetCarryItem() == ECarryItem::CARRY_NOTHING &&
+                PatternOf(*villager) != EPatternID::PATTERN_MEDICAL_HEALING &&
+                villager->GetShownNeed(EUnitNeed::HUNGRY) < kFeedBelow &&
+                (hungry == nullptr ||
+                 villager->GetShownNeed(EUnitNeed::HUNGRY) < hungry->GetShownNeed(EUnitNeed::HUNGRY))) {
+                hungry = villager.get();
+            }
+        }
+        const auto isFree = [](const CKXUnit& unit) { return IsFreeVillager(unit); };
+        if (hungry != nullptr) {
+            KXMenu::CWhatEatDlg::BuildChoices(hungry->GetNeed(EUnitNeed::HUNGRY), level.GetMarketStorage(),
+                                              level.GetFoodStorage(), m_choices, m_cookable);
+            KXObjects::IGameObject* market = level.FindObjectByID(MARKET);
+            if (!m_choices.empty() && market != nullptr) {
+                DragOnto(level, desktop, *hungry, *market);
+                return true;
+            }
+            // Nothing to give: the bed's potatoes, by whoever is free.
+            return m_bed.Work(level, kEveryone, isFree);
+        }
+        if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) < kPotatoStock) {
+            return m_bed.Work(level, 1, isFree);
+        }
+        return false;
+    }
+    static constexpr int kEveryone = 1000;
+    int m_askedFrames = 0;
+    int m_meals = 0;
+    std::vector<KXMenu::CWhatEatDlg::CFoodChoice> m_choices;
+    std::vector<EFoodItem::CFoodPair> m_cookable;
+    CDemoGardenBed m_bed;
+
+    // A living, healthy grown-up villager (not a market customer) that neither studies nor trains
+    // nor carries a load.
+    static bool IsFreeVillager(const CKXUnit& villager)
+    {
+        return IsLivingVillager(villager) && !villager.IsSick() && !villager.IsChild() && !IsStudying(villager) &&
+               PatternOf(villager) != EPatternID::PATTERN_SCIENCE_TRAINING &&
+               villager.GetCarryItem() == ECarryItem::CARRY_NOTHING;
+    }
+
+    // Of the free villagers, the best fed and healthiest, or null.
     CKXUnit* FreeVillager(CKXLevel& level)
     {
         CKXUnit* best = nullptr;
         float bestNeeds = -1.0f;
         for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
-            const int32_t activity = villager->GetActivity();
-            if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) != nullptr ||
-                activity == EUnitActivity::DEAD || activity == EUnitActivity::SKELETON || villager->IsSick() ||
-                villager->IsChild() || IsStudying(*villager) ||
-                PatternOf(*villager) == EPatternID::PATTERN_SCIENCE_TRAINING ||
-                villager->GetCarryItem() != ECarryItem::CARRY_NOTHING) {
+            if (!IsFreeVillager(*villager)) {
                 continue;
             }
             const float needs =

@@ -293,7 +293,10 @@ protected:
     // builder is brought to the given side of the place before each drag.
     bool Build(CKXLevel& level, KXObjects::CKXBuilding& building, ESide side = BELOW)
     {
-        if (building.GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT) {
+        const bool built = building.GetConstructionState() == KXObjects::CKXBuilding::STATE_BUILT;
+        // A drag under way is let go first: a press left held would keep the map in a drag, and no
+        // buy button would open its popup.
+        if (built && !m_dragging) {
             return true;
         }
         CKXUnit& builder = Villager(0);
@@ -305,7 +308,9 @@ protected:
         }
         m_dragging = true;
         if (Drag(level, builder, building, side)) {
-            m_given.insert(PatternOf(builder));
+            if (!built) {
+                m_given.insert(PatternOf(builder));
+            }
             m_dragging = false;
             m_at = -1;
         }

@@ -174,7 +174,13 @@ public:
         }
         if (chapter != m_chapter) {
             m_chapter = chapter;
-            report << "chapter " << chapter << "\n";
+            report << "chapter " << chapter << " at " << level->GetGameTime() << ", hunger";
+            for (const Ostrel::ref_ptr<CKXUnit>& villager : ScreenTest::CollectVillagers(*level)) {
+                if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
+                    report << " " << villager->GetShownNeed(EUnitNeed::HUNGRY);
+                }
+            }
+            report << "\n";
         }
         if (kRun == ERun::SAVE_AND_DIE && ScreenTest::DemoChapterFinished(script, kSavedAfter)) {
             SaveAndDie(*level);
@@ -304,6 +310,7 @@ void ExpectLateChaptersPlayed(const std::string& report)
     EXPECT_EQ(report.find("a villager was lost"), std::string::npos) << report;
     for (const char* line : {"the mill's fire is out\n", "SHOP_AMBULANCE: the popup's buy button clicked\n",
                              "a sick villager dragged onto the ambulance\n",
+                             "a hungry villager dragged onto the market and fed\n",
                              "SHOP_VAZON_UNLIM: the popup's buy button clicked\n",
                              "SHOP_BENCH_1: the popup's buy button clicked\n",
                              "SHOP_HOUSE_2_DECOR: the popup's buy button clicked\n", "ticket answered yes\n",
@@ -347,7 +354,8 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
     std::istringstream lines(a.report);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("chapter ", 0) == 0) {
-            seen += line + "\n";
+            // The game time and the villagers' hunger follow the chapter's name.
+            seen += line.substr(0, line.find(" at ")) + "\n";
         }
     }
     EXPECT_EQ(seen, order + "chapter the end\n") << a.report;
@@ -388,7 +396,7 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
     const ScreenTest::SProbeRun continued =
         ScreenTest::RunFromMenuProbeIn<CDemoLevelProbe<ERun::CONTINUE>>(runB, SCREEN_STATE_CONTINUE, ProgramScreens());
     EXPECT_EQ(continued.code, 0) << continued.log;
-    EXPECT_EQ(continued.report.rfind("chapter DEMO_FIRE\n", 0), 0u) << continued.report;
+    EXPECT_EQ(continued.report.rfind("chapter DEMO_FIRE at ", 0), 0u) << continued.report;
     ExpectLateChaptersPlayed(continued.report);
     EXPECT_EQ(SummaryOf(continued.report), SummaryOf(a.report)) << continued.report << a.report;
 

@@ -41,6 +41,26 @@ TEST(LinearVehicleTest, ItLandsOnTheWayPointAndCarriesTheRestOfTheFrame)
     EXPECT_FLOAT_EQ(vehicle.previousPosition.x, 5.0f);
 }
 
+// A frame of two seconds at the twenty-fold speed: from 100 pixels or more no cut is set, and the
+// step would swing past the point and back for ever.
+TEST(LinearVehicleTest, ALongFrameLandsOnAFarWayPointInsteadOfPassingIt)
+{
+    for (const float distance : {100.0f, 150.0f}) {
+        CLinearVehicle vehicle(100.0f, 0.0f, 0.0f);
+        SetMoving(vehicle, {{distance, 0.0f}});
+        vehicle.Update(2.0f);
+        EXPECT_TRUE(vehicle.path.IsFinished()) << distance;
+        EXPECT_NEAR(vehicle.position.x, distance, 1e-3f) << distance;
+    }
+    // Landed with time to spare, the rest of the frame goes on to the next point.
+    CLinearVehicle vehicle(100.0f, 0.0f, 0.0f);
+    SetMoving(vehicle, {{100.0f, 0.0f}, {100.0f, 300.0f}});
+    vehicle.Update(2.0f);
+    EXPECT_EQ(vehicle.path.index, 1);
+    EXPECT_NEAR(vehicle.position.x, 100.0f, 1e-3f);
+    EXPECT_GT(vehicle.position.y, 50.0f);
+}
+
 TEST(LinearVehicleTest, LessThanHalfAMillisecondLeftEndsTheUpdate)
 {
     struct SCase {
