@@ -6,8 +6,10 @@
 
 namespace Ostrel {
 
-// A manager's section with its contents when the manager exists and can report.
-inline void ReportManagerSection(const char* section, const CReferenced* manager)
+// A manager's section with its contents when the manager exists and can report; the manager is
+// counted either way, by the main thread alone or across threads.
+template <typename TManager>
+void ReportManagerSection(const char* section, const TManager* manager)
 {
     if (const auto* report = dynamic_cast<const IObjectReport*>(manager)) {
         CLogSection managerSection(section, 1);

@@ -17,7 +17,9 @@ namespace Ostrel::Sound {
 
 class CSoundManager;
 
-class CSampleManager final : public CReferenced, public CDelayedLoadingObjectManager<CSampleBase> {
+// Counted across threads: the music tick on the sound thread asks the sound manager for it while the
+// main thread's delayed loaders hold and drop it.
+class CSampleManager final : public CThreadSafeReferenced, public CDelayedLoadingObjectManager<CSampleBase> {
 public:
     explicit CSampleManager(CSoundManager* owner) noexcept : m_owner(owner) {}
 

@@ -201,24 +201,29 @@ TEST_F(SampleManagerTest, SampleOperationsReachEveryBuffer)
     EXPECT_EQ(m_driver.lockDepth, 0);
 }
 
-// The music tick copies and drops sample references on the sound thread while the main thread
-// does the same: no count may be lost, and the sample outlives both until the last reference.
-TEST_F(SampleManagerTest, SampleReferencesAreCountedAcrossThreads)
+// The music tick copies and drops sample references, and asks the sound manager for its
+// registry, on the sound thread while the main thread does the same (its delayed loaders hold the
+// registry): no count may be lost, and neither the sample nor the registry may go before its last
+// reference.
+TEST_F(SampleManagerTest, SampleAndRegistryReferencesAreCountedAcrossThreads)
 {
     ref_ptr<CSample> sample = Create("sfx/shared.ogg");
     ASSERT_NE(sample, nullptr);
     const int32_t before = sample->GetRefCount();
+    const int32_t registryBefore = m_samples->GetRefCount();
     constexpr int kRounds = 200000;
-    auto churn = [&sample] {
+    auto churn = [this, &sample] {
         for (int i = 0; i < kRounds; ++i) {
             ref_ptr<CSample> copy = sample;
             ref_ptr<CSampleBase> asBase = copy;
+            ref_ptr<CSampleManager> registry = m_soundManager.GetSampleManager();
         }
     };
     std::thread soundThread(churn);
     churn();
     soundThread.join();
     EXPECT_EQ(sample->GetRefCount(), before);
+    EXPECT_EQ(m_samples->GetRefCount(), registryBefore);
 }
 
 TEST(SilentSampleManagerTest, SamplesAreRegisteredButNeverPlay)
