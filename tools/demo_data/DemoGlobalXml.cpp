@@ -154,7 +154,9 @@ const std::map<std::string, std::string>& GetDefineValues()
         {"MEDICAL_APTHEK_HEALTH", "0.5"},
         {"MEDICAL_POMOST_HEALING_TIME", "20"},
         {"MUSHROOM_SHOW_TIME", "60"},
-        {"NEEDS_FUN_FULL_SEC", "600"},
+        // As slow as hunger: a village that works the whole level through still has fun left
+        // for its chapters, and only trash and rain make it sad within one.
+        {"NEEDS_FUN_FULL_SEC", "3600"},
         // A game hour from fed to hungry, and the slow last quarter as long again: the one garden
         // bed, worked between the chapters' tasks, feeds the first village.
         {"NEEDS_HUNGRY_FULL_IN_SEC", "3600"},

@@ -64,7 +64,6 @@ public:
         }
         // Read afresh each frame: the probe holds nothing of the level's between frames.
         m_villagers = CollectVillagers(level);
-        KeepAmused();
         if (chapter == "DEMO_GARDEN") {
             PlayGarden(level, desktop);
         } else if (chapter == "DEMO_HOUSE") {

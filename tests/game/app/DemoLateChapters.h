@@ -138,10 +138,6 @@ public:
         if (level.IsInputLocked()) {
             return false;
         }
-        for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
-            // Kept amused, so that no low-fun presentation takes the camera and the input.
-            villager->SetNeed(EUnitNeed::FUN, 1.0f);
-        }
         if (HealTheSick(level, report)) {
             return false;
         }
@@ -369,10 +365,12 @@ private:
         return pattern != nullptr ? pattern->GetPatternId() : 0;
     }
 
+    // The first living villager of the village, sick or not; never a market customer, whom a drop
+    // onto the mill or the ambulance gives nothing to do.
     CKXUnit* FirstVillager(CKXLevel& level, bool sick)
     {
         for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
-            if (villager->IsSick() == sick) {
+            if (IsLivingVillager(*villager) && villager->IsSick() == sick) {
                 return villager.get();
             }
         }
@@ -534,10 +532,27 @@ private:
             PatternOf(*sick) == EPatternID::PATTERN_MEDICAL_HEALING) {
             return false;
         }
-        if (DragOnto(level, *m_desktop, *sick, *ambulance)) {
+        const Ostrel::Geometry::CPoint onto = BodyPoint(*ambulance);
+        if (DragOnto(level, *m_desktop, *sick, *ambulance, &onto)) {
             report << "a sick villager dragged onto the ambulance\n";
         }
         return true;
+    }
+
+    // A point on the object's own picture next to where it stands. A drop goes to the object under
+    // the pointer that stands nearest, so the middle of the bounds can belong to a neighbour drawn
+    // over it: the growing garden bed beside the ambulance covers the ambulance's middle.
+    static Ostrel::Geometry::CPoint BodyPoint(const KXObjects::IGameObject& object)
+    {
+        const Ostrel::Geometry::CVector2 position = object.GetPosition();
+        const int32_t x = static_cast<int32_t>(position.x);
+        for (int32_t up = 0; up <= 200; up += 4) {
+            const int32_t y = static_cast<int32_t>(position.y) - up;
+            if (object.HitTest(x, y)) {
+                return {x, y};
+            }
+        }
+        return CentreOf(object.GetBounds());
     }
 
     static bool IsStudying(const CKXUnit& unit)

@@ -180,6 +180,12 @@ public:
                     report << " " << villager->GetShownNeed(EUnitNeed::HUNGRY);
                 }
             }
+            report << ", fun";
+            for (const Ostrel::ref_ptr<CKXUnit>& villager : ScreenTest::CollectVillagers(*level)) {
+                if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
+                    report << " " << villager->GetShownNeed(EUnitNeed::FUN);
+                }
+            }
             report << "\n";
         }
         if (kRun == ERun::SAVE_AND_DIE && ScreenTest::DemoChapterFinished(script, kSavedAfter)) {
@@ -354,7 +360,7 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
     std::istringstream lines(a.report);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("chapter ", 0) == 0) {
-            // The game time and the villagers' hunger follow the chapter's name.
+            // The game time and the villagers' hunger and fun follow the chapter's name.
             seen += line.substr(0, line.find(" at ")) + "\n";
         }
     }
