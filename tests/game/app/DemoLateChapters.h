@@ -653,7 +653,6 @@ private:
                 hungry = villager.get();
             }
         }
-        const auto isFree = [](const CKXUnit& unit) { return IsFreeVillager(unit); };
         if (hungry != nullptr) {
             KXMenu::CWhatEatDlg::BuildChoices(hungry->GetNeed(EUnitNeed::HUNGRY), level.GetMarketStorage(),
                                               level.GetFoodStorage(), m_choices, m_cookable);
@@ -663,10 +662,10 @@ private:
                 return true;
             }
             // Nothing to give: the bed's potatoes, by whoever is free.
-            return m_bed.Work(level, kEveryone, isFree);
+            return m_bed.Work(level, kEveryone, IsFreeVillager);
         }
         if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) < kPotatoStock) {
-            return m_bed.Work(level, 1, isFree);
+            return m_bed.Work(level, 1, IsFreeVillager);
         }
         return false;
     }

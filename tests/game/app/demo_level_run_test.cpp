@@ -19,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
@@ -174,16 +176,14 @@ public:
         }
         if (chapter != m_chapter) {
             m_chapter = chapter;
-            report << "chapter " << chapter << " at " << level->GetGameTime() << ", hunger";
-            for (const Ostrel::ref_ptr<CKXUnit>& villager : ScreenTest::CollectVillagers(*level)) {
-                if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
-                    report << " " << villager->GetShownNeed(EUnitNeed::HUNGRY);
-                }
-            }
-            report << ", fun";
-            for (const Ostrel::ref_ptr<CKXUnit>& villager : ScreenTest::CollectVillagers(*level)) {
-                if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
-                    report << " " << villager->GetShownNeed(EUnitNeed::FUN);
+            report << "chapter " << chapter << " at " << level->GetGameTime();
+            const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = ScreenTest::CollectVillagers(*level);
+            for (const auto& [name, need] : {std::pair{"hunger", EUnitNeed::HUNGRY}, std::pair{"fun", EUnitNeed::FUN}}) {
+                report << ", " << name;
+                for (const Ostrel::ref_ptr<CKXUnit>& villager : villagers) {
+                    if (dynamic_cast<const KXObjects::CCustomerUnit*>(villager.get()) == nullptr) {
+                        report << " " << villager->GetShownNeed(need);
+                    }
                 }
             }
             report << "\n";
