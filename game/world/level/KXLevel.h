@@ -999,6 +999,8 @@ private:
         float dt;
     };
     void ClearPressState() noexcept;
+    // A held press whose button is up though no release was read (the game paused, the map locked).
+    void EndPressLetGoUnread();
     // The unload's part: selection, hover list and flyers go.
     void ReleaseInput();
     void PressInPlayArea(const Ostrel::ref_ptr<KXObjects::IGameObject>& selection);

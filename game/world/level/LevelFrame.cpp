@@ -128,6 +128,7 @@ void CKXLevel::Update(float dt, float now)
         UpdateUnpaused(dt, gameDt);
     } else {
         m_rain.OnPaused();
+        EndPressLetGoUnread();
     }
     RebuildWalkGridWhenDirty();
 }

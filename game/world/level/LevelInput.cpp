@@ -196,6 +196,7 @@ void CKXLevel::UpdateHover()
                      });
 
     if (locked) {
+        EndPressLetGoUnread();
         return;
     }
     // In the order they came: a press and its release between two polls are a click, which
@@ -249,6 +250,24 @@ void CKXLevel::ReleaseLeft(const ref_ptr<IGameObject>& selection)
     } else {
         selection->OnClickRelease();
     }
+}
+
+void CKXLevel::EndPressLetGoUnread()
+{
+    if (!m_press.pressed || m_mouse.leftDown) {
+        return;
+    }
+    // The button came up while no release was read: the press ends here, and an object already
+    // carried goes back where it was picked up, as a lock puts it back. Left held, the press would
+    // pick the object up once the game goes on and carry it with the button up.
+    ClearPressState();
+    m_wasDragging = false;
+    const ref_ptr<IGameObject> selection = m_selection.get();
+    if (m_dragBegun && IsLive(selection.get())) {
+        m_dragBegun = false;
+        selection->OnDrop(m_press.mapX, m_press.mapY, nullptr);
+    }
+    m_dragBegun = false;
 }
 
 void CKXLevel::SetSelectionDrag(bool on)

@@ -234,7 +234,8 @@ TEST_F(LevelFrameTest, TheMouseMapPositionAndPlayAreaForAnyMousePosition)
 
 TEST_F(LevelFrameTest, ThePressTrackerExpiresASecondAfterAPressEndsOrAfterTwoMinutesHeld)
 {
-    screen.mouse = {.x = 40, .y = 100};
+    // The button held down all along: a press whose button comes up ends with it.
+    screen.mouse = {.x = 40, .y = 100, .leftDown = true};
     level.SetPaused(true);
     level.Update(0.0f, 0.0f);
     level.SetMouseHeld(true);

@@ -317,6 +317,53 @@ TEST_F(LevelInputTest, ALockCancelsADragBackToThePressPoint)
     EXPECT_EQ(log, (Log{"villager:OnClickRelease"}));
 }
 
+// The level reads no release while the game is paused or the map locked; a press let go meanwhile
+// must not live on into a drag of the villager with the button up once the game goes on.
+TEST_F(LevelInputTest, APressLetGoWhileTheGameIsPausedOrTheMapLockedEndsThereAndNothingIsCarriedAfter)
+{
+    struct SCase {
+        const char* name;
+        bool dragBegun;
+        bool paused;
+    };
+    for (const SCase c : {SCase{"dragging, paused", true, true}, SCase{"pressed, paused", false, true},
+                          SCase{"pressed, locked", false, false}}) {
+        SCOPED_TRACE(c.name);
+        const ref_ptr<CLoggingObject> villager = Add("villager", {100, 100, 140, 140}, KXObjects::IGameObject::KIND_UNIT);
+        villager->SetSelectable(true);
+        villager->SetDraggable(true);
+        Press(120, 66 + 120);
+        if (c.dragBegun) {
+            Frame(0.1f, 160, 66 + 160);
+            ASSERT_TRUE(level.IsDragBegun());
+        }
+        log.clear();
+        level.SetPaused(c.paused);
+        level.SetMenuLock(!c.paused);
+        Release(170, 66 + 170);
+        level.SetPaused(false);
+        level.SetMenuLock(false);
+        for (int frame = 0; frame < 4; ++frame) {
+            Frame(0.3f, 180 + frame * 20, 66 + 170);
+        }
+        Log moves;
+        for (const std::string& entry : log) {
+            if (entry.find("OnDragBegin") != std::string::npos || entry.find("OnDrop") != std::string::npos) {
+                moves.push_back(entry);
+            }
+        }
+        // Put back once if it was carried; never picked up after.
+        if (c.dragBegun) {
+            EXPECT_EQ(moves, Log{"villager:OnDrop 120,120 -"});
+        }
+        EXPECT_EQ(std::count(moves.begin(), moves.end(), "villager:OnDragBegin"), 0);
+        EXPECT_FALSE(level.GetPressTracker().pressed);
+        EXPECT_FALSE(level.IsDragBegun());
+        level.RemoveObject(villager.get());
+        Frame(0.0f, 0, 0);
+    }
+}
+
 TEST_F(LevelInputTest, ANonSelectableObjectLeavesTheOldSelectionAndTheActiveUnitFallsBack)
 {
     const ref_ptr<CLoggingObject> villager = Add("villager", {100, 100, 140, 140}, KXObjects::IGameObject::KIND_UNIT);
