@@ -29,6 +29,7 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/MouseCarry.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/PlaceRun.h"
 
@@ -36,6 +37,8 @@ namespace ScreenTest {
 
 class CDemoEarlyChapters final : public CPlacePlayer {
 public:
+    explicit CDemoEarlyChapters(CMouseCarry& carry) : m_carry(carry) {}
+
     // What the player noted: what each chapter's moves gave, a move it could not make (the chapter
     // is then left to the caller), and the first camera move by the mini map. The chapter under way
     // is taken as left.
@@ -54,6 +57,10 @@ public:
             NoteChapter();
             m_chapter = chapter;
             Restart();
+        }
+        if (!m_clickNoted && m_carry.MiniMapClicks() > 0) {
+            m_notes += "the camera sent by a click on the mini map\n";
+            m_clickNoted = true;
         }
         if (!IsPlayed(chapter) || m_givenUp.count(chapter) > 0) {
             return false;
@@ -138,52 +145,19 @@ private:
         return nullptr;
     }
 
-    // Brings the map point into the middle of the play area with a click on the mini map, its press
-    // and release in one frame, as often as the camera comes to rest elsewhere; true once it is there.
     bool InView(CKXLevel& level, CKXGameDesktop& desktop, int32_t mapX, int32_t mapY)
     {
-        const Ostrel::Geometry::CPoint point = level.MapToScreen(mapX, mapY);
-        const Ostrel::Geometry::CPoint camera{level.GetCameraX(), level.GetCameraY()};
-        const bool moving = camera.x != m_viewCamera.x || camera.y != m_viewCamera.y;
-        m_viewCamera = camera;
-        if (point.x >= 200 && point.x <= 824 && point.y >= 170 && point.y <= 480) {
-            return !moving;
-        }
-        if (moving || m_frames - m_miniMapAt < 10) {
-            return false;
-        }
-        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = desktop.GetDownPanel();
-        const auto* map = panel != nullptr ? dynamic_cast<const CMiniMapCtrl*>(panel->FindChildByID(2510)) : nullptr;
-        if (map == nullptr) {
-            GiveUp("no mini map");
-            return false;
-        }
-        const Ostrel::Controls::CRect rect = map->GetScreenRect();
-        const int x = std::clamp(rect.left + mapX / CMiniMapCtrl::kScale, rect.left, rect.right - 1);
-        const int y = std::clamp(rect.top + mapY / CMiniMapCtrl::kScale, rect.top, rect.bottom - 1);
-        PushPlayerMouse(SDL_MOUSEMOTION, x, y);
-        PushPlayerMouse(SDL_MOUSEBUTTONDOWN, x, y);
-        PushPlayerMouse(SDL_MOUSEBUTTONUP, x, y);
-        m_miniMapAt = m_frames;
-        if (m_miniMapClicks++ == 0) {
-            m_notes += "the camera sent by a click on the mini map\n";
-        }
-        return false;
+        return m_carry.InView(level, desktop, {mapX, mapY});
     }
 
-    // The object in view, then a villager `choose` accepts dragged onto it, one drag at a time.
+    // A villager `choose` accepts carried from where it stands onto the object, one at a time.
     template <typename Choose>
     void DragOnto(CKXLevel& level, CKXGameDesktop& desktop, const KXObjects::IGameObject& place, Choose&& choose)
     {
         if (!m_dragging) {
-            const KXObjects::SObjectRect bounds = place.GetBounds();
-            if (!InView(level, desktop, (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2)) {
-                m_at = -1;
-                return;
-            }
             m_worker = -1;
             for (const Ostrel::ref_ptr<CKXUnit>& villager : m_villagers) {
-                if (villager->GetCarryItem() == ECarryItem::CARRY_NOTHING && choose(*villager)) {
+                if (villager->GetCarryItem() == ECarryItem::CARRY_NOTHING && villager->IsVisible() && choose(*villager)) {
                     m_worker = villager->GetId();
                     break;
                 }
@@ -195,13 +169,17 @@ private:
             m_dragging = true;
         }
         CKXUnit* unit = ById(m_worker);
-        if (unit == nullptr || Drag(level, *unit, place)) {
-            if (unit != nullptr) {
-                m_given.insert(PatternOf(*unit));
-                if (PatternOf(*unit) == EPatternID::PATTERN_BUILD_HOUSE_2) {
-                    m_builders.insert(unit->GetId());
+        const auto dropped = [this, held = Ostrel::ref_ptr<CKXUnit>(unit)](bool done) {
+            if (done) {
+                m_given.insert(PatternOf(*held));
+                if (PatternOf(*held) == EPatternID::PATTERN_BUILD_HOUSE_2) {
+                    m_builders.insert(held->GetId());
                 }
             }
+            m_dragging = false;
+            m_at = -1;
+        };
+        if (unit == nullptr || !m_carry.Carry(level, desktop, *unit, DropPointOn(*unit, place), dropped)) {
             m_dragging = false;
             m_at = -1;
         }
@@ -329,9 +307,8 @@ private:
     bool m_boughtByPopup = false;
     bool m_struck = false;
     std::set<int32_t> m_builders;
-    int m_miniMapAt = -100;
-    int m_miniMapClicks = 0;
-    Ostrel::Geometry::CPoint m_viewCamera{};
+    CMouseCarry& m_carry;
+    bool m_clickNoted = false;
 };
 
 } // namespace ScreenTest

@@ -1,7 +1,7 @@
 #pragma once
 
 // The demo level's garden bed GRADKA_1 worked as a player works it, with SDL events: a free
-// villager brought beside the bed and dragged onto it to sow it, water it or harvest it; the
+// villager carried from where it stands onto the bed to sow it, water it or harvest it; the
 // harvesters carry their potatoes to the storage on their own. The market chapter brings in the
 // dish's potatoes with it.
 
@@ -17,8 +17,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/units/KXUnit.h"
 #include "tests/game/app/LevelProbeRun.h"
-#include "tests/game/app/PlannedMouse.h"
-#include "tests/support/SdlMouseEvent.h"
+#include "tests/game/app/MouseCarry.h"
 
 namespace ScreenTest {
 
@@ -27,10 +26,8 @@ public:
     // Whether the caller may take the villager off what it does now.
     using FreeTest = std::function<bool(const CKXUnit&)>;
 
-    // Sends the events whose frame has come; called once every frame before anything else.
-    void Tick() { m_mouse.Tick(); }
+    explicit CDemoGardenBed(CMouseCarry& carry) : m_carry(carry) {}
 
-    bool IsBusy() const { return m_mouse.IsBusy(); }
     // A villager has been dragged onto the bed at least once.
     bool HasWorked() const { return m_worked; }
 
@@ -75,75 +72,45 @@ public:
         return workers < (bed->GetStage() == KXObjects::CGradkaBase::kRipe ? ripeWorkers : 1);
     }
 
-    // One step of a drag of a free villager (one `isFree` accepts; never a sick one, one at the
-    // bed or one carrying its crop) onto the bed, while the bed wants work: the camera sent over
-    // the bed, the villager brought beside it, the drag planned. True while it holds the camera
-    // and the mouse, so that the caller makes no move of its own this frame.
-    bool Work(CKXLevel& level, int ripeWorkers, const FreeTest& isFree)
+    // One frame of a carry of a free villager (one `isFree` accepts; never a sick one, one at the
+    // bed or one carrying its crop) from where it stands onto the bed, while the bed wants work.
+    // True while it plays, so that the caller makes no move of its own this frame.
+    bool Work(CKXLevel& level, CKXGameDesktop& desktop, int ripeWorkers, const FreeTest& isFree)
     {
         auto* bed = dynamic_cast<KXObjects::CKXGradka*>(level.GetObjectByID(GRADKA_1).get());
-        if (bed == nullptr || m_mouse.Frame() < m_nextDrag || !WantsWork(level, ripeWorkers)) {
-            m_placed = false;
+        if (bed == nullptr || m_carry.Frame() < m_nextDrag || !WantsWork(level, ripeWorkers)) {
             return false;
         }
         CKXUnit* free = nullptr;
         for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
             if (!villager->IsSick() && !WorksTheBed(*villager) &&
-                villager->GetCarryItem() != ECarryItem::CARRY_POTATO && isFree(*villager)) {
+                villager->GetCarryItem() != ECarryItem::CARRY_POTATO && villager->IsVisible() && isFree(*villager)) {
                 free = villager.get();
                 break;
             }
         }
         if (free == nullptr) {
-            m_placed = false;
             return false;
         }
         const KXObjects::SObjectRect bounds = bed->GetBounds();
         const Ostrel::Geometry::CPoint middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-        const Ostrel::Geometry::CPoint at = level.MapToScreen(middle.x, middle.y);
-        const Ostrel::Geometry::CPoint origin = level.MapToScreen(0, 0);
-        m_still = origin.x == m_origin.x && origin.y == m_origin.y ? m_still + 1 : 0;
-        m_origin = origin;
-        if (at.x < 320 || at.x > 940 || at.y < 150 || at.y > 540) {
-            level.StopCameraFollow();
-            level.SetCameraPosition(static_cast<float>(middle.x) - 630.0f, static_cast<float>(middle.y) - 300.0f);
-            m_placed = false;
-            return true;
-        }
-        if (m_still < 4) {
-            return true;
-        }
-        if (!m_placed || m_placedUnit != free) {
-            free->PlaceAt({static_cast<float>(middle.x), static_cast<float>(bounds.bottom + 40)});
-            m_placed = true;
-            m_placedUnit = free;
-            m_still = 0;
-            return true;
-        }
-        const KXObjects::SObjectRect own = free->GetBounds();
-        const Ostrel::Geometry::CPoint from =
-            level.MapToScreen((own.left + own.right) / 2, (own.top + own.bottom) / 2);
-        m_mouse.Drag(from, at);
-        m_placed = false;
-        m_worked = true;
-        ++m_drags;
-        // The drop's pattern starts before the next villager is chosen.
-        m_nextDrag = m_mouse.Frame() + 60;
-        return true;
+        return m_carry.Carry(level, desktop, *free, middle, [this](bool dropped) {
+            if (dropped) {
+                m_worked = true;
+                ++m_drags;
+                // The drop's pattern starts before the next villager is chosen.
+                m_nextDrag = m_carry.Frame() + 6;
+            }
+        });
     }
 
     int Drags() const { return m_drags; }
 
 private:
-
-    CPlannedMouse m_mouse;
+    CMouseCarry& m_carry;
     int m_nextDrag = 0;
-    int m_still = 0;
     int m_drags = 0;
-    Ostrel::Geometry::CPoint m_origin{};
-    bool m_placed = false;
     bool m_worked = false;
-    const CKXUnit* m_placedUnit = nullptr;
 };
 
 } // namespace ScreenTest

@@ -56,6 +56,7 @@
 #include "tests/game/app/DemoChapters.h"
 #include "tests/game/app/DemoGardenBed.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/MouseCarry.h"
 #include "tests/game/app/PlannedMouse.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -63,6 +64,8 @@ namespace ScreenTest {
 
 class CDemoLateChapters {
 public:
+    explicit CDemoLateChapters(CMouseCarry& carry) : m_carry(carry), m_bed(carry) {}
+
     static bool IsLate(const std::string& chapter)
     {
         return chapter == "DEMO_FIRE" || chapter == "DEMO_SHOP" || chapter == "DEMO_FOUNTAIN" || chapter == "DEMO_END" ||
@@ -70,14 +73,13 @@ public:
     }
 
     // True while events of a move are still to be sent: the probe then sends none of its own.
-    bool IsBusy() const { return m_mouse.IsBusy() || m_bed.IsBusy(); }
+    bool IsBusy() const { return m_mouse.IsBusy(); }
     bool IsComicOver() const { return m_comicOver; }
 
     // Sends the events whose frame has come; called once every frame before anything else.
     void Tick()
     {
         m_mouse.Tick();
-        m_bed.Tick();
     }
 
     // One frame of a late chapter. True when the current task has no player action here, so the
@@ -123,10 +125,6 @@ public:
             }
             return false;
         }
-        // The market's question stands over the paused game, which locks the map's input.
-        if (AnswerWhatEat(report)) {
-            return false;
-        }
         // The castle's interior stands over the paused game while it is open.
         if (PlayInterior(level, desktop)) {
             return false;
@@ -138,7 +136,7 @@ public:
         if (level.IsInputLocked()) {
             return false;
         }
-        if (HealTheSick(level, report)) {
+        if (HealTheSick(level)) {
             return false;
         }
         // The fire first: it burns the storage's food.
@@ -188,6 +186,45 @@ public:
         return true;
     }
 
+    // The market's question what a dropped villager should eat, in whichever chapter a drop near
+    // the market raised it: the first (best) food offered picked, or the question cancelled when
+    // nothing is offered. True while it is up.
+    bool AnswerWhatEat(CKXGameDesktop& desktop, std::ostream& report)
+    {
+        auto* eat = dynamic_cast<KXMenu::CWhatEatDlg*>(desktop.GetWhatEatDlg().get());
+        if (eat != nullptr && desktop.HasMenuState(WHAT_EAT_DLG)) {
+            // The dialog has faded in and drawn its list before its buttons take clicks.
+            if (!IsControlShownHere(eat) || ++m_askedFrames < 20) {
+                return true;
+            }
+            for (int32_t index = 0; index < KXMenu::CWhatEatDlg::BUTTON_COUNT; ++index) {
+                const KXMenu::CWhatEatDlg::CEatButton* button = eat->GetButton(index);
+                const Ostrel::Controls::CBaseControl* pick =
+                    button != nullptr && button->GetFood() >= 0
+                        ? button->GetChildByID(KXMenu::CWhatEatDlg::CEatButton::ID_PICK)
+                        : nullptr;
+                if (IsControlShownHere(pick)) {
+                    // The pick button's free strip below the picture and the numbers.
+                    const Ostrel::Controls::CRect rect = pick->GetScreenRect();
+                    Click((rect.left + rect.right) / 2, rect.bottom - 8);
+                    if (m_meals++ == 0) {
+                        report << "a hungry villager dragged onto the market and fed\n";
+                    }
+                    m_askedFrames = 0;
+                    return true;
+                }
+            }
+            if (Ostrel::Controls::CBaseControl* cancel = eat->GetChildByID(KXMenu::CWhatEatDlg::ID_CANCEL);
+                IsControlShownHere(cancel)) {
+                ClickControl(*cancel);
+            }
+            m_askedFrames = 0;
+            return true;
+        }
+        m_askedFrames = 0;
+        return false;
+    }
+
 private:
     void Plan(int after, uint32_t type, int x, int y) { m_mouse.Plan(after, type, x, y); }
 
@@ -206,8 +243,6 @@ private:
         Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, apart);
     }
 
-    void Drag(Ostrel::Geometry::CPoint from, Ostrel::Geometry::CPoint to) { m_mouse.Drag(from, to); }
-
     static Ostrel::Geometry::CPoint CentreOf(const KXObjects::SObjectRect& rect)
     {
         return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
@@ -225,47 +260,9 @@ private:
         return {static_cast<int32_t>(corner.x + size.x / 2.0f), static_cast<int32_t>(corner.y + size.y / 2.0f)};
     }
 
-    // True once the map point lies well inside the view and the camera has rested a few frames.
-    // Else the camera is sent there: the first time by a click on the mini map, later as the view
-    // scrolls.
     bool InView(CKXLevel& level, CKXGameDesktop& desktop, Ostrel::Geometry::CPoint point)
     {
-        const Ostrel::Geometry::CPoint origin = level.MapToScreen(0, 0);
-        m_still = origin.x == m_origin.x && origin.y == m_origin.y ? m_still + 1 : 0;
-        m_origin = origin;
-        const Ostrel::Geometry::CPoint at = level.MapToScreen(point.x, point.y);
-        const bool inside = at.x > 320 && at.x < 940 && at.y > 150 && at.y < 540;
-        if (m_miniMapUsed && !m_miniMapReported && m_still >= 4) {
-            // The click's camera has come to rest: it moved toward the map point clicked.
-            const Ostrel::Geometry::CPoint now{level.GetCameraX(), level.GetCameraY()};
-            const auto distance = [](Ostrel::Geometry::CPoint camera, Ostrel::Geometry::CPoint to) {
-                return std::abs(camera.x + 512 - to.x) + std::abs(camera.y + 280 - to.y);
-            };
-            *m_report << "the mini map moved the camera "
-                      << (distance(now, m_miniMapTo) < distance(m_miniMapFrom, m_miniMapTo) ? "toward" : "away from")
-                      << " the point clicked\n";
-            m_miniMapReported = true;
-        }
-        if (inside) {
-            return m_still >= 4;
-        }
-        if (m_still < 4) {
-            return false;
-        }
-        const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> panel = desktop.GetDownPanel();
-        auto* map = panel != nullptr ? dynamic_cast<CMiniMapCtrl*>(panel->FindChildByID(kMiniMapId)) : nullptr;
-        if (!m_miniMapUsed && map != nullptr) {
-            const Ostrel::Controls::CRect rect = map->GetScreenRect();
-            Click(rect.left + point.x / CMiniMapCtrl::kScale, rect.top + point.y / CMiniMapCtrl::kScale);
-            m_miniMapUsed = true;
-            m_miniMapTo = point;
-            m_miniMapFrom = {level.GetCameraX(), level.GetCameraY()};
-        } else {
-            level.StopCameraFollow();
-            level.SetCameraPosition(static_cast<float>(point.x) - 630.0f, static_cast<float>(point.y) - 300.0f);
-        }
-        m_still = 0;
-        return false;
+        return m_carry.InView(level, desktop, point);
     }
 
     // The place's buy button on the map, then the popup's buy button. True once the item is bought.
@@ -302,33 +299,13 @@ private:
         return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
     }
 
-    // The villager brought beside the target, then dragged onto the target's middle.
-    // The drop falls on `at` when given, else on the target's middle.
+    // The villager carried from where it stands onto the target: the drop falls on `at` when
+    // given, else on the target's middle. False while it cannot be taken.
     bool DragOnto(CKXLevel& level, CKXGameDesktop& desktop, CKXUnit& unit, const KXObjects::IGameObject& target,
-                  const Ostrel::Geometry::CPoint* at = nullptr)
+                  const Ostrel::Geometry::CPoint* at = nullptr, CMouseCarry::Done done = {})
     {
-        const KXObjects::SObjectRect bounds = target.GetBounds();
-        const Ostrel::Geometry::CPoint middle = at != nullptr ? *at : CentreOf(bounds);
-        if (!InView(level, desktop, middle)) {
-            return false;
-        }
-        // A villager brought beside another target, or another villager, is brought again.
-        if (!m_placed || m_placedUnit != &unit || m_placedTarget != &target) {
-            unit.CancelCommand();
-            unit.PlaceAt({static_cast<float>(middle.x), static_cast<float>(bounds.bottom + 40)});
-            m_placed = true;
-            m_placedUnit = &unit;
-            m_placedTarget = &target;
-            m_still = 0;
-            return false;
-        }
-        // Stopped, so that it stands where the press comes: at twenty-fold speed a walking villager
-        // is gone from the point in a frame.
-        unit.CancelCommand();
-        const KXObjects::SObjectRect own = unit.GetBounds();
-        Drag(level.MapToScreen(CentreOf(own).x, CentreOf(own).y), level.MapToScreen(middle.x, middle.y));
-        m_placed = false;
-        return true;
+        const Ostrel::Geometry::CPoint drop = at != nullptr ? *at : CentreOf(target.GetBounds());
+        return m_carry.Carry(level, desktop, unit, drop, std::move(done));
     }
 
     // The ticket's dialog answered Yes once it has been up a second, then its answer box's button.
@@ -519,7 +496,7 @@ private:
 
     // A villager whose illness has worn its health down dragged onto the bought ambulance, in
     // whichever chapter it falls ill. True while one waits for its treatment.
-    bool HealTheSick(CKXLevel& level, std::ostream& report)
+    bool HealTheSick(CKXLevel& level)
     {
         auto* ambulance = dynamic_cast<KXObjects::CKXAmbulance*>(level.FindObjectByID(AMBULANCE));
         CKXUnit* sick = FirstVillager(level, true);
@@ -532,27 +509,13 @@ private:
             PatternOf(*sick) == EPatternID::PATTERN_MEDICAL_HEALING) {
             return false;
         }
-        const Ostrel::Geometry::CPoint onto = BodyPoint(*ambulance);
-        if (DragOnto(level, *m_desktop, *sick, *ambulance, &onto)) {
-            report << "a sick villager dragged onto the ambulance\n";
-        }
-        return true;
-    }
-
-    // A point on the object's own picture next to where it stands. A drop goes to the object under
-    // the pointer that stands nearest, so the middle of the bounds can belong to a neighbour drawn
-    // over it: the growing garden bed beside the ambulance covers the ambulance's middle.
-    static Ostrel::Geometry::CPoint BodyPoint(const KXObjects::IGameObject& object)
-    {
-        const Ostrel::Geometry::CVector2 position = object.GetPosition();
-        const int32_t x = static_cast<int32_t>(position.x);
-        for (int32_t up = 0; up <= 200; up += 4) {
-            const int32_t y = static_cast<int32_t>(position.y) - up;
-            if (object.HitTest(x, y)) {
-                return {x, y};
+        const Ostrel::Geometry::CPoint onto = ClearPointOn(level, *ambulance);
+        DragOnto(level, *m_desktop, *sick, *ambulance, &onto, [this](bool dropped) {
+            if (dropped) {
+                *m_report << "a sick villager dragged onto the ambulance\n";
             }
-        }
-        return CentreOf(object.GetBounds());
+        });
+        return true;
     }
 
     static bool IsStudying(const CKXUnit& unit)
@@ -597,44 +560,6 @@ private:
     // The garden bed is worked between the tasks while the storage holds fewer potatoes.
     static constexpr int32_t kPotatoStock = 6;
 
-    // The market's question what a dropped villager should eat: the first (best) food offered
-    // picked, or the question cancelled when nothing is offered. True while it is up.
-    bool AnswerWhatEat(std::ostream& report)
-    {
-        auto* eat = dynamic_cast<KXMenu::CWhatEatDlg*>(m_desktop->GetWhatEatDlg().get());
-        if (eat != nullptr && m_desktop->HasMenuState(WHAT_EAT_DLG)) {
-            // The dialog has faded in and drawn its list before its buttons take clicks.
-            if (!IsControlShownHere(eat) || ++m_askedFrames < 20) {
-                return true;
-            }
-            for (int32_t index = 0; index < KXMenu::CWhatEatDlg::BUTTON_COUNT; ++index) {
-                const KXMenu::CWhatEatDlg::CEatButton* button = eat->GetButton(index);
-                const Ostrel::Controls::CBaseControl* pick =
-                    button != nullptr && button->GetFood() >= 0
-                        ? button->GetChildByID(KXMenu::CWhatEatDlg::CEatButton::ID_PICK)
-                        : nullptr;
-                if (IsControlShownHere(pick)) {
-                    // The pick button's free strip below the picture and the numbers.
-                    const Ostrel::Controls::CRect rect = pick->GetScreenRect();
-                    Click((rect.left + rect.right) / 2, rect.bottom - 8);
-                    if (m_meals++ == 0) {
-                        report << "a hungry villager dragged onto the market and fed\n";
-                    }
-                    m_askedFrames = 0;
-                    return true;
-                }
-            }
-            if (Ostrel::Controls::CBaseControl* cancel = eat->GetChildByID(KXMenu::CWhatEatDlg::ID_CANCEL);
-                IsControlShownHere(cancel)) {
-                ClickControl(*cancel);
-            }
-            m_askedFrames = 0;
-            return true;
-        }
-        m_askedFrames = 0;
-        return false;
-    }
-
     // The village kept fed as a player feeds it: the hungriest villager dragged onto the market,
     // which asks what it should eat (answered above); the garden bed worked for potatoes when the
     // village has nothing to give it, or now and then while the storage runs low. True while it
@@ -662,10 +587,10 @@ private:
                 return true;
             }
             // Nothing to give: the bed's potatoes, by whoever is free.
-            return m_bed.Work(level, kEveryone, IsFreeVillager);
+            return m_bed.Work(level, desktop, kEveryone, IsFreeVillager);
         }
         if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) < kPotatoStock) {
-            return m_bed.Work(level, 1, IsFreeVillager);
+            return m_bed.Work(level, desktop, 1, IsFreeVillager);
         }
         return false;
     }
@@ -674,14 +599,15 @@ private:
     int m_meals = 0;
     std::vector<KXMenu::CWhatEatDlg::CFoodChoice> m_choices;
     std::vector<EFoodItem::CFoodPair> m_cookable;
+    CMouseCarry& m_carry;
     CDemoGardenBed m_bed;
 
-    // A living, healthy grown-up villager (not a market customer) that neither studies nor trains
-    // nor carries a load.
+    // A living, healthy grown-up villager (not a market customer) that neither studies nor trains,
+    // nor eats, nor carries a load. One taken off its meal goes hungry to the next task and back.
     static bool IsFreeVillager(const CKXUnit& villager)
     {
         return IsLivingVillager(villager) && !villager.IsSick() && !villager.IsChild() && !IsStudying(villager) &&
-               PatternOf(villager) != EPatternID::PATTERN_SCIENCE_TRAINING &&
+               PatternOf(villager) != EPatternID::PATTERN_SCIENCE_TRAINING && !IsEating(villager) &&
                villager.GetCarryItem() == ECarryItem::CARRY_NOTHING;
     }
 
@@ -719,9 +645,11 @@ private:
         // Onto the house's front wall, clear of its parts' buy buttons.
         const Ostrel::Geometry::CVector2 position = house->GetPosition();
         const Ostrel::Geometry::CPoint wall{static_cast<int32_t>(position.x) - 40, static_cast<int32_t>(position.y) - 30};
-        if (DragOnto(level, *m_desktop, *student, *house, &wall) && m_trainings++ == 0) {
-            *m_report << "a villager dragged onto the science house to train\n";
-        }
+        DragOnto(level, *m_desktop, *student, *house, &wall, [this](bool dropped) {
+            if (dropped && m_trainings++ == 0) {
+                *m_report << "a villager dragged onto the science house to train\n";
+            }
+        });
     }
 
     // The fountain chapter's research, while its tasks or the chest's figurine wait: the science
@@ -742,9 +670,12 @@ private:
             third->IsVisible() && third->IGameObject::IsActive() &&
             level.GetEventFlag(ELevelEvent::ON_FIGURINE_PLACE_3) == 0) {
             const Ostrel::Geometry::CPoint middle = LayoutMiddle(*third);
-            if (CKXUnit* launcher = FreeVillager(level);
-                launcher != nullptr && DragOnto(level, desktop, *launcher, *third, &middle)) {
-                report << "a villager dropped on the chest's figurine\n";
+            if (CKXUnit* launcher = FreeVillager(level)) {
+                DragOnto(level, desktop, *launcher, *third, &middle, [this](bool dropped) {
+                    if (dropped) {
+                        *m_report << "a villager dropped on the chest's figurine\n";
+                    }
+                });
             }
             return true;
         }
@@ -797,8 +728,12 @@ private:
         const Ostrel::Geometry::CPoint middle = LayoutMiddle(*science);
         if (points < left / 2.0f + 0.5f || student == nullptr) {
             Train(level);
-        } else if (DragOnto(level, desktop, *student, *science, &middle) && m_studied.insert(item).second) {
-            report << GetShopItemTable().FindName(item) << ": a villager dragged on to study it\n";
+        } else {
+            DragOnto(level, desktop, *student, *science, &middle, [this, item](bool dropped) {
+                if (dropped && m_studied.insert(item).second) {
+                    *m_report << GetShopItemTable().FindName(item) << ": a villager dragged on to study it\n";
+                }
+            });
         }
         return true;
     }
@@ -857,20 +792,10 @@ private:
         return true;
     }
 
-    static constexpr int32_t kMiniMapId = 2510;
     // The close button in the castle's close frame.
     static constexpr int32_t kCastleCloseButton = 401;
 
     CPlannedMouse m_mouse;
-    int m_still = 0;
-    Ostrel::Geometry::CPoint m_origin{};
-    bool m_miniMapUsed = false;
-    Ostrel::Geometry::CPoint m_miniMapTo{};
-    Ostrel::Geometry::CPoint m_miniMapFrom{};
-    bool m_miniMapReported = false;
-    bool m_placed = false;
-    const CKXUnit* m_placedUnit = nullptr;
-    const KXObjects::IGameObject* m_placedTarget = nullptr;
     bool m_fireSeen = false;
     bool m_fireOut = false;
     bool m_ambulanceBought = false;

@@ -45,12 +45,13 @@ class CDemoMarketChapter {
 public:
     static constexpr int32_t kDish = EFoodItem::RC_POTATO_SALAD;
 
+    explicit CDemoMarketChapter(CMouseCarry& carry) : m_bed(carry) {}
+
     // One frame of the market chapter. True when the chapter is left to the probe's task key.
     bool Play(CKXLevel& level, CKXGameDesktop& desktop, std::ostream& report)
     {
         m_mouse.Tick();
-        m_bed.Tick();
-        if (m_mouse.IsBusy() || m_bed.IsBusy()) {
+        if (m_mouse.IsBusy()) {
             return false;
         }
         auto* dialog = dynamic_cast<KXMenu::CMarketDlg*>(desktop.GetMarketDlg().get());
@@ -88,7 +89,7 @@ public:
                 // The garden's task asked for three potatoes, which the villagers may have eaten
                 // since: the bed's whole harvest is brought in, so that the hungry eat potatoes and
                 // leave the dish to the customers.
-                m_bed.Work(level, kEveryone, [](const CKXUnit&) { return true; });
+                m_bed.Work(level, desktop, kEveryone, [](const CKXUnit&) { return true; });
             }
             return false;
         case EStep::OPEN:

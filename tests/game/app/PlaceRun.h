@@ -160,17 +160,9 @@ protected:
     // pressed, carried over the place, dropped. True once it is over.
     bool Drag(CKXLevel& level, CKXUnit& unit, const KXObjects::IGameObject& place, ESide side = BELOW)
     {
-        // Over the place's layout box, not its bounds: they also hold its buy button's panel.
         const KXObjects::SObjectRect bounds = place.GetBounds();
-        // An object without a layout box (a piece of litter) is taken by its bounds.
-        const Ostrel::Graphics::PlaceFile::CPlaceObject* layout = place.GetPlaceObject();
-        const Ostrel::Geometry::CVector2 corner =
-            layout != nullptr ? layout->GetTopLeft()
-                              : Ostrel::Geometry::CVector2{static_cast<float>(bounds.left), static_cast<float>(bounds.top)};
-        const Ostrel::Geometry::CVector2 size =
-            layout != nullptr ? layout->GetSize()
-                              : Ostrel::Geometry::CVector2{static_cast<float>(bounds.right - bounds.left),
-                                                           static_cast<float>(bounds.bottom - bounds.top)};
+        const Ostrel::Geometry::CVector2 corner = LayoutCorner(place);
+        const Ostrel::Geometry::CVector2 size = LayoutSize(place);
         const Ostrel::Geometry::CVector2 middle{corner.x + size.x / 2.0f, corner.y + size.y / 2.0f};
         const Ostrel::Geometry::CVector2 drop = FreeDropPoint(unit, corner, size);
         const Ostrel::Geometry::CPoint target =
@@ -263,6 +255,33 @@ protected:
     }
 
     CKXUnit& Villager(int index) { return *m_villagers[static_cast<size_t>(index)]; }
+
+    // The place's layout box, not its bounds, which also hold its buy button's panel; an object
+    // without a layout box (a piece of litter) is taken by its bounds.
+    static Ostrel::Geometry::CVector2 LayoutCorner(const KXObjects::IGameObject& place)
+    {
+        const Ostrel::Graphics::PlaceFile::CPlaceObject* layout = place.GetPlaceObject();
+        const KXObjects::SObjectRect bounds = place.GetBounds();
+        return layout != nullptr
+                   ? layout->GetTopLeft()
+                   : Ostrel::Geometry::CVector2{static_cast<float>(bounds.left), static_cast<float>(bounds.top)};
+    }
+    static Ostrel::Geometry::CVector2 LayoutSize(const KXObjects::IGameObject& place)
+    {
+        const Ostrel::Graphics::PlaceFile::CPlaceObject* layout = place.GetPlaceObject();
+        const KXObjects::SObjectRect bounds = place.GetBounds();
+        return layout != nullptr ? layout->GetSize()
+                                 : Ostrel::Geometry::CVector2{static_cast<float>(bounds.right - bounds.left),
+                                                              static_cast<float>(bounds.bottom - bounds.top)};
+    }
+
+    // Where a drop of the villager onto the place goes: a point of its layout box no other
+    // villager covers.
+    Ostrel::Geometry::CPoint DropPointOn(const CKXUnit& dragged, const KXObjects::IGameObject& place) const
+    {
+        const Ostrel::Geometry::CVector2 point = FreeDropPoint(dragged, LayoutCorner(place), LayoutSize(place));
+        return {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
+    }
 
     // A point of the place's layout box that no other villager covers, the middle first: a drop
     // over a villager standing before the place goes to that villager instead.

@@ -32,19 +32,6 @@ public:
 
     void Plan(int after, uint32_t type, int x, int y) { m_plan.push_back({m_frame + after, type, x, y}); }
 
-    // Pressed over one point, carried over another and let go there, then off the map onto the top
-    // bar, where no buy button lies.
-    void Drag(Ostrel::Geometry::CPoint from, Ostrel::Geometry::CPoint to)
-    {
-        Plan(0, SDL_MOUSEMOTION, from.x, from.y);
-        Plan(3, SDL_MOUSEBUTTONDOWN, from.x, from.y);
-        Plan(6, SDL_MOUSEMOTION, (from.x + to.x) / 2, (from.y + to.y) / 2);
-        Plan(9, SDL_MOUSEMOTION, to.x, to.y);
-        Plan(12, SDL_MOUSEMOTION, to.x + 1, to.y);
-        Plan(14, SDL_MOUSEBUTTONUP, to.x + 1, to.y);
-        Plan(17, SDL_MOUSEMOTION, 840, 30);
-    }
-
 private:
     struct SPlanned {
         int frame;

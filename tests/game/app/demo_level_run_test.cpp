@@ -2,7 +2,8 @@
 // the keys on), headless, on the scripted clock, at game speed 2, set again whenever the game puts
 // the clock back to normal: the script's talks and hints are answered by clicks on their buttons;
 // the garden, the house, the pests and the trash are played by `CDemoEarlyChapters` with the mouse
-// as a player plays them; the market's dish is cooked in the market dialog and sold to a customer
+// as a player plays them, each villager carried from where it stands with the view scrolling under
+// the held pointer (`CMouseCarry`); the market's dish is cooked in the market dialog and sold to a customer
 // by `CDemoMarketChapter`; the late chapters are played by `CDemoLateChapters` with the mouse (the
 // mill's fire, the ambulance and its patient, the shop's buy buttons, the ticket, the castle's
 // clock, the science house's training and research, the branch, the coins and rings); the final
@@ -40,6 +41,7 @@
 #include "tests/game/app/DemoLateChapters.h"
 #include "tests/game/app/DemoMarketChapter.h"
 #include "tests/game/app/LevelProbeRun.h"
+#include "tests/game/app/MouseCarry.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScriptedClockProbe.h"
@@ -138,6 +140,7 @@ public:
             return;
         }
         PlayPendingInput();
+        m_carry.Tick();
         m_late.Tick();
         if (m_late.PlayComic(*this, report)) {
             return;
@@ -151,7 +154,15 @@ public:
             return;
         }
         CXMLScript& script = *level->GetScript();
-        if (m_inputFrames == 0 && !m_late.IsBusy()) {
+        if (!m_miniMapReported && !m_carry.FirstClickResult(*level).empty()) {
+            report << "the mini map moved the camera " << m_carry.FirstClickResult(*level) << " the point clicked\n";
+            m_miniMapReported = true;
+        }
+        if (!m_scrollReported && m_carry.ScrolledCarries() > 0) {
+            report << "a villager carried while the view scrolled under it\n";
+            m_scrollReported = true;
+        }
+        if (m_inputFrames == 0 && !m_late.IsBusy() && !m_carry.IsHolding()) {
             ScreenTest::AnswerScriptDialogs(*desktop, [this](const Ostrel::Controls::CBaseControl* control) {
                 if (control != nullptr && m_inputFrames == 0) {
                     Click(*control);
@@ -188,6 +199,11 @@ public:
             }
             report << "\n";
         }
+        // A villager in the hand is carried on, whichever chapter took it up, before any other move.
+        if (m_carry.IsHolding()) {
+            m_carry.Continue(*level);
+            return;
+        }
         if (kRun == ERun::SAVE_AND_DIE && ScreenTest::DemoChapterFinished(script, kSavedAfter)) {
             SaveAndDie(*level);
             return;
@@ -195,6 +211,10 @@ public:
         if (m_late.IsComicOver() && level->IsRunning()) {
             report << Summary(*level) << "speed set " << (m_speedSet > 0 ? "yes" : "no") << "\n" << m_early.Notes();
             Finish();
+            return;
+        }
+        // The market's question stands over the paused game, which locks the map's input.
+        if (m_inputFrames == 0 && !m_late.IsBusy() && m_late.AnswerWhatEat(*desktop, report)) {
             return;
         }
         if (m_early.Play(*level, *desktop, chapter)) {
@@ -266,9 +286,10 @@ private:
         RequestQuit();
     }
 
-    ScreenTest::CDemoEarlyChapters m_early;
-    ScreenTest::CDemoLateChapters m_late;
-    ScreenTest::CDemoMarketChapter m_market;
+    ScreenTest::CMouseCarry m_carry;
+    ScreenTest::CDemoEarlyChapters m_early{m_carry};
+    ScreenTest::CDemoLateChapters m_late{m_carry};
+    ScreenTest::CDemoMarketChapter m_market{m_carry};
     std::string m_chapter;
     std::string m_waitingOn;
     std::string m_villagers;
@@ -276,6 +297,8 @@ private:
     int m_inputFrames = 0;
     int m_saveFrames = 0;
     int m_speedSet = 0;
+    bool m_miniMapReported = false;
+    bool m_scrollReported = false;
     SDL_Scancode m_key = SDL_SCANCODE_UNKNOWN;
     int m_x = 0;
     int m_y = 0;
@@ -376,7 +399,8 @@ TEST(DemoLevelRunTest, RunAPlaysTheChaptersInTurnAndRunBKilledAfterTheTrashConti
                                "DEMO_HOUSE played: bought through the popup 1, builders 2\n",
                                "DEMO_PESTS played: the hammer struck 1\n",
                                "DEMO_TRASH played: litter taken 1, the well cleaned 1\n",
-                               "the camera sent by a click on the mini map\n"}) {
+                               "the camera sent by a click on the mini map\n",
+                               "a villager carried while the view scrolled under it\n"}) {
         EXPECT_NE(a.report.find(played), std::string::npos) << played << a.report;
     }
     EXPECT_EQ(a.report.find("player gave up"), std::string::npos) << a.report;
