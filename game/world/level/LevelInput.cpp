@@ -262,12 +262,11 @@ void CKXLevel::EndPressLetGoUnread()
     // pick the object up once the game goes on and carry it with the button up.
     ClearPressState();
     m_wasDragging = false;
-    const ref_ptr<IGameObject> selection = m_selection.get();
-    if (m_dragBegun && IsLive(selection.get())) {
-        m_dragBegun = false;
+    const bool carried = m_dragBegun;
+    m_dragBegun = false;
+    if (const ref_ptr<IGameObject> selection = m_selection.get(); carried && IsLive(selection.get())) {
         selection->OnDrop(m_press.mapX, m_press.mapY, nullptr);
     }
-    m_dragBegun = false;
 }
 
 void CKXLevel::SetSelectionDrag(bool on)

@@ -52,7 +52,7 @@ inline bool UncoveredPoint(const KXObjects::IGameObject& object, const std::vect
         for (int32_t step = 0; step < columns; ++step) {
             const int32_t column = columns / 2 + (step % 2 == 1 ? -(step + 1) / 2 : step / 2);
             const int32_t x = bounds.left + (bounds.right - bounds.left) * (2 * column + 1) / (2 * columns);
-            if (column < 0 || column >= columns || !object.HitTest(x, y)) {
+            if (!object.HitTest(x, y)) {
                 continue;
             }
             if (std::none_of(others.begin(), others.end(), [&](const KXObjects::IGameObject* other) {
@@ -137,11 +137,11 @@ public:
     // the mini map while it is out of view; then pressed where it is drawn (the press is read
     // before the villager takes its next step, so one walking is caught too). Once held it goes on
     // in `Continue`, and `done` tells how it ended. False when it cannot be taken now: out of sight
-    // in a building, carried already, or the map locked.
+    // in a building, carried already, or the map locked. A hold under way is the owner's to go on
+    // with (`Continue`), once a frame: this call then only says the hand is busy.
     bool Carry(CKXLevel& level, CKXGameDesktop& desktop, CKXUnit& unit, Ostrel::Geometry::CPoint drop, Done done = {})
     {
         if (IsHolding()) {
-            Continue(level);
             return true;
         }
         if (level.IsInputLocked() || !unit.IsVisible() || unit.IsDragged() || !unit.IsDraggable()) {
