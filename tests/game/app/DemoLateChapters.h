@@ -76,6 +76,22 @@ public:
     bool IsBusy() const { return m_mouse.IsBusy(); }
     bool IsComicOver() const { return m_comicOver; }
 
+    // A paid patient still on its way into the ambulance. The run plays in the fast debug mode,
+    // which leaves the path queue a twentieth of its frames per game second: behind a long search
+    // the walk's minute for an answer can run out, and the paid treatment with it. A player plays
+    // that walk at the fast speed of the controls, and so does the run.
+    static bool IsPatientOnTheWay(CKXLevel& level)
+    {
+        const auto* ambulance = dynamic_cast<const KXObjects::CKXAmbulance*>(level.FindObjectByID(AMBULANCE));
+        if (ambulance == nullptr || ambulance->GetPatient() != nullptr) {
+            return false;
+        }
+        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = CollectVillagers(level);
+        return std::any_of(villagers.begin(), villagers.end(), [](const Ostrel::ref_ptr<CKXUnit>& villager) {
+            return PatternOf(*villager) == EPatternID::PATTERN_MEDICAL_HEALING;
+        });
+    }
+
     // Sends the events whose frame has come; called once every frame before anything else.
     void Tick()
     {

@@ -62,6 +62,7 @@ constexpr const char* kChapters[] = {"DEMO_START", "DEMO_GARDEN", "DEMO_HOUSE", 
 constexpr const char* kSavedAfter = "DEMO_TRASH";
 constexpr int kFrameLimit = 60000;
 constexpr int kFastSpeed = 2;
+constexpr int kControlsFastSpeed = 1;
 
 enum class ERun { A, SAVE_AND_DIE, CONTINUE };
 
@@ -169,8 +170,9 @@ public:
                 }
             });
         }
-        if (level->GetSpeedMode() != kFastSpeed) {
-            level->SetSpeedMode(kFastSpeed);
+        if (const int speed = ScreenTest::CDemoLateChapters::IsPatientOnTheWay(*level) ? kControlsFastSpeed : kFastSpeed;
+            level->GetSpeedMode() != speed) {
+            level->SetSpeedMode(speed);
             ++m_speedSet;
         }
         const std::string chapter = ScreenTest::CurrentDemoChapter(script);
