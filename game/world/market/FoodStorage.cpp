@@ -450,28 +450,6 @@ void CMarketStorage::Update(float dt)
     SetSizes(Saturate(int64_t{slotSize} * slotLimit), slotLimit, slotSize);
 }
 
-int32_t CMarketStorage::ChooseFoodOnOffer(float r) const noexcept
-{
-    int64_t total = 0;
-    for (const CEntry& entry : GetEntries()) {
-        total += std::max(entry.count, 0);
-    }
-    if (total <= 0) {
-        return -1;
-    }
-    // A NaN draw counts as 0: it must not reach the conversion below.
-    const double clamped = r > 0.0f ? std::min(static_cast<double>(r), 1.0) : 0.0;
-    auto pick = static_cast<int64_t>(clamped * static_cast<double>(total));
-    pick = std::min(pick, total - 1);
-    for (const CEntry& entry : GetEntries()) {
-        pick -= std::max(entry.count, 0);
-        if (pick < 0) {
-            return entry.food;
-        }
-    }
-    return -1;
-}
-
 int32_t CMarketStorage::GetPrice(int32_t food) const noexcept
 {
     const CFoodItemInfo* record = RecordOf(food);

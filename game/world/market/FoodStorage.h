@@ -150,10 +150,6 @@ public:
     // The sizes from the defines, and dt of sale time for the receipt of every food on offer.
     void Update(float dt) override;
 
-    // A food on offer, each record weighted by its count, drawn with r in [0, 1); -1 when the
-    // trays are empty.
-    int32_t ChooseFoodOnOffer(float r) const noexcept;
-
     // The food's "price" in the product table; 0 for a food outside it.
     int32_t GetPrice(int32_t food) const noexcept;
     // Through the product table's price rule, which never keeps a price below 1.

@@ -116,11 +116,15 @@ std::string Villagers(CKXLevel& level)
     std::ostringstream out;
     out << "money " << level.GetMoney() << ", illness allowed " << int{level.GetEventFlag(ELevelEvent::ALLOW_ILLNESS)}
         << ", first sick " << int{level.GetEventFlag(ELevelEvent::FIRST_UNIT_SICK)} << ", time " << level.GetGameTime()
-        << "\nvillagers:";
+        << ", tech points " << level.GetTechpoints() << "\nvillagers:";
     for (const Ostrel::ref_ptr<CKXUnit>& villager : ScreenTest::CollectVillagers(level)) {
         out << " [" << villager->GetId() << " age " << villager->GetAge() << " active " << villager->IsActive()
             << " sick " << villager->IsSick() << " health " << villager->GetShownNeed(EUnitNeed::HEALTH) << "/"
-            << villager->GetNeed(EUnitNeed::HEALTH) << " hungry " << villager->GetShownNeed(EUnitNeed::HUNGRY) << "]";
+            << villager->GetNeed(EUnitNeed::HEALTH) << " hungry " << villager->GetShownNeed(EUnitNeed::HUNGRY);
+        // What it does: a stalled run shows whom the player has no use of.
+        const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(villager->GetCommand());
+        out << " pattern " << (pattern != nullptr ? pattern->GetPatternId() : -1) << " carry "
+            << static_cast<int>(villager->GetCarryItem()) << "]";
     }
     out << "\n";
     return out.str();

@@ -297,7 +297,8 @@ void EatFoodInStorage::Start()
 void EatFoodInStorage::Choose()
 {
     CKXLevel* level = GetLevel();
-    m_food = level != nullptr ? level->GetMarketStorage().ChooseFoodOnOffer(RandomUnit()) : -1;
+    // By taste, and never a dish a task holds back for its sale.
+    m_food = level != nullptr ? level->GetMarketStorage().PickByTaste() : -1;
     if (m_food != -1) {
         return;
     }

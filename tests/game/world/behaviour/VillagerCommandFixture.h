@@ -101,6 +101,8 @@ protected:
         info.carryItem = carryItem;
         info.hungry = hungry;
         info.fun = fun;
+        // A food of no taste is never chosen from the trays.
+        info.taste = 1;
     }
     static void Set(KXDef::EDefine id, float value) { CDef::Get(id).floatValue = value; }
     // The food storage's slots and slot size at every upgrade level, in force at once and after

@@ -556,11 +556,28 @@ TEST_F(CarryCommandsTest, EatingWithNothingOnOfferSaysSoAndBlocksTheEatingPatter
     EXPECT_TRUE(m_level.GetTimers().IsRunning(EPatternID::PATTERN_EAT_FOOD));
     ASSERT_NE(m_unit->GetWishes()->GetCurrentWish(), nullptr);
 
-    // Chosen from the trays when they hold something.
+    // Chosen from the trays when they hold something, but not a dish a task holds back for its
+    // sale, nor one of no taste: those stay for the customers.
+    constexpr int32_t kSalad = 7;
+    constexpr int32_t kWater = 8;
+    SetFood(kSalad, ECarryItem::CARRY_NOTHING, 0.2f);
+    SetFood(kWater, ECarryItem::CARRY_NOTHING, 0.2f);
+    GetFoodTables().foodItems[kWater].taste = 0;
+    m_level.GetMarketStorage().Add(kSalad, 3);
+    m_level.GetMarketStorage().Add(kWater, 3);
+    GetFoodTables().foodItems[kSalad].taskFlag = 1;
+    m_level.GetTimers().StopTimer(EPatternID::PATTERN_EAT_FOOD);
+    auto* held = Own(new KXCommands::EatFoodInStorage(-1));
+    held->Start();
+    EXPECT_EQ(held->GetFood(), -1);
+    EXPECT_TRUE(m_level.GetTimers().IsRunning(EPatternID::PATTERN_EAT_FOOD));
+    GetFoodTables().foodItems[kSalad].taskFlag = 0;
     m_level.GetMarketStorage().Add(kBread, 1);
-    auto* chosen = Own(new KXCommands::EatFoodInStorage(-1));
-    chosen->Start();
-    EXPECT_EQ(chosen->GetFood(), kBread);
+    for (int draw = 0; draw < 20; ++draw) {
+        auto* chosen = Own(new KXCommands::EatFoodInStorage(-1));
+        chosen->Start();
+        EXPECT_TRUE(chosen->GetFood() == kBread || chosen->GetFood() == kSalad) << chosen->GetFood();
+    }
 }
 
 TEST_F(CarryCommandsTest, DrinkingRunsFourSecondsAndADivisorOfZeroChangesNoNeed)
@@ -625,22 +642,6 @@ TEST_F(CarryCommandsTest, TheRoomAnswerIsFalseForAFullStoreOrACarriedThingThatIs
         EXPECT_EQ(Run(*ask, 1.0f), 0);
         ASSERT_EQ(ask->GetResult()->GetKind(), KXObjects::CUserData::kBool);
         EXPECT_EQ(ask->GetResult()->GetBool(), c.room) << c.carried << " " << c.stored;
-    }
-}
-
-TEST(MarketStorageTest, TheChoiceIsWeightedByTheCountsOnOffer)
-{
-    CMarketStorage trays;
-    trays.SetSizes(200, 10, 20);
-    EXPECT_EQ(trays.ChooseFoodOnOffer(0.5f), -1);
-    trays.Add(3, 1);
-    trays.Add(8, 3);
-    const struct {
-        float r;
-        int32_t food;
-    } cases[] = {{0.0f, 3}, {0.24f, 3}, {0.25f, 8}, {0.99f, 8}, {1.0f, 8}, {kNaN, 3}, {-1.0f, 3}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(trays.ChooseFoodOnOffer(c.r), c.food) << c.r;
     }
 }
 
