@@ -167,6 +167,24 @@ public:
             report << "a villager carried while the view scrolled under it\n";
             m_scrollReported = true;
         }
+        // Nothing of the run's asks for the pause menu; should a click land on its button all the
+        // same, the player closes it with its key, and the report says where the pointer was.
+        if (desktop->HasMenuState(SHOW_PAUSE_MENU_DLG) && m_inputFrames == 0 && !m_late.IsBusy() &&
+            !m_carry.IsHolding()) {
+            const Ostrel::Controls::CControlsManager* manager = desktop->GetManager();
+            const Ostrel::Controls::IControlsApplication* controls =
+                manager != nullptr ? manager->GetApplication() : nullptr;
+            report << "the pause menu came up";
+            if (controls != nullptr) {
+                report << " with the pointer at " << controls->GetControlsInput().x << ", "
+                       << controls->GetControlsInput().y;
+            }
+            report << "; closed with its key\n";
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_4);
+            m_key = SDL_SCANCODE_4;
+            m_inputFrames = 3;
+            return;
+        }
         if (m_inputFrames == 0 && !m_late.IsBusy() && !m_carry.IsHolding()) {
             ScreenTest::AnswerScriptDialogs(*desktop, [this](const Ostrel::Controls::CBaseControl* control) {
                 if (control != nullptr && m_inputFrames == 0) {
