@@ -131,7 +131,8 @@ public:
                 for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
                     report << " [" << villager->GetId() << " act " << villager->GetActivity() << " sick " << villager->IsSick()
                            << " health " << villager->GetShownNeed(EUnitNeed::HEALTH) << " hungry "
-                           << villager->GetShownNeed(EUnitNeed::HUNGRY) << "]";
+                           << villager->GetShownNeed(EUnitNeed::HUNGRY) << " pattern " << PatternOf(*villager)
+                           << " visible " << villager->IsVisible() << "]";
                 }
                 report << " time " << level.GetGameTime() << "\n";
                 m_lostSeen = true;
