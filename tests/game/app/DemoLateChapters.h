@@ -76,6 +76,16 @@ public:
     bool IsBusy() const { return m_mouse.IsBusy(); }
     bool IsComicOver() const { return m_comicOver; }
 
+    // The pattern the villager runs, or the one it is given next; 0 for none.
+    static int32_t PatternOf(const CKXUnit& unit)
+    {
+        const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(unit.GetCommand());
+        if (unit.GetRequestedPattern() != nullptr) {
+            pattern = unit.GetRequestedPattern();
+        }
+        return pattern != nullptr ? pattern->GetPatternId() : 0;
+    }
+
     // A paid patient still on its way into the ambulance. The run plays in the fast debug mode,
     // which leaves the path queue a twentieth of its frames per game second: behind a long search
     // the walk's minute for an answer can run out, and the paid treatment with it. A player plays
@@ -348,15 +358,6 @@ private:
             return true;
         }
         return true;
-    }
-
-    static int32_t PatternOf(const CKXUnit& unit)
-    {
-        const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(unit.GetCommand());
-        if (unit.GetRequestedPattern() != nullptr) {
-            pattern = unit.GetRequestedPattern();
-        }
-        return pattern != nullptr ? pattern->GetPatternId() : 0;
     }
 
     // The first living villager of the village, sick or not; never a market customer, whom a drop

@@ -122,8 +122,7 @@ std::string Villagers(CKXLevel& level)
             << " sick " << villager->IsSick() << " health " << villager->GetShownNeed(EUnitNeed::HEALTH) << "/"
             << villager->GetNeed(EUnitNeed::HEALTH) << " hungry " << villager->GetShownNeed(EUnitNeed::HUNGRY);
         // What it does: a stalled run shows whom the player has no use of.
-        const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(villager->GetCommand());
-        out << " pattern " << (pattern != nullptr ? pattern->GetPatternId() : -1) << " carry "
+        out << " pattern " << ScreenTest::CDemoLateChapters::PatternOf(*villager) << " carry "
             << static_cast<int>(villager->GetCarryItem()) << "]";
     }
     out << "\n";
