@@ -93,7 +93,8 @@ public:
             return false;
         }
         const KXObjects::SObjectRect bounds = bed->GetBounds();
-        const Ostrel::Geometry::CPoint middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+        const Ostrel::Geometry::CPoint middle =
+            DropPointOn(level, *bed, *free, {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2});
         return m_carry.Carry(level, desktop, *free, middle, [this](bool dropped) {
             if (dropped) {
                 m_worked = true;

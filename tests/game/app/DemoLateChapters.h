@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -86,20 +87,20 @@ public:
         return pattern != nullptr ? pattern->GetPatternId() : 0;
     }
 
-    // A paid patient still on its way into the ambulance. The run plays in the fast debug mode,
-    // which leaves the path queue a twentieth of its frames per game second: behind a long search
-    // the walk's minute for an answer can run out, and the paid treatment with it. A player plays
-    // that walk at the fast speed of the controls, and so does the run.
-    static bool IsPatientOnTheWay(CKXLevel& level)
+    // How often each research object had a villager dropped on it to study, the drops onto the
+    // science house to train, and the hungry carried to the market: a research that stalls or a
+    // villager that starves shows which of them kept breaking off.
+    std::string PlayerNotes() const
     {
-        const auto* ambulance = dynamic_cast<const KXObjects::CKXAmbulance*>(level.FindObjectByID(AMBULANCE));
-        if (ambulance == nullptr || ambulance->GetPatient() != nullptr) {
-            return false;
+        std::string notes = "study drops:";
+        for (const auto& [item, drops] : m_studyDrops) {
+            notes += std::string(" ") + GetShopItemTable().FindName(item) + " " + std::to_string(drops);
         }
-        const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = CollectVillagers(level);
-        return std::any_of(villagers.begin(), villagers.end(), [](const Ostrel::ref_ptr<CKXUnit>& villager) {
-            return PatternOf(*villager) == EPatternID::PATTERN_MEDICAL_HEALING;
-        });
+        return notes + ", trainings " + std::to_string(m_trainings) + ", fed " + std::to_string(m_feedDrops) +
+               ", feeding carries let go " + std::to_string(m_feedMisses) +
+               ", frames none of the hungry could be taken " + std::to_string(m_feedRefusals) +
+               ", frames with nothing to give " + std::to_string(m_nothingToGive) + ", drags onto the garden bed " +
+               std::to_string(m_bed.Drags()) + "\n";
     }
 
     // Sends the events whose frame has come; called once every frame before anything else.
@@ -144,7 +145,13 @@ public:
                            << villager->GetShownNeed(EUnitNeed::HUNGRY) << " pattern " << PatternOf(*villager)
                            << " visible " << villager->IsVisible() << "]";
                 }
-                report << " time " << level.GetGameTime() << "\n";
+                int32_t onTrays = 0;
+                for (const CFoodStorageBase::CEntry& entry : level.GetMarketStorage().GetEntries()) {
+                    onTrays += entry.count;
+                }
+                report << " time " << level.GetGameTime() << ", potatoes "
+                       << level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) << ", on the trays " << onTrays << "\n"
+                       << PlayerNotes();
                 m_lostSeen = true;
             }
             if (IsControlShownHere(ok)) {
@@ -331,7 +338,8 @@ private:
     bool DragOnto(CKXLevel& level, CKXGameDesktop& desktop, CKXUnit& unit, const KXObjects::IGameObject& target,
                   const Ostrel::Geometry::CPoint* at = nullptr, CMouseCarry::Done done = {})
     {
-        const Ostrel::Geometry::CPoint drop = at != nullptr ? *at : CentreOf(target.GetBounds());
+        const Ostrel::Geometry::CPoint drop =
+            DropPointOn(level, target, unit, at != nullptr ? *at : CentreOf(target.GetBounds()));
         return m_carry.Carry(level, desktop, unit, drop, std::move(done));
     }
 
@@ -572,9 +580,10 @@ private:
                activity != EUnitActivity::SKELETON;
     }
 
-    // Fed below this: the hunger's last quarter drains a quarter as fast, so a villager fed from
-    // here has a long while before hunger harms it.
-    static constexpr float kFeedBelow = 0.2f;
+    // Fed below this: before the hunger's drain slows down at a quarter, so that every run of the
+    // level feeds a villager, and one busy far from the market reaches its meal long before hunger
+    // harms it, under a tenth.
+    static constexpr float kFeedBelow = 0.3f;
     // The garden bed is worked between the tasks while the storage holds fewer potatoes.
     static constexpr int32_t kPotatoStock = 6;
 
@@ -585,27 +594,37 @@ private:
     bool Feed(CKXLevel& level)
     {
         CKXGameDesktop& desktop = *m_desktop;
-        CKXUnit* hungry = nullptr;
+        std::vector<CKXUnit*> hungry;
         for (const Ostrel::ref_ptr<CKXUnit>& villager : CollectVillagers(level)) {
             if (IsLivingVillager(*villager) && !IsEating(*villager) &&
                 villager->GetCarryItem() == ECarryItem::CARRY_NOTHING &&
                 PatternOf(*villager) != EPatternID::PATTERN_MEDICAL_HEALING &&
-                villager->GetShownNeed(EUnitNeed::HUNGRY) < kFeedBelow &&
-                (hungry == nullptr ||
-                 villager->GetShownNeed(EUnitNeed::HUNGRY) < hungry->GetShownNeed(EUnitNeed::HUNGRY))) {
-                hungry = villager.get();
+                villager->GetShownNeed(EUnitNeed::HUNGRY) < kFeedBelow) {
+                hungry.push_back(villager.get());
             }
         }
-        if (hungry != nullptr) {
-            KXMenu::CWhatEatDlg::BuildChoices(hungry->GetNeed(EUnitNeed::HUNGRY), level.GetMarketStorage(),
+        std::stable_sort(hungry.begin(), hungry.end(), [](const CKXUnit* left, const CKXUnit* right) {
+            return left->GetShownNeed(EUnitNeed::HUNGRY) < right->GetShownNeed(EUnitNeed::HUNGRY);
+        });
+        if (!hungry.empty()) {
+            KXMenu::CWhatEatDlg::BuildChoices(hungry.front()->GetNeed(EUnitNeed::HUNGRY), level.GetMarketStorage(),
                                               level.GetFoodStorage(), m_choices, m_cookable);
             KXObjects::IGameObject* market = level.FindObjectByID(MARKET);
-            if (!m_choices.empty() && market != nullptr) {
-                DragOnto(level, desktop, *hungry, *market);
-                return true;
+            if (m_choices.empty() || market == nullptr) {
+                // Nothing to give: the bed's potatoes, by whoever is free.
+                ++m_nothingToGive;
+                return m_bed.Work(level, desktop, kEveryone, IsFreeVillager);
             }
-            // Nothing to give: the bed's potatoes, by whoever is free.
-            return m_bed.Work(level, desktop, kEveryone, IsFreeVillager);
+            // The hungriest that can be taken now: one standing among others, which would take
+            // the press, waits for the next.
+            for (CKXUnit* villager : hungry) {
+                if (DragOnto(level, desktop, *villager, *market, nullptr, [this](bool dropped) {
+                        ++(dropped ? m_feedDrops : m_feedMisses);
+                    })) {
+                    return true;
+                }
+            }
+            ++m_feedRefusals;
         }
         if (level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) < kPotatoStock) {
             return m_bed.Work(level, desktop, 1, IsFreeVillager);
@@ -613,6 +632,10 @@ private:
         return false;
     }
     static constexpr int kEveryone = 1000;
+    int m_feedDrops = 0;
+    int m_feedMisses = 0;
+    int m_feedRefusals = 0;
+    int m_nothingToGive = 0;
     int m_askedFrames = 0;
     int m_meals = 0;
     std::vector<KXMenu::CWhatEatDlg::CFoodChoice> m_choices;
@@ -748,6 +771,7 @@ private:
             Train(level);
         } else {
             DragOnto(level, desktop, *student, *science, &middle, [this, item](bool dropped) {
+                m_studyDrops[item] += dropped ? 1 : 0;
                 if (dropped && m_studied.insert(item).second) {
                     *m_report << GetShopItemTable().FindName(item) << ": a villager dragged on to study it\n";
                 }
@@ -758,6 +782,7 @@ private:
     int m_trainings = 0;
     bool m_baseReported = false;
     std::set<int32_t> m_studied;
+    std::map<int32_t, int> m_studyDrops;
     std::string m_chapter;
 
     bool PlayFountain(CKXLevel& level, std::ostream& report)

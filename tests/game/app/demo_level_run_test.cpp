@@ -29,12 +29,18 @@
 #include "game/app/KXGameApplication.h"
 #include "game/world/buildings/BuildingUpgrades.h"
 #include "game/world/buildings/KXBuilding.h"
+#include "game/world/decor/ScienceObject.h"
+#include "game/world/level/FoodItems.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/level/LevelObjectID.h"
+#include "game/world/market/FoodStorage.h"
 #include "game/world/shop/KXShop.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "game/world/tasks/TaskKinds.h"
+#include "game/world/units/AStarPathFinder.h"
+#include "game/world/units/AStarThread.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/DemoChapters.h"
 #include "tests/game/app/DemoEarlyChapters.h"
@@ -62,7 +68,8 @@ constexpr const char* kChapters[] = {"DEMO_START", "DEMO_GARDEN", "DEMO_HOUSE", 
 constexpr const char* kSavedAfter = "DEMO_TRASH";
 constexpr int kFrameLimit = 60000;
 constexpr int kFastSpeed = 2;
-constexpr int kControlsFastSpeed = 1;
+// The debug fast mode's game time over that of the controls' fast speed.
+constexpr int32_t kFastSpeedFactor = 10;
 
 enum class ERun { A, SAVE_AND_DIE, CONTINUE };
 
@@ -123,7 +130,35 @@ std::string Villagers(CKXLevel& level)
             << villager->GetNeed(EUnitNeed::HEALTH) << " hungry " << villager->GetShownNeed(EUnitNeed::HUNGRY);
         // What it does: a stalled run shows whom the player has no use of.
         out << " pattern " << ScreenTest::CDemoLateChapters::PatternOf(*villager) << " carry "
-            << static_cast<int>(villager->GetCarryItem()) << "]";
+            << static_cast<int>(villager->GetCarryItem()) << " visible " << villager->IsVisible() << " at "
+            << villager->GetPosition().x << "," << villager->GetPosition().y << "]";
+    }
+    // A search that holds the head of the path queue leaves every walk behind it waiting.
+    if (const CAStarThread* paths = level.GetPathRequests()) {
+        out << "\npath queue " << paths->GetQueuedIds().size();
+        if (const CPathFindListItem* current = paths->GetCurrent()) {
+            out << ", searching " << current->id << " for "
+                << (current->requester != nullptr ? current->requester->GetId() : 0) << " from " << current->fromX
+                << "," << current->fromY << " to " << current->toX << "," << current->toY;
+        }
+    }
+    // The task the research waits on, and what the villagers could eat.
+    out << "\npotatoes " << level.GetFoodStorage().CountOf(EFoodItem::FOOD_POTATO) << ", task";
+    KXObjects::CKXTaskManager* tasks = level.GetTaskManager().get();
+    KXTasks::CTaskBase* task = tasks != nullptr && tasks->GetTaskCount() > 0 ? tasks->GetTask(0).get() : nullptr;
+    if (task == nullptr) {
+        out << " none";
+    } else {
+        out << " " << typeid(*task).name() << " state " << task->GetState();
+        auto* watcher = dynamic_cast<KXTasks::CTaskObjectWatcher*>(task);
+        auto* science =
+            watcher != nullptr ? dynamic_cast<KXObjects::CKXScienceObj*>(watcher->GetObject().get()) : nullptr;
+        if (science != nullptr) {
+            const KXObjects::CObjectProgress* progress = science->GetProgress();
+            out << ", object " << science->GetId() << " research " << science->GetResearchState() << " studied "
+                << (progress != nullptr ? progress->current : -1.0f) << "/" << science->GetResearchTime()
+                << " visible " << science->IsVisible() << " active " << science->IGameObject::IsActive();
+        }
     }
     out << "\n";
     return out.str();
@@ -132,6 +167,8 @@ std::string Villagers(CKXLevel& level)
 template <ERun kRun>
 class CDemoLevelProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
+    ~CDemoLevelProbe() { CAStarPathFinder::SetNodeBudget(CAStarPathFinder::kFrameBudget); }
+
     void Update(double time, double step) override
     {
         CFixedStepClock::Update(time, step);
@@ -139,7 +176,8 @@ public:
             return;
         }
         if (++m_frames > kFrameLimit) {
-            report << "timed out in " << m_chapter << " at " << m_waitingOn << "\n" << m_villagers;
+            report << "timed out in " << m_chapter << " at " << m_waitingOn << "\n"
+                   << m_villagers << m_late.PlayerNotes() << m_longestSearchNote;
             Finish();
             return;
         }
@@ -191,9 +229,15 @@ public:
                 }
             });
         }
-        if (const int speed = ScreenTest::CDemoLateChapters::IsPatientOnTheWay(*level) ? kControlsFastSpeed : kFastSpeed;
-            level->GetSpeedMode() != speed) {
-            level->SetSpeedMode(speed);
+        if (level->GetSpeedMode() != kFastSpeed) {
+            level->SetSpeedMode(kFastSpeed);
+            // The debug fast mode runs ten times the game time of the controls' fast speed in
+            // frames of the same length, and the path queue's budget is node updates a frame: at a
+            // tenth of its searching per game second, the customers' long searches from their
+            // arrival outside the map held the queue's head past the minute the walks behind them
+            // wait for an answer, and the villagers' walks to the market, a study or the first-aid
+            // station broke off. The queue gets the searching it has at the fast speed.
+            CAStarPathFinder::SetNodeBudget(CAStarPathFinder::kFrameBudget * kFastSpeedFactor);
             ++m_speedSet;
         }
         const std::string chapter = ScreenTest::CurrentDemoChapter(script);
@@ -207,6 +251,21 @@ public:
         }
         if (m_frames % 100 == 0) {
             m_villagers = Villagers(*level);
+        }
+        if (const CAStarThread* paths = level->GetPathRequests()) {
+            const CPathFindListItem* current = paths->GetCurrent();
+            const int32_t id = current != nullptr ? current->id : 0;
+            m_searchFrames = id != 0 && id == m_searchId ? m_searchFrames + 1 : 0;
+            m_searchId = id;
+            if (m_searchFrames > m_longestSearch) {
+                m_longestSearch = m_searchFrames;
+                std::ostringstream search;
+                search << "the longest search took " << m_longestSearch + 1 << " frames, for "
+                       << (current->requester != nullptr ? current->requester->GetId() : 0) << " from "
+                       << current->fromX << "," << current->fromY << " to " << current->toX << "," << current->toY
+                       << "\n";
+                m_longestSearchNote = search.str();
+            }
         }
         if (chapter != m_chapter) {
             m_chapter = chapter;
@@ -316,6 +375,10 @@ private:
     std::string m_chapter;
     std::string m_waitingOn;
     std::string m_villagers;
+    int32_t m_searchId = 0;
+    int m_searchFrames = 0;
+    int m_longestSearch = 0;
+    std::string m_longestSearchNote;
     int m_frames = 0;
     int m_inputFrames = 0;
     int m_saveFrames = 0;
