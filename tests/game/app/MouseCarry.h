@@ -66,42 +66,49 @@ inline bool UncoveredPoint(const KXObjects::IGameObject& object, const std::vect
     return false;
 }
 
+using ObjectList = std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>>;
+
 // The level's objects the pointer can find.
-inline std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> HoverableObjects(CKXLevel& level)
+inline ObjectList HoverableObjects(CKXLevel& level)
 {
-    std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects;
+    ObjectList objects;
     level.CollectObjects(objects);
     std::erase_if(objects,
                   [](const Ostrel::ref_ptr<KXObjects::IGameObject>& object) { return !object->IsHoverAble(); });
     return objects;
 }
 
-// Where a drop onto the object goes to it: a point of its picture no other object the pointer
-// finds covers, or its `BodyPoint`. A drop goes to the hovered object that stands nearest.
-inline Ostrel::Geometry::CPoint ClearPointOn(CKXLevel& level, const KXObjects::IGameObject& object)
+// Where a drop onto the object goes to it: a point of its picture none of the `hoverable` covers,
+// or its `BodyPoint`. A drop goes to the hovered object that stands nearest.
+inline Ostrel::Geometry::CPoint ClearPointAmong(const ObjectList& hoverable, const KXObjects::IGameObject& object)
 {
-    const std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects = HoverableObjects(level);
-    std::vector<const KXObjects::IGameObject*> hoverable;
-    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& other : objects) {
-        hoverable.push_back(other.get());
+    std::vector<const KXObjects::IGameObject*> others;
+    for (const Ostrel::ref_ptr<KXObjects::IGameObject>& other : hoverable) {
+        others.push_back(other.get());
     }
     Ostrel::Geometry::CPoint point{};
-    return UncoveredPoint(object, hoverable, 16, 9, point) ? point : BodyPoint(object);
+    return UncoveredPoint(object, others, 16, 9, point) ? point : BodyPoint(object);
+}
+
+// `ClearPointAmong` the level's objects the pointer can find.
+inline Ostrel::Geometry::CPoint ClearPointOn(CKXLevel& level, const KXObjects::IGameObject& object)
+{
+    return ClearPointAmong(HoverableObjects(level), object);
 }
 
 // The drop point `preferred` onto the object while nothing else the pointer finds lies there (the
-// villager carried aside), else `ClearPointOn`: a vase bought at a random place, or a customer,
-// can stand in front of what the villager is meant for.
+// villager carried aside), else `ClearPointAmong` them: a vase bought at a random place, or a
+// customer, can stand in front of what the villager is meant for.
 inline Ostrel::Geometry::CPoint DropPointOn(CKXLevel& level, const KXObjects::IGameObject& object,
                                             const KXObjects::IGameObject& carried, Ostrel::Geometry::CPoint preferred)
 {
-    const std::vector<Ostrel::ref_ptr<KXObjects::IGameObject>> objects = HoverableObjects(level);
+    const ObjectList objects = HoverableObjects(level);
     const bool covered =
         std::any_of(objects.begin(), objects.end(), [&](const Ostrel::ref_ptr<KXObjects::IGameObject>& other) {
             return other.get() != &object && other.get() != &carried && other->GetParent().get() != &object &&
                    other->IsVisible() && other->HitTest(preferred.x, preferred.y);
         });
-    return covered ? ClearPointOn(level, object) : preferred;
+    return covered ? ClearPointAmong(objects, object) : preferred;
 }
 
 class CMouseCarry {

@@ -116,6 +116,15 @@ std::string Summary(CKXLevel& level)
     return out.str();
 }
 
+// Whose path is searched, from where to where.
+std::string DescribeSearch(const CPathFindListItem& search)
+{
+    std::ostringstream out;
+    out << (search.requester != nullptr ? search.requester->GetId() : 0) << " from " << search.fromX << ","
+        << search.fromY << " to " << search.toX << "," << search.toY;
+    return out.str();
+}
+
 // The money and the villagers' health as the illness sees it, for the report of a run that times
 // out.
 std::string Villagers(CKXLevel& level)
@@ -137,9 +146,7 @@ std::string Villagers(CKXLevel& level)
     if (const CAStarThread* paths = level.GetPathRequests()) {
         out << "\npath queue " << paths->GetQueuedIds().size();
         if (const CPathFindListItem* current = paths->GetCurrent()) {
-            out << ", searching " << current->id << " for "
-                << (current->requester != nullptr ? current->requester->GetId() : 0) << " from " << current->fromX
-                << "," << current->fromY << " to " << current->toX << "," << current->toY;
+            out << ", searching " << current->id << " for " << DescribeSearch(*current);
         }
     }
     // The task the research waits on, and what the villagers could eat.
@@ -231,15 +238,15 @@ public:
         }
         if (level->GetSpeedMode() != kFastSpeed) {
             level->SetSpeedMode(kFastSpeed);
-            // The debug fast mode runs ten times the game time of the controls' fast speed in
-            // frames of the same length, and the path queue's budget is node updates a frame: at a
-            // tenth of its searching per game second, the customers' long searches from their
-            // arrival outside the map held the queue's head past the minute the walks behind them
-            // wait for an answer, and the villagers' walks to the market, a study or the first-aid
-            // station broke off. The queue gets the searching it has at the fast speed.
-            CAStarPathFinder::SetNodeBudget(CAStarPathFinder::kFrameBudget * kFastSpeedFactor);
             ++m_speedSet;
         }
+        // The debug fast mode runs ten times the game time of the controls' fast speed in
+        // frames of the same length, and the path queue's budget is node updates a frame: at a
+        // tenth of its searching per game second, the customers' long searches from their
+        // arrival outside the map held the queue's head past the minute the walks behind them
+        // wait for an answer, and the villagers' walks to the market, a study or the first-aid
+        // station broke off. The queue gets the searching it has at the fast speed.
+        CAStarPathFinder::SetNodeBudget(CAStarPathFinder::kFrameBudget * kFastSpeedFactor);
         const std::string chapter = ScreenTest::CurrentDemoChapter(script);
         {
             // Where the story waits, for the report of a run that times out.
@@ -259,12 +266,8 @@ public:
             m_searchId = id;
             if (m_searchFrames > m_longestSearch) {
                 m_longestSearch = m_searchFrames;
-                std::ostringstream search;
-                search << "the longest search took " << m_longestSearch + 1 << " frames, for "
-                       << (current->requester != nullptr ? current->requester->GetId() : 0) << " from "
-                       << current->fromX << "," << current->fromY << " to " << current->toX << "," << current->toY
-                       << "\n";
-                m_longestSearchNote = search.str();
+                m_longestSearchNote = "the longest search took " + std::to_string(m_longestSearch + 1) +
+                                      " frames, for " + DescribeSearch(*current) + "\n";
             }
         }
         if (chapter != m_chapter) {
