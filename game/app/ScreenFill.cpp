@@ -6,6 +6,12 @@
 
 void FillScreenRect(Ostrel::Graphics::CGraphics& graphics, int width, int height, uint32_t colour)
 {
+    // Blended at no cover the rectangle leaves every pixel as it was; the loading screen asks for
+    // that on each of its frames, and on the software rasteriser a screenful of blending is a
+    // large share of the frame.
+    if ((colour >> 24) == 0) {
+        return;
+    }
     // A sprite without a texture is one unit square: its scale is the rectangle's size.
     Ostrel::Graphics::CSprite solid(graphics);
     Ostrel::Graphics::CSpriteDrawItem item = solid.GetDefaultItem();

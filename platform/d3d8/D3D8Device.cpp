@@ -69,6 +69,10 @@ HRESULT CDevice8::Create(HWND window, DWORD behaviorFlags, D3DPRESENT_PARAMETERS
     glGenTextures(1, &created->m_whiteTexture);
     glBindTexture(GL_TEXTURE_2D, created->m_whiteTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // One texel reads the same under every filter; the point filter spares the software
+    // rasteriser the level-of-detail work of the default mipmapped filter on every pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
     const HRESULT result = created->CreateSwapChain(parameters);
     if (FAILED(result)) {

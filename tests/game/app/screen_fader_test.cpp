@@ -1,10 +1,12 @@
 // The screen fader alone: the rise to black that ends on its target, the fall to clear, a cancel
-// mid-fade, and the veil colour's alpha byte.
+// mid-fade, and the veil colour's alpha byte; the veil drawn over the screen.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "engine/graphics/RecordingGraphics.h"
 #include "game/app/ScreenFader.h"
+#include "game/app/ScreenFill.h"
 
 namespace {
 
@@ -89,6 +91,26 @@ TEST(ScreenFader, TheVeilTakesTheAlphaByteAndKeepsItsColour)
         fader.Advance(entry.progress);
         EXPECT_EQ(fader.OverlayColour(), entry.expected) << entry.progress;
         EXPECT_EQ(fader.GetColour(), entry.expected);
+    }
+}
+
+// A veil with no cover leaves the screen as it was and is not drawn; any cover draws one rectangle.
+TEST(ScreenFader, TheVeilIsDrawnOnlyWhereItCoversTheScreen)
+{
+    Ostrel::Graphics::CRecordingGraphics graphics;
+    graphics.EditDisplayMode().displayWidth = 1024;
+    graphics.EditDisplayMode().displayHeight = 768;
+    graphics.CreateQuadVertexBuffer();
+    graphics.CreateSpriteQueue();
+    graphics.SetRecording(true);
+    const struct {
+        uint32_t colour;
+        size_t draws;
+    } cases[] = {{0x00000000u, 0}, {0x00FFFFFFu, 0}, {0x01000000u, 1}, {0xFF000000u, 1}};
+    for (const auto& entry : cases) {
+        const size_t before = graphics.GetDraws().size();
+        FillScreenRect(graphics, 1024, 768, entry.colour);
+        EXPECT_EQ(graphics.GetDraws().size() - before, entry.draws) << std::hex << entry.colour;
     }
 }
 
