@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "bench/DemoLevelBenchSupport.h"
+#include "bench/VorbisMemory.h"
 #include "engine/foundation/File.h"
 #include "engine/image/Bitmap.h"
 #include "engine/particles/ParticleFiles.h"
@@ -680,46 +681,13 @@ bool ReadWhole(const fs::path& path, std::vector<uint8_t>& bytes)
     return ok;
 }
 
-struct SMemorySource {
-    const std::vector<uint8_t>* bytes;
-    size_t position = 0;
-};
-
-size_t MemoryRead(void* buffer, size_t size, size_t count, void* source)
-{
-    auto* memory = static_cast<SMemorySource*>(source);
-    const size_t wanted = std::min(size * count, memory->bytes->size() - memory->position);
-    std::memcpy(buffer, memory->bytes->data() + memory->position, wanted);
-    memory->position += wanted;
-    return size == 0 ? 0 : wanted / size;
-}
-
-int MemorySeek(void* source, ogg_int64_t offset, int whence)
-{
-    auto* memory = static_cast<SMemorySource*>(source);
-    const ogg_int64_t base = whence == SEEK_SET   ? 0
-                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(memory->position)
-                                                  : static_cast<ogg_int64_t>(memory->bytes->size());
-    const ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(memory->bytes->size())) {
-        return -1;
-    }
-    memory->position = static_cast<size_t>(target);
-    return 0;
-}
-
-long MemoryTell(void* source)
-{
-    return static_cast<long>(static_cast<SMemorySource*>(source)->position);
-}
-
 // The whole stream decoded into `pcm`; a streamed sample only has its headers read, as its
 // loader only opens it.
 bool DecodeOgg(const std::vector<uint8_t>& bytes, bool streamed, std::vector<char>& pcm)
 {
-    SMemorySource source{&bytes};
+    OstrelBench::SMemorySource source{&bytes};
     OggVorbis_File stream;
-    const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
+    const ov_callbacks callbacks = OstrelBench::kMemoryCallbacks;
     if (ov_open_callbacks(&source, &stream, nullptr, 0, callbacks) < 0) {
         return false;
     }

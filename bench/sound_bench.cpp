@@ -20,9 +20,14 @@
 #include "engine/sound/SampleDecoder.h"
 #include "engine/sound/SampleManager.h"
 #include "engine/sound/SampleRateConverter.h"
+#include "bench/VorbisMemory.h"
 #include "engine/sound/testing/SoundTestFiles.h"
 
 namespace {
+
+using OstrelBench::MemoryRead;
+using OstrelBench::MemorySeek;
+using OstrelBench::SMemorySource;
 
 using namespace Ostrel::Sound;
 using Testing::Bytes;
@@ -98,45 +103,11 @@ void ReadChainToEnd(CSampleDecoder& chain, std::vector<char>& block, benchmark::
     state.SetBytesProcessed(state.bytes_processed() + total);
 }
 
-// vorbisfile over a block of memory.
-struct SMemorySource {
-    const Bytes* bytes;
-    size_t position = 0;
-};
-
-size_t MemoryRead(void* buffer, size_t size, size_t count, void* source)
-{
-    auto* memory = static_cast<SMemorySource*>(source);
-    const size_t wanted = std::min(size * count, memory->bytes->size() - memory->position);
-    std::memcpy(buffer, memory->bytes->data() + memory->position, wanted);
-    memory->position += wanted;
-    return size == 0 ? 0 : wanted / size;
-}
-
-int MemorySeek(void* source, ogg_int64_t offset, int whence)
-{
-    auto* memory = static_cast<SMemorySource*>(source);
-    const ogg_int64_t base = whence == SEEK_SET ? 0
-                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(memory->position)
-                                                  : static_cast<ogg_int64_t>(memory->bytes->size());
-    const ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(memory->bytes->size())) {
-        return -1;
-    }
-    memory->position = static_cast<size_t>(target);
-    return 0;
-}
-
-long MemoryTell(void* source)
-{
-    return static_cast<long>(static_cast<SMemorySource*>(source)->position);
-}
-
 void BM_OggBareOvRead(benchmark::State& state)
 {
     SMemorySource source{&Files().ogg};
     OggVorbis_File stream;
-    const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
+    const ov_callbacks callbacks = OstrelBench::kMemoryCallbacks;
     if (ov_open_callbacks(&source, &stream, nullptr, 0, callbacks) < 0) {
         state.SkipWithError("ov_open_callbacks failed");
         return;
