@@ -84,7 +84,6 @@ double Since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-
 // Where one bitmap's packed image and alpha image lie in its sprite file; a size of 0 is none.
 struct SImageRanges {
     int32_t imagePosition = 0;
@@ -120,7 +119,6 @@ struct SFileList {
         return count;
     }
 };
-
 
 enum ELoaderKind : int { KIND_SPRITES, KIND_PLACES, KIND_SAMPLES, KIND_FADERS, KIND_LEVEL, KIND_OTHER, KIND_COUNT };
 constexpr std::array<const char*, KIND_COUNT> kKindNames = {"spr", "place", "sample", "fader", "level", "other"};
@@ -229,7 +227,6 @@ SRun Deserialise(const std::string& text)
     }
     return run;
 }
-
 
 class CLoadingProbe;
 
@@ -634,7 +631,6 @@ bool RunProgram(SRun& run, std::string& error)
     return true;
 }
 
-
 struct SFloor {
     int files = 0;
     int missing = 0;
@@ -826,7 +822,6 @@ bool RunFloor(const SFileList& list, SFloor& floor, std::string& error)
     }
     return true;
 }
-
 
 void ReportPhase(benchmark::State& state, const SPhase& phase, const SFloor& floor, double floorSeconds)
 {
