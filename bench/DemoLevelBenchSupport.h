@@ -86,8 +86,10 @@ inline void LinkAllBut(const demo_fs::path& from, const demo_fs::path& to, const
 }
 
 // The demo data set linked into `folder` (the settings that read the data folder, with the debug
-// keys on when asked), with `script` as the level script.
-inline bool WriteDemoLevelFolder(const demo_fs::path& folder, const std::string& script, bool keys)
+// keys on when asked, and on `driver` when one is named instead of the demo settings' renderer),
+// with `script` as the level script.
+inline bool WriteDemoLevelFolder(const demo_fs::path& folder, const std::string& script, bool keys,
+                                 const char* driver = nullptr)
 {
     const char* setting = std::getenv("OSTREL_DEMO_DIR");
     const demo_fs::path demo = demo_fs::absolute(setting != nullptr ? setting : "build/bench/demo");
@@ -100,6 +102,10 @@ inline bool WriteDemoLevelFolder(const demo_fs::path& folder, const std::string&
     std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (const size_t at = settings.find("keys=\"0\""); keys && at != std::string::npos) {
         settings.replace(at, 8, "keys=\"1\"");
+    }
+    if (const size_t at = settings.find("driver=\""); driver != nullptr && at != std::string::npos) {
+        const size_t end = settings.find('"', at + 8);
+        settings.replace(at + 8, end - at - 8, driver);
     }
     std::ofstream(folder / "Settings.xml", std::ios::binary) << settings;
     LinkAllBut(demo / "data", folder / "data", {"xml"});
@@ -275,8 +281,10 @@ inline void ReportFrameParts(benchmark::State& state, const SFrameParts& parts)
     state.counters["present_ms"] = parts.present * 1e3 / frames;
 }
 
-// Runs the game in a scratch folder with the benchmark's script; `run` gets the running level.
-inline int RunDemoLevel(const std::string& script, const std::function<void(CDemoLevelGame&, CKXLevel&)>& run)
+// Runs the game in a scratch folder with the benchmark's script (on `driver` when one is named);
+// `run` gets the running level.
+inline int RunDemoLevel(const std::string& script, const std::function<void(CDemoLevelGame&, CKXLevel&)>& run,
+                        const char* driver = nullptr)
 {
     char pattern[] = "/tmp/demo_level_bench_XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -284,7 +292,7 @@ inline int RunDemoLevel(const std::string& script, const std::function<void(CDem
     }
     const demo_fs::path folder = pattern;
     int code = 1;
-    if (WriteDemoLevelFolder(folder, script, false) && chdir(folder.c_str()) == 0) {
+    if (WriteDemoLevelFolder(folder, script, false, driver) && chdir(folder.c_str()) == 0) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);

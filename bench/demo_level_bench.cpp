@@ -1,5 +1,5 @@
-// One frame of the demo level in the real program, on the offscreen OpenGL back end (the software
-// rasteriser), with the update, the whole drawing pass and the flip: the finished village at its
+// One frame of the demo level in the real program, on the Direct3D 8 substitute over the offscreen
+// OpenGL (the software rasteriser), with the update, the whole drawing pass and the flip: the finished village at its
 // busiest (every building built, eight villagers, customers queuing at the market, rain with
 // thunder and the river's rings, trash heaps and random trash) against the 16.7 ms of a 60 Hz
 // frame ("budget" is the share of it one frame takes); then the same village grown to 20, 200 and
@@ -7,7 +7,9 @@
 // ground and on when it arrives, with the decision maker choosing for them as it does.
 // "per_villager" is the frame divided by the villagers. "update_ms", "draw_ms" and "present_ms"
 // split the frame: the game's update, the drawing submission, and the end of the scene with the
-// flip, where the rasteriser does most of its work.
+// flip, where the rasteriser does most of its work: the substitute holds its draws until the flip,
+// which keeps the drawing submission apart from the rasteriser's fill. (The demo settings name the
+// OpenGL back end, which keeps its frames and fills as it is given the draws.)
 //
 // Time is wall time and CPU is the whole process's (the rasteriser's threads included): run it
 // pinned to one core, e.g.
@@ -87,8 +89,8 @@ void WalkingFrame(const std::vector<Ostrel::ref_ptr<CKXUnit>>& villagers, SFrame
 }
 
 // The draw calls and quads of one more frame, outside the timed ones: recording them costs a push
-// a draw. The program's default back end is the Direct3D 8 substitute, which records them, and
-// the OpenGL draws it made of them ("gl_draws").
+// a draw. The Direct3D 8 substitute records them, and the OpenGL draws it made of them
+// ("gl_draws").
 void ReportDraws(benchmark::State& state, const std::vector<Ostrel::ref_ptr<CKXUnit>>& villagers)
 {
     D3D8Testing::ResetHooks();
@@ -187,7 +189,7 @@ int main(int argc, char** argv)
             WalkingFrame(villagers, nullptr);
         }
         benchmark::RunSpecifiedBenchmarks();
-    });
+    }, "D3D8");
     benchmark::Shutdown();
     return code;
 }

@@ -153,15 +153,8 @@ SIdleFigures MeasureIdleMenu(bool drawWhole)
 {
     const OstrelTest::CScratchFolder folder;
     ScreenTest::UseDemoData(folder);
-    // The OpenGL back end, whose frames are kept: the demo settings name no renderer, and the first
-    // one that starts would be Direct3D 8.
-    std::string settings = OstrelTest::ReadText(folder / "Settings.xml");
-    const size_t render = settings.find("<render ");
-    EXPECT_NE(render, std::string::npos);
-    if (render != std::string::npos) {
-        settings.insert(render + 8, "driver=\"OpenGL\" ");
-    }
-    OstrelTest::WriteBytes(folder / "Settings.xml", OstrelTest::Bytes(settings));
+    // The demo settings name the OpenGL back end, whose frames are kept.
+    EXPECT_NE(OstrelTest::ReadText(folder / "Settings.xml").find("driver=\"OpenGL\""), std::string::npos);
     const int code = OstrelTest::RunInChildProcess([&] {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
