@@ -18,6 +18,9 @@ namespace Ostrel::Graphics {
 struct SQuadBlendState {
     // Set in `switches` on the record of a colour clear, which is replayed as a clear.
     static constexpr uint32_t kClearRecord = 0x80000000u;
+    // Set in `switches` on the record of a line segment: its first two vertices are the segment's
+    // ends (position and colour), the other two repeat them; it is replayed as a line.
+    static constexpr uint32_t kLineRecord = 0x40000000u;
 
     int32_t sourceFactor = BlendOne;
     int32_t destinationFactor = BlendOne;

@@ -102,9 +102,9 @@ public:
     virtual void SetAmbientColor(float red, float green, float blue, float ignored) = 0;
     virtual void SetTwoSidedLighting(bool /*on*/) {}
     virtual void SetLocalViewer(bool on) = 0;
-    // A texture's pixels are about to be uploaded anew or given up: a back end that holds back its
-    // draws draws what it holds first.
-    virtual void OnTextureChanging() {}
+    // A texture's pixels are about to be uploaded anew or given up (null: any texture's): a back end
+    // that holds back its draws with it draws what it holds first.
+    virtual void OnTextureChanging(const CHardwareTexture* /*texture*/) {}
 
     // A back end without a list of the system's modes offers none.
     bool ReadDesktopMode(CVideoMode& /*desktop*/) override { return false; }

@@ -110,14 +110,14 @@ void CTextureList::Remove(CTexture* texture)
     const ref_ptr<CTexture> removed = *found;
     m_textures.erase(found);
     // A back end that holds back its draws draws those with the texture while it still has one.
-    m_graphics.Device().OnTextureChanging();
+    m_graphics.Device().OnTextureChanging(removed->GetHardwareTexture());
     GiveBack(*removed);
 }
 
 void CTextureList::Clear()
 {
     if (!m_textures.empty()) {
-        m_graphics.Device().OnTextureChanging();
+        m_graphics.Device().OnTextureChanging(nullptr);
     }
     for (const ref_ptr<CTexture>& texture : m_textures) {
         GiveBack(*texture);

@@ -47,7 +47,7 @@ void CHardwareTexture_OGL::DeleteTexture() noexcept
 void CHardwareTexture_OGL::ReleaseDeviceResources()
 {
     if (m_name != kNoTexture && GetOwner() != nullptr) {
-        Graphics().OnTextureChanging();
+        Graphics().OnTextureChanging(this);
     }
     DeleteTexture();
 }
@@ -56,7 +56,7 @@ void CHardwareTexture_OGL::Unload()
 {
     // The quads the kept frame recorded with the texture are drawn while it still is.
     if (m_name != kNoTexture && GetOwner() != nullptr) {
-        Graphics().OnTextureChanging();
+        Graphics().OnTextureChanging(this);
     }
     DeleteTexture();
     SetBitmap(nullptr);
@@ -68,7 +68,7 @@ void CHardwareTexture_OGL::Restore()
         return;
     }
     // What the kept frame recorded before the texture's pixels arrive is drawn with none.
-    Graphics().OnTextureChanging();
+    Graphics().OnTextureChanging(this);
     GLuint name = 0;
     glGenTextures(1, &name);
     m_name = name;
@@ -186,7 +186,7 @@ void CHardwareTexture_OGL::Upload(int32_t left, int32_t top, int32_t right, int3
         return;
     }
     // What the kept frame recorded before the new pixels is drawn with the old ones.
-    Graphics().OnTextureChanging();
+    Graphics().OnTextureChanging(this);
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, bitmap->GetWidth());

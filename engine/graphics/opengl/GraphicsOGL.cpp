@@ -408,8 +408,11 @@ void CGraphics_OGL::gClear(int flags)
 void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
                                    CIndexBuffer* indexBuffer)
 {
-    // What is drawn outside the records (lines) comes after the quads recorded before it.
+    // What is drawn outside the records comes after the quads recorded before it.
     if (IsRecordingFrame()) {
+        if (RecordLines(primitiveType, vertexBuffer, first, count, indexBuffer)) {
+            return;
+        }
         m_keptFrame->MakeWhole();
     }
     Front().ApplyRenderStates(true);
@@ -507,6 +510,48 @@ void CGraphics_OGL::DrawPrimitives(int primitiveType, CVertexBuffer* vertexBuffe
     if (positions) {
         glDisableClientState(GL_VERTEX_ARRAY);
     }
+}
+
+bool CGraphics_OGL::RecordLines(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count,
+                                CIndexBuffer* indexBuffer)
+{
+    const ref_ptr<CBufferedSpritesContainer> container = Front().GetBufferedSpritesContainer();
+    auto* vertices = dynamic_cast<CVertexBuffer_OGL*>(vertexBuffer);
+    if (primitiveType != PrimitiveLineList || indexBuffer != nullptr || !container || vertices == nullptr ||
+        count <= 0 || first < 0) {
+        return false;
+    }
+    const SVertexLayout layout = DecodeVertexLayout(vertices->GetVertexFormat());
+    const int stride = vertices->GetStride();
+    if (layout.position < 0 || layout.diffuse < 0 || layout.size > stride) {
+        return false;
+    }
+    const Platform::GL::SDrawRange range = Platform::GL::MapPrimitives(primitiveType, first, count);
+    if (range.firstVertex + range.vertexCount > vertices->GetVertexCount()) {
+        return false;
+    }
+    const uint8_t* memory = vertices->GetMemory();
+    CSpriteRenderingContextWithHashValue record;
+    record.blend = Front().GetTrackingBlendState();
+    record.blend.switches |= SQuadBlendState::kLineRecord;
+    for (int64_t vertex = range.firstVertex; vertex + 1 < range.firstVertex + range.vertexCount; vertex += 2) {
+        for (int end = 0; end < 2; ++end) {
+            const uint8_t* from = memory + (vertex + end) * stride;
+            SSpriteVertex& corner = record.vertices[end];
+            float position[3];
+            std::memcpy(position, from + layout.position, sizeof(position));
+            std::memcpy(&corner.color, from + layout.diffuse, sizeof(corner.color));
+            corner.x = position[0];
+            corner.y = position[1];
+            corner.z = position[2];
+            corner.u = 0.0f;
+            corner.v = 0.0f;
+        }
+        record.vertices[2] = record.vertices[1];
+        record.vertices[3] = record.vertices[0];
+        container->AddRecord(record);
+    }
+    return true;
 }
 
 bool CGraphics_OGL::gBeginScene()
@@ -782,9 +827,11 @@ void CGraphics_OGL::NoteDirectState(int kind, const float* values, size_t count)
     BeforeDirectChange();
 }
 
-void CGraphics_OGL::OnTextureChanging()
+void CGraphics_OGL::OnTextureChanging(const CHardwareTexture* texture)
 {
-    if (IsRecordingFrame()) {
+    // A texture that neither this frame's records nor the kept one's draw (one just made, as every
+    // loading step makes them) changes no pixel the kept frame holds.
+    if (IsRecordingFrame() && (texture == nullptr || m_keptFrame->Draws(*texture))) {
         m_keptFrame->MakeWhole();
     }
 }

@@ -111,7 +111,7 @@ public:
     const CKeptFrame_OGL* GetKeptFrame() const noexcept { return m_keptFrame.get(); }
     // A texture's pixels are about to be uploaded or given up: what was recorded with the old ones is
     // drawn with them first.
-    void OnTextureChanging() override;
+    void OnTextureChanging(const CHardwareTexture* texture) override;
 
 protected:
     void BindTextures(int stage, CTexture* texture) override;
@@ -150,6 +150,9 @@ private:
     void DropKeptFrame();
     // Whether the frame's quads are being recorded for the kept frame (not replayed).
     bool IsRecordingFrame() const noexcept;
+    // A list of line segments recorded for the kept frame instead of drawn; false for any other draw,
+    // which the records cannot hold.
+    bool RecordLines(int primitiveType, CVertexBuffer* vertexBuffer, int first, int count, CIndexBuffer* indexBuffer);
     // A device change that the records cannot hold: the kept frame draws what it recorded so far and
     // the frame whole. The noted kinds count only when their values differ from the last ones.
     void BeforeDirectChange();

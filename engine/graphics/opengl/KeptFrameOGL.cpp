@@ -16,8 +16,9 @@ namespace Ostrel::Graphics {
 
 namespace {
 
-// Quads of one replayed draw call.
+// Quads, and line segments, of one replayed draw call.
 constexpr int kRunQuads = 1024;
+constexpr int kRunLines = 256;
 // The kept frame's cells, smaller than the software renderer's: an idle screen's changes are small
 // sprites (a swaying flag, a turning sail) whose cells of 64 x 48 would be several times their
 // size, and the pixels redrawn cost far more than the cells' search.
@@ -51,6 +52,9 @@ bool OverwritesWhatItCovers(const CSpriteRenderingContextWithHashValue& record) 
 {
     if ((record.blend.switches & SQuadBlendState::kClearRecord) != 0) {
         return true;
+    }
+    if ((record.blend.switches & SQuadBlendState::kLineRecord) != 0) {
+        return false;
     }
     const SQuadBlendState& state = record.blend;
     if (state.alphaBlend != 0 || !IsAskedOff(state, kBlendSwitch) || !IsAskedOff(state, kAlphaTestSwitch) ||
@@ -114,7 +118,11 @@ SRecordBounds CKeptFrame_OGL::GetPlacedBounds(const CSpriteRenderingContextWithH
     const float right = bounds.maxX * m_placement.scaleX + m_placement.offsetX;
     const float top = bounds.minY * m_placement.scaleY + m_placement.offsetY;
     const float bottom = bounds.maxY * m_placement.scaleY + m_placement.offsetY;
-    return SRecordBounds{std::min(left, right), std::max(left, right), std::min(top, bottom), std::max(top, bottom)};
+    // A line lights the pixels its path passes through or beside, up to one pixel past its ends'
+    // coordinates; a quad only those whose centres it covers.
+    const float reach = (record.blend.switches & SQuadBlendState::kLineRecord) != 0 ? 1.0f : 0.0f;
+    return SRecordBounds{std::min(left, right) - reach, std::max(left, right) + reach, std::min(top, bottom) - reach,
+                         std::max(top, bottom) + reach};
 }
 
 bool CKeptFrame_OGL::Reaches(const SRecordBounds& bounds, const SPixelRect& rectangle) noexcept
@@ -268,6 +276,7 @@ bool CKeptFrame_OGL::Create(int width, int height, bool trustWindow)
     CGraphics& front = m_device.Front();
     m_vertices = front.CreateVertexBuffer(kRunQuads * kVerticesPerQuad, sizeof(SSpriteVertex), kSpriteVertexFormat,
                                           true);
+    m_lineVertices = front.CreateVertexBuffer(kRunLines * 2, sizeof(SLineVertex), kLineVertexFormat, true);
     front.EnableDirtyRects(true);
     front.ClearBufferedSprites();
     m_dirtyRects = new CDirtyRects(front, kCellSize, kCellSize);
@@ -295,9 +304,11 @@ void CKeptFrame_OGL::Release() noexcept
     m_framebuffer = 0;
     m_texture = 0;
     m_vertices.reset();
+    m_lineVertices.reset();
     m_dirtyRects.reset();
     m_runTexture.reset();
     m_run.clear();
+    m_lineRun.clear();
     m_inFrame = false;
 }
 
@@ -374,6 +385,23 @@ void CKeptFrame_OGL::MakeWhole()
     Replay(current->GetRecords(), m_drawnRecords, current->GetRecords().size(), nullptr);
     front.RequestQuadState(requested);
     m_drawnRecords = current->GetRecords().size();
+}
+
+bool CKeptFrame_OGL::Draws(const CHardwareTexture& texture) const noexcept
+{
+    const CGraphics& front = m_device.Front();
+    for (const ref_ptr<CBufferedSpritesContainer>& frame :
+         {front.GetBufferedSpritesContainer(), front.GetPreviousSpritesContainer()}) {
+        if (!frame) {
+            continue;
+        }
+        for (const CSpriteRenderingContextWithHashValue& record : frame->GetRecords()) {
+            if (record.texture && record.texture->GetHardwareTexture() == &texture) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void CKeptFrame_OGL::RecordClear(const float colour[4])
@@ -608,6 +636,11 @@ void CKeptFrame_OGL::Replay(const std::vector<CSpriteRenderingContextWithHashVal
             ReplayClear(record);
             continue;
         }
+        if ((record.blend.switches & SQuadBlendState::kLineRecord) != 0) {
+            ReplayLine(record);
+            continue;
+        }
+        FlushLines();
         if (!m_run.empty() && (record.texture != m_runTexture || !(record.blend == m_runState) ||
                                m_run.size() >= static_cast<size_t>(kRunQuads * kVerticesPerQuad))) {
             FlushRun();
@@ -622,7 +655,50 @@ void CKeptFrame_OGL::Replay(const std::vector<CSpriteRenderingContextWithHashVal
     m_replaying = false;
 }
 
+void CKeptFrame_OGL::ReplayLine(const CSpriteRenderingContextWithHashValue& record)
+{
+    FlushQuads();
+    SQuadBlendState state = record.blend;
+    state.switches &= ~SQuadBlendState::kLineRecord;
+    if (!m_lineRun.empty() && (!(state == m_lineState) || m_lineRun.size() >= static_cast<size_t>(kRunLines * 2))) {
+        FlushLines();
+    }
+    m_lineState = state;
+    for (int end = 0; end < 2; ++end) {
+        const SSpriteVertex& corner = record.vertices[end];
+        m_lineRun.push_back(SLineVertex{corner.x, corner.y, corner.z, corner.color});
+    }
+}
+
+void CKeptFrame_OGL::FlushLines()
+{
+    if (m_lineRun.empty()) {
+        return;
+    }
+    CGraphics& front = m_device.Front();
+    front.RequestQuadState(m_lineState);
+    const auto bytes = static_cast<int32_t>(m_lineRun.size() * sizeof(SLineVertex));
+    void* target = m_lineVertices != nullptr ? m_lineVertices->Lock(0, bytes, true) : nullptr;
+    if (target != nullptr) {
+        std::memcpy(target, m_lineRun.data(), static_cast<size_t>(bytes));
+    }
+    if (m_lineVertices != nullptr) {
+        m_lineVertices->Unlock();
+    }
+    if (target != nullptr) {
+        front.DrawPrimitives(PrimitiveLineList, m_lineVertices.get(), 0, static_cast<int>(m_lineRun.size()) / 2,
+                             nullptr);
+    }
+    m_lineRun.clear();
+}
+
 void CKeptFrame_OGL::FlushRun()
+{
+    FlushLines();
+    FlushQuads();
+}
+
+void CKeptFrame_OGL::FlushQuads()
 {
     if (m_run.empty()) {
         return;

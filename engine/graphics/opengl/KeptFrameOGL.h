@@ -10,15 +10,16 @@
 
 // The OpenGL back end's kept frame: a copy of the last frame in a frame-buffer object. While it is
 // on, the renderer records the frame's quads (with the render-state requests in force) instead of
-// drawing them; at the end of the frame the window's back buffer gets the last frame back from the
-// copy, the quads are compared with the last frame's, and only the cells under quads that appeared,
-// vanished, changed or moved in the draw order are redrawn, each rectangle of cells under a scissor,
-// with the quads in their draw order; the redrawn rectangles go into the copy. Everything is drawn
+// drawing them, and each line segment as a record of its own, replayed as a line; at the end of the
+// frame the window's back buffer gets the last frame back from the copy, the records are compared
+// with the last frame's, and only the cells under records that appeared, vanished, changed or moved
+// in the draw order are redrawn, each rectangle of cells under a scissor, with the records in their
+// draw order; the redrawn rectangles go into the copy. Everything is drawn
 // in the window's back buffer, where a frame drawn whole is drawn (a frame-buffer object can break
 // ties between texels another way), and copied 1:1. A software rasteriser then pays for the changed
 // cells and the copies instead of the whole frame.
 //
-// What the records cannot hold (a line, a depth clear, a direct change of a device state, a texture
+// What the records cannot hold (a depth clear, a direct change of a device state, a texture
 // uploaded anew) makes the frame whole: the quads recorded so far are drawn first, in order, and the
 // rest of the frame and the next one are drawn whole.
 namespace Ostrel::Graphics {
@@ -70,6 +71,8 @@ public:
     };
 
     bool IsReplaying() const noexcept { return m_replaying; }
+    // Whether a record of this frame or of the kept one draws with the texture.
+    bool Draws(const CHardwareTexture& texture) const noexcept;
     bool IsInFrame() const noexcept { return m_inFrame; }
     // The pixels the last frame's end redrew (its rectangles' area, the whole game for a whole
     // frame), for the tests and the figures.
@@ -106,8 +109,13 @@ private:
     // overwrite what they cover (the backdrop, a clear) cover all of it. Needs the placed bounds.
     size_t FirstShownRecord(const std::vector<CSpriteRenderingContextWithHashValue>& records,
                             const SPixelRect& rectangle);
+    // The gathered quads and lines, in the order they were gathered (one of the two is empty).
     void FlushRun();
+    void FlushQuads();
+    void FlushLines();
     void ReplayClear(const CSpriteRenderingContextWithHashValue& record);
+    // Gathers a line record into the run of lines drawn with one call.
+    void ReplayLine(const CSpriteRenderingContextWithHashValue& record);
 
     CGraphics_OGL& m_device;
     ref_ptr<CDirtyRects> m_dirtyRects;
@@ -140,6 +148,10 @@ private:
     std::vector<SSpriteVertex> m_run;
     ref_ptr<CTexture> m_runTexture;
     SQuadBlendState m_runState;
+    // The lines being gathered by Replay, their state and their vertex buffer.
+    std::vector<SLineVertex> m_lineRun;
+    SQuadBlendState m_lineState;
+    ref_ptr<CVertexBuffer> m_lineVertices;
 };
 
 } // namespace Ostrel::Graphics

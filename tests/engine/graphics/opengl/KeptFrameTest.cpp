@@ -100,7 +100,18 @@ ref_ptr<CTexture> MakePattern(CGraphics& graphics, int size, uint32_t seed, ref_
 }
 
 // What happens in a frame besides the idle animation.
-enum class EEvent { None, OrderSwap, Line, TextureUpload, TextureGivenBack, Dialog, SceneSwitch, Resize };
+enum class EEvent {
+    None,
+    OrderSwap,
+    Line,
+    LineMoves,
+    TextureUpload,
+    TextureGivenBack,
+    UnusedTexture,
+    Dialog,
+    SceneSwitch,
+    Resize
+};
 
 struct SFrame {
     EEvent event;
@@ -111,8 +122,9 @@ struct SFrame {
 // The first frame, the menu idle but for its animation, and each change once, with the frames after.
 const SFrame kFrames[] = {
     {EEvent::None, true},           {EEvent::None, true},         {EEvent::None, false},
-    {EEvent::OrderSwap, false},     {EEvent::None, false},        {EEvent::Line, true},
-    {EEvent::None, true},           {EEvent::None, false},        {EEvent::TextureUpload, true},
+    {EEvent::OrderSwap, false},     {EEvent::None, false},        {EEvent::Line, false},
+    {EEvent::None, false},          {EEvent::LineMoves, false},   {EEvent::None, false},
+    {EEvent::UnusedTexture, false}, {EEvent::None, false},        {EEvent::TextureUpload, true},
     {EEvent::TextureGivenBack, true}, {EEvent::None, true},      {EEvent::None, false},
     {EEvent::None, false},          {EEvent::Dialog, true},       {EEvent::None, false},
     {EEvent::None, false},          {EEvent::SceneSwitch, true},  {EEvent::None, false},
@@ -167,6 +179,8 @@ protected:
         CPictureSprite other(MakePattern(m_graphics, 16, 0xC3C3, otherBits), 16.0f, 16.0f);
         CPictureSprite plain(nullptr, 8.0f, 8.0f);
         bool swapped = false;
+        bool lines = false;
+        float lineShift = 0.0f;
         bool dialog = false;
         bool switched = false;
         std::vector<SCapture> captures;
@@ -186,6 +200,16 @@ protected:
                 panelTexture->GetHardwareTexture()->Upload(0, 0, 32, 8);
             }
             swapped = swapped != (step.event == EEvent::OrderSwap);
+            lines = lines || step.event == EEvent::Line;
+            lineShift += step.event == EEvent::LineMoves ? 9.0f : 0.0f;
+            if (step.event == EEvent::UnusedTexture) {
+                // A texture made and given back between frames without being drawn, as the loading
+                // screen's steps make theirs.
+                CTextureList list(m_graphics);
+                ref_ptr<CBitmap> image = new CBitmap;
+                image->Create(16, 16);
+                list.Remove(list.Create(image, STextureRequest{}).get());
+            }
             dialog = dialog || step.event == EEvent::Dialog;
             switched = switched || step.event == EEvent::SceneSwitch;
 
@@ -259,12 +283,19 @@ protected:
                 late.Flush(true);
                 list.Remove(given.get());
             }
-            if (step.event == EEvent::Line) {
-                CPrimitiveBatch lines(m_graphics);
-                const float from[3] = {10.0f, 100.5f, 0.0f};
-                const float to[3] = {240.0f, 100.5f, 0.0f};
-                lines.AddSegment(from, CColor(0xFF00FFFFu), to, CColor(0xFF00FFFFu));
-                lines.Flush();
+            if (lines) {
+                // A frame through the pixels' centres, as the mini map's view frame is drawn, and a
+                // slanting line between them, over the sprites and under a sprite drawn after them.
+                CPrimitiveBatch batch(m_graphics);
+                batch.SetOffset(0.5f, 0.5f + lineShift, 0.0f);
+                batch.AddRectOutline(10.0f, 100.0f, 240.0f, 170.0f);
+                const float from[3] = {15.3f, 180.0f, 0.0f};
+                const float to[3] = {130.0f, 231.7f, 0.0f};
+                batch.AddSegment(from, CColor(0xFF00FFFFu), to, CColor(0x80FF4000u));
+                batch.Flush();
+                CSpriteBatch over(m_graphics, true);
+                over.AddSpriteWithFlags(&plain, 100, 95, 2.0f, 2.0f, CColor(0xFF808080u), SpriteBlendOpaque);
+                over.Flush(true);
             }
             m_graphics.gEndScene();
             SCapture capture;
