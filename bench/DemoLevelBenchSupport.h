@@ -29,6 +29,7 @@
 #include "engine/app/EntryPoint.h"
 #include "engine/app/AppServices.h"
 #include "engine/app/FrameRenderer.h"
+#include "engine/graphics/opengl/GraphicsOGL.h"
 #include "game/app/GameDesktop.h"
 #include "game/app/GamePart.h"
 #include "game/app/KXEngine.h"
@@ -205,6 +206,9 @@ struct SFrameParts {
     double update = 0.0;
     double draw = 0.0;
     double present = 0.0;
+    // On the OpenGL back end's kept frame: the shares of the window that the frames redrew.
+    double redrawn = 0.0;
+    int keptFrames = 0;
 };
 
 // The game, vertical sync off; once its level runs it hands the application to `run` and quits.
@@ -261,6 +265,15 @@ public:
             parts->update += std::chrono::duration<double>(updated - start).count();
             parts->draw += std::chrono::duration<double>(drawn - updated).count();
             parts->present += std::chrono::duration<double>(presented - drawn).count();
+            const Ostrel::Graphics::CGraphics* graphics = renderer->GetGraphics();
+            const auto* openGL =
+                graphics != nullptr ? dynamic_cast<const Ostrel::Graphics::CGraphics_OGL*>(&graphics->Device()) : nullptr;
+            if (const Ostrel::Graphics::CKeptFrame_OGL* kept = openGL != nullptr ? openGL->GetKeptFrame() : nullptr) {
+                const Ostrel::CDisplayMode& mode = graphics->GetDisplayMode();
+                parts->redrawn += static_cast<double>(kept->GetLastRedrawnPixels()) /
+                                  (static_cast<double>(mode.displayWidth) * static_cast<double>(mode.displayHeight));
+                ++parts->keptFrames;
+            }
         }
     }
 
@@ -279,6 +292,9 @@ inline void ReportFrameParts(benchmark::State& state, const SFrameParts& parts)
     state.counters["update_ms"] = parts.update * 1e3 / frames;
     state.counters["draw_ms"] = parts.draw * 1e3 / frames;
     state.counters["present_ms"] = parts.present * 1e3 / frames;
+    if (parts.keptFrames > 0) {
+        state.counters["redrawn"] = parts.redrawn / parts.keptFrames;
+    }
 }
 
 // Runs the game in a scratch folder with the benchmark's script (on `driver` when one is named);

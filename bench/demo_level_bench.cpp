@@ -4,12 +4,13 @@
 // thunder and the river's rings, trash heaps and random trash) against the 16.7 ms of a 60 Hz
 // frame ("budget" is the share of it one frame takes); then the same village grown to 20, 200 and
 // 990 villagers (the units' id range holds 998, the customers' ids included), each walking to free
-// ground and on when it arrives, with the decision maker choosing for them as it does.
+// ground and on when it arrives, with the decision maker choosing for them as it does, in dry weather.
 // "per_villager" is the frame divided by the villagers. "update_ms", "draw_ms" and "present_ms"
 // split the frame: the game's update, the drawing submission, and the end of the scene with the
 // flip, where the rasteriser does most of its work: the substitute holds its draws until the flip,
-// which keeps the drawing submission apart from the rasteriser's fill. (The demo settings name the
-// OpenGL back end, which keeps its frames and fills as it is given the draws.)
+// which keeps the drawing submission apart from the rasteriser's fill. OSTREL_BENCH_DRIVER=OpenGL
+// runs the same frames on the back end the demo settings name, which keeps its frames and redraws
+// what changed at the end of the frame ("redrawn": the share of the window a frame redrew).
 //
 // Time is wall time and CPU is the whole process's (the rasteriser's threads included): run it
 // pinned to one core, e.g.
@@ -96,6 +97,10 @@ void ReportDraws(benchmark::State& state, const std::vector<Ostrel::ref_ptr<CKXU
     D3D8Testing::ResetHooks();
     WalkingFrame(villagers, nullptr);
     const std::vector<D3D8Testing::SDrawCall> draws = D3D8Testing::TakeDrawCalls();
+    // Only the substitute records its draws.
+    if (draws.empty()) {
+        return;
+    }
     state.counters["gl_draws"] = D3D8Testing::TakeOpenGLDrawCount();
     double triangles = 0.0;
     for (const D3D8Testing::SDrawCall& draw : draws) {
@@ -141,6 +146,8 @@ void BM_VillageFrame(benchmark::State& state)
     SBench& bench = Bench();
     OstrelBench::GrowVillage(*bench.level, static_cast<int>(state.range(0)), bench.random);
     const std::vector<Ostrel::ref_ptr<CKXUnit>> villagers = Villagers(*bench.level);
+    // The village grows in dry weather: the rain's drops change the whole window every frame.
+    bench.level->GetRain().StartDryPeriod();
     for (int frame = 0; frame < kWarmFrames; ++frame) {
         WalkingFrame(villagers, nullptr);
     }
@@ -177,6 +184,8 @@ void RegisterBenchmarks()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    const char* chosen = std::getenv("OSTREL_BENCH_DRIVER");
+    const char* driver = chosen != nullptr && *chosen != '\0' ? chosen : "D3D8";
     RegisterBenchmarks();
     const int code = OstrelBench::RunDemoLevel(OstrelBench::kFinishedVillageScript, [](CDemoLevelGame& game, CKXLevel& level) {
         SBench& bench = Bench();
@@ -189,7 +198,7 @@ int main(int argc, char** argv)
             WalkingFrame(villagers, nullptr);
         }
         benchmark::RunSpecifiedBenchmarks();
-    }, "D3D8");
+    }, driver);
     benchmark::Shutdown();
     return code;
 }
