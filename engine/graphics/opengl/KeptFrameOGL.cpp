@@ -675,21 +675,24 @@ void CKeptFrame_OGL::FlushLines()
     if (m_lineRun.empty()) {
         return;
     }
-    CGraphics& front = m_device.Front();
-    front.RequestQuadState(m_lineState);
-    const auto bytes = static_cast<int32_t>(m_lineRun.size() * sizeof(SLineVertex));
-    void* target = m_lineVertices != nullptr ? m_lineVertices->Lock(0, bytes, true) : nullptr;
-    if (target != nullptr) {
-        std::memcpy(target, m_lineRun.data(), static_cast<size_t>(bytes));
-    }
-    if (m_lineVertices != nullptr) {
-        m_lineVertices->Unlock();
-    }
-    if (target != nullptr) {
-        front.DrawPrimitives(PrimitiveLineList, m_lineVertices.get(), 0, static_cast<int>(m_lineRun.size()) / 2,
-                             nullptr);
-    }
+    m_device.Front().RequestQuadState(m_lineState);
+    DrawRun(m_lineVertices.get(), m_lineRun.data(), m_lineRun.size() * sizeof(SLineVertex), PrimitiveLineList,
+            static_cast<int>(m_lineRun.size()) / 2);
     m_lineRun.clear();
+}
+
+void CKeptFrame_OGL::DrawRun(CVertexBuffer* buffer, const void* vertices, size_t bytes, int primitiveType, int count)
+{
+    void* target = buffer != nullptr ? buffer->Lock(0, static_cast<int32_t>(bytes), true) : nullptr;
+    if (target != nullptr) {
+        std::memcpy(target, vertices, bytes);
+    }
+    if (buffer != nullptr) {
+        buffer->Unlock();
+    }
+    if (target != nullptr) {
+        m_device.Front().DrawPrimitives(primitiveType, buffer, 0, count, nullptr);
+    }
 }
 
 void CKeptFrame_OGL::FlushRun()
@@ -707,18 +710,8 @@ void CKeptFrame_OGL::FlushQuads()
     // The drawn run's order: the texture's bind, the requests of its sprites, the draw.
     front.SetTextures(0, m_runTexture.get());
     front.RequestQuadState(m_runState);
-    const auto bytes = static_cast<int32_t>(m_run.size() * sizeof(SSpriteVertex));
-    void* target = m_vertices != nullptr ? m_vertices->Lock(0, bytes, true) : nullptr;
-    if (target != nullptr) {
-        std::memcpy(target, m_run.data(), static_cast<size_t>(bytes));
-    }
-    if (m_vertices != nullptr) {
-        m_vertices->Unlock();
-    }
-    if (target != nullptr) {
-        front.DrawPrimitives(PrimitiveQuadList, m_vertices.get(), 0,
-                             static_cast<int>(m_run.size()) / kVerticesPerQuad, nullptr);
-    }
+    DrawRun(m_vertices.get(), m_run.data(), m_run.size() * sizeof(SSpriteVertex), PrimitiveQuadList,
+            static_cast<int>(m_run.size()) / kVerticesPerQuad);
     m_run.clear();
     m_runTexture.reset();
 }

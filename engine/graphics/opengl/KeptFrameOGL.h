@@ -113,6 +113,8 @@ private:
     void FlushRun();
     void FlushQuads();
     void FlushLines();
+    // The gathered vertices through the buffer, drawn as `count` primitives.
+    void DrawRun(CVertexBuffer* buffer, const void* vertices, size_t bytes, int primitiveType, int count);
     void ReplayClear(const CSpriteRenderingContextWithHashValue& record);
     // Gathers a line record into the run of lines drawn with one call.
     void ReplayLine(const CSpriteRenderingContextWithHashValue& record);
