@@ -25,6 +25,10 @@ constexpr int kRunLines = 256;
 constexpr int kCellSize = 16;
 // Past this share of marked cells the frame is redrawn in one pass rather than rectangle by rectangle.
 constexpr double kWholeShare = 0.6;
+// And past this many rectangles: each rectangle's draws cost the driver a setup and memory of their
+// own, and scattered changes (the drops of falling rain) make a hundred and more of them, which held
+// tens of megabytes in the driver while the rain fell.
+constexpr size_t kMostRectangles = 96;
 
 bool SameRecord(const CSpriteRenderingContextWithHashValue& a, const CSpriteRenderingContextWithHashValue& b) noexcept
 {
@@ -513,15 +517,19 @@ void CKeptFrame_OGL::EndFrame()
             MarkChanges(*current, *previous);
             m_whole = IsMostlyMarked();
         }
-        if (m_whole) {
-            Replay(records, m_drawnRecords, records.size(), nullptr);
-            redrawn = static_cast<int64_t>(m_width) * m_height;
-        } else {
+        if (!m_whole) {
             SCellRect grid{0, m_dirtyRects->GetColumns() - 1, 0, m_dirtyRects->GetRows() - 1};
             // The small cells make the largest-rectangle search cost more than its cover saves.
             if (m_dirtyRects->ClipCellRect(grid)) {
                 m_dirtyRects->ExtractRowRectangles(m_rectangles);
             }
+            m_whole = m_rectangles.size() > kMostRectangles;
+        }
+        if (m_whole) {
+            m_rectangles.clear();
+            Replay(records, m_drawnRecords, records.size(), nullptr);
+            redrawn = static_cast<int64_t>(m_width) * m_height;
+        } else {
             // Each rectangle asks every record whether it reaches in.
             m_placedBounds.resize(records.size());
             for (size_t index = 0; index < records.size(); ++index) {

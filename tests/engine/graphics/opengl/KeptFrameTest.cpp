@@ -108,6 +108,7 @@ enum class EEvent {
     TextureUpload,
     TextureGivenBack,
     UnusedTexture,
+    Scatter,
     Dialog,
     SceneSwitch,
     Resize
@@ -124,7 +125,8 @@ const SFrame kFrames[] = {
     {EEvent::None, true},           {EEvent::None, true},         {EEvent::None, false},
     {EEvent::OrderSwap, false},     {EEvent::None, false},        {EEvent::Line, false},
     {EEvent::None, false},          {EEvent::LineMoves, false},   {EEvent::None, false},
-    {EEvent::UnusedTexture, false}, {EEvent::None, false},        {EEvent::TextureUpload, true},
+    {EEvent::UnusedTexture, false}, {EEvent::None, false},        {EEvent::Scatter, true},
+    {EEvent::None, true},           {EEvent::None, false},        {EEvent::TextureUpload, true},
     {EEvent::TextureGivenBack, true}, {EEvent::None, true},      {EEvent::None, false},
     {EEvent::None, false},          {EEvent::Dialog, true},       {EEvent::None, false},
     {EEvent::None, false},          {EEvent::SceneSwitch, true},  {EEvent::None, false},
@@ -282,6 +284,24 @@ protected:
                 late.AddSpriteWithFlags(&goneSprite, 300, 200, 3.0f, 3.0f, CColor(0xFFFFFFFFu), SpriteBlendOpaque);
                 late.Flush(true);
                 list.Remove(given.get());
+            }
+            if (step.event == EEvent::Scatter) {
+                // Specks all over the game, as falling rain's drops are, each in a window cell of its
+                // own with none beside it: too many rectangles to redraw one by one.
+                const bool boxed = placement == EPlacement::Letterboxed;
+                const float left = boxed ? shownWidth / 8.0f : 0.0f;
+                const float top = boxed ? shownHeight / 10.0f : 0.0f;
+                const float scaleX = boxed ? 0.75f : 1.0f / orthoScale;
+                const float scaleY = boxed ? 0.8f : 1.0f / orthoScale;
+                CSpriteBatch specks(m_graphics, true);
+                for (float y = top + 4.0f; y < shownHeight - top - 8.0f; y += 32.0f) {
+                    for (float x = left + 4.0f; x < shownWidth - left - 8.0f; x += 32.0f) {
+                        specks.AddSpriteWithFlags(&plain, static_cast<int>((x - left) / scaleX),
+                                                  static_cast<int>((y - top) / scaleY), 0.25f, 0.25f,
+                                                  CColor(0xFF40A0F0u), SpriteBlendOpaque);
+                    }
+                }
+                specks.Flush(true);
             }
             if (lines) {
                 // A frame through the pixels' centres, as the mini map's view frame is drawn, and a
