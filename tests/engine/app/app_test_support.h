@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "engine/app/FrameRenderer.h"
+#include "engine/app/StdApplication.h"
 #include "engine/foundation/Clock.h"
 #include "engine/foundation/Log.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
-// Helpers of the application frame tests: a clock under the test's control, a renderer that
-// records the frame, and a child process with its exit code.
+// Helpers of the application tests: a clock under the test's control, a renderer that records the
+// frame, a child process with its exit code, and an application with the program's start-up lists.
 namespace OstrelTest {
 
 // The engine clock over a millisecond source that only the test moves; optionally every reading
@@ -110,6 +111,8 @@ public:
 private:
     std::vector<std::string>& m_calls;
 };
+
+class CRegisteringApplication final : public Ostrel::CStdApplication {};
 
 // Runs `body` in a forked child and answers its exit code (128 + the signal when it was killed).
 inline int RunInChildProcess(const std::function<int()>& body)

@@ -172,10 +172,10 @@ private:
     std::vector<std::string>& m_calls;
 };
 
-class CRecordingControls final : public Ostrel::IFrameControls {
+class CRecordingShutdownControls final : public Ostrel::IFrameControls {
 public:
-    explicit CRecordingControls(std::vector<std::string>& calls) : m_calls(calls) {}
-    ~CRecordingControls() override { m_calls.push_back("controls deleted"); }
+    explicit CRecordingShutdownControls(std::vector<std::string>& calls) : m_calls(calls) {}
+    ~CRecordingShutdownControls() override { m_calls.push_back("controls deleted"); }
 
     void PollInput() override {}
     void Update(float /*time*/, float /*step*/) override {}
@@ -212,7 +212,7 @@ TEST(ApplicationShutdownTest, ReleasesInOrderAndStopsTheSoundThreadFirst)
     auto driver = std::make_unique<CRecordingSoundDriver>(calls);
     soundManager.SetDriver(driver.get());
     application.SetSoundDriver(std::move(driver));
-    application.SetControls(std::make_unique<CRecordingControls>(calls));
+    application.SetControls(std::make_unique<CRecordingShutdownControls>(calls));
     application.SetRenderer(std::make_unique<CRecordingRenderer>(calls));
     application.GetInput().GetKeyboard().SetDriver(std::make_unique<CRecordingKeyboard>(calls));
 

@@ -24,9 +24,9 @@ std::string Seconds(double value)
 }
 
 // The controls manager's steps, in the shared call list.
-class CRecordingControls final : public Ostrel::IFrameControls {
+class CRecordingFrameControls final : public Ostrel::IFrameControls {
 public:
-    explicit CRecordingControls(std::vector<std::string>& calls) : m_calls(calls) {}
+    explicit CRecordingFrameControls(std::vector<std::string>& calls) : m_calls(calls) {}
 
     void PollInput() override { m_calls.push_back("controls-poll"); }
     void Update(float /*time*/, float step) override { m_calls.push_back("controls-update " + Seconds(step)); }
@@ -48,7 +48,7 @@ public:
     }
 
     CRecordingRenderer& Renderer() { return static_cast<CRecordingRenderer&>(*GetRenderer()); }
-    void InstallControls() { SetControls(std::make_unique<CRecordingControls>(calls)); }
+    void InstallControls() { SetControls(std::make_unique<CRecordingFrameControls>(calls)); }
 
     // Running and active, as after start-up and the first activation.
     void StartRunning()

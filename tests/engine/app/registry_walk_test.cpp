@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
 #include "engine/app/StdApplication.h"
 #include "engine/app/StartupTypes.h"
 #include "engine/controls/BaseControl.h"
@@ -28,6 +29,7 @@ using Ostrel::Reflection::CReflection;
 using Ostrel::Reflection::CTypeInfo;
 using Ostrel::Reflection::CValue;
 using Ostrel::Reflection::MakeValue;
+using OstrelTest::CRegisteringApplication;
 
 // The created object as a pointer to one of its registered bases.
 template <typename TBase>
@@ -59,8 +61,6 @@ void ReleaseCreated(const CTypeInfo& type, const CValue& object)
         }
     }
 }
-
-class CRegisteringApplication final : public Ostrel::CStdApplication {};
 
 // The lists of the program's start, run as Run runs them.
 std::vector<Ostrel::StartupRegistrationList> RegisterAsTheProgramDoes()

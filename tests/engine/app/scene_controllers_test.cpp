@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app_test_support.h"
 #include "engine/app/StartupTypes.h"
 #include "engine/app/StdApplication.h"
 #include "engine/foundation/Archive.h"
@@ -18,9 +19,8 @@
 namespace {
 
 using Ostrel::ref_ptr;
+using OstrelTest::CRegisteringApplication;
 using namespace Ostrel::Scene;
-
-class CRegisteringApplication final : public Ostrel::CStdApplication {};
 
 std::vector<uint8_t> Stored(CScene& scene)
 {

@@ -1,6 +1,5 @@
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/foundation/Archive.h"
-#include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
 #include "engine/foundation/PackTables.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/ForwardingFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
@@ -19,15 +18,7 @@
 namespace Ostrel {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(no exception)";
-}
+using OstrelTest::Thrown;
 
 std::vector<uint8_t> Contents(CMemoryFile& file)
 {
@@ -108,12 +99,12 @@ TEST(ArchiveStringTest, LengthsBeyondTheStreamThrowInsteadOfAllocating)
     for (const std::vector<uint8_t>& bytes : damaged) {
         CReader reader(bytes);
         CString text;
-        const std::string message = MessageOf([&] { reader->ReadString(text); });
+        const std::string message = Thrown([&] { reader->ReadString(text); });
         EXPECT_NE(message.find("Serialization ERROR: Cannot write"), std::string::npos);
         EXPECT_TRUE(text.IsEmpty());
         CReader viewReader(bytes);
         CArchive::STextBuffer buffer;
-        EXPECT_EQ(MessageOf([&] { viewReader->ReadText(buffer); }), message);
+        EXPECT_EQ(Thrown([&] { viewReader->ReadText(buffer); }), message);
     }
 }
 
@@ -163,7 +154,7 @@ TEST(ArchiveChunkTest, ReadingChecksIdsAndByteCounts)
     const std::vector<uint8_t> bytes = Contents(file);
 
     CReader wrongId(bytes);
-    EXPECT_EQ(MessageOf([&] { CFileChunkEx chunk(*wrongId, 1, 0); }), "Wrong Chunk ID. Expected '1', Receive: '2'");
+    EXPECT_EQ(Thrown([&] { CFileChunkEx chunk(*wrongId, 1, 0); }), "Wrong Chunk ID. Expected '1', Receive: '2'");
     CReader expected(bytes);
     CFileChunk header;
     EXPECT_FALSE(expected->ReadChunkHeader(header, 1));
@@ -172,7 +163,7 @@ TEST(ArchiveChunkTest, ReadingChecksIdsAndByteCounts)
     CReader partly(bytes);
     CFileChunkEx chunk(*partly, 2, 0);
     partly->ReadUInt32();
-    EXPECT_EQ(MessageOf([&] { chunk.Check(); }), "FileChunk::Check : ERROR") << "4 bytes left unread";
+    EXPECT_EQ(Thrown([&] { chunk.Check(); }), "FileChunk::Check : ERROR") << "4 bytes left unread";
 }
 
 TEST(ArchiveChunkTest, TheEndOfTheStreamAndShortReads)
@@ -185,9 +176,9 @@ TEST(ArchiveChunkTest, TheEndOfTheStreamAndShortReads)
     CFileChunkEx scoped(*reader, 9, 0);
     EXPECT_EQ(scoped.GetId(), 9) << "fewer than 12 bytes: no header, no exception";
     reader->GetStream().Seek(9, SEEK_ORIGIN_BEGIN);
-    EXPECT_EQ(MessageOf([&] { reader->ReadUInt32(); }), "Serialization ERROR: Cannot write 4 bytes, 2 readed");
+    EXPECT_EQ(Thrown([&] { reader->ReadUInt32(); }), "Serialization ERROR: Cannot write 4 bytes, 2 readed");
     bool flag = false;
-    EXPECT_EQ(MessageOf([&] { reader->ReadBool(flag); }), "Serialization ERROR: Cannot write 1 bytes, 0 readed");
+    EXPECT_EQ(Thrown([&] { reader->ReadBool(flag); }), "Serialization ERROR: Cannot write 1 bytes, 0 readed");
 }
 
 // Counts and sizes from a file are checked against the bytes left before a reader trusts them.
@@ -212,12 +203,12 @@ TEST(ArchiveChunkTest, CountsAndSizesMustFitTheBytesLeft)
         if (item.message == nullptr) {
             EXPECT_EQ(reader->ReadCount(item.itemBytes), item.count);
         } else {
-            EXPECT_EQ(MessageOf([&] { reader->ReadCount(item.itemBytes); }), item.message) << item.count;
+            EXPECT_EQ(Thrown([&] { reader->ReadCount(item.itemBytes); }), item.message) << item.count;
         }
     }
     CReader reader({1, 2, 3});
-    EXPECT_EQ(MessageOf([&] { reader->RequireBytes(-1); }), "Serialization ERROR: Cannot write -1 bytes, 3 readed");
-    EXPECT_EQ(MessageOf([&] { reader->RequireBytes(4); }), "Serialization ERROR: Cannot write 4 bytes, 3 readed");
+    EXPECT_EQ(Thrown([&] { reader->RequireBytes(-1); }), "Serialization ERROR: Cannot write -1 bytes, 3 readed");
+    EXPECT_EQ(Thrown([&] { reader->RequireBytes(4); }), "Serialization ERROR: Cannot write 4 bytes, 3 readed");
     reader->RequireBytes(3);
 }
 
@@ -228,31 +219,31 @@ TEST(ArchiveChunkTest, ChunkSizesThatCannotFitAreRefused)
         const int32_t header[3] = {4, 0, size};
         std::memcpy(bytes.data(), header, sizeof(header));
         CReader reader(bytes);
-        EXPECT_EQ(MessageOf([&] { CFileChunkEx chunk(*reader, 4, 0); }), "FileChunk::Check : ERROR") << size;
+        EXPECT_EQ(Thrown([&] { CFileChunkEx chunk(*reader, 4, 0); }), "FileChunk::Check : ERROR") << size;
         CReader probe(bytes);
         CFileChunk chunk;
         EXPECT_TRUE(probe->ReadChunkHeader(chunk, 4));
-        EXPECT_EQ(MessageOf([&] { chunk.Check(*probe); }), "FileChunk::Check : ERROR") << size;
+        EXPECT_EQ(Thrown([&] { chunk.Check(*probe); }), "FileChunk::Check : ERROR") << size;
     }
 }
 
 TEST(ArchiveChunkTest, MisuseThrows)
 {
     CReader reader({});
-    EXPECT_EQ(MessageOf([&] { reader->BeginChunk(CFileChunk(1)); }), "Archive::FAILED : File must be opened for writing");
-    EXPECT_EQ(MessageOf([&] { reader->EndChunk(); }), "Archive::FAILED : File must be opened for writing");
+    EXPECT_EQ(Thrown([&] { reader->BeginChunk(CFileChunk(1)); }), "Archive::FAILED : File must be opened for writing");
+    EXPECT_EQ(Thrown([&] { reader->EndChunk(); }), "Archive::FAILED : File must be opened for writing");
 
     CMemoryFile file;
     CArchive writer(file, true);
-    EXPECT_EQ(MessageOf([&] { writer.EndChunk(); }), "FAILED : No opened chunks in stack");
+    EXPECT_EQ(Thrown([&] { writer.EndChunk(); }), "FAILED : No opened chunks in stack");
     writer.BeginChunk(CFileChunk(1));
     file.SetOpenChunkCount(0);
-    EXPECT_EQ(MessageOf([&] { writer.EndChunk(); }), "Number of File Chunks FAILED!");
+    EXPECT_EQ(Thrown([&] { writer.EndChunk(); }), "Number of File Chunks FAILED!");
 
     char target[6] = {};
     CMemoryFile readOnly(target, 6);
     CArchive failing(readOnly, true);
-    EXPECT_EQ(MessageOf([&] { failing.SerializeIntValue(1); }), "Serialization ERROR: Cannot write 4 bytes, 0 writed");
+    EXPECT_EQ(Thrown([&] { failing.SerializeIntValue(1); }), "Serialization ERROR: Cannot write 4 bytes, 0 writed");
 }
 
 TEST(ArchiveChunkTest, AnExceptionInsideAScopedChunkLeavesTheProgramRunning)
@@ -262,7 +253,7 @@ TEST(ArchiveChunkTest, AnExceptionInsideAScopedChunkLeavesTheProgramRunning)
     CMemoryFile file;
     CArchive writer(file, true);
     CArchive failing(small, true);
-    EXPECT_EQ(MessageOf([&] {
+    EXPECT_EQ(Thrown([&] {
                   CFileChunkEx chunk(writer, 1, 0);
                   failing.SerializeIntValue(1);
               }),
@@ -368,7 +359,7 @@ TEST(ArchiveFieldTest, AMemoryFileTakesTheSameBytesAsAnyOtherStream)
             uint8_t gap[5] = {1, 1, 1, 1, 1};
             reader.Read(gap, 5);
             seen.push_back(std::to_string(gap[0] + gap[4]) + "/" + std::to_string(reader.ReadInt32()));
-            seen.push_back(MessageOf([&] { reader.ReadInt32(); }));
+            seen.push_back(Thrown([&] { reader.ReadInt32(); }));
             seen.push_back(std::to_string(stream.Tell()));
             return seen;
         };
@@ -385,7 +376,7 @@ TEST(ArchiveFieldTest, AMemoryFileTakesTheSameBytesAsAnyOtherStream)
         // A view takes no writes either way.
         CMemoryFile readOnly(bytes.data(), 8);
         CArchive failing(readOnly, true, substitute);
-        EXPECT_EQ(MessageOf([&] { failing.SerializeIntValue(1); }), "Serialization ERROR: Cannot write 4 bytes, 0 writed");
+        EXPECT_EQ(Thrown([&] { failing.SerializeIntValue(1); }), "Serialization ERROR: Cannot write 4 bytes, 0 writed");
     }
 }
 

@@ -1,13 +1,12 @@
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/foundation/Exception.h"
 #include "engine/foundation/File.h"
+#include "tests/support/ExceptionText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -18,17 +17,8 @@ using OstrelTest::Bytes;
 using OstrelTest::CLogCapture;
 using OstrelTest::CScratchFolder;
 using OstrelTest::ReadText;
+using OstrelTest::Thrown;
 using OstrelTest::WriteBytes;
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const CException& exception) {
-        return exception.GetMessage().c_str();
-    }
-    return "(no exception)";
-}
 
 std::string ReadAll(CAbstractFile& file)
 {
@@ -117,7 +107,7 @@ TEST(MemoryFileTest, BuiltFromAnotherFile)
 
     CMemoryFile empty(source, 0);
     EXPECT_EQ(empty.GetBuffer(), nullptr);
-    EXPECT_EQ(MessageOf([&] { CMemoryFile negative(source, -1); }), "CMemoryFile: Can't allocate \"-1\" bytes");
+    EXPECT_EQ(Thrown([&] { CMemoryFile negative(source, -1); }), "CMemoryFile: Can't allocate \"-1\" bytes");
 }
 
 // ---- CInFile ----
@@ -139,10 +129,10 @@ TEST_F(InFileTest, NegativeSizeTakesTheRestAndTooLargeSizesThrow)
 {
     CInFile rest(m_inner, 40, -1);
     EXPECT_EQ(rest.GetSize(), 60);
-    EXPECT_EQ(MessageOf([&] { CInFile window(m_inner, 40, 70); }), "CInFile : Requested size is invalid (60 < 70)");
-    EXPECT_EQ(MessageOf([&] { CInFile window(m_inner, 120, -1); }), "CInFile : Requested size is invalid (-20 < -1)")
+    EXPECT_EQ(Thrown([&] { CInFile window(m_inner, 40, 70); }), "CInFile : Requested size is invalid (60 < 70)");
+    EXPECT_EQ(Thrown([&] { CInFile window(m_inner, 120, -1); }), "CInFile : Requested size is invalid (-20 < -1)")
         << "a window starting past the end is refused even with a negative size";
-    EXPECT_EQ(MessageOf([&] { CInFile window(m_inner, -4, 10); }), "CInFile : Requested offset is invalid (-4)");
+    EXPECT_EQ(Thrown([&] { CInFile window(m_inner, -4, 10); }), "CInFile : Requested offset is invalid (-4)");
     CInFile emptyAtEnd(m_inner, 100, 0);
     EXPECT_EQ(emptyAtEnd.GetSize(), 0);
 }
@@ -346,10 +336,10 @@ TEST(DirectoryTest, CreatesOneFolderAndRefusesWhatItCannotCreate)
     CreateDirectoryPath("");
 
     const std::string nested = folder / "missing/saves";
-    EXPECT_EQ(MessageOf([&] { CreateDirectoryPath(nested.c_str()); }), "Can't create Directory '" + nested + "'");
+    EXPECT_EQ(Thrown([&] { CreateDirectoryPath(nested.c_str()); }), "Can't create Directory '" + nested + "'");
     WriteBytes(folder / "file", Bytes("x"));
     const std::string file = folder / "file";
-    EXPECT_EQ(MessageOf([&] { CreateDirectoryPath(file.c_str()); }), "Can't create Directory '" + file + "'");
+    EXPECT_EQ(Thrown([&] { CreateDirectoryPath(file.c_str()); }), "Can't create Directory '" + file + "'");
     EXPECT_EQ(AppendPathSeparator("data"), "data/");
 }
 

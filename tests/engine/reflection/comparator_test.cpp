@@ -1,5 +1,7 @@
 #include "reflection_samples.h"
 
+#include "value_types.h"
+
 #include "engine/reflection/Color.h"
 #include "engine/foundation/String.h"
 #include "engine/reflection/Comparator.h"
@@ -8,14 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 
 using namespace Ostrel::Reflection;
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using Testing::kNaN;
 
 // Expected answers of Equal (a, b) and LessOrEqual (a, b).
 template <typename T>

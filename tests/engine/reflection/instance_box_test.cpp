@@ -1,5 +1,7 @@
 #include "reflection_samples.h"
 
+#include "value_types.h"
+
 #include "engine/foundation/RefCounted.h"
 #include "engine/foundation/String.h"
 #include "engine/reflection/InstanceBox.h"
@@ -15,11 +17,7 @@ using Samples::CKennel;
 
 namespace {
 
-template <typename T>
-CTypeInfo* Record()
-{
-    return CReflection::GetTypeInfo(typeid(T));
-}
+using Testing::Record;
 
 using Box = std::unique_ptr<CValue::CInstanceBoxBase>;
 

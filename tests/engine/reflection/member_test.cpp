@@ -1,5 +1,7 @@
 #include "reflection_samples.h"
 
+#include "value_types.h"
+
 #include "engine/foundation/String.h"
 #include "engine/reflection/Constructor.h"
 #include "engine/reflection/InstanceBox.h"
@@ -21,11 +23,7 @@ using Samples::IWalker;
 
 namespace {
 
-template <typename T>
-CTypeInfo* Record()
-{
-    return CReflection::GetTypeInfo(typeid(T));
-}
+using Testing::Record;
 
 CTypeInfo* Find(const char* fullName)
 {

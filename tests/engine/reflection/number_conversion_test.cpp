@@ -1,5 +1,7 @@
 #include "reflection_samples.h"
 
+#include "value_types.h"
+
 #include "engine/reflection/Converter.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/ReflectionException.h"
@@ -17,13 +19,9 @@ using namespace Ostrel::Reflection;
 
 namespace {
 
-template <typename T>
-CTypeInfo* Record()
-{
-    return CReflection::GetTypeInfo(typeid(T));
-}
+using Testing::kNaN;
+using Testing::Record;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 class NumberConversionTest : public testing::Test {

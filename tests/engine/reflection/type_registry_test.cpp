@@ -1,5 +1,7 @@
 #include "reflection_samples.h"
 
+#include "value_types.h"
+
 #include "engine/reflection/Converter.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/ReflectionReflector.h"
@@ -16,11 +18,7 @@ using namespace Ostrel::Reflection;
 
 namespace {
 
-template <typename T>
-CTypeInfo* Record()
-{
-    return CReflection::GetTypeInfo(typeid(T));
-}
+using Testing::Record;
 
 class TypeRegistryTest : public testing::Test {
 protected:

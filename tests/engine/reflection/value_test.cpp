@@ -1,5 +1,7 @@
 #include "reflection_samples.h"
 
+#include "value_types.h"
+
 #include "engine/reflection/Converter.h"
 #include "engine/reflection/InstanceBox.h"
 #include "engine/reflection/ReflectionException.h"
@@ -21,11 +23,7 @@ using Samples::IWalker;
 
 namespace {
 
-template <typename T>
-CTypeInfo* Record()
-{
-    return CReflection::GetTypeInfo(typeid(T));
-}
+using Testing::Record;
 
 class ValueTest : public testing::Test {
 protected:

@@ -93,6 +93,20 @@ inline CKXGamePart* RunningGameScreen(CKXGameApplication& application)
     return ShowsOnlyTheGame(*desktop) ? game : nullptr;
 }
 
+// The game screen while it is active and its desktop shows the game, whatever dialogs the level
+// script has opened over it; else null.
+inline CKXGamePart* GameScreenUnderDialogs(CKXGameApplication& application)
+{
+    CKXEngine* engine = application.GetEngine();
+    auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
+    const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
+    if (desktop == nullptr || !game->IsActive()) {
+        return nullptr;
+    }
+    const std::vector<int32_t> states = desktop->GetMenuStates();
+    return states.size() >= 2 && states[0] == SHOW_TERRA_MENUS && states[1] == MENU_GAME_MODE ? game : nullptr;
+}
+
 // Once the game screen runs, `Describe` writes what its level holds into `report` and the program
 // quits; it quits after 60 s of program time in any case.
 template <std::string (*Describe)(CKXLevel&)>

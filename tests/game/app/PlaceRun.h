@@ -22,6 +22,7 @@
 #include "game/world/shop/KXShop.h"
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/units/KXUnit.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/support/SdlMouseEvent.h"
 
@@ -33,11 +34,6 @@ inline void PushPlayerMouse(uint32_t type, int x, int y)
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
     SDL_PushEvent(&event);
-}
-
-inline bool IsControlShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
 }
 
 inline Ostrel::Geometry::CPoint CentreOfRect(const Ostrel::Controls::CRect& rect)

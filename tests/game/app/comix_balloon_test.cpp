@@ -28,7 +28,7 @@ using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 using Ostrel::Controls::CRect;
 
-void RegisterTypes()
+void RegisterBalloonTypes()
 {
     static const bool registered = [] {
         Ostrel::Controls::RegisterControlsTypes();
@@ -45,7 +45,7 @@ class ComixBalloonTest : public ::testing::Test, public ControlsTest::CControlsF
 protected:
     ComixBalloonTest()
     {
-        RegisterTypes();
+        RegisterBalloonTypes();
         input.SetBuilder(&builder);
         builder.SetModifier(modifier.get());
     }

@@ -39,7 +39,7 @@ using Ostrel::Controls::CBaseControl;
 using Ostrel::Controls::StyleTransparent;
 using Ostrel::Controls::StyleVisible;
 
-void RegisterTypes()
+void RegisterComixDesktopTypes()
 {
     static const bool registered = [] {
         Ostrel::Controls::RegisterControlsTypes();
@@ -87,7 +87,7 @@ class ComixDesktopTest : public ::testing::Test, public ControlsTest::CControlsF
 protected:
     ComixDesktopTest() : CControlsFixture(1024, 765)
     {
-        RegisterTypes();
+        RegisterComixDesktopTypes();
         input.SetBuilder(&builder);
         builder.SetModifier(modifier.get());
     }

@@ -40,6 +40,7 @@
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/PlaceRun.h"
@@ -49,18 +50,8 @@
 
 namespace {
 
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
-
-bool IsShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
-}
+using OstrelTest::PushMouse;
+using ScreenTest::IsControlShown;
 
 int32_t PatternOf(CKXLevel& level, int32_t id)
 {
@@ -91,7 +82,7 @@ private:
     bool Clicked(Ostrel::Controls::CBaseControl* control, int spacing = 10)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_frame - m_lastClick < spacing) {
+        if (!IsControlShown(button) || m_frame - m_lastClick < spacing) {
             return false;
         }
         m_lastClick = m_frame;
@@ -184,7 +175,7 @@ private:
             m_phase = OFFER;
             return;
         case OFFER:
-            if (IsShown(hens->GetBuyPanel().panel.get())) {
+            if (IsControlShown(hens->GetBuyPanel().panel.get())) {
                 report << "offered with its buy button\n";
                 m_phase = BUY;
             }
@@ -511,7 +502,7 @@ class CCowHouseProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPla
             } else if (m_at > 30) {
                 report << "the clicked cow is silent: alpha " << cows->GetAlpha() << " hovered " << cows->IsHovered()
                        << " hoverable " << cows->IsHoverAble() << " buy panel "
-                       << IsShown(cows->GetBuyPanel().panel.get()) << "\n";
+                       << IsControlShown(cows->GetBuyPanel().panel.get()) << "\n";
                 Next(FETCH);
             }
             return;

@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 using KXObjects::CHiddenItem;
 using KXObjects::CHiddenObjectsMgr;
 
-constexpr const char* kScript = "<level><script>"
+constexpr const char* kFindsContinueScript = "<level><script>"
                                 "<find_task layer=\"LostRings\" count=\"4\" item=\"FIND_RING\"/>"
                                 "</script></level>";
 
@@ -619,7 +619,7 @@ TEST(FindsContinueRunTest, TheSetsTheRingsTheBranchAndTheCaveComeBackAsSavedAndP
     ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
-    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
+    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kFindsContinueScript));
 
     const ScreenTest::SProbeRun run = RunFinds<CFindsSaveProbe>(folder, SCREEN_STATE_NEW_GAME);
     EXPECT_EQ(run.code, 0) << run.log;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr const char* kScript = "<level><script>"
+constexpr const char* kFindsScript = "<level><script>"
                                 "<find_task layer=\"LostRings\" count=\"4\" item=\"FIND_RING\"/>"
                                 "</script></level>";
 
@@ -349,7 +349,7 @@ TEST(FindsRunTest, ACoinIsFoundByAClickAndTheLostRingsByClicksAndADroppedVillage
     ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
-    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
+    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kFindsScript));
     // On the scripted clock: the drops and clicks see the same game whatever the machine's load.
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<ScreenTest::CFixedStepClock<CFindsProbe>>(folder);
     EXPECT_EQ(run.code, 0) << run.log;

@@ -46,7 +46,7 @@ using Ostrel::Controls::CBaseControl;
 using Ostrel::Controls::CRect;
 using OstrelTest::PushMouse;
 
-constexpr const char* kScript =
+constexpr const char* kFoodGoalsScript =
     "<level><script><block offset=\"1\">"
     "<building object=\"FOOD_STORAGE\" progress=\"1.0\"/>"
     "<building object=\"MARKET\" progress=\"1.0\"/>"
@@ -451,7 +451,7 @@ TEST(FoodGoalsRunTest, SalesFromTheMarketDialogCompleteTheGoalsAndASaveKeepsTheC
     ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
-    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
+    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kFoodGoalsScript));
 
     const int code = ScreenTest::RunNewGameInChild<CGoalsProbe>(folder, [](CGoalsProbe&) {});
     const std::string log = ScreenTest::LogOf(folder);

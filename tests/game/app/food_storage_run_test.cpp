@@ -45,6 +45,7 @@
 #include "game/world/tasks/TaskBase.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -56,19 +57,8 @@
 namespace {
 
 using KXObjects::CKXFoodStorage;
-
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
-
-bool IsShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
-}
+using OstrelTest::PushMouse;
+using ScreenTest::IsControlShown;
 
 Ostrel::Geometry::CPoint Centre(CKXLevel& level, const KXObjects::IGameObject& object)
 {
@@ -103,7 +93,7 @@ private:
     bool Clicked(Ostrel::Controls::CBaseControl* control, int spacing = 10)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_frame - m_lastClick < spacing) {
+        if (!IsControlShown(button) || m_frame - m_lastClick < spacing) {
             return false;
         }
         m_lastClick = m_frame;

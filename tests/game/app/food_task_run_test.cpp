@@ -30,6 +30,7 @@
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "tests/game/app/ClientPoint.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -54,10 +55,7 @@ const char* YesNo(bool value)
     return value ? "yes" : "no";
 }
 
-bool IsShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible);
-}
+using ScreenTest::HasVisibleStyle;
 
 // The contract panel as the player reads it after its last draw: caption, first food, amount.
 std::string ContractText(CKXLevel& level)
@@ -74,7 +72,7 @@ std::string ContractText(CKXLevel& level)
     }
     const char* food = GetFoodItemTable().FindName(picture->GetProductIndex());
     return std::string(caption->GetText().c_str()) + " " + (food != nullptr ? food : "?") + " " +
-           amount->GetText().c_str() + (IsShown(contract->FindChildByID(105)) ? " with a time bar" : "");
+           amount->GetText().c_str() + (HasVisibleStyle(contract->FindChildByID(105)) ? " with a time bar" : "");
 }
 
 Ostrel::ref_ptr<CTaskBase> PotatoTask(KXObjects::CKXTaskManager& tasks)
@@ -140,7 +138,7 @@ private:
                 Finish("no task complete dialog");
                 return;
             }
-            if (IsShown(m_dialog.get())) {
+            if (HasVisibleStyle(m_dialog.get())) {
                 m_dialog->Hide();
             }
             m_dialog->SetLevel(&level);
@@ -150,16 +148,16 @@ private:
             return;
         }
         case 2: {
-            if (!IsShown(m_dialog.get()) || (ContractText(level) != "Bring FOOD_POTATO 3" && m_frames < 200)) {
+            if (!HasVisibleStyle(m_dialog.get()) || (ContractText(level) != "Bring FOOD_POTATO 3" && m_frames < 200)) {
                 return;
             }
             const Ostrel::Controls::CBaseControl* time = m_dialog->FindChildByID(KXMenu::CTaskCompleteDlg::kTimeId);
             const Ostrel::Controls::CBaseControl* reward = m_dialog->FindChildByID(KXMenu::CTaskCompleteDlg::kRewardId);
             const auto seconds = static_cast<int32_t>(m_potato->GetActiveTime());
-            m_notes << "dialog: shown " << YesNo(IsShown(m_dialog.get())) << ", time matches the task "
+            m_notes << "dialog: shown " << YesNo(HasVisibleStyle(m_dialog.get())) << ", time matches the task "
                     << YesNo(time != nullptr && time->GetText() == FormatTimeHMS(seconds)) << ", reward '"
                     << (reward != nullptr ? reward->GetText().c_str() : "?") << "' "
-                    << (IsShown(reward) ? "shown" : "hidden") << ", summary '" << ContractText(level) << "'\n";
+                    << (HasVisibleStyle(reward) ? "shown" : "hidden") << ", summary '" << ContractText(level) << "'\n";
             const Ostrel::Controls::CRect rect =
                 m_dialog->FindChildByID(KXMenu::CTaskCompleteDlg::kCloseId)->GetScreenRect();
             Mouse(SDL_MOUSEMOTION, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
@@ -169,7 +167,7 @@ private:
             return;
         }
         case 3:
-            if (IsShown(m_dialog.get())) {
+            if (HasVisibleStyle(m_dialog.get())) {
                 return;
             }
             m_notes << "clicked close: hidden, task let go " << YesNo(m_dialog->GetTask() == nullptr) << "\n";

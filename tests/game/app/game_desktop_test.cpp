@@ -126,9 +126,9 @@ void RegisterTypes()
 
 using CTestApplication = ScreenTest::CDataTestApplication;
 
-class CMenusSet final : public KXData::CKXData {
+class CGameDesktopMenusSet final : public KXData::CKXData {
 public:
-    explicit CMenusSet(KXData::IDataApplication* application, const char* bankPart = nullptr)
+    explicit CGameDesktopMenusSet(KXData::IDataApplication* application, const char* bankPart = nullptr)
         : CKXData(application), m_bankPart(bankPart)
     {
         SetDelayed(false);
@@ -178,7 +178,7 @@ protected:
         input.SetBuilder(&builder);
         builder.SetModifier(modifier.get());
         application.emplace(*m_graphics);
-        set = new CMenusSet(&*application);
+        set = new CGameDesktopMenusSet(&*application);
         set->Load();
         desktop->CreateDesktop(&manager, Root(), 0);
         // The hosted screens' desktops start under the common desktop.
@@ -835,7 +835,7 @@ protected:
         m_sound.Init();
         bank.Load();
         application->bank = &bank;
-        set = new CMenusSet(&*application, "main_menu");
+        set = new CGameDesktopMenusSet(&*application, "main_menu");
         set->Load();
     }
     void TearDown() override

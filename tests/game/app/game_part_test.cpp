@@ -55,9 +55,9 @@ std::vector<DemoData::SLayoutFile> MenuLayouts()
 using CTestApplication = ScreenTest::CDataTestApplication;
 
 // The game's set as far as the desktop needs it: the two menu layouts (or the common one only).
-class CMenusSet final : public KXData::CKXData {
+class CGamePartMenusSet final : public KXData::CKXData {
 public:
-    CMenusSet(KXData::IDataApplication* application, bool withMenus) : CKXData(application), m_withMenus(withMenus)
+    CGamePartMenusSet(KXData::IDataApplication* application, bool withMenus) : CKXData(application), m_withMenus(withMenus)
     {
         SetDelayed(false);
     }
@@ -95,7 +95,7 @@ public:
 protected:
     ref_ptr<KXData::CKXData> MakeGameData() override
     {
-        return ref_ptr<KXData::CKXData>(new CMenusSet(&m_application, withMenus));
+        return ref_ptr<KXData::CKXData>(new CGamePartMenusSet(&m_application, withMenus));
     }
     Ostrel::Graphics::CGraphics* GetGraphics() const override { return &m_graphics; }
     Ostrel::Controls::CControlsManager* GetControlsManager() const override { return &m_manager; }

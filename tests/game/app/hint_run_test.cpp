@@ -28,6 +28,7 @@
 #include "game/world/level/LevelObjectID.h"
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/script/XMLScript.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScriptedClockProbe.h"
@@ -38,11 +39,7 @@ namespace {
 
 using Ostrel::Controls::CBaseControl;
 using OstrelTest::PushMouse;
-
-bool IsShown(const CBaseControl* control)
-{
-    return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible);
-}
+using ScreenTest::HasVisibleStyle;
 
 // The snake of a twist was drawn in the last frame.
 bool SnakeDrawn(CKXLevel& level, int32_t id)
@@ -121,11 +118,11 @@ private:
                 desktop.HideDialogById(SHOW_PERSON_TALK_DLG);
                 return;
             }
-            if (!desktop.HasMenuState(SHOW_HINT_DLG) || !IsShown(hint) || !SnakeDrawn(level, HINT_TWIST_TASK_LIST)) {
+            if (!desktop.HasMenuState(SHOW_HINT_DLG) || !HasVisibleStyle(hint) || !SnakeDrawn(level, HINT_TWIST_TASK_LIST)) {
                 return;
             }
             Note(std::string("hint '") + text->GetText().c_str() + "', close button " +
-                 (IsShown(hint->GetCloseButton()) ? "shown" : "hidden") + ", snake round the task list");
+                 (HasVisibleStyle(hint->GetCloseButton()) ? "shown" : "hidden") + ", snake round the task list");
             Click(*text);
             m_phase = 1;
             return;
@@ -152,7 +149,7 @@ private:
             m_phase = 4;
             return;
         case 4:
-            if (!Clicked() || IsShown(hint) || desktop.HasMenuState(SHOW_HINT_DLG)) {
+            if (!Clicked() || HasVisibleStyle(hint) || desktop.HasMenuState(SHOW_HINT_DLG)) {
                 return;
             }
             Note("closed by its button, state 18 off the stack");
@@ -160,7 +157,7 @@ private:
             m_phase = 5;
             return;
         case 5:
-            if (!desktop.HasMenuState(SHOW_HINT_DLG_UNMOD) || !IsShown(hint) || hint->HasLiveShowCurve()) {
+            if (!desktop.HasMenuState(SHOW_HINT_DLG_UNMOD) || !HasVisibleStyle(hint) || hint->HasLiveShowCurve()) {
                 return;
             }
             {
@@ -169,7 +166,7 @@ private:
                 const int y = (rect.top + rect.bottom) / 2;
                 const CBaseControl* under = desktop.GetManager()->ControlFromPoint(x, y);
                 Note(std::string("unmodal hint '") + text->GetText().c_str() + "', close button " +
-                     (IsShown(hint->GetCloseButton()) ? "shown" : "hidden") + ", a click on it reaches " +
+                     (HasVisibleStyle(hint->GetCloseButton()) ? "shown" : "hidden") + ", a click on it reaches " +
                      (under != nullptr && (under == hint || under->IsChildOf(hint)) ? "the hint" : "the map"));
                 Note(std::string("the interior twist on the game screen: ") +
                      (SnakeDrawn(level, HINT_TWIST_INTER_CLOSE) ? "drawn" : "not drawn") + ", running " +
@@ -182,7 +179,7 @@ private:
             m_phase = 6;
             return;
         case 6:
-            if (IsShown(hint) || desktop.HasMenuState(SHOW_HINT_DLG_UNMOD)) {
+            if (HasVisibleStyle(hint) || desktop.HasMenuState(SHOW_HINT_DLG_UNMOD)) {
                 return;
             }
             Note("its event closed it");
@@ -313,7 +310,7 @@ public:
         }
         auto* hint = desktop->GetChild<KXMenu::CHintMenuDlg>(CKXGameDesktop::ID_HINT);
         const CBaseControl* text = hint->GetBalloon()->GetChildByID(KXMenu::CBaseBalloonDlg::ID_TEXT);
-        const bool shown = desktop->HasMenuState(SHOW_HINT_DLG) && IsShown(hint) && SnakeDrawn(*level, HINT_TWIST_TASK_LIST);
+        const bool shown = desktop->HasMenuState(SHOW_HINT_DLG) && HasVisibleStyle(hint) && SnakeDrawn(*level, HINT_TWIST_TASK_LIST);
         if (m_savedAt < 0 && shown) {
             m_notes << (m_continued ? "continued" : "new game") << ": hint '" << text->GetText().c_str()
                     << "' with its snake\n";

@@ -34,6 +34,7 @@
 #include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -43,18 +44,8 @@
 
 namespace {
 
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
-
-bool IsShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
-}
+using OstrelTest::PushMouse;
+using ScreenTest::IsControlShown;
 
 namespace fs = std::filesystem;
 
@@ -93,7 +84,7 @@ std::string SiteSummary(CKXLevel& level)
     }
     std::ostringstream text;
     text << "state " << house->GetConstructionState() << " stage " << house->GetCurrentStage() << " view "
-         << house->GetCurrentState() << " bar " << IsShown(house->GetBarPanel().panel.get()) << " pile "
+         << house->GetCurrentState() << " bar " << IsControlShown(house->GetBarPanel().panel.get()) << " pile "
          << pile->IsVisible() << " decorations bought " << bought << " house task " << HasBuildTask(level) << "\n"
          << "progress " << house->GetProgress() << "\n";
     return text.str();
@@ -121,7 +112,7 @@ private:
     bool Clicked(Ostrel::Controls::CBaseControl* control, int spacing = 10)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_frame - m_lastClick < spacing) {
+        if (!IsControlShown(button) || m_frame - m_lastClick < spacing) {
             return false;
         }
         m_lastClick = m_frame;
@@ -160,7 +151,7 @@ private:
                 tasks->GetTask(0)->GetState() != KXTasks::CTaskBase::STATE_FINISHING) {
                 tasks->CompleteTask(0);
             }
-            if (IsShown(house->GetBuyPanel().panel.get()) && HasBuildTask(level)) {
+            if (IsControlShown(house->GetBuyPanel().panel.get()) && HasBuildTask(level)) {
                 report << "offered with its buy button\n";
                 m_phase = BUY;
             }
@@ -180,7 +171,7 @@ private:
             }
             if (house->IsVisible() && house->GetConstructionState() == 1 && m_frame - m_lastClick > 5) {
                 report << "site shown " << house->IsConstructionBegun() << " pile " << pile->IsVisible() << " bar "
-                       << IsShown(house->GetBarPanel().panel.get()) << " state " << house->GetCurrentState() << "\n";
+                       << IsControlShown(house->GetBarPanel().panel.get()) << " state " << house->GetCurrentState() << "\n";
                 m_phase = DRAG;
                 m_dragFrame = m_frame;
             }

@@ -37,6 +37,7 @@
 #include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -49,19 +50,8 @@ namespace fs = std::filesystem;
 using KXObjects::CKXAmbulance;
 using KXObjects::CKXBench;
 using KXObjects::CKXIllness;
-
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
-
-bool IsShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return control != nullptr && control->GetRefCount() > 0 && control->IsVisibleInTree();
-}
+using OstrelTest::PushMouse;
+using ScreenTest::IsControlShown;
 
 CKXBench* BenchOf(CKXLevel& level) { return dynamic_cast<CKXBench*>(level.GetObjectByID(BENCH_1).get()); }
 CKXAmbulance* StationOf(CKXLevel& level)
@@ -106,7 +96,7 @@ private:
     // Over the button, then pressed and released there, some frames apart. True once done.
     bool ClickStep(Ostrel::Controls::CBaseControl* button, int at)
     {
-        if (!IsShown(button)) {
+        if (!IsControlShown(button)) {
             return false;
         }
         const Ostrel::Controls::CRect rect = button->GetScreenRect();

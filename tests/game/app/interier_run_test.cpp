@@ -33,6 +33,7 @@
 #include "game/world/shop/TerraBuyBtn.h"
 #include "game/world/shop/TerraMenuDesktop.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -47,10 +48,7 @@ constexpr double kSpeedFactor = 20.0;
 constexpr double kGiveUpAfter = 3000.0;
 constexpr int32_t kCloseButton = 401;
 
-bool IsShown(const CBaseControl* control)
-{
-    return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible);
-}
+using ScreenTest::HasVisibleStyle;
 
 enum class EPlan {
     // A new game: the interior over it, the clock bought, closed, quit.
@@ -98,7 +96,7 @@ private:
     bool ClickOnce(CBaseControl* control)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_time - m_lastClick < 1.0) {
+        if (!HasVisibleStyle(button) || m_time - m_lastClick < 1.0) {
             return false;
         }
         m_lastClick = m_time;
@@ -113,7 +111,7 @@ private:
     {
         std::string goods;
         for (int32_t good = CKXInterierPart::FIRST_GOOD; good <= CKXInterierPart::LAST_GOOD; ++good) {
-            if (IsShown(desktop.FindChildByID(good))) {
+            if (HasVisibleStyle(desktop.FindChildByID(good))) {
                 goods += (goods.empty() ? "" : " ") + std::to_string(good);
             }
         }
@@ -154,7 +152,7 @@ private:
         CKXInterierPart* interior = Interior(engine);
         CBaseControl* hosted = desktop->FindChildByID(CKXMainMenuDesktop::ID_INTERIOR_DESKTOP);
         if (top == CKXMainMenuDesktop::STATE_INTERIOR) {
-            if (m_step == 0 && IsShown(hosted) && interior != nullptr && interior->IsActive() &&
+            if (m_step == 0 && HasVisibleStyle(hosted) && interior != nullptr && interior->IsActive() &&
                 interior->IsVisible() && interior->GetFrameCounter() > 5 &&
                 ClickOnce(hosted->FindChildByID(CInterDesktop::CLOSE_DIALOG_ID)->FindChildByID(kCloseButton))) {
                 m_step = 1;
@@ -250,7 +248,7 @@ private:
             m_step = 1;
             return;
         case 1:
-            if (!IsShown(hosted) || !interior->IsActive() || !interior->IsVisible() || interior->GetFrameCounter() < 5 ||
+            if (!HasVisibleStyle(hosted) || !interior->IsActive() || !interior->IsVisible() || interior->GetFrameCounter() < 5 ||
                 interDesktop == nullptr) {
                 return;
             }
@@ -269,7 +267,7 @@ private:
             }
             KXMenu::CTerraShopPopupDlg* popup = interDesktop->GetPopup();
             const KXInterier::CInterierItem* clock = interior->GetItem(EInterierItemID::CLOCK);
-            if (popup == nullptr || clock == nullptr || !IsShown(popup) || clock->GetTargetAlpha() < 0.5f) {
+            if (popup == nullptr || clock == nullptr || !HasVisibleStyle(popup) || clock->GetTargetAlpha() < 0.5f) {
                 return;
             }
             char preview[64];

@@ -30,28 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Push(SDL_Event event)
-{
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    // Key, motion and button events keep the window's id at the same place.
-    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
-
-void PushMouse(uint32_t type, int x, int y)
-{
-    Push(OstrelTest::MakeMouseEvent(type, x, y));
-}
-
-void PushKey(uint32_t type, SDL_Scancode scancode)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    Push(event);
-}
+using OstrelTest::PushKey;
+using OstrelTest::PushMouse;
 
 // Once the game screen runs: the first villager is pressed, dragged 80 pixels and dropped, then the
 // Right key is held for 20 frames; each stage's outcome is written down, then the program quits.

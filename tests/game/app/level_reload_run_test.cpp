@@ -34,6 +34,7 @@
 #include "game/world/level/ParticleEffectsManager.h"
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
@@ -100,15 +101,12 @@ SPlan& Plan()
     return plan;
 }
 
-bool IsShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible);
-}
+using ScreenTest::HasVisibleStyle;
 
 // A click whose press and release fall in one frame, in the middle of the control.
 bool PushClick(Ostrel::Controls::CBaseControl* control)
 {
-    if (!IsShown(control)) {
+    if (!HasVisibleStyle(control)) {
         return false;
     }
     const Ostrel::Controls::CRect rect = control->GetScreenRect();
@@ -282,9 +280,9 @@ private:
             const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> pause = desktop.GetPauseDlg();
             Ostrel::Controls::CBaseControl* question =
                 pause != nullptr ? pause->FindChildByID(KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID) : nullptr;
-            if (IsShown(question)) {
+            if (HasVisibleStyle(question)) {
                 clicked = PushClick(question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES));
-            } else if (IsShown(pause.get())) {
+            } else if (HasVisibleStyle(pause.get())) {
                 clicked = PushClick(pause->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_LEAVE));
             } else if (const Ostrel::ref_ptr<Ostrel::Controls::CBaseControl> top = desktop.GetTopPanel()) {
                 clicked = PushClick(top->FindChildByID(CKXGameDesktop::CMD_PAUSE));

@@ -54,19 +54,7 @@ std::string Variable(const CXMLScript& script, const char* name)
     return value == nullptr ? "absent" : std::to_string(value->GetFloat());
 }
 
-// The game screen while it is active and its desktop shows the game, whatever dialogs the level
-// script has opened over it; else null.
-CKXGamePart* GameScreenUnderDialogs(CKXGameApplication& application)
-{
-    CKXEngine* engine = application.GetEngine();
-    auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
-    const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
-    if (desktop == nullptr || !game->IsActive()) {
-        return nullptr;
-    }
-    const std::vector<int32_t> states = desktop->GetMenuStates();
-    return states.size() >= 2 && states[0] == SHOW_TERRA_MENUS && states[1] == MENU_GAME_MODE ? game : nullptr;
-}
+using ScreenTest::GameScreenUnderDialogs;
 
 // Once the game screen runs, notes the script before and after some level updates, then quits;
 // the notes go to "script.txt" of the current folder.

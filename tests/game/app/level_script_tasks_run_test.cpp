@@ -75,19 +75,7 @@ bool CurrentHoldsTask(const CXMLScript& script)
     return current != nullptr && current->GetTask() != nullptr;
 }
 
-// The game screen while it is active and its desktop shows the game, whatever dialogs the level
-// script has opened over it; else null.
-CKXGamePart* GameScreenUnderDialogs(CKXGameApplication& application)
-{
-    CKXEngine* engine = application.GetEngine();
-    auto* game = engine != nullptr ? dynamic_cast<CKXGamePart*>(engine->GetPart(PART_SLOT_GAME)) : nullptr;
-    const Ostrel::ref_ptr<CKXGameDesktop> desktop = game != nullptr ? game->GetGameDesktop() : nullptr;
-    if (desktop == nullptr || !game->IsActive()) {
-        return nullptr;
-    }
-    const std::vector<int32_t> states = desktop->GetMenuStates();
-    return states.size() >= 2 && states[0] == SHOW_TERRA_MENUS && states[1] == MENU_GAME_MODE ? game : nullptr;
-}
+using ScreenTest::GameScreenUnderDialogs;
 
 // Plays the demo script's goals step by step and writes its notes to "tasks.txt".
 class CTaskProbe final : public CKXGameApplication {

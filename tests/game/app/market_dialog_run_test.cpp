@@ -87,14 +87,14 @@ private:
     int m_frames = 0;
 };
 
-class CMarketProbe final : public CKXGameApplication {
+class CMarketDialogProbe final : public CKXGameApplication {
 public:
     // Enough that the juice's two are left whatever the held press picked past seven.
     static constexpr int32_t kOranges = 20;
 
     using CStep = std::function<bool(CKXLevel&, CMarketDlg&, CKXGameDesktop&)>;
 
-    CMarketProbe()
+    CMarketDialogProbe()
     {
         // Wait for the game, then fill the storage as the script's food_storage does.
         Step([this](CKXLevel& level, CMarketDlg&, CKXGameDesktop&) {
@@ -425,7 +425,7 @@ TEST(MarketDialogRunTest, ThePlayerPicksSellsCooksPricesAndClosesWithTheMouse)
 {
     const OstrelTest::CScratchFolder folder;
     ScreenTest::UseDemoData(folder);
-    const int code = ScreenTest::RunNewGameInChild<CMarketProbe>(folder, [](CMarketProbe&) {});
+    const int code = ScreenTest::RunNewGameInChild<CMarketDialogProbe>(folder, [](CMarketDialogProbe&) {});
     const std::string log = ScreenTest::LogOf(folder);
     EXPECT_EQ(code, 0) << log;
     ASSERT_TRUE(fs::exists(folder / "market.txt")) << log;

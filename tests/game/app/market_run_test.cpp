@@ -54,7 +54,7 @@ int32_t CheapFood()
     return best;
 }
 
-class CMarketProbe final : public ScreenTest::CScriptedClockProbe {
+class CMarketRunProbe final : public ScreenTest::CScriptedClockProbe {
 protected:
     double TimeOut() const override { return 3000.0; }
 
@@ -335,7 +335,7 @@ TEST(MarketRunTest, AVillagerDroppedOnItAsksWhatToEatABoughtTrayOpensAndASaveKee
 
 TEST(MarketRunTest, CustomersQueueAtTheBuiltMarketBuyFromItsTraysAndLeaveTheQueue)
 {
-    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CMarketProbe>();
+    const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbe<CMarketRunProbe>();
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "built, tray 0 open 1, tray 1 open 0, empty fill 0\n"
                           "customers queued 1, bought 1, food sign 1, earned 1, queues empty\n"

@@ -38,6 +38,7 @@
 #include "game/world/level/KXData.h"
 #include "game/world/level/SoundID.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/support/RecordingSoundSet.h"
 #include "tests/support/ScratchFolder.h"
@@ -348,16 +349,13 @@ CBaseControl* MenuButton(CMenuPlayer& player, int32_t id)
     return player.Desktop()->GetMainMenuDialog()->FindChildByID(id);
 }
 
-bool Shown(const CBaseControl* control)
-{
-    return control != nullptr && control->IsVisibleInTree();
-}
+using ScreenTest::IsControlVisibleInTree;
 
 // Shown and done growing: a question swallows clicks while it grows.
 bool Settled(const CBaseControl* control)
 {
     const auto* dialog = dynamic_cast<const CMenuDialog*>(control);
-    return Shown(control) && (dialog == nullptr || !dialog->HasLiveShowCurve());
+    return IsControlVisibleInTree(control) && (dialog == nullptr || !dialog->HasLiveShowCurve());
 }
 
 SStep Wait(const std::string& name, std::function<bool(CMenuPlayer&)> ready)
@@ -385,7 +383,7 @@ std::vector<SStep> MenuAnswers(const std::string& label)
             player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_OPTIONS));
         }),
         Wait(label + ": menu answers",
-             [](CMenuPlayer& player) { return player.Idle() && Shown(player.Desktop()->GetOptionsDialog()); }),
+             [](CMenuPlayer& player) { return player.Idle() && IsControlVisibleInTree(player.Desktop()->GetOptionsDialog()); }),
         Do("escape", [](CMenuPlayer& player) { player.Key(kKeyEscape); }),
         Wait(label + ": back", [](CMenuPlayer& player) { return player.InMenu(); }),
     };
@@ -415,7 +413,7 @@ CBaseControl* ChildOf(CBaseControl* dialog, int32_t id)
 // The dialog shows with its frame on the canvas and every child inside it.
 std::string Placement(CBaseControl* dialog)
 {
-    if (!Shown(dialog)) {
+    if (!IsControlVisibleInTree(dialog)) {
         return "hidden";
     }
     const Ostrel::Controls::CRect outer = dialog->GetScreenRect();
@@ -439,7 +437,7 @@ TEST(MenuDialogsRunTest, OptionsSetsTheVolumeAndClosesByItsButtonsAndEscape)
             *volumeBefore = CurrentProfile(player)->GetFirstVolume();
             player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_OPTIONS));
         }),
-        Wait("options shown", [](CMenuPlayer& player) { return player.Idle() && Shown(player.Desktop()->GetOptionsDialog()); }),
+        Wait("options shown", [](CMenuPlayer& player) { return player.Idle() && IsControlVisibleInTree(player.Desktop()->GetOptionsDialog()); }),
         Do("look", [](CMenuPlayer& player) {
             player.Note(Placement(player.Desktop()->GetOptionsDialog()));
             player.Shot("options");
@@ -464,7 +462,7 @@ TEST(MenuDialogsRunTest, OptionsSetsTheVolumeAndClosesByItsButtonsAndEscape)
         Do("click options", [](CMenuPlayer& player) {
             player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_OPTIONS));
         }),
-        Wait("shown again", [](CMenuPlayer& player) { return player.Idle() && Shown(player.Desktop()->GetOptionsDialog()); }),
+        Wait("shown again", [](CMenuPlayer& player) { return player.Idle() && IsControlVisibleInTree(player.Desktop()->GetOptionsDialog()); }),
         Do("cancel", [](CMenuPlayer& player) {
             player.Click(ChildOf(player.Desktop()->GetOptionsDialog(), CKXOptionsDlg::CANCEL_BUTTON));
         }),
@@ -482,7 +480,7 @@ TEST(MenuDialogsRunTest, OptionsSetsTheVolumeAndClosesByItsButtonsAndEscape)
 CBaseControl* Hosted(CMenuPlayer& player, int32_t id)
 {
     CBaseControl* hosted = player.Desktop()->FindChildByID(id);
-    return Shown(hosted) ? hosted : nullptr;
+    return IsControlVisibleInTree(hosted) ? hosted : nullptr;
 }
 
 // Opens the hosted screen by its menu button, notes what shows, leaves it by `leave` and waits for
@@ -518,7 +516,7 @@ std::vector<SStep> VisitHosted(const std::string& label, int32_t command, int32_
 std::string HelpPage(CBaseControl& hosted)
 {
     CBaseControl* page = ChildOf(hosted.FindChildByID(CKXHelpPart::DIALOG_ID), KXMenu::CKXHelpLogDlg::FIRST_PAGE);
-    return Shown(page) && page->GetText().GetLength() > 40 ? "page" : "no page";
+    return IsControlVisibleInTree(page) && page->GetText().GetLength() > 40 ? "page" : "no page";
 }
 
 // The room as the main menu shows it: the close dialog, the items of the layout drawn by the part,
@@ -530,10 +528,10 @@ std::string InteriorRoom(CBaseControl& hosted)
     auto* part = engine != nullptr ? dynamic_cast<CKXInterierPart*>(engine->GetPart(PART_SLOT_INTERIOR)) : nullptr;
     bool anyGood = false;
     for (int32_t good = CKXInterierPart::FIRST_GOOD; good <= CKXInterierPart::LAST_GOOD; ++good) {
-        anyGood = anyGood || Shown(hosted.FindChildByID(good));
+        anyGood = anyGood || IsControlVisibleInTree(hosted.FindChildByID(good));
     }
     const bool room = part != nullptr && part->IsVisible() && part->GetItems().size() > 30 &&
-                      Shown(hosted.FindChildByID(CInterDesktop::CLOSE_DIALOG_ID));
+                      IsControlVisibleInTree(hosted.FindChildByID(CInterDesktop::CLOSE_DIALOG_ID));
     return std::string(room ? "room" : "no room") + (anyGood ? ", goods on sale" : "");
 }
 
@@ -657,7 +655,7 @@ TEST(MenuDialogsRunTest, PlayersOptionsHelpAndTheQuestionsOnTheRealPathThenQuit)
             }),
             {"name over the list",
              [name, profiles](CMenuPlayer& player) {
-                 return player.Idle() && Settled(name(player)) && Shown(profiles(player));
+                 return player.Idle() && Settled(name(player)) && IsControlVisibleInTree(profiles(player));
              },
              [name](CMenuPlayer& player) {
                  player.Note("name over the list, " + Placement(name(player)));
@@ -691,7 +689,7 @@ TEST(MenuDialogsRunTest, PlayersOptionsHelpAndTheQuestionsOnTheRealPathThenQuit)
             {"deleted",
              [profiles](CMenuPlayer& player) {
                  return player.Idle() && Settled(profiles(player)) &&
-                        !Shown(ChildOf(profiles(player), CKXMainMenuDesktop::ID_DELETE_PROFILE_QUESTION));
+                        !IsControlVisibleInTree(ChildOf(profiles(player), CKXMainMenuDesktop::ID_DELETE_PROFILE_QUESTION));
              },
              [](CMenuPlayer& player) {
                  player.Note("deleted: " + Rows(player));
@@ -760,7 +758,7 @@ TEST(MenuDialogsRunTest, PlayersOptionsHelpAndTheQuestionsOnTheRealPathThenQuit)
             Wait("new game asked",
                  [question](CMenuPlayer& player) {
                      return player.Idle() && Settled(question(player, CKXMainMenuDesktop::ID_NEW_GAME_QUESTION)) &&
-                            !Shown(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
+                            !IsControlVisibleInTree(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
                  }),
             Do("no again", [question](CMenuPlayer& player) {
                 player.Click(ChildOf(question(player, CKXMainMenuDesktop::ID_NEW_GAME_QUESTION), CKXMainMenuDesktop::COMMAND_NO));
@@ -804,7 +802,7 @@ TEST(MenuDialogsRunTest, ANameTypedAtOnceIntoAFreshlyOpenedNameEntryArrives)
         }),
         {"players", [profiles](CMenuPlayer& player) { return player.Idle() && Settled(profiles(player)); },
          [](CMenuPlayer& player) { player.Click(RowButton(player, 1, KXMenu::CKXProfileDlg::NAME_BUTTON)); }},
-        {"typed", [name](CMenuPlayer& player) { return Shown(name(player)); },
+        {"typed", [name](CMenuPlayer& player) { return IsControlVisibleInTree(name(player)); },
          [name](CMenuPlayer& player) {
              player.Note(name(player)->HasLiveShowCurve() ? "typed while the entry grows" : "typed once it had grown");
              player.Type("Wren");
@@ -845,7 +843,7 @@ TEST(MenuDialogsRunTest, PlayWithoutAProfileAsksForANameThatStartsTheGame)
             player.Key(kKeyEscape);
         }),
         Do("still there", [name](CMenuPlayer& player) {
-            player.Note(Shown(name(player)) ? "stays after Escape" : "left by Escape");
+            player.Note(IsControlVisibleInTree(name(player)) ? "stays after Escape" : "left by Escape");
             player.Type("Juniper");
         }),
         Do("ok", [name](CMenuPlayer& player) {
@@ -890,7 +888,7 @@ TEST(MenuDialogsRunTest, TheQuestionsCloseByTheirButtons)
         Wait("new game asked",
              [question](CMenuPlayer& player) {
                  return player.Idle() && Settled(question(player, CKXMainMenuDesktop::ID_NEW_GAME_QUESTION)) &&
-                        !Shown(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
+                        !IsControlVisibleInTree(question(player, CKXMainMenuDesktop::ID_CONTINUE_QUESTION));
              }),
         Do("no", [question](CMenuPlayer& player) {
             player.Click(ChildOf(question(player, CKXMainMenuDesktop::ID_NEW_GAME_QUESTION), CKXMainMenuDesktop::COMMAND_NO));
@@ -943,7 +941,7 @@ TEST(MenuDialogsRunTest, TheMenuIsBuiltOfGameWidgetsWhoseClickPlaysTheCommonSoun
                };
                player.Click(MenuButton(player, CKXMainMenuDesktop::COMMAND_OPTIONS));
            }),
-        Wait("options", [](CMenuPlayer& player) { return player.Idle() && Shown(player.Desktop()->GetOptionsDialog()); }),
+        Wait("options", [](CMenuPlayer& player) { return player.Idle() && IsControlVisibleInTree(player.Desktop()->GetOptionsDialog()); }),
         Do("look and leave",
            [kind, recorder, heard](CMenuPlayer& player) {
                recorder->reset();

@@ -34,7 +34,7 @@ using Ostrel::Controls::StyleVisible;
 
 // The program with a player who presses a key now and then during the splash, opens help from
 // the menu, closes it and quits; it notes what it saw, once per change.
-class CMenuPlayer final : public CKXGameApplication {
+class CMenuFlowPlayer final : public CKXGameApplication {
 public:
     std::vector<Ostrel::StartupRegistrationList> GetStartupRegistrations() const override
     {
@@ -171,7 +171,7 @@ int RunProgram(const OstrelTest::CScratchFolder& folder)
         if (chdir(folder.Path().c_str()) != 0) {
             return 90;
         }
-        const std::unique_ptr<CMenuPlayer> application = CKXGameApplication::Create<CMenuPlayer>();
+        const std::unique_ptr<CMenuFlowPlayer> application = CKXGameApplication::Create<CMenuFlowPlayer>();
         const int code = Ostrel::RunApplication(*application, 0, nullptr);
         std::ofstream notes(folder / "notes.txt");
         for (const std::string& note : application->notes) {

@@ -244,7 +244,7 @@ private:
 };
 
 // The continued game's mini map, once it has drawn a few times.
-class CContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
+class CMiniMapContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
@@ -289,8 +289,8 @@ TEST(MiniMapRunTest, TheMiniMapFollowsTheVillageAndMovesTheCameraAndTheBenchsPri
     EXPECT_NE(notes.find("\ndone\n"), std::string::npos) << notes;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 
-    const int again =
-        ScreenTest::RunFromMenuInChild<CContinueProbe>(folder, SCREEN_STATE_CONTINUE, [](CContinueProbe&) {});
+    const int again = ScreenTest::RunFromMenuInChild<CMiniMapContinueProbe>(folder, SCREEN_STATE_CONTINUE,
+                                                                            [](CMiniMapContinueProbe&) {});
     EXPECT_EQ(again, 0) << ScreenTest::LogOf(folder);
     ASSERT_TRUE(fs::exists(folder / "continued.txt")) << ScreenTest::LogOf(folder);
     EXPECT_EQ(OstrelTest::ReadText(folder / "continued.txt"), OstrelTest::ReadText(folder / "summary.txt"));

@@ -35,6 +35,7 @@
 #include "game/world/level/KXLevel.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ClientPoint.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -57,25 +58,22 @@ SDL_Window* GameWindow()
     return window != nullptr ? window : SDL_GetWindowFromID(1);
 }
 
-bool Shown(const CBaseControl* control)
-{
-    return control != nullptr && control->IsVisibleInTree();
-}
+using ScreenTest::IsControlVisibleInTree;
 
 // The program with a player who pushes SDL events, one batch a frame, and follows a script of
 // steps: each waits until its condition holds, then acts. The run ends after the script, or after
 // two minutes of program time with a note where it stuck.
 class CPlayer : public CKXGameApplication {
 public:
-    struct SStep {
+    struct SOptionsStep {
         std::string name;
         std::function<bool(CPlayer&)> ready;
         std::function<void(CPlayer&)> act;
     };
 
-    static std::vector<SStep>& Script()
+    static std::vector<SOptionsStep>& Script()
     {
-        static std::vector<SStep> script;
+        static std::vector<SOptionsStep> script;
         return script;
     }
 
@@ -108,7 +106,7 @@ public:
     // Over the control's middle, pressed in one frame and released in the next.
     void Click(const CBaseControl* control)
     {
-        if (!Shown(control)) {
+        if (!IsControlVisibleInTree(control)) {
             Note("no control to click");
             return;
         }
@@ -162,7 +160,7 @@ private:
     size_t m_next = 0;
 };
 
-using SStep = CPlayer::SStep;
+using SOptionsStep = CPlayer::SOptionsStep;
 
 // The program's own screens, but for a splash that asks for the main menu at once.
 const PartFactoryTable& MenuFirst()
@@ -194,16 +192,16 @@ void PrepareFolder(const OstrelTest::CScratchFolder& folder, const std::string& 
     }
 }
 
-struct SRun {
+struct SOptionsRun {
     int exitCode = -1;
     std::string notes;
     std::string log;
 };
 
 // Starts the program in the folder with the script; the notes and the log come back.
-SRun RunScript(const OstrelTest::CScratchFolder& folder, std::vector<SStep> script)
+SOptionsRun RunOptionsScript(const OstrelTest::CScratchFolder& folder, std::vector<SOptionsStep> script)
 {
-    SRun run;
+    SOptionsRun run;
     run.exitCode = OstrelTest::RunInChildProcess([&] {
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
@@ -276,7 +274,7 @@ TEST(OptionsStartRunTest, CancelPutsBackTheVolumesTheSliderMovedAndTheMusicFollo
     const OstrelTest::CScratchFolder folder;
     PrepareFolder(folder, "", ScreenTest::DemoFolder() / "profiles.named.cfg");
     auto found = std::make_shared<std::string>();
-    const std::vector<SStep> script = {
+    const std::vector<SOptionsStep> script = {
         {"the menu with its music",
          [](CPlayer& player) {
              return player.Idle() &&
@@ -290,13 +288,13 @@ TEST(OptionsStartRunTest, CancelPutsBackTheVolumesTheSliderMovedAndTheMusicFollo
         {"the options",
          [](CPlayer& player) {
              const auto* options = player.Menu() != nullptr ? player.Menu()->GetOptionsDialog() : nullptr;
-             return player.Idle() && Shown(options) && !options->HasLiveShowCurve();
+             return player.Idle() && IsControlVisibleInTree(options) && !options->HasLiveShowCurve();
          },
          [](CPlayer& player) {
              // The music slider's thumb is dragged past the track's left end.
              auto* slider =
                  dynamic_cast<Ostrel::Controls::CSlider*>(OptionsChild(player, CKXOptionsDlg::FIRST_VOLUME_SLIDER));
-             if (!Shown(slider)) {
+             if (!IsControlVisibleInTree(slider)) {
                  player.Note("no music slider");
                  return;
              }
@@ -321,7 +319,7 @@ TEST(OptionsStartRunTest, CancelPutsBackTheVolumesTheSliderMovedAndTheMusicFollo
              player.Note(back == *found ? "back as found" : "found " + *found + ", now " + back);
          }},
     };
-    const SRun run = RunScript(folder, script);
+    const SOptionsRun run = RunOptionsScript(folder, script);
     EXPECT_EQ(run.exitCode, 0) << run.log;
     EXPECT_EQ(run.notes, "moved: profile 0.000000, category 0.000000, playing -10000\nback as found\n") << run.log;
     EXPECT_EQ(run.log.find("EXCEPTION"), std::string::npos) << run.log;
@@ -397,8 +395,9 @@ TEST(OptionsStartRunTest, TheSettingsFilesDisplayStandsOverTheProfileStoresEithe
         SCOPED_TRACE(test.name);
         const OstrelTest::CScratchFolder folder;
         PrepareFolder(folder, test.settings, test.store < 0 ? fs::path() : WriteStore(folder, test.store != 0));
-        const SRun run = RunScript(folder, {{"the menu", [](CPlayer& player) { return player.Idle(); },
-                                             [](CPlayer& player) { player.Note(Display(player)); }}});
+        const SOptionsRun run =
+            RunOptionsScript(folder, {{"the menu", [](CPlayer& player) { return player.Idle(); },
+                                       [](CPlayer& player) { player.Note(Display(player)); }}});
         EXPECT_EQ(run.exitCode, 0) << run.log;
         EXPECT_EQ(run.notes, std::string(test.display) + "\n") << run.log;
     }
@@ -432,7 +431,7 @@ private:
 
 // From the first frame that draws the continued game's money counter: what it shows, then whether a
 // gain still rolls up.
-class CContinueProbe final : public CKXGameApplication {
+class COptionsContinueProbe final : public CKXGameApplication {
 public:
     void Render() override
     {
@@ -443,7 +442,7 @@ public:
         const Ostrel::ref_ptr<CBaseControl> top = desktop != nullptr ? desktop->GetTopPanel() : nullptr;
         CBaseControl* counter = top != nullptr ? top->GetChildByID(kMoneyCounter) : nullptr;
         // A number label formats its value as it draws, so the first frame may leave it blank.
-        if (m_shown || counter == nullptr || !game->IsActive() || !Shown(counter) || counter->GetText().IsEmpty()) {
+        if (m_shown || counter == nullptr || !game->IsActive() || !IsControlVisibleInTree(counter) || counter->GetText().IsEmpty()) {
             return;
         }
         m_shown = true;
@@ -498,7 +497,7 @@ TEST(OptionsStartRunTest, AContinuedGameShowsItsSavedMoneyAtOnceAndAGainStillRol
     int code = -1;
     ASSERT_EQ(RunFromMenu<CSaveProbe>(folder, SCREEN_STATE_NEW_GAME, code), "saved") << ScreenTest::LogOf(folder);
     ASSERT_EQ(code, 0);
-    const std::string report = RunFromMenu<CContinueProbe>(folder, SCREEN_STATE_CONTINUE, code);
+    const std::string report = RunFromMenu<COptionsContinueProbe>(folder, SCREEN_STATE_CONTINUE, code);
     const std::string log = ScreenTest::LogOf(folder);
     EXPECT_EQ(code, 0) << log;
     EXPECT_EQ(report, "first drawn " + std::to_string(kSavedMoney) + "\na gain rolls yes\n") << log;

@@ -42,6 +42,7 @@
 #include "game/world/tasks/TaskKinds.h"
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/PatternRegistry.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/LevelProbeRun.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/PlaceRun.h"
@@ -55,16 +56,8 @@ namespace {
 namespace fs = std::filesystem;
 using KXObjects::CKXBuilding;
 using OstrelTest::PushKey;
-
-void PushMouse(uint32_t type, int x, int y)
-{
-    ScreenTest::PushPlayerMouse(type, x, y);
-}
-
-bool IsShown(const Ostrel::Controls::CBaseControl* control)
-{
-    return ScreenTest::IsControlShown(control);
-}
+using OstrelTest::PushMouse;
+using ScreenTest::IsControlShown;
 
 CKXBuilding* Building(CKXLevel& level, int32_t id)
 {
@@ -125,7 +118,7 @@ private:
     bool Clicked(Ostrel::Controls::CBaseControl* control)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_frame - m_lastClick < 10) {
+        if (!IsControlShown(button) || m_frame - m_lastClick < 10) {
             return false;
         }
         m_lastClick = m_frame;
@@ -143,7 +136,7 @@ private:
     void ClickBuy(CKXLevel& level, CKXBuilding& site)
     {
         KXMenu::CTerraShopPopupDlg* popup = level.GetMapOverlay() != nullptr ? level.GetMapOverlay()->GetPopup() : nullptr;
-        if (popup != nullptr && IsShown(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY))) {
+        if (popup != nullptr && IsControlShown(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY))) {
             Clicked(popup->FindChildByID(KXMenu::CTerraShopPopupDlg::ID_BUY));
             return;
         }
@@ -397,7 +390,7 @@ private:
             house->CompleteConstruction();
         }
         if (CKXBuilding* house = Building(level, HOUSE_2);
-            house != nullptr && !house->IsVisible() && IsShown(house->GetBuyPanel().panel.get())) {
+            house != nullptr && !house->IsVisible() && IsControlShown(house->GetBuyPanel().panel.get())) {
             ClickBuy(level, *house);
         }
         if (level.GetEventFlag(ELevelEvent::PALACE_EXPLOSION) != 0) {

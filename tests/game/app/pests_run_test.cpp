@@ -45,7 +45,7 @@ using KXObjects::CKXWorm;
 using KXObjects::CKXWormManager;
 using OstrelTest::PushMouse;
 
-constexpr const char* kScript = "<level><script>"
+constexpr const char* kPestsScript = "<level><script>"
                                 "<block offset=\"1\"><mole count=\"3\" txt=\"TASK_MOLES_DESTROY\"/>"
                                 "<invaders count=\"4\" speed=\"5.0\" type=\"0\" txt=\"TASK_WORMS_DESTROY\"/></block>"
                                 "</script></level>";
@@ -422,7 +422,7 @@ TEST(PestsRunTest, TheHammerKillsMolesAndWormsWithTheMouseOverThemAndASaveKeepsT
     ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
-    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
+    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kPestsScript));
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CMolesProbe>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "moles 3 apart 1, counter 3, music 1\n") << run.log;

@@ -38,14 +38,7 @@ namespace {
 using KXObjects::CKXMill;
 using KXObjects::CKXMillFlourHeap;
 using KXObjects::CKXScienceHouse;
-
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushMouse;
 
 int32_t PatternOf(const CKXUnit& unit)
 {

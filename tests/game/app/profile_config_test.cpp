@@ -66,7 +66,7 @@ bool LoadPlain(CKXConfigFile& config, Bytes plain)
     return config.LoadConfigFile(plain);
 }
 
-Bytes Le32(uint32_t value)
+Bytes Le32Bytes(uint32_t value)
 {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
             static_cast<uint8_t>(value >> 24)};
@@ -74,7 +74,7 @@ Bytes Le32(uint32_t value)
 
 void Put32(Bytes& bytes, size_t at, uint32_t value)
 {
-    const Bytes word = Le32(value);
+    const Bytes word = Le32Bytes(value);
     std::copy(word.begin(), word.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
@@ -235,7 +235,7 @@ protected:
         }
         const uint32_t checksum = Ostrel::CConfigFile::Checksum(plain.data(), plain.size());
         Ostrel::CConfigFile::Scramble(plain.data(), plain.size());
-        const Bytes tail = Le32(checksum);
+        const Bytes tail = Le32Bytes(checksum);
         plain.insert(plain.end(), tail.begin(), tail.end());
         OstrelTest::WriteBytes(std::filesystem::current_path() / path, plain);
     }
@@ -322,7 +322,7 @@ TEST(KXProfileStoreFuzzEntryTest, TheGameStoreSavesWhatItLoadsFromAnyInput)
     const auto seal = [](Bytes plain) {
         const uint32_t checksum = Ostrel::CConfigFile::Checksum(plain.data(), plain.size());
         Ostrel::CConfigFile::Scramble(plain.data(), plain.size());
-        const Bytes tail = Le32(checksum);
+        const Bytes tail = Le32Bytes(checksum);
         plain.insert(plain.end(), tail.begin(), tail.end());
         return plain;
     };

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 using OstrelTest::PushKey;
 using OstrelTest::PushMouse;
 
-constexpr const char* kScript = "<level><script>"
+constexpr const char* kRainRiverScript = "<level><script>"
                                 "<block offset=\"10\">"
                                 "<trigger on=\"ALLOW_RAIN\"/>"
                                 "<trigger on=\"RAIN_START\"/>"
@@ -227,7 +227,7 @@ TEST(RainRiverRunTest, TheScriptsRainFallsRingsTheRiversThundersAndEnds)
     ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
-    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
+    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kRainRiverScript));
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CRainProbe>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "drops falling 1 splashing 1 slant 1\n"

@@ -46,7 +46,7 @@ using KXObjects::CGamePlaceObject;
 using KXObjects::CKXGrassFigurine;
 using KXObjects::CKXScienceObj;
 
-constexpr const char* kScript =
+constexpr const char* kResearchScript =
     "<level><script>"
     "<block offset=\"1\"><object object=\"WELL_TRASH\" visible=\"1\"/></block>"
     "</script></level>";
@@ -748,7 +748,7 @@ TEST(ResearchRunTest, AllSixFigurinesAreResearchedAndFlownAndTheFountainFlowsAnd
     ScreenTest::UseFolderSettingsWithKeys(folder);
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data", folder / "data", {"xml"});
     ScreenTest::LinkEntries(ScreenTest::DemoFolder() / "data" / "xml", folder / "data" / "xml", {"tasks.xml"});
-    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kScript));
+    OstrelTest::WriteBytes(folder / "data" / "xml" / "tasks.xml", OstrelTest::Bytes(kResearchScript));
     const ScreenTest::SProbeRun run = ScreenTest::RunLevelProbeIn<CResearchProbe>(folder);
     EXPECT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.report, "trophy hidden 1, litter shown 1\n"

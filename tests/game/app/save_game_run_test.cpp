@@ -55,6 +55,7 @@
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/game/app/ControlShown.h"
 #include "tests/game/app/NewGameRun.h"
 #include "tests/game/app/ScreenTestData.h"
 #include "tests/game/app/ScreenTestSupport.h"
@@ -331,10 +332,7 @@ enum class EPlan {
     PauseAroundTheAutosave,
 };
 
-bool IsShown(const CBaseControl* control)
-{
-    return control != nullptr && control->HasStyle(Ostrel::Controls::StyleVisible);
-}
+using ScreenTest::HasVisibleStyle;
 
 class CSavePlayer final : public ScreenTest::CFixedStepClock<CKXGameApplication, kFrameMilliseconds> {
 public:
@@ -374,7 +372,7 @@ private:
     bool ClickOnce(CBaseControl* control)
     {
         auto* button = dynamic_cast<Ostrel::Controls::CButton*>(control);
-        if (!IsShown(button) || m_time - m_lastClick < 1.0) {
+        if (!HasVisibleStyle(button) || m_time - m_lastClick < 1.0) {
             return false;
         }
         m_lastClick = m_time;
@@ -521,7 +519,7 @@ private:
     }
     static bool Paused(CKXLevel& level, CKXGameDesktop& desktop)
     {
-        return desktop.HasMenuState(SHOW_PAUSE_MENU_DLG) && IsShown(desktop.GetPauseDlg().get()) && level.IsPaused();
+        return desktop.HasMenuState(SHOW_PAUSE_MENU_DLG) && HasVisibleStyle(desktop.GetPauseDlg().get()) && level.IsPaused();
     }
     bool OpenPause(CKXLevel& level, CKXGameDesktop& desktop)
     {
@@ -567,7 +565,7 @@ private:
             savedBytes = ReadOr(FindSave(fs::path(std::getenv("XDG_DATA_HOME"))), "no save");
             return;
         }
-        if (CBaseControl* question = PauseButton(desktop, KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID); IsShown(question)) {
+        if (CBaseControl* question = PauseButton(desktop, KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID); HasVisibleStyle(question)) {
             if (ClickOnce(question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES))) {
                 Note("left the game");
                 m_leftTheGame = true;
@@ -581,7 +579,7 @@ private:
     bool HearThePlayerOut(CKXLevel& level, CKXGameDesktop& desktop)
     {
         auto* box = dynamic_cast<CKXMessageBox*>(desktop.FindChildByID(CKXDesktop::MESSAGE_BOX_ID));
-        if (IsShown(box)) {
+        if (HasVisibleStyle(box)) {
             if (m_lastTold != box) {
                 m_lastTold = box;
                 Note(std::string("told: ") + box->GetTextControl()->GetText().c_str());
@@ -590,7 +588,7 @@ private:
             return true;
         }
         auto* question = dynamic_cast<CMenuDialog*>(desktop.GetSaveQuestion().get());
-        if (!IsShown(question)) {
+        if (!HasVisibleStyle(question)) {
             return false;
         }
         // Growing, it takes no answer; shrinking, it has one.
@@ -615,7 +613,7 @@ private:
 
     void Leave(CKXLevel& level, CKXGameDesktop& desktop)
     {
-        if (CBaseControl* question = PauseButton(desktop, KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID); IsShown(question)) {
+        if (CBaseControl* question = PauseButton(desktop, KXMenu::CGamePauseDlg::LEAVE_QUESTION_ID); HasVisibleStyle(question)) {
             if (ClickOnce(question->FindChildByID(KXMenu::CGamePauseDlg::COMMAND_YES))) {
                 Note("left the game");
                 m_leftTheGame = true;
@@ -939,7 +937,7 @@ std::string Resealed(const std::string& plain)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string Le32(int32_t value)
+std::string Le32String(int32_t value)
 {
     std::string bytes(4, '\0');
     std::memcpy(bytes.data(), &value, 4);
@@ -1014,10 +1012,10 @@ TEST(SaveGameRunTest, EveryDamagedSaveIsToldAndLosesNoCopyThroughContinueAndLeav
     skipped = Resealed(skipped);
     std::string hugeCount = PlainOf(left);
     {
-        const std::string timedEvents = Le32(0x2231) + Le32(0);
+        const std::string timedEvents = Le32String(0x2231) + Le32String(0);
         const size_t at = hugeCount.find(timedEvents);
         ASSERT_NE(at, std::string::npos);
-        hugeCount.replace(at + 12, 4, Le32(0x7FFFFFFF));
+        hugeCount.replace(at + 12, 4, Le32String(0x7FFFFFFF));
         hugeCount = Resealed(hugeCount);
     }
     std::string flipped = left;

@@ -288,7 +288,7 @@ class CStallsProbe final : public ScreenTest::CFixedStepClock<ScreenTest::CPlace
 };
 
 // The continued game's places and their signs, once it has run a few frames.
-class CContinueProbe final : public CKXGameApplication {
+class CStallsContinueProbe final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
     {
@@ -345,8 +345,8 @@ TEST(ServiceStallsRunTest, ThePlacesAreBoughtBuiltAndUsedByDraggedVillagersAndCo
         EXPECT_EQ(run.log.find(missing), std::string::npos) << missing << "\n" << run.log;
     }
 
-    const int again =
-        ScreenTest::RunFromMenuInChild<CContinueProbe>(folder, SCREEN_STATE_CONTINUE, [](CContinueProbe&) {});
+    const int again = ScreenTest::RunFromMenuInChild<CStallsContinueProbe>(folder, SCREEN_STATE_CONTINUE,
+                                                                           [](CStallsContinueProbe&) {});
     EXPECT_EQ(again, 0) << ScreenTest::LogOf(folder);
     ASSERT_TRUE(fs::exists(folder / "continued.txt")) << ScreenTest::LogOf(folder);
     // The signs are not saved.

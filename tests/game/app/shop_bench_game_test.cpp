@@ -181,7 +181,7 @@ private:
 };
 
 // The continued game once it runs.
-class CContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
+class CShopBenchContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
@@ -226,8 +226,8 @@ TEST(ShopBenchGameTest, TheBenchIsBoughtThroughItsPopupAndStaysBoughtInTheContin
         << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 
-    const int again =
-        ScreenTest::RunFromMenuInChild<CContinueProbe>(folder, SCREEN_STATE_CONTINUE, [](CContinueProbe&) {});
+    const int again = ScreenTest::RunFromMenuInChild<CShopBenchContinueProbe>(folder, SCREEN_STATE_CONTINUE,
+                                                                              [](CShopBenchContinueProbe&) {});
     EXPECT_EQ(again, 0) << ScreenTest::LogOf(folder);
     ASSERT_TRUE(fs::exists(folder / "continued.txt")) << ScreenTest::LogOf(folder);
     EXPECT_EQ(OstrelTest::ReadText(folder / "continued.txt"), "bench bought, shown, money 250\n")

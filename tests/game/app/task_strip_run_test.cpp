@@ -271,9 +271,9 @@ private:
 };
 
 // The game continued.
-class CContinueProbe final : public CStripProbe {
+class CStripContinueProbe final : public CStripProbe {
 public:
-    CContinueProbe() { m_file = "continued.txt"; }
+    CStripContinueProbe() { m_file = "continued.txt"; }
 
 protected:
     void Play(CKXGamePart& game, CKXLevel& level, KXObjects::CKXTaskManager& tasks) override
@@ -351,8 +351,8 @@ TEST(TaskStripRunTest, ThePagesFollowTheTasksAndAContinuedGameWaitsForTheSavedTa
                   "left\n")
         << log;
 
-    const int again =
-        ScreenTest::RunFromMenuInChild<CContinueProbe>(folder, SCREEN_STATE_CONTINUE, [](CContinueProbe&) {});
+    const int again = ScreenTest::RunFromMenuInChild<CStripContinueProbe>(folder, SCREEN_STATE_CONTINUE,
+                                                                          [](CStripContinueProbe&) {});
     const std::string continuedLog = ScreenTest::LogOf(folder);
     EXPECT_EQ(again, 0) << continuedLog;
     ASSERT_TRUE(fs::exists(folder / "continued.txt")) << continuedLog;

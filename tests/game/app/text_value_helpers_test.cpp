@@ -8,6 +8,13 @@
 
 namespace {
 
+// The application's reading of a script's time, not the definitions' one of the same name
+// (GameDefines.h), which takes a plain text and gives fractions of seconds.
+int32_t ParseScriptTime(const char* text)
+{
+    return ParseTimeToSeconds(Ostrel::CString(text));
+}
+
 TEST(TimeTextTest, FormatsHoursOnlyWhenThereAreAny)
 {
     const struct {
@@ -34,15 +41,15 @@ TEST(TimeTextTest, ParsesTheLastThreePiecesAndDefinesEmptyTexts)
         {"", 0},           {":", 0},        {" :: \t", 0},
     };
     for (const auto& item : cases) {
-        EXPECT_EQ(ParseTimeToSeconds(item.text), item.seconds) << '"' << item.text << '"';
+        EXPECT_EQ(ParseScriptTime(item.text), item.seconds) << '"' << item.text << '"';
     }
 }
 
 TEST(TimeTextTest, LargeTimesWrapInsteadOfOverflowing)
 {
     // 4294967295 reads as -1; 700000 hours pass 2^31 seconds.
-    EXPECT_EQ(ParseTimeToSeconds("700000:0:0"), static_cast<int32_t>(700000u * 3600u));
-    EXPECT_EQ(ParseTimeToSeconds("4294967295:0"), -60);
+    EXPECT_EQ(ParseScriptTime("700000:0:0"), static_cast<int32_t>(700000u * 3600u));
+    EXPECT_EQ(ParseScriptTime("4294967295:0"), -60);
 }
 
 TEST(HexTextTest, SkipsThePrefixAndReadsEveryCharacter)

@@ -71,7 +71,7 @@ Ostrel::Geometry::CPoint Middle(const KXObjects::IGameObject& object)
     return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
 }
 
-int32_t PatternOf(const CKXUnit& unit)
+int32_t PatternIdOf(const CKXUnit& unit)
 {
     const auto* pattern = dynamic_cast<const KXPatterns::CBasePattern*>(unit.GetCommand());
     return pattern != nullptr ? pattern->GetPatternId() : -1;
@@ -222,7 +222,7 @@ private:
                 return;
             }
             if (Drop(level, cleaner, Middle(*well)) && m_stepFrame > 400) {
-                report << "the cleaner never took the well's cleaning: " << PatternOf(cleaner) << "\n";
+                report << "the cleaner never took the well's cleaning: " << PatternIdOf(cleaner) << "\n";
                 Finish();
             }
             return;
@@ -311,7 +311,7 @@ private:
                 m_target = items.front();
                 m_texts.push_back(m_task != nullptr ? m_task->GetText() : "(no task)");
             }
-            if (PatternOf(helper) == EPatternID::PATTERN_FIND_TRASH || helper.GetCarryItem() == ECarryItem::CARRY_TRASH) {
+            if (PatternIdOf(helper) == EPatternID::PATTERN_FIND_TRASH || helper.GetCarryItem() == ECarryItem::CARRY_TRASH) {
                 return;
             }
             Drop(level, helper, Middle(*m_target));
@@ -347,7 +347,7 @@ private:
             m_cleanedOne = m_cleanedOne || count < m_lastCount;
             m_lastCount = count;
             for (size_t index = 1; index < m_villagers.size(); ++index) {
-                m_wentForOne = m_wentForOne || PatternOf(*m_villagers[index]) == EPatternID::PATTERN_FIND_TRASH;
+                m_wentForOne = m_wentForOne || PatternIdOf(*m_villagers[index]) == EPatternID::PATTERN_FIND_TRASH;
             }
             if ((m_mostItems >= 2 && m_wentForOne && m_cleanedOne) || m_stepFrame > 6000) {
                 report << "random trash allowed: items keep coming " << (m_mostItems >= 2)

@@ -288,7 +288,7 @@ private:
 };
 
 // The continued game's speed check, once the panel has drawn a few times.
-class CContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
+class CUnitPanelContinueProbe final : public ScreenTest::CFixedStepClock<CKXGameApplication> {
 public:
     void Update(double time, double step) override
     {
@@ -339,8 +339,8 @@ TEST(UnitPanelRunTest, ThePanelFollowsTheSelectedVillagerAndItsButtonsWork)
         << notes;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 
-    const int again =
-        ScreenTest::RunFromMenuInChild<CContinueProbe>(folder, SCREEN_STATE_CONTINUE, [](CContinueProbe&) {});
+    const int again = ScreenTest::RunFromMenuInChild<CUnitPanelContinueProbe>(folder, SCREEN_STATE_CONTINUE,
+                                                                              [](CUnitPanelContinueProbe&) {});
     EXPECT_EQ(again, 0) << ScreenTest::LogOf(folder);
     ASSERT_TRUE(fs::exists(folder / "continued.txt")) << ScreenTest::LogOf(folder);
     // The check shows the continued level's mode. The continued game starts at normal speed (the

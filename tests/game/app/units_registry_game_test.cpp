@@ -78,7 +78,7 @@ private:
 };
 
 // Notes the registry's counters on the first running frame of the continued game and quits.
-class CContinueProbe final : public ScreenTest::CStepClockProbe {
+class CRegistryContinueProbe final : public ScreenTest::CStepClockProbe {
 private:
     void Step(CKXLevel& level) override
     {
@@ -117,7 +117,7 @@ TEST(UnitsRegistryGameTest, SpaceStepsThroughTheVillagersInIdOrderAndAContinuedG
         << played.log;
     EXPECT_EQ(played.log.find("EXCEPTION"), std::string::npos) << played.log;
 
-    const ScreenTest::SProbeRun continued = RunInto<CContinueProbe>(folder, SCREEN_STATE_CONTINUE);
+    const ScreenTest::SProbeRun continued = RunInto<CRegistryContinueProbe>(folder, SCREEN_STATE_CONTINUE);
     EXPECT_EQ(continued.code, 0) << continued.log;
     EXPECT_EQ(continued.report, "continued with sort type 1, list sort mode 6, living 3, next free id 5004\n")
         << continued.log;

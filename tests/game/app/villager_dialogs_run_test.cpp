@@ -543,7 +543,7 @@ private:
 
 // The continued game: the new villager under its name and id, and the list's order; the villager
 // who died and was announced before the save is not announced again.
-class CContinueProbe final : public CKXGameApplication {
+class CVillagerDialogsContinueProbe final : public CKXGameApplication {
 public:
     void Update(double time, double step) override
     {
@@ -607,7 +607,8 @@ TEST(VillagerDialogsRunTest, TheListTheNewAndLeavingVillagersAndWhatToEatWorkInT
                                      "done\n"});
     EXPECT_EQ(ScreenTest::CountOf(run.log, "WARNING: new villager"), 0u) << run.log;
 
-    const ScreenTest::SProbeRun again = ScreenTest::RunFromMenuProbeIn<CContinueProbe>(folder, SCREEN_STATE_CONTINUE);
+    const ScreenTest::SProbeRun again =
+        ScreenTest::RunFromMenuProbeIn<CVillagerDialogsContinueProbe>(folder, SCREEN_STATE_CONTINUE);
     EXPECT_EQ(again.code, 0) << again.log;
     EXPECT_EQ(again.report, "continued: last id names Nova, sort mode 6, announced again 0\n") << again.log;
 }

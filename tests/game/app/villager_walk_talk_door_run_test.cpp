@@ -31,13 +31,7 @@
 
 namespace {
 
-void PushMouse(uint32_t type, int x, int y)
-{
-    SDL_Event event = OstrelTest::MakeMouseEvent(type, x, y);
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
-    SDL_PushEvent(&event);
-}
+using OstrelTest::PushMouse;
 
 Ostrel::CString TextOf(const char* key, const CKXUnit& unit)
 {
@@ -45,7 +39,7 @@ Ostrel::CString TextOf(const char* key, const CKXUnit& unit)
     return CKXLocaleManager::GetInstance().GetUnitText(key, &person);
 }
 
-const KXPatterns::CBasePattern* PatternOf(const CKXUnit& unit)
+const KXPatterns::CBasePattern* CommandPatternOf(const CKXUnit& unit)
 {
     return dynamic_cast<const KXPatterns::CBasePattern*>(unit.GetCommand());
 }
@@ -182,7 +176,7 @@ private:
 
     void WatchWalk(CKXUnit& unit)
     {
-        const KXPatterns::CBasePattern* pattern = PatternOf(unit);
+        const KXPatterns::CBasePattern* pattern = CommandPatternOf(unit);
         if (dynamic_cast<const KXPatterns::CMovePattern*>(pattern) != nullptr) {
             const Ostrel::CString& text = pattern->GetName();
             if (text == TextOf("ACT_MOVING", unit)) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,22 +14,11 @@
 #include "engine/sprite/SprFileManager.h"
 #include "engine/sprite/Sprite.h"
 #include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/game/menu/DrawnQuad.h"
 
 namespace NinePartTest {
 
-struct SQuad {
-    float left;
-    float top;
-    float right;
-    float bottom;
-
-    bool operator==(const SQuad&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const SQuad& quad)
-{
-    return out << "(" << quad.left << ", " << quad.top << ", " << quad.right << ", " << quad.bottom << ")";
-}
+using MenuDrawingTest::SQuad;
 
 // Frame 3r + c is widths[c] x heights[r], one opaque piece at its top-left. A zero in a size gives
 // a frame without pieces.

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,23 +25,12 @@
 #include "game/menu/WidgetServices.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/game/menu/DrawnQuad.h"
 #include "tests/support/RecordingSoundSet.h"
 
 namespace WidgetTest {
 
-struct SQuad {
-    float left;
-    float top;
-    float right;
-    float bottom;
-
-    bool operator==(const SQuad&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const SQuad& quad)
-{
-    return out << "(" << quad.left << ", " << quad.top << ", " << quad.right << ", " << quad.bottom << ")";
-}
+using MenuDrawingTest::SQuad;
 
 // One frame per size, each one opaque piece (a frame of size 0 has none).
 inline SprTool::SSprite Frames(const char* name, const std::vector<std::pair<int, int>>& sizes)

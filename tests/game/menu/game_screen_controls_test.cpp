@@ -5,26 +5,15 @@
 
 #include <cstdint>
 
-#include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/Reflection.h"
-#include "engine/reflection/StartupRegistration.h"
 #include "engine/reflection/TypeInfo.h"
 #include "game/menu/GameScreenControls.h"
-#include "game/menu/MenuRegistration.h"
+#include "tests/game/menu/MenuTypes.h"
 
 namespace {
 
+using MenuTypesTest::RegisterMenuTypes;
 using Ostrel::ref_ptr;
-
-void RegisterMenuTypes()
-{
-    static const bool registered = [] {
-        Ostrel::Controls::RegisterControlsTypes();
-        Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
-        return true;
-    }();
-    (void)registered;
-}
 
 template <typename T>
 bool Is(const Ostrel::Controls::CBaseControl* control)

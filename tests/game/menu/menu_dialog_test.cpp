@@ -3,31 +3,20 @@
 // popped up on top with the focus.
 #include <gtest/gtest.h>
 
-#include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/DrawContext.h"
 #include "engine/reflection/Matrix.h"
-#include "engine/reflection/StartupRegistration.h"
 #include "engine/reflection/TypeInfo.h"
 #include "engine/reflection/Reflection.h"
 #include "game/menu/KXBaseControl.h"
 #include "game/menu/MenuDialog.h"
-#include "game/menu/MenuRegistration.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/game/menu/MenuTypes.h"
 
 namespace {
 
+using MenuTypesTest::RegisterMenuTypes;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::StyleVisible;
-
-void RegisterMenuTypes()
-{
-    static const bool registered = [] {
-        Ostrel::Controls::RegisterControlsTypes();
-        Ostrel::Reflection::RunStartupRegistrations(KXMenu::GetMenuTypeRegistrations());
-        return true;
-    }();
-    (void)registered;
-}
 
 // A dialog that installs the standard half-second hide curve, and counts its hidden messages.
 class CFadingDialog final : public CMenuDialog {

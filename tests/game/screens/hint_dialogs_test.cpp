@@ -13,18 +13,19 @@
 #include "game/menu/MenuStatic.h"
 #include "game/screens/HintDialogs.h"
 #include "game/world/level/HintManager.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/world/script/RecordingScriptDesktop.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/WidgetFixture.h"
 
 namespace {
 
+using GameScreensTest::kShown;
 using KXMenu::CHintMenuDlg;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 using OstrelTest::Thrown;
 
-constexpr uint32_t kChildStyle = Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild;
 constexpr const char* kMissingChild = "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '%d'";
 
 std::string Missing(int32_t id)
@@ -48,7 +49,7 @@ protected:
     ref_ptr<T> Add(CBaseControl* parent, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
     {
         const ref_ptr<T> control(new T());
-        control->Create(&manager, parent, x, y, width, height, "", kChildStyle, id);
+        control->Create(&manager, parent, x, y, width, height, "", kShown, id);
         return control;
     }
 

@@ -12,16 +12,17 @@
 #include "game/menu/MenuWidgets.h"
 #include "game/screens/PersonTalkDlg.h"
 #include "game/world/units/KXUnit.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/WidgetFixture.h"
 
 namespace {
 
+using GameScreensTest::kShown;
 using KXMenu::CPersonTalkDlg;
 using Ostrel::ref_ptr;
 using OstrelTest::Thrown;
 
-constexpr uint32_t kChildStyle = Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild;
 constexpr const char* kText = "Welcome to the village, friend.";
 
 class PersonTalkDlgTest : public ::testing::Test, public OstrelTest::CWidgetFixture {
@@ -37,7 +38,7 @@ protected:
     void Add(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
     {
         const ref_ptr<T> control(new T());
-        control->Create(&manager, m_dialog.get(), x, y, width, height, "", kChildStyle, id);
+        control->Create(&manager, m_dialog.get(), x, y, width, height, "", kShown, id);
     }
 
     // The dialog at (100, 100), 400 x 300, hidden, with every child but the one given.

@@ -11,6 +11,7 @@
 #include "game/screens/TaskListCtrl.h"
 #include "game/world/level/KXLevel.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/tasks/NamedTask.h"
 #include "tests/support/LogCapture.h"
@@ -18,20 +19,14 @@
 
 namespace {
 
+using GameScreensTest::CLoadedLevel;
+using GameScreensTest::kShown;
 using KXMenu::CKXTaskListCtrl;
 using KXMenu::CTaskListPageBtn;
 using KXTasks::CTaskBase;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 using TaskTest::CNamedTask;
-
-constexpr uint32_t kShown = Ostrel::Controls::StyleChild | Ostrel::Controls::StyleVisible;
-
-class CLoadedLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
 
 class CEffectStrip final : public CKXTaskListCtrl {
 public:

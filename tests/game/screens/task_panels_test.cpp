@@ -15,6 +15,7 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/tasks/NamedTask.h"
 #include "tests/support/LogCapture.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using GameScreensTest::CLoadedLevel;
+using GameScreensTest::kShown;
 using KXMenu::CProductImage;
 using KXMenu::CTaskCompleteDlg;
 using KXMenu::CTaskContractCtrl;
@@ -29,14 +32,6 @@ using KXMenu::CTaskFoodSellCtrl;
 using KXTasks::CTaskBase;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
-
-constexpr uint32_t kShown = Ostrel::Controls::StyleChild | Ostrel::Controls::StyleVisible;
-
-class CLoadedLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
 
 // A task whose reward the test sets.
 class CRewardTask final : public CTaskBase {

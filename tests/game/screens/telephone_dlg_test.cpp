@@ -10,17 +10,18 @@
 #include "game/world/level/KXLevel.h"
 #include "game/world/level/LevelEvents.h"
 #include "game/world/shop/KXShop.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/WidgetFixture.h"
 
 namespace {
 
+using GameScreensTest::kShown;
 using KXMenu::CTelephoneDlg;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 using OstrelTest::Thrown;
 
-constexpr uint32_t kChildStyle = Ostrel::Controls::StyleVisible | Ostrel::Controls::StyleChild;
 
 class TelephoneDlgTest : public ::testing::Test, public OstrelTest::CWidgetFixture {
 protected:
@@ -35,7 +36,7 @@ protected:
     void Add(int32_t id, int32_t x, int32_t y)
     {
         const ref_ptr<T> control(new T());
-        control->Create(&manager, m_dialog.get(), x, y, 60, 30, "", kChildStyle, id);
+        control->Create(&manager, m_dialog.get(), x, y, 60, 30, "", kShown, id);
     }
 
     // The dialog with every child but the one given, a plain control in place of `plainId`.

@@ -31,16 +31,18 @@
 #include "engine/sdk/place/PlaceFileFactory.h"
 #include "engine/sdk/spr/SpriteLib.h"
 #include "platform/SdlAudioDevice.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/tools/demo_data/DemoDataTestSupport.h"
 #include "tools/demo_data/Placeholders.h"
 
 namespace {
 
+using DemoDataTest::kFonts;
 using Ostrel::ref_ptr;
+using OstrelTest::kDemoFolder;
 namespace fs = std::filesystem;
-
-const fs::path kDemoFolder = OSTREL_DEMO_DIR;
 
 const char* const kRequiredFiles[] = {"xml/locale.xml",          "xml/sounds.xml",      "spr/fonts.spr",
                                       "spr/cursors.spr",         "spr/controls.spr",    "place/loading.place",
@@ -86,9 +88,6 @@ const SLayerNeed kLayers[] = {
     {"place/comix_final.place", "COMIX_FINAL_1_1", "KXMenu::CComixBallonWnd", {}, 1, false},
     {"place/comix_final.place", "COMIX_FINAL_6_7", "KXMenu::CComixBallonWnd", {}, 1, false},
 };
-
-const char* const kFonts[] = {"small_font",   "simple_decor", "middle_font",       "middle_white",
-                              "title_font",   "numeric_font", "numeric_font_small"};
 
 // The loading screen counts tips from TIP_1 and shows TIP_0 upward; the yes/no questions, the
 // save messages, the profile dialog, the villager names of the first screens and the intro

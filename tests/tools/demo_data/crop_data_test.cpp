@@ -11,6 +11,7 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/KXLocaleManager.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tools/demo_data/DataSet.h"
 #include "tools/demo_data/DemoCrops.h"
@@ -20,10 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace DemoData;
+using OstrelTest::kDemoData;
 
-const fs::path kDemoData = fs::path(OSTREL_DEMO_DIR) / "data";
-
-std::string RefusalOf(const CStringTable& strings)
+std::string CropTextRefusalOf(const CStringTable& strings)
 {
     try {
         CheckCropTexts(strings, "strings.xml");
@@ -37,12 +37,12 @@ TEST(DemoCropDataTest, EveryTextIsRequired)
 {
     const CStringTable strings = ReadStringTable(ReadWholeFile(std::string(OSTREL_SOURCE_DIR) + "/data/strings.en.xml"),
                                                  "strings.xml");
-    EXPECT_EQ(RefusalOf(strings), "accepted");
+    EXPECT_EQ(CropTextRefusalOf(strings), "accepted");
     for (const std::string& key : GetCropTextKeys()) {
         SCOPED_TRACE(key);
         CStringTable lacking = strings;
         std::erase_if(lacking, [&](const auto& entry) { return entry.first == key; });
-        EXPECT_EQ(RefusalOf(lacking), "strings.xml: the work text '" + key + "' is missing");
+        EXPECT_EQ(CropTextRefusalOf(lacking), "strings.xml: the work text '" + key + "' is missing");
     }
 }
 

@@ -24,7 +24,7 @@ std::string ReadDemoFile(const char* name)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string RefusalOf(const std::string& script)
+std::string ScriptRefusalOf(const std::string& script)
 {
     const OstrelTest::CScratchFolder folder;
     const OstrelTest::CFileSystemRoot root(folder.Path());
@@ -52,13 +52,13 @@ TEST(DemoScriptTest, TheDemoScriptHoldsItsStoryAndItsTalksHaveTexts)
 TEST(DemoScriptTest, TheGeneratorRefusesAttributesTheirElementDoesNotRead)
 {
     const auto wrap = [](const std::string& body) { return "<level><script>" + body + "</script></level>"; };
-    EXPECT_EQ(RefusalOf(DemoData::MakeLevelScript()), "(accepted)");
-    EXPECT_EQ(RefusalOf(wrap("<talk person='PERS_MIRA' txt='x' id='a' only_once_id='1'/>")), "(accepted)");
-    const std::string misspelt = RefusalOf(wrap("<block>\n<talk persn='PERS_MIRA'/></block>"));
+    EXPECT_EQ(ScriptRefusalOf(DemoData::MakeLevelScript()), "(accepted)");
+    EXPECT_EQ(ScriptRefusalOf(wrap("<talk person='PERS_MIRA' txt='x' id='a' only_once_id='1'/>")), "(accepted)");
+    const std::string misspelt = ScriptRefusalOf(wrap("<block>\n<talk persn='PERS_MIRA'/></block>"));
     EXPECT_NE(misspelt.find("'talk' (line 2) does not read the attribute 'persn'"), std::string::npos) << misspelt;
-    const std::string nested = RefusalOf(wrap("<collect><food item='FOOD_POTATO' cont='3'/></collect>"));
+    const std::string nested = ScriptRefusalOf(wrap("<collect><food item='FOOD_POTATO' cont='3'/></collect>"));
     EXPECT_NE(nested.find("does not read the attribute 'cont'"), std::string::npos) << nested;
-    const std::string unknown = RefusalOf(wrap("<juggle/>"));
+    const std::string unknown = ScriptRefusalOf(wrap("<juggle/>"));
     EXPECT_NE(unknown.find("does not know the element 'juggle'"), std::string::npos) << unknown;
 }
 

@@ -22,15 +22,16 @@
 #include "engine/sprite/SprFileManager.h"
 #include "platform/SdlWindowEvents.h"
 #include "tests/engine/app/app_test_support.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/tools/demo_data/DemoDataTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using DemoDataTest::kFonts;
+using OstrelTest::kDemoFolder;
 
-const fs::path kDemoFolder = OSTREL_DEMO_DIR;
-const char* const kFonts[] = {"small_font", "simple_decor", "middle_font", "middle_white", "title_font",
-                              "numeric_font", "numeric_font_small"};
 const char* const kParts[] = {"common", "main_menu", "interier", "game", "comix", "final_comix"};
 
 // The game's data choices on the standard application; it loads what the first screens load and

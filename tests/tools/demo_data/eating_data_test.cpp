@@ -13,7 +13,7 @@ namespace {
 
 using namespace DemoData;
 
-std::string RefusalOf(const CStringTable& strings)
+std::string EatingTextRefusalOf(const CStringTable& strings)
 {
     try {
         CheckEatingTexts(strings, "strings.xml");
@@ -35,19 +35,19 @@ TEST(DemoEatingDataTest, TheDefinesAreWrittenOnceAndEveryTextIsRequired)
 
     const CStringTable strings = ReadStringTable(ReadWholeFile(std::string(OSTREL_SOURCE_DIR) + "/data/strings.en.xml"),
                                                  "strings.xml");
-    EXPECT_EQ(RefusalOf(strings), "accepted");
+    EXPECT_EQ(EatingTextRefusalOf(strings), "accepted");
     for (const std::string& key : GetEatingTextKeys()) {
         SCOPED_TRACE(key);
         CStringTable lacking = strings;
         std::erase_if(lacking, [&](const auto& entry) { return entry.first == key; });
-        EXPECT_EQ(RefusalOf(lacking), "strings.xml: the eating text '" + key + "' is missing");
+        EXPECT_EQ(EatingTextRefusalOf(lacking), "strings.xml: the eating text '" + key + "' is missing");
         CStringTable empty = strings;
         for (auto& entry : empty) {
             if (entry.first == key) {
                 entry.second.clear();
             }
         }
-        EXPECT_EQ(RefusalOf(empty), "strings.xml: the eating text '" + key + "' is missing");
+        EXPECT_EQ(EatingTextRefusalOf(empty), "strings.xml: the eating text '" + key + "' is missing");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/world/level/KXData.h"
 #include "game/world/level/KXLocaleManager.h"
 #include "tests/game/world/level/RecordingDataApplication.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tools/demo_data/DemoFoodData.h"
@@ -24,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Ostrel::ref_ptr;
-
-const fs::path kDemoData = fs::path(OSTREL_DEMO_DIR) / "data";
+using OstrelTest::kDemoData;
 
 using CFakeApplication = WorldTest::CRecordingDataApplication;
 

@@ -35,16 +35,18 @@
 #include "game/menu/MenuStatic.h"
 #include "game/menu/MenuToolTip.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/support/DemoFolder.h"
+#include "tests/tools/demo_data/DemoDataTestSupport.h"
 #include "tools/demo_data/DemoGameSet.h"
 #include "tools/demo_data/DemoTalkDialogs.h"
 
 namespace {
 
+using DemoDataTest::RefusalOf;
 using Ostrel::ref_ptr;
+using OstrelTest::kDemoFolder;
 namespace Gen = __SceneGeneratedCode;
 namespace PlaceFile = Ostrel::Graphics::PlaceFile;
-
-const std::string kDemoFolder = OSTREL_DEMO_DIR;
 
 // The game screen's particle files and the emitters its objects, buttons and managers start by
 // name ("emit_1" where a caller takes the file's first emitter).
@@ -143,7 +145,7 @@ protected:
     {
         Ostrel::CFileSystem& fileSystem = Ostrel::CFileSystem::GetInstance();
         fileSystem.SetFolderMode(false);
-        ASSERT_TRUE(fileSystem.MountPak((kDemoFolder + "/data.dat").c_str()));
+        ASSERT_TRUE(fileSystem.MountPak((kDemoFolder / "data.dat").string().c_str()));
         Ostrel::Scene::EnsureSceneReadingTypes();
         PlaceFile::RegisterAnimatedPlaceTypes();
     }
@@ -364,17 +366,6 @@ TEST_F(DemoGameSetTest, LevelLayoutsHoldTheirLayersAndScenesOfTheirGeneratedClas
 }
 
 // --- The generator's refusals --------------------------------------------------------------------------------
-
-template <typename Call>
-std::string RefusalOf(Call call)
-{
-    try {
-        call();
-    } catch (const DemoData::CGenerationError& error) {
-        return error.what();
-    }
-    return "(accepted)";
-}
 
 DemoData::CSpriteIndex GameSprites()
 {
@@ -652,10 +643,10 @@ TEST_F(DemoGameSetTest, TheCropsOfTheLevelMapHaveTheirClassesCellsAndFruitFrames
 
 namespace {
 
-struct SBox {
+struct SSpriteBox {
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
     bool Empty() const { return left >= right || top >= bottom; }
-    bool Overlaps(const SBox& other) const
+    bool Overlaps(const SSpriteBox& other) const
     {
         return !Empty() && !other.Empty() && left < other.right && other.left < right && top < other.bottom &&
                other.top < bottom;
@@ -663,7 +654,7 @@ struct SBox {
 };
 
 // The pictures of an object and its members, where the game draws and hit-tests them.
-void GrowBySprites(const PlaceSDK::CPlaceObject& object, SBox& box)
+void GrowBySprites(const PlaceSDK::CPlaceObject& object, SSpriteBox& box)
 {
     if (object.GetKind() == PlaceSDK::PlaceObjectSprite) {
         const PlaceSDK::CPlaceRect& rect = object.GetRect();
@@ -694,12 +685,12 @@ TEST_F(DemoGameSetTest, NoOtherObjectLiesOverTheMarket)
     ASSERT_NE(market, nullptr);
     const PlaceSDK::CPlaceObject* view = ChildOf(*market->GetObject(), "VIEW");
     ASSERT_NE(view, nullptr);
-    SBox stall;
+    SSpriteBox stall;
     GrowBySprites(*view, stall);
     ASSERT_FALSE(stall.Empty());
     std::vector<std::string> over;
     for (const PlaceSDK::CPlaceObject* object : objects->m_layer->GetObjects()) {
-        SBox box;
+        SSpriteBox box;
         GrowBySprites(*object, box);
         if (object != market->GetObject() && box.Overlaps(stall)) {
             over.push_back(object->m_name.c_str());

@@ -13,6 +13,7 @@
 #include "engine/sound/SampleManager.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/tools/demo_data/DemoDataTestSupport.h"
 #include "engine/sdk/place/CustomProperties.h"
 #include "game/app/generated/SceneTables.h"
 #include "tools/demo_data/DemoActionTexts.h"
@@ -28,17 +29,7 @@
 namespace {
 
 using namespace DemoData;
-
-template <typename Call>
-std::string RefusalOf(Call call)
-{
-    try {
-        call();
-    } catch (const CGenerationError& error) {
-        return error.what();
-    }
-    return "(accepted)";
-}
+using DemoDataTest::RefusalOf;
 
 SFontSet TwoGlyphFont(int secondHeight)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string RefusalOf(const DemoData::SLevelLayout& map)
+std::string LayoutRefusalOf(const DemoData::SLevelLayout& map)
 {
     DemoData::CSpriteIndex sprites;
     for (const DemoData::SGameSprites& file : DemoData::GetGameSpriteFiles()) {
@@ -42,7 +42,7 @@ TEST(GeoLevelBlocksTest, TheDemoMapKeepsItsWalkableMiddleInOnePiece)
 {
     DemoData::SLevelLayout map = DemoData::GetLevelLayouts().front();
     ASSERT_EQ(map.name, "place/LevelMap.place");
-    EXPECT_EQ(RefusalOf(map), "(accepted)");
+    EXPECT_EQ(LayoutRefusalOf(map), "(accepted)");
     EXPECT_GE(BlockLayer(map).objects.size(), 5u);
 }
 
@@ -50,13 +50,13 @@ TEST(GeoLevelBlocksTest, BlocksThatCutTheMiddleApartOrCoverItsCentreAreRefused)
 {
     DemoData::SLevelLayout cut = DemoData::GetLevelLayouts().front();
     BlockLayer(cut).objects.push_back(Wall(1000, 0, 1100, 2048));
-    EXPECT_EQ(RefusalOf(cut).rfind("place/LevelMap.place: the layer 'Block' cuts the map's walkable middle apart: cell (", 0),
+    EXPECT_EQ(LayoutRefusalOf(cut).rfind("place/LevelMap.place: the layer 'Block' cuts the map's walkable middle apart: cell (", 0),
               0u)
-        << RefusalOf(cut);
+        << LayoutRefusalOf(cut);
 
     DemoData::SLevelLayout centre = DemoData::GetLevelLayouts().front();
     BlockLayer(centre).objects.push_back(Wall(1500, 1000, 1600, 1100));
-    EXPECT_EQ(RefusalOf(centre), "place/LevelMap.place: the layer 'Block' blocks the map's centre");
+    EXPECT_EQ(LayoutRefusalOf(centre), "place/LevelMap.place: the layer 'Block' blocks the map's centre");
 }
 
 } // namespace

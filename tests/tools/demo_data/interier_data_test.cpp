@@ -7,20 +7,13 @@
 #include <map>
 #include <string>
 
+#include "tests/tools/demo_data/DemoDataTestSupport.h"
 #include "tools/demo_data/DemoGlobalXml.h"
 #include "tools/demo_data/DemoInterier.h"
 
 namespace {
 
-std::string RefusalOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const DemoData::CGenerationError& error) {
-        return error.what();
-    }
-    return "(accepted)";
-}
+using DemoDataTest::RefusalOf;
 
 DemoData::SLayoutLayer& LayerOf(DemoData::SLayoutFile& layout, const char* name)
 {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace DemoData;
 
-std::string RefusalOf(const CStringTable& strings)
+std::string LeisureTextRefusalOf(const CStringTable& strings)
 {
     try {
         CheckLeisureTexts(strings, "strings.xml");
@@ -27,12 +27,12 @@ TEST(DemoLeisureDataTest, EveryTextIsRequired)
 {
     const CStringTable strings = ReadStringTable(ReadWholeFile(std::string(OSTREL_SOURCE_DIR) + "/data/strings.en.xml"),
                                                  "strings.xml");
-    EXPECT_EQ(RefusalOf(strings), "accepted");
+    EXPECT_EQ(LeisureTextRefusalOf(strings), "accepted");
     for (const std::string& key : GetLeisureTextKeys()) {
         SCOPED_TRACE(key);
         CStringTable lacking = strings;
         std::erase_if(lacking, [&](const auto& entry) { return entry.first == key; });
-        EXPECT_EQ(RefusalOf(lacking), "strings.xml: the leisure text '" + key + "' is missing");
+        EXPECT_EQ(LeisureTextRefusalOf(lacking), "strings.xml: the leisure text '" + key + "' is missing");
     }
 }
 

@@ -8,32 +8,15 @@
 #include <string>
 
 #include "game/world/shop/KXShop.h"
+#include "tests/tools/demo_data/DemoDataTestSupport.h"
 #include "tools/demo_data/DataSet.h"
 #include "tools/demo_data/DemoProduction.h"
 
 namespace {
 
 using namespace DemoData;
-
-const PlaceTool::SValue* ValueOf(const PlaceTool::SObject& object, const char* name)
-{
-    for (const PlaceTool::SValue& value : object.values.values) {
-        if (value.name == name) {
-            return &value;
-        }
-    }
-    return nullptr;
-}
-
-std::set<std::string> MemberNames(const PlaceTool::SObject& object)
-{
-    std::set<std::string> names;
-    for (const PlaceTool::SObject& member : object.members) {
-        names.insert(member.name);
-        EXPECT_EQ(member.parentId, object.savedId) << member.name;
-    }
-    return names;
-}
+using DemoDataTest::MemberNames;
+using DemoDataTest::ValueOf;
 
 const PlaceTool::SObject* Find(const std::vector<PlaceTool::SObject>& objects, const std::string& name)
 {

@@ -16,32 +16,15 @@
 #include "game/world/units/VillagerLooks.h"
 #include "tests/support/FileSystemRoot.h"
 #include "game/world/shop/KXShop.h"
+#include "tests/tools/demo_data/DemoDataTestSupport.h"
 #include "tools/demo_data/DataSet.h"
 #include "tools/demo_data/DemoStalls.h"
 
 namespace {
 
 using namespace DemoData;
-
-const PlaceTool::SValue* ValueOf(const PlaceTool::SObject& object, const char* name)
-{
-    for (const PlaceTool::SValue& value : object.values.values) {
-        if (value.name == name) {
-            return &value;
-        }
-    }
-    return nullptr;
-}
-
-std::set<std::string> MemberNames(const PlaceTool::SObject& object)
-{
-    std::set<std::string> names;
-    for (const PlaceTool::SObject& member : object.members) {
-        names.insert(member.name);
-        EXPECT_EQ(member.parentId, object.savedId) << member.name;
-    }
-    return names;
-}
+using DemoDataTest::MemberNames;
+using DemoDataTest::ValueOf;
 
 TEST(DemoStallDataTest, ThePlacesAreLevelObjectsOfTheirClassesWithTheirMembers)
 {

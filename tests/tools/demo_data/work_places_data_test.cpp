@@ -14,7 +14,7 @@ namespace {
 
 using namespace DemoData;
 
-std::string RefusalOf(const CStringTable& strings)
+std::string WorkPlaceTextRefusalOf(const CStringTable& strings)
 {
     try {
         CheckWorkPlaceTexts(strings, "strings.xml");
@@ -28,19 +28,19 @@ TEST(DemoWorkPlacesDataTest, EveryTextIsRequired)
 {
     const CStringTable strings = ReadStringTable(ReadWholeFile(std::string(OSTREL_SOURCE_DIR) + "/data/strings.en.xml"),
                                                  "strings.xml");
-    EXPECT_EQ(RefusalOf(strings), "accepted");
+    EXPECT_EQ(WorkPlaceTextRefusalOf(strings), "accepted");
     for (const std::string& key : GetWorkPlaceTextKeys()) {
         SCOPED_TRACE(key);
         CStringTable lacking = strings;
         std::erase_if(lacking, [&](const auto& entry) { return entry.first == key; });
-        EXPECT_EQ(RefusalOf(lacking), "strings.xml: the work place text '" + key + "' is missing");
+        EXPECT_EQ(WorkPlaceTextRefusalOf(lacking), "strings.xml: the work place text '" + key + "' is missing");
         CStringTable empty = strings;
         for (auto& entry : empty) {
             if (entry.first == key) {
                 entry.second.clear();
             }
         }
-        EXPECT_EQ(RefusalOf(empty), "strings.xml: the work place text '" + key + "' is missing");
+        EXPECT_EQ(WorkPlaceTextRefusalOf(empty), "strings.xml: the work place text '" + key + "' is missing");
     }
 }
 

@@ -8,7 +8,7 @@
 namespace ControlsTest {
 
 // A sprite "tiny" of `glyphs` white frames of 4 x 6 pixels, side by side on one sheet: the glyphs
-// of the small test fonts whose locale entries the tests write themselves.
+// of the small test fonts.
 inline SprTool::SDocument MakeGlyphSheet(int glyphs)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(glyphs) * 4 * 6 * 4, 0xFF);
@@ -28,5 +28,13 @@ inline SprTool::SDocument MakeGlyphSheet(int glyphs)
     document.sprites = {sprite};
     return document;
 }
+
+// The font record of "tiny" with the glyphs a, b and c, one letter padding on either side: 6 pixels a
+// letter.
+inline constexpr char kTinyFontLocale[] = R"(<locales active="en"><locale lang="en"><fonts>
+<font id="tiny" sprite="tiny" ascent="6" letter_padding_left="1" letter_padding_right="1">
+  <char symbol="a"/><char symbol="b"/><char symbol="c"/>
+</font>
+</fonts></locale></locales>)";
 
 } // namespace ControlsTest

@@ -33,6 +33,7 @@
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/engine/controls/opengl/LayoutWriting.h"
 #include "tests/engine/controls/opengl/ControlsScreen.h"
+#include "tests/engine/controls/opengl/GlyphSheet.h"
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
@@ -47,9 +48,10 @@ namespace {
 
 using namespace Ostrel::Controls;
 using namespace ControlsLayout;
+using ControlsTest::kTinyFontLocale;
 using Ostrel::ref_ptr;
 
-constexpr int kSize = 128;
+constexpr int kDialogScreenSize = 128;
 // A pixel matches when each channel is within this of the reference; drivers may round blended
 // edges differently. Any pixel further off fails the test.
 constexpr int kChannelTolerance = 8;
@@ -104,12 +106,6 @@ SprTool::SDocument MakeSheet()
     return document;
 }
 
-const char kLocale[] = R"(<locales active="en"><locale lang="en"><fonts>
-<font id="tiny" sprite="tiny" ascent="6" letter_padding_left="1" letter_padding_right="1">
-  <char symbol="a"/><char symbol="b"/><char symbol="c"/>
-</font>
-</fonts></locale></locales>)";
-
 // Layer "Dialog": a dialog over the screen with a sprite button, a standard button, an arrow button
 // (its frame kind is set by its owner), a check box, a label, an edit field, a slider and a bar.
 PlaceTool::SLayout MakeDialogLayout()
@@ -126,7 +122,8 @@ PlaceTool::SLayout MakeDialogLayout()
         }
         return object;
     };
-    PlaceTool::SObject dialog = control(3, "Dialog", 2, 0, 0, kSize, kSize, "Ostrel::Controls::CDialog", nullptr);
+    PlaceTool::SObject dialog = control(3, "Dialog", 2, 0, 0, kDialogScreenSize, kDialogScreenSize,
+                                        "Ostrel::Controls::CDialog", nullptr);
     PlaceTool::SObject sprite = control(1, "Sprite", 3, 8, 8, 24, 12, "Ostrel::Controls::CButton", nullptr);
     sprite.spriteId = 1;
     PlaceTool::SObject face = control(3, "Face", 4, 40, 6, 40, 16, "Ostrel::Controls::CButton", "ab");
@@ -159,15 +156,15 @@ protected:
         Ostrel::Scene::EnsureSceneReadingTypes();
         WriteDocument("ui.spr", MakeSheet());
         WriteFile("dialog.place", PlaceTool::WritePlaceFile(MakeDialogLayout()));
-        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "dialog", kSize));
-        Ostrel::CMemoryFile localeFile(kLocale, static_cast<int>(std::strlen(kLocale)));
+        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "dialog", kDialogScreenSize));
+        Ostrel::CMemoryFile localeFile(kTinyFontLocale, static_cast<int>(std::strlen(kTinyFontLocale)));
         m_locales.ParseFile(localeFile, false);
     }
 
     // Draws the tree over a dark grey screen and reads it back.
-    OstrelTest::TScreenImage<kSize> RenderScreen(CControlsManager& manager)
+    OstrelTest::TScreenImage<kDialogScreenSize> RenderScreen(CControlsManager& manager)
     {
-        return OstrelTest::RenderControlsScreen<kSize>(m_gl, manager);
+        return OstrelTest::RenderControlsScreen<kDialogScreenSize>(m_gl, manager);
     }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -180,7 +177,7 @@ protected:
 
 TEST_F(DialogScreenshotGLTest, ALaidOutDialogLooksLikeItsReference)
 {
-    OstrelTest::TScreenImage<kSize> image;
+    OstrelTest::TScreenImage<kDialogScreenSize> image;
     {
         const ref_ptr<Ostrel::Graphics::CSprFileLocalManager> sprites(new Ostrel::Graphics::CSprFileLocalManager(m_gl));
         const ref_ptr<Ostrel::Graphics::SprFile::CSprFile> fontFile = sprites->LoadSprFileNow("ui.spr");
@@ -188,7 +185,7 @@ TEST_F(DialogScreenshotGLTest, ALaidOutDialogLooksLikeItsReference)
         const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files(
             new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(m_gl));
         const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> file = files->LoadPlaceFile("dialog.place", false);
-        ControlsTest::CControlsFixture controls(kSize, kSize);
+        ControlsTest::CControlsFixture controls(kDialogScreenSize, kDialogScreenSize);
         controls.input.SetGraphics(&m_gl);
         controls.Root()->SetFont(font.get(), false);
         CControlsBuilder builder(&controls.manager);
@@ -217,7 +214,7 @@ TEST_F(DialogScreenshotGLTest, ALaidOutDialogLooksLikeItsReference)
         dialog->Destroy();
     }
 
-    OstrelTest::ExpectMatchesReferenceImage(image.pixels, kSize,
+    OstrelTest::ExpectMatchesReferenceImage(image.pixels, kDialogScreenSize,
                                             std::filesystem::path(OSTREL_TEST_DATA_DIR) / "controls" / "dialog.png",
                                             kChannelTolerance);
 }
@@ -227,14 +224,16 @@ TEST_F(DialogScreenshotGLTest, ASpriteButtonShowsTheFrameOfItsStateAndAnUnchecke
     const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files(
         new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(m_gl));
     const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> file = files->LoadPlaceFile("dialog.place", false);
-    ControlsTest::CControlsFixture controls(kSize, kSize);
+    ControlsTest::CControlsFixture controls(kDialogScreenSize, kDialogScreenSize);
     controls.input.SetGraphics(&m_gl);
     CControlsBuilder builder(&controls.manager);
     const ref_ptr<CBaseControl> dialog = builder.BuildLayerWithRoot(controls.Root(), *file->GetLayer("Dialog"), nullptr);
     dialog->Show();
     auto* button = dynamic_cast<CButton*>(dialog->GetChildAt(0).get());
     ASSERT_NE(button, nullptr);
-    const auto centre = [&] { return RenderScreen(controls.manager).pixels[static_cast<size_t>(14 * kSize + 20)]; };
+    const auto centre = [&] {
+        return RenderScreen(controls.manager).pixels[static_cast<size_t>(14 * kDialogScreenSize + 20)];
+    };
     constexpr uint32_t kRed = 0xFF0000FFu;
     constexpr uint32_t kGreen = 0xFF00C000u;
     constexpr uint32_t kBlue = 0xFFFF0000u;
@@ -265,8 +264,10 @@ TEST_F(DialogScreenshotGLTest, ASpriteButtonShowsTheFrameOfItsStateAndAnUnchecke
     image->SetSprite(button->GetSprite());
     button->GetSprite()->SetFrameIndex(2);
     button->Hide();
-    const OstrelTest::TScreenImage<kSize> stretched = RenderScreen(controls.manager);
-    const auto at = [&stretched](int x, int y) { return stretched.pixels[static_cast<size_t>(y * kSize + x)]; };
+    const OstrelTest::TScreenImage<kDialogScreenSize> stretched = RenderScreen(controls.manager);
+    const auto at = [&stretched](int x, int y) {
+        return stretched.pixels[static_cast<size_t>(y * kDialogScreenSize + x)];
+    };
     EXPECT_EQ(at(41, 61), kBlue);
     EXPECT_EQ(at(86, 82), kBlue) << "the far corner of the window";
     EXPECT_EQ(at(89, 82), kScreen);

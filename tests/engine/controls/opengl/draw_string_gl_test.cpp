@@ -22,20 +22,14 @@
 namespace {
 
 using namespace Ostrel::Graphics;
+using ControlsTest::kTinyFontLocale;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 using Ostrel::Controls::CDrawContext;
 
-constexpr int kSize = 64;
+constexpr int kTextScreenSize = 64;
 // 0xAABBGGRR, as glReadPixels returns RGBA bytes; the engine's colours have red in the low byte too.
-constexpr uint32_t kRed = 0xFF0000FFu;
-
-// Three glyphs of 4 x 6 white pixels, one letter padding on either side: 6 pixels a letter.
-const char kLocale[] = R"(<locales active="en"><locale lang="en"><fonts>
-<font id="tiny" sprite="tiny" ascent="6" letter_padding_left="1" letter_padding_right="1">
-  <char symbol="a"/><char symbol="b"/><char symbol="c"/>
-</font>
-</fonts></locale></locales>)";
+constexpr uint32_t kTextRed = 0xFF0000FFu;
 
 class DrawStringGLTest : public SprTest::CSprFolderTest {
 protected:
@@ -44,10 +38,10 @@ protected:
         CSprFolderTest::SetUp();
         OSTREL_SKIP_WITHOUT_GL();
         WriteDocument("spr/fonts.spr", ControlsTest::MakeGlyphSheet(3));
-        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "controls text", kSize));
+        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "controls text", kTextScreenSize));
         m_local = new CSprFileLocalManager(m_gl);
         m_file = m_local->LoadSprFileNow("spr/fonts.spr");
-        Ostrel::CMemoryFile localeFile(kLocale, static_cast<int>(std::strlen(kLocale)));
+        Ostrel::CMemoryFile localeFile(kTinyFontLocale, static_cast<int>(std::strlen(kTinyFontLocale)));
         m_locales.ParseFile(localeFile, false);
     }
 
@@ -72,7 +66,7 @@ TEST_F(DrawStringGLTest, ALabelsTextIsCentredInItsBoxInItsColour)
 {
     const ref_ptr<CFont> font = CreateLocaleFont(m_gl, m_locales, *m_file, "tiny");
     {
-        ControlsTest::CControlsFixture controls(kSize, kSize);
+        ControlsTest::CControlsFixture controls(kTextScreenSize, kTextScreenSize);
         controls.input.SetGraphics(&m_gl);
         auto label = controls.Make("label", {8, 8, 56, 32});
         label->onDraw = [&](ControlsTest::CLoggingControl& self, CDrawContext& context) {
@@ -80,11 +74,11 @@ TEST_F(DrawStringGLTest, ALabelsTextIsCentredInItsBoxInItsColour)
             context.GetTextTool().SetFont(font.get());
             CBaseControl::DrawString("ab", context.GetTextTool(), 0.0f, 0.0f,
                                      static_cast<float>(self.GetClientRect().Width()),
-                                     static_cast<float>(self.GetClientRect().Height()), kRed, 0x21);
+                                     static_cast<float>(self.GetClientRect().Height()), kTextRed, 0x21);
             context.Flush();
         };
 
-        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
+        m_gl.SetOrtho2D(kTextScreenSize, kTextScreenSize, -1.0f, 1.0f);
         m_gl.RequestSwitch(SwitchDepthTest, false);
         m_gl.RequestSwitch(SwitchLighting, false);
         m_gl.RequestSwitch(SwitchFog, false);
@@ -97,10 +91,10 @@ TEST_F(DrawStringGLTest, ALabelsTextIsCentredInItsBoxInItsColour)
 
     // "ab" is 12 wide and 6 high in a box of 48 x 24 at (8, 8): the line starts at 8 + 18 and
     // 8 + 9; each glyph's image follows its left padding.
-    OstrelTest::TScreenImage<kSize> expected;
-    expected.Fill(27, 17, 31, 23, kRed);
-    expected.Fill(33, 17, 37, 23, kRed);
-    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), expected);
+    OstrelTest::TScreenImage<kTextScreenSize> expected;
+    expected.Fill(27, 17, 31, 23, kTextRed);
+    expected.Fill(33, 17, 37, 23, kTextRed);
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kTextScreenSize>(), expected);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ using namespace Ostrel::Controls;
 using namespace Ostrel::Graphics;
 using Ostrel::ref_ptr;
 
-constexpr int kSize = 64;
+constexpr int kMenuScreenSize = 64;
 
 class CSizedMenuItem final : public CMenu::CMenuItem {
 public:
@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         OSTREL_SKIP_WITHOUT_GL();
-        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "menu and list", kSize));
+        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "menu and list", kMenuScreenSize));
     }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -64,13 +64,13 @@ TEST_F(MenuListGLTest, AMenuFrameWithItsHotItemAndAListWithItsSelectedRow)
     uint32_t face = 0;
     uint32_t highlight = 0;
     {
-        ControlsTest::CControlsFixture controls(kSize, kSize);
+        ControlsTest::CControlsFixture controls(kMenuScreenSize, kMenuScreenSize);
         controls.input.SetGraphics(&m_gl);
         face = controls.manager.GetColour(15);
         highlight = controls.manager.GetColour(13);
 
         ref_ptr<CMenu> menu(new CMenu());
-        menu->Create(&controls.manager, controls.Root(), 0, 0, kSize, kSize, "", StyleChild, 0);
+        menu->Create(&controls.manager, controls.Root(), 0, 0, kMenuScreenSize, kMenuScreenSize, "", StyleChild, 0);
         for (int index = 0; index < 2; ++index) {
             menu->AppendItem(std::make_unique<CSizedMenuItem>(menu.get()));
         }
@@ -91,7 +91,7 @@ TEST_F(MenuListGLTest, AMenuFrameWithItsHotItemAndAListWithItsSelectedRow)
         list->SetSelection(list->GetItem(1));
         list->Layout();
 
-        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
+        m_gl.SetOrtho2D(kMenuScreenSize, kMenuScreenSize, -1.0f, 1.0f);
         m_gl.RequestSwitch(SwitchDepthTest, false);
         m_gl.RequestSwitch(SwitchLighting, false);
         m_gl.RequestSwitch(SwitchFog, false);
@@ -104,7 +104,7 @@ TEST_F(MenuListGLTest, AMenuFrameWithItsHotItemAndAListWithItsSelectedRow)
     }
 
     // The menu: 28 x 24 at (4, 4), items 20 x 8 from (8, 8); the hot one at (8, 16).
-    OstrelTest::TScreenImage<kSize> expected;
+    OstrelTest::TScreenImage<kMenuScreenSize> expected;
     expected.Fill(6, 6, 30, 26, 0xFFCAD4D8u);
     expected.Fill(4, 4, 31, 5, 0xFFCAD4D8u);
     expected.Fill(4, 5, 5, 27, 0xFFCAD4D8u);
@@ -124,7 +124,7 @@ TEST_F(MenuListGLTest, AMenuFrameWithItsHotItemAndAListWithItsSelectedRow)
         expected.Fill(35, 4 + row * 9, 36, 12 + row * 9, face);
         expected.Fill(36, 4 + row * 9, 60, 5 + row * 9, face);
     }
-    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), expected);
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kMenuScreenSize>(), expected);
 }
 
 } // namespace

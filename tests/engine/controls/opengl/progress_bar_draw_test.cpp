@@ -31,7 +31,7 @@ SprTool::SFrame Frame(int left, int width)
 
 // One 64 x 8 sheet: "bar" has a 40-wide frame 0 and a 24-wide frame 1; "one" a single frame;
 // "three" three frames.
-SprTool::SDocument MakeBarSheet()
+SprTool::SDocument MakeFillModeSheet()
 {
     SprTool::SBitmap sheet;
     sheet.image = SprTool::MakeSamplePng(64, 8, 9);
@@ -55,7 +55,7 @@ class ProgressBarDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        OstrelTest::WriteBytes(m_folder / "bars.spr", SprTool::WriteSprFile(MakeBarSheet()));
+        OstrelTest::WriteBytes(m_folder / "bars.spr", SprTool::WriteSprFile(MakeFillModeSheet()));
         m_root.emplace(m_folder.Path());
         m_sprites = new Ostrel::Graphics::CSprFileLocalManager(m_screen.graphics);
         m_file = m_sprites->LoadSprFileNow("bars.spr");

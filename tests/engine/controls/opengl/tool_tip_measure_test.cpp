@@ -18,7 +18,7 @@ using namespace Ostrel::Controls;
 using Ostrel::ref_ptr;
 
 // Four glyphs of 4 x 6 pixels with one pixel of padding either side: 6 pixels a letter, space too.
-const char kLocale[] = R"(<locales active="en"><locale lang="en"><fonts>
+const char kLocaleWithSpace[] = R"(<locales active="en"><locale lang="en"><fonts>
 <font id="tiny" sprite="tiny" ascent="6" letter_padding_left="1" letter_padding_right="1">
   <char symbol="a"/><char symbol="b"/><char symbol="c"/><char symbol=" "/>
 </font>
@@ -33,7 +33,7 @@ protected:
         m_local = new Ostrel::Graphics::CSprFileLocalManager(*m_graphics);
         m_file = m_local->LoadSprFileNow("fonts.spr");
         ASSERT_NE(m_file, nullptr);
-        Ostrel::CMemoryFile localeFile(kLocale, static_cast<int>(std::strlen(kLocale)));
+        Ostrel::CMemoryFile localeFile(kLocaleWithSpace, static_cast<int>(std::strlen(kLocaleWithSpace)));
         m_locales.ParseFile(localeFile, false);
         m_font = Ostrel::Graphics::CreateLocaleFont(*m_graphics, m_locales, *m_file, "tiny");
         m_controls.emplace();

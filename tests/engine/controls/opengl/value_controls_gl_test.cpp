@@ -33,14 +33,14 @@ using namespace Ostrel::Controls;
 using namespace ControlsLayout;
 using Ostrel::ref_ptr;
 
-constexpr int kSize = 128;
+constexpr int kWidgetsScreenSize = 128;
 // 0xAABBGGRR.
 constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // "bar": frame 0 a 16 x 8 red block (the filled part), frame 1 a blue one.
-SprTool::SDocument MakeBarSheet()
+SprTool::SDocument MakeRedBlueBarSheet()
 {
     std::vector<uint8_t> pixels(32 * 8 * 4, 0xFF);
     for (int y = 0; y < 8; ++y) {
@@ -78,7 +78,7 @@ PlaceTool::SLayout MakeWidgetsLayout()
     PlaceTool::SLayer widgets;
     widgets.savedId = 1;
     widgets.name = "Widgets";
-    PlaceTool::SObject frame = Placed(3, "Frame", 2, 0, 0, kSize, kSize);
+    PlaceTool::SObject frame = Placed(3, "Frame", 2, 0, 0, kWidgetsScreenSize, kWidgetsScreenSize);
     frame.values.values = {Text(1, "class", "Ostrel::Controls::CPanel")};
     PlaceTool::SObject slider = Placed(3, "Volume", 3, 8, 8, 100, 20);
     slider.values.values = {Text(1, "class", "Ostrel::Controls::CSlider")};
@@ -101,9 +101,9 @@ protected:
         Ostrel::Reflection::RegisterValueTypes();
         RegisterControlsTypes();
         Ostrel::Scene::EnsureSceneReadingTypes();
-        WriteDocument("bars.spr", MakeBarSheet());
+        WriteDocument("bars.spr", MakeRedBlueBarSheet());
         WriteFile("widgets.place", PlaceTool::WritePlaceFile(MakeWidgetsLayout()));
-        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "value controls", kSize));
+        ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "value controls", kWidgetsScreenSize));
     }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -115,12 +115,12 @@ protected:
 
 TEST_F(ValueControlsGLTest, ALaidOutSliderBarAndVeilDrawThroughOpenGL)
 {
-    OstrelTest::TScreenImage<kSize> image;
+    OstrelTest::TScreenImage<kWidgetsScreenSize> image;
     {
         const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager> files(
             new Ostrel::Graphics::PlaceFile::CPlaceFileLocalManager(m_gl));
         const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile> file = files->LoadPlaceFile("widgets.place", false);
-        ControlsTest::CControlsFixture controls(kSize, kSize);
+        ControlsTest::CControlsFixture controls(kWidgetsScreenSize, kWidgetsScreenSize);
         controls.input.SetGraphics(&m_gl);
         CControlsBuilder builder(&controls.manager);
         const ref_ptr<CBaseControl> frame =
@@ -137,7 +137,7 @@ TEST_F(ValueControlsGLTest, ALaidOutSliderBarAndVeilDrawThroughOpenGL)
         slider->SetPosition(50);
         bar->SetValue(25);
 
-        m_gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
+        m_gl.SetOrtho2D(kWidgetsScreenSize, kWidgetsScreenSize, -1.0f, 1.0f);
         m_gl.RequestSwitch(Ostrel::Graphics::SwitchDepthTest, false);
         m_gl.RequestSwitch(Ostrel::Graphics::SwitchLighting, false);
         m_gl.RequestSwitch(Ostrel::Graphics::SwitchFog, false);
@@ -146,11 +146,11 @@ TEST_F(ValueControlsGLTest, ALaidOutSliderBarAndVeilDrawThroughOpenGL)
         m_gl.gClear(Ostrel::Graphics::ClearColor);
         controls.manager.Render();
         m_gl.gEndScene();
-        image = OstrelTest::ReadGlScreenImage<kSize>();
+        image = OstrelTest::ReadGlScreenImage<kWidgetsScreenSize>();
         frame->Destroy();
     }
 
-    const auto pixel = [&image](int x, int y) { return image.pixels[static_cast<size_t>(y * kSize + x)]; };
+    const auto pixel = [&image](int x, int y) { return image.pixels[static_cast<size_t>(y * kWidgetsScreenSize + x)]; };
     const auto near = [](uint32_t got, uint32_t want) {
         for (int shift = 0; shift < 32; shift += 8) {
             if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 2) {

@@ -18,7 +18,7 @@
 namespace Ostrel::Graphics {
 namespace {
 
-constexpr int kSize = 16;
+constexpr int kFrontSize = 16;
 
 // The renderer as the program makes it: a front built with the OpenGL device by the helper the
 // renderer table uses, and nothing that knows the back end's type.
@@ -36,8 +36,8 @@ TEST(GraphicsFront, OwnsItsOpenGLDeviceFromCreationPastItsLastHeldObject)
         ASSERT_NE(dynamic_cast<CGraphics_OGL*>(&graphics->Device()), nullptr);
         EXPECT_EQ(&graphics->Device().Front(), graphics.get());
         CDisplayMode mode;
-        mode.gameWidth = kSize;
-        mode.gameHeight = kSize;
+        mode.gameWidth = kFrontSize;
+        mode.gameHeight = kFrontSize;
         mode.colourBits = 32;
         mode.fullscreen = false;
         ASSERT_TRUE(graphics->Create("front", mode));
@@ -48,13 +48,13 @@ TEST(GraphicsFront, OwnsItsOpenGLDeviceFromCreationPastItsLastHeldObject)
         graphics->SetClearColor(0.0f, 1.0f, 0.0f, 1.0f);
         graphics->gClear(ClearColor);
         uint8_t pixel[4] = {};
-        glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glReadPixels(kFrontSize / 2, kFrontSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         EXPECT_EQ(pixel[0], 0);
         EXPECT_EQ(pixel[1], 255);
         EXPECT_EQ(pixel[2], 0);
         graphics->gEndScene();
 
-        survivor = graphics->CreateRenderTarget(kSize, kSize, graphics->GetTextureFormat(0).get());
+        survivor = graphics->CreateRenderTarget(kFrontSize, kFrontSize, graphics->GetTextureFormat(0).get());
         ASSERT_NE(survivor, nullptr);
     }
     // The front's own objects (the quad buffer, the queue) went before the device; only the target

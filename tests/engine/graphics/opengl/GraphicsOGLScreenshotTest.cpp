@@ -24,14 +24,14 @@
 namespace Ostrel::Graphics {
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kScreenshotSize = 64;
 constexpr uint32_t kRed = 0xFF0000FF;
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFFFF0000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kYellow = 0xFF00FFFF;
 
-using SImage = OstrelTest::TScreenImage<kSize>;
+using SImage = OstrelTest::TScreenImage<kScreenshotSize>;
 
 class GraphicsOGLScreenshot : public ::testing::Test {
 protected:
@@ -39,12 +39,12 @@ protected:
     {
         OSTREL_SKIP_WITHOUT_GL();
         CDisplayMode mode;
-        mode.gameWidth = kSize;
-        mode.gameHeight = kSize;
+        mode.gameWidth = kScreenshotSize;
+        mode.gameHeight = kScreenshotSize;
         mode.colourBits = 32;
         mode.fullscreen = false;
         ASSERT_TRUE(m_graphics.Create("screenshot", mode));
-        ASSERT_EQ(m_graphics.GetDisplayMode().displayWidth, kSize);
+        ASSERT_EQ(m_graphics.GetDisplayMode().displayWidth, kScreenshotSize);
         m_painter = std::make_unique<Testing::CScenePainter>(m_graphics);
     }
 
@@ -69,7 +69,7 @@ protected:
 
         m_graphics.SetActiveRenderTarget(m_graphics.GetDefaultRenderTarget().get());
         m_graphics.ResetViewport();
-        m_painter->Begin2D(kSize, kSize);
+        m_painter->Begin2D(kScreenshotSize, kScreenshotSize);
         m_painter->Clear(0.0f, 0.0f, 0.0f);
         m_graphics.SetTextures(0, nullptr);
         m_painter->DrawQuad(0, 0, 16, 16, kRed);
@@ -120,7 +120,7 @@ TEST_F(GraphicsOGLScreenshot, SceneMatchesReferencePixelForPixel)
     ref_ptr<CRenderTarget> target = m_graphics.CreateRenderTarget(16, 16, m_graphics.GetTextureFormat(format).get());
     ASSERT_NE(target, nullptr);
     DrawScene(checker.get(), target.get());
-    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), ExpectedScene());
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kScreenshotSize>(), ExpectedScene());
 }
 
 TEST_F(GraphicsOGLScreenshot, ModeChangeKeepsTexturesWhosePixelsWereDiscarded)
@@ -131,7 +131,7 @@ TEST_F(GraphicsOGLScreenshot, ModeChangeKeepsTexturesWhosePixelsWereDiscarded)
     CDisplayMode mode = m_graphics.GetDisplayMode();
     ASSERT_TRUE(m_graphics.ChangeVideoMode(mode));
     DrawScene(checker.get(), target.get());
-    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), ExpectedScene());
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kScreenshotSize>(), ExpectedScene());
 }
 
 // Each reading of this clock is a second after the one before.
@@ -171,20 +171,20 @@ TEST_F(GraphicsOGLScreenshot, IndicesNamingMissingVerticesDrawNothing)
         std::copy(values, values + 6, index);
         indices->Unlock();
     };
-    m_painter->Begin2D(kSize, kSize);
+    m_painter->Begin2D(kScreenshotSize, kScreenshotSize);
     m_painter->Clear(0.0f, 0.0f, 0.0f);
     m_graphics.SetTextures(0, nullptr);
     fill(4);
     m_graphics.DrawPrimitives(PrimitiveTriangleList, vertices.get(), 0, 2, indices.get());
     m_graphics.gEndScene();
-    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), SImage());
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kScreenshotSize>(), SImage());
 
     fill(3);
     m_graphics.DrawPrimitives(PrimitiveTriangleList, vertices.get(), 0, 2, indices.get());
     m_graphics.gEndScene();
     SImage expected;
     expected.Fill(0, 0, 16, 16, kRed);
-    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), expected);
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kScreenshotSize>(), expected);
 }
 
 TEST_F(GraphicsOGLScreenshot, ReleaseAndRestoreRebuildsTexturesThatKeepTheirPixels)
@@ -201,7 +201,7 @@ TEST_F(GraphicsOGLScreenshot, ReleaseAndRestoreRebuildsTexturesThatKeepTheirPixe
     ASSERT_NE(empty, nullptr);
     EXPECT_NE(empty->GetName(), kNoTexture);
     DrawScene(checker.get(), target.get());
-    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kSize>(), ExpectedScene());
+    OstrelTest::ExpectSameImage(OstrelTest::ReadGlScreenImage<kScreenshotSize>(), ExpectedScene());
 }
 
 TEST_F(GraphicsOGLScreenshot, UploadClampsToTheImageAndPlacesTheRectangle)
@@ -218,7 +218,7 @@ TEST_F(GraphicsOGLScreenshot, UploadClampsToTheImageAndPlacesTheRectangle)
     }
     hardware->Upload(2, 2, 4000, 4000);
     ref_ptr<CTexture> texture = new CTexture(hardware, nullptr);
-    m_painter->Begin2D(kSize, kSize);
+    m_painter->Begin2D(kScreenshotSize, kScreenshotSize);
     m_painter->Clear(0.0f, 0.0f, 0.0f);
     m_graphics.SetTextures(0, texture.get());
     m_painter->DrawQuad(0, 0, 16, 16, kWhite);
@@ -227,7 +227,7 @@ TEST_F(GraphicsOGLScreenshot, UploadClampsToTheImageAndPlacesTheRectangle)
     expected.Fill(0, 0, 16, 16, 0x00000000);
     expected.Fill(8, 8, 16, 16, kGreen);
     // Created pixels are transparent black; blending is off, so they are written as they are.
-    SImage actual = OstrelTest::ReadGlScreenImage<kSize>();
+    SImage actual = OstrelTest::ReadGlScreenImage<kScreenshotSize>();
     for (uint32_t& pixel : actual.pixels) {
         pixel |= 0xFF000000u;
     }

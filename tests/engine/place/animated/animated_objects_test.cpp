@@ -16,6 +16,10 @@
 #include "tests/engine/place/animated/AnimatedTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+// A namespace of its own, so that the using-directive does not reach the sources compiled after this
+// one in the same unit.
+namespace AnimatedObjectsTest {
+
 using namespace PlaceSDK;
 using Ostrel::ref_ptr;
 using Ostrel::Geometry::CAXYZ;
@@ -364,3 +368,5 @@ TEST_F(AnimatedObjectTest, StoredRecordsLinkBySavedIdAndCheckTheirChunks)
     Ostrel::CArchive archive(bad, false);
     EXPECT_THROW(glint->Serialize(archive, 260), Ostrel::CException);
 }
+
+} // namespace AnimatedObjectsTest

@@ -30,9 +30,9 @@ protected:
     }
 };
 
-class CShift : public ITimeMapper {
+class CScaleAndShift : public ITimeMapper {
 public:
-    CShift(double scale, double offset) : m_scale(scale), m_offset(offset) {}
+    CScaleAndShift(double scale, double offset) : m_scale(scale), m_offset(offset) {}
     double MapTime(double time) const override { return time * m_scale + m_offset; }
 
 private:
@@ -259,7 +259,7 @@ TEST_F(BezierControllerTest, MovingEveryKeyKeepsTheCurveShape)
         const SBezierHandles before = controller->GetHandles(1);
         const float early = controller->InterpolateKeys(0.5);
         const float late = controller->InterpolateKeys(1.5);
-        controller->MapKeyTimes(CShift(c.scale, c.offset), MAP_ALL);
+        controller->MapKeyTimes(CScaleAndShift(c.scale, c.offset), MAP_ALL);
         EXPECT_NEAR(controller->GetKey(1)->inLength, 0.2f, 1e-6f);
         EXPECT_NEAR(controller->GetKey(1)->outLength, IBezFloatKey::DEFAULT_LENGTH, 1e-6f);
         const SBezierHandles after = controller->GetHandles(1);
@@ -273,7 +273,7 @@ TEST_F(BezierControllerTest, MovingEveryKeyKeepsTheCurveShape)
     const auto controller = Make<CBezierFloatCtrl>();
     SetKeys(*controller, {{0.0, 0.0f}, {1.0, 10.0f}});
     controller->GetKey(0)->flags = KEY_OUT_HANDLE_SELECTED;
-    controller->MapKeyTimes(CShift(1.0, 0.1), MAP_SELECTED);
+    controller->MapKeyTimes(CScaleAndShift(1.0, 0.1), MAP_SELECTED);
     EXPECT_EQ(controller->GetKeyTime(0), 0.0);
     EXPECT_NEAR(controller->GetKey(0)->outLength, IBezFloatKey::DEFAULT_LENGTH + 0.1f, 1e-6f);
     EXPECT_NEAR(controller->GetKey(0)->inLength, 1.0f / 3.0f, 1e-7f);

@@ -37,6 +37,7 @@
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/game/menu/opengl/MenuScreenshot.h"
 #include "tests/support/GlContext.h"
 #include "tools/sprtool/SprImages.h"
 
@@ -73,15 +74,14 @@ CTypeInfo** RegisterClass<CShowingScaledDialog>()
 namespace {
 
 using namespace ControlsLayout;
+using MenuScreenshotTest::CompareWithReference;
+using MenuScreenshotTest::kSize;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 
-constexpr int kSize = 256;
-constexpr int kChannelTolerance = 8;
-
 // "frame": nine pieces, corners 12 x 12 dark brown, edges 8 deep tan, centre 8 x 8 cream.
 // "btn": one blue frame of 24 x 12.
-SprTool::SDocument MakeSheet()
+SprTool::SDocument MakeFramesSheet()
 {
     constexpr int kWidth = 64;
     constexpr int kHeight = 12;
@@ -133,7 +133,7 @@ SprTool::SDocument MakeSheet()
     return document;
 }
 
-PlaceTool::SLayout MakeLayout()
+PlaceTool::SLayout MakeFramesLayout()
 {
     PlaceTool::SLayout layout;
     layout.definitions = {{1, "class", 0}, {2, "layer", 0}, {3, "clone", 1}};
@@ -185,13 +185,6 @@ PlaceTool::SLayout MakeLayout()
     return layout;
 }
 
-// Writes the reference when asked to (and says so), else compares with it.
-void CompareWithReference(const std::vector<uint32_t>& pixels, const char* name)
-{
-    OstrelTest::ExpectMatchesReferenceImage(pixels, kSize, std::filesystem::path(OSTREL_TEST_DATA_DIR) / "menu" / name,
-                                            kChannelTolerance);
-}
-
 class FramedLayerGLTest : public SprTest::CSprFolderTest {
 protected:
     void SetUp() override
@@ -207,8 +200,8 @@ protected:
         }();
         (void)registered;
         Ostrel::Scene::EnsureSceneReadingTypes();
-        WriteDocument("frames.spr", MakeSheet());
-        WriteFile("frames.place", PlaceTool::WritePlaceFile(MakeLayout()));
+        WriteDocument("frames.spr", MakeFramesSheet());
+        WriteFile("frames.place", PlaceTool::WritePlaceFile(MakeFramesLayout()));
         ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "frames", kSize));
     }
 

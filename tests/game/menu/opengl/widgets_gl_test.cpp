@@ -38,6 +38,7 @@
 #include "tests/engine/graphics/opengl/GlScreenImage.h"
 #include "tests/engine/graphics/opengl/ReferenceImage.h"
 #include "tests/engine/sprite/SprTestSupport.h"
+#include "tests/game/menu/opengl/MenuScreenshot.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/RecordingSoundSet.h"
 #include "tools/sprtool/SprImages.h"
@@ -49,14 +50,13 @@
 namespace {
 
 using namespace ControlsLayout;
+using MenuScreenshotTest::CompareWithReference;
+using MenuScreenshotTest::kSize;
 using Ostrel::ref_ptr;
 using Ostrel::Controls::CBaseControl;
 
-constexpr int kSize = 256;
-constexpr int kChannelTolerance = 8;
-
 // Four colour columns of 16 x 12: red, green, blue, yellow.
-SprTool::SDocument MakeSheet()
+SprTool::SDocument MakeWidgetsSheet()
 {
     constexpr int kWidth = 64;
     constexpr int kHeight = 12;
@@ -100,7 +100,7 @@ SprTool::SDocument MakeSheet()
     return document;
 }
 
-PlaceTool::SLayout MakeLayout()
+PlaceTool::SLayout MakeWidgetsLayout()
 {
     PlaceTool::SLayout layout;
     layout.definitions = {{1, "class", 0}, {2, "__SpriteViewMode__", 0}};
@@ -131,13 +131,6 @@ PlaceTool::SLayout MakeLayout()
     return layout;
 }
 
-// Writes the reference when asked to (and says so), else compares with it.
-void CompareWithReference(const std::vector<uint32_t>& pixels, const char* name)
-{
-    OstrelTest::ExpectMatchesReferenceImage(pixels, kSize, std::filesystem::path(OSTREL_TEST_DATA_DIR) / "menu" / name,
-                                            kChannelTolerance);
-}
-
 class WidgetsGLTest : public SprTest::CSprFolderTest {
 protected:
     void SetUp() override
@@ -152,8 +145,8 @@ protected:
         }();
         (void)registered;
         Ostrel::Scene::EnsureSceneReadingTypes();
-        WriteDocument("widgets.spr", MakeSheet());
-        WriteFile("widgets.place", PlaceTool::WritePlaceFile(MakeLayout()));
+        WriteDocument("widgets.spr", MakeWidgetsSheet());
+        WriteFile("widgets.place", PlaceTool::WritePlaceFile(MakeWidgetsLayout()));
         ASSERT_TRUE(OstrelTest::OpenSpriteRenderer(m_gl, "widgets", kSize));
         KXMenu::SetWidgetServices(&m_services);
     }

@@ -14,6 +14,7 @@
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
@@ -22,9 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using OstrelTest::kDemoData;
 using OstrelTest::Thrown;
-
-const fs::path kDemoData = fs::path(OSTREL_DEMO_DIR) / "data";
 
 // Everything the loader puts in force, as plain values to compare.
 struct SInForce {

@@ -16,10 +16,12 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/level/GameEnums.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/MemoryFileBytes.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
+using OstrelTest::Bytes;
 using OstrelTest::Thrown;
 
 std::unique_ptr<Ostrel::CXMLFile> ParseXml(const std::string& text)
@@ -33,11 +35,6 @@ std::unique_ptr<Ostrel::CXMLFile> ParseXml(const std::string& text)
 std::unique_ptr<Ostrel::CXMLFile> DefinesXml(const std::string& defines, const std::string& graphs = "")
 {
     return ParseXml("<global>\n<DEFINES>\n" + defines + "</DEFINES>\n<GRAPHS>" + graphs + "</GRAPHS>\n</global>");
-}
-
-std::vector<uint8_t> Bytes(Ostrel::CMemoryFile& file)
-{
-    return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.GetSize());
 }
 
 void PutInt(std::vector<uint8_t>& bytes, int32_t value)

@@ -10,6 +10,7 @@
 #include "game/world/level/GameEnums.h"
 #include "game/world/level/SoundIdCheck.h"
 #include "game/world/shop/KXShop.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/ScratchFolder.h"
@@ -17,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using OstrelTest::kDemoData;
 using OstrelTest::Thrown;
 
 TEST(GameEnumTables, HaveTheirSizesEndsAndUniqueNames)
@@ -86,8 +88,6 @@ TEST(GameEnumTables, AValueOrNameWithoutAnEntryIsNamedInTheError)
     EXPECT_FALSE(GetSkillTable().FindValue("SKILL_FOOD", value));
     EXPECT_EQ(value, 7);
 }
-
-const fs::path kDemoData = fs::path(OSTREL_DEMO_DIR) / "data";
 
 class SoundIdCheckTest : public ::testing::Test {
 protected:

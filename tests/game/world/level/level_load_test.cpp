@@ -20,20 +20,15 @@
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/units/KXUnitsList.h"
 #include "tests/game/world/level/RecordingLevel.h"
+#include "tests/game/world/level/UnloadingLevel.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
 using KXObjects::IGameObject;
+using LevelDouble::CUnloadingLevel;
 using Ostrel::ref_ptr;
-
-// A level whose unload the test runs itself, to look at what is left.
-class CUnloadingLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
 
 TEST(LevelLoadTest, TheConstructorMakesTheManagersAndTheLevelCurrentUntilItGoes)
 {

@@ -21,6 +21,7 @@
 #include "game/world/units/KXUnitsList.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/world/level/LevelTestScreen.h"
+#include "tests/game/world/level/UnloadingLevel.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/objects/GeoPlaceFixture.h"
 #include "tests/support/ExceptionText.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using KXObjects::IGameObject;
+using LevelDouble::CUnloadingLevel;
 using OstrelTest::Thrown;
 using Ostrel::ref_ptr;
 
@@ -54,10 +56,10 @@ public:
 };
 
 // Records the save a running game makes when it goes.
-class CSavingLevel final : public CKXLevel {
+class CSaveCountingLevel final : public CKXLevel {
 public:
-    CSavingLevel(int& saves) : CKXLevel(nullptr, nullptr), m_saves(&saves) {}
-    ~CSavingLevel() override { Unload(); }
+    CSaveCountingLevel(int& saves) : CKXLevel(nullptr, nullptr), m_saves(&saves) {}
+    ~CSaveCountingLevel() override { Unload(); }
     using CKXLevel::Unload;
 
 protected:
@@ -345,16 +347,10 @@ TEST_F(LevelNewGameTest, MissingLayersAndObjectsFailWithTheirNames)
 
 // The screen's controls hold plain pointers into the level: the collection show is handed over at
 // load, and the screen lets go of everything before any object or show goes at unload.
-class CUnloadingLevel final : public CKXLevel {
-public:
-    CUnloadingLevel() : CKXLevel(nullptr, nullptr) {}
-    using CKXLevel::Unload;
-};
-
 TEST_F(LevelNewGameTest, TheScreenHoldsTheCollectionShowFromLoadAndLetsGoBeforeTheObjectsGo)
 {
     LevelDouble::CTestScreen screen;
-    CUnloadingLevel level;
+    CUnloadingLevel level(nullptr, nullptr);
     level.SetScreen(&screen);
     LoadLevel(level, Map({}));
     ASSERT_EQ(screen.downPanelShows.size(), 1u);
@@ -379,7 +375,7 @@ TEST_F(LevelNewGameTest, UnloadSavesOnlyARunningGameAndLeavesNothingRegistered)
     int saves = 0;
     std::vector<Ostrel::weak_ref_ptr<IGameObject>> objects;
     {
-        CSavingLevel level(saves);
+        CSaveCountingLevel level(saves);
         LoadLevel(level, Map({}));
         level.StartNewGame();
         std::vector<ref_ptr<IGameObject>> registered;
@@ -405,7 +401,7 @@ TEST_F(LevelNewGameTest, UnloadSavesOnlyARunningGameAndLeavesNothingRegistered)
     }
     // A level that never finished loading saves nothing.
     {
-        CSavingLevel level(saves);
+        CSaveCountingLevel level(saves);
         level.SetLevelMap(Map({}));
         level.Load(0);
     }

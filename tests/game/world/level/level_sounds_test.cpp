@@ -18,6 +18,7 @@
 #include "game/world/level/SoundID.h"
 #include "game/world/objects/AmbientSounds.h"
 #include "tests/engine/sound/sound_test_doubles.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
@@ -28,9 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using Ostrel::ref_ptr;
 using namespace KXData;
+using OstrelTest::kDemoData;
 using OstrelTest::Thrown;
-
-const fs::path kDemoData = fs::path(OSTREL_DEMO_DIR) / "data";
 
 class CSoundApplication final : public IDataApplication {
 public:

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Ostrel::ref_ptr;
 
-std::string Thrown(const std::function<void()>& call)
+std::string EffectThrown(const std::function<void()>& call)
 {
     try {
         call();
@@ -148,9 +148,9 @@ protected:
 TEST_F(ParticleEffectsManagerTest, CreatingFindsLoadedFilesAndMakesNoEntryForAnUnknownFileOrEmitter)
 {
     CKXGameGlintManager& manager = Manager(&m_level);
-    EXPECT_EQ(Thrown([&] { manager.CreateEffect("particles/none.pfx", nullptr, {}, true, 0.0f); }),
+    EXPECT_EQ(EffectThrown([&] { manager.CreateEffect("particles/none.pfx", nullptr, {}, true, 0.0f); }),
               "Couln't find particle file 'particles/none.pfx'");
-    EXPECT_EQ(Thrown([&] { manager.PreloadEffect("particles/game_effects.pfx", "NoSuchEmitter"); }),
+    EXPECT_EQ(EffectThrown([&] { manager.PreloadEffect("particles/game_effects.pfx", "NoSuchEmitter"); }),
               "Can't find Emitter 'NoSuchEmitter'");
     EXPECT_EQ(manager.GetEffectCount(), 0u);
     EXPECT_TRUE(manager.GetPreloaded().empty());

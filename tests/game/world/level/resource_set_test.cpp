@@ -26,6 +26,7 @@
 #include "game/world/script/XMLScript.h"
 #include "tests/engine/sound/sound_test_doubles.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ExceptionText.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
@@ -36,9 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using Ostrel::ref_ptr;
 using namespace KXData;
-
-const fs::path kDemoData = fs::path(OSTREL_DEMO_DIR) / "data";
-
+using OstrelTest::kDemoData;
 using OstrelTest::Thrown;
 
 // The application as the sets see it.

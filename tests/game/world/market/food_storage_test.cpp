@@ -18,19 +18,20 @@
 #include "game/world/level/GameDefines.h"
 #include "game/world/market/FoodStorage.h"
 #include "game/world/shop/KXShop.h"
+#include "tests/game/world/market/MarketFoods.h"
 
 namespace {
 
 using EFoodItem::CFoodPair;
 using EFoodItem::CReceipt;
+using MarketTest::kApple;
+using MarketTest::kCake;
+using MarketTest::kMilk;
 using Ostrel::ref_ptr;
 
-constexpr int32_t kApple = EFoodItem::FOOD_APPLE;
 constexpr int32_t kEgg = EFoodItem::FOOD_EGG;
 constexpr int32_t kFlour = EFoodItem::FOOD_FLOUR;
 constexpr int32_t kPotato = EFoodItem::FOOD_POTATO;
-constexpr int32_t kMilk = EFoodItem::FOOD_MILK;
-constexpr int32_t kCake = EFoodItem::RC_APPLE_CAKE;
 
 // A food table of the test's own in force (sizes and tastes set per food), the previous one and
 // the defines put back afterwards.

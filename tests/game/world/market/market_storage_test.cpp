@@ -20,15 +20,16 @@
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/objects/UserData.h"
 #include "game/world/tasks/KXTaskManager.h"
+#include "tests/game/world/market/MarketFoods.h"
 
 namespace {
 
 using EFoodItem::CReceipt;
+using MarketTest::kApple;
+using MarketTest::kCake;
+using MarketTest::kMilk;
 using Ostrel::ref_ptr;
 
-constexpr int32_t kApple = EFoodItem::FOOD_APPLE;
-constexpr int32_t kMilk = EFoodItem::FOOD_MILK;
-constexpr int32_t kCake = EFoodItem::RC_APPLE_CAKE;
 constexpr int32_t kPie = EFoodItem::RC_APPLE_CAKE + 1;
 
 // Records the market's messages under the market's id.

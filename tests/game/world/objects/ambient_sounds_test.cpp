@@ -18,17 +18,14 @@
 #include "game/world/objects/GamePlaceObject.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/MemoryFileBytes.h"
 
 namespace {
 
 using KXObjects::CAmbientSoundObj;
 using KXObjects::CObjectSerializer;
+using OstrelTest::Bytes;
 using OstrelTest::Thrown;
-
-std::vector<uint8_t> Bytes(Ostrel::CMemoryFile& file)
-{
-    return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
-}
 
 class AmbientSoundsTest : public ::testing::Test {
 protected:

@@ -15,13 +15,17 @@
 #include "game/world/objects/TelegramDispatcher.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
+#include "tests/game/world/level/UnloadingLevel.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/MemoryFileBytes.h"
 
 namespace {
 
 using KXObjects::IGameObject;
 using KXObjects::SObjectRect;
+using LevelDouble::CUnloadingLevel;
 using Ostrel::ref_ptr;
+using OstrelTest::Bytes;
 using OstrelTest::Thrown;
 
 class CShutdownCounter final : public IGameObject {
@@ -231,12 +235,6 @@ private:
     std::vector<std::pair<int32_t, IGameObject*>>& m_heard;
 };
 
-class CUnloadingLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
-
 TEST(GameObjectTest, SendTelegramPostsFromTheObjectThroughItsLevel)
 {
     std::vector<std::pair<int32_t, IGameObject*>> heard;
@@ -264,11 +262,6 @@ TEST(GameObjectTest, SendTelegramPostsFromTheObjectThroughItsLevel)
     heard.clear();
     sender->SendTelegram(receiver.get(), 9, nullptr, -1.0f);
     EXPECT_TRUE(heard.empty());
-}
-
-std::vector<uint8_t> Bytes(Ostrel::CMemoryFile& file)
-{
-    return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
 }
 
 TEST(GameObjectSaveTest, TheRecordIsWrittenByteForByteAndReadBack)

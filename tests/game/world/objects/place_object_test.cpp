@@ -23,6 +23,7 @@
 #include "game/world/units/BitMask2D.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 #include "tests/support/ExceptionText.h"
+#include "tests/support/MemoryFileBytes.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -32,6 +33,7 @@ using KXObjects::CGamePlaceObject;
 using KXObjects::IGameObject;
 using KXObjects::SObjectRect;
 using Ostrel::ref_ptr;
+using OstrelTest::Bytes;
 using OstrelTest::Thrown;
 using PlaceObject = Ostrel::Graphics::PlaceFile::CPlaceObject;
 
@@ -85,11 +87,6 @@ bool Handle(IGameObject& receiver, IGameObject* sender, int32_t id)
 {
     const ref_ptr<KXObjects::CTelegram> telegram(new KXObjects::CTelegram(sender, &receiver, id, nullptr, -1.0f));
     return receiver.HandleTelegram(telegram.get());
-}
-
-std::vector<uint8_t> Bytes(Ostrel::CMemoryFile& file)
-{
-    return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
 }
 
 std::vector<uint8_t> Save(IGameObject& object)

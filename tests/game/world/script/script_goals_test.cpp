@@ -29,6 +29,7 @@
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "tests/game/world/script/RecordingScriptDesktop.h"
+#include "tests/game/world/level/UnloadingLevel.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/script/ScriptTestSupport.h"
 #include "tests/support/ExceptionText.h"
@@ -38,6 +39,7 @@ namespace {
 
 using KXTasks::CTaskBase;
 using KXObjects::IGameObject;
+using LevelDouble::CUnloadingLevel;
 using Ostrel::ref_ptr;
 using OstrelTest::Thrown;
 using ScriptTest::LoadText;
@@ -45,12 +47,6 @@ using ScriptTest::Script;
 
 // Script dialogs show while the level counts as started.
 using CDialogGate = ScriptTest::CRecordingScriptDesktop;
-
-class CLoadedLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
 
 // A level with its managers and its own script bound to it.
 class ScriptGoalsTest : public ::testing::Test {
@@ -94,7 +90,7 @@ protected:
         return Thrown([&] { LoadText(other, Script(body)); });
     }
 
-    CLoadedLevel level{nullptr, nullptr};
+    CUnloadingLevel level{nullptr, nullptr};
     CXMLScript& script = *level.GetScript();
     CDialogGate desktop;
     CDefineTable savedDefines;
@@ -496,7 +492,7 @@ TEST_F(ScriptGoalsTest, ResearchShowsABuildingPlaceOnlyOnceAtStageOne)
         bool shown;
     };
     for (const SCase c : {SCase{0, true}, SCase{2, true}, SCase{1, false}}) {
-        CLoadedLevel own{nullptr, nullptr};
+        CUnloadingLevel own{nullptr, nullptr};
         own.Load(0);
         own.Load(1);
         ref_ptr<KXObjects::CKXBuilding> place(new KXObjects::CKXBuilding);

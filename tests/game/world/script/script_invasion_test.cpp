@@ -23,6 +23,7 @@
 #include "game/world/script/XMLScript.h"
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
+#include "tests/game/world/level/UnloadingLevel.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/objects/GeoPlaceFixture.h"
 #include "tests/game/world/script/RecordingScriptDesktop.h"
@@ -34,6 +35,7 @@ namespace {
 
 using KXTasks::CTaskBase;
 using KXObjects::IGameObject;
+using LevelDouble::CUnloadingLevel;
 using Ostrel::ref_ptr;
 
 // A manager that writes each request into the shared journal and counts its pests: the task is
@@ -83,12 +85,6 @@ private:
     std::vector<std::string>& m_journal;
 };
 
-class CLoadedLevel final : public CKXLevel {
-public:
-    using CKXLevel::CKXLevel;
-    using CKXLevel::Unload;
-};
-
 class ScriptInvasionTest : public GeoTest::CGeoPlaceTest {
 protected:
     void SetUp() override
@@ -98,7 +94,7 @@ protected:
         m_layout = CGeoPlaceTest::Load("Level.place", {GeoTest::Layer(1, "TrashEvent", {GeoTest::Box("t1", 11, 100, 100, 10, 10),
                                                                         GeoTest::Box("t2", 12, 200, 100, 10, 10)}),
                                         GeoTest::Layer(2, "LostPlaces", {GeoTest::Box("l1", 13, 300, 300, 10, 10)})});
-        m_level = std::make_unique<CLoadedLevel>(nullptr, nullptr);
+        m_level = std::make_unique<CUnloadingLevel>(nullptr, nullptr);
         m_level->Load(0);
         m_level->Load(1);
         m_level->SetLevelMap(m_layout);
@@ -166,7 +162,7 @@ protected:
     std::vector<std::string> journal;
     std::vector<ref_ptr<CRecordingManager>> managers;
     ScriptTest::CRecordingScriptDesktop desktop;
-    std::unique_ptr<CLoadedLevel> m_level;
+    std::unique_ptr<CUnloadingLevel> m_level;
     std::unique_ptr<CXMLScript> m_script;
     Ostrel::Graphics::PlaceFile::CPlaceFile* m_layout = nullptr;
 };
@@ -348,11 +344,11 @@ TEST_F(ScriptInvasionTest, ASavedSearchRestoresItsManagerOrNoneForAnotherObject)
 
     // Each restore reads into a level of its own, as a loaded game does; `place` sets what it holds
     // under the manager's id.
-    std::vector<std::unique_ptr<CLoadedLevel>> levels;
+    std::vector<std::unique_ptr<CUnloadingLevel>> levels;
     std::vector<std::unique_ptr<CXMLScript>> scripts;
     const auto restore = [&](const std::function<void(CKXLevel&)>& place) {
-        levels.push_back(std::make_unique<CLoadedLevel>(nullptr, nullptr));
-        CLoadedLevel& level = *levels.back();
+        levels.push_back(std::make_unique<CUnloadingLevel>(nullptr, nullptr));
+        CUnloadingLevel& level = *levels.back();
         level.Load(0);
         level.Load(1);
         level.SetLevelMap(m_layout);
@@ -402,7 +398,7 @@ TEST_F(ScriptInvasionTest, ASavedSearchRestoresItsManagerOrNoneForAnotherObject)
 TEST(EventManagerPlaceholderTest, TheLevelsOwnManagersTakeTheRequests)
 {
     WorldTest::RegisterWorldTypes();
-    CLoadedLevel level(nullptr, nullptr);
+    CUnloadingLevel level(nullptr, nullptr);
     level.Load(0);
     level.Load(1);
     // The pests' managers are their own classes; a level without their layouts sends no pests.

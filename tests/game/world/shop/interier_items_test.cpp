@@ -16,6 +16,7 @@
 #include "game/world/shop/KXInterier.h"
 #include "tests/game/world/level/WorldRegistrations.h"
 #include "tests/game/world/objects/GeoPlaceFixture.h"
+#include "tests/game/world/shop/RecordBytes.h"
 #include "tests/support/ExceptionText.h"
 
 namespace {
@@ -24,6 +25,7 @@ using KXInterier::CBaseCollection;
 using KXInterier::CInterierItem;
 using KXInterier::CInterVitrazh;
 using Ostrel::ref_ptr;
+using ShopTest::Int;
 namespace PlaceFile = Ostrel::Graphics::PlaceFile;
 
 using CBytes = std::vector<uint8_t>;
@@ -451,13 +453,6 @@ std::string LoadRecord(CInterierItem& item, const CBytes& bytes, int64_t* left =
         *left = archive.GetBytesLeft();
     }
     return thrown;
-}
-
-void Int(CBytes& bytes, int32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
-    }
 }
 
 void Header(CBytes& bytes, int32_t id, int32_t version, int32_t size)

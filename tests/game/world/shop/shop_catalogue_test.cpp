@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace EShopItems;
+using enum EShopItems::EShopItems;
 using ShopTest::Catalogue;
 using ShopTest::Load;
 

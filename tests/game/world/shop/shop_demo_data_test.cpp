@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace EShopItems;
+using enum EShopItems::EShopItems;
 
 TEST(ShopDemoDataTest, ANewGameFindsEveryItemAndTheBenchesAndTheStationOnSale)
 {

@@ -13,12 +13,14 @@
 #include "engine/foundation/File.h"
 #include "game/world/level/GameEnums.h"
 #include "game/world/shop/KXShop.h"
+#include "tests/game/world/shop/RecordBytes.h"
 #include "tests/game/world/shop/ShopFixture.h"
 #include "tests/support/ExceptionText.h"
 
 namespace {
 
-using namespace EShopItems;
+using enum EShopItems::EShopItems;
+using ShopTest::Int;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kThreeItems = ShopTest::Catalogue(R"(<page id="SHOP_PAGE_DECOR">
@@ -48,13 +50,6 @@ std::string Read(CKXShop& shop, const Bytes& bytes, int* stoppedAt = nullptr)
         *stoppedAt = file.Tell();
     }
     return thrown;
-}
-
-void Int(Bytes& out, int32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
-    }
 }
 
 void Text(Bytes& out, const std::string& text)

@@ -2,11 +2,9 @@
 // watcher, and the save records of the common part and the watcher.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "engine/foundation/Archive.h"
-#include "engine/foundation/File.h"
 #include "engine/foundation/RefCounted.h"
 #include "game/world/level/FoodItems.h"
 #include "game/world/level/KXLevel.h"
@@ -14,6 +12,7 @@
 #include "game/world/tasks/KXTaskManager.h"
 #include "game/world/tasks/TaskKinds.h"
 #include "tests/game/world/level/WorldRegistrations.h"
+#include "tests/game/world/tasks/TaskArchive.h"
 #include "tests/support/ExceptionText.h"
 
 namespace {
@@ -23,6 +22,8 @@ using KXObjects::IGameObject;
 using Ostrel::ref_ptr;
 using namespace KXTasks;
 using OstrelTest::Thrown;
+using TaskTest::Load;
+using TaskTest::Save;
 
 ref_ptr<CTaskBase> Foods(TaskCollectFoodBase* task, std::vector<std::pair<int32_t, int32_t>> items)
 {
@@ -102,21 +103,6 @@ TEST(TaskKindsTest, FoodValueIsAMultipleOfFiveAboveAFifthOfTheWorth)
     const ref_ptr<CTaskBase> unknown = Foods(new TaskCollectFood(nullptr), {{-1, 5}, {9999, 5}});
     EXPECT_EQ(static_cast<const TaskCollectFoodBase&>(*unknown).ComputeReward(2.0f), 0);
     tables.foodItems = saved;
-}
-
-std::vector<uint8_t> Save(const std::function<void(Ostrel::CArchive&)>& write)
-{
-    Ostrel::CMemoryFile file;
-    Ostrel::CArchive archive(file, true);
-    write(archive);
-    return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
-}
-
-void Load(const std::vector<uint8_t>& bytes, const std::function<void(Ostrel::CArchive&)>& read)
-{
-    Ostrel::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
-    Ostrel::CArchive archive(file, false);
-    read(archive);
 }
 
 class TaskWatcherTest : public ::testing::Test {

@@ -18,16 +18,13 @@
 #include "game/world/units/BitMask2D.h"
 #include "game/world/units/KXBaseUnit.h"
 #include "game/world/units/LinearVehicle.h"
+#include "tests/game/world/units/UnitGeometry.h"
 
 namespace {
 
 using Ostrel::ref_ptr;
 using Ostrel::Geometry::CPoint;
-
-float Centre(int cell)
-{
-    return static_cast<float>(cell * 16 + 8);
-}
+using UnitsTest::Centre;
 
 struct SHeard {
     int32_t id = 0;

@@ -14,20 +14,16 @@
 
 #include "game/world/units/AStarPathFinder.h"
 #include "game/world/units/BitMask2D.h"
+#include "tests/game/world/units/UnitGeometry.h"
 
 namespace {
 
 using Ostrel::Geometry::CPoint;
 using Path = std::vector<CPoint>;
+using UnitsTest::Centre;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-// The centre of a cell in map pixels.
-float Centre(int cell)
-{
-    return static_cast<float>(cell * 16 + 8);
-}
 
 CPoint CentrePoint(int column, int row)
 {

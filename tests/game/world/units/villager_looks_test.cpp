@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "engine/foundation/Random.h"
 #include "engine/graphics/RecordingGraphics.h"
@@ -15,13 +14,13 @@
 #include "game/world/units/KXUnit.h"
 #include "game/world/units/VillagerLooks.h"
 #include "tests/game/world/level/WorldRegistrations.h"
+#include "tests/game/world/units/UnitGeometry.h"
 
 namespace {
 
 using KXObjects::CKXUnitRender;
 using Ostrel::ref_ptr;
-
-constexpr float kPi = std::numbers::pi_v<float>;
+using UnitsTest::kPi;
 
 class VillagerLooksTest : public ::testing::Test {
 protected:

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "engine/foundation/Archive.h"
 #include "engine/foundation/File.h"
@@ -23,14 +22,14 @@
 #include "game/world/units/LinearVehicle.h"
 #include "game/world/units/PatternRegistry.h"
 #include "tests/game/world/level/WorldRegistrations.h"
+#include "tests/game/world/units/UnitGeometry.h"
 #include "tests/support/ExceptionText.h"
 
 namespace {
 
 using Ostrel::ref_ptr;
 using OstrelTest::Thrown;
-
-constexpr float kPi = std::numbers::pi_v<float>;
+using UnitsTest::kPi;
 
 // A pattern that keeps running and counts its ticks.
 class CTickingPattern final : public KXPatterns::CBasePattern {

@@ -40,12 +40,12 @@ namespace {
 using KXObjects::IGameObject;
 using Ostrel::ref_ptr;
 
-constexpr int kSize = 512;
-constexpr int kChannelTolerance = 8;
+constexpr int kPictureSize = 512;
+constexpr int kPictureChannelTolerance = 8;
 // The map's corner the picture shows: the first house, its material pile and glow, the storage's
 // west end and the garden bed.
-constexpr int kLeft = 1000;
-constexpr int kTop = 650;
+constexpr int kCameraLeft = 1000;
+constexpr int kCameraTop = 650;
 
 class CGraphicsApplication final : public KXData::IDataApplication {
 public:
@@ -73,7 +73,7 @@ TEST(MapObjectsGLTest, PlacedObjectsDrawTheirStatesBlinkAndGlowAsTheReferenceSho
     __lsan::ScopedDisabler driverAllocations;
 #endif
     WorldTest::CDemoMapOnGl demo;
-    ASSERT_TRUE(demo.Open("objects", kSize));
+    ASSERT_TRUE(demo.Open("objects", kPictureSize));
     auto& gl = demo.gl;
     const ref_ptr<Ostrel::Graphics::PlaceFile::CPlaceFile>& map = demo.map;
     {
@@ -84,7 +84,7 @@ TEST(MapObjectsGLTest, PlacedObjectsDrawTheirStatesBlinkAndGlowAsTheReferenceSho
             CKXLevel level(nullptr, &set);
             level.SetLevelMap(map.get());
             level.CreateMapObjects(map->GetLayer("Objects"));
-            level.SetCamera(kLeft, kTop + static_cast<int>(CKXGameGlintManager::kScreenRowOffset));
+            level.SetCamera(kCameraLeft, kCameraTop + static_cast<int>(CKXGameGlintManager::kScreenRowOffset));
 
             // The house shows its third state, a construction stage.
             auto* house = dynamic_cast<KXObjects::CGamePlaceObject*>(level.FindObjectByName("HOUSE_1").get());
@@ -111,7 +111,7 @@ TEST(MapObjectsGLTest, PlacedObjectsDrawTheirStatesBlinkAndGlowAsTheReferenceSho
                              [](const ref_ptr<IGameObject>& a, const ref_ptr<IGameObject>& b) {
                                  return a->GetSortKey() < b->GetSortKey();
                              });
-            gl.SetOrtho2D(kSize, kSize, -1.0f, 1.0f);
+            gl.SetOrtho2D(kPictureSize, kPictureSize, -1.0f, 1.0f);
             gl.RequestSwitch(Ostrel::Graphics::SwitchDepthTest, false);
             gl.RequestSwitch(Ostrel::Graphics::SwitchLighting, false);
             gl.RequestSwitch(Ostrel::Graphics::SwitchFog, false);
@@ -122,10 +122,10 @@ TEST(MapObjectsGLTest, PlacedObjectsDrawTheirStatesBlinkAndGlowAsTheReferenceSho
                 object->Draw();
             }
             gl.gEndScene();
-            OstrelTest::ExpectMatchesReferenceImage(OstrelTest::ReadGlBackBuffer(kSize), kSize,
+            OstrelTest::ExpectMatchesReferenceImage(OstrelTest::ReadGlBackBuffer(kPictureSize), kPictureSize,
                                                     std::filesystem::path(OSTREL_TEST_DATA_DIR) / "objects" /
                                                         "map_objects.png",
-                                                    kChannelTolerance);
+                                                    kPictureChannelTolerance);
         }
     }
 }
