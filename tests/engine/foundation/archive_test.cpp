@@ -12,18 +12,15 @@
 #include "tests/support/ExceptionText.h"
 #include "tests/support/ForwardingFile.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MemoryFileBytes.h"
 #include "tests/support/ScratchFolder.h"
 #include "fuzz/chunk_entry.h"
 
 namespace Ostrel {
 namespace {
 
+using OstrelTest::Bytes;
 using OstrelTest::Thrown;
-
-std::vector<uint8_t> Contents(CMemoryFile& file)
-{
-    return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
-}
 
 // A reading archive over a copy of some bytes.
 class CReader {
@@ -64,7 +61,7 @@ TEST(ArchiveStringTest, LengthsUseOneThreeOrSevenBytes)
         CMemoryFile file;
         CArchive writer(file, true);
         writer.WriteText(text.c_str());
-        const std::vector<uint8_t> bytes = Contents(file);
+        const std::vector<uint8_t> bytes = Bytes(file);
         ASSERT_EQ(bytes.size(), test.prefix.size() + text.size()) << test.length;
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(test.prefix.size())), test.prefix)
             << test.length;
@@ -122,7 +119,7 @@ TEST(ArchiveChunkTest, NestedChunksGetSizesCoveringTheirContents)
         }
     }
     EXPECT_EQ(file.GetOpenChunkCount(), 0);
-    const std::vector<uint8_t> bytes = Contents(file);
+    const std::vector<uint8_t> bytes = Bytes(file);
     ASSERT_EQ(bytes.size(), 12u + 2 * 16u);
     int32_t header[3];
     std::memcpy(header, bytes.data(), sizeof(header));
@@ -151,7 +148,7 @@ TEST(ArchiveChunkTest, ReadingChecksIdsAndByteCounts)
         writer.SerializeIntValue(5);
         writer.SerializeIntValue(6);
     }
-    const std::vector<uint8_t> bytes = Contents(file);
+    const std::vector<uint8_t> bytes = Bytes(file);
 
     CReader wrongId(bytes);
     EXPECT_EQ(Thrown([&] { CFileChunkEx chunk(*wrongId, 1, 0); }), "Wrong Chunk ID. Expected '1', Receive: '2'");
@@ -276,12 +273,12 @@ TEST(ArchiveFieldTest, BoolsEnumsAndSubstitutedBytes)
         const uint8_t seven = 7;
         writer.Write(&seven, 1);
     }
-    const std::vector<uint8_t> plainBytes = Contents(plain);
+    const std::vector<uint8_t> plainBytes = Bytes(plain);
     std::vector<uint8_t> expected = plainBytes;
     for (uint8_t& byte : expected) {
         byte = PackTables::SUBSTITUTE[byte];
     }
-    EXPECT_EQ(Contents(substituted), expected);
+    EXPECT_EQ(Bytes(substituted), expected);
     EXPECT_EQ(plainBytes[5], 0) << "a value without a name is written as the empty string";
 
     for (bool substitute : {false, true}) {
@@ -330,9 +327,9 @@ TEST(ArchiveFieldTest, AMemoryFileTakesTheSameBytesAsAnyOtherStream)
         OstrelTest::CForwardingFile forwarding(behind);
         writeAll(forwarding);
         ASSERT_GT(direct.GetSize(), 128 * 8) << "the writes must cross several capacity steps";
-        ASSERT_EQ(Contents(direct), Contents(behind));
+        ASSERT_EQ(Bytes(direct), Bytes(behind));
 
-        const std::vector<uint8_t> bytes = Contents(direct);
+        const std::vector<uint8_t> bytes = Bytes(direct);
         const auto readAll = [substitute](CAbstractFile& stream) {
             CArchive reader(stream, false, substitute);
             std::vector<std::string> seen;

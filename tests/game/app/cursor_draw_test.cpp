@@ -23,13 +23,14 @@
 #include "game/app/MainMenuPart.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemoFolder = OSTREL_DEMO_DIR;
+using OstrelTest::kDemoFolder;
 
 // Where the arrow's hot spot goes, in game pixels: plain sky of the menu's picture.
 constexpr int kMouseX = 300;

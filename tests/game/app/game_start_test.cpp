@@ -32,6 +32,7 @@
 #include "platform/SdlWindowEvents.h"
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/FileSystemRoot.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
@@ -41,7 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 using Ostrel::Controls::CBaseControl;
 
-const fs::path kDemoFolder = OSTREL_DEMO_DIR;
+using OstrelTest::kDemoFolder;
 
 // The folder beside the program as `./run.sh` lays it out: the settings, the pack, the language
 // pack and the data folder of the demo data set, nothing of the test's own.

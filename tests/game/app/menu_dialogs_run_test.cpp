@@ -40,6 +40,7 @@
 #include "tests/engine/app/app_test_support.h"
 #include "tests/game/app/ControlShown.h"
 #include "tests/game/app/ScreenTestData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/RecordingSoundSet.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/sprtool/SprImages.h"
@@ -49,7 +50,7 @@ namespace {
 namespace fs = std::filesystem;
 using Ostrel::Controls::CBaseControl;
 
-const fs::path kDemoFolder = OSTREL_DEMO_DIR;
+using OstrelTest::kDemoFolder;
 
 constexpr int32_t kKeyEscape = 1;
 // The close button of the interior's close dialog in the demo layout.

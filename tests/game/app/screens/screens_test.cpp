@@ -24,6 +24,7 @@
 
 #include "ScreenImages.h"
 #include "ScreenWalk.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using ScreenWalk::ESession;
 
-const fs::path kDemoFolder = OSTREL_DEMO_DIR;
+using OstrelTest::kDemoFolder;
 const fs::path kReferenceFolder = OSTREL_SCREENS_REFERENCE_DIR;
 const fs::path kOutputFolder = OSTREL_SCREENS_OUTPUT_DIR;
 

@@ -9,6 +9,7 @@
 #include "engine/foundation/File.h"
 #include "game/world/behaviour/Command.h"
 #include "game/world/behaviour/Pattern.h"
+#include "tests/support/MemoryFileBytes.h"
 
 namespace BehaviourTest {
 
@@ -101,11 +102,7 @@ private:
     int* m_deletions;
 };
 
-// The bytes written so far.
-inline std::vector<uint8_t> Bytes(Ostrel::CMemoryFile& file)
-{
-    return {file.GetBuffer(), file.GetBuffer() + file.GetSize()};
-}
+using OstrelTest::Bytes;
 
 // Writes with the serializer into fresh bytes.
 inline std::vector<uint8_t> Write(const std::function<void(Ostrel::CArchive&)>& serializer)
